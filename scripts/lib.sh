@@ -1,0 +1,26 @@
+# Shared by scripts/run, scripts/test and scripts/bench: installs the Debian packages the build
+# needs when they are missing.  Sourced, not run.
+
+VANTOREL_BASE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-image-formats-plugins qt6-multimedia-dev libgl-dev libgif-dev fonts-liberation"
+VANTOREL_TEST_PACKAGES="googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev"
+VANTOREL_BENCH_PACKAGES="libbenchmark-dev"
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs() {
+  nproc 2>/dev/null || echo 2
+}

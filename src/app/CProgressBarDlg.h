@@ -1,0 +1,33 @@
+// The small modeless "Loading..." window with one bar, stepped in percent by long operations.
+// Callers create it only while g_ProgressDialog is null, keep it there, step it, and delete it
+// (setting the pointer back to null) when they finish, whether they succeeded or not.
+#pragma once
+
+#include <memory>
+
+#include "platform/HostServices.h"
+
+class CProgressBarDlg {
+ public:
+  // Creates, lays out, places and shows the window at once.  Without a window system the
+  // object exists without a window and every step is a no-op.
+  CProgressBarDlg();
+  ~CProgressBarDlg();
+  CProgressBarDlg(const CProgressBarDlg&) = delete;
+  CProgressBarDlg& operator=(const CProgressBarDlg&) = delete;
+
+  // pos in percent; a value equal to the last one sent changes nothing (callers step often).
+  void SetProgress(int pos);
+
+  bool HasWindow() const { return window_ != nullptr; }
+  // The position most recently sent to a bar, shared by all windows.
+  static int LastPosition();
+
+ private:
+  std::unique_ptr<platform::ProgressWindow> window_;
+};
+
+// The one live progress window, or null.
+extern CProgressBarDlg* g_ProgressDialog;
+// A screen point to place the next window near (0,0 = centre it on the main window).
+extern platform::Point g_ProgressPos;

@@ -1,0 +1,89 @@
+// Small main-window services that every subsystem calls: the box for an operating-system
+// error, the line to the Messages pane, the busy wait, the centred window title and bringing
+// the main window to the front.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A message box with the system's text for `code`, then "File:  " and the path, with the
+// information icon.
+void ShowSystemErrorBox(int code, const std::string& caption, const std::string& path);
+
+// One line to the Messages pane.
+void PostMessageLine(const std::string& line);
+
+// Waits n milliseconds of wall-clock time.  The windows whose contents changed are painted
+// first, so an animation step shows; no other command runs meanwhile.
+void WaitTicks(int n);
+
+// Centres `text` in the main window's title (the loader shows the file name this way).  The
+// main window installs the handler that does it; without one the call does nothing.
+void UpdateWindowTitle(const std::string& text);
+void SetWindowTitleHandler(std::function<void(const std::string&)> handler);
+
+// Brings the main window to the front after a file was opened from outside; at most once a
+// second, since loaders call it for every dropped or command-line file.
+void ActivateWindowByClick();
+// For tests: forget the last activation.
+void ResetActivationThrottle();
+
+// The title text of the main window: a fixed prefix, then enough blanks to centre a text in the
+// usable width of the caption.
+class WindowTitle {
+ public:
+  // Widths as the window system reports them; 0 means "not reported".
+  struct Metrics {
+    int captionButtonWidth = 0;
+    int smallCaptionButtonWidth = 0;
+    int smallIconWidth = 0;
+  };
+  using Measure = std::function<int(const std::string&)>;  // text width in pixels
+
+  static constexpr int kDefaultCaptionButtonWidth = 27;
+
+  // "  Vantorel  4.81    ".
+  static std::string Prefix();
+
+  // Measures the prefix and chooses the blank width and factor; called once, before Compose.
+  void Init(const Metrics& metrics, Measure measure);
+  bool Initialised() const { return static_cast<bool>(measure_); }
+
+  // The full title for `text` in a client area `clientWidth` pixels wide; remembers the text.
+  std::string Compose(const std::string& text, int clientWidth);
+  // Number of blanks Compose put between the prefix and the text.
+  int LastBlankCount() const { return lastBlanks_; }
+  const std::string& CurrentText() const { return current_; }
+
+  double BlankWidth() const { return blankWidth_; }
+  double WidthFactor() const { return factor_; }
+
+ private:
+  Measure measure_;
+  std::string prefix_;
+  int prefixWidth_ = 0;
+  int reserved_ = 0;
+  double blankWidth_ = 5.0;
+  double factor_ = 1.0;
+  int lastBlanks_ = 0;
+  std::string current_;
+};
+
+// The Messages pane's history until the pane itself is drawn: 100 slots, of which the 98 newest
+// lines are kept; "CLEAR" empties it and leaves the welcome line; a line equal to the last one is
+// dropped unless it holds "WARNING" or "Detector".
+class MessageHistory {
+ public:
+  static constexpr int kSlots = 100;
+  // Adds a line; false when it was dropped as a repeat.
+  bool Add(std::string text);
+  int Count() const { return count_; }
+  const std::string& Line(int i) const { return lines_[i]; }
+
+ private:
+  std::string lines_[kSlots];
+  int count_ = 0;
+  std::string last_;
+  bool lastValid_ = false;
+};

@@ -1,0 +1,11 @@
+// Vantorel: opens the main window and runs it until it closes.
+#include "app/ui/CVantorelDlg.h"
+#include "platform/qt/Application.h"
+
+int main(int argc, char** argv) {
+  auto app = platform::qt::InitApplication(argc, argv);
+  CVantorelDlg dialog;
+  dialog.show();
+  dialog.exec();
+  return 0;
+}

@@ -1,0 +1,406 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+static_assert(sizeof(off_t) == 8, "64-bit file positions need a 64-bit off_t");
+
+namespace platform {
+namespace {
+
+// Keeps errno across clean-up work that may change it.
+class ErrnoKeeper {
+ public:
+  ErrnoKeeper() : saved_(errno) {}
+  ~ErrnoKeeper() { errno = saved_; }
+
+ private:
+  int saved_;
+};
+
+bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+// The file a write to `path` should replace: the target of a symbolic link, else the path.
+std::string WriteTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : path;
+}
+
+// A new file beside `target` named ".<name>.<pid>.<n>.tmp", opened write-only.
+int OpenTempBeside(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  std::string prefix = FolderOf(target) + "." + FileNameOf(target) + "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = prefix + std::to_string(counter++) + ".tmp";
+    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Moves the finished temporary file over the target; with noReplace it refuses (EEXIST) an
+// existing target atomically where the file system allows it.
+bool MoveOver(const std::string& temp, const std::string& target, bool noReplace) {
+  if (!noReplace) return rename(temp.c_str(), target.c_str()) == 0;
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot refuse atomically: check, then rename.
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(temp.c_str(), target.c_str()) == 0;
+}
+
+// What goes into the temporary file and how it is finished.
+struct Replacement {
+  bool keepMode = false;
+  mode_t mode = 0;
+  const struct timespec* times = nullptr;  // access and modification, or nullptr
+  bool noReplace = false;
+};
+
+// Writes a file through a temporary file beside it; `body` writes the bytes to the descriptor.
+template <typename Body>
+bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
+  std::string target = WriteTarget(path);
+  std::string temp;
+  int fd = OpenTempBeside(target, temp);
+  if (fd < 0) return false;
+  bool ok = body(fd) && (!how.keepMode || fchmod(fd, how.mode) == 0) &&
+            (how.times == nullptr || futimens(fd, how.times) == 0);
+  if (ok) {
+    ok = close(fd) == 0;  // a failed close may mean lost data
+  } else {
+    ErrnoKeeper keep;
+    close(fd);
+  }
+  if (ok) ok = MoveOver(temp, target, how.noReplace);
+  if (!ok) {
+    ErrnoKeeper keep;
+    unlink(temp.c_str());
+  }
+  return ok;
+}
+
+// Same dev and inode: the two paths name one file.
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool CopyBytes(int from, int to) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t got = read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer.data(), static_cast<size_t>(got))) return false;
+  }
+}
+
+// GNU strerror_r returns the text; the POSIX one fills the buffer and returns 0.
+[[maybe_unused]] const char* ErrorTextFrom(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
+[[maybe_unused]] const char* ErrorTextFrom(const char* text, const char*) { return text; }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+// ---- File ----
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : file_(other.file_), writable_(other.writable_), error_(other.error_) {
+  other.file_ = nullptr;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = other.file_;
+    writable_ = other.writable_;
+    error_ = other.error_;
+    other.file_ = nullptr;
+  }
+  return *this;
+}
+
+bool File::Fail() {
+  error_ = errno;
+  return false;
+}
+
+bool File::Open(const std::string& path, const char* mode) {
+  Close();
+  error_ = 0;
+  std::string m = mode != nullptr ? mode : "";
+  if (m.empty()) {
+    errno = EINVAL;
+    return Fail();
+  }
+  file_ = std::fopen(path.c_str(), (m + "e").c_str());  // 'e': close on exec
+  if (file_ == nullptr) return Fail();
+  writable_ = m.find_first_of("wa+") != std::string::npos;
+  return true;
+}
+
+size_t File::Read(void* buffer, size_t bytes) {
+  if (file_ == nullptr) {
+    error_ = EBADF;
+    return 0;
+  }
+  size_t got = std::fread(buffer, 1, bytes, file_);
+  if (got < bytes && std::ferror(file_)) error_ = errno;
+  return got;
+}
+
+size_t File::Write(const void* buffer, size_t bytes) {
+  if (file_ == nullptr) {
+    error_ = EBADF;
+    return 0;
+  }
+  size_t put = std::fwrite(buffer, 1, bytes, file_);
+  if (put < bytes) error_ = errno;
+  return put;
+}
+
+bool File::Seek(int64_t offset, int whence) {
+  if (file_ == nullptr) {
+    errno = EBADF;
+    return Fail();
+  }
+  return fseeko(file_, static_cast<off_t>(offset), whence) == 0 || Fail();
+}
+
+int64_t File::Tell() const {
+  if (file_ == nullptr) return -1;
+  return static_cast<int64_t>(ftello(file_));
+}
+
+int64_t File::Size() {
+  if (file_ == nullptr) {
+    error_ = EBADF;
+    return -1;
+  }
+  struct stat st {};
+  if ((writable_ && std::fflush(file_) != 0) || fstat(fileno(file_), &st) != 0) {
+    Fail();
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool File::Eof() const { return file_ != nullptr && std::feof(file_) != 0; }
+
+bool File::Flush() {
+  if (file_ == nullptr) {
+    errno = EBADF;
+    return Fail();
+  }
+  return std::fflush(file_) == 0 || Fail();
+}
+
+bool File::Close() {
+  if (file_ == nullptr) return true;
+  bool ok = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return ok || Fail();
+}
+
+// ---- queries ----
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return Stat(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return Stat(path, st) && S_ISDIR(st.st_mode);
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st {};
+  if (!Stat(path, st)) return -1;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
+}
+
+FileAttributes GetFileAttributes(const std::string& path) {
+  FileAttributes a;
+  struct stat st {};
+  if (!Stat(path, st)) return a;
+  a.exists = true;
+  a.isFolder = S_ISDIR(st.st_mode);
+  a.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+  a.size = a.isFolder ? 0 : static_cast<int64_t>(st.st_size);
+  a.modified = st.st_mtime;
+  return a;
+}
+
+// ---- changes ----
+
+bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
+  struct stat from {};
+  if (!Stat(source, from)) return false;
+  if (!S_ISREG(from.st_mode)) {
+    errno = S_ISDIR(from.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  struct stat to {};
+  if (Stat(target, to)) {
+    if (SameFile(from, to)) {
+      errno = EINVAL;
+      return false;
+    }
+    if (failIfExists) {
+      errno = EEXIST;
+      return false;
+    }
+    if (S_ISDIR(to.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+  }
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct timespec times[2] = {from.st_atim, from.st_mtim};
+  Replacement how{true, static_cast<mode_t>(from.st_mode & 07777), times, failIfExists};
+  bool ok = ReplaceFile(target, how, [in](int out) { return CopyBytes(in, out); });
+  ErrnoKeeper keep;
+  close(in);
+  return ok;
+}
+
+bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;
+  size_t p = 0, n = 0;
+  size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, std::string_view pattern, ListKind kind, int* error) {
+  std::vector<std::string> names;
+  if (error != nullptr) *error = 0;
+  std::unique_ptr<DIR, decltype(&closedir)> dir(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
+  if (!dir) {
+    if (error != nullptr) *error = errno;
+    return names;
+  }
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string name = entry->d_name;
+    if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
+    if (kind != ListKind::All && FolderExists(JoinPath(folder, name)) != (kind == ListKind::Folders)) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    int c = CompareNoCase(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return names;
+}
+
+std::string GetCurrentFolder() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string();
+}
+
+bool SetCurrentFolder(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  File file;
+  if (!file.Open(path, "rb")) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    size_t got = file.Read(buffer, sizeof buffer);
+    out.append(buffer, got);
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(file.Handle())) {
+    errno = file.Error();
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  struct stat existing {};
+  Replacement how;
+  if (Stat(WriteTarget(path), existing)) {
+    if (S_ISDIR(existing.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    how.keepMode = true;
+    how.mode = existing.st_mode & 07777;
+  }
+  return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+std::string SystemErrorText(int code) {
+  char buffer[256] = {};
+  const char* text = ErrorTextFrom(strerror_r(code, buffer, sizeof buffer), buffer);
+  if (text == nullptr || *text == '\0') return "Unknown error " + std::to_string(code);
+  return text;
+}
+
+int LastError() { return errno; }
+
+}  // namespace platform

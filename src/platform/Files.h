@@ -1,0 +1,106 @@
+// Files with 64-bit positions, file and folder queries, safe copies and whole-file writes,
+// and system error texts: the Linux stand-in for the Win32 and C runtime file functions.
+//
+// Functions that fail leave the reason in errno (LastError()); SystemErrorText turns it
+// into the text the Windows message table would give.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A binary file over FILE*, with 64-bit positions.  Move-only; the destructor closes it.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // fopen modes ("rb", "wb", "r+b", "ab", ...); a file already open is closed first.  The
+  // descriptor is not inherited by programs the process starts.  On failure Error() keeps errno.
+  bool Open(const std::string& path, const char* mode);
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // Bytes actually read or written; fewer on end of file or error.
+  size_t Read(void* buffer, size_t bytes);
+  size_t Write(const void* buffer, size_t bytes);
+  // whence is SEEK_SET, SEEK_CUR or SEEK_END.
+  bool Seek(int64_t offset, int whence = SEEK_SET);
+  int64_t Tell() const;  // -1 on error
+  int64_t Size();        // bytes in the file including unflushed writes; -1 on error
+  bool Eof() const;      // a read has hit the end of the file
+  bool Flush();
+  // Closes the file; false when the final flush or the close failed (the data may be lost).
+  bool Close();
+
+  // errno of the last failure of this object, 0 when none.
+  int Error() const { return error_; }
+  // The stream, for code that reads or writes with the C library directly.
+  std::FILE* Handle() const { return file_; }
+
+ private:
+  bool Fail();
+
+  std::FILE* file_ = nullptr;
+  bool writable_ = false;
+  int error_ = 0;
+};
+
+bool FileExists(const std::string& path);    // exists and is not a folder
+bool FolderExists(const std::string& path);  // exists and is a folder
+int64_t FileSize(const std::string& path);   // -1 when missing, a folder or unreadable
+
+// GetFileAttributes stand-in (symbolic links followed).
+struct FileAttributes {
+  bool exists = false;
+  bool isFolder = false;
+  bool readOnly = false;  // no write permission bit at all, or this user cannot write it
+  int64_t size = 0;
+  time_t modified = 0;
+};
+FileAttributes GetFileAttributes(const std::string& path);
+
+// Copies a regular file with its permission bits and modification time, as Windows
+// CopyFile does.  The bytes go to a temporary file in the target's folder that is renamed
+// over the target only when complete, so a failed copy never leaves a half file.
+// Refuses (EINVAL) to copy a file onto itself, and (EEXIST) to replace an existing target
+// when failIfExists.  A target that is a symbolic link is written through.
+bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
+bool DeleteFile(const std::string& path);    // a file, not a folder
+bool CreateFolder(const std::string& path);  // one level; fails (EEXIST) when it exists
+
+// Entries of a folder whose names match `pattern` (* and ?, ASCII case-insensitive; "*.*"
+// matches every name, as on Windows), without "." and "..", sorted case-insensitively.
+// When `error` is given it receives errno of a failure (the folder cannot be read) or 0.
+enum class ListKind { All, Files, Folders };
+std::vector<std::string> ListFolder(const std::string& folder, std::string_view pattern = "*",
+                                    ListKind kind = ListKind::All, int* error = nullptr);
+// The wildcard match ListFolder uses.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The working folder, without a trailing '/' (except "/" itself); "" on error.
+std::string GetCurrentFolder();
+bool SetCurrentFolder(const std::string& path);
+
+// Reads every byte; `out` is empty when the read fails.
+bool ReadWholeFile(const std::string& path, std::string& out);
+// Writes to a temporary file beside `path`, then renames it over `path`; false (with errno)
+// when any step fails, in which case `path` is unchanged.  An existing file keeps its
+// permission bits; a new one gets 0666 less the umask, as fopen would give it.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// The text of a system error code (strerror_r), e.g. 2 -> "No such file or directory".
+std::string SystemErrorText(int code);
+// errno, the stand-in for GetLastError().
+int LastError();
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// Host services for tests and batch runs: every message box, line, dialog and progress step is
+// recorded, and questions are answered from a queue.  A question that finds the queue empty is
+// "unexpected": it is reported to the handler (tests make it fail the test) and answered with
+// the box's default button.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/HostServices.h"
+
+namespace platform {
+
+class ScriptedHost : public HostServices {
+ public:
+  struct Box {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+    int answer = 0;
+  };
+  struct Progress {
+    bool shown = false;
+    bool hidden = false;  // the text and button were hidden
+    Rect window{0, 0, 236, 84};
+    Rect bar{10, 29, 218, 49};
+    std::vector<int> steps;  // every SetBar, in order
+  };
+  struct Answer {
+    int code = IDOK;
+    std::string expectedText;  // when not empty, the box text must contain it
+  };
+
+  ScriptedHost();
+  ~ScriptedHost() override;
+
+  // --- scripting ---------------------------------------------------------------------------
+  // The answer to the next question (a box with more than one button); notices take none.
+  void QueueAnswer(int code, std::string expectedText = {});
+  void QueueOpenFiles(std::vector<std::string> paths, int filterIndex = 1);
+  void QueueSaveFile(std::string path, int filterIndex = 1);
+  void QueueFolder(std::string folder);
+  void QueueColour(std::optional<uint32_t> colour);
+  // Called with a description of every unexpected question or dialog.
+  void SetUnexpectedHandler(std::function<void(const std::string&)> handler);
+  // Outer rectangle of the main window, which pop-ups centre on.
+  void SetMainWindowRect(const Rect& r) { mainWindow_ = r; }
+  // Text measurement: a fixed width per character and a fixed height.
+  void SetTextMetrics(int widthPerChar, int height);
+
+  // --- what happened ------------------------------------------------------------------------
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<unsigned>& Beeps() const { return beeps_; }
+  const std::vector<std::string>& Unexpected() const { return unexpected_; }
+  // Every progress window created, in order (pointers stay valid for the host's life).
+  const std::vector<std::unique_ptr<Progress>>& ProgressWindows() const { return progress_; }
+  int RepaintCount() const { return repaints_; }
+  int ActivateCount() const { return activations_; }
+  // Answers and dialog results still waiting in the queues.
+  size_t PendingAnswers() const;
+  // The text of the last box, or "" when none was shown.
+  std::string LastText() const { return boxes_.empty() ? std::string() : boxes_.back().text; }
+  void ClearRecords();
+
+  // --- HostServices -------------------------------------------------------------------------
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void MessageBeep(unsigned type) override { beeps_.push_back(type); }
+  void PostMessageLine(const std::string& line) override { lines_.push_back(line); }
+  FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+  FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+  std::string FolderDialog(const std::string& title, const std::string& initialFolder) override;
+  std::optional<uint32_t> ColourDialog(uint32_t initial) override;
+  Size TextExtent(const Font& font, const std::string& text) override;
+  std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
+  void RepaintNow() override { ++repaints_; }
+  void ActivateMainWindow() override { ++activations_; }
+  Rect MainWindowRect() const override { return mainWindow_; }
+
+ private:
+  void ReportUnexpected(const std::string& what);
+
+  std::deque<Answer> answers_;
+  std::deque<FileDialogResult> openFiles_;
+  std::deque<FileDialogResult> saveFiles_;
+  std::deque<std::string> folders_;
+  std::deque<std::optional<uint32_t>> colours_;
+  std::function<void(const std::string&)> unexpectedHandler_;
+
+  std::vector<Box> boxes_;
+  std::vector<std::string> lines_;
+  std::vector<unsigned> beeps_;
+  std::vector<std::string> unexpected_;
+  std::vector<std::unique_ptr<Progress>> progress_;
+  int repaints_ = 0;
+  int activations_ = 0;
+  int charWidth_ = 6;
+  int textHeight_ = 13;
+  Rect mainWindow_{100, 100, 1185, 900};
+};
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+// Placeholder object for a subsystem whose logic has no source yet.
