@@ -1,4 +1,4 @@
-// Numeric and formatting helpers (Part 1.116).
+// Numeric and formatting helpers.
 #include "app/NumericHelpers.h"
 
 #include <algorithm>
@@ -6,35 +6,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <locale.h>
-#include <stdlib.h>
+
+#include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace {
 
-// atof semantics (leading white space, longest valid prefix, 0 when there is none) in the "C"
-// locale whatever the process locale is.
-// TODO(platform): use platform::Atof (src/platform/Numbers.h) once it exists.
-double AtofC(const std::string& text) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  if (c_locale == static_cast<locale_t>(nullptr)) {
-    return 0.0;
-  }
-  return strtod_l(text.c_str(), nullptr, c_locale);
-}
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// CString::Left: the first count characters, count clamped to 0 .. length.
-std::string Left(const std::string& s, long long count) {
-  if (count <= 0) {
-    return std::string();
-  }
-  if (count >= static_cast<long long>(s.size())) {
-    return s;
-  }
-  return s.substr(0, static_cast<size_t>(count));
 }
 
 // ---- The two least-squares fits ----------------------------------------------------------
@@ -280,7 +259,7 @@ double IsoDurationToSeconds(std::string text) {
   for (const auto& part : parts) {
     const size_t pos = rest.find(part.letter);
     if (pos != std::string::npos) {
-      seconds += AtofC(rest.substr(0, pos)) * part.factor;
+      seconds += platform::Atof(rest.substr(0, pos)) * part.factor;
       rest = rest.substr(pos + 1);
     }
   }
@@ -304,29 +283,16 @@ std::string FormatBitString(int64_t value, int nbits) {
 }
 
 std::string FormatDecimalDigits(double x, int n) {
-  // "%.10f" in the "C" manner (the program keeps LC_NUMERIC "C").
-  char small[64];
-  std::string text;
-  const int len = std::snprintf(small, sizeof small, "%.10f", x);
-  if (len < 0) {
-    return std::string();
-  }
-  if (static_cast<size_t>(len) < sizeof small) {
-    text.assign(small, static_cast<size_t>(len));
-  } else {
-    text.resize(static_cast<size_t>(len) + 1);
-    std::snprintf(text.data(), text.size(), "%.10f", x);
-    text.resize(static_cast<size_t>(len));
-  }
+  const std::string text = platform::FormatPrintf("%.10f", x);
   const size_t dot = text.find('.');
   const long long p = (dot == std::string::npos) ? -1 : static_cast<long long>(dot);
+  long long keep = n + 1LL;
   if (p >= n) {
-    return Left(text, p);
+    keep = p;
+  } else if (x < 1.0) {
+    keep = n + 2LL;
   }
-  if (x < 1.0) {
-    return Left(text, static_cast<long long>(n) + 2);
-  }
-  return Left(text, static_cast<long long>(n) + 1);
+  return platform::Left(text, static_cast<int>(std::min<long long>(keep, INT_MAX)));
 }
 
 std::string FormatInt64Commas(int64_t v) {

@@ -1,4 +1,4 @@
-// Numeric and formatting helpers shared by every subsystem (Part 1.116): an integer absolute
+// Numeric and formatting helpers shared by every subsystem: an integer absolute
 // value, Earth-centred coordinates to latitude/longitude/height, ISO 8601 durations, texts of
 // bits, digits and grouped integers, the program's rounding rule, a straight-line fit and two
 // small least-squares fitters (half powers of x, integer powers of x).

@@ -33,13 +33,21 @@ class ErrnoKeeper {
   int saved_;
 };
 
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+using MallocText = std::unique_ptr<char, FreeDeleter>;
+
 bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
 // The file a write to `path` should replace: the target of a symbolic link, else the path.
 std::string WriteTarget(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  MallocText resolved(realpath(path.c_str(), nullptr));
   return resolved ? std::string(resolved.get()) : path;
 }
 
@@ -337,7 +345,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 std::vector<std::string> ListFolder(const std::string& folder, std::string_view pattern, ListKind kind, int* error) {
   std::vector<std::string> names;
   if (error != nullptr) *error = 0;
-  std::unique_ptr<DIR, decltype(&closedir)> dir(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) {
     if (error != nullptr) *error = errno;
     return names;
@@ -356,7 +364,7 @@ std::vector<std::string> ListFolder(const std::string& folder, std::string_view 
 }
 
 std::string GetCurrentFolder() {
-  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+  MallocText cwd(getcwd(nullptr, 0));
   return cwd ? std::string(cwd.get()) : std::string();
 }
 

@@ -1,4 +1,4 @@
-// Tests of the numeric and formatting helpers (Part 1.116).
+// Tests of the numeric and formatting helpers.
 #include "app/NumericHelpers.h"
 
 #include <gtest/gtest.h>

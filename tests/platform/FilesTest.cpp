@@ -1,0 +1,324 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "ScratchFolder.h"
+
+namespace platform {
+namespace {
+
+using testing::ScratchFolder;
+
+void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string Get(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// Limits the size of files this process may write, for one test, so a write fails midway.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+    struct rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  struct rlimit old_ {};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(FileTest, WritesReadsSeeksWith64BitPositions) {
+  ScratchFolder scratch;
+  File file;
+  ASSERT_TRUE(file.Open(scratch / "data.bin", "w+b")) << SystemErrorText(file.Error());
+  EXPECT_EQ(file.Write("hello", 5), 5u);
+  EXPECT_EQ(file.Size(), 5);  // counts bytes not yet flushed
+  const int64_t far = (int64_t{1} << 32) + 10;  // beyond 32-bit positions (a sparse file)
+  ASSERT_TRUE(file.Seek(far, SEEK_SET));
+  EXPECT_EQ(file.Tell(), far);
+  EXPECT_EQ(file.Write("!", 1), 1u);
+  EXPECT_EQ(file.Size(), far + 1);
+
+  ASSERT_TRUE(file.Seek(1, SEEK_SET));
+  char buffer[8] = {};
+  EXPECT_EQ(file.Read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "ello");
+  ASSERT_TRUE(file.Seek(-1, SEEK_END));
+  EXPECT_EQ(file.Read(buffer, 8), 1u);
+  EXPECT_EQ(buffer[0], '!');
+  EXPECT_TRUE(file.Eof());
+  EXPECT_TRUE(file.Close());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(FileSize(scratch / "data.bin"), far + 1);
+}
+
+TEST(FileTest, FailedOpenKeepsErrno) {
+  ScratchFolder scratch;
+  File file;
+  EXPECT_FALSE(file.Open(scratch / "missing", "rb"));
+  EXPECT_EQ(file.Error(), ENOENT);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Tell(), -1);
+  EXPECT_EQ(file.Size(), -1);
+  char c;
+  EXPECT_EQ(file.Read(&c, 1), 0u);
+  EXPECT_FALSE(file.Seek(0));
+}
+
+TEST(FileTest, MovesOwnershipOfTheStream) {
+  ScratchFolder scratch;
+  Put(scratch / "a", "AAA");
+  Put(scratch / "b", "BBB");
+  File a;
+  ASSERT_TRUE(a.Open(scratch / "a", "rb"));
+  File moved(std::move(a));
+  EXPECT_FALSE(a.IsOpen());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+  File b;
+  ASSERT_TRUE(b.Open(scratch / "b", "rb"));
+  b = std::move(moved);  // closes b's own file, takes a's
+  char buffer[3];
+  ASSERT_EQ(b.Read(buffer, 3), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "AAA");
+}
+
+TEST(FilesTest, ExistenceAndSize) {
+  ScratchFolder scratch;
+  Put(scratch / "file", "12345");
+  ASSERT_EQ(mkdir((scratch / "folder").c_str(), 0700), 0);
+  EXPECT_TRUE(FileExists(scratch / "file"));
+  EXPECT_FALSE(FileExists(scratch / "folder"));
+  EXPECT_FALSE(FileExists(scratch / "missing"));
+  EXPECT_TRUE(FolderExists(scratch / "folder"));
+  EXPECT_FALSE(FolderExists(scratch / "file"));
+  EXPECT_EQ(FileSize(scratch / "file"), 5);
+  EXPECT_EQ(FileSize(scratch / "folder"), -1);
+  EXPECT_EQ(FileSize(scratch / "missing"), -1);
+  EXPECT_EQ(LastError(), ENOENT);
+}
+
+TEST(FilesTest, Attributes) {
+  ScratchFolder scratch;
+  Put(scratch / "file", "123");
+  ASSERT_EQ(chmod((scratch / "file").c_str(), 0444), 0);
+  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (scratch / "file").c_str(), times, 0), 0);
+
+  FileAttributes file = GetFileAttributes(scratch / "file");
+  EXPECT_TRUE(file.exists);
+  EXPECT_FALSE(file.isFolder);
+  EXPECT_TRUE(file.readOnly);
+  EXPECT_EQ(file.size, 3);
+  EXPECT_EQ(file.modified, 1000000000);
+
+  FileAttributes folder = GetFileAttributes(scratch.Path());
+  EXPECT_TRUE(folder.exists);
+  EXPECT_TRUE(folder.isFolder);
+  EXPECT_FALSE(folder.readOnly);
+
+  EXPECT_FALSE(GetFileAttributes(scratch / "missing").exists);
+}
+
+TEST(CopyFileTest, CopiesBytesPermissionsAndTime) {
+  ScratchFolder scratch;
+  std::string bytes("binary\0\r\n\xff data", 15);
+  Put(scratch / "source", bytes);
+  ASSERT_EQ(chmod((scratch / "source").c_str(), 0640), 0);
+  struct timespec times[2] = {{1200000000, 0}, {1200000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (scratch / "source").c_str(), times, 0), 0);
+
+  ASSERT_TRUE(CopyFile(scratch / "source", scratch / "target", true)) << SystemErrorText(LastError());
+  EXPECT_EQ(Get(scratch / "target"), bytes);
+  EXPECT_EQ(ModeOf(scratch / "target"), 0640u);
+  EXPECT_EQ(GetFileAttributes(scratch / "target").modified, 1200000000);
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"source", "target"}));  // no temporary left
+}
+
+TEST(CopyFileTest, ReplacesOnlyWhenAllowed) {
+  ScratchFolder scratch;
+  Put(scratch / "source", "new");
+  Put(scratch / "target", "old");
+  EXPECT_FALSE(CopyFile(scratch / "source", scratch / "target", true));
+  EXPECT_EQ(LastError(), EEXIST);
+  EXPECT_EQ(Get(scratch / "target"), "old");
+  EXPECT_TRUE(CopyFile(scratch / "source", scratch / "target", false));
+  EXPECT_EQ(Get(scratch / "target"), "new");
+}
+
+TEST(CopyFileTest, RefusesToCopyAFileOntoItself) {
+  ScratchFolder scratch;
+  Put(scratch / "file", "keep me");
+  ASSERT_EQ(symlink((scratch / "file").c_str(), (scratch / "link").c_str()), 0);
+  ASSERT_EQ(link((scratch / "file").c_str(), (scratch / "hard").c_str()), 0);
+  for (const std::string& same : {scratch / "file", scratch / "./file", scratch / "link", scratch / "hard"}) {
+    SCOPED_TRACE(same);
+    EXPECT_FALSE(CopyFile(scratch / "file", same, false));
+    EXPECT_EQ(LastError(), EINVAL);
+    EXPECT_EQ(Get(scratch / "file"), "keep me");
+  }
+}
+
+TEST(CopyFileTest, FailuresLeaveNoHalfFile) {
+  ScratchFolder scratch;
+  EXPECT_FALSE(CopyFile(scratch / "missing", scratch / "target", false));
+  EXPECT_EQ(LastError(), ENOENT);
+  EXPECT_FALSE(CopyFile(scratch.Path(), scratch / "target", false));  // a folder is no file
+  Put(scratch / "source", "abc");
+  EXPECT_FALSE(CopyFile(scratch / "source", scratch / "no/such/folder/target", false));
+
+  Put(scratch / "big", std::string(20000, 'x'));
+  Put(scratch / "target", "old contents");
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(CopyFile(scratch / "big", scratch / "target", false));
+    EXPECT_EQ(LastError(), EFBIG);
+  }
+  EXPECT_EQ(Get(scratch / "target"), "old contents");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"big", "source", "target"}));
+}
+
+TEST(FilesTest, DeleteFileAndCreateFolder) {
+  ScratchFolder scratch;
+  Put(scratch / "file", "x");
+  EXPECT_TRUE(DeleteFile(scratch / "file"));
+  EXPECT_FALSE(FileExists(scratch / "file"));
+  EXPECT_FALSE(DeleteFile(scratch / "file"));
+  EXPECT_EQ(LastError(), ENOENT);
+
+  EXPECT_TRUE(CreateFolder(scratch / "sub"));
+  EXPECT_TRUE(FolderExists(scratch / "sub"));
+  EXPECT_FALSE(CreateFolder(scratch / "sub"));
+  EXPECT_EQ(LastError(), EEXIST);
+  EXPECT_FALSE(CreateFolder(scratch / "a/b"));  // one level, as CreateDirectory
+  EXPECT_FALSE(DeleteFile(scratch / "sub"));     // not a file
+}
+
+TEST(WildcardTest, MatchesStarAndQuestionMarkIgnoringCase) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*", "anything", true},        {"*", "", true},                {"*.spe", "A.SPE", true},
+      {"*.spe", "a.spe.bak", false},  {"*.SPE", "x.spe", true},       {"?.txt", "a.txt", true},
+      {"?.txt", "ab.txt", false},     {"a*b*c", "aXXbYYc", true},     {"a*b*c", "aXXbYY", false},
+      {"*.*", "noextension", true},   {"data??.chn", "data01.CHN", true}, {"", "", true},
+      {"", "a", false},               {"**a", "bba", true},           {"\xe9*", "\xe9t\xe9", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+TEST(ListFolderTest, ListsMatchingNamesSorted) {
+  ScratchFolder scratch;
+  for (const char* name : {"b.SPE", "a.spe", "C.txt", "data.chn", "B.spe"}) Put(scratch / name, "x");
+  ASSERT_EQ(mkdir((scratch / "sub.spe").c_str(), 0700), 0);
+
+  int error = -1;
+  EXPECT_EQ(ListFolder(scratch.Path(), "*.spe", ListKind::All, &error),
+            (std::vector<std::string>{"a.spe", "B.spe", "b.SPE", "sub.spe"}));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ListFolder(scratch.Path(), "*.spe", ListKind::Files),
+            (std::vector<std::string>{"a.spe", "B.spe", "b.SPE"}));
+  EXPECT_EQ(ListFolder(scratch.Path(), "*", ListKind::Folders), (std::vector<std::string>{"sub.spe"}));
+  EXPECT_EQ(ListFolder(scratch.Path(), "*.*").size(), 6u);
+  EXPECT_TRUE(ListFolder(scratch.Path(), "*.xyz").empty());
+
+  EXPECT_TRUE(ListFolder(scratch / "missing", "*", ListKind::All, &error).empty());
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(FilesTest, CurrentFolder) {
+  ScratchFolder scratch;
+  std::string before = GetCurrentFolder();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(SetCurrentFolder(scratch.Path()));
+  char* real = realpath(scratch.Path().c_str(), nullptr);
+  EXPECT_EQ(GetCurrentFolder(), real);
+  free(real);
+  EXPECT_FALSE(SetCurrentFolder(scratch / "missing"));
+  EXPECT_EQ(LastError(), ENOENT);
+  ASSERT_TRUE(SetCurrentFolder(before));
+}
+
+TEST(WholeFileTest, RoundTripsBytes) {
+  ScratchFolder scratch;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+  ASSERT_TRUE(WriteWholeFile(scratch / "f", bytes));
+  std::string read;
+  ASSERT_TRUE(ReadWholeFile(scratch / "f", read));
+  EXPECT_EQ(read, bytes);
+  ASSERT_TRUE(WriteWholeFile(scratch / "empty", ""));
+  EXPECT_TRUE(ReadWholeFile(scratch / "empty", read));
+  EXPECT_EQ(read, "");
+}
+
+TEST(WholeFileTest, ReportsFailures) {
+  ScratchFolder scratch;
+  std::string read = "stale";
+  EXPECT_FALSE(ReadWholeFile(scratch / "missing", read));
+  EXPECT_EQ(LastError(), ENOENT);
+  EXPECT_EQ(read, "");
+  EXPECT_FALSE(ReadWholeFile(scratch.Path(), read));  // a folder
+  EXPECT_FALSE(WriteWholeFile(scratch / "no/folder/f", "x"));
+  EXPECT_EQ(LastError(), ENOENT);
+  EXPECT_FALSE(WriteWholeFile(scratch.Path(), "x"));
+
+  Put(scratch / "target", "old contents");
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(WriteWholeFile(scratch / "target", std::string(20000, 'y')));
+    EXPECT_EQ(LastError(), EFBIG);
+  }
+  EXPECT_EQ(Get(scratch / "target"), "old contents");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"target"}));
+}
+
+TEST(WholeFileTest, KeepsModeAndWritesThroughLinks) {
+  ScratchFolder scratch;
+  Put(scratch / "target", "old");
+  ASSERT_EQ(chmod((scratch / "target").c_str(), 0640), 0);
+  ASSERT_EQ(symlink((scratch / "target").c_str(), (scratch / "link").c_str()), 0);
+  ASSERT_TRUE(WriteWholeFile(scratch / "link", "new"));
+  EXPECT_EQ(Get(scratch / "target"), "new");
+  EXPECT_EQ(ModeOf(scratch / "target"), 0640u);
+  struct stat st {};
+  ASSERT_EQ(lstat((scratch / "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(FilesTest, SystemErrorTexts) {
+  EXPECT_EQ(SystemErrorText(2), "No such file or directory");
+  EXPECT_EQ(SystemErrorText(ENOSPC), "No space left on device");
+  EXPECT_NE(SystemErrorText(99999).find("99999"), std::string::npos);
+  errno = EACCES;
+  EXPECT_EQ(LastError(), EACCES);
+}
+
+}  // namespace
+}  // namespace platform
