@@ -1,6 +1,8 @@
 // Vantorel: opens the main window and runs it until it closes.
+#include <QApplication>
+
 #include "app/ui/CVantorelDlg.h"
-#include "platform/qt/Application.h"
+#include "platform/qt/QtApplication.h"
 
 int main(int argc, char** argv) {
   auto app = platform::qt::InitApplication(argc, argv);

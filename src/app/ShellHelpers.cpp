@@ -1,5 +1,7 @@
 #include "app/ShellHelpers.h"
 
+#include "app/ProgramInfo.h"
+
 #include <time.h>
 
 #include <cstdio>
@@ -55,7 +57,7 @@ void ResetActivationThrottle() { g_activatedOnce = false; }
 
 std::string WindowTitle::Prefix() {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "  Vantorel  %.2f    ", 4.81);
+  std::snprintf(buf, sizeof buf, "  Vantorel  %.2f    ", kProgramVersion);
   return buf;
 }
 

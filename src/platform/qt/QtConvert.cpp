@@ -1,0 +1,53 @@
+#include "platform/qt/QtConvert.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Text.h"
+
+namespace platform::qt {
+
+QString ToQString(const std::string& bytes) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return QString::fromStdString(Cp1252ToUtf8(bytes));
+}
+
+std::string ToStdString(const QString& text) { return text.toStdString(); }
+
+QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string PathFromQString(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QColor ToQColor(Colour c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+Colour FromQColor(const QColor& c) {
+  QColor rgb = c.toRgb();
+  return RGB(static_cast<unsigned>(rgb.red()), static_cast<unsigned>(rgb.green()),
+             static_cast<unsigned>(rgb.blue()));
+}
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+QFont ToQFont(const Font& font) {
+  QFont f(ToQString(font.face));
+  // MulDiv(points, 96, 72): rounded to the nearest pixel.  Sizes from settings are bounded so
+  // that the arithmetic cannot overflow.
+  int points = std::abs(std::clamp(font.pointSize, -4096, 4096));
+  int pixels = (points * 96 + 36) / 72;
+  f.setPixelSize(std::max(1, pixels));
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+Size MeasureText(const Font& font, const std::string& text) {
+  QFontMetrics metrics(ToQFont(font));
+  return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+}  // namespace platform::qt

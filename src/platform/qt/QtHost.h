@@ -1,0 +1,52 @@
+// The host services on Qt widgets: message boxes, file, folder and colour dialogs, the
+// progress window, the Messages pane sink, text measurement and repainting.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/HostServices.h"
+
+namespace platform::qt {
+
+class QtHost : public HostServices {
+ public:
+  explicit QtHost(QWidget* mainWindow = nullptr);
+
+  void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
+  QWidget* MainWindow() const { return mainWindow_; }
+  // Where PostMessageLine goes; without a sink, to standard error.
+  void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void MessageBeep(unsigned type) override;
+  void PostMessageLine(const std::string& line) override;
+  FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+  FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+  std::string FolderDialog(const std::string& title, const std::string& initialFolder) override;
+  std::optional<uint32_t> ColourDialog(uint32_t initial) override;
+  Size TextExtent(const Font& font, const std::string& text) override;
+  std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
+  void RepaintNow() override;
+  void ActivateMainWindow() override;
+  Rect MainWindowRect() const override;
+
+ private:
+  FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);
+
+  QPointer<QWidget> mainWindow_;
+  std::function<void(const std::string&)> sink_;
+};
+
+// The answer a message box gives when it is closed without a button (Escape or the close
+// box): Cancel where the set has one, else the answer that does least (OK, No, Abort).
+int EscapeAnswer(unsigned style);
+
+// A Windows filter list as one Qt filter string: "SPE files" + "*.spe;*.SPE" becomes
+// "SPE files (*.spe *.SPE)", and "*.*" (every file on Windows) becomes "*".
+QStringList ToQtFilters(const std::vector<FileFilter>& filters);
+
+}  // namespace platform::qt

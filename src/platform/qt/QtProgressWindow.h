@@ -1,0 +1,56 @@
+// The modeless "Loading..." window on Qt: a hidden dialog laid out from its Windows template
+// (153 x 37 dialog units in an 8-point font) with a bar, a text and a Cancel button placed
+// absolutely, as the template places them.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/HostServices.h"
+
+namespace platform::qt {
+
+// Dialog units to pixels for a font, as Windows converts a dialog template: the horizontal
+// base is the average width of the 52 letters, the vertical base the font's height.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  int X(int du) const;
+  int Y(int du) const;
+  QRect Map(int x, int y, int w, int h) const;
+
+ private:
+  int baseX_;
+  int baseY_;
+};
+
+class QtProgressWindow : public ProgressWindow {
+ public:
+  explicit QtProgressWindow(QWidget* parent);
+  ~QtProgressWindow() override;
+
+  Rect WindowRect() const override;
+  Rect ClientRect() const override;
+  Rect BarRect() const override;
+  void HideTextAndButton() override;
+  void SetWindowRect(const Rect& r) override;
+  void SetBarRect(const Rect& r) override;
+  void Show() override;
+  void SetBar(int pos) override;
+
+  QDialog* Dialog() const { return dialog_; }
+  QProgressBar* Bar() const { return bar_; }
+  QLabel* Text() const { return text_; }
+  QPushButton* CancelButton() const { return cancel_; }
+
+ private:
+  QPointer<QDialog> dialog_;  // may be destroyed with its parent before us
+  QProgressBar* bar_ = nullptr;
+  QLabel* text_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace platform::qt

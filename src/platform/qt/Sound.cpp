@@ -1,0 +1,55 @@
+#include "platform/qt/Sound.h"
+
+#include <cstring>
+
+#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#endif
+
+namespace platform::qt {
+
+namespace {
+
+bool LooksLikeWave(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
+bool Beep() {
+  QApplication::beep();
+  return false;
+}
+
+}  // namespace
+
+bool PlayWaveBytes(std::span<const uint8_t> wave) {
+  if (!LooksLikeWave(wave) || !QCoreApplication::instance()) return Beep();
+#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
+  if (QMediaDevices::audioOutputs().isEmpty()) return Beep();
+  // QSoundEffect plays files, so the sound goes to a private temporary file first.  Both live
+  // until the next sound (or the application's end): the effect loads and plays asynchronously.
+  static QPointer<QSoundEffect> effect;
+  static QPointer<QTemporaryFile> file;
+  auto* next = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/vantorel-sound-XXXXXX.wav"),
+                                  QCoreApplication::instance());
+  const auto size = static_cast<qint64>(wave.size());
+  if (!next->open() || next->write(reinterpret_cast<const char*>(wave.data()), size) != size || !next->flush()) {
+    delete next;
+    return Beep();
+  }
+  next->close();
+  if (!effect) effect = new QSoundEffect(QCoreApplication::instance());
+  effect->stop();
+  effect->setSource(QUrl::fromLocalFile(next->fileName()));
+  effect->play();
+  delete file.data();
+  file = next;
+  return true;
+#else
+  return Beep();
+#endif
+}
+
+}  // namespace platform::qt

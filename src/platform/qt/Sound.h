@@ -1,0 +1,14 @@
+// Sound: an in-memory WAVE file played on the audio output, or a beep where there is none.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace platform::qt {
+
+// Starts playing a complete WAVE file held in memory and returns at once.  Without Qt
+// Multimedia, without an audio output, or when the bytes are not a WAVE file, it beeps instead
+// and returns false.
+bool PlayWaveBytes(std::span<const uint8_t> wave);
+
+}  // namespace platform::qt
