@@ -78,15 +78,16 @@ const char* KindName(CanvasOp::Kind kind) {
 std::string Describe(const CanvasOp& op) {
   using K = CanvasOp::Kind;
   std::string text = KindName(op.kind);
-  const std::string pen = std::string(" pen ") + StyleName(op.pen.style) + " " + std::to_string(op.pen.width) + " " +
-                          ColourText(op.pen.colour);
+  const std::string pen = std::string(" pen ") + StyleName(op.pen.style) + " " +
+                          std::to_string(op.pen.width) + " " + ColourText(op.pen.colour);
   const std::string brush = op.brush.null ? " brush null" : " brush " + ColourText(op.brush.colour);
   switch (op.kind) {
     case K::SelectPen: return text + pen;
     case K::SelectBrush: return text + brush;
     case K::SelectFont:
-      return text + " \"" + op.font.face + "\" " + std::to_string(op.font.pointSize) + "pt" + (op.font.bold ? " bold" : "") +
-             (op.font.italic ? " italic" : "") + " escapement " + std::to_string(op.font.escapement);
+      return text + " \"" + op.font.face + "\" " + std::to_string(op.font.pointSize) + "pt" +
+             (op.font.bold ? " bold" : "") + (op.font.italic ? " italic" : "") + " escapement " +
+             std::to_string(op.font.escapement);
     case K::SetTextColour: return text + " " + ColourText(op.textColour);
     case K::SetBackgroundColour: return text + " " + ColourText(op.backgroundColour);
     case K::SetBackgroundMode:
@@ -129,7 +130,8 @@ CanvasOp& RecordingCanvas::Record(CanvasOp::Kind kind) {
 }
 
 size_t RecordingCanvas::Count(CanvasOp::Kind kind) const {
-  return static_cast<size_t>(std::count_if(ops_.begin(), ops_.end(), [kind](const CanvasOp& op) { return op.kind == kind; }));
+  return static_cast<size_t>(
+      std::count_if(ops_.begin(), ops_.end(), [kind](const CanvasOp& op) { return op.kind == kind; }));
 }
 
 std::vector<std::string> RecordingCanvas::Texts() const {
@@ -200,15 +202,21 @@ void RecordingCanvas::LineTo(int x, int y) {
   position_ = Point{x, y};
 }
 
-void RecordingCanvas::Polyline(const std::vector<Point>& points) { Record(CanvasOp::Kind::Polyline).points = points; }
+void RecordingCanvas::Polyline(const std::vector<Point>& points) {
+  Record(CanvasOp::Kind::Polyline).points = points;
+}
 
-void RecordingCanvas::Polygon(const std::vector<Point>& points) { Record(CanvasOp::Kind::Polygon).points = points; }
+void RecordingCanvas::Polygon(const std::vector<Point>& points) {
+  Record(CanvasOp::Kind::Polygon).points = points;
+}
 
 void RecordingCanvas::PolyPolygon(const std::vector<std::vector<Point>>& polygons) {
   Record(CanvasOp::Kind::PolyPolygon).polygons = polygons;
 }
 
-void RecordingCanvas::FillPath(const std::vector<Point>& points) { Record(CanvasOp::Kind::FillPath).points = points; }
+void RecordingCanvas::FillPath(const std::vector<Point>& points) {
+  Record(CanvasOp::Kind::FillPath).points = points;
+}
 
 void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
   CanvasOp& op = Record(CanvasOp::Kind::TextOut);

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "platform/qt/QtConvert.h"
 
 #ifdef VANTOREL_HAVE_GIFLIB
@@ -89,7 +90,7 @@ bool WriteGif(const QImage& image, QIODevice& device, std::string& error) {
 bool SaveImage(const QImage& image, const std::string& path, std::string& error) {
   error.clear();
   const QString target = PathToQString(path);
-  const QString extension = QFileInfo(target).suffix().toLower();
+  const QString extension = ToQString(ExtensionOf(path)).toLower();
   const char* format = FormatOf(extension);
   if (!format) {
     error = "Cannot save the picture as \"" + path +

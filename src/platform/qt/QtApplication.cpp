@@ -12,11 +12,9 @@ std::unique_ptr<QApplication> InitApplication(int& argc, char** argv) {
 
 void ConfigureApplication() {
   std::setlocale(LC_NUMERIC, "C");
-  for (const char* windowsFace : {"Arial", "MS Sans Serif"}) {
-    if (!QFont::substitutes(QString::fromLatin1(windowsFace)).contains(QStringLiteral("Liberation Sans"))) {
-      QFont::insertSubstitution(QString::fromLatin1(windowsFace), QStringLiteral("Liberation Sans"));
-    }
-  }
+  // Inserting a substitution that is there already does nothing.
+  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantorel"));
 }
 

@@ -9,8 +9,8 @@ namespace platform::qt {
 
 namespace {
 
-// A Qt pen that draws as GDI's pens do.  Width 0 or 1 is a cosmetic pen whose lines leave out
-// their end pixel (a flat cap on an aliased one-pixel line does exactly that); wider pens are
+// A Qt pen that draws as GDI's pens do.  Width 0 or 1 is a cosmetic pen that covers both end
+// pixels (Stroke then leaves out the end pixel of an open line, as GDI does); wider pens are
 // geometric, with round ends and joins.  Dash lengths are those of the GDI styles, in pixels for
 // a one-pixel pen and in pen widths for wider ones.
 QPen ToQPen(const Pen& pen) {
@@ -19,7 +19,9 @@ QPen ToQPen(const Pen& pen) {
   if (pen.width <= 1) {
     qpen.setWidth(1);
     qpen.setCosmetic(true);
-    qpen.setCapStyle(Qt::FlatCap);
+    // A flat cap would leave out the pixel at the larger coordinate whichever way the line
+    // runs; a square cap keeps both ends, and the end is taken out afterwards.
+    qpen.setCapStyle(Qt::SquareCap);
     qpen.setJoinStyle(Qt::MiterJoin);
   } else {
     qpen.setWidth(pen.width);
@@ -36,7 +38,9 @@ QPen ToQPen(const Pen& pen) {
   return qpen;
 }
 
-QRgb ToQRgb(Colour c) { return qRgb(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)), static_cast<int>(GetBValue(c))); }
+QRgb ToQRgb(Colour c) {
+  return qRgb(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)), static_cast<int>(GetBValue(c)));
+}
 
 QPolygon ToQPolygon(const std::vector<Point>& points) {
   QPolygon polygon;
@@ -70,7 +74,8 @@ bool ClipBlock(int64_t& x, int64_t& y, int64_t& w, int64_t& h, int64_t& sx, int6
     n = std::min({n, targetSize - d, sourceSize - s});
     return n > 0;
   };
-  return clipAxis(x, sx, w, target.width(), source.width()) && clipAxis(y, sy, h, target.height(), source.height());
+  return clipAxis(x, sx, w, target.width(), source.width()) &&
+         clipAxis(y, sy, h, target.height(), source.height());
 }
 
 // A rectangle with its corners ordered and drawn in from far outside any picture, so that its
@@ -78,18 +83,20 @@ bool ClipBlock(int64_t& x, int64_t& y, int64_t& w, int64_t& h, int64_t& sx, int6
 Rect Ordered(const Rect& r) {
   static constexpr int kFar = 1 << 24;
   auto bound = [](int v) { return std::clamp(v, -kFar, kFar); };
-  return Rect{bound(std::min(r.left, r.right)), bound(std::min(r.top, r.bottom)), bound(std::max(r.left, r.right)),
-              bound(std::max(r.top, r.bottom))};
+  return Rect{bound(std::min(r.left, r.right)), bound(std::min(r.top, r.bottom)),
+              bound(std::max(r.left, r.right)), bound(std::max(r.top, r.bottom))};
 }
 
 }  // namespace
 
 QtCanvas::QtCanvas(int width, int height)
-    : owned_(std::max(0, width), std::max(0, height), QImage::Format_RGB32), image_(&owned_) {
+    : owned_(std::max(0, width), std::max(0, height), QImage::Format_RGB32),
+      image_(&owned_),
+      qfont_(ToQFont(font_)) {
   owned_.fill(Qt::white);
 }
 
-QtCanvas::QtCanvas(QImage& target) : image_(&target) { Ready(); }
+QtCanvas::QtCanvas(QImage& target) : image_(&target), qfont_(ToQFont(font_)) { Ready(); }
 
 bool QtCanvas::Ready() {
   if (image_->isNull()) return false;
@@ -100,23 +107,33 @@ bool QtCanvas::Ready() {
 
 Pen QtCanvas::SelectPen(const Pen& pen) { return std::exchange(pen_, pen); }
 Brush QtCanvas::SelectBrush(const Brush& brush) { return std::exchange(brush_, brush); }
-Font QtCanvas::SelectFont(const Font& font) { return std::exchange(font_, font); }
+Font QtCanvas::SelectFont(const Font& font) {
+  qfont_ = ToQFont(font);
+  return std::exchange(font_, font);
+}
 Colour QtCanvas::SetTextColour(Colour c) { return std::exchange(textColour_, c); }
 Colour QtCanvas::SetBackgroundColour(Colour c) { return std::exchange(backgroundColour_, c); }
 BackgroundMode QtCanvas::SetBackgroundMode(BackgroundMode m) { return std::exchange(backgroundMode_, m); }
 
 template <typename Draw>
-void QtCanvas::Stroke(Draw draw) {
+void QtCanvas::Stroke(Draw draw, const Point* end) {
   if (pen_.style == PenStyle::Null || !Ready()) return;
-  QPainter painter(image_);
-  painter.setBrush(Qt::NoBrush);
-  if (pen_.style != PenStyle::Solid && backgroundMode_ == BackgroundMode::Opaque) {
-    // The gaps of a styled line show the background colour: lay a solid line of it first.
-    painter.setPen(ToQPen(Pen{PenStyle::Solid, pen_.width, backgroundColour_}));
+  // A one-pixel line leaves its end pixel as it was, so that the next line can start there.
+  const bool leaveOutEnd = end && pen_.width <= 1 && end->x >= 0 && end->y >= 0 && end->x < Width() &&
+                           end->y < Height();
+  const QRgb endPixel = leaveOutEnd ? image_->pixel(end->x, end->y) : 0;
+  {
+    QPainter painter(image_);
+    painter.setBrush(Qt::NoBrush);
+    if (pen_.style != PenStyle::Solid && backgroundMode_ == BackgroundMode::Opaque) {
+      // The gaps of a styled line show the background colour: lay a solid line of it first.
+      painter.setPen(ToQPen(Pen{PenStyle::Solid, pen_.width, backgroundColour_}));
+      draw(painter);
+    }
+    painter.setPen(ToQPen(pen_));
     draw(painter);
   }
-  painter.setPen(ToQPen(pen_));
-  draw(painter);
+  if (leaveOutEnd) image_->setPixel(end->x, end->y, endPixel);
 }
 
 void QtCanvas::FillShape(const QPainterPath& shape) {
@@ -149,14 +166,14 @@ void QtCanvas::MoveTo(int x, int y) { position_ = Point{x, y}; }
 
 void QtCanvas::LineTo(int x, int y) {
   const QPoint from(position_.x, position_.y), to(x, y);
-  Stroke([&](QPainter& p) { p.drawLine(from, to); });
   position_ = Point{x, y};
+  Stroke([&](QPainter& p) { p.drawLine(from, to); }, &position_);
 }
 
 void QtCanvas::Polyline(const std::vector<Point>& points) {
   if (points.size() < 2) return;
   const QPolygon polyline = ToQPolygon(points);
-  Stroke([&](QPainter& p) { p.drawPolyline(polyline); });
+  Stroke([&](QPainter& p) { p.drawPolyline(polyline); }, &points.back());
 }
 
 void QtCanvas::Polygon(const std::vector<Point>& points) {
@@ -188,8 +205,7 @@ void QtCanvas::FillPath(const std::vector<Point>& points) {
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
   if (text.empty() || !Ready()) return;
-  const QFont font = ToQFont(font_);
-  const QFontMetrics metrics(font);
+  const QFontMetrics metrics(qfont_);
   const QString qtext = ToQString(text);
   QPainter painter(image_);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -198,14 +214,18 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   // read upwards from x,y.
   if (font_.escapement != 0) painter.rotate(-font_.escapement / 10.0);
   if (backgroundMode_ == BackgroundMode::Opaque) {
-    painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(backgroundColour_));
+    painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(qtext), metrics.height()),
+                     ToQColor(backgroundColour_));
   }
-  painter.setFont(font);
+  painter.setFont(qfont_);
   painter.setPen(ToQColor(textColour_));
   painter.drawText(QPoint(0, metrics.ascent()), qtext);
 }
 
-Size QtCanvas::GetTextExtent(const std::string& text) { return MeasureText(font_, text); }
+Size QtCanvas::GetTextExtent(const std::string& text) {
+  const QFontMetrics metrics(qfont_);
+  return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
 
 void QtCanvas::SetPixel(int x, int y, Colour c) {
   if (!Ready() || x < 0 || y < 0 || x >= Width() || y >= Height()) return;

@@ -4,6 +4,7 @@
 // top-left corner.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 
 #include "platform/Canvas.h"
@@ -61,9 +62,10 @@ class QtCanvas : public Canvas {
  private:
   // False when there is no picture; makes sure the picture is RGB32.
   bool Ready();
-  // Strokes what `draw` draws with the current pen (opaque gaps first), if it is not null.
+  // Strokes what `draw` draws with the current pen (opaque gaps first), if it is not null.  An
+  // open line passes its `end`.
   template <typename Draw>
-  void Stroke(Draw draw);
+  void Stroke(Draw draw, const Point* end = nullptr);
   // Fills a closed shape with the current brush, if it is not null.
   void FillShape(const QPainterPath& shape);
 
@@ -72,6 +74,7 @@ class QtCanvas : public Canvas {
   Pen pen_;
   Brush brush_;
   Font font_;
+  QFont qfont_;  // font_ as Qt draws it
   Colour textColour_ = 0x000000;
   Colour backgroundColour_ = 0xFFFFFF;
   BackgroundMode backgroundMode_ = BackgroundMode::Opaque;

@@ -129,9 +129,13 @@ FileDialogResult QtHost::RunFileDialog(const FileDialogRequest& request, bool sa
   return result;
 }
 
-FileDialogResult QtHost::OpenFileDialog(const FileDialogRequest& request) { return RunFileDialog(request, false); }
+FileDialogResult QtHost::OpenFileDialog(const FileDialogRequest& request) {
+  return RunFileDialog(request, false);
+}
 
-FileDialogResult QtHost::SaveFileDialog(const FileDialogRequest& request) { return RunFileDialog(request, true); }
+FileDialogResult QtHost::SaveFileDialog(const FileDialogRequest& request) {
+  return RunFileDialog(request, true);
+}
 
 std::string QtHost::FolderDialog(const std::string& title, const std::string& initialFolder) {
   QFileDialog dialog(mainWindow_, ToQString(title));

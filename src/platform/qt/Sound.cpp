@@ -1,6 +1,10 @@
 #include "platform/qt/Sound.h"
 
 #include <cstring>
+#include <string>
+
+#include "platform/Paths.h"
+#include "platform/qt/QtConvert.h"
 
 #ifdef VANTOREL_HAVE_QT_MULTIMEDIA
 #include <QAudioDevice>
@@ -28,14 +32,18 @@ bool PlayWaveBytes(std::span<const uint8_t> wave) {
   if (!LooksLikeWave(wave) || !QCoreApplication::instance()) return Beep();
 #ifdef VANTOREL_HAVE_QT_MULTIMEDIA
   if (QMediaDevices::audioOutputs().isEmpty()) return Beep();
-  // QSoundEffect plays files, so the sound goes to a private temporary file first.  Both live
-  // until the next sound (or the application's end): the effect loads and plays asynchronously.
+  // QSoundEffect plays files, so the sound goes to a temporary file in the private temporary
+  // folder first.  Both live until the next sound (or the application's end): the effect loads
+  // and plays asynchronously.
+  const std::string folder = TempPath();
+  if (folder.empty()) return Beep();
   static QPointer<QSoundEffect> effect;
   static QPointer<QTemporaryFile> file;
-  auto* next = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/vantorel-sound-XXXXXX.wav"),
+  auto* next = new QTemporaryFile(PathToQString(folder) + QStringLiteral("vantorel-sound-XXXXXX.wav"),
                                   QCoreApplication::instance());
   const auto size = static_cast<qint64>(wave.size());
-  if (!next->open() || next->write(reinterpret_cast<const char*>(wave.data()), size) != size || !next->flush()) {
+  if (!next->open() || next->write(reinterpret_cast<const char*>(wave.data()), size) != size ||
+      !next->flush()) {
     delete next;
     return Beep();
   }

@@ -18,15 +18,17 @@ QList<QShortcut*> ShortcutsOf(QWidget& window) { return window.findChildren<QSho
 
 TEST(HotKeys, VirtualKeysMapToQtKeys) {
   const std::pair<unsigned, int> cases[] = {
-      {'A', Qt::Key_A},      {'W', Qt::Key_W},         {'Z', Qt::Key_Z},          {'0', Qt::Key_0},
-      {'9', Qt::Key_9},      {VK_F1, Qt::Key_F1},      {0x7B, Qt::Key_F12},       {VK_F24, Qt::Key_F24},
-      {VK_LEFT, Qt::Key_Left}, {VK_UP, Qt::Key_Up},    {VK_RIGHT, Qt::Key_Right}, {VK_DOWN, Qt::Key_Down},
-      {VK_HOME, Qt::Key_Home}, {VK_END, Qt::Key_End},  {VK_PRIOR, Qt::Key_PageUp}, {VK_NEXT, Qt::Key_PageDown},
-      {VK_DELETE, Qt::Key_Delete}, {VK_INSERT, Qt::Key_Insert}, {VK_RETURN, Qt::Key_Return},
-      {VK_ESCAPE, Qt::Key_Escape}, {VK_SPACE, Qt::Key_Space}, {VK_TAB, Qt::Key_Tab},
-      {VK_BACK, Qt::Key_Backspace}, {VK_OEM_MINUS, Qt::Key_Minus},
+      {'A', Qt::Key_A},         {'W', Qt::Key_W},             {'Z', Qt::Key_Z},
+      {'0', Qt::Key_0},         {'9', Qt::Key_9},             {VK_F1, Qt::Key_F1},
+      {0x7B, Qt::Key_F12},      {VK_F24, Qt::Key_F24},        {VK_LEFT, Qt::Key_Left},
+      {VK_UP, Qt::Key_Up},      {VK_RIGHT, Qt::Key_Right},    {VK_DOWN, Qt::Key_Down},
+      {VK_HOME, Qt::Key_Home},  {VK_END, Qt::Key_End},        {VK_PRIOR, Qt::Key_PageUp},
+      {VK_NEXT, Qt::Key_PageDown}, {VK_DELETE, Qt::Key_Delete}, {VK_INSERT, Qt::Key_Insert},
+      {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape}, {VK_SPACE, Qt::Key_Space},
+      {VK_TAB, Qt::Key_Tab},    {VK_BACK, Qt::Key_Backspace}, {VK_OEM_MINUS, Qt::Key_Minus},
       // No equivalent: lower-case letters are numeric-pad codes, 0x5B is the Windows key.
-      {'a', 0},              {0x5B, 0},                {0, 0},                    {0x1234, 0}};
+      {'a', 0},                 {0x5B, 0},                    {0, 0},
+      {0x1234, 0}};
   for (auto [vk, key] : cases) EXPECT_EQ(QtKeyOfVirtualKey(vk), key) << std::hex << vk;
 }
 

@@ -28,8 +28,10 @@ TEST(QtApplication, ConfigureRestoresCNumbersMapsWindowsFontsAndNamesTheApplicat
   char number[16];
   std::snprintf(number, sizeof number, "%.1f", 1.5);
   EXPECT_STREQ(number, "1.5");
-  EXPECT_EQ(QFont::substitutes("Arial"), QStringList{"Liberation Sans"});
-  EXPECT_EQ(QFont::substitutes("MS Sans Serif"), QStringList{"Liberation Sans"});
+  for (const char* face : {"Arial", "MS Sans Serif"}) {
+    ASSERT_EQ(QFont::substitutes(face).size(), 1) << face;
+    EXPECT_EQ(QFont::substitutes(face)[0].compare("Liberation Sans", Qt::CaseInsensitive), 0) << face;
+  }
   EXPECT_EQ(QFontInfo(QFont("MS Sans Serif")).family(), "Liberation Sans");
   EXPECT_EQ(QFontInfo(QFont("Arial")).family(), "Liberation Sans");
   EXPECT_EQ(QCoreApplication::applicationName(), "Vantorel");

@@ -59,19 +59,20 @@ TEST_P(MessageBoxTest, ShowsTheButtonSetIconAndDefaultAndMapsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, MessageBoxTest,
-    testing::Values(
-        BoxCase{MB_OK, QMessageBox::Ok, IDOK, QMessageBox::NoIcon, QMessageBox::Ok, 1},
-        BoxCase{MB_OKCANCEL | MB_ICONERROR, QMessageBox::Cancel, IDCANCEL, QMessageBox::Critical, QMessageBox::Ok, 2},
-        BoxCase{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Yes, IDYES, QMessageBox::Question,
-                QMessageBox::No, 2},
-        BoxCase{MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, QMessageBox::No, IDNO, QMessageBox::Warning,
-                QMessageBox::Cancel, 3},
-        BoxCase{MB_ABORTRETRYIGNORE | MB_ICONASTERISK, QMessageBox::Ignore, IDIGNORE, QMessageBox::Information,
-                QMessageBox::Abort, 3},
-        BoxCase{MB_RETRYCANCEL | MB_DEFBUTTON2, QMessageBox::Retry, IDRETRY, QMessageBox::NoIcon,
-                QMessageBox::Cancel, 2},
-        // A default beyond the set falls back to the first button.
-        BoxCase{MB_OK | MB_DEFBUTTON3, QMessageBox::Ok, IDOK, QMessageBox::NoIcon, QMessageBox::Ok, 1}));
+    testing::Values(BoxCase{MB_OK, QMessageBox::Ok, IDOK, QMessageBox::NoIcon, QMessageBox::Ok, 1},
+                    BoxCase{MB_OKCANCEL | MB_ICONERROR, QMessageBox::Cancel, IDCANCEL, QMessageBox::Critical,
+                            QMessageBox::Ok, 2},
+                    BoxCase{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Yes, IDYES,
+                            QMessageBox::Question, QMessageBox::No, 2},
+                    BoxCase{MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, QMessageBox::No, IDNO,
+                            QMessageBox::Warning, QMessageBox::Cancel, 3},
+                    BoxCase{MB_ABORTRETRYIGNORE | MB_ICONASTERISK, QMessageBox::Ignore, IDIGNORE,
+                            QMessageBox::Information, QMessageBox::Abort, 3},
+                    BoxCase{MB_RETRYCANCEL | MB_DEFBUTTON2, QMessageBox::Retry, IDRETRY, QMessageBox::NoIcon,
+                            QMessageBox::Cancel, 2},
+                    // A default beyond the set falls back to the first button.
+                    BoxCase{MB_OK | MB_DEFBUTTON3, QMessageBox::Ok, IDOK, QMessageBox::NoIcon,
+                            QMessageBox::Ok, 1}));
 
 TEST(MessageBox, EscapeAndTheCloseBoxGiveCancelOrTheAnswerThatDoesLeast) {
   const std::pair<unsigned, int> cases[] = {{MB_OK, IDOK},          {MB_OKCANCEL, IDCANCEL},
@@ -115,6 +116,7 @@ TEST(MessageBox, IsApplicationModalAndShowsTextLiterally) {
 
 TEST(QtHost, MessageLinesGoToTheSinkElseToStandardError) {
   QtHost host;
+  host.MessageBeep(MB_ICONERROR);  // a beep, never a box
   testing::internal::CaptureStderr();
   host.PostMessageLine("INFO> first");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "INFO> first\n");
@@ -130,8 +132,8 @@ TEST(FileFilters, WindowsPairsBecomeQtFilters) {
                                      {"N42 (*.n42 *.xml)", "*.n42; *.xml"},
                                      {"", "*.chn"},
                                      {"Nothing", ""}});
-  EXPECT_EQ(filters, QStringList({"SPE files (*.spe *.SPE)", "All Files (*.*) (*)", "N42 (*.n42 *.xml)", "(*.chn)",
-                                  "Nothing (*)"}));
+  EXPECT_EQ(filters, QStringList({"SPE files (*.spe *.SPE)", "All Files (*.*) (*)", "N42 (*.n42 *.xml)",
+                                  "(*.chn)", "Nothing (*)"}));
 }
 
 class FileDialogTest : public testing::Test {
@@ -160,7 +162,7 @@ TEST_F(FileDialogTest, OpenStartsInTheFolderWithTheChosenFilterAndReturnsTheFile
     filter = dialog->selectedNameFilter();
     directory = dialog->directory().absolutePath();
     dialog->selectFile(spectrum);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept() checks the choice
   });
   FileDialogResult result = host_.OpenFileDialog(request);
   EXPECT_EQ(title, "Open Spectrum");
@@ -182,7 +184,7 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionHonoursTheOverwritePromptAndRe
     noPrompt = dialog->testOption(QFileDialog::DontConfirmOverwrite);
     dialog->selectNameFilter(dialog->nameFilters().at(1));
     dialog->selectFile("picture");
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
   });
   FileDialogResult result = host_.SaveFileDialog(request);
   EXPECT_TRUE(noPrompt);
@@ -207,7 +209,7 @@ TEST_F(FileDialogTest, FolderDialogReturnsTheChosenFolder) {
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
     foldersOnly = dialog->fileMode() == QFileDialog::Directory;
     dialog->setDirectory(batch);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
   });
   EXPECT_EQ(host_.FolderDialog("Choose", Folder()), PathFromQString(batch));
   EXPECT_TRUE(foldersOnly);
@@ -276,7 +278,8 @@ TEST(ProgressWindow, PlacesShowsStepsAndClampsTheBar) {
   window->SetBarRect(Rect{10, 19, 218, 37});
   EXPECT_EQ(window->WindowRect().left, 100);
   EXPECT_EQ(window->WindowRect().top, 120);
-  EXPECT_EQ(window->ClientRect().Width() + (window->WindowRect().Width() - window->ClientRect().Width()), 230);
+  EXPECT_EQ(window->WindowRect().Width(), 230);
+  EXPECT_EQ(window->WindowRect().Height(), 50);
   EXPECT_EQ(ToQRect(window->BarRect()), QRect(10, 19, 208, 18));
   window->Show();
   EXPECT_TRUE(progress->Dialog()->isVisible());
@@ -311,7 +314,8 @@ TEST(QtHost, RepaintNowPaintsWithoutRunningInputOrTimers) {
   Probe probe;
   probe.resize(50, 50);
   probe.show();
-  ASSERT_TRUE(SpinUntil([&] { return probe.windowHandle() && probe.windowHandle()->isExposed() && probe.paints > 0; }));
+  ASSERT_TRUE(SpinUntil(
+      [&] { return probe.windowHandle() && probe.windowHandle()->isExposed() && probe.paints > 0; }));
   QtHost host(&probe);
   const int paintsBefore = probe.paints;
   bool timerRan = false;

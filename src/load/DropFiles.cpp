@@ -1,0 +1,3 @@
+#include "load/DropFiles.h"
+
+int g_DropRetryArmed = 0;

@@ -1,0 +1,23 @@
+// The load front end: how callers hand it a file or a folder, and the batch selection it leaves.
+// The open command and load front end fill LoadSpectrumFile; until then it loads nothing.
+#pragma once
+
+#include <string>
+
+// Most files the batch engine takes in one run.
+inline constexpr int kBatchFileCapacity = 5000;
+
+// The path a caller hands to the loader instead of the file dialog; with g_LoadMode 2, a folder.
+extern std::string g_LoadRequestPath;
+// 1: load g_LoadRequestPath; 2: open the file dialog in the folder g_LoadRequestPath; 0: the
+// plain file dialog.  Callers set it around one call of LoadSpectrumFile and put 0 back after it.
+extern int g_LoadMode;
+// 1 when the loader collected several files into g_BatchFiles instead of loading one; the caller
+// then runs the batch engine, which clears it.
+extern int g_BatchPending;
+// The files chosen for the batch engine: the first g_BatchFileCount entries count.
+extern std::string g_BatchFiles[kBatchFileCapacity];
+extern int g_BatchFileCount;
+
+// Loads one spectrum file as the globals above ask.
+void LoadSpectrumFile();

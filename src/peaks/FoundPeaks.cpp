@@ -1,0 +1,3 @@
+#include "peaks/FoundPeaks.h"
+
+int g_FoundPeakCount = 0;

@@ -1,0 +1,250 @@
+#include "app/shell/MainTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainState.h"
+#include "app/Settings.h"
+#include "app/Undo.h"
+#include "app/WindowPositions.h"
+#include "app/shell/CommandLine.h"
+#include "load/DropFiles.h"
+#include "peaks/FoundPeaks.h"
+#include "platform/Files.h"
+#include "platform/ManualTimers.h"
+#include "plot/PlotServices.h"
+#include "support/EndProcessRecorder.h"
+#include "support/ScratchDataFolder.h"
+#include "support/ScriptedHostGuard.h"
+#include "support/StandInLog.h"
+
+namespace {
+
+const char kUserLineQuestion[] =
+    "Do you want to add this \"User Line\"?\n\nNOTE: After adding you may drag \n"
+    "the User Line to a new position.";
+
+class MainTimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_FirstTickDone = 0;
+    g_StartupFinished = 0;
+    g_AutoscalePending = 0;
+    g_PositionSavePending = 0;
+    g_UserLinePending = 0;
+    g_PresentationMode = 0;
+    g_PeakLabelCount = 0;
+    g_PrimaryLabelsShown = 1;
+    g_InstanceNumber = 1;
+    g_LastWindowLeft = g_LastWindowTop = 10;
+    g_LineMarkerCount = 0;
+    g_PendingUserLineChannel = 0;
+    g_HighlightedMarker = -1;
+    SetCommandLineArguments({"vantorel"});
+  }
+  void TearDown() override {
+    g_FirstTickDone = 0;
+    g_PresentationMode = 0;
+    SetCommandLineArguments({});
+  }
+
+  std::string PositionFile() const { return folder_.Read(kPositionFileName); }
+
+  ScratchDataFolder folder_;
+  ScriptedHostGuard host_;
+  StandInLog log_;
+  platform::ManualTimers timers_;
+  MainTimer timer_{timers_};
+};
+
+TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
+  ASSERT_TRUE(timer_.Start());
+  timers_.Advance(199);
+  EXPECT_EQ(g_FirstTickDone, 0);
+  timers_.Advance(1);
+  EXPECT_EQ(g_FirstTickDone, 1);
+  EXPECT_EQ(g_StartupFinished, 1);
+  EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts", "RebuildRecentFilesMenu",
+                                                    "RegisterHotKeys", "ShowEnergySearchWidths 10.0"}));
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"CLEAR"});
+  EXPECT_EQ(g_CursorLinePen, (platform::Pen{platform::PenStyle::Solid, 1, platform::RGB(155, 155, 155)}));
+  EXPECT_EQ(g_DetectorResolutionMask, 4);
+
+  log_.Clear();
+  timers_.SetTimer(kMainTimerId, 10);
+  timers_.Advance(10);
+  EXPECT_TRUE(log_.Calls().empty());
+  EXPECT_EQ(host_->Lines().size(), 1u);
+}
+
+TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed) {
+  folder_.Write("a.spe", "x");
+  g_PresentationMode = 1;
+  for (const char* name : {"a.spe", "gone.spe"}) {
+    const bool opens = std::string(name) == "a.spe";
+    g_FirstTickDone = 0;
+    log_.Clear();
+    host_->ClearRecords();
+    SetCommandLineArguments({"vantorel", folder_ / name});
+    timers_.SetTimer(kMainTimerId, 200);
+    timers_.Advance(200);
+    const std::vector<std::string>& calls = log_.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    if (opens) {
+      EXPECT_EQ(calls[calls.size() - 2], "LoadSpectrumFile");
+      EXPECT_EQ(calls.back(), "ShowPlotStatusText   Presentation Mode Turned On  ");
+      EXPECT_TRUE(host_->Boxes().empty());
+    } else {
+      EXPECT_EQ(calls.back(), "ShowEnergySearchWidths 10.0");
+      ASSERT_EQ(host_->Boxes().size(), 1u);
+      EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Open File");
+    }
+  }
+}
+
+TEST_F(MainTimerTest, ATimerThatCannotBeInstalledEndsTheProcess) {
+  class RefusingTimers : public platform::WindowTimers {
+   public:
+    bool SetTimer(int, int) override { return false; }
+    void KillTimer(int) override {}
+    bool IsRunning(int) const override { return false; }
+  } refusing;
+  EndProcessRecorder exits;
+  MainTimer timer(refusing);
+  EXPECT_FALSE(timer.Start());
+  EXPECT_EQ(host_->LastText(), "Cannot Install Timer!");
+  EXPECT_EQ(exits.ExitCodes(), std::vector<int>{0});
+}
+
+TEST_F(MainTimerTest, FiveMovesWithinHalfASecondSaveOnePosition) {
+  g_FirstTickDone = 1;
+  folder_.Write(kPositionFileName, "1:10:10:\r\nEND\r\n");
+  for (int i = 1; i <= 5; ++i) {
+    timer_.OnWindowPosChanged(10 + 10 * i, 10 + 10 * i, false);
+    if (i < 5) timers_.Advance(100);
+  }
+  timers_.Advance(499);
+  EXPECT_EQ(PositionFile(), "1:10:10:\r\nEND\r\n");
+  timers_.Advance(1);
+  EXPECT_EQ(PositionFile(), "1:60:60:\r\nEND\r\n");
+  EXPECT_EQ(g_PositionSavePending, 0);
+  EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
+}
+
+TEST_F(MainTimerTest, MovesThatSaveNothing) {
+  struct Case {
+    const char* what;
+    int firstTickDone, left, top;
+    bool minimised;
+  } cases[] = {
+      {"before the first tick", 0, 50, 50, false},
+      {"minimised", 1, -32000, -32000, true},
+      {"to where it already is", 1, 10, 10, false},
+  };
+  for (const Case& c : cases) {
+    g_FirstTickDone = c.firstTickDone;
+    timer_.OnWindowPosChanged(c.left, c.top, c.minimised);
+    EXPECT_FALSE(timers_.IsRunning(kMainTimerId)) << c.what;
+    EXPECT_EQ(g_PositionSavePending, 0) << c.what;
+  }
+  g_FirstTickDone = 1;  // no first tick runs below
+  timers_.Advance(1000);
+  EXPECT_FALSE(platform::FileExists(folder_ / kPositionFileName));
+}
+
+TEST_F(MainTimerTest, APendingAutoscaleRunsBeforeAPendingPositionSave) {
+  g_FirstTickDone = 1;
+  g_PeakLabelCount = 2;
+  folder_.Write(kPositionFileName, "1:10:10:\r\nEND\r\n");
+  std::vector<int> reuseDuringAutoscale;
+  log_.OnCall([&](const std::string& call) {
+    if (call == "AutoscalePlotY 1") reuseDuringAutoscale.push_back(g_ReuseLabelLayout);
+  });
+  g_AutoscalePending = 1;  // as the plot's key handler leaves it
+  timers_.SetTimer(kMainTimerId, 600);
+  timer_.OnWindowPosChanged(40, 40, false);  // restarts timer 1 at 500 ms
+  timers_.Advance(500);
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"AutoscalePlotY 1", "RedrawPlot"}));
+  EXPECT_EQ(reuseDuringAutoscale, std::vector<int>{1});
+  EXPECT_EQ(g_ReuseLabelLayout, 0);
+  EXPECT_EQ(g_AutoscalePending, 0);
+  EXPECT_EQ(PositionFile(), "1:10:10:\r\nEND\r\n");
+
+  // The save waits for the next tick of timer 1.
+  timers_.SetTimer(kMainTimerId, 600);
+  timers_.Advance(600);
+  EXPECT_EQ(PositionFile(), "1:40:40:\r\nEND\r\n");
+  EXPECT_EQ(log_.Calls().size(), 2u);
+}
+
+TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
+  struct Case {
+    int peaks, depth, top;
+    int peaksAfter, depthAfter, topAfter;
+  } cases[] = {
+      {3, 2, 3, 2, 1, 2},
+      {0, 0, 0, 0, 0, 0},  // nothing recorded: nothing goes below zero
+  };
+  for (const Case& c : cases) {
+    g_UserLinePending = 1;
+    g_FoundPeakCount = c.peaks, g_UndoDepth = c.depth, g_UndoTop = c.top;
+    g_HighlightedMarker = 2, g_MarkerHighlightShown = 1;
+    log_.Clear();
+    host_->ClearRecords();
+    host_->QueueAnswer(platform::IDCANCEL, kUserLineQuestion);
+    timers_.SetTimer(kUserLineTimerId, 250);
+    timers_.Advance(250);
+    ASSERT_EQ(host_->Boxes().size(), 1u);
+    EXPECT_EQ(host_->Boxes()[0].caption, " Advanced Calibration");
+    EXPECT_EQ(host_->Boxes()[0].style & platform::MB_TYPEMASK, static_cast<unsigned>(platform::MB_OKCANCEL));
+    EXPECT_EQ(g_FoundPeakCount, c.peaksAfter);
+    EXPECT_EQ(g_UndoDepth, c.depthAfter);
+    EXPECT_EQ(g_UndoTop, c.topAfter);
+    EXPECT_EQ(g_HighlightedMarker, -1);
+    EXPECT_EQ(g_MarkerHighlightShown, 0);
+    EXPECT_EQ(g_UserLinePending, 0);
+    EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"ClearUserLineClickGuard", "UpdatePlotLineMarkers"}));
+  }
+  EXPECT_EQ(g_FirstTickDone, 0);
+}
+
+TEST_F(MainTimerTest, ConfirmingTheUserLineAddsTheFoundOrCalibrationLineUnderIt) {
+  const double positions[] = {100.0, 120.5, 120.5, 120.5};
+  const int kinds[] = {4, 5, 6, 4};
+  g_LineMarkerCount = 4;
+  for (int i = 0; i < 4; ++i) g_LineMarkerPositions[i] = positions[i], g_LineMarkerKinds[i] = kinds[i];
+  g_UserLinePending = 1;
+  g_PendingUserLineChannel = 120.5;
+  g_FoundPeakCount = 3;
+  host_->QueueAnswer(platform::IDOK, kUserLineQuestion);
+  timers_.SetTimer(kUserLineTimerId, 250);
+  timers_.Advance(250);
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"ClearUserLineClickGuard", "AddCalibrationPoint 2"}));
+  EXPECT_EQ(g_HighlightedMarker, 2);
+  EXPECT_EQ(g_PendingUserLineChannel, 0.0);
+  EXPECT_EQ(g_UserLinePending, 1);  // the plot's handlers clear it
+  EXPECT_EQ(g_FoundPeakCount, 3);
+
+  // No pending line: no question.
+  log_.Clear();
+  g_UserLinePending = 0;
+  timers_.SetTimer(kUserLineTimerId, 250);
+  timers_.Advance(250);
+  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"ClearUserLineClickGuard"});
+  EXPECT_EQ(host_->Boxes().size(), 1u);
+}
+
+TEST_F(MainTimerTest, TheDropAndComboTimersDoTheirOneJob) {
+  g_DropRetryArmed = 1;
+  timers_.SetTimer(kDropRetryTimerId, 800);
+  timers_.SetTimer(kStoredCalibrationTextTimerId, 200);
+  timers_.Advance(800);
+  EXPECT_EQ(g_DropRetryArmed, 0);
+  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RestoreStoredComboText"});
+  EXPECT_EQ(g_FirstTickDone, 0);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "nuclides/DataLibraries.h"
+
+#include <gtest/gtest.h>
+
+#include "app/MainState.h"
+#include "platform/Files.h"
+#include "support/ScratchDataFolder.h"
+#include "support/ScriptedHostGuard.h"
+#include "support/StandInLog.h"
+
+TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
+  ScratchDataFolder folder;
+  g_StartupFinished = 0;
+  ScriptedHostGuard host;
+  StandInLog log;
+  LoadDataLibraries();
+  EXPECT_EQ(host->Lines(), std::vector<std::string>{"CLEAR"});
+  const std::vector<std::string> expected{"UpdateReachbackMenuTexts", "RebuildRecentFilesMenu", "RegisterHotKeys"};
+  EXPECT_EQ(log.Calls(), expected);
+  EXPECT_EQ(g_StartupFinished, 1);
+  // No embedded file is part of this build yet, so nothing is written.
+  EXPECT_TRUE(platform::ListFolder(folder.Path()).empty());
+}
