@@ -96,9 +96,10 @@ extern int g_SettingsKeptCount;
 
 // The colour scheme number 2 and its colours, preferences and colours in effect alike.
 void SetDefaultColours();
-// Every option of the table above (not the paths, captions, reach-back texts or recent files,
-// which start-up sets in their own steps), g_FirstRunOfVersion = 1 and stored display settings
-// not to be taken.
+// Every option above with its default, and the paths whose default is empty; the paths taken
+// from the program folder, the captions, the reach-back texts and the recent files have steps of
+// their own in the start-up.  Also g_FirstRunOfVersion = 1, stored display settings not to be
+// taken, and no version read yet.
 void SetOptionDefaults();
 
 // Reads the settings file (g_FilePaths.settings) over the defaults.  A file that cannot be
