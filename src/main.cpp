@@ -1,11 +1,13 @@
 // Vantorel: opens the main window and runs it until it closes.
 #include <QApplication>
 
+#include "app/shell/CommandLine.h"
 #include "app/ui/CVantorelDlg.h"
 #include "platform/qt/QtApplication.h"
 
 int main(int argc, char** argv) {
   auto app = platform::qt::InitApplication(argc, argv);
+  SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
   CVantorelDlg dialog;
   dialog.show();
   dialog.exec();

@@ -7,3 +7,10 @@ int g_PositionSavePending = 0;
 int g_UserLinePending = 0;
 int g_DetectorResolutionMask = 4;
 int g_PrimaryLabelsShown = 1;
+
+namespace {
+platform::WindowTimers* g_mainWindowTimers = nullptr;
+}
+
+platform::WindowTimers* MainWindowTimers() { return g_mainWindowTimers; }
+void SetMainWindowTimers(platform::WindowTimers* timers) { g_mainWindowTimers = timers; }

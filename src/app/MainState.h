@@ -25,3 +25,11 @@ extern int g_UserLinePending;
 extern int g_DetectorResolutionMask;
 // 1 while the primary spectrum's peak labels are drawn; the display toggles flip it.
 extern int g_PrimaryLabelsShown;
+
+namespace platform {
+class WindowTimers;
+}
+// The main window's timers, for the handlers below the window that start them (the plot's keys,
+// the drop handler, the calibration combo); null until the window exists.
+platform::WindowTimers* MainWindowTimers();
+void SetMainWindowTimers(platform::WindowTimers* timers);

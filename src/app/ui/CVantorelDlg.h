@@ -10,13 +10,17 @@
 class QListWidget;
 class QTabWidget;
 
+class MainTimer;
 namespace platform::qt {
 class QtHost;
+class QtTimers;
 }
 
 class CVantorelDlg : public QDialog {
   Q_OBJECT
  public:
+  // Sets up the program's state (data folder, defaults, settings) and starts the main timer,
+  // whose first tick unpacks the embedded files and takes the command line.
   explicit CVantorelDlg(QWidget* parent = nullptr);
   ~CVantorelDlg() override;
 
@@ -28,11 +32,18 @@ class CVantorelDlg : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void AddMessageLine(const std::string& line);
 
+  void PlaceWindowFirstTime();
+
   std::unique_ptr<platform::qt::QtHost> host_;
+  std::unique_ptr<platform::qt::QtTimers> timers_;
+  std::unique_ptr<MainTimer> mainTimer_;
+  bool placed_ = false;
   WindowTitle title_;
   MessageHistory history_;
   QTabWidget* tabs_ = nullptr;

@@ -39,3 +39,24 @@ TEST(CVantorelDlg, RemovesItsHostWhenClosed) {
   // Logic that asks a question after the window is gone must not reach a deleted host.
   EXPECT_EQ(platform::Host().MessageBox("q", "c", platform::MB_YESNO), platform::IDYES);
 }
+
+#include <QEventLoop>
+#include <QTimer>
+#include <sys/stat.h>
+
+#include "app/MainState.h"
+#include "app/StartupConfig.h"
+
+TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {
+  CVantorelDlg dlg;
+  struct stat st {};
+  ASSERT_EQ(stat(g_DataFolder.c_str(), &st), 0) << g_DataFolder;
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_NE(g_DataFolder.find("/VantorelData/"), std::string::npos);
+  QEventLoop loop;
+  QTimer::singleShot(600, &loop, &QEventLoop::quit);  // the start-up tick is due after 200 ms
+  loop.exec();
+  EXPECT_EQ(g_FirstTickDone, 1);
+  EXPECT_EQ(g_StartupFinished, 1);
+}
