@@ -1,6 +1,8 @@
 #include "app/FileManager.h"
 
 #include <gtest/gtest.h>
+
+#include "support/WithoutRoot.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,22 +177,7 @@ TEST_F(Unpacking, ADocumentThatCannotBeOpenedForPermissionIsLeftAlone) {
     return UnpackBytes(TestTarget(UnpackKind::Document), Folder(), nullptr) == UnpackResult::Kept &&
            host_->Boxes().empty() && exits_.ExitCodes().empty();
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(check());
-  } else {
-    ASSERT_EQ(chmod(folder_.Path().c_str(), 0755), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot give up root here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  ExpectWithoutRoot(check, {folder_.Path()});
   chmod((folder_ / "lib.bin").c_str(), 0600);
   EXPECT_EQ(Content("lib.bin"), "held by a viewer");
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/WithoutRoot.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -379,12 +381,15 @@ TEST_F(Settings, AFailedSaveShowsTheErrorAndLeavesTheOldFileWhole) {
 }
 
 TEST_F(Settings, AccessDeniedIsSilent) {
-  if (geteuid() == 0) GTEST_SKIP() << "the super-user is never denied access";
   LoadStartupConfiguration();
   ASSERT_EQ(chmod(DataFolder().c_str(), 0500), 0);
-  SaveSettingsFile();
+  ExpectWithoutRoot(
+      [&] {
+        SaveSettingsFile();
+        return host_->Boxes().empty();
+      },
+      {ScratchRoot(), DataFolder()});
   chmod(DataFolder().c_str(), 0700);
-  EXPECT_TRUE(host_->Boxes().empty());
   EXPECT_FALSE(platform::FileExists(SettingsPath()));
 }
 

@@ -29,6 +29,7 @@ class StartupTest : public ::testing::Test {
     return code;
   }
 
+  std::string ScratchRoot() const { return scratch_.Path(); }
   // The data folder the start-up makes under the scratch cache.
   std::string DataFolder() const { return scratch_.Path() + "/VantorelData/"; }
   std::string SettingsPath() const { return DataFolder() + "VantorelData.ini"; }
