@@ -1,11 +1,15 @@
 #include "calibration/CalibrationPage.h"
 
-#include "app/StandInCalls.h"
+#include <string>
 
-std::string g_StoredComboText;
+#include "app/StandInCalls.h"
 
 void AddCalibrationPoint(int markerIndex) {
   ReportStandInCall("AddCalibrationPoint " + std::to_string(markerIndex));
 }
 
+void ClearCalibrationPointTable() { ReportStandInCall("ClearCalibrationPointTable"); }
+
 void RestoreStoredComboText() { ReportStandInCall("RestoreStoredComboText"); }
+
+void BuildCalibrationSourceSummary() { ReportStandInCall("BuildCalibrationSourceSummary"); }

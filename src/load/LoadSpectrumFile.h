@@ -19,5 +19,12 @@ extern int g_BatchPending;
 extern std::string g_BatchFiles[kBatchFileCapacity];
 extern int g_BatchFileCount;
 
+// Above 0 while a file loads without dialogs (batch runs, drop checks): readers step no progress
+// window and ask nothing.  A quiet load that fails sets it to -1; 2 or more also leaves out the
+// detector-class step and the calibration read-outs of the load's completion.
+extern int g_QuietLoad;
+// 1 while the batch engine wants the ROI table kept across loads.
+extern int g_KeepRoisOnLoad;
+
 // Loads one spectrum file as the globals above ask.
 void LoadSpectrumFile();

@@ -4,6 +4,9 @@
 #include "app/MainState.h"
 #include "app/MenusAndKeys.h"
 #include "app/ShellHelpers.h"
+#include "calibration/CalibrationLines.h"
+#include "calibration/CalibrationPage.h"
+#include "calibration/StoredCalibrations.h"
 
 void LoadDataLibraries() {
   if (!FileManager::UnpackMorvil() || !FileManager::UnpackLib1() || !FileManager::UnpackLib2() ||
@@ -11,6 +14,17 @@ void LoadDataLibraries() {
     return;
   }
   // The three data libraries are read here once their readers exist.
+
+  // Calibration state, once the libraries are in, in this order: the stored calibration slots
+  // (emptied, pre-filled from the settings' captions, read from their file; the file's own
+  // calibration chosen), the analyst's removed and added calibration lines, the energy-sorted
+  // calibration-line list, and the summary of the selected calibration sources.
+  StartStoredCalibrations();
+  ApplyCalibrationListSub();
+  ApplyCalibrationListAdd();
+  Setup_Calibration_Lib();
+  BuildCalibrationSourceSummary();
+
   if (!FileManager::UnpackDocuments()) return;
   PostMessageLine("CLEAR");
   UpdateReachbackMenuTexts();

@@ -1,3 +1,3 @@
 #include "peaks/FoundPeaks.h"
 
-int g_FoundPeakCount = 0;
+// g_FoundPeaks and g_FoundPeakCount are defined with their declaration (plot/LaterStores.cpp).

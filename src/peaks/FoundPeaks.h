@@ -1,5 +1,6 @@
-// The found-peak list as other subsystems see it.  The peak search fills the list itself.
+// The found-peak list as other subsystems see it.  The peak search fills the list itself.  The
+// list (g_FoundPeaks, g_FoundPeakCount) is declared with the plot's view of the stores it reads,
+// which sits below this library.
 #pragma once
 
-// Entries in the found-peak list (at most 600): found peaks, user lines and calibration lines.
-extern int g_FoundPeakCount;
+#include "plot/LaterStores.h"

@@ -15,7 +15,8 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   StandInLog log;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), std::vector<std::string>{"CLEAR"});
-  const std::vector<std::string> expected{"UpdateReachbackMenuTexts", "RebuildRecentFilesMenu", "RegisterHotKeys"};
+  const std::vector<std::string> expected{"BuildCalibrationSourceSummary", "UpdateReachbackMenuTexts",
+                                         "RebuildRecentFilesMenu", "RegisterHotKeys"};
   EXPECT_EQ(log.Calls(), expected);
   EXPECT_EQ(g_StartupFinished, 1);
   // No embedded file is part of this build yet, so nothing is written.

@@ -1,7 +1,9 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/qt/QtConvert.h"
 
@@ -46,6 +48,104 @@ QPolygon ToQPolygon(const std::vector<Point>& points) {
   QPolygon polygon;
   polygon.reserve(static_cast<qsizetype>(points.size()));
   for (const Point& p : points) polygon << QPoint(p.x, p.y);
+  return polygon;
+}
+
+// Lines and shapes are clipped to a margin around the picture before QPainter sees them, so that
+// points far outside it (a trace zoomed far in, a marker off screen) cost nothing and cannot
+// overflow its arithmetic.  The margin is wider than any pen, so nothing visible changes.
+struct ClipBox {
+  double left, top, right, bottom;
+  bool Contains(const Point& p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+};
+
+ClipBox ClipBoxFor(const QImage& image, int penWidth) {
+  const double margin = 32.0 + std::clamp(penWidth, 0, 1024);
+  return ClipBox{-margin, -margin, image.width() - 1 + margin, image.height() - 1 + margin};
+}
+
+QPoint Rounded(double x, double y) { return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))); }
+
+// Cuts the segment a-b to the box (Liang-Barsky); false when none of it lies inside.
+bool ClipSegment(double& ax, double& ay, double& bx, double& by, const ClipBox& box) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = bx - ax, dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - box.left, box.right - ax, ay - box.top, box.bottom - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const double x0 = ax + t0 * dx, y0 = ay + t0 * dy, x1 = ax + t1 * dx, y1 = ay + t1 * dy;
+  ax = x0, ay = y0, bx = x1, by = y1;
+  return true;
+}
+
+// The visible pieces of a polyline: the whole of it when every point lies inside the box.
+std::vector<QPolygon> ClipPolyline(const std::vector<Point>& points, const ClipBox& box) {
+  if (std::all_of(points.begin(), points.end(), [&](const Point& p) { return box.Contains(p); })) {
+    return {ToQPolygon(points)};
+  }
+  std::vector<QPolygon> pieces;
+  bool open = false;  // the last piece ends at the previous point, unclipped
+  for (size_t i = 1; i < points.size(); ++i) {
+    double ax = points[i - 1].x, ay = points[i - 1].y, bx = points[i].x, by = points[i].y;
+    if (!ClipSegment(ax, ay, bx, by, box)) {
+      open = false;
+      continue;
+    }
+    const bool startsUnclipped = ax == points[i - 1].x && ay == points[i - 1].y;
+    if (!open || !startsUnclipped) pieces.push_back(QPolygon() << Rounded(ax, ay));
+    pieces.back() << Rounded(bx, by);
+    open = bx == points[i].x && by == points[i].y;
+  }
+  return pieces;
+}
+
+// A polygon cut to the box (Sutherland-Hodgman); its fill inside the box is unchanged, and the
+// edges it gains lie on the box, outside the picture.
+QPolygon ClipPolygon(const std::vector<Point>& points, const ClipBox& box) {
+  if (std::all_of(points.begin(), points.end(), [&](const Point& p) { return box.Contains(p); })) {
+    return ToQPolygon(points);
+  }
+  struct P { double x, y; };
+  std::vector<P> shape;
+  for (const Point& p : points) shape.push_back(P{double(p.x), double(p.y)});
+  auto cut = [&](auto inside, auto cross) {
+    std::vector<P> out;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const P a = shape[(i + shape.size() - 1) % shape.size()], b = shape[i];
+      if (inside(b)) {
+        if (!inside(a)) out.push_back(cross(a, b));
+        out.push_back(b);
+      } else if (inside(a)) {
+        out.push_back(cross(a, b));
+      }
+    }
+    shape.swap(out);
+  };
+  auto atX = [](double x) {
+    return [x](P a, P b) { return P{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  };
+  auto atY = [](double y) {
+    return [y](P a, P b) { return P{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  };
+  cut([&](P p) { return p.x >= box.left; }, atX(box.left));
+  cut([&](P p) { return p.x <= box.right; }, atX(box.right));
+  cut([&](P p) { return p.y >= box.top; }, atY(box.top));
+  cut([&](P p) { return p.y <= box.bottom; }, atY(box.bottom));
+  QPolygon polygon;
+  for (const P& p : shape) polygon << Rounded(p.x, p.y);
   return polygon;
 }
 
@@ -165,15 +265,18 @@ void QtCanvas::Rectangle(const Rect& r) {
 void QtCanvas::MoveTo(int x, int y) { position_ = Point{x, y}; }
 
 void QtCanvas::LineTo(int x, int y) {
-  const QPoint from(position_.x, position_.y), to(x, y);
+  const std::vector<Point> line{position_, Point{x, y}};
   position_ = Point{x, y};
-  Stroke([&](QPainter& p) { p.drawLine(from, to); }, &position_);
+  Polyline(line);
 }
 
 void QtCanvas::Polyline(const std::vector<Point>& points) {
-  if (points.size() < 2) return;
-  const QPolygon polyline = ToQPolygon(points);
-  Stroke([&](QPainter& p) { p.drawPolyline(polyline); }, &points.back());
+  if (points.size() < 2 || !Ready()) return;
+  const std::vector<QPolygon> pieces = ClipPolyline(points, ClipBoxFor(*image_, pen_.width));
+  if (pieces.empty()) return;
+  Stroke([&](QPainter& p) {
+    for (const QPolygon& piece : pieces) p.drawPolyline(piece);
+  }, &points.back());
 }
 
 void QtCanvas::Polygon(const std::vector<Point>& points) {
@@ -182,11 +285,15 @@ void QtCanvas::Polygon(const std::vector<Point>& points) {
 }
 
 void QtCanvas::PolyPolygon(const std::vector<std::vector<Point>>& polygons) {
+  if (!Ready()) return;
+  const ClipBox box = ClipBoxFor(*image_, pen_.width);
   QPainterPath shape;
   shape.setFillRule(Qt::OddEvenFill);
   for (const auto& points : polygons) {
     if (points.size() < 2) continue;
-    shape.addPolygon(ToQPolygon(points));
+    const QPolygon polygon = ClipPolygon(points, box);
+    if (polygon.isEmpty()) continue;
+    shape.addPolygon(polygon);
     shape.closeSubpath();
   }
   if (shape.isEmpty()) return;
@@ -196,9 +303,12 @@ void QtCanvas::PolyPolygon(const std::vector<std::vector<Point>>& polygons) {
 
 void QtCanvas::FillPath(const std::vector<Point>& points) {
   if (points.size() < 3) return;
+  if (!Ready()) return;
+  const QPolygon polygon = ClipPolygon(points, ClipBoxFor(*image_, 0));
+  if (polygon.isEmpty()) return;
   QPainterPath shape;
   shape.setFillRule(Qt::OddEvenFill);
-  shape.addPolygon(ToQPolygon(points));
+  shape.addPolygon(polygon);
   shape.closeSubpath();
   FillShape(shape);
 }

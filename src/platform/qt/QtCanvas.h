@@ -1,7 +1,8 @@
 // The canvas on QPainter: draws into a QImage with GDI's conventions (see Canvas.h): no
 // antialiasing, fonts at 96 dots per inch, lines of width 1 without their end pixel, styled
 // lines with background-coloured gaps in opaque mode, even-odd fills, text placed by its
-// top-left corner.
+// top-left corner.  Lines and shapes are clipped to a margin around the picture first, so points
+// far outside it are drawn exactly as far as they show and cost nothing.
 #pragma once
 
 #include <QFont>

@@ -8,6 +8,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "plot/PlotServices.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/StandInLog.h"
 #include "writers/Batch.h"
@@ -124,11 +125,15 @@ TEST_F(CommandLineStart, TheBatchRunsAfterTheLoaderCollectedAFolder) {
 }
 
 TEST_F(CommandLineStart, ACancelledBatchRedrawsThePlot) {
+  RecordingPlotHost plot;
+  PlotHostScope scope(plot);
+  InitPlotBox(100, 50, 700, 450, 0);
   log_.OnCall([](const std::string& call) {
     if (call.rfind("RunBatchOperation", 0) == 0) g_BatchCancelled = 1;
   });
   EXPECT_TRUE(OpenCommandLineFiles(Arguments({"a.spe", "B.SPE"})));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"RunBatchOperation 2", "RedrawPlot"}));
+  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RunBatchOperation 2"});
+  EXPECT_EQ(plot.PresentCount(), 1);  // the plot was drawn and shown again
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainState.h"
@@ -43,17 +45,28 @@ class MainTimerTest : public ::testing::Test {
     g_PendingUserLineChannel = 0;
     g_HighlightedMarker = -1;
     SetCommandLineArguments({"vantorel"});
+    // A plot laid out on a window-less host, animating on a clock that moves 10 ms a reading.
+    SetPlotClock([this] { return clockMs_ += 10; });
+    InitPlotBox(100, 50, 700, 450, 0);
+    SetPlotXRange(0, 3000);
+    SetPlotYRange(0, 1000, 0);
+    g_StatusTextShown = 0;
+    g_StatusText.clear();
   }
   void TearDown() override {
     g_FirstTickDone = 0;
     g_PresentationMode = 0;
     SetCommandLineArguments({});
+    SetPlotClock(nullptr);
   }
 
   std::string PositionFile() const { return folder_.Read(kPositionFileName); }
 
   ScratchDataFolder folder_;
   ScriptedHostGuard host_;
+  RecordingPlotHost plot_;
+  PlotHostScope plotScope_{plot_};
+  int64_t clockMs_ = 0;
   StandInLog log_;
   platform::ManualTimers timers_;
   MainTimer timer_{timers_};
@@ -86,6 +99,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
   for (const char* name : {"a.spe", "gone.spe"}) {
     const bool opens = std::string(name) == "a.spe";
     g_FirstTickDone = 0;
+    g_StatusTextShown = 0;
     log_.Clear();
     host_->ClearRecords();
     SetCommandLineArguments({"vantorel", folder_ / name});
@@ -94,10 +108,12 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
     const std::vector<std::string>& calls = log_.Calls();
     ASSERT_GE(calls.size(), 2u);
     if (opens) {
-      EXPECT_EQ(calls[calls.size() - 2], "LoadSpectrumFile");
-      EXPECT_EQ(calls.back(), "ShowPlotStatusText   Presentation Mode Turned On  ");
+      EXPECT_EQ(calls.back(), "LoadSpectrumFile");
+      EXPECT_EQ(g_StatusTextShown, 1);
+      EXPECT_EQ(g_StatusText, "  Presentation Mode Turned On  ");
       EXPECT_TRUE(host_->Boxes().empty());
     } else {
+      EXPECT_EQ(g_StatusTextShown, 0);
       EXPECT_EQ(calls.back(), "ShowEnergySearchWidths 10.0");
       ASSERT_EQ(host_->Boxes().size(), 1u);
       EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Open File");
@@ -159,16 +175,23 @@ TEST_F(MainTimerTest, APendingAutoscaleRunsBeforeAPendingPositionSave) {
   g_FirstTickDone = 1;
   g_PeakLabelCount = 2;
   folder_.Write(kPositionFileName, "1:10:10:\r\nEND\r\n");
-  std::vector<int> reuseDuringAutoscale;
-  log_.OnCall([&](const std::string& call) {
-    if (call == "AutoscalePlotY 1") reuseDuringAutoscale.push_back(g_ReuseLabelLayout);
-  });
+  // Every showing of the plot, with whether it was an animation frame and whether the labels kept
+  // their layout: the autoscale's frames keep it, the redraw that follows lays them out again.
+  std::vector<std::pair<bool, int>> shown;
+  plot_.OnPresent([&](bool sync) { shown.emplace_back(sync, g_ReuseLabelLayout); });
   g_AutoscalePending = 1;  // as the plot's key handler leaves it
   timers_.SetTimer(kMainTimerId, 600);
   timer_.OnWindowPosChanged(40, 40, false);  // restarts timer 1 at 500 ms
   timers_.Advance(500);
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"AutoscalePlotY 1", "RedrawPlot"}));
-  EXPECT_EQ(reuseDuringAutoscale, std::vector<int>{1});
+  EXPECT_TRUE(log_.Calls().empty());
+  ASSERT_GE(shown.size(), 10u);
+  int frames = 0;
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {
+    frames += shown[i].first ? 1 : 0;
+    EXPECT_EQ(shown[i].second, 1) << i;
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(shown.back(), std::make_pair(false, 0));  // the redraw
   EXPECT_EQ(g_ReuseLabelLayout, 0);
   EXPECT_EQ(g_AutoscalePending, 0);
   EXPECT_EQ(PositionFile(), "1:10:10:\r\nEND\r\n");
@@ -177,7 +200,7 @@ TEST_F(MainTimerTest, APendingAutoscaleRunsBeforeAPendingPositionSave) {
   timers_.SetTimer(kMainTimerId, 600);
   timers_.Advance(600);
   EXPECT_EQ(PositionFile(), "1:40:40:\r\nEND\r\n");
-  EXPECT_EQ(log_.Calls().size(), 2u);
+  EXPECT_TRUE(log_.Calls().empty());
 }
 
 TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
@@ -191,6 +214,8 @@ TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
   for (const Case& c : cases) {
     g_UserLinePending = 1;
     g_FoundPeakCount = c.peaks, g_UndoDepth = c.depth, g_UndoTop = c.top;
+    for (int i = 0; i < c.peaks; ++i) g_FoundPeaks[i] = FoundPeak{100.0 + i, 0, 4};
+    g_LineMarkerCount = 99;  // the markers are collected again from the shortened list
     g_HighlightedMarker = 2, g_MarkerHighlightShown = 1;
     log_.Clear();
     host_->ClearRecords();
@@ -206,7 +231,8 @@ TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
     EXPECT_EQ(g_HighlightedMarker, -1);
     EXPECT_EQ(g_MarkerHighlightShown, 0);
     EXPECT_EQ(g_UserLinePending, 0);
-    EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"ClearUserLineClickGuard", "UpdatePlotLineMarkers"}));
+    EXPECT_EQ(log_.Calls(), std::vector<std::string>{"ClearUserLineClickGuard"});
+    EXPECT_EQ(g_LineMarkerCount, c.peaksAfter);
   }
   EXPECT_EQ(g_FirstTickDone, 0);
 }

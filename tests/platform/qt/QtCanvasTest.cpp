@@ -283,6 +283,38 @@ TEST(QtCanvas, StretchBltScalesToTheNearestPixelAndReadsOtherCanvases) {
   EXPECT_EQ(fromRecorded.GetPixel(0, 0), kWhite);
 }
 
+TEST(QtCanvas, PointsFarOutsideDrawOnlyWhatShows) {
+  constexpr int kFar = 4000000;
+  QtCanvas canvas(20, 20);
+  canvas.MoveTo(-kFar, 3);
+  canvas.LineTo(15, 3);
+  EXPECT_EQ(Row(canvas, 3, kBlack), "###############.....");
+  canvas.Polyline({{2, 6}, {kFar, 6}, {kFar, 9}, {2, 9}});
+  EXPECT_EQ(Row(canvas, 6, kBlack), "..##################");
+  EXPECT_EQ(Row(canvas, 9, kBlack), "...#################");  // the end pixel stays out
+  QtCanvas diagonal(12, 12);
+  diagonal.MoveTo(-kFar, -kFar);
+  diagonal.LineTo(10, 10);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(diagonal.GetPixel(i, i), kBlack) << i;
+  EXPECT_EQ(InkBox(diagonal, kWhite), QRect(0, 0, 10, 10));
+
+  // A dotted line across millions of pixels keeps its opaque gaps where it shows.
+  canvas.SelectPen(Pen{PenStyle::Dot, 1, kRed});
+  canvas.SetBackgroundColour(kGreen);
+  canvas.MoveTo(-kFar, 15);
+  canvas.LineTo(kFar, 15);
+  for (int x = 0; x < 20; ++x) EXPECT_TRUE(canvas.GetPixel(x, 15) == kRed || canvas.GetPixel(x, 15) == kGreen) << x;
+
+  // A triangle reaching far out fills the whole picture, as its part inside it does.
+  QtCanvas filled(20, 20);
+  filled.SelectBrush(Brush{false, kBlue});
+  filled.SelectPen(Pen{PenStyle::Null, 1, kBlack});
+  filled.Polygon({{-kFar, -kFar}, {kFar, -kFar}, {-kFar, 3 * kFar}});
+  filled.FillPath({{0, 0}, {kFar, 0}, {0, 1}});
+  EXPECT_EQ(InkBox(filled, kWhite), QRect(0, 0, 20, 20));
+  EXPECT_EQ(filled.GetPixel(19, 19), kBlue);
+}
+
 TEST(QtCanvas, DrawsIntoAnOutsidePicture) {
   QImage surface(6, 4, QImage::Format_ARGB32);
   surface.fill(Qt::white);

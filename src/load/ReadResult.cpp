@@ -1,0 +1,278 @@
+#include "load/ReadResult.h"
+
+#include <utility>
+
+// ---- The read result -------------------------------------------------------------------------------
+
+double g_ReadCounts[kReadCountsElements];
+int g_ReadChannelCount = 0;
+double g_ReadLiveTime = 0.0;
+double g_ReadRealTime = 0.0;
+double g_ReadCalibCoeffs[5];
+int g_ReadCalibForm = 0;
+double g_ReadShapeCoeffs[5];
+int g_ReadChannelEnergyCount = 0;
+int g_ReadBoundaryEnergies = 0;
+int g_ReadExplicitEnergies = 0;
+int g_ReadDeviationPairsOn = 0;
+int g_ReadDeviationPairCount = 0;
+std::string g_ReadStartDate;
+std::string g_ReadStartTime;
+std::string g_ReadRemark;
+std::string g_ReadAnalysisText;
+std::string g_ReadReportedNuclides;
+std::string g_ReadSourceTypeText;
+int g_ReadSourceType = 0;
+std::string g_ReadDevicePath;
+std::string g_ReadLocationName;
+char g_ReadInstrumentInfo[kInstrumentInfoSize];
+double g_ReadNeutronCounts = 0.0;
+double g_ReadNeutronTime = 0.0;
+double g_ReadNeutronAlarmLevel = 0.0;
+int g_ReadIcdType = 0;
+int g_ReadOccupancy = 0;
+int g_ReadPeakLabelCount = 0;
+double g_ReadGpsLatitude = 0.0;
+double g_ReadGpsLongitude = 0.0;
+double g_ReadGpsElevation = 0.0;
+double g_ReadResolution = 0.0;
+uint64_t g_ReadLostEvents = 0;
+unsigned g_CorruptCharCount = 0;
+int g_ReadZeroRecordCount = 0;
+int g_ReadFileVariant = 0;
+int g_ReadStatusCode = 0;
+int g_OneSecondSurveyFound = 0;
+int g_ReadGr135Serial = 0;
+int g_ReadGr135SoftwareVersion = 0;
+int g_ReadDetectorClass = 0;
+int g_ReadLiveTimeReplaced = 0;
+
+float g_ReadChannelEnergies[kReadChannelEnergyElements];
+double g_ReadDeviationEnergies[kReadDeviationPairCapacity];
+double g_ReadDeviations[kReadDeviationPairCapacity];
+double g_ReadPeakLabelChannels[kReadPeakLabelElements];
+std::string g_ReadPeakLabelTexts[kReadPeakLabelElements];
+
+// ---- File-level fields ------------------------------------------------------------------------------
+
+int g_GammaDetectorCount = 0;
+int g_NeutronDetectorCount = 0;
+std::string g_GammaDetectorNames[kDetectorTableElements];
+std::string g_NeutronDetectorNames[kDetectorTableElements];
+int g_GammaDetectorOn[kDetectorTableElements];
+int g_NeutronDetectorOn[kDetectorTableElements];
+int g_GammaSumFlags[kSumFlagElements];
+int g_NeutronSumFlags[kSumFlagElements];
+double g_GammaBkgRate[kDetectorTableElements];
+double g_NeutronBkgRate[kDetectorTableElements];
+BoundedTable<int64_t, kRecordPositionElements> g_ScanRecordPositions;
+
+// ---- Summing slots ----------------------------------------------------------------------------------
+
+double g_SumSlotSpectra[kSumSlotElements];
+int g_SumSlotStart[kSumSlotCount];
+int g_SumSlotChannels[kSumSlotCount];
+double g_SumSlotCalibCoeffs[5][kSumSlotCalibSlots];
+double g_SumSlotLiveTime = 0.0;
+double g_SumSlotRealTime = 0.0;
+double g_SumSlotNeutronCounts = 0.0;
+double g_SumSlotNeutronTime = 0.0;
+std::string g_SumStartDate;
+std::string g_SumStartTime;
+std::string g_SumScratchText[2];
+std::string g_SumNuclideList;
+
+// ---- The primary file --------------------------------------------------------------------------------
+
+BoundedTable<int64_t, kRecordPositionElements> g_RecordPositions;
+int g_CurrentRecord = 0;
+char g_CurrentFilePath[kFilePathSize];
+std::string g_FileDevicePath;
+int g_WaterfallAvailable = 0;
+int g_EnergyWindowsAvailable = 0;
+int g_ProfileChartEnabled = 0;
+
+// ---- Record-slot tables -------------------------------------------------------------------------------
+
+int g_DisplaySlot = 0;
+int g_DisplaySlotCount = 0;
+int g_RecordFirstChannel[kRecordSlots];
+int g_RecordChannelCounts[kRecordSlots];
+RecordCalibrationTable g_RecordCalibCoeffs;
+int g_RecordDeviationPairsOn[kRecordSlots];
+char g_RecordDescriptions[kRecordSlots][kRecordDescriptionSize];
+char g_RecordDates[kRecordSlots][kRecordDateSize];
+char g_RecordTimes[kRecordSlots][kRecordDateSize];
+double g_RecordLiveTimes[kRecordSlots];
+double g_RecordRealTimes[kRecordSlots];
+double g_RecordNeutronCounts[kRecordSlots];
+double g_RecordNeutronTimes[kRecordSlots];
+
+void SetRecordCalibration(int slot, const double coeffs[5]) {
+  if (slot < 0 || slot >= kRecordSlots) return;
+  g_RecordCalibCoeffs.x4[slot] = coeffs[0];
+  g_RecordCalibCoeffs.x3[slot] = coeffs[1];
+  g_RecordCalibCoeffs.x2[slot] = coeffs[2];
+  g_RecordCalibCoeffs.gain[slot] = coeffs[3];
+  g_RecordCalibCoeffs.offset[slot] = coeffs[4];
+}
+
+// ---- The displayed spectrum and what the installers leave --------------------------------------------
+
+BoundedTable<double, kLoadedCountsCapacity> g_LoadedCounts;
+
+double g_RecordShapeCoeffs[3];
+double g_RecordFwhmCoeffs[3];
+int g_FileLiveTimeRead = 0;
+int g_FileRealTimeRead = 0;
+int g_NoLiveTime = 0;
+int g_NeutronDataPresent = 0;
+double g_NeutronAlarmLevel = 1e100;
+int g_FileIcdType = 0;
+int g_FileOccupancy = 0;
+int g_McsData = 0;
+int g_NoDescription = 0;
+int g_Gr135Loaded = 0;
+int g_Gr130Loaded = 0;
+int g_ShowFileInfoAfterQsr = 0;
+std::string g_RecordCaption;
+
+// ---- Time series ---------------------------------------------------------------------------------------
+
+TimeSeries g_TimeSeries;
+
+bool TimeSeries::HasDetector(SeriesKind kind, int detector) {
+  const int last = kind == SeriesKind::Gamma ? kGammaSeriesDetectors : kNeutronSeriesDetectors;
+  return detector >= 1 && detector <= last;
+}
+
+int TimeSeries::LastSample(SeriesKind kind, int detector) {
+  if (!HasDetector(kind, detector)) return -1;
+  return detector <= kLongSeriesDetectors ? kLongValueElements - 1 : kShortSeriesElements - 1;
+}
+
+double TimeSeries::Value(SeriesKind kind, int detector, int sample) const {
+  if (!HasDetector(kind, detector)) return 0.0;
+  const Kind& k = Of(kind);
+  if (detector <= kLongSeriesDetectors) return k.longValues[kLongSeriesDetectors - detector].Get(sample);
+  return k.shortValues[detector - kLongSeriesDetectors - 1].Get(sample);
+}
+
+bool TimeSeries::SetValue(SeriesKind kind, int detector, int sample, double value) {
+  if (!HasDetector(kind, detector)) return false;
+  Kind& k = Of(kind);
+  if (detector <= kLongSeriesDetectors)
+    return k.longValues[kLongSeriesDetectors - detector].Set(sample, value);
+  return k.shortValues[detector - kLongSeriesDetectors - 1].Set(sample, static_cast<float>(value));
+}
+
+double TimeSeries::Time(SeriesKind kind, int detector, int sample) const {
+  if (!HasDetector(kind, detector)) return 0.0;
+  const Kind& k = Of(kind);
+  if (detector <= kLongSeriesDetectors) return k.longTimes[detector - 1].Get(sample);
+  return k.shortTimes[detector - kLongSeriesDetectors - 1].Get(sample);
+}
+
+bool TimeSeries::SetTime(SeriesKind kind, int detector, int sample, double seconds) {
+  if (!HasDetector(kind, detector)) return false;
+  Kind& k = Of(kind);
+  const float value = static_cast<float>(seconds);
+  if (detector <= kLongSeriesDetectors) return k.longTimes[detector - 1].Set(sample, value);
+  return k.shortTimes[detector - kLongSeriesDetectors - 1].Set(sample, value);
+}
+
+double TimeSeries::Gps(GpsAxis axis, int sample) const {
+  return (axis >= kGpsLatitude && axis <= kGpsElevation) ? gps_[axis].Get(sample) : 0.0;
+}
+
+bool TimeSeries::SetGps(GpsAxis axis, int sample, double value) {
+  return axis >= kGpsLatitude && axis <= kGpsElevation && gps_[axis].Set(sample, value);
+}
+
+const std::string& TimeSeries::SampleText(int sample) const { return sampleTexts_.Get(sample); }
+
+bool TimeSeries::SetSampleText(int sample, std::string text) {
+  return sampleTexts_.Set(sample, std::move(text));
+}
+
+template <typename Fn>
+void TimeSeries::ForEachSeries(Fn fn) {
+  for (Kind* k : {&gamma_, &neutron_}) {
+    for (auto& t : k->longValues) fn(t);
+    for (auto& t : k->longTimes) fn(t);
+    for (auto& t : k->shortValues) fn(t);
+    for (auto& t : k->shortTimes) fn(t);
+  }
+}
+
+void TimeSeries::Clear() {
+  ForEachSeries([](auto& table) { table.Clear(); });
+  for (auto& t : gps_) t.Clear();
+  sampleTexts_.Clear();
+}
+
+void TimeSeries::CopyFirstSampleToZero() {
+  // A series never written holds 0 in both elements already.
+  ForEachSeries([](auto& table) {
+    if (table.Size() > 0) table.Set(0, table.Get(1));
+  });
+}
+
+void TimeSeries::Release() {
+  ForEachSeries([](auto& table) { table.Release(); });
+  for (auto& t : gps_) t.Release();
+  sampleTexts_.Release();
+}
+
+// ---- Operations ---------------------------------------------------------------------------------------
+
+void ResetReadResult() {
+  for (int k = 0; k < 5; ++k) g_ReadShapeCoeffs[k] = g_ReadCalibCoeffs[k] = 0.0;
+
+  g_ReadAnalysisText.clear();
+  g_ReadReportedNuclides.clear();
+  g_ReadStartDate = "NA";
+  g_ReadStartTime = "NA";
+  g_ReadSourceType = 0;
+
+  g_ReadRealTime = g_ReadLiveTime = 0.02;
+  g_ReadChannelCount = 2;
+  g_ReadCounts[1] = g_ReadCounts[2] = g_ReadCounts[3] = 0.0;
+
+  g_ReadInstrumentInfo[0] = '\0';
+  g_ReadRemark = "No Description Provided.";
+  g_ReadNeutronTime = 0.0;
+  g_ReadNeutronCounts = -1.0;
+
+  g_ReadCalibForm = 0;
+  g_ReadIcdType = 0;
+  g_ReadChannelEnergyCount = 0;
+  g_ReadBoundaryEnergies = 0;
+  g_ReadDeviationPairsOn = 0;
+  g_ReadExplicitEnergies = 0;
+  g_ReadNeutronAlarmLevel = 1e100;
+  g_ReadDeviationPairCount = 0;
+
+  g_ReadDetectorClass = 0;
+  g_ReadGr135Serial = 0;
+  g_ReadGr135SoftwareVersion = 0;
+  g_CorruptCharCount = 0;
+  g_ReadSourceTypeText.clear();
+  g_ReadDevicePath.clear();
+  g_ReadLocationName.clear();
+  g_ReadZeroRecordCount = 0;
+  g_ReadFileVariant = 0;
+  g_ReadPeakLabelCount = 0;
+  g_ReadOccupancy = 0;
+  g_ReadStatusCode = 0;
+
+  g_ReadGpsLatitude = g_ReadGpsLongitude = g_ReadGpsElevation = 0.0;
+  g_ReadResolution = 0.0;
+  g_ReadLostEvents = 0;
+  g_OneSecondSurveyFound = 0;
+  g_ReadLiveTimeReplaced = 0;
+}
+
+void ClearRecordTables() { g_TimeSeries.Clear(); }
+
+void CopyFirstRecordToSlotZero() { g_TimeSeries.CopyFirstSampleToZero(); }

@@ -1,0 +1,32 @@
+// The three ways a record that was read becomes the displayed spectrum: what a built-in reader
+// left in the read result, a plug-in kit record, and a record of the multi-record instrument
+// module.  Each copies the record into the displayed spectrum and record slot 1 (or the given
+// slot), the file's calibration copies, and the flags the plot, the detector-class step and the
+// writers read.  None refuses a record: missing times, dates and descriptions get their
+// placeholders, and channel counts above 32,768 are cut.  The caller redraws the plot.
+//
+// Each installer remembers the channel count and gain of its previous install; a record whose
+// count or gain differs empties the ROI table (unless the batch engine keeps ROIs) and the peak
+// labels.
+#pragma once
+
+#include "load/QSR_Records.h"
+#include "load/SpectrumRecord.h"
+
+// Installs the read result into record slot `slot` (callers pass 1; above 499 is taken as 499).
+void AcceptReadResult(int slot);
+
+// Adjusts a plug-in record before its install: captions and descriptions of the ORTEC formats,
+// a default calibration for one detector family.  Chosen by g_FileDevicePath.
+void DescribeQsrRecord(QSR_Record_Data& record);
+void InstallQsrRecord(const QSR_Record_Data& record);
+
+// Names the instrument kind of a module record and gives it its default calibration.
+void DescribeModuleRecord(SpectrumRecord& record);
+// Installs a module record; a count above 32,768 is cut after the message "Number of channels
+// exceeds 32k.\nData will be truncated to 32k.".
+void InstallModuleRecord(SpectrumRecord& record);
+
+// Forgets what the installers remember of their previous install (for a fresh state between
+// fuzz inputs and tests).
+void ResetInstallMemories();

@@ -1,0 +1,53 @@
+#include "load/SpectrumReader.h"
+
+#include "app/CProgressBarDlg.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ReadResult.h"
+#include "load/XmlScan.h"
+
+SpectrumReader g_SpectrumReader;
+
+ReaderFrame::ReaderFrame(const std::string& path, int mode) : mode_(mode) {
+  g_CorruptCharCount = 0;
+  if (!file_.Open(path, "rb")) return;
+  length_ = file_.Size();
+  if (length_ < 0) length_ = 0;
+}
+
+bool ReaderFrame::SeekTo(int64_t position) {
+  MarkXmlWindowUsedUp();
+  return file_.Seek(position);
+}
+
+void ReaderFrame::StepOpenProgress(int64_t position) {
+  if (mode_ != READER_OPEN && mode_ != READER_OPEN_SECOND) return;
+  if (g_QuietLoad != 0 || g_ProgressDialog == nullptr || length_ <= 0) return;
+  const int percent = static_cast<int>(static_cast<double>(position) * 100.0 / static_cast<double>(length_));
+  if (lastPercent_ + 1 < percent) {
+    g_ProgressDialog->SetProgress(percent);
+    lastPercent_ = percent;
+  }
+}
+
+bool FillSumSlotOne(const double* counts, int count) {
+  g_SumSlotStart[1] = 0;
+  if (count < 0 || count > kSumSlotElements - 2) {
+    g_SumSlotChannels[1] = 0;
+    return false;
+  }
+  g_SumSlotChannels[1] = count;
+  for (int c = 0; c < count; ++c) g_SumSlotSpectra[c + 2] = counts[c];
+  return true;
+}
+
+bool HandOverReadToSumSlot() {
+  const int count = std::clamp(g_ReadChannelCount, 0, kReadChannelCapacity);
+  const bool filled = FillSumSlotOne(g_ReadCounts + 1, count);
+  g_SumSlotLiveTime = g_ReadLiveTime;
+  g_SumSlotRealTime = g_ReadRealTime;
+  g_SumSlotNeutronCounts = g_ReadNeutronCounts;
+  g_SumSlotNeutronTime = g_ReadNeutronTime;
+  g_SumStartDate = g_ReadStartDate;
+  g_SumStartTime = g_ReadStartTime;
+  return filled;
+}

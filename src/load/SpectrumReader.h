@@ -1,0 +1,129 @@
+// How the loader, record navigation, the second-spectrum loaders, the count-rate chart and the
+// waterfall view call the format readers.
+//
+// A reader is one non-virtual member of SpectrumReader, called on its one instance
+// g_SpectrumReader.  It takes a request by value and returns an int; within one call it opens the
+// file, does what the mode asks and closes the file.  Its results travel in the stores of
+// load/ReadResult.h, which the caller takes over at once because the next call overwrites them.
+// A reader reports by its return value only: 1 claims a file in READER_DETECT, READER_OPEN returns
+// the record count (0 = nothing readable), reads return a positive value on success and 0 on
+// failure, and a file that cannot be opened, or a mode the reader does not support, gives 0.
+//
+// Each reader is declared here by the code that adds it, and keeps its call in ReaderFrame
+// (RunReaderCall) so that the file is closed on every path.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "platform/Files.h"
+
+enum ReaderMode : int {
+  READER_DETECT = 0,
+  READER_INFO = 1,
+  READER_OPEN = 2,
+  READER_READ = 3,
+  READER_READ_FOR_SUM = 4,
+  READER_READ_FOR_CHART = 5,
+  READER_READ_FOR_WATERFALL = 6,
+  READER_OPEN_SECOND = 20,
+  READER_READ_SECOND = 30,
+};
+
+// The arguments of a reader call, full form: the device path names the dialect READER_INFO found
+// (g_FileDevicePath for the primary file, the second spectrum's own for its file).  It still holds
+// the previous file's in READER_DETECT, so no reader bases its detection on it.
+struct ReaderRequest {
+  int mode = READER_DETECT;
+  int record = 0;        // from 1; 0 in READER_DETECT, READER_INFO and the opens
+  std::string path;      // the file
+  int64_t position = 0;  // where the record starts; 0 when the mode scans from the start
+  std::string device_path;
+};
+
+// The short form, for the readers that take no device path.  The two forms do not convert into
+// each other, so a caller cannot hand a reader the wrong one.
+struct ShortReaderRequest {
+  int mode = READER_DETECT;
+  int record = 0;
+  std::string path;
+  int64_t position = 0;
+};
+
+class SpectrumReader {
+ public:
+  // ---- Shared helpers of the readers ----
+
+  // The XML scanners (load/XmlScan.h) walk a file through one shared 300-byte window, so a reader
+  // may call them alternately.  ReadXmlText returns the characters up to the next "<" (zero bytes
+  // dropped), ReadXmlTag the next tag from "<" to ">"; both return "#" at the end of the file.
+  std::string ReadXmlText(platform::File& file);
+  std::string ReadXmlTag(platform::File& file);
+  // 0: the file (at its start) begins with no XML declaration; 1: one in 8-bit characters, with or
+  // without a byte-order mark; 2: one in 16-bit characters.  Reads 20 bytes.
+  int DetectXmlDeclaration(platform::File& file);
+
+  // Adds the source spectrum of g_RebinStage into its sum, re-binned from the source's energy
+  // scale onto the sum's by the overlap of channel edges (load/RebinnedSum.h).
+  void AddRebinnedSpectrum();
+
+  // ---- Readers ----
+  // Full form: int ReadSomething(ReaderRequest request);
+  // short form: int ReadOther(ShortReaderRequest request).
+};
+
+extern SpectrumReader g_SpectrumReader;
+
+using FullFormReader = int (SpectrumReader::*)(ReaderRequest);
+using ShortFormReader = int (SpectrumReader::*)(ShortReaderRequest);
+
+// The frame of one reader call: clears g_CorruptCharCount, opens the file "rb" and takes its
+// length; closes it when it goes out of scope, whatever path the reader leaves by.
+class ReaderFrame {
+ public:
+  ReaderFrame(const std::string& path, int mode);
+  ReaderFrame(const ReaderFrame&) = delete;
+  ReaderFrame& operator=(const ReaderFrame&) = delete;
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  platform::File& File() { return file_; }
+  int64_t Length() const { return length_; }
+  int Mode() const { return mode_; }
+
+  // Moves the file to `position` and marks the XML window used up, so that the next scan reads
+  // from there instead of handing out bytes of the old place.
+  bool SeekTo(int64_t position);
+
+  // Progress while a file is opened: the percent of the file read up to `position` goes to the
+  // progress window when it grew by more than one since the last step (the last starts at -3 in
+  // each call).  Nothing happens in other modes, while g_QuietLoad is not 0, or without a window.
+  void StepOpenProgress(int64_t position);
+
+ private:
+  platform::File file_;
+  int64_t length_ = 0;
+  int mode_ = READER_DETECT;
+  int lastPercent_ = -3;
+};
+
+// Runs the body of one reader call in its frame: 0 when the file cannot be opened; 0, after the
+// file was opened and closed, for a mode not among `modes`; otherwise what body(frame) returns.
+template <typename Body>
+int RunReaderCall(const std::string& path, int mode, std::initializer_list<int> modes, Body&& body) {
+  ReaderFrame frame(path, mode);
+  if (!frame.IsOpen()) return 0;
+  if (std::find(modes.begin(), modes.end(), mode) == modes.end()) return 0;
+  return std::forward<Body>(body)(frame);
+}
+
+// ---- The hand-over of READER_READ_FOR_SUM ------------------------------------------------------------
+
+// Summing slot 1 takes `count` channels (channel c from counts[c]) from element 2 on; false, with
+// the slot emptied, when they do not fit the buffer.
+bool FillSumSlotOne(const double* counts, int count);
+// Summing slot 1 takes the record just read: its counts, live and real time, neutron counts and
+// time, start date and time.
+bool HandOverReadToSumSlot();

@@ -1,0 +1,29 @@
+// Feeds arbitrary bytes as the stored-calibration file to its reader, then writes the slots back:
+// every declared count must stay inside its slot, whatever the file says.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzInputFile.h"
+#include "app/StartupConfig.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/StoredCalibrations.h"
+#include "platform/ScriptedHost.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static platform::ScriptedHost host;
+  platform::SetHost(&host);
+  host.ClearRecords();
+  if (!WriteFuzzInput(data, size)) return 0;
+  g_FilePaths.storedCalibrationsV2 = FuzzInputPath();
+  g_FilePaths.storedCalibrations.clear();
+
+  LoadStoredCalibrations();
+  for (const StoredCalibration& slot : g_StoredCalibrations) {
+    if (slot.deviationCount < 0 || slot.deviationCount > kDeviationPairCapacity || slot.tableLength < 0 ||
+        slot.tableLength > slot.TableCapacity() || slot.tableLength > kStoredTableMaxLength) {
+      __builtin_trap();
+    }
+  }
+  SaveStoredCalibrations();
+  return 0;
+}

@@ -1,0 +1,155 @@
+// A plot in a known state for one test: the engine, its stores and the stores it reads put back
+// to their start, a recording plot host and a scripted host installed, the identity calibration
+// over 1000 channels, fixed colours and a manual clock that moves 7 ms at every reading.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/ColourScheme.h"
+#include "app/MainState.h"
+#include "app/Settings.h"
+#include "app/StartupConfig.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/NeighbourStores.h"
+#include "platform/RecordingCanvas.h"
+#include "plot/PlotServices.h"
+#include "support/ScriptedHostGuard.h"
+
+class PlotFixture : public ::testing::Test {
+ protected:
+  // The plot box of InitPlot: 601 x 401 pixels, so that X 0 .. 1000 gives 0.6 pixel per unit.
+  static constexpr int kLeft = 100, kTop = 50, kRight = 700, kBottom = 450;
+
+  PlotFixture() : scope_(plotHost_) {}
+
+  void SetUp() override {
+    ResetPlot();
+    SetDefaultColours();
+    g_DarkBackground = 1;
+    g_PresentationMode = 0;
+    g_HistogramMode = 0;
+    g_AnimationOn = 1;
+    g_AutoscaleAfterDrag = 1;
+    g_PrimaryLabelsShown = 0;
+    for (int i = 0; i < 9; ++i) g_Log10Table[i] = std::log10(i + 1.0);
+    g_SigmaFullScale = 10.0;
+    SetCalibration(0.0, 1.0);
+    g_PrimaryChannelCount = 1000;
+    SetPlotClock([this] { return clockMs_ += 7; });
+  }
+
+  void TearDown() override {
+    SetPlotClock(nullptr);
+    ResetPlot();
+  }
+
+  // Every store of the plot, and those it reads, as at program start.
+  static void ResetPlot() {
+    g_AplotState = AplotState();
+    g_PlotPrimaryLoaded = g_PlotSecondLoaded = 0;
+    g_PlotPrimaryCount = g_PlotSecondCount = 0;
+    g_PrimaryWraps = g_SecondWraps = 0;
+    g_LineMarkerCount = 0;
+    g_PlotMarkersStale = 0;
+    g_PensBuiltWide = 1;
+    g_PensBuiltPresentation = 0;
+    g_WideChannels = 1;
+    g_PlotChannelWidth = 1.0;
+    g_StatusTextShown = 0;
+    g_StatusText.clear();
+    g_PeakLabelTextHeight = 15;
+    g_CursorLineRequested = g_CursorLineDrawn = g_PlotShowSuppressed = 0;
+    g_XAxisState = XAxisState();
+    g_YAxisState = YAxisState();
+    g_PlotXMin = 0, g_PlotXMax = 1000, g_PlotYMin = 0, g_PlotYMax = 1000, g_PlotLogY = 0;
+    g_ReuseLabelLayout = g_AutoscaleChangedY = g_YRangeMeasureMode = 0;
+    g_AnimateChanges = 1;
+    g_DragStartX = 0;
+    g_HoveredFoundPeak = -1;
+    g_IdOverlayLineTops.count = 0;
+    g_SigmaStripShown = g_SigmaStripTop = g_SigmaStripBottom = g_SigmaStripHeight = 0;
+    g_LayoutScaleX = g_LayoutScaleY = 1.0;
+    g_WindowLayout = WindowLayout{10, 800, 20};
+    g_Busy = 0;
+    g_ActiveMainTab = 0;
+    g_NoAutoZoomOut = 0;
+    g_SpectrumLoaded = 0;
+    g_NeutronFileLoaded = 0;
+    g_PrimaryBarDisplay = 0;
+    g_SystemType = 0;
+    g_TimeAxisRecord = 0;
+    g_IdOverlayOn = 0;
+    g_SecondLabelsShown = 0;
+    g_FoundPeakCount = 0;
+    g_PeakLabelCount = 0;
+    g_SecondPeakLabelCount = 0;
+    g_OverlayLines.count = 0;
+    g_NuclideMarkerPlotList.count = 0;
+    g_ShownCalibLines.count = 0;
+    g_CalibrationPoints.count = 0;
+    g_SecondMultiplier = 1.0;
+    g_SecondMultiplierLog10 = g_SecondOffset = g_SecondLogShift = 0.0;
+    g_SecondHistogramStyle = 0;
+    g_SecondChannelCount = 0;
+    g_BatchOperation = g_BatchProgressIndex = g_BatchRecordStep = 0;
+    g_StoredCalibrationChoice = 1;
+    std::fill(std::begin(g_PrimaryCounts), std::end(g_PrimaryCounts), 0.0);
+    std::fill(std::begin(g_SecondCounts), std::end(g_SecondCounts), 0.0);
+  }
+
+  // energy = offset + gain c + second c^2 for the primary (and, when asked, the second) spectrum.
+  static void SetCalibration(double offset, double gain, double second = 0.0, bool secondSpectrum = false) {
+    EnergyCalibration& calibration = secondSpectrum ? g_SecondCalibration : g_PrimaryCalibration;
+    calibration.table.count = 0;
+    calibration.pairs.count = 0;
+    calibration.SetPolynomial(CalibrationPolynomial{offset, gain, second, 0.0, 0.0});
+  }
+
+  // The engine and both axes laid out on the box above, with X 0 .. 1000 and linear Y 0 .. 1000.
+  void InitPlot(platform::Colour background = platform::RGB(0, 0, 80)) {
+    InitPlotBox(kLeft, kTop, kRight, kBottom, background);
+    SetPlotXRange(0, 1000);
+    SetPlotYRange(0, 1000, 0);
+  }
+
+  // Loads `values` as the primary spectrum through the wrapper.
+  static void LoadPrimary(const std::vector<double>& values) {
+    double record[kPlotDataRecordSize] = {1, static_cast<double>(values.size())};
+    SetPrimaryPlotData(record, values);
+  }
+
+  // The engine's pictures as recording canvases.
+  static platform::RecordingCanvas& Picture() {
+    return static_cast<platform::RecordingCanvas&>(*g_AplotState.plotPicture);
+  }
+  platform::RecordingCanvas& Surface() { return plotHost_.Recording(); }
+
+  // Texts of the message boxes shown so far.
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : host_->Boxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  // The points of a trace.
+  static std::vector<platform::Point> PrimaryPoints() {
+    return {g_PlotPrimaryPoints, g_PlotPrimaryPoints + g_AplotState.primaryPointCount};
+  }
+
+  int64_t clockMs_ = 0;
+  RecordingPlotHost plotHost_;
+  PlotHostScope scope_;
+  ScriptedHostGuard host_;
+};
+
+namespace platform {
+inline bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
+inline std::ostream& operator<<(std::ostream& out, const Point& p) { return out << "(" << p.x << "," << p.y << ")"; }
+}  // namespace platform
