@@ -2,6 +2,8 @@
 // The open command and load front end fill LoadSpectrumFile; until then it loads nothing.
 #pragma once
 
+#include "plot/LaterStores.h"
+
 #include <string>
 
 // Most files the batch engine takes in one run.
@@ -15,9 +17,9 @@ extern int g_LoadMode;
 // 1 when the loader collected several files into g_BatchFiles instead of loading one; the caller
 // then runs the batch engine, which clears it.
 extern int g_BatchPending;
-// The files chosen for the batch engine: the first g_BatchFileCount entries count.
+// The files chosen for the batch engine: the first g_BatchFileCount entries count (that count
+// lives with the plot's stores, since the batch progress line shows it).
 extern std::string g_BatchFiles[kBatchFileCapacity];
-extern int g_BatchFileCount;
 
 // Above 0 while a file loads without dialogs (batch runs, drop checks): readers step no progress
 // window and ask nothing.  A quiet load that fails sets it to -1; 2 or more also leaves out the

@@ -130,7 +130,6 @@ int g_NeutronDataPresent = 0;
 double g_NeutronAlarmLevel = 1e100;
 int g_FileIcdType = 0;
 int g_FileOccupancy = 0;
-int g_McsData = 0;
 int g_NoDescription = 0;
 int g_Gr135Loaded = 0;
 int g_Gr130Loaded = 0;

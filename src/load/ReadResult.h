@@ -235,7 +235,6 @@ extern int g_NeutronDataPresent;       // 1: its neutron counts are >= 0
 extern double g_NeutronAlarmLevel;     // neutron alarm level in force; 1e100 = none
 extern int g_FileIcdType;              // ICD type of the loaded file, 0 = none
 extern int g_FileOccupancy;            // occupancy number of the displayed portal record
-extern int g_McsData;                  // 1: the channels are time bins
 extern int g_NoDescription;            // 1: the record's description is empty or "None"
 extern int g_Gr135Loaded;              // 1: the module record came from a GR-135 text file
 extern int g_Gr130Loaded;              // ... from a GR-130 text file

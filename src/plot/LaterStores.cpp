@@ -5,8 +5,9 @@ int g_SpectrumLoaded = 0;
 int g_NeutronFileLoaded = 0;
 int g_PrimaryBarDisplay = 0;
 int g_SystemType = 0;
-int g_TimeAxisRecord = 0;
+int g_McsData = 0;
 int g_RecordCount = 0;
+int g_BatchFileCount = 0;
 
 double g_LayoutScaleX = 1.0;
 double g_LayoutScaleY = 1.0;

@@ -25,12 +25,13 @@ extern int g_NeutronFileLoaded;
 extern int g_PrimaryBarDisplay;
 // Instrument layout code of the loaded file (88: a channel axis for an identity calibration).
 extern int g_SystemType;
-// 1 when the displayed record gives its X values in seconds.
-extern int g_TimeAxisRecord;
+// 1 when the displayed record's channels are time bins (its X values are seconds); the record
+// installers set it.
+extern int g_McsData;
 // Records in the primary file.
 extern int g_RecordCount;
-// Files chosen for the batch engine; the batch progress line shows it.  The load front end defines
-// it (load/LoadSpectrumFile.cpp) and declares it again in its own header.
+// Files chosen for the batch engine (g_BatchFiles of the load front end); the batch progress
+// line shows it.
 extern int g_BatchFileCount;
 
 // ---- The main window (owned by the application shell: layout, tabs, undo guard) -------------------

@@ -9,7 +9,7 @@
 #include "calibration/CalibrationStore.h"
 #include "plot/LaterStores.h"
 #include "plot/PlotEngine.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 namespace {
 

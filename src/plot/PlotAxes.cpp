@@ -12,7 +12,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotInternal.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 using namespace plotdetail;
 using platform::Point;
@@ -243,7 +243,7 @@ std::string ChooseXAxisTitle() {
     title = g_StoredCalibrationChoice > 0 ? "Energy (keV)" : "Channel Number";
     g_XAxisForcedChannels = 0;
   }
-  if (g_TimeAxisRecord == 1 && g_StoredCalibrationChoice > 0) title = "Seconds";
+  if (g_McsData == 1 && g_StoredCalibrationChoice > 0) title = "Seconds";
   if (g_NeutronFileLoaded == 1) {
     title = "Channel Number";
     g_XAxisForcedChannels = 1;

@@ -10,7 +10,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotInternal.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 using namespace plotdetail;
 

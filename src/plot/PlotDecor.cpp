@@ -14,7 +14,7 @@
 #include "plot/LaterStores.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotInternal.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 using namespace plotdetail;
 using platform::Colour;

@@ -2,7 +2,7 @@
 
 #include "app/StandInCalls.h"
 #include "plot/PlotInternal.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 void DrawPlotPicture() {
   // The picture is painted anew: nothing drawn into it earlier survives.

@@ -2,6 +2,7 @@
 // wrappers.
 #include "plot/PlotEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Settings.h"
@@ -11,7 +12,7 @@
 #include "plot/PlotDraw.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotInternal.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 namespace plotdetail {
 
@@ -86,7 +87,10 @@ void InitEngine(std::span<const double> cmd) {
   s.boxRight = TruncToInt(Arg(cmd, 3));
   s.boxBottom = TruncToInt(Arg(cmd, 4));
   // Computed wide: a box given by a direct caller cannot overflow the sizes.
-  auto narrow = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -kFarPixel, kFarPixel)); };
+  auto narrow = [](long long v) {
+    const long long far = static_cast<long long>(kFarPixel);
+    return static_cast<int>(std::clamp(v, -far, far));
+  };
   s.imageWidth = narrow(static_cast<long long>(s.boxRight) - s.boxLeft + 1);
   s.imageHeight = narrow(static_cast<long long>(s.boxBottom) - s.boxTop + 6);
   s.plotHeight = narrow(static_cast<long long>(s.boxBottom) - s.boxTop);

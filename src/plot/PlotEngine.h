@@ -1,6 +1,6 @@
 // The plot engine's command interface: one call, AplotCommand, takes a numbered command with its
 // numeric arguments (cmd), bulk numbers (data) and texts (text); thin wrappers build the common
-// calls.  The engine keeps its state in g_AplotState (plot/PlotState.h), draws into off-screen
+// calls.  The engine keeps its state in g_AplotState (plot/PlotStore.h), draws into off-screen
 // pictures and copies them onto the window surface of the plot host (plot/PlotHost.h).
 //
 // Errors are told by message boxes without caption whose texts begin "APLOT ERROR:"; a refused

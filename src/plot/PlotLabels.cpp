@@ -12,7 +12,7 @@
 #include "plot/PlotHost.h"
 #include "plot/PlotInternal.h"
 #include "plot/PlotLabels.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 using namespace plotdetail;
 

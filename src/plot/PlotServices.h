@@ -7,7 +7,7 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 #include "plot/PlotView.h"
 
 // Forgets the click that armed the user-line question, so a late double-click no longer takes

@@ -14,7 +14,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotInternal.h"
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 using plotdetail::TruncToInt;
 

@@ -1,7 +1,7 @@
 // The visible window of the plot and the ways of moving it that are not mouse gestures inside the
 // plot box: full zoom-out, the vertical autoscale, the animated move between windows, and the
 // horizontal scroll bar that follows the window.  The window is g_PlotXMin .. g_PlotXMax and
-// g_PlotYMin .. g_PlotYMax with g_PlotLogY (plot/PlotState.h).
+// g_PlotYMin .. g_PlotYMax with g_PlotLogY (plot/PlotStore.h).
 #pragma once
 
 #include <cstdint>

@@ -145,7 +145,7 @@ TEST_F(AxisEngineTest, TheXTitleFollowsCalibrationInstrumentAndFile) {
   for (const Case& c : cases) {
     g_StoredCalibrationChoice = c.choice;
     g_SystemType = c.system;
-    g_TimeAxisRecord = c.timeAxis;
+    g_McsData = c.timeAxis;
     g_NeutronFileLoaded = c.neutron;
     SetCalibration(0, c.gain);
     EXPECT_EQ(ChooseXAxisTitle(), c.title) << c.choice << " " << c.system;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "plot/PlotFixture.h"
+#include "support/StandInLog.h"
 
 namespace {
 
@@ -172,6 +174,28 @@ TEST_F(PlotEngineTest, TheCommandsThatDrawAndThoseThatDoNot) {
   const double clear[] = {APLOT_CLEAR_PRIMARY};
   AplotCommand(clear);
   EXPECT_EQ(g_PlotPrimaryLoaded, 0);
+}
+
+TEST_F(PlotEngineTest, TheRoiAndFitCommandsGoToTheDrawingAndBarsRefuseThemButTheErase) {
+  InitPlot();
+  StandInLog log;
+  const double codes[] = {APLOT_DRAW_PEAK_FIT, APLOT_DRAW_ROI_INFO, APLOT_ERASE_ROI_RANGE, APLOT_SHADE_DRAG_RANGE,
+                          APLOT_COMMIT_ROI};
+  for (int bars : {0, 1}) {
+    g_PrimaryBarDisplay = bars;
+    log.Clear();
+    const int presents = plotHost_.PresentCount();
+    for (double code : codes) {
+      const double cmd[] = {code};
+      AplotCommand(cmd);
+    }
+    const std::vector<std::string> expected =
+        bars == 0 ? std::vector<std::string>{"DrawPeakFitOverlay", "DrawRoiInfoBox", "EraseRoiRange", "ShadeDragRange",
+                                             "CommitDragRange"}
+                  : std::vector<std::string>{"EraseRoiRange"};
+    EXPECT_EQ(log.Calls(), expected);
+    EXPECT_EQ(plotHost_.PresentCount(), presents);  // nothing fitted under the cursor: nothing shown
+  }
 }
 
 TEST_F(PlotEngineTest, RedrawWithAxesShowsThePictureTheAxesAndTheActivePage) {

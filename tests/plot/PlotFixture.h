@@ -84,7 +84,7 @@ class PlotFixture : public ::testing::Test {
     g_NeutronFileLoaded = 0;
     g_PrimaryBarDisplay = 0;
     g_SystemType = 0;
-    g_TimeAxisRecord = 0;
+    g_McsData = 0;
     g_IdOverlayOn = 0;
     g_SecondLabelsShown = 0;
     g_FoundPeakCount = 0;

@@ -1,4 +1,4 @@
-#include "plot/PlotState.h"
+#include "plot/PlotStore.h"
 
 AplotState g_AplotState;
 double g_PlotLogYMin = 0.0;

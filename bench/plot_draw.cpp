@@ -1,0 +1,84 @@
+// Cost of a full plot of a 16384-channel spectrum: loading the values, computing the pixel points,
+// drawing the picture and copying it to the window surface, and of re-plotting after a zoom.
+// The plot draws on the recording canvas here (the benchmarks link no window system), so the
+// figures are the engine's own work without the painting.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/Settings.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/NeighbourStores.h"
+#include "platform/HostServices.h"
+#include "plot/PlotServices.h"
+
+namespace {
+
+constexpr int kChannels = 16384;
+
+// A spectrum of a falling continuum with a few peaks, laid out on a 1000 x 600 plot box.
+class PlotSetup {
+ public:
+  PlotSetup() : scope_(host_) {
+    SetDefaultColours();
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.5, 0.2, 1e-7, 0, 0});
+    g_PrimaryChannelCount = kChannels;
+    values_.resize(kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+      values_[c] = 5000.0 * std::exp(-c / 3000.0) + 800.0 * std::exp(-std::pow((c - 3300) / 12.0, 2)) +
+                   300.0 * std::exp(-std::pow((c - 6600) / 18.0, 2));
+    }
+    InitPlotBox(100, 50, 1099, 649, platform::RGB(0, 0, 80));
+    g_PlotXMin = 0, g_PlotXMax = 3300;
+    SetPlotXRange(g_PlotXMin, g_PlotXMax);
+    SetPlotYRange(0.4, 10000, 1);
+  }
+  ~PlotSetup() { g_AplotState = AplotState(); }
+
+  void Load() {
+    double record[kPlotDataRecordSize] = {1, kChannels};
+    SetPrimaryPlotData(record, values_);
+  }
+  // Forgets what the recording canvases remembered, so that memory stays flat.
+  void Forget() {
+    host_.Recording().Clear();
+    static_cast<platform::RecordingCanvas&>(*g_AplotState.plotPicture).Clear();
+  }
+
+ private:
+  RecordingPlotHost host_;
+  PlotHostScope scope_;
+  std::vector<double> values_;
+};
+
+void BM_LoadAndDrawFullSpectrum(benchmark::State& state) {
+  PlotSetup plot;
+  for (auto _ : state) {
+    plot.Load();
+    plot.Forget();
+  }
+  benchmark::DoNotOptimize(g_AplotState.primaryPointCount);
+}
+BENCHMARK(BM_LoadAndDrawFullSpectrum);
+
+void BM_ReplotAfterZoom(benchmark::State& state) {
+  PlotSetup plot;
+  plot.Load();
+  g_HistogramMode = static_cast<int>(state.range(0));
+  double record[kPlotDataRecordSize] = {2};
+  int step = 0;
+  for (auto _ : state) {
+    // Alternately the whole spectrum and a window of 200 channels (histogram steps when on).
+    const double xmax = step++ % 2 == 0 ? 3300.0 : 700.0;
+    g_PlotXMin = xmax == 700.0 ? 660.0 : 0.0;
+    g_PlotXMax = xmax;
+    SetPlotXRange(g_PlotXMin, g_PlotXMax);
+    SetPrimaryPlotData(record);
+    plot.Forget();
+  }
+  g_HistogramMode = 0;
+}
+BENCHMARK(BM_ReplotAfterZoom)->Arg(0)->Arg(1);
+
+}  // namespace
