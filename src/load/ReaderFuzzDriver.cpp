@@ -8,7 +8,7 @@
 
 #include "app/CProgressBarDlg.h"
 #include "load/LoadSpectrumFile.h"
-#include "load/MainWindowControls.h"
+#include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
 #include "load/RecordInstall.h"
 #include "load/XmlScan.h"

@@ -11,7 +11,7 @@
 #include "app/ShellHelpers.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
-#include "load/MainWindowControls.h"
+#include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"

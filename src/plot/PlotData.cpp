@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/MainWindowControls.h"
 #include "app/Settings.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
@@ -317,8 +318,8 @@ void LoadSecondValues(std::span<const double> cmd, std::span<const double> data)
   }
   g_PlotSecondLoaded = 1;
   if (g_NeutronFileLoaded != 1) {
-    GetPlotHost().ShowControl(kClearSecondButtonId, true);
-    GetPlotHost().ShowControl(kSecondOffsetBarId, true);
+    Controls().ShowControl(kClearSecondButtonId, true);
+    Controls().ShowControl(kSecondOffsetBarId, true);
   }
 }
 

@@ -1,5 +1,6 @@
 // The command call, its dispatch, the plot box and the X and Y windows, and the range and redraw
 // wrappers.
+#include "app/MainWindowControls.h"
 #include "plot/PlotEngine.h"
 
 #include <algorithm>
@@ -152,11 +153,10 @@ void SetEngineXRange(std::span<const double> data) {
 
 void ForgetSecondSpectrum() {
   g_PlotSecondLoaded = 0;
-  PlotHost& host = GetPlotHost();
-  host.ShowControl(kClearSecondButtonId, false);
-  host.ShowControl(kSecondOffsetBarId, false);
-  const std::string name = host.ControlText(kSecondFileNameEditId);
-  host.SetControlText(kSecondFileNameEditId, name.find("Drag & Drop") == std::string::npos ? " " : name);
+  Controls().ShowControl(kClearSecondButtonId, false);
+  Controls().ShowControl(kSecondOffsetBarId, false);
+  const std::string name = Controls().ControlText(kSecondFileNameEditId);
+  Controls().SetControlText(kSecondFileNameEditId, name.find("Drag & Drop") == std::string::npos ? " " : name);
 }
 
 }  // namespace

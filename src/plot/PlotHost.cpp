@@ -46,11 +46,6 @@ std::unique_ptr<platform::Canvas> RecordingPlotHost::CreatePicture(int width, in
   return std::make_unique<platform::RecordingCanvas>(std::max(0, width), std::max(0, height));
 }
 
-void RecordingPlotHost::SetControlText(int id, const std::string& text) {
-  controls_[id].text = text;
-  ++updates_;
-}
-
 void RecordingPlotHost::SetXScrollBar(int page, int position) {
   scrollPage_ = page;
   scrollPosition_ = position;

@@ -13,7 +13,8 @@
 #include "platform/Canvas.h"
 #include "platform/RecordingCanvas.h"
 
-// Controls of the main window that the plot shows, hides or writes.
+// Controls of the main window that the plot shows, hides or writes (through Controls(),
+// app/MainWindowControls.h).
 inline constexpr int kClearSecondButtonId = 1051;     // "Clear Second Spectrum"
 inline constexpr int kSecondOffsetBarId = 1037;       // the second spectrum's vertical scroll bar
 inline constexpr int kSecondFileNameEditId = 1013;    // the second spectrum's name box
@@ -32,12 +33,6 @@ class PlotHost {
   virtual void Present(bool sync) = 0;
   // A new off-screen picture of the given size (clamped to 0), of the kind the surface can blit.
   virtual std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) = 0;
-
-  // Controls by id: shown or hidden, and the text of an edit box.  SetControlText also brings
-  // the window's controls up to date with their data, as MFC's UpdateData(FALSE) does.
-  virtual void ShowControl(int id, bool shown) = 0;
-  virtual std::string ControlText(int id) = 0;
-  virtual void SetControlText(int id, const std::string& text) = 0;
 
   // The horizontal scroll bar 1035 in the Win32 model: range 0 .. 30000 (set once by the main
   // window), then page and position as the view computes them; the bar redraws.
@@ -70,31 +65,20 @@ ScrollBarSetting ScrollBarFromWin32(int rangeMin, int rangeMax, int page, int po
 // remembered for tests.
 class RecordingPlotHost : public PlotHost {
  public:
-  struct Control {
-    bool shown = true;
-    std::string text;
-  };
-
   explicit RecordingPlotHost(int surfaceWidth = 1200, int surfaceHeight = 800);
   ~RecordingPlotHost() override;
 
   platform::Canvas& Surface() override;
   void Present(bool sync) override;
   std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) override;
-  void ShowControl(int id, bool shown) override { controls_[id].shown = shown; }
-  std::string ControlText(int id) override { return controls_[id].text; }
-  void SetControlText(int id, const std::string& text) override;
   void SetXScrollBar(int page, int position) override;
   void ShowTabPage(int index) override { shownTab_ = index; }
   void FocusPlotKeys() override { ++focusCount_; }
 
   // The surface as the recording canvas it is.
   platform::RecordingCanvas& Recording() { return *surface_; }
-  const std::map<int, Control>& Controls() const { return controls_; }
-  Control& ControlAt(int id) { return controls_[id]; }
   int PresentCount() const { return presents_; }
   int SyncPresentCount() const { return syncPresents_; }
-  int UpdateDataCount() const { return updates_; }
   int XScrollPage() const { return scrollPage_; }
   int XScrollPosition() const { return scrollPosition_; }
   int ShownTab() const { return shownTab_; }
@@ -104,10 +88,8 @@ class RecordingPlotHost : public PlotHost {
 
  private:
   std::unique_ptr<platform::RecordingCanvas> surface_;
-  std::map<int, Control> controls_;
   int presents_ = 0;
   int syncPresents_ = 0;
-  int updates_ = 0;
   int scrollPage_ = -1;
   int scrollPosition_ = -1;
   int shownTab_ = -1;

@@ -6,7 +6,7 @@
 
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
-#include "load/MainWindowControls.h"
+#include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/RecordInstall.h"
@@ -16,17 +16,20 @@
 
 namespace {
 
-// Records every call into the main window's controls.
-class RecordingControls : public MainWindowControls {
+// Records the order of the calls into the main window's controls.
+class ControlCallLog : public RecordingControls {
  public:
   void ShowControl(int id, bool shown) override {
     calls.push_back(platform::FormatPrintf("show %d %d", id, shown));
+    RecordingControls::ShowControl(id, shown);
   }
   void EnableCommand(int id, bool enabled) override {
     calls.push_back(platform::FormatPrintf("enable %d %d", id, enabled));
+    RecordingControls::EnableCommand(id, enabled);
   }
   void CheckCommand(int id, bool checked) override {
     calls.push_back(platform::FormatPrintf("check %d %d", id, checked));
+    RecordingControls::CheckCommand(id, checked);
   }
   std::vector<std::string> calls;
 };
@@ -63,7 +66,7 @@ class RecordInstall : public ::testing::Test {
   }
 
   ScriptedHostGuard host_;
-  RecordingControls controls_;
+  ControlCallLog controls_;
   MainWindowControls* previous_ = nullptr;
 };
 

@@ -41,7 +41,7 @@ TEST_F(PlotDataTest, ValuesKeepTheirLogarithmsWithFloors) {
   SetSecondPlotData(record, std::vector<double>{0.2, 0.0, 0.5});
   EXPECT_DOUBLE_EQ(g_PlotSecondLog[0], std::log10(0.2));
   EXPECT_DOUBLE_EQ(g_PlotSecondLog[1], -1.0);
-  EXPECT_EQ(plotHost_.Controls().count(kClearSecondButtonId), 0u);  // not shown for a neutron file
+  EXPECT_FALSE(controls_->Touched(kClearSecondButtonId));  // not shown for a neutron file
 }
 
 TEST_F(PlotDataTest, TheLoadWrapperChecksCountAndGain) {

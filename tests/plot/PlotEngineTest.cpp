@@ -134,20 +134,20 @@ TEST_F(PlotEngineTest, ClearingTheSecondSpectrumHidesItsControls) {
     std::string name, after;
   } cases[] = {{"background.spe", " "}, {"Drag & Drop a file here", "Drag & Drop a file here"}};
   for (const Case& c : cases) {
-    plotHost_.ControlAt(kSecondFileNameEditId).text = c.name;
+    controls_->ControlAt(kSecondFileNameEditId).text = c.name;
     double record[kPlotDataRecordSize] = {1, 3};
     SetCalibration(0, 1, 0, true);
     SetSecondPlotData(record, std::vector<double>{1, 2, 3});
-    EXPECT_TRUE(plotHost_.ControlAt(kClearSecondButtonId).shown);
+    EXPECT_TRUE(controls_->ControlAt(kClearSecondButtonId).shown);
     EXPECT_EQ(g_PlotSecondLoaded, 1);
     g_SecondMultiplier = 3;
     record[0] = 0;
     SetSecondPlotData(record);
     EXPECT_EQ(g_PlotSecondLoaded, 0);
     EXPECT_EQ(g_SecondMultiplier, 1.0);
-    EXPECT_FALSE(plotHost_.ControlAt(kClearSecondButtonId).shown);
-    EXPECT_FALSE(plotHost_.ControlAt(kSecondOffsetBarId).shown);
-    EXPECT_EQ(plotHost_.ControlAt(kSecondFileNameEditId).text, c.after);
+    EXPECT_FALSE(controls_->ControlAt(kClearSecondButtonId).shown);
+    EXPECT_FALSE(controls_->ControlAt(kSecondOffsetBarId).shown);
+    EXPECT_EQ(controls_->ControlAt(kSecondFileNameEditId).text, c.after);
   }
 }
 

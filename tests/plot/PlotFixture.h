@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindowControls.h"
 #include "app/ColourScheme.h"
 #include "app/MainState.h"
 #include "app/Settings.h"
@@ -145,6 +146,7 @@ class PlotFixture : public ::testing::Test {
 
   int64_t clockMs_ = 0;
   RecordingPlotHost plotHost_;
+  ControlsScope controls_;
   PlotHostScope scope_;
   ScriptedHostGuard host_;
 };

@@ -28,9 +28,6 @@ class SurfaceHost : public PlotHost {
   std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) override {
     return PlotSurface::CreatePicture(width, height);
   }
-  void ShowControl(int, bool) override {}
-  std::string ControlText(int) override { return {}; }
-  void SetControlText(int, const std::string&) override {}
   void SetXScrollBar(int, int) override {}
   void ShowTabPage(int) override {}
   void FocusPlotKeys() override {}

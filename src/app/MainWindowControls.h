@@ -1,0 +1,86 @@
+// The main window's controls and menu commands as the logic below the window reaches them: by
+// control id (shown, enabled, text, check state) and by menu command id (enabled, checked).  The
+// main window installs its implementation when it is built; until then, and in tests, a
+// RecordingControls keeps the state so that what was set can be read back.
+#pragma once
+
+#include <map>
+#include <string>
+
+class MainWindowControls {
+ public:
+  virtual ~MainWindowControls() = default;
+  virtual void ShowControl(int controlId, bool shown) = 0;
+  virtual void EnableControl(int controlId, bool enabled) = 0;
+  // Sets the text of an edit box, static text or combo box edit field, and brings the window's
+  // controls up to date with it at once.
+  virtual void SetControlText(int controlId, const std::string& text) = 0;
+  virtual std::string ControlText(int controlId) = 0;
+  // Check boxes, radio buttons and push-like toolbar buttons: 0 off, 1 on.
+  virtual void CheckControl(int controlId, int state) = 0;
+  virtual void EnableCommand(int commandId, bool enabled) = 0;
+  virtual void CheckCommand(int commandId, bool checked) = 0;
+};
+
+// Keeps every control's and command's state; the default before the window exists, and the
+// tests' double.
+class RecordingControls : public MainWindowControls {
+ public:
+  struct Control {
+    bool shown = true;
+    bool enabled = true;
+    int check = 0;
+    std::string text;
+    int textUpdates = 0;  // how often the text was set
+  };
+  struct Command {
+    bool enabled = true;
+    bool checked = false;
+  };
+
+  void ShowControl(int id, bool shown) override { controls_[id].shown = shown; }
+  void EnableControl(int id, bool enabled) override { controls_[id].enabled = enabled; }
+  void SetControlText(int id, const std::string& text) override {
+    controls_[id].text = text;
+    ++controls_[id].textUpdates;
+  }
+  std::string ControlText(int id) override { return controls_[id].text; }
+  void CheckControl(int id, int state) override { controls_[id].check = state; }
+  void EnableCommand(int id, bool enabled) override { commands_[id].enabled = enabled; }
+  void CheckCommand(int id, bool checked) override { commands_[id].checked = checked; }
+
+  // The state of a control or command (created with its defaults when never touched).
+  Control& ControlAt(int id) { return controls_[id]; }
+  Command& CommandAt(int id) { return commands_[id]; }
+  bool Touched(int id) const { return controls_.count(id) != 0; }
+  bool CommandTouched(int id) const { return commands_.count(id) != 0; }
+  void Clear() {
+    controls_.clear();
+    commands_.clear();
+  }
+
+ private:
+  std::map<int, Control> controls_;
+  std::map<int, Command> commands_;
+};
+
+// The controls in force.
+MainWindowControls& Controls();
+// Installs an implementation (not owned); nullptr puts the default recording one back.  Returns
+// the previous one (nullptr for the default).
+MainWindowControls* SetMainWindowControls(MainWindowControls* controls);
+// The default controls, for tests that read back what logic set without a window.
+RecordingControls& DefaultControls();
+
+// Installs a RecordingControls for the life of a scope (tests).
+class ControlsScope {
+ public:
+  ControlsScope() : previous_(SetMainWindowControls(&controls_)) {}
+  ~ControlsScope() { SetMainWindowControls(previous_); }
+  RecordingControls* operator->() { return &controls_; }
+  RecordingControls& operator*() { return controls_; }
+
+ private:
+  RecordingControls controls_;
+  MainWindowControls* previous_;
+};
