@@ -1,12 +1,15 @@
 // Cost of a full plot of a 16384-channel spectrum: loading the values, computing the pixel points,
-// drawing the picture and copying it to the window surface, and of re-plotting after a zoom.
+// drawing the picture and copying it to the window surface, and of re-plotting after a zoom; and of
+// a full draw crowded with 300 ROIs, 500 peak labels and 999 line markers.
 // The plot draws on the recording canvas here (the benchmarks link no window system), so the
 // figures are the engine's own work without the painting.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "app/MainState.h"
 #include "app/Settings.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/NeighbourStores.h"
@@ -80,5 +83,46 @@ void BM_ReplotAfterZoom(benchmark::State& state) {
   g_HistogramMode = 0;
 }
 BENCHMARK(BM_ReplotAfterZoom)->Arg(0)->Arg(1);
+
+// A full draw of everything the plot can hold at once: 300 ROIs (one highlighted and fitted), 500
+// two-line peak labels on a crowded plot and 999 line markers of every category, with the legend.
+void BM_FullDrawWithRoisLabelsAndMarkers(benchmark::State& state) {
+  PlotSetup plot;
+  plot.Load();
+  g_RoiCount = kRoiCapacity;
+  for (int i = 0; i < kRoiCapacity; ++i) {
+    g_RoiTable.lowerChannel[i] = 40.0 + 54 * i;
+    g_RoiTable.upperChannel[i] = 60.0 + 54 * i;
+    g_RoiTable.gaussians[i] = 1;
+  }
+  g_HighlightedRoi = 150;
+  g_PrimaryLabelsShown = 1;
+  g_PeakLabelCount = kPeakLabelCapacity;
+  for (int i = 0; i < kPeakLabelCapacity; ++i) {
+    g_PeakLabels[i].position = 20.0 + 32 * i;
+    g_PeakLabels[i].text = i % 2 == 0 ? "Cs-137, Ba-133" : "K-40";
+  }
+  const double layout[] = {APLOT_LAYOUT_PEAK_LABELS};
+  AplotCommand(layout);
+  const double legend[] = {APLOT_SET_LEGEND, 1};
+  AplotCommand(legend);
+  constexpr int kMarkers = 999;
+  std::vector<double> positions(kMarkers);
+  std::vector<int> categories(kMarkers), kinds(kMarkers, 1), sources(kMarkers), searchPeaks(kMarkers, -1);
+  std::vector<std::string> texts1(kMarkers, "Co-60"), texts2(kMarkers, "1332");
+  for (int m = 0; m < kMarkers; ++m) {
+    positions[m] = 3.3 * m;
+    categories[m] = 1 + m % 8;
+  }
+  SetPlotLineMarkers(kMarkers, positions, categories, texts1, texts2, kinds, sources, searchPeaks);
+  for (auto _ : state) {
+    RedrawPlot();
+    plot.Forget();
+  }
+  g_RoiCount = 0;
+  g_HighlightedRoi = 0;
+  g_PeakLabelCount = 0;
+}
+BENCHMARK(BM_FullDrawWithRoisLabelsAndMarkers);
 
 }  // namespace

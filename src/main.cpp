@@ -2,14 +2,18 @@
 #include <QApplication>
 
 #include "app/shell/CommandLine.h"
+#include "app/shell/MainWindowClose.h"
 #include "app/ui/CVantorelDlg.h"
 #include "platform/qt/QtApplication.h"
 
 int main(int argc, char** argv) {
   auto app = platform::qt::InitApplication(argc, argv);
   SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
-  CVantorelDlg dialog;
-  dialog.show();
-  dialog.exec();
+  {
+    CVantorelDlg dialog;
+    dialog.show();
+    dialog.exec();
+  }
+  RemoveTemporaryCopiesAtExit();
   return 0;
 }

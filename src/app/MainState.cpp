@@ -2,6 +2,8 @@
 
 int g_FirstTickDone = 0;
 int g_StartupFinished = 0;
+int g_MainWindowReady = 0;
+int g_ClosingDown = 0;
 int g_AutoscalePending = 0;
 int g_PositionSavePending = 0;
 int g_UserLinePending = 0;

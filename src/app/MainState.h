@@ -12,6 +12,10 @@ inline constexpr int kStoredCalibrationTextTimerId = 0x565;  // puts combo 1004'
 extern int g_FirstTickDone;
 // 1 once the data libraries are in; the settings are saved at close only then.
 extern int g_StartupFinished;
+// 1 from the end of the main window's layout on: its plot and controls exist.
+extern int g_MainWindowReady;
+// 1 once the main window has begun to close.
+extern int g_ClosingDown;
 
 // Deferred work of timer 1, set by the handlers that asked for it and cleared by the tick that
 // does it.

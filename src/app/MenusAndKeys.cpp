@@ -7,3 +7,5 @@ void RegisterHotKeys() { ReportStandInCall("RegisterHotKeys"); }
 void RebuildRecentFilesMenu() { ReportStandInCall("RebuildRecentFilesMenu"); }
 
 void UpdateReachbackMenuTexts() { ReportStandInCall("UpdateReachbackMenuTexts"); }
+
+void UnregisterHotKeys() { ReportStandInCall("UnregisterHotKeys"); }

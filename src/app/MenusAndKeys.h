@@ -8,3 +8,5 @@ void RegisterHotKeys();
 void RebuildRecentFilesMenu();
 // Gives the first two items of the "Reachback" menu the texts of "Web Label 1" and "Web Label 2".
 void UpdateReachbackMenuTexts();
+// Releases them again (closing, minimising).
+void UnregisterHotKeys();

@@ -12,3 +12,27 @@ void ClearCalibrationPointTable();
 void RestoreStoredComboText();
 // Builds the summary of the selected calibration sources that combo 1012's edit field shows.
 void BuildCalibrationSourceSummary();
+
+// 1 when the calibration page was left while the X axis showed channels: coming back to it then
+// asks no question about switching to energies.  A file load, the channel/energy toggle and Clear
+// Display clear it.
+extern int g_CalibPageLeftInChannels;
+
+// Switches the plot's X axis between channel numbers and energies and refreshes the calibration
+// read-outs.
+void ToggleChannelEnergyAxis();
+// Put aside the nuclide-overlay and line-list selections while the calibration page is shown, and
+// bring them back when it is left.
+void SaveOverlayState();
+void RestoreOverlayState();
+// Shows or refreshes the selected sources' calibration lines on the plot.
+void OnShowCalibrationLines();
+// Rewrites the calibration page's coefficient boxes and captions from the calibration in force.
+void UpdateCalibrationReadout();
+// Refills the calibration page's list of fit points.
+void RefillCalibrationPointList();
+// The page without a spectrum: its point list emptied, its buttons 1228 and 1032 disabled.
+void MarkCalibrationPageEmpty();
+
+// Gives back the table buffers of the 25 stored calibration slots (at close).
+void ReleaseStoredCalibrations();

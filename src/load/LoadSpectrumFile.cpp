@@ -1,6 +1,40 @@
 #include "load/LoadSpectrumFile.h"
 
-#include "app/StandInCalls.h"
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "app/CProgressBarDlg.h"
+#include "app/MenusAndKeys.h"
+#include "app/PageServices.h"
+#include "app/ProgramInfo.h"
+#include "app/Settings.h"
+#include "app/StartupConfig.h"
+#include "app/TextLineReader.h"
+#include "app/Undo.h"
+#include "app/WindowPositions.h"
+#include "calibration/CalibrationCommands.h"
+#include "calibration/CalibrationStore.h"
+#include "load/CalibrationChoice.h"
+#include "load/LaterServices.h"
+#include "load/LoadCompletion.h"
+#include "load/PeakLabelControls.h"
+#include "load/ProbeChain.h"
+#include "load/ReaderTextHelpers.h"
+#include "load/RecordDisplay.h"
+#include "load/SpectrumDefaults.h"
+#include "load/SpectrumRecord.h"
+#include "nuclides/IdentificationPage.h"
+#include "peaks/RoiCommands.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "plot/PlotServices.h"
 
 std::string g_LoadRequestPath;
 int g_LoadMode = 0;
@@ -8,5 +42,519 @@ int g_BatchPending = 0;
 std::string g_BatchFiles[kBatchFileCapacity];
 int g_QuietLoad = 0;
 int g_KeepRoisOnLoad = 0;
+char g_CurrentFileName[kFilePathSize];
+char g_DisplayedFilePath[kFilePathSize];
+char g_DisplayedFileName[kFilePathSize];
+char g_TempCopyPath[kFilePathSize];
+int g_DirectLoadPending = 0;
+int g_BatchSelectMode = 0;
+int g_FileChosen = 0;
+int g_FromRecentList = 0;
+int g_ShowLoadingText = 0;
+int g_UseLoaderPath = 0;
+int g_JpegAskFirst = 1;
+int g_OpenFilterIndex = 1;
+int g_ZipCopyMade = 0;
 
-void LoadSpectrumFile() { ReportStandInCall("LoadSpectrumFile"); }
+namespace {
+
+constexpr int kUndoIdentification = 55;
+constexpr int kUndoSpectrum = 26;
+constexpr int kSmallestSpectrumFile = 100;
+constexpr int kSpectrumCount = 50;
+constexpr int kRecordTableSlots = 100;
+constexpr int kGpsSamplesCleared = 10000;
+constexpr double kSigmaScaleAfterLoad = 10.0;
+constexpr const char* kOpenTitle = "Open File / Load Spectra";
+constexpr const char* kBatchSelectTitle = "Batch Processor:  Select Multiple Files.";
+
+DocumentOpener& Opener() {
+  static DocumentOpener opener;
+  return opener;
+}
+
+BatchRunner& Batch() {
+  static BatchRunner runner;
+  return runner;
+}
+
+bool Quiet() { return g_QuietLoad > 0; }
+
+void Warn(const std::string& text, const char* caption) {
+  platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// A path too long for the loader's path buffers is refused whole rather than cut, since a cut
+// path would name another file.
+bool RefuseLongPath(std::string_view path, size_t longest) {
+  if (path.size() <= longest) return false;
+  if (Quiet()) {
+    g_QuietLoad = -1;
+  } else {
+    Warn(platform::FormatPrintf("The path of this file is longer than %d characters and cannot be loaded:\n\n",
+                                static_cast<int>(longest)) +
+             std::string(path),
+         "File Open Error");
+  }
+  return true;
+}
+
+bool SetCurrentFile(std::string_view path) {
+  if (RefuseLongPath(path, kFilePathSize - 1)) return false;
+  CopyBounded(g_CurrentFilePath, path);
+  CopyBounded(g_CurrentFileName, platform::FileNameOf(path));
+  return true;
+}
+
+// The working folder of the process is the data folder from the content tests to the end of the
+// load; every way out of the load puts the previous one back.
+class WorkingFolderScope {
+ public:
+  explicit WorkingFolderScope(const std::string& folder) : saved_(platform::GetCurrentFolder()) {
+    platform::SetCurrentFolder(folder);
+  }
+  ~WorkingFolderScope() {
+    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
+  }
+  WorkingFolderScope(const WorkingFolderScope&) = delete;
+  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// A file that a zip viewer unpacked into its own folder ("Temp/wz...") may vanish while it is
+// read: it is copied first, and the copy is read instead.
+void CopyFromZipViewerFolder() {
+  const std::string_view path = g_CurrentFilePath;
+  size_t separators[3];
+  size_t found = 0;
+  for (size_t i = path.size(); i-- > 0 && found < 3;) {
+    if (platform::IsPathSeparator(path[i])) separators[found++] = i;
+  }
+  if (found < 3 || separators[2] == 0) return;
+  const std::string_view grandparent = path.substr(separators[2] + 1, separators[1] - separators[2] - 1);
+  const std::string_view parent = path.substr(separators[1] + 1, separators[0] - separators[1] - 1);
+  if (grandparent != "Temp" || parent.substr(0, 2) != "wz") return;
+
+  if (!platform::FolderExists(g_ZipCopyFolder)) platform::CreateFolder(g_ZipCopyFolder);
+  const std::string copy = g_ZipCopyFolder +
+                           platform::FormatPrintf("%lld(%d).", static_cast<long long>(platform::NowMs()),
+                                                  g_InstanceNumber) +
+                           GetFileExtension(g_CurrentFileName);
+  if (copy.size() >= kFilePathSize || !platform::CopyFile(std::string(path), copy, false)) return;
+  CopyBounded(g_TempCopyPath, copy);
+  CopyBounded(g_CurrentFilePath, copy);
+  g_ZipCopyMade = 1;
+}
+
+// The open dialog.  One file chosen becomes the current file (true: it is to be loaded); several
+// go to the batch list.
+bool AskForFile() {
+  platform::FileDialogRequest request;
+  request.title = g_BatchSelectMode == 1 ? kBatchSelectTitle : kOpenTitle;
+  request.initialFolder = g_LoadMode == 2 ? g_LoadRequestPath : g_LoadFilePath;
+  if (!request.initialFolder.empty() && platform::IsPathSeparator(request.initialFolder.back())) {
+    request.initialFolder.pop_back();
+  }
+  if (g_BatchSelectMode == 1) request.initialName = g_CurrentFileName;
+  request.filters = {{"All Files (*.*)", "*.*"},
+                     {"DAT Files (*.DAT)", "*.DAT"},
+                     {"CHN Files (*.CHN)", "*.CHN"},
+                     {"IAEA Files (*.SPE)", "*.SPE"},
+                     {"Text Files (*.TXT)", "*.TXT"}};
+  request.filterIndex = 1;
+  request.multiSelect = true;
+  const platform::FileDialogResult result = platform::Host().OpenFileDialog(request);
+  if (result.Cancelled()) return false;
+  g_FileChosen = 1;
+
+  if (result.paths.size() > 1) {
+    if (result.paths.size() > static_cast<size_t>(kBatchFileCapacity)) {
+      Warn("Please select no more than 5000 files.", "Too Many Files Selected");
+      return false;
+    }
+    for (const std::string& path : result.paths) {
+      if (RefuseLongPath(path, kBatchPathLength)) return false;
+    }
+    std::copy(result.paths.begin(), result.paths.end(), g_BatchFiles);
+    g_BatchFileCount = static_cast<int>(result.paths.size());
+    g_BatchPending = 1;
+    return false;
+  }
+
+  if (!SetCurrentFile(result.paths[0])) return false;
+  g_OpenFilterIndex = result.filterIndex;
+  if (g_BatchSelectMode == 1) {
+    g_BatchFileCount = 1;
+    g_BatchPending = 0;
+    return false;
+  }
+  return true;
+}
+
+// ROIv settings files and CALv calibration files go to their importers; true when one took the
+// file.
+bool HandToImporter() {
+  const std::string upperName = platform::ToUpper(g_CurrentFileName);
+  if (platform::Find(upperName, ".ROIV", 1) >= 1) {
+    platform::File file;
+    char line[101] = {};
+    if (file.Open(g_CurrentFilePath, "rb")) text_fgets(line, 100, file);
+    const std::string_view first = line;
+    if (first.rfind("#Vantorel ROIv", 0) == 0 || first.rfind("Highlighted Peak Data:", 0) == 0) {
+      g_UseLoaderPath = 1;
+      OnLoadRoiSettings();
+      g_UseLoaderPath = 0;
+      g_ReportPaths[1] = g_CurrentFilePath;
+      return true;
+    }
+  }
+  std::string trimmed = upperName;
+  TrimSpaces(trimmed);
+  if (trimmed.size() >= 5 && trimmed.compare(trimmed.size() - 5, 5, ".CALV") == 0) {
+    g_UseLoaderPath = 1;
+    OnImportCalibration();
+    g_UseLoaderPath = 0;
+    return true;
+  }
+  return false;
+}
+
+void KeepFolderOfFile() {
+  const std::string folder = platform::FolderOf(g_CurrentFilePath);
+  if (folder != platform::FolderOf(g_LoadFilePath)) g_SaveFolder = folder;
+  g_LoadFilePath = folder;
+  std::fill(g_GammaSumFlags + 1, g_GammaSumFlags + kSpectrumCount + 1, 1);
+  std::fill(g_NeutronSumFlags + 1, g_NeutronSumFlags + kSpectrumCount + 1, 1);
+  if (!Quiet()) platform::Host().RepaintNow();
+}
+
+bool IsJpegHeader(const unsigned char* bytes) {
+  return bytes[0] == 0xFF && bytes[1] == 0xD8 &&
+         (std::memcmp(bytes + 6, "JFIF", 4) == 0 || std::memcmp(bytes + 6, "Exif", 4) == 0);
+}
+
+// A JPEG picture is offered to the desktop's picture viewer (through a copy named ".JPG" when its
+// own name ends otherwise).  True when the load ends here.
+bool OfferJpegToDesktop() {
+  if (g_JpegAskFirst == 1) {
+    const int answer = platform::Host().MessageBox(
+        "The file appears to be a JPEG image file. \n\nWould you like Windows to try to open it?",
+        " JPEG Image File", platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+    if (answer != platform::IDYES) return false;
+  }
+  g_JpegAskFirst = 0;
+  const std::string upperName = platform::ToUpper(g_CurrentFileName);
+  CopyBounded(g_CurrentFileName, upperName);
+  if (platform::Right(upperName, 4) != ".JPG") {
+    if (!platform::FolderExists(g_ZipCopyFolder)) platform::CreateFolder(g_ZipCopyFolder);
+    const std::string copy = g_ZipCopyFolder + platform::FormatPrintf("%s(%d).JPG", upperName.c_str(), g_InstanceNumber);
+    if (copy.size() >= kFilePathSize || !platform::CopyFile(g_CurrentFilePath, copy, false)) {
+      Warn("Sorry.  Image open failed!", " JPEG Image");
+      return true;
+    }
+    CopyBounded(g_TempCopyPath, copy);
+    CopyBounded(g_CurrentFilePath, copy);
+    g_ZipCopyMade = 1;
+  }
+  if (Opener()) Opener()(g_CurrentFilePath);
+  return true;
+}
+
+// The tests of the file's first bytes and size.  True when the load ends here.
+bool EndedByContent() {
+  platform::File file;
+  if (!file.Open(g_CurrentFilePath, "rb")) return false;
+  unsigned char head[10] = {};
+  const size_t got = file.Read(head, sizeof head);
+  const int64_t size = file.Size();
+  file.Close();
+
+  // A quiet load asks nothing: a picture in it goes on to the size and name tests.
+  if (got == sizeof head && g_BatchFileCount < 2 && !Quiet() && IsJpegHeader(head) && OfferJpegToDesktop()) {
+    return true;
+  }
+  if (size < 0 || size > kSmallestSpectrumFile) return false;
+  if (Quiet()) {
+    g_QuietLoad = -1;
+  } else {
+    Warn(size == 0 ? std::string("File has 0 (zero) bytes.\nNo Spectra Found.")
+                   : platform::FormatPrintf("File only has only %lld bytes.\nNo Spectra Found.",
+                                            static_cast<long long>(size)),
+         " Invalid File Warning");
+  }
+  return true;
+}
+
+std::string RefusalMessage() {
+  std::string text = std::string("Sorry!  Could not read file:  ") + g_CurrentFileName +
+                     "\n\nIf this file contains valid spectra, please send copy to " + kSupportEmail;
+  if (g_SpectrumLoaded == 1) text += "\n\nIf you wish to recover previously displayed spectrum, \nuse Undo (or Cntl-Z).";
+  return text;
+}
+
+enum class RefusedKind { None, NotSpectrum, Archive, Spreadsheet };
+
+RefusedKind KindOfName(std::string_view name) {
+  if (platform::EqualsNoCase(name, "QA2.TXT")) return RefusedKind::NotSpectrum;
+  if (name.size() < 4) return RefusedKind::None;
+  const std::string last = platform::ToUpper(name.substr(name.size() - 4));
+  static constexpr std::array<const char*, 18> kNotSpectra = {".EXE", ".CPP", "DOCX", ".BMP", ".INI", ".DLL",
+                                                              ".LIB", ".JPG", ".TIF", ".PDF", ".PSD", ".PPT",
+                                                              "PPTX", ".AVI", ".MP3", ".RTF", "JPEG", "TIFF"};
+  for (const char* ending : kNotSpectra) {
+    if (last == ending) return RefusedKind::NotSpectrum;
+  }
+  if (last == ".PIZ" || last == ".ZIP") return RefusedKind::Archive;
+  if (last == ".XLS" || last == "XLSX") return RefusedKind::Spreadsheet;
+  return RefusedKind::None;
+}
+
+// The calibration page's marks that a calibration was changed by hand.
+void ClearCalibrationHandMarks() { g_AnimateChanges = 0; }
+
+void ResetDisplayForRefusal() {
+  ClearCalibrationHandMarks();
+  g_Busy = 1;
+  ResetSpectrumDefaults();
+  ClearSecondSpectrum();
+  OnClearAllLines();
+  ClearFoundPeaks();
+  g_Busy = 0;
+}
+
+// Names of programs, documents, pictures, archives and spreadsheets are refused.  True when the
+// name was.
+bool RefusedByName(const std::string& refusal, const std::string& loadPathAtEntry) {
+  const RefusedKind kind = KindOfName(g_CurrentFileName);
+  if (kind == RefusedKind::None) return false;
+  if (Quiet()) {
+    g_QuietLoad = -1;
+    return true;
+  }
+  const std::string undo =
+      g_SpectrumLoaded == 1 ? "\n\nIf you wish to recover displayed spectrum, use Undo (or Cntl-Z)." : "";
+  switch (kind) {
+    case RefusedKind::NotSpectrum:
+      ResetDisplayForRefusal();
+      Warn(refusal, "File Open Error");
+      break;
+    case RefusedKind::Archive:
+      g_LoadFilePath = loadPathAtEntry;
+      Warn("This file may be zipped or encrypted.\nPlease unzip/decrypt before loading into Vantorel." + undo,
+           "File Open Error");
+      ResetDisplayForRefusal();
+      break;
+    default:
+      Warn("Hint: Try exporting the Excel file to a CSV file." + undo, "Excel (*.xls) File Detected");
+      ResetDisplayForRefusal();
+      break;
+  }
+  return true;
+}
+
+// A file inside the reference library makes that library folder the one in use: the path up to
+// the separator that ends the library folder's name.
+void KeepLibraryFolder() {
+  const std::string path = g_CurrentFilePath;
+  std::string upper = platform::ToUpper(path);
+  platform::Replace(upper, '\\', '/');
+  for (const char* marker : {"/VANTORELLIB(", "/VANTORELLIB (", "/VANTORELLIB/"}) {
+    const size_t at = upper.find(marker);
+    if (at == std::string::npos) continue;
+    const size_t cut = upper.find('/', at + std::strlen("/VANTORELLIB"));
+    if (at > 0 && cut != std::string::npos) g_LibraryFolder = path.substr(0, cut);
+    return;
+  }
+}
+
+void RememberRecentFile() {
+  const std::string path = g_CurrentFilePath;
+  if (g_FromRecentList == 1 || Quiet() || g_RecentFiles[1] == path) return;
+  int at = kRecentFileSlots - 1;
+  for (int i = 1; i < kRecentFileSlots; ++i) {
+    if (g_RecentFiles[i] == path) {
+      at = i;
+      break;
+    }
+  }
+  for (int i = at; i > 1; --i) g_RecentFiles[i] = g_RecentFiles[i - 1];
+  g_RecentFiles[1] = path;
+  RebuildRecentFilesMenu();
+}
+
+// What a new file resets of the record tables and the detector tables of the loader.
+void ResetRecordTablesForNewFile() {
+  g_NeutronAlarmLevel = 100000.0;
+  g_FileNeutronCounts = -1.0;
+  g_FileNeutronTime = 0.0;
+  g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0.02;
+  g_NoLiveTime = 0;
+  for (int slot = 0; slot < kRecordTableSlots; ++slot) {
+    SetRecordCalibration(slot, std::array<double, 5>{}.data());
+    g_RecordDeviationPairsOn[slot] = 0;
+  }
+  for (int d = 0; d < kDetectorTableElements; ++d) {
+    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
+    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
+  }
+  for (GpsAxis axis : {kGpsLatitude, kGpsLongitude, kGpsElevation}) {
+    for (int s = 0; s < kGpsSamplesCleared; ++s) {
+      if (g_TimeSeries.Gps(axis, s) != 0.0) g_TimeSeries.SetGps(axis, s, 0.0);
+    }
+  }
+}
+
+// What a new file resets of the calibration: the form, the deviation-pair switch and the file's
+// channel-energy table.
+void ResetCalibrationForNewFile() {
+  g_PrimaryCalibration.form = 0;
+  g_PrimaryCalibration.pairs.on = 0;
+  g_FileCalibration.table.count = 0;
+}
+
+void ResetPlotAndIdentification() {
+  if (g_SigmaFullScale != kSigmaScaleAfterLoad) {
+    g_SigmaFullScale = kSigmaScaleAfterLoad;
+    if (g_SigmaStripShown == 1) DrawSigmaAxis();
+  }
+  const bool heldResults = g_IdentResultCount > 0 || g_IdentResultsShown == 1;
+  ResetIdentificationForNewFile();
+  if (heldResults) DrawResultsPanel(-1);
+  g_DetectorTypeIndex = 2;
+  ShowDetectorType();
+  g_Lib3DetectorColumn = 1;
+  if (g_PeakLabelCount > 0) {
+    Controls().EnableCommand(kDisplayPeakLabelsCommand, false);
+    if (g_RoiCount == 0) g_PeakLabelCount = 0;
+  }
+}
+
+void CloseWindowsOfPreviousFile() {
+  CloseNormalizeDialog();
+  CloseDetectorViews();
+  if (g_ChartOpen == 1) {
+    CloseCountRateChart(false);
+    platform::Host().RepaintNow();
+  }
+  if (g_SpectrumLoaded != 1 && g_OverlayLines.count > 0) OnClearAllLines();
+  if (g_PeakLabelsShown == 1 && g_SecondPeakLabelCount == 0) {
+    HidePeakLabelControls();
+    ShowPlot();
+  }
+}
+
+// Every per-file state back to its default, owner by owner, before the readers see the file.
+void ResetPerFileState() {
+  ClearCalibrationHandMarks();
+  g_Busy = 1;
+  CopyBounded(g_DisplayedFilePath, g_CurrentFilePath);
+  CopyBounded(g_DisplayedFileName, g_CurrentFileName);
+  Controls().EnableControl(kDescriptionEditId, true);
+  KeepLibraryFolder();
+
+  if (g_ClearSecondOnLoad == 1 || Quiet()) {
+    ClearSecondSpectrum();
+  } else {
+    g_CalibrationPageLoading = 1;
+    OnApplyToPrimary();
+    g_CalibrationPageLoading = 0;
+  }
+  g_UseLoaderPath = 1;
+  ClearFoundPeaks();
+  g_UseLoaderPath = 0;
+  for (int i = 1; i < kInfoStringElements; ++i) g_InfoStrings[i].clear();
+  if (!Quiet()) platform::WinSrand(1);
+
+  if (g_NeutronFileLoaded == 1) {
+    for (int id : kNeutronFileDisabledIds) Controls().EnableControl(id, true);
+    Controls().EnableCommand(kCompareLibraryCommand, true);
+  }
+  if (g_ModuleFileLoaded == 1) {
+    SpectrumRecord record;
+    record.Reset();
+    record.Action = -1;
+    record.Slot = 0;
+    ProcessSpectrumRecordRequest(record);
+    g_ModuleFileLoaded = 0;
+  }
+
+  ResetReaderFileState();
+  g_SystemType = 0;
+  g_FileIcdType = 0;
+  g_CurrentRecord = 0;
+  g_NeutronFileLoaded = 0;
+  ResetCalibrationForNewFile();
+  ResetChartForNewFile();
+  ResetPeakToolsForNewFile();
+  ResetRecordTablesForNewFile();
+  if (!Quiet()) g_BatchBinningChoice = 0;
+  ResetPlotAndIdentification();
+  RememberRecentFile();
+  CloseWindowsOfPreviousFile();
+  if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
+}
+
+// No reader took the file: the load ends with the refusal message.
+void FinishUnclaimedLoad(const std::string& refusal) {
+  if (g_QuietLoad == 0) Warn(refusal, "File Load Error");
+  delete g_ProgressDialog;
+  g_ProgressDialog = nullptr;
+  if (!Quiet()) ResetSpectrumDefaults();
+  g_Busy = 0;
+  if (g_QuietLoad > 0) g_QuietLoad = -1;
+}
+
+}  // namespace
+
+DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(Opener(), std::move(opener)); }
+BatchRunner SetBatchRunner(BatchRunner runner) { return std::exchange(Batch(), std::move(runner)); }
+
+void LoadSpectrumFile() {
+  if (g_Busy == 0) {
+    if (g_IdentResultCount > 0 || g_IdentResultsShown == 1) RecordUndoStep(kUndoIdentification);
+    RecordUndoStep(kUndoSpectrum);
+  }
+  g_FileChosen = 0;
+  const std::string loadPathAtEntry = g_LoadFilePath;
+  if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
+  const std::string pathAtEntry = g_CurrentFilePath;
+  const std::string nameAtEntry = g_CurrentFileName;
+
+  if (g_DirectLoadPending == 1 && g_QuietLoad == 0) {
+    g_DirectLoadPending = 0;
+  } else {
+    if (g_LoadMode == 1 || Quiet()) {
+      if (!SetCurrentFile(g_LoadRequestPath)) return;
+      CopyFromZipViewerFolder();
+    } else if (!AskForFile()) {
+      return;
+    }
+    if (!Quiet() && HandToImporter()) {
+      CopyBounded(g_CurrentFilePath, pathAtEntry);
+      CopyBounded(g_CurrentFileName, nameAtEntry);
+      return;
+    }
+    KeepFolderOfFile();
+  }
+
+  if (EndedByContent()) return;
+  const WorkingFolderScope workingFolder(g_DataFolder);
+  const std::string refusal = RefusalMessage();
+  if (RefusedByName(refusal, loadPathAtEntry)) return;
+
+  LoadCompletionInput input;
+  input.roiInfoShown = g_RoiInfoBoxShown == 1;
+  ResetPerFileState();
+  if (RunProbeChain() == ProbeOutcome::Claimed) {
+    CompleteLoad(input);
+  } else {
+    FinishUnclaimedLoad(refusal);
+  }
+}
+
+void OnOpenFile() {
+  LoadSpectrumFile();
+  if (g_BatchPending == 1 && Batch()) Batch()();
+}

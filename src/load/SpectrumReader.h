@@ -73,6 +73,11 @@ class SpectrumReader {
   // ---- Readers ----
   // Full form: int ReadSomething(ReaderRequest request);
   // short form: int ReadOther(ShortReaderRequest request).
+
+  // IAEA SPE text files, one or several records each, and the program's own library spectrum
+  // files written as SPE text (load/IaeaSpeReader.cpp).  Answers READER_DETECT, READER_OPEN and
+  // READER_READ; every other mode gives 0.
+  int ReadIaeaSpeFile(ShortReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "calibration/NeighbourStores.h"
+#include "platform/Canvas.h"
 
 // ---- The displayed spectrum (owned by the loader) ------------------------------------------------
 
@@ -63,6 +65,25 @@ extern int g_Busy;
 extern int g_NoAutoZoomOut;
 // 1 while the second spectrum's peak labels are shown.
 extern int g_SecondLabelsShown;
+// A status hint that some modes keep on the plot, and whether it is shown; a full draw clears
+// both unless the mouse-move code is redrawing.
+extern std::string g_StickyStatusHint;
+extern int g_StickyStatusHintShown;
+// 1 while the neutron time-interval display is on (the plot then shows no neutron legend).
+extern int g_TimeIntervalDisplay;
+// 1 while the labels of the identification overlay's lines are shown.
+extern int g_ResultLabelsShown;
+// The vertical marker line: shown flag, its X value (recomputed by every draw from its channel),
+// the channel it stands on, and its column in client pixels.
+extern int g_MarkerLineOn;
+extern double g_MarkerEnergy;
+extern double g_MarkerChannel;
+extern int g_MarkerPixel;
+// The dotted 1-pixel pen of the sum and escape marks, in g_SumPeakLineColor; the main window
+// makes it again when it is initialised.
+extern platform::Pen g_SumPeakLinePen;
+// The font of the identification overlay's labels (Arial 8.5 points, 11 pixels like 8 points).
+extern platform::Font g_IdLabelFont;
 
 // ---- Peaks, ROIs and peak labels (owned by the peak capability) -------------------------------
 
@@ -114,11 +135,190 @@ extern int g_RoiCount;
 extern int g_HighlightedRoi;
 // 1 when no valid ROI fit result is held.
 extern int g_RoiFitStale;
+// 1 while ROIs keep their energies (a calibration being changed or restored, an ROI file being
+// read): the draw then derives their channels from their energies.
+extern int g_RoiEnergiesFixed;
+
+// One peak of a peak search, and one stretch of its continuum.
+struct SearchPeak {
+  double centroid = 0.0;  // channel
+  double height = 0.0;    // counts per channel
+  double fwhm = 0.0;      // channels
+  double spare1 = 0.0;
+  double area = 0.0;
+  double areaSigma = 0.0;
+  double tail = 1.5;      // FWHM units; 1.5 = no tail
+  double spare2 = 0.0, spare3 = 0.0;
+  double shapeFactor = 1.5;
+  double spare4 = 0.0, spare5 = 0.0;
+  int region = 0;         // index of its SearchRegion
+  int flag = 0;
+};
+struct SearchRegion {
+  double low = 0.0;        // first channel
+  double high = 0.0;       // last channel
+  double reference = 0.0;  // channel where the cubic's variable is 0
+  int index = 0;           // region id
+  double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;  // continuum = c0 + c1 u + c2 u^2 + c3 u^3, u = x - reference
+};
+inline constexpr int kSearchPeakCapacity = 601;
+inline constexpr int kSearchRegionCapacity = 900;
+inline constexpr int kSearchSummarySize = 601;
+// The automatic peak finder's last search: peaks, regions, summary ([0] peaks, [1] regions).
+extern SearchPeak g_SearchPeaks[kSearchPeakCapacity];
+extern SearchRegion g_SearchRegions[kSearchRegionCapacity];
+extern double g_SearchSummary[kSearchSummarySize];
+extern int g_SearchRegionCount;
+// Peaks of the last completed search (0 while none).
+extern int g_SearchPeakCount;
+// 1 when the last search fitted low-energy tails.
+extern int g_FinderCztMode;
+// Lowest channel the automatic search considered.
+extern int g_ContinuumStartChannel;
+
+// The result of the peak-finder page's own Find Peaks: shown flag, summary ([0] peaks,
+// [1] regions), peaks, regions, and for each peak the index of its region.
+extern int g_FinderPageResultShown;
+extern double g_FinderPageSummary[2];
+extern SearchPeak g_FinderPagePeaks[kSearchPeakCapacity];
+extern SearchRegion g_FinderPageRegions[kSearchRegionCapacity];
+extern int g_FinderPagePeakRegion[kSearchPeakCapacity];
+
+// The last ROI fit.
+inline constexpr int kRoiFitPeakCapacity = 16;
+inline constexpr int kRoiFitRegionCapacity = 40;
+struct RoiFitResult {
+  struct Peak {
+    double centroid = 0.0;  // channel
+    double height = 0.0;    // counts per channel at the centroid
+    double fwhm = 0.0;      // channels
+    double area = 0.0;      // net area
+    double areaSigma = 0.0;
+    double tail = 1.5;      // FWHM units below the centroid where the tail joins
+    double spare = 0.0;
+  };
+  struct Region {
+    double first = 0.0, last = 0.0;  // channels
+    double reference = 0.0;
+    double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;  // in the distance from the ROI's first channel
+  };
+  int peakCount = 0;
+  Peak peaks[kRoiFitPeakCapacity];
+  int regionCount = 0;
+  Region regions[kRoiFitRegionCapacity];
+  int tailFlag = 0;
+  int extraParameters = 0;  // further free background parameters
+  double reducedChiSquare = 0.0;
+  int firstChannel = 0, lastChannel = 0;
+  double selectedPeakEnergy = 0.0;  // as the ROI info box last computed it
+};
+extern RoiFitResult g_RoiFitResult;
+// What the last fit-and-pick chose: the centroid (channel), the 0-based peak label it linked
+// (-1 none) and, for the highlighted ROI, the fitted peak (-1 none).
+extern double g_PickedCentroid;
+extern int g_LinkedLabel;
+extern int g_PickedPeakIndex;
+
+// The sum and escape marks of the sum/escape-peak tool: shown flag and energies (keV).  Sum mode:
+// E1 and E2 are the summed peaks.  Escape mode: E1 > 0 shows the double escape, E2 > 0 the single
+// escape, of the full-energy peak E3.
+struct SumPeakMarkers {
+  int shown = 0;
+  double e1 = 0.0, e2 = 0.0, e3 = 0.0;
+};
+extern SumPeakMarkers g_SumPeakMarkers;
+// 1 sum peaks, anything else escape peaks.
+extern int g_SumToolMode;
+
+// The modeless peak-label settings window while it exists (the draw closes it), the main
+// window's flag that it is open, and the flag its own handlers set around their redraws.
+class ModelessWindow {
+ public:
+  virtual ~ModelessWindow() = default;
+  // Destroys the window; the pointer that held it is cleared by the caller.
+  virtual void Destroy() = 0;
+};
+extern ModelessWindow* g_PeakLabelDlg;
+extern int g_LabelDialogOpen;
+extern int g_RedrawFromLabelDialog;
 
 // ---- Identification and nuclide pages (owned by the identification capability) -----------------
 
 // 1 while nuclides picked on the identification results panel are overlaid on the plot.
 extern int g_IdOverlayOn;
+// 1 after an identification analysis (or a hand-added nuclide) produced results.
+extern int g_IdAnalysisDone;
+// The identification page's Diag Mode, and whether it shows the search peaks' diagnostic
+// gaussians.
+extern int g_IdDiagMode;
+extern int g_IdDiagPeaksShown;
+
+// The identification results list: the plot reads the first 300 rows.
+inline constexpr int kIdentResultRows = 300;
+struct IdentResults {
+  struct Row {
+    int entry = 0;               // the VT_lib3 entry
+    int selected = 0;            // 1 = picked
+    int colour = 0;              // display order key given when picked; picks the colour class
+    double scale = 0.0;          // decays the lines' intensities and efficiencies are multiplied by
+    double displayFactor = 1.0;  // the height-adjust slider's multiplier
+    char belowStart = 0;         // 1: no counted line above the search's first channel
+  };
+  int count = 0;
+  Row rows[kIdentResultRows];
+};
+extern IdentResults g_IdentResults;
+
+// The continuum of the identification analysis, one value per primary channel (channel c at
+// element c), with its valid flag and the channel flags (0 = left out of the residuals).
+inline constexpr int kIdentContinuumCapacity = 34001;
+struct IdentContinuum {
+  double values[kIdentContinuumCapacity] = {};
+  int valid = 0;
+  int channelFlags[kIdentContinuumCapacity] = {};
+};
+extern IdentContinuum g_IdentContinuum;
+
+// The identification peak table: per peak its FWHM (channels) and amplitude (gaussian height).
+struct IdentPeaks {
+  double fwhm[kSearchPeakCapacity] = {};
+  double amplitude[kSearchPeakCapacity] = {};
+};
+extern IdentPeaks g_IdentPeaks;
+
+// The identification library (VT_lib3): nuclide entries and their lines.  At most 2000 entries
+// and 60000 lines; the tables grow as the library is read.
+struct Lib3Nuclide {
+  std::string name;
+  int lineCount = 0;
+  int firstLine = 0;
+};
+struct Lib3Line {
+  double energy = 0.0;     // keV
+  double intensity = 0.0;  // relative
+  std::string source;      // at most 11 characters
+  char codes[8] = {};      // a (letter, digit) pair per detector column
+};
+extern std::vector<Lib3Nuclide> g_Lib3Nuclides;
+extern std::vector<Lib3Line> g_Lib3Lines;
+// The detector column 0 .. 3 whose code pairs apply.
+extern int g_Lib3DetectorColumn;
+// The identification detector model: FWHM(ch) = C0 + C1 sqrt(ch) + C2 ch in channels, and the
+// single- and double-escape fractions a0 + a1 E + a2 E^2 + a3 E^3 of a line at E keV.
+extern double g_IdentFwhmCoeffs[3];
+extern double g_EscapeRatioSingle[4];
+extern double g_EscapeRatioDouble[4];
+
+// The Marker Line Calculator's settings: the scattering angle (degrees, 0 to 180) and the seven
+// companion lines of the marker line (1 = shown).
+extern double g_ScatterAngle;
+extern int g_ShowScatterLine;
+extern int g_ShowSingleEscapeLine;
+extern int g_ShowDoubleEscapeLine;
+extern int g_ShowSingleEscapeSourceLine;
+extern int g_ShowDoubleEscapeSourceLine;
+extern int g_ShowSumPeakLine;
+extern int g_ShowComptonEdgeLine;
 
 inline constexpr int kOverlayLineCapacity = 1002;
 // Nuclide lines overlaid from the nuclide-line page: the first `count` lines count.
@@ -177,3 +377,18 @@ extern int g_BatchOperation;
 // (0 when each file holds one record).
 extern int g_BatchProgressIndex;
 extern int g_BatchRecordStep;
+// 1 while the batch engine extracts ROI data: ROIs then follow their energies.
+extern int g_BatchRoiMode;
+
+// ---- The count-rate chart's energy windows (owned by the count-rate chart) ------------------------
+
+// The windows the plot shades (X units).  The chart takes these fields into g_ChartEnergyWindows,
+// beside the shades kept there, when it arrives.
+struct ChartEnergyWindowBounds {
+  int shown = 0;       // 1 = shade the windows on the plot
+  int sum_on_top = 0;  // 1 = the summation window is the one selected (drawn last)
+  double sum_low = 0.0, sum_high = 0.0;
+  double norm_low = 0.0, norm_high = 0.0;
+  int norm_mode = 0;   // 2 = the normalisation window is in use
+};
+extern ChartEnergyWindowBounds g_ChartEnergyWindowBounds;

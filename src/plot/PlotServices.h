@@ -1,14 +1,16 @@
 // What the rest of the program calls of the plot: the engine and its wrappers, the line markers,
-// the view (zoom, autoscale, scroll bar) and the plot's stores, with the one mouse service that
-// the plot's interaction fills later.
+// the view (zoom, autoscale, scroll bar), the ROI commands, the Marker Line Calculator's view and
+// the plot's stores, with the one mouse service that the plot's interaction fills later.
 #pragma once
 
 #include "plot/LineMarkers.h"
+#include "plot/MarkerCalculatorView.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
+#include "plot/RoiCommands.h"
 
 // Forgets the click that armed the user-line question, so a late double-click no longer takes
 // the line back.  The plot's click handling fills it; until then it does nothing.

@@ -120,6 +120,8 @@ struct AplotState {
   std::string markerTexts1[kLineMarkerTextSlots];
   std::string markerTexts2[kLineMarkerTextSlots];
   std::string legendTexts[kLegendTextCount];
+  // Drawing categories 1 .. 8 that the last draw met among the markers (element 0 unused).
+  int categoryShown[9] = {};
   // The off-screen pictures: the plot (imageWidth x imageHeight) and the sigma strip.  The
   // window surface is the host's.
   std::unique_ptr<platform::Canvas> plotPicture;
@@ -335,6 +337,102 @@ extern int g_HoveredFoundPeak;
 // Channel of the found or calibration line that a confirmed user line becomes a calibration point
 // for; 0 for none.
 extern double g_PendingUserLineChannel;
+
+// ---- What a full draw leaves for the next commands -------------------------------------------------
+
+// 1 while the mouse-move code redraws (the draw then keeps the sticky status hint).
+extern int g_MouseMoveRedraw;
+// The found peak and search peak under the pointer, for the peak-fit overlay.
+extern int g_HoverFoundPeak;
+extern int g_HoverSearchPeak;
+// The marker slot the last draw met in category 8 (the highlighted marker), -1 none.
+extern int g_HighlightedMarkerDrawnAt;
+// The shades the last draw gave the count-rate windows.
+extern platform::Colour g_SumWindowShadeUsed;
+extern platform::Colour g_NormWindowShadeUsed;
+
+// The residual curve of the sigma strip (filled by the identification overlay).
+extern platform::Point g_SigmaStripPoints[kPlotPointCapacity];
+extern int g_SigmaStripPointCount;
+
+// Peak-label placement: hidden flags that outlive the draw (kept while g_ReuseLabelLayout is 1)
+// and the boxes of the drawn labels, left, top, right, bottom (bottom = the peak's row).  A
+// hidden primary label's box is (-100, 0, -100, 0), a hidden second-spectrum label's (0, 0, 0, 0).
+// The identification overlay writes its label boxes into g_PeakLabelBoxes from entry 0 on.
+inline constexpr int kPeakLabelBoxCapacity = 2000;
+extern int g_PeakLabelHidden[kPeakLabelSlots];
+extern int g_SecondLabelHidden[kPeakLabelSlots];
+extern platform::Rect g_PeakLabelBoxes[kPeakLabelBoxCapacity];
+extern platform::Rect g_SecondLabelBoxes[kPeakLabelSlots];
+
+// The points of the last identification continuum curve, one per primary channel.
+extern platform::Point g_IdContinuumPoints[kPlotValueCapacity];
+
+// ROI shading: the polygons one after another (the shaded drag range too), and per ROI its point
+// count (0 = not drawn) and first point; the polygons in drawing order; the highlighted ROI's
+// polygon (-1 none) and its second point.
+extern platform::Point g_RoiShadePoints[kPlotPointCapacity];
+extern int g_RoiShadePointCount;
+struct RoiPolygons {
+  int pointCounts[kRoiCapacity] = {};
+  int firstPoints[kRoiCapacity] = {};
+  int polygonCounts[kRoiCapacity] = {};
+  int polygonCount = 0;
+  int highlightedPolygon = -1;
+  int highlightedSecondPoint = 0;
+};
+extern RoiPolygons g_RoiPolygons;
+
+// The fit curves of the highlighted ROI, in picture pixels.  Each list stops growing at its last
+// slot (later points overwrite it).
+inline constexpr int kFitSumCapacity = 10001;
+struct RoiFitCurves {
+  platform::Point peakPoints[kPlotPointCapacity];
+  int peakPointCount = 0;
+  platform::Point backgroundPoints[kPlotPointCapacity];
+  int backgroundPointCount = 0;
+  double sumValues[kFitSumCapacity] = {};
+  platform::Point sumPoints[kFitSumCapacity];
+  int sumPointCount = 0;
+  // The continuations beyond the ROI: peak plus background, and background alone.
+  platform::Point leftPeak[kFitSumCapacity], leftBackground[kFitSumCapacity];
+  int leftCount = 0;
+  platform::Point rightPeak[kFitSumCapacity], rightBackground[kFitSumCapacity];
+  int rightCount = 0;
+  int peakFirst[kRoiFitPeakCapacity] = {}, peakCount[kRoiFitPeakCapacity] = {};
+  int backgroundFirst[kRoiFitPeakCapacity] = {}, backgroundCount[kRoiFitPeakCapacity] = {};
+};
+extern RoiFitCurves g_RoiFitCurves;
+// The highlighted ROI at the last draw (never above g_RoiCount); the fitted peak drawn wide, and
+// whether one was.
+extern int g_LastHighlightedRoiDrawn;
+extern int g_FitPeakHighlighted;
+extern int g_HighlightedFitPeak;
+// Set around APLOT_COMMIT_ROI: the new ROI gets a low-energy tail, or comes from a peak click.
+extern int g_CommitWithTail;
+extern int g_CommitFromPeakClick;
+// g_EraseTargetRoi once the erase drag has deleted its ROI: further moves of the drag do nothing.
+inline constexpr int kEraseTargetDone = kRoiCapacity;
+
+// The identification overlay: which position the last draw gave it (1 late, over the traces), and
+// for each label attempt of its last pass whether the label was drawn.
+extern int g_IdOverlayDrawnLate;
+extern int g_IdOverlayLabelShown[kPeakLabelBoxCapacity];
+extern int g_IdOverlayLabelAttempts;
+
+// The ROI info box: the values of the last box, the fitted model per ROI channel, its five lines,
+// its kind (1 fit, 2 failure) and whether one was drawn since the last full draw.
+inline constexpr int kRoiFitCurveCapacity = 10001;
+extern double g_RoiInfoTotal, g_RoiInfoCentroid, g_RoiInfoArea, g_RoiInfoFwhm, g_RoiInfoChiSquared;
+extern double g_RoiFitCurve[kRoiFitCurveCapacity];
+extern std::string g_RoiInfoLines[5];
+extern int g_RoiInfoBoxKind;
+extern int g_RoiInfoBoxShown;
+// Set by callers: no Messages-pane report at all, or none while the picture copy redraws.
+extern int g_QuietRoiInfo;
+extern int g_PictureCopyActive;
+// The points of the last peak-fit overlay curve.
+extern platform::Point g_FitOverlayPoints[kPlotPointCapacity];
 
 // The tops of the identification overlay's line shapes as last drawn (autoscale fits them).
 inline constexpr int kIdOverlayLineTopCapacity = 2000;

@@ -122,10 +122,13 @@ TEST_F(PlotEngineTest, TheStatusTextReachesTheWindowOnlyWhenShown) {
   EXPECT_EQ(Surface().Ops().back().rect.bottom, kBottom + 6);
 
   // A full draw repaints the picture: the status line is gone.
+  Picture().Clear();
   RedrawPlot();
   EXPECT_EQ(g_StatusTextShown, 0);
-  EXPECT_EQ(Picture().Ops().back().kind, CanvasOp::Kind::FillRect);
-  EXPECT_EQ(Picture().Ops().back().colour, platform::RGB(0, 0, 80));
+  ASSERT_FALSE(Picture().Ops().empty());
+  EXPECT_EQ(Picture().Ops().front().kind, CanvasOp::Kind::FillRect);
+  EXPECT_EQ(Picture().Ops().front().colour, platform::RGB(0, 0, 80));
+  EXPECT_EQ(Picture().Texts(), std::vector<std::string>{});
 }
 
 TEST_F(PlotEngineTest, ClearingTheSecondSpectrumHidesItsControls) {
@@ -176,24 +179,37 @@ TEST_F(PlotEngineTest, TheCommandsThatDrawAndThoseThatDoNot) {
   EXPECT_EQ(g_PlotPrimaryLoaded, 0);
 }
 
-TEST_F(PlotEngineTest, TheRoiAndFitCommandsGoToTheDrawingAndBarsRefuseThemButTheErase) {
+TEST_F(PlotEngineTest, BarDisplaysRefuseTheRoiAndFitCommandsButTheErase) {
   InitPlot();
-  StandInLog log;
-  const double codes[] = {APLOT_DRAW_PEAK_FIT, APLOT_DRAW_ROI_INFO, APLOT_ERASE_ROI_RANGE, APLOT_SHADE_DRAG_RANGE,
-                          APLOT_COMMIT_ROI};
+  LoadPrimary(std::vector<double>(1000, 10.0));
+  g_Busy = 1;
   for (int bars : {0, 1}) {
     g_PrimaryBarDisplay = bars;
-    log.Clear();
+    g_RoiCount = 1;
+    g_RoiTable.lowerEnergy[0] = g_RoiTable.lowerChannel[0] = 100;
+    g_RoiTable.upperEnergy[0] = g_RoiTable.upperChannel[0] = 200;
+    g_HighlightedRoi = 1;
+    g_RoiInfoBoxShown = 0;
+    g_DragRangeLow = 300, g_DragRangeHigh = 400;
+    g_MarkStartsNewRoi = 1;
     const int presents = plotHost_.PresentCount();
-    for (double code : codes) {
+    auto send = [](double code) {
       const double cmd[] = {code};
       AplotCommand(cmd);
-    }
-    const std::vector<std::string> expected =
-        bars == 0 ? std::vector<std::string>{"DrawPeakFitOverlay", "DrawRoiInfoBox", "EraseRoiRange", "ShadeDragRange",
-                                             "CommitDragRange"}
-                  : std::vector<std::string>{"EraseRoiRange"};
-    EXPECT_EQ(log.Calls(), expected);
+    };
+    g_RoiShadePointCount = 0;
+    send(APLOT_SHADE_DRAG_RANGE);
+    EXPECT_EQ(g_RoiShadePointCount > 0, bars == 0);
+    send(APLOT_DRAW_ROI_INFO);
+    EXPECT_EQ(g_RoiInfoBoxShown, bars == 0 ? 1 : 0);
+    send(APLOT_COMMIT_ROI);
+    EXPECT_EQ(g_RoiCount, bars == 0 ? 2 : 1);
+    send(APLOT_DRAW_PEAK_FIT);
+    // The erase works on bar displays too: a range over the whole first ROI deletes it.
+    g_EraseTargetRoi = -1;
+    g_DragRangeLow = 99, g_DragRangeHigh = 201;
+    send(APLOT_ERASE_ROI_RANGE);
+    EXPECT_EQ(g_RoiCount, bars == 0 ? 1 : 0);
     EXPECT_EQ(plotHost_.PresentCount(), presents);  // nothing fitted under the cursor: nothing shown
   }
 }

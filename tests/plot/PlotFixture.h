@@ -20,6 +20,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/NeighbourStores.h"
 #include "platform/RecordingCanvas.h"
+#include "plot/MarkerCalculatorView.h"
 #include "plot/PlotServices.h"
 #include "support/ScriptedHostGuard.h"
 
@@ -103,6 +104,64 @@ class PlotFixture : public ::testing::Test {
     g_StoredCalibrationChoice = 1;
     std::fill(std::begin(g_PrimaryCounts), std::end(g_PrimaryCounts), 0.0);
     std::fill(std::begin(g_SecondCounts), std::end(g_SecondCounts), 0.0);
+    ResetDrawingStores();
+  }
+
+  // The stores the full draw, the ROI commands and the fit overlays read and write.
+  static void ResetDrawingStores() {
+    g_RoiCount = 0;
+    g_RoiTable = RoiTable();
+    g_HighlightedRoi = 0;
+    g_LastHighlightedRoiDrawn = 0;
+    g_RoiEnergiesFixed = g_BatchRoiMode = 0;
+    g_RoiFitResult = RoiFitResult();
+    g_PickedPeakIndex = g_LinkedLabel = -1;
+    g_FitPeakHighlighted = g_HighlightedFitPeak = 0;
+    g_ShowPeakFit = 1;
+    g_AutoFit = 0;
+    g_MarkStartsNewRoi = g_CommitRemovesContained = g_CommitWithTail = g_CommitFromPeakClick = 0;
+    g_MarkingRoi = 0;
+    g_DragRangeLow = 1000000.0, g_DragRangeHigh = 0.0;
+    g_EraseTargetRoi = -1;
+    g_EraseTrimmedRoi = g_DragTrimmedRoi = 0;
+    g_RoiShadePointCount = 0;
+    g_RoiInfoBoxShown = g_RoiInfoBoxKind = 0;
+    g_QuietRoiInfo = g_PictureCopyActive = 0;
+    g_MarkerLineOn = 0;
+    g_MarkerChannel = g_MarkerEnergy = 0.0;
+    g_MarkerLinesDlg = nullptr;
+    g_ScatterAngle = 180.0;
+    g_ShowScatterLine = g_ShowSingleEscapeLine = g_ShowDoubleEscapeLine = g_ShowSingleEscapeSourceLine = 0;
+    g_ShowDoubleEscapeSourceLine = g_ShowSumPeakLine = g_ShowComptonEdgeLine = 0;
+    g_XAxisForcedChannels = 0;
+    g_SumPeakMarkers = SumPeakMarkers();
+    g_SumToolMode = 1;
+    g_ChartEnergyWindowBounds = ChartEnergyWindowBounds();
+    g_StickyStatusHint.clear();
+    g_StickyStatusHintShown = g_MouseMoveRedraw = 0;
+    g_KeepMarkerHighlight = 0;
+    g_HighlightedMarker = -1;
+    g_MarkerHighlightShown = 0;
+    g_HighlightedMarkerDrawnAt = -1;
+    g_TimeIntervalDisplay = 0;
+    g_PeakLabelDlg = nullptr;
+    g_LabelDialogOpen = g_RedrawFromLabelDialog = 0;
+    g_IdAnalysisDone = g_IdDiagMode = g_IdDiagPeaksShown = g_ResultLabelsShown = 0;
+    g_IdentResults.count = 0;
+    g_IdentContinuum.valid = 0;
+    g_Lib3Nuclides.clear();
+    g_Lib3Lines.clear();
+    g_Lib3DetectorColumn = 0;
+    g_ContinuumStartChannel = 0;
+    g_IdOverlayDrawnLate = 0;
+    g_IdOverlayLabelAttempts = 0;
+    g_SigmaStripPointCount = 0;
+    g_FinderPageResultShown = 0;
+    g_SearchPeakCount = g_SearchRegionCount = 0;
+    g_SearchSummary[0] = g_SearchSummary[1] = 0;
+    g_FinderCztMode = 0;
+    g_HoverFoundPeak = g_HoverSearchPeak = -1;
+    g_PlotBoxLeft = g_PlotBoxTop = g_PlotBoxRight = g_PlotBoxBottom = 0;
   }
 
   // energy = offset + gain c + second c^2 for the primary (and, when asked, the second) spectrum.

@@ -1,48 +1,398 @@
 #include "app/ui/CVantorelDlg.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTabBar>
+
 #include "app/MainState.h"
+#include "app/PageServices.h"
+#include "app/ProcessExit.h"
+#include "app/PromptDialogs.h"
+#include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/WindowPositions.h"
 #include "app/shell/MainTimer.h"
-#include "platform/Text.h"
+#include "app/shell/MainWindowClose.h"
+#include "app/ui/CAboutDlg.h"
+#include "app/ui/CAddSpectraDlg.h"
+#include "app/ui/CCalibLockWarnDlg.h"
+#include "app/ui/CMainTab1Dlg.h"
+#include "app/ui/CMainTab2Dlg.h"
+#include "app/ui/CMainTab3Dlg.h"
+#include "app/ui/CMainTab4Dlg.h"
+#include "app/ui/CMainTab5Dlg.h"
+#include "app/ui/CMainTab6Dlg.h"
+#include "app/ui/CSpecialMessageDlg.h"
+#include "app/ui/CTwoDetWarnDlg.h"
+#include "app/ui/CWarning1Dlg.h"
+#include "app/ui/ProgramImages.h"
+#include "calibration/CalibrationStore.h"
+#include "load/LoadSpectrumFile.h"
+#include "platform/Numbers.h"
+#include "platform/qt/QtConvert.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtTimers.h"
+#include "plot/LaterStores.h"
+#include "plot/PlotStore.h"
+#include "writers/Batch.h"
 
-CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent) {
+using platform::qt::FromQRect;
+using platform::qt::ToQRect;
+using platform::qt::ToQString;
+
+namespace {
+
+// The main dialog's template: 606 x 390 dialog units in the 8-point template font.
+constexpr int kTemplateWidth = 606;
+constexpr int kTemplateHeight = 390;
+
+constexpr int kTabControlId = 1019;
+constexpr int kKeyEditId = 1025;
+constexpr int kStripSpinId = 1345;
+
+// Bitmaps of the toolbar buttons: button id and resource number.
+constexpr int kToolbarBitmaps[][2] = {{1032, 145}, {1033, 146}, {1034, 147}, {1023, 148},
+                                      {1027, 149}, {1028, 150}, {1041, 151}, {1042, 152},
+                                      {1044, 154}, {1045, 180}, {1046, 181}, {1047, 183}};
+
+using K = ControlKind;
+const ControlSpec kMainTemplate[] = {
+    // The primary file: name, record, date and time, times and neutrons.
+    {1001, K::Edit, " File Drag & Drop Permitted", 4, 4, 127, 12},
+    {1009, K::Label, "Primary Spectrum #", 4, 21, 62, 8},
+    {1006, K::Button, "<", 66, 19, 12, 12},
+    {1007, K::Edit, "0  of  0", 79, 19, 38, 12},
+    {1003, K::Button, ">", 118, 19, 13, 12},
+    {1090, K::Label, "Date:", 4, 36, 20, 8},
+    {1092, K::Edit, "", 24, 34, 44, 12},
+    {1091, K::Label, "Time:", 72, 36, 20, 8},
+    {1014, K::Edit, "", 92, 34, 39, 12},
+    {1048, K::Label, "Live", 4, 51, 20, 8},
+    {1049, K::Label, "Clock", 4, 51, 20, 8},
+    {1030, K::ReadOnlyEdit, "", 24, 49, 44, 12},
+    {0, K::Label, "Dead:", 72, 51, 20, 8},
+    {1031, K::ReadOnlyEdit, "", 92, 49, 39, 12},
+    {0, K::Label, "Neutrons:", 4, 66, 34, 8},
+    {1043, K::ReadOnlyEdit, "", 40, 64, 44, 12},
+    // Calibration.
+    {1085, K::Group, "Calibration Check", 4, 80, 127, 120},
+    {1015, K::Check, "Use current calibration \rwhen loading new data", 9, 90, 118, 18},
+    {1038, K::Label, "Stored Calibration Parameters", 9, 111, 118, 8},
+    {1004, K::Combo, "", 9, 120, 118, 12},
+    {1039, K::Label, "Zero Offset", 9, 137, 48, 8},
+    {1010, K::Edit, "", 60, 135, 67, 12},
+    {1040, K::Label, "keV/Channel", 9, 152, 48, 8},
+    {1011, K::Edit, "", 60, 150, 67, 12},
+    {1282, K::Label, "Calibration Lines", 9, 168, 80, 8},
+    {1084, K::Button, "&Show", 95, 166, 32, 12},
+    {1012, K::Combo, "", 9, 182, 118, 12},
+    // Cursor read-out.
+    {0, K::Label, "Channel:", 4, 208, 34, 8},
+    {1295, K::ReadOnlyEdit, "", 40, 206, 50, 12},
+    {0, K::Label, "Counts:", 4, 222, 34, 8},
+    {1294, K::ReadOnlyEdit, "", 40, 220, 50, 12},
+    {0, K::Label, "Energy:", 4, 236, 34, 8},
+    {1297, K::ReadOnlyEdit, "", 40, 234, 50, 12},
+    // The second spectrum.
+    {1255, K::CentredLabel, "This is a Vantorel Library File", 4, 286, 127, 10},
+    {1205, K::Group, "Load  Second/Back  Spectrum", 4, 300, 127, 86},
+    {1050, K::Button, "Any File", 10, 312, 55, 14},
+    {1208, K::Button, "Library", 70, 312, 55, 14},
+    {1051, K::Button, "Clear Second Spectrum", 10, 330, 115, 14},
+    {1013, K::Edit, "", 10, 348, 115, 12},
+    {1209, K::Label, "Second Spectrum #", 10, 366, 60, 8},
+    {1210, K::Button, "<", 70, 364, 12, 12},
+    {1211, K::Edit, "", 83, 364, 30, 12},
+    {1212, K::Button, ">", 114, 364, 12, 12},
+    // Toolbar.
+    {1032, K::PushLike, "", 162, 2, 16, 14},
+    {1033, K::PushLike, "", 179, 2, 16, 14},
+    {1034, K::PushLike, "", 196, 2, 16, 14},
+    {1023, K::PushLike, "", 220, 2, 16, 14},
+    {1027, K::PushLike, "", 237, 2, 16, 14},
+    {1028, K::PushLike, "", 254, 2, 16, 14},
+    {1044, K::PushLike, "", 271, 2, 16, 14},
+    {1041, K::PushLike, "", 295, 2, 16, 14},
+    {1042, K::PushLike, "", 312, 2, 16, 14},
+    {1045, K::PushLike, "", 336, 2, 16, 14},
+    {1046, K::PushLike, "", 353, 2, 16, 14},
+    {1047, K::PushLike, "", 370, 2, 16, 14},
+    // The plot's bars, the calibration sliders and the peak-label button.
+    {1035, K::HScrollBar, "", 162, 20, 420, 8},
+    {1036, K::VScrollBar, "", 580, 29, 8, 200},
+    {1037, K::VScrollBar, "", 592, 29, 8, 200},
+    {kStripSpinId, K::VScrollBar, "", 580, 236, 8, 14},
+    {1053, K::Group, "Zero Offset", 150, 250, 120, 30},
+    {1054, K::Group, "Gain Adjust", 280, 250, 300, 30},
+    {1016, K::Slider, "", 151, 258, 116, 14},
+    {1017, K::Slider, "", 281, 258, 296, 14},
+    {1267, K::Button, "Peak Labels On/Off", 170, 200, 70, 14},
+    {kKeyEditId, K::Edit, "", 0, 0, 8, 8},
+};
+// The tab control: made apart, since it is a tab strip over a panel.
+constexpr ControlSpec kTabControlSpec = {kTabControlId, K::Group, "", 150, 290, 440, 96};
+
+const char* const kTabLabels[] = {"    Vantorel    ", "   Nuclide Library   ", "   Nuclide Search   ",
+                                  "  Advanced Calibration  "};
+
+// The widget that shows the window surface: it lies under every other control of the client area.
+class PlotArea : public QWidget {
+ public:
+  PlotArea(QWidget* parent, const PlotSurface& surface) : QWidget(parent), surface_(surface) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), surface_.Image(), event->rect());
+  }
+
+ private:
+  const PlotSurface& surface_;
+};
+
+platform::Size VirtualScreenSize(const QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  const QRect r = screen ? screen->virtualGeometry() : QRect(0, 0, 1280, 1024);
+  return platform::Size{r.width(), r.height()};
+}
+
+platform::Rect ScreenRect(const QWidget* w) {
+  if (w == nullptr) return {};
+  const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+  return platform::Rect{origin.x(), origin.y(), origin.x() + w->width(), origin.y() + w->height()};
+}
+
+// Sets a bar as a Win32 scroll bar with that range, page and position would stand.
+void SetWin32Bar(QWidget* w, int rangeMin, int rangeMax, int page, int position) {
+  auto* bar = qobject_cast<QScrollBar*>(w);
+  if (bar == nullptr) return;
+  const ScrollBarSetting s = ScrollBarFromWin32(rangeMin, rangeMax, page, position);
+  QSignalBlocker block(bar);
+  bar->setRange(s.minimum, s.maximum);
+  bar->setPageStep(s.pageStep);
+  bar->setValue(s.value);
+}
+
+void SetSlider(QWidget* w, int maximum, int position) {
+  auto* slider = qobject_cast<QSlider*>(w);
+  if (slider == nullptr) return;
+  QSignalBlocker block(slider);
+  slider->setRange(0, maximum);
+  slider->setValue(position);
+}
+
+}  // namespace
+
+CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr, TemplateFont()) {
   setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  resize(1085, 760);
-
-  tabs_ = new QTabWidget(this);
-  auto* page1 = new QWidget(tabs_);
-  messages_ = new QListWidget(page1);
-  auto* pageLayout = new QVBoxLayout(page1);
-  pageLayout->addWidget(new QLabel(tr("Messages"), page1));
-  pageLayout->addWidget(messages_);
-  tabs_->addTab(page1, tr("Nuclides"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(tabs_);
+  setWindowIcon(ProgramIcon());
 
   host_ = std::make_unique<platform::qt::QtHost>(this);
   host_->SetMessageSink([this](const std::string& line) { AddMessageLine(line); });
   platform::SetHost(host_.get());
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
+  previousControls_ = SetMainWindowControls(this);
+  previousPlotHost_ = SetPlotHost(this);
+  SetMainWindowFrame(this);
+  SetDialogCentreSource(
+      [this] { return std::make_pair(ScreenRect(Control(1035)), ScreenRect(Control(1036))); });
+  SetPromptRunner([this](PromptDialog which) {
+    std::unique_ptr<QDialog> dialog;
+    switch (which) {
+      case PromptDialog::SpecialMessage: dialog = std::make_unique<CSpecialMessageDlg>(this); break;
+      case PromptDialog::DataSet: dialog = std::make_unique<CTwoDetWarnDlg>(this); break;
+      case PromptDialog::NoCalibration: dialog = std::make_unique<CWarning1Dlg>(this); break;
+      case PromptDialog::CalibrationLock: dialog = std::make_unique<CCalibLockWarnDlg>(this); break;
+      case PromptDialog::AddSpectra: dialog = std::make_unique<CAddSpectraDlg>(this); break;
+    }
+    return dialog && dialog->exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
+  });
+
+  BuildMenus();
+  BuildControls();
 
   AddMessageLine("CLEAR");
   LoadStartupConfiguration();
-  UpdateWindowTitle("");
+  g_SumPeakLinePen = platform::Pen{platform::PenStyle::Dot, 1, g_SumPeakLineColor};
+  SetupMainWindow();
+  // The undo store's tables start empty; the undo history clears them when it is built.
+  for (int i = 0; i < 2; ++i) {
+    g_EnergySearch.tolerance[i] = g_SearchWidthNai;
+    g_EnergySearch.toleranceText[i] = platform::FormatPrintf("%1.1f", g_SearchWidthNai);
+  }
 
   timers_ = std::make_unique<platform::qt::QtTimers>();
   SetMainWindowTimers(timers_.get());
   mainTimer_ = std::make_unique<MainTimer>(*timers_);
   mainTimer_->Start();
+
+  const platform::Size enlarged =
+      EnlargedWindowSize(platform::Size{width(), height()}, VirtualScreenSize(this));
+  resize(enlarged.cx, enlarged.cy);
 }
 
 CVantorelDlg::~CVantorelDlg() {
   mainTimer_.reset();
   SetMainWindowTimers(nullptr);
   SetWindowTitleHandler(nullptr);
+  SetPromptRunner(nullptr);
+  SetDialogCentreSource(nullptr);
+  SetMainWindowFrame(nullptr);
+  SetPlotHost(previousPlotHost_);
+  SetMainWindowControls(previousControls_);
+  g_MainTabPages = MainTabPages{};
+  g_MainWindowReady = 0;
   if (&platform::Host() == host_.get()) platform::SetHost(nullptr);
 }
+
+// ---- Building -------------------------------------------------------------------------------------
+
+QAction* CVantorelDlg::AddCommand(QMenu* menu, int id, const char* text, void (CVantorelDlg::*handler)()) {
+  QAction* action = menu->addAction(ToQString(text));
+  connect(action, &QAction::triggered, this, handler);
+  actions_[id] = action;
+  CommandState& state = commands_[id];
+  state.text = text;
+  action->setEnabled(state.enabled);
+  action->setCheckable(state.checked);
+  action->setChecked(state.checked);
+  return action;
+}
+
+void CVantorelDlg::BuildMenus() {
+  menuBar_ = new QMenuBar(this);
+  QMenu* file = menuBar_->addMenu(tr("&File"));
+  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra", &CVantorelDlg::OnOpenFile);
+  file->addSeparator();
+  AddCommand(file, kExitCommand, "&Exit", &CVantorelDlg::OnExitCommand);
+  // The recent files follow Exit and this separator.
+  file->addSeparator();
+  QMenu* help = menuBar_->addMenu(tr("&Help"));
+  AddCommand(help, kAboutCommand, "About Vantorel", &CVantorelDlg::OnAboutCommand);
+}
+
+void CVantorelDlg::BuildControls() {
+  client_ = new QWidget(this);
+  client_->setFont(TemplateFont());
+  client_->installEventFilter(this);
+  controls_ = DialogControls(client_, TemplateFont());
+  const QRect templateRect = controls_.Map(0, 0, kTemplateWidth, kTemplateHeight);
+  surface_.Resize(templateRect.width(), templateRect.height());
+  plotArea_ = new PlotArea(client_, surface_);
+  plotArea_->setGeometry(templateRect);
+
+  // The tab control's body first, so that its pages and the controls lie above it.
+  tabControl_ = new QWidget(client_);
+  tabControl_->setObjectName(QString::number(kTabControlId));
+  tabControl_->setGeometry(
+      controls_.Map(kTabControlSpec.x, kTabControlSpec.y, kTabControlSpec.width, kTabControlSpec.height));
+  auto* panel = new QFrame(tabControl_);
+  panel->setObjectName(QStringLiteral("panel"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  // The strip stands on the page rectangle's top edge, however tall the style draws its items.
+  tabBar_ = new QTabBar(client_);
+  tabBar_->setExpanding(false);
+  tabBar_->setDrawBase(false);
+  for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
+  connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
+
+  controls_.Create(kMainTemplate);
+  for (const auto& [id, resource] : kToolbarBitmaps) {
+    if (auto* button = controls_.Get<QPushButton>(id)) {
+      button->setIcon(QIcon(ToolbarBitmap(resource)));
+    }
+  }
+
+  // Pages live from here to the end of the window.
+  if (g_MainTabPages.tab1 == nullptr) g_MainTabPages.tab1 = new CMainTab1Dlg(client_);
+  if (g_MainTabPages.tab2 == nullptr) g_MainTabPages.tab2 = new CMainTab2Dlg(client_);
+  if (g_MainTabPages.tab3 == nullptr) g_MainTabPages.tab3 = new CMainTab3Dlg(client_);
+  if (g_MainTabPages.tab4 == nullptr) g_MainTabPages.tab4 = new CMainTab4Dlg(client_);
+  if (g_MainTabPages.tab5 == nullptr) g_MainTabPages.tab5 = new CMainTab5Dlg(client_);
+  if (g_MainTabPages.tab6 == nullptr) g_MainTabPages.tab6 = new CMainTab6Dlg(client_);
+
+  const int menuHeight = menuBar_->sizeHint().height();
+  resize(templateRect.width(), templateRect.height() + menuHeight);
+  menuBar_->setGeometry(0, 0, templateRect.width(), menuHeight);
+  client_->setGeometry(0, menuHeight, templateRect.width(), templateRect.height());
+}
+
+MainTemplate CVantorelDlg::MeasureTemplate() const {
+  auto rect = [this](int id) { return Control(id) ? FromQRect(Control(id)->geometry()) : platform::Rect{}; };
+  MainTemplate t;
+  t.clientWidth = client_->width();
+  t.clientHeight = client_->height();
+  t.xScrollBar = rect(1035);
+  t.yScrollBar = rect(1036);
+  t.secondBar = rect(1037);
+  t.tabs = FromQRect(tabControl_->geometry());
+  t.zeroGroup = rect(1053);
+  t.gainGroup = rect(1054);
+  t.zeroSlider = rect(1016);
+  t.gainSlider = rect(1017);
+  t.secondGroup = rect(1205);
+  t.calibrationGroup = rect(1085);
+  t.labelsButton = rect(1267);
+  t.stripSpin = rect(kStripSpinId);
+  return t;
+}
+
+void CVantorelDlg::SetupMainWindow() {
+  if (g_StoredCalibrationChoice == 0) g_StoredCalibrationChoice = 1;  // the X axis shows energies
+  g_RoiCount = 0;
+  const MainTemplate anchors = MeasureTemplate();
+  if (!ConfirmScreenSize(VirtualScreenSize(this), anchors.clientWidth, anchors.clientHeight)) return;
+  UpdateWindowTitle("Official Use Only");
+  SetupMainWindowLayout(anchors);
+  ShowInitialSpectrum();
+
+  const MainWindowGeometry& g = g_MainWindowGeometry;
+  const platform::Size minimum = MinimumClientSize(g.anchors, g.setup, g.scales);
+  setMinimumSize(minimum.cx, minimum.cy + menuBar_->height());
+
+  ShowPage(0);
+  {
+    QSignalBlocker block(tabBar_);
+    tabBar_->setCurrentIndex(0);
+  }
+  g_ActiveMainTab = 0;
+
+  SetSlider(Control(1016), 200, 100);
+  SetSlider(Control(1017), 400, 200);
+  for (int i = 0; i < CMainTab1Dlg::kDisplayCheckCount; ++i)
+    g_MainTabPages.tab1->SetDisplayCheck(i, i < 5 ? 1 : 0);
+  g_MainWindowReady = 1;
+
+  InitialiseBars();
+  CheckControl(1023, 1);  // drag zoom mode
+  CheckControl(1041, 1);  // logarithmic scale
+  SetStartControlStates();
+}
+
+void CVantorelDlg::InitialiseBars() {
+  const XScrollSetting x = InitialXScroll(g_PlotXMin, g_PlotXMax);
+  SetXScrollBar(x.page, x.position);
+  // Range 0 .. 400 at position 190, then page 30 and the range 40 .. 380.
+  SetWin32Bar(Control(1036), 40, 380, 30, 190);
+  SetWin32Bar(Control(1037), 40, 380, 30, 190);
+}
+
+// ---- Window events -----------------------------------------------------------------------------
 
 void CVantorelDlg::UpdateWindowTitle(const std::string& text) {
   if (!title_.Initialised()) {
@@ -51,24 +401,46 @@ void CVantorelDlg::UpdateWindowTitle(const std::string& text) {
     m.smallCaptionButtonWidth = m.captionButtonWidth;
     m.smallIconWidth = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     const QFontMetrics metrics(font());
-    title_.Init(m, [metrics](const std::string& s) {
-      return metrics.horizontalAdvance(QString::fromStdString(platform::Cp1252ToUtf8(s)));
-    });
+    title_.Init(m, [metrics](const std::string& s) { return metrics.horizontalAdvance(ToQString(s)); });
   }
-  setWindowTitle(QString::fromStdString(platform::Cp1252ToUtf8(title_.Compose(text, width()))));
+  setWindowTitle(ToQString(title_.Compose(text, width())));
+}
+
+QListWidget* CVantorelDlg::MessagesList() const {
+  return g_MainTabPages.tab1 ? g_MainTabPages.tab1->MessagesList() : nullptr;
+}
+
+void CVantorelDlg::AddMessageLine(const std::string& line) {
+  if (g_MainTabPages.tab1) g_MainTabPages.tab1->AddMessageLine(line);
 }
 
 void CVantorelDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  const int menuHeight = menuBar_->sizeHint().height();
+  menuBar_->setGeometry(0, 0, width(), menuHeight);
+  client_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
   if (title_.Initialised()) UpdateWindowTitle(title_.CurrentText());
 }
 
-void CVantorelDlg::AddMessageLine(const std::string& line) {
-  if (!history_.Add(line)) return;
-  messages_->clear();
-  for (int i = 0; i < history_.Count(); ++i)
-    messages_->addItem(QString::fromStdString(platform::Cp1252ToUtf8(history_.Line(i))));
-  messages_->scrollToBottom();
+bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize && !isMinimized()) {
+    surface_.Resize(client_->width(), client_->height());
+    plotArea_->setGeometry(0, 0, client_->width(), client_->height());
+    OnMainWindowSize(false, client_->width(), client_->height());
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CVantorelDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if (isMinimized()) {
+    OnMainWindowSize(true, 0, 0);
+  } else if (change->oldState() & Qt::WindowMinimized) {
+    surface_.Resize(client_->width(), client_->height());
+    OnMainWindowSize(false, client_->width(), client_->height());
+  }
 }
 
 void CVantorelDlg::showEvent(QShowEvent* event) {
@@ -83,15 +455,14 @@ void CVantorelDlg::showEvent(QShowEvent* event) {
 void CVantorelDlg::PlaceWindowFirstTime() {
   WindowMetrics m;
   const QRect frame = frameGeometry();
-  const QRect client = geometry();
   m.windowWidth = frame.width();
   m.windowHeight = frame.height();
-  m.clientWidth = client.width();
-  m.clientHeight = client.height();
-  const QRect virtualScreen = screen() ? screen()->virtualGeometry() : QRect(0, 0, 1280, 1024);
-  m.virtualScreenWidth = virtualScreen.width();
-  m.virtualScreenHeight = virtualScreen.height();
-  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  m.clientWidth = client_->width();
+  m.clientHeight = client_->height();
+  const platform::Size screen = VirtualScreenSize(this);
+  m.virtualScreenWidth = screen.cx;
+  m.virtualScreenHeight = screen.cy;
+  const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
   m.clientLeft = origin.x();
   m.clientTop = origin.y();
   const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
@@ -103,5 +474,184 @@ void CVantorelDlg::PlaceWindowFirstTime() {
 
 void CVantorelDlg::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
+  if (g_MainWindowReady == 1) UpdateDialogCentre();
   if (mainTimer_) mainTimer_->OnWindowPosChanged(frameGeometry().x(), frameGeometry().y(), isMinimized());
 }
+
+void CVantorelDlg::closeEvent(QCloseEvent* event) {
+  RunCloseSequence();
+  QDialog::closeEvent(event);
+}
+
+void CVantorelDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    escapeDown_ = true;
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CVantorelDlg::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) escapeDown_ = false;
+  QDialog::keyReleaseEvent(event);
+}
+
+void CVantorelDlg::reject() {
+  if (!escapeDown_) {
+    QDialog::reject();
+    return;
+  }
+  EraseHighlightedRoi();
+}
+
+// ---- Commands -------------------------------------------------------------------------------------
+
+void CVantorelDlg::OnOpenFile() {
+  LoadSpectrumFile();
+  if (g_BatchPending == 1) RunBatchOperation();
+}
+
+void CVantorelDlg::OnAboutCommand() {
+  g_NuclideNameTyping = 0;
+  CAboutDlg about(this);
+  about.exec();
+  if (g_SpectrumLoaded == 1) FocusPlotKeys();
+}
+
+void CVantorelDlg::OnExitCommand() {
+  RunCloseSequence();
+  EndProcess(0);
+}
+
+void CVantorelDlg::OnTabSelChange(int index) { SwitchMainTab(*this, index); }
+
+CVantorelDlg::CommandState CVantorelDlg::CommandStateOf(int id) const {
+  const auto it = commands_.find(id);
+  return it == commands_.end() ? CommandState{} : it->second;
+}
+
+QAction* CVantorelDlg::CommandAction(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+// ---- MainWindowControls ------------------------------------------------------------------------------
+
+void CVantorelDlg::ShowControl(int id, bool shown) {
+  if (QWidget* w = Control(id)) w->setVisible(shown);
+}
+
+void CVantorelDlg::EnableControl(int id, bool enabled) {
+  if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+void CVantorelDlg::SetControlText(int id, const std::string& text) { controls_.SetText(id, text); }
+
+std::string CVantorelDlg::ControlText(int id) { return controls_.Text(id); }
+
+void CVantorelDlg::CheckControl(int id, int state) { controls_.SetCheck(id, state); }
+
+void CVantorelDlg::EnableCommand(int id, bool enabled) {
+  commands_[id].enabled = enabled;
+  if (QAction* action = CommandAction(id)) action->setEnabled(enabled);
+}
+
+void CVantorelDlg::CheckCommand(int id, bool checked) {
+  commands_[id].checked = checked;
+  if (QAction* action = CommandAction(id)) {
+    action->setCheckable(true);
+    action->setChecked(checked);
+  }
+}
+
+// ---- PlotHost ----------------------------------------------------------------------------------------
+
+void CVantorelDlg::Present(bool sync) {
+  if (sync) {
+    plotArea_->repaint();
+  } else {
+    plotArea_->update();
+  }
+}
+
+std::unique_ptr<platform::Canvas> CVantorelDlg::CreatePicture(int width, int height) {
+  return PlotSurface::CreatePicture(width, height);
+}
+
+void CVantorelDlg::SetXScrollBar(int page, int position) {
+  SetWin32Bar(Control(kXScrollBarId), 0, 30000, page, position);
+}
+
+void CVantorelDlg::ShowTabPage(int index) {
+  if (MainTabPage* page = g_MainTabPages.Page(index)) {
+    page->show();
+    page->raise();
+  }
+}
+
+void CVantorelDlg::FocusPlotKeys() {
+  QWidget* keys = Control(kKeyEditId);
+  if (keys != nullptr && keys->isVisible()) {
+    keys->setFocus();
+  } else {
+    plotArea_->setFocus();
+  }
+}
+
+// ---- MainWindowFrame ---------------------------------------------------------------------------------
+
+void CVantorelDlg::ApplyLayout(const MainLayout& l) {
+  auto place = [this](int id, const platform::Rect& r) {
+    if (QWidget* w = Control(id)) w->setGeometry(ToQRect(r));
+  };
+  place(1035, l.xScrollBar);
+  place(1036, l.yScrollBar);
+  place(1037, l.secondBar);
+  place(1053, l.zeroGroup);
+  place(1054, l.gainGroup);
+  place(1016, l.zeroSlider);
+  place(1017, l.gainSlider);
+  place(1267, l.labelsButton);
+  place(kStripSpinId, l.stripSpin);
+  ShowControl(kStripSpinId, l.strip);
+
+  tabControl_->setGeometry(ToQRect(l.tabs));
+  const int stripHeight = std::max(1, l.page.top - l.tabs.top);
+  const int barHeight = std::max(stripHeight, tabBar_->sizeHint().height());
+  tabBar_->setGeometry(l.tabs.left, l.page.top - barHeight + 1, l.tabs.Width(), barHeight);
+  tabBar_->raise();
+  tabControl_->findChild<QFrame*>(QStringLiteral("panel"))
+      ->setGeometry(0, stripHeight, l.tabs.Width(), l.tabs.Height() - stripHeight);
+  for (int i = 0; i < kMainTabCount; ++i) {
+    if (MainTabPage* page = g_MainTabPages.Page(i)) page->setGeometry(ToQRect(l.page));
+  }
+}
+
+// ---- MainTabs ----------------------------------------------------------------------------------------
+
+void CVantorelDlg::SelectTab(int index) {
+  QSignalBlocker block(tabBar_);
+  if (index >= 0 && index < tabBar_->count()) tabBar_->setCurrentIndex(index);
+}
+
+void CVantorelDlg::ShowPage(int index) {
+  for (int i = 0; i < kMainTabCount; ++i) {
+    if (i != index) {
+      if (MainTabPage* page = g_MainTabPages.Page(i)) page->hide();
+    }
+  }
+  ShowTabPage(index);
+}
+
+void CVantorelDlg::FocusPage(int index) {
+  if (MainTabPage* page = g_MainTabPages.Page(index)) {
+    if (QWidget* first = page->nextInFocusChain(); first != nullptr && page->isAncestorOf(first)) {
+      first->setFocus();
+    } else {
+      page->setFocus();
+    }
+  }
+}
+
+void CVantorelDlg::UpdateWindow() { repaint(); }

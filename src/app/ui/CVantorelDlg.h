@@ -1,51 +1,146 @@
 // The main window.  It owns the Qt host services for the life of the program, so logic code
-// that asks a question or posts a line reaches this window.
+// that asks a question or posts a line reaches this window.  It re-creates the main dialog's
+// template: every control keeps its design id, and logic below the window reaches the controls and
+// the menu commands by id (MainWindowControls), the plot's window surface and scroll bar
+// (PlotHost), the layout (MainWindowFrame) and the tab pages (MainTabs).
 #pragma once
 
 #include <QDialog>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "app/MainLayout.h"
+#include "app/MainWindowControls.h"
 #include "app/ShellHelpers.h"
+#include "app/shell/MainTabSwitch.h"
+#include "app/shell/MainWindowLayout.h"
+#include "app/ui/DialogBuilder.h"
+#include "plot/PlotHost.h"
+#include "plot/ui/PlotSurface.h"
 
+class QAction;
 class QListWidget;
-class QTabWidget;
+class QMenu;
+class QMenuBar;
+class QTabBar;
 
 class MainTimer;
 namespace platform::qt {
 class QtHost;
 class QtTimers;
-}
+}  // namespace platform::qt
 
-class CVantorelDlg : public QDialog {
+class CVantorelDlg : public QDialog,
+                     public MainWindowControls,
+                     public PlotHost,
+                     public MainWindowFrame,
+                     public MainTabs {
   Q_OBJECT
  public:
-  // Sets up the program's state (data folder, defaults, settings) and starts the main timer,
-  // whose first tick unpacks the embedded files and takes the command line.
+  // Menu commands built here.
+  static constexpr int kOpenFileCommand = 32771;
+  static constexpr int kExitCommand = 32772;
+  static constexpr int kAboutCommand = 32786;
+
+  // Sets up the program's state (data folder, defaults, settings), lays the window out with its
+  // six pages and the empty spectrum, and starts the main timer, whose first tick unpacks the
+  // embedded files and takes the command line.
   explicit CVantorelDlg(QWidget* parent = nullptr);
   ~CVantorelDlg() override;
 
   // Centres `text` in the title bar, after the fixed program prefix.
   void UpdateWindowTitle(const std::string& text);
   const WindowTitle& Title() const { return title_; }
-  // The lines the Messages list shows now.
-  QListWidget* MessagesList() const { return messages_; }
+  // The lines the Messages pane on page 1 shows now.
+  QListWidget* MessagesList() const;
+
+  // The control with a design id (null for an id the window does not have), the client area
+  // the controls sit on, and the window surface the plot draws on.
+  QWidget* Control(int id) const { return controls_.Find(id); }
+  QWidget* ClientArea() const { return client_; }
+  const QImage& SurfaceImage() const { return surface_.Image(); }
+  QTabBar* TabBar() const { return tabBar_; }
+
+  // The state every menu command id shows, whether or not its item exists yet.
+  struct CommandState {
+    bool enabled = true;
+    bool checked = false;
+    std::string text;
+  };
+  CommandState CommandStateOf(int commandId) const;
+  QAction* CommandAction(int commandId) const;
+
+  // Menu and window commands.
+  void OnOpenFile();
+  void OnAboutCommand();
+  void OnExitCommand();
+
+  // MainWindowControls.
+  void ShowControl(int controlId, bool shown) override;
+  void EnableControl(int controlId, bool enabled) override;
+  void SetControlText(int controlId, const std::string& text) override;
+  std::string ControlText(int controlId) override;
+  void CheckControl(int controlId, int state) override;
+  void EnableCommand(int commandId, bool enabled) override;
+  void CheckCommand(int commandId, bool checked) override;
+
+  // PlotHost.
+  platform::Canvas& Surface() override { return surface_.Canvas(); }
+  void Present(bool sync) override;
+  std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) override;
+  void SetXScrollBar(int page, int position) override;
+  void ShowTabPage(int index) override;
+  void FocusPlotKeys() override;
+
+  // MainWindowFrame.
+  void ApplyLayout(const MainLayout& layout) override;
+
+  // MainTabs.
+  void SelectTab(int index) override;
+  void ShowPage(int index) override;
+  void FocusPage(int index) override;
+  void UpdateWindow() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // IDCANCEL: with Esc held, the highlighted ROI is erased and the window stays; otherwise the
+  // window ends.
+  void reject() override;
 
  private:
+  void BuildMenus();
+  QAction* AddCommand(QMenu* menu, int id, const char* text, void (CVantorelDlg::*handler)());
+  void BuildControls();
+  void SetupMainWindow();
+  MainTemplate MeasureTemplate() const;
+  void InitialiseBars();
   void AddMessageLine(const std::string& line);
-
   void PlaceWindowFirstTime();
+  void OnTabSelChange(int index);
 
   std::unique_ptr<platform::qt::QtHost> host_;
   std::unique_ptr<platform::qt::QtTimers> timers_;
   std::unique_ptr<MainTimer> mainTimer_;
   bool placed_ = false;
+  bool escapeDown_ = false;
   WindowTitle title_;
-  MessageHistory history_;
-  QTabWidget* tabs_ = nullptr;
-  QListWidget* messages_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* client_ = nullptr;
+  QWidget* plotArea_ = nullptr;
+  QWidget* tabControl_ = nullptr;
+  QTabBar* tabBar_ = nullptr;
+  PlotSurface surface_;
+  DialogControls controls_;
+  std::map<int, CommandState> commands_;
+  std::map<int, QAction*> actions_;
+  MainWindowControls* previousControls_ = nullptr;
+  PlotHost* previousPlotHost_ = nullptr;
 };

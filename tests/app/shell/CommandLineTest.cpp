@@ -20,8 +20,12 @@ namespace {
 class CommandLineStart : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A small SPE file that the loader reads without a message.
+    std::string spectrum = "$SPEC_ID:\nCommand line test\n$MEAS_TIM:\n10 10\n$DATA:\n0 39\n";
+    for (int c = 0; c < 40; ++c) spectrum += "1\n";
+    spectrum += "$ENER_FIT:\n0 3\n";
     for (const char* name : {"a.spe", "B.SPE", "Mixed Case.Spe "}) {
-      ASSERT_TRUE(platform::WriteWholeFile(folder_ / name, "x"));
+      ASSERT_TRUE(platform::WriteWholeFile(folder_ / name, spectrum));
     }
     ASSERT_TRUE(platform::CreateFolder(folder_ / "dir"));
     g_LoadMode = 0;
@@ -29,22 +33,15 @@ class CommandLineStart : public ::testing::Test {
     g_BatchFileCount = 0;
     g_BatchCancelled = 0;
     g_LoadRequestPath.clear();
-    // What the loader and the batch engine were given when they were called.
+    // What the loader and the batch engine were given when they were called.  The loader's first
+    // step records the undo step of the display it replaces.
     log_.OnCall([this](const std::string& call) {
-      if (call == "LoadSpectrumFile") {
+      if (call == "RecordUndoStep 26") {
         seen_.push_back("load " + std::to_string(g_LoadMode) + " " + g_LoadRequestPath);
-        if (loaderCollectsFiles_) {  // as the loader does with a folder of several files
-          g_BatchFiles[0] = "first.spe";
-          g_BatchFiles[1] = "second.spe";
-          g_BatchFileCount = 2;
-          g_BatchPending = 1;
-        }
       } else if (call.rfind("RunBatchOperation", 0) == 0) {
         std::string batch = "batch";
         for (int i = 0; i < g_BatchFileCount && i < 3; ++i) batch += " " + g_BatchFiles[i];
         seen_.push_back(batch);
-      } else {
-        seen_.push_back(call);
       }
     });
   }
@@ -65,10 +62,13 @@ class CommandLineStart : public ::testing::Test {
   ScriptedHostGuard host_;
   StandInLog log_;
   std::vector<std::string> seen_;
-  bool loaderCollectsFiles_ = false;
 };
 
 TEST_F(CommandLineStart, OneFileLoadsOneFolderOpensSeveralFilesGoToTheBatch) {
+  // The loader draws the spectra it loads.
+  RecordingPlotHost plot;
+  PlotHostScope scope(plot);
+  InitPlotBox(100, 50, 700, 450, 0);
   struct Case {
     std::vector<std::string> names;
     std::vector<std::string> expected;
@@ -85,6 +85,8 @@ TEST_F(CommandLineStart, OneFileLoadsOneFolderOpensSeveralFilesGoToTheBatch) {
   };
   for (const Case& c : cases) {
     seen_.clear();
+    // A folder opens the loader's file dialog there, which the analyst cancels.
+    if (!c.names.empty() && c.names[0] == "dir") host_->QueueOpenFiles({});
     EXPECT_TRUE(OpenCommandLineFiles(Arguments(c.names)));
     EXPECT_EQ(seen_, c.expected) << testing::PrintToString(c.names);
     EXPECT_EQ(g_LoadMode, 0);
@@ -119,7 +121,7 @@ TEST_F(CommandLineStart, AFileThatCannotBeOpenedIsReportedAndNotLoaded) {
 }
 
 TEST_F(CommandLineStart, TheBatchRunsAfterTheLoaderCollectedAFolder) {
-  loaderCollectsFiles_ = true;
+  host_->QueueOpenFiles({"first.spe", "second.spe"});  // chosen together in the loader's dialog
   EXPECT_TRUE(OpenCommandLineFiles(Arguments({"dir"})));
   EXPECT_EQ(seen_, (std::vector<std::string>{"load 2 " + Path("dir"), "batch first.spe second.spe"}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -95,7 +96,9 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
 }
 
 TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed) {
-  folder_.Write("a.spe", "x");
+  std::string spectrum = "$SPEC_ID:\nx\n$MEAS_TIM:\n10 10\n$DATA:\n0 39\n";
+  for (int c = 0; c < 40; ++c) spectrum += "1\n";
+  folder_.Write("a.spe", spectrum + "$ENER_FIT:\n0 3\n");
   g_PresentationMode = 1;
   for (const char* name : {"a.spe", "gone.spe"}) {
     const bool opens = std::string(name) == "a.spe";
@@ -109,7 +112,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
     const std::vector<std::string>& calls = log_.Calls();
     ASSERT_GE(calls.size(), 2u);
     if (opens) {
-      EXPECT_EQ(calls.back(), "LoadSpectrumFile");
+      EXPECT_NE(std::find(calls.begin(), calls.end(), "RecordUndoStep 26"), calls.end()) << "the loader ran";
       EXPECT_EQ(g_StatusTextShown, 1);
       EXPECT_EQ(g_StatusText, "  Presentation Mode Turned On  ");
       EXPECT_TRUE(host_->Boxes().empty());

@@ -1,10 +1,32 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QAction>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
 
+#include "app/MainState.h"
+#include "app/PageServices.h"
+#include "app/PromptDialogs.h"
+#include "app/Settings.h"
 #include "app/ShellHelpers.h"
+#include "app/StartupConfig.h"
+#include "app/ui/CAboutDlg.h"
+#include "app/ui/CMainTab1Dlg.h"
 #include "app/ui/CVantorelDlg.h"
+#include "app/ui/CWarning1Dlg.h"
+#include "app/ui/MainTabPage.h"
 #include "platform/HostServices.h"
+#include "platform/qt/ModalTestSupport.h"
+#include "platform/qt/QtConvert.h"
+#include "plot/LaterStores.h"
+#include "plot/PlotStore.h"
 
 TEST(CVantorelDlg, InstallsItsHostAndShowsMessagesInThePane) {
   CVantorelDlg dlg;
@@ -40,13 +62,6 @@ TEST(CVantorelDlg, RemovesItsHostWhenClosed) {
   EXPECT_EQ(platform::Host().MessageBox("q", "c", platform::MB_YESNO), platform::IDYES);
 }
 
-#include <QEventLoop>
-#include <QTimer>
-#include <sys/stat.h>
-
-#include "app/MainState.h"
-#include "app/StartupConfig.h"
-
 TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {
   CVantorelDlg dlg;
   struct stat st {};
@@ -59,4 +74,154 @@ TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {
   loop.exec();
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
+}
+
+TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
+  CVantorelDlg dlg;
+  dlg.show();
+  QTabBar* tabs = dlg.TabBar();
+  ASSERT_EQ(tabs->count(), 4);
+  EXPECT_EQ(tabs->tabText(0), "    Vantorel    ");
+  EXPECT_EQ(tabs->tabText(1), "   Nuclide Library   ");
+  EXPECT_EQ(tabs->tabText(2), "   Nuclide Search   ");
+  EXPECT_EQ(tabs->tabText(3), "  Advanced Calibration  ");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(g_ActiveMainTab, 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_MainTabPages.Page(i)->isVisible(), i == 0) << i;
+  EXPECT_TRUE(dlg.windowTitle().endsWith("Official Use Only"));
+  EXPECT_EQ(g_MainWindowReady, 1);
+
+  EXPECT_EQ(dlg.ControlText(1007), "0  of  0");
+  EXPECT_EQ(dlg.ControlText(1001), " File Drag & Drop Permitted");
+  for (int id : {1007, 1006, 1003, 1001, 1015, 1004, 1010, 1011, 1092, 1014, 1013}) {
+    EXPECT_FALSE(dlg.Control(id)->isEnabled()) << id;
+  }
+  for (int id : {1051, 1037, 1345, 1049, 1025, 1255, 1267}) EXPECT_FALSE(dlg.Control(id)->isVisible()) << id;
+  EXPECT_TRUE(dlg.Control(1048)->isVisible());
+  auto* zero = qobject_cast<QSlider*>(dlg.Control(1016));
+  auto* gain = qobject_cast<QSlider*>(dlg.Control(1017));
+  EXPECT_EQ(zero->maximum(), 200);
+  EXPECT_EQ(zero->value(), 100);
+  EXPECT_EQ(gain->maximum(), 400);
+  EXPECT_EQ(gain->value(), 200);
+  EXPECT_TRUE(qobject_cast<QPushButton*>(dlg.Control(1023))->isChecked());
+  EXPECT_TRUE(qobject_cast<QPushButton*>(dlg.Control(1041))->isChecked());
+  EXPECT_FALSE(qobject_cast<QPushButton*>(dlg.Control(1042))->isChecked());
+  EXPECT_FALSE(qobject_cast<QPushButton*>(dlg.Control(1032))->icon().isNull());
+  auto* xBar = qobject_cast<QScrollBar*>(dlg.Control(1035));
+  EXPECT_EQ(xBar->pageStep(), 30000);
+  EXPECT_EQ(xBar->value(), 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_MainTabPages.tab1->DisplayCheck(i), i < 5 ? 1 : 0);
+
+  // The empty spectrum: 0 to 3000 keV, logarithmic 0 to 1000, 1005 channels at 3 keV.
+  EXPECT_EQ(g_PlotXMin, 0);
+  EXPECT_EQ(g_PlotXMax, 3000);
+  EXPECT_EQ(g_PlotYMax, 1000);
+  EXPECT_EQ(g_PlotLogY, 1);
+  EXPECT_EQ(g_PrimaryChannelCount, 1005);
+  EXPECT_EQ(g_PlotPrimaryCount, 1005);
+  EXPECT_EQ(g_SpectrumLoaded, 0);
+  // The plot box lies between the bars and is drawn in the background colour.
+  const QRect bar = dlg.Control(1035)->geometry();
+  EXPECT_EQ(g_PlotBoxLeft, bar.left() + 1);
+  EXPECT_EQ(g_PlotBoxTop, bar.bottom() + 2);
+  EXPECT_EQ(dlg.SurfaceImage().pixelColor(g_PlotBoxLeft + 20, g_PlotBoxTop + 20),
+            platform::qt::ToQColor(g_ColorPrefs[kColorPrefBackgroundInEffect]));
+}
+
+TEST(CVantorelDlg, ResizingMovesTheControlsAndShrinkingBackRestoresThem) {
+  CVantorelDlg dlg;
+  dlg.show();
+  const QRect bar = dlg.Control(1035)->geometry();
+  const QRect zero = dlg.Control(1053)->geometry();
+  const QRect yBar = dlg.Control(1036)->geometry();
+  const int plotRight = g_PlotBoxRight, plotBottom = g_PlotBoxBottom;
+  const QSize size = dlg.size();
+  dlg.resize(size.width() + 100, size.height() + 60);
+  EXPECT_EQ(dlg.Control(1035)->width(), bar.width() + 100);
+  EXPECT_EQ(dlg.Control(1053)->y(), zero.y() + 60);
+  EXPECT_EQ(dlg.Control(1036)->x(), yBar.x() + 100);
+  EXPECT_EQ(dlg.Control(1036)->height(), yBar.height() + 60);
+  EXPECT_EQ(g_PlotBoxRight, plotRight + 100);
+  EXPECT_EQ(g_PlotBoxBottom, plotBottom + 60);
+  dlg.resize(size);
+  EXPECT_EQ(dlg.Control(1035)->geometry(), bar);
+  EXPECT_EQ(dlg.Control(1053)->geometry(), zero);
+  EXPECT_EQ(dlg.Control(1036)->geometry(), yBar);
+  EXPECT_EQ(g_PlotBoxRight, plotRight);
+}
+
+TEST(CVantorelDlg, TheCalibrationTabGreysDoubleBinning) {
+  CVantorelDlg dlg;
+  dlg.show();
+  EXPECT_TRUE(dlg.CommandStateOf(32865).enabled);
+  dlg.TabBar()->setCurrentIndex(3);
+  EXPECT_EQ(g_ActiveMainTab, 3);
+  EXPECT_TRUE(g_MainTabPages.Page(3)->isVisible());
+  EXPECT_FALSE(g_MainTabPages.Page(0)->isVisible());
+  EXPECT_FALSE(dlg.CommandStateOf(32865).enabled);
+  dlg.TabBar()->setCurrentIndex(0);
+  EXPECT_TRUE(dlg.CommandStateOf(32865).enabled);
+  EXPECT_TRUE(g_MainTabPages.Page(0)->isVisible());
+}
+
+TEST(CVantorelDlg, ControlsAndCommandsAreReachedById) {
+  CVantorelDlg dlg;
+  EXPECT_EQ(&Controls(), static_cast<MainWindowControls*>(&dlg));
+  Controls().SetControlText(1030, "3600.0 sec");
+  EXPECT_EQ(Controls().ControlText(1030), "3600.0 sec");
+  Controls().CheckControl(1015, 1);
+  EXPECT_TRUE(qobject_cast<QAbstractButton*>(dlg.Control(1015))->isChecked());
+  Controls().EnableCommand(32807, false);  // no item yet: the table keeps the state
+  EXPECT_FALSE(dlg.CommandStateOf(32807).enabled);
+  Controls().EnableCommand(CVantorelDlg::kAboutCommand, false);
+  EXPECT_FALSE(dlg.CommandAction(CVantorelDlg::kAboutCommand)->isEnabled());
+  Controls().CheckCommand(CVantorelDlg::kAboutCommand, true);
+  EXPECT_TRUE(dlg.CommandAction(CVantorelDlg::kAboutCommand)->isChecked());
+  EXPECT_EQ(dlg.CommandAction(CVantorelDlg::kExitCommand)->text(), "&Exit");
+  Controls().SetControlText(4242, "nowhere");  // an id the window does not have is ignored
+  EXPECT_EQ(Controls().ControlText(4242), "");
+}
+
+TEST(CVantorelDlg, EscWithoutAHighlightedRoiLeavesTheWindowOpen) {
+  CVantorelDlg dlg;
+  dlg.show();
+  g_HighlightedRoi = 0;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&dlg, &press);
+  EXPECT_TRUE(dlg.isVisible());
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&dlg, &release);
+  dlg.close();  // Esc no longer held: the window ends
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(g_ClosingDown, 1);
+  g_ClosingDown = 0;
+}
+
+TEST(CVantorelDlg, AboutBoxShowsTheVersionLineAndCloses) {
+  CVantorelDlg dlg;
+  vantorel_test::WhenModal<CAboutDlg>([](CAboutDlg* about) {
+    EXPECT_EQ(about->Controls().Text(CAboutDlg::kVersionLineId),
+              "Vantorel 4.81        \tReleased: Nov 16, 2015");
+    EXPECT_FALSE(about->Controls().Text(CAboutDlg::kCitationId).empty());
+    EXPECT_EQ(about->Controls().Text(CAboutDlg::kCloseId), "Close");
+    about->Controls().Get<QPushButton>(CAboutDlg::kCloseId)->click();
+  });
+  g_NuclideNameTyping = 1;
+  dlg.CommandAction(CVantorelDlg::kAboutCommand)->trigger();
+  EXPECT_EQ(g_NuclideNameTyping, 0);
+}
+
+TEST(CVantorelDlg, PromptDialogsRunOverTheWindowAndCentreOnThePlot) {
+  CVantorelDlg dlg;
+  dlg.show();
+  UpdateDialogCentre();
+  const QPoint barOrigin = dlg.Control(1035)->mapToGlobal(QPoint(0, 0));
+  const QPoint yOrigin = dlg.Control(1036)->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(g_DialogCentreX, barOrigin.x() + (yOrigin.x() - barOrigin.x()) / 2);
+  vantorel_test::WhenModal<CWarning1Dlg>([](CWarning1Dlg* warning) {
+    EXPECT_EQ(warning->parentWidget() != nullptr, true);
+    warning->Controls().Get<QPushButton>(CWarning1Dlg::kOkId)->click();
+  });
+  EXPECT_EQ(RunPromptDialog(PromptDialog::NoCalibration), platform::IDOK);
 }

@@ -4,71 +4,28 @@
 
 #include <QImage>
 #include <QRect>
-#include <cmath>
 
-#include "app/Settings.h"
-#include "app/StartupConfig.h"
-#include "calibration/CalibrationStore.h"
 #include "platform/qt/QtConvert.h"
-#include "plot/PlotServices.h"
-#include "support/ScriptedHostGuard.h"
+#include "plot/ui/SurfacePlotFixture.h"
 
 namespace {
 
 using platform::Colour;
 using platform::RGB;
 
-constexpr Colour kBackground = RGB(0, 0, 80);
-
-// The main window's side of the plot, reduced to its surface.
-class SurfaceHost : public PlotHost {
- public:
-  platform::Canvas& Surface() override { return surface.Canvas(); }
-  void Present(bool) override { ++presents; }
-  std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) override {
-    return PlotSurface::CreatePicture(width, height);
-  }
-  void SetXScrollBar(int, int) override {}
-  void ShowTabPage(int) override {}
-  void FocusPlotKeys() override {}
-
-  PlotSurface surface{400, 200};
-  int presents = 0;
-};
-
 Colour SurfacePixel(const SurfaceHost& host, int x, int y) {
   return platform::qt::FromQColor(QColor(host.surface.Image().pixel(x, y)));
 }
 
-class PlotSurfaceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_AplotState = AplotState();
-    SetDefaultColours();
-    g_PresentationMode = 0;
-    g_StoredCalibrationChoice = 1;
-    g_WindowLayout = WindowLayout{0, 400, 0};
-    for (int i = 0; i < 9; ++i) g_Log10Table[i] = std::log10(i + 1.0);
-    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 1, 0, 0, 0});
-    // Box columns 50 .. 249 and rows 0 .. 99: the picture is 200 x 105 pixels.
-    InitPlotBox(50, 0, 249, 99, kBackground);
-    SetPlotXRange(0, 1000);
-    SetPlotYRange(0, 1000, 0);
-  }
-  void TearDown() override {
-    g_CursorLineRequested = 0;
-    g_AplotState = AplotState();
-  }
-
-  SurfaceHost host_;
-  PlotHostScope scope_{host_};
-  ScriptedHostGuard messages_;
-};
+using PlotSurfaceTest = SurfacePlotFixture;
 
 TEST_F(PlotSurfaceTest, ThePictureIsCopiedIntoTheSurfaceAtThePlotBox) {
   RedrawPlot();
-  EXPECT_EQ(SurfacePixel(host_, 50, 0), kBackground);
-  EXPECT_EQ(SurfacePixel(host_, 249, 104), kBackground);
+  // The background inside the black frame of the picture.
+  EXPECT_EQ(SurfacePixel(host_, 51, 1), kBackground);
+  EXPECT_EQ(SurfacePixel(host_, 248, 103), kBackground);
+  EXPECT_EQ(SurfacePixel(host_, 50, 0), RGB(0, 0, 0));
+  EXPECT_EQ(SurfacePixel(host_, 249, 104), RGB(0, 0, 0));
   EXPECT_EQ(SurfacePixel(host_, 250, 50), kButtonFaceColour);
   EXPECT_GT(host_.presents, 0);
   // The X axis draws its ticks under the box: the minor tick at 20 (column 53) runs from row 105 to row 108,

@@ -1,0 +1,22 @@
+#include "app/PageServices.h"
+
+#include "app/StandInCalls.h"
+
+int g_NuclideNameTyping = 0;
+EnergySearchState g_EnergySearch;
+int g_SearchEnergyToggle = 0;
+int g_RoiResultsOpen = 0;
+int g_RoiResultsUpdateEnabled = 0;
+
+void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
+void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
+void ClearSecondSpectrum() { ReportStandInCall("ClearSecondSpectrum"); }
+void HighlightDisplayedNuclides() { ReportStandInCall("HighlightDisplayedNuclides"); }
+void ClearFoundPeaks() { ReportStandInCall("ClearFoundPeaks"); }
+void FindPeaksAuto() { ReportStandInCall("FindPeaksAuto"); }
+void DrawResultsPanel(int mode) { ReportStandInCall("DrawResultsPanel " + std::to_string(mode)); }
+void OnClearResults() { ReportStandInCall("OnClearResults"); }
+void DrawPeakHeightAdjustLabel(int draw) {
+  ReportStandInCall("DrawPeakHeightAdjustLabel " + std::to_string(draw));
+}
+void EnableRoiResultsUpdate() { ReportStandInCall("EnableRoiResultsUpdate"); }

@@ -1,0 +1,159 @@
+#include "app/ui/DialogBuilder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "app/ui/ProgramImages.h"
+#include "platform/qt/QtConvert.h"
+
+using platform::qt::ToQString;
+using platform::qt::ToStdString;
+
+namespace {
+
+// A template text: "\r" breaks the line like "\n".
+QString TemplateText(const char* text) {
+  QString s = ToQString(text ? text : "");
+  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
+  const QString text = TemplateText(spec.text);
+  switch (spec.kind) {
+    case ControlKind::Label:
+    case ControlKind::CentredLabel: {
+      auto* label = new QLabel(text, parent);
+      label->setWordWrap(true);
+      label->setAlignment((spec.kind == ControlKind::CentredLabel ? Qt::AlignHCenter : Qt::AlignLeft) |
+                          Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::Edit:
+    case ControlKind::ReadOnlyEdit: {
+      auto* edit = new QLineEdit(text, parent);
+      edit->setReadOnly(spec.kind == ControlKind::ReadOnlyEdit);
+      return edit;
+    }
+    case ControlKind::ReadOnlyText: {
+      auto* edit = new QPlainTextEdit(text, parent);
+      edit->setReadOnly(true);
+      return edit;
+    }
+    case ControlKind::Group: return new QGroupBox(text, parent);
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+      auto* button = new QPushButton(text, parent);
+      button->setAutoDefault(false);
+      button->setDefault(spec.kind == ControlKind::DefaultButton);
+      return button;
+    }
+    case ControlKind::Check: return new QCheckBox(text, parent);
+    case ControlKind::PushLike: {
+      auto* button = new QPushButton(text, parent);
+      button->setCheckable(true);
+      button->setAutoDefault(false);
+      button->setFocusPolicy(Qt::NoFocus);
+      return button;
+    }
+    case ControlKind::Combo: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      combo->setEditText(text);
+      return combo;
+    }
+    case ControlKind::Slider: return new QSlider(Qt::Horizontal, parent);
+    case ControlKind::HScrollBar: return new QScrollBar(Qt::Horizontal, parent);
+    case ControlKind::VScrollBar: return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::Icon: {
+      auto* label = new QLabel(parent);
+      label->setPixmap(ProgramIcon().pixmap(32, 32));
+      return label;
+    }
+  }
+  return new QWidget(parent);
+}
+
+}  // namespace
+
+QFont TemplateFont(int points) {
+  QFont font = platform::qt::ToQFont(platform::Font{"MS Sans Serif", points, false, false, 0});
+  font.setStyleStrategy(QFont::PreferDefault);
+  return font;
+}
+
+DialogControls::DialogControls(QWidget* parent, const QFont& font)
+    : parent_(parent), font_(font), units_(font) {}
+
+void DialogControls::Create(std::span<const ControlSpec> specs) {
+  for (const ControlSpec& spec : specs) Create(spec);
+}
+
+QWidget* DialogControls::Create(const ControlSpec& spec) {
+  QWidget* w = MakeControl(spec, parent_);
+  w->setFont(font_);
+  w->setGeometry(units_.Map(spec.x, spec.y, spec.width, spec.height));
+  if (spec.id != 0) {
+    w->setObjectName(QString::number(spec.id));
+    controls_[spec.id] = w;
+  }
+  return w;
+}
+
+QWidget* DialogControls::Find(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void DialogControls::SetText(int id, const std::string& bytes) {
+  QWidget* w = Find(id);
+  const QString text = TemplateText(bytes.c_str());
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(text);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    plain->setPlainText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    group->setTitle(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(text);
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    combo->setEditText(text);
+  }
+}
+
+std::string DialogControls::Text(int id) const {
+  QWidget* w = Find(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return ToStdString(edit->text());
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return ToStdString(plain->toPlainText());
+  if (auto* label = qobject_cast<QLabel*>(w)) return ToStdString(label->text());
+  if (auto* group = qobject_cast<QGroupBox*>(w)) return ToStdString(group->title());
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return ToStdString(button->text());
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return ToStdString(combo->currentText());
+  return std::string();
+}
+
+void DialogControls::SetCheck(int id, int state) {
+  if (auto* button = Get<QAbstractButton>(id)) button->setChecked(state != 0);
+}
+
+int DialogControls::Check(int id) const {
+  const auto* button = Get<QAbstractButton>(id);
+  return button != nullptr && button->isChecked() ? 1 : 0;
+}
+
+void CentreWindowOn(QWidget* window, int x, int y) {
+  const QRect frame = window->frameGeometry();
+  window->move(x - frame.width() / 2, y - frame.height() / 2);
+}

@@ -1,0 +1,24 @@
+#include "app/ui/MainTabPage.h"
+
+#include "app/ui/CMainTab1Dlg.h"
+#include "app/ui/CMainTab2Dlg.h"
+#include "app/ui/CMainTab3Dlg.h"
+#include "app/ui/CMainTab4Dlg.h"
+#include "app/ui/CMainTab5Dlg.h"
+#include "app/ui/CMainTab6Dlg.h"
+
+MainTabPages g_MainTabPages;
+
+MainTabPage::MainTabPage(QWidget* mainWindow) : QWidget(mainWindow) { setAutoFillBackground(true); }
+
+MainTabPage* MainTabPages::Page(int index) const {
+  switch (index) {
+    case 0: return tab1;
+    case 1: return tab2;
+    case 2: return tab3;
+    case 3: return tab4;
+    case 4: return tab5;
+    case 5: return tab6;
+    default: return nullptr;
+  }
+}

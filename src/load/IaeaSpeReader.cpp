@@ -1,0 +1,509 @@
+// The IAEA SPE reader: text files of "$KEY:" lines, each followed by its value lines.  A record
+// runs to a "$ENDRECORD:" line or to the end of the file; the next record starts on the line
+// after it.  Lines that are no known key, and keys this reader does not know, are passed over.
+//
+// Every line is read with text_fgets at the limit its key allows, so a longer line is cut and
+// the rest of it skipped.  Numbers use the C library's conversions through the locale-free
+// platform helpers.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/DateText.h"
+#include "app/TextLineReader.h"
+#include "load/IaeaSpeReader.h"
+#include "load/LaterServices.h"
+#include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
+#include "load/SpectrumReader.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+int g_ReadPeakLabelsByEnergy = 0;
+
+namespace {
+
+constexpr int kLineLimit = 1000;
+constexpr int kValueLimit = 100;
+constexpr int kDescriptionLimit = 255;
+constexpr int kRangeLimit = 40;
+constexpr int kScanDataLimit = 16;
+constexpr int kDescriptionLines = 5;
+constexpr int kDetectLines = 50;
+constexpr int kCoefficientCount = 5;
+constexpr double kTimePresent = 0.03;
+constexpr const char* kLibraryMark = "Vantorel Library File:";
+constexpr const char* kLibraryRemark = "Vantorel Library File: ";
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// One line buffer, big enough for the longest limit any key uses.
+struct LineBuffer {
+  char text[kLineLimit + 1] = {};
+  std::string_view View() const { return std::string_view(text); }
+  bool Read(platform::File& file, int limit) { return text_fgets(text, limit, file) == 1; }
+};
+
+// A value line as the time and date keys take it: trimmed, tabs made blanks.
+std::string PreparedValue(std::string_view line) {
+  std::string value = platform::Trimmed(line);
+  platform::Replace(value, '\t', ' ');
+  return value;
+}
+
+// Detection's test of the line after "$DATA:": two numbers, ascending, the second above 0,
+// separated by a blank or a tab after the first character.
+bool IsRangeLine(char* line) {
+  TrimSpaces(line);
+  int gap = FindText(line, " ", 1);
+  if (gap < 0) gap = FindText(line, "\t", 1);
+  if (gap <= 0) return false;
+  double values[5];
+  return ParseNumbers(values, line, 5) == 2 && values[0] < values[1] && values[1] > 0.0;
+}
+
+int Detect(platform::File& file) {
+  LineBuffer line;
+  if (!line.Read(file, 10) || line.text[0] != '$') return 0;
+  for (int n = 0; n < kDetectLines; ++n) {
+    if (!line.Read(file, 300)) return 0;
+    if (!StartsWith(line.View(), "$DATA:")) continue;
+    LineBuffer range;
+    if (!range.Read(file, kValueLimit)) return 0;
+    if (IsRangeLine(range.text)) return 1;
+  }
+  return 0;
+}
+
+// The device-path words of an instrument line.  The instrument names replace the path, the
+// crystal names are appended; the library header and the detector-information line name the
+// LaBr3 crystal differently.
+void AddDevicePathWords(const std::string& upper, bool detectorInformation) {
+  for (const char* name : {"DETECTIVE", "IDENTIFINDER", "INTERCEPTOR"}) {
+    if (Contains(upper, name)) g_ReadDevicePath = std::string(name) + "/";
+  }
+  const char* labr = detectorInformation ? "LABR3" : "LABR";
+  for (const char* crystal : {labr, "NAI", "CZT", "HPGE"}) {
+    if (Contains(upper, crystal)) g_ReadDevicePath += std::string(crystal) + "/";
+  }
+}
+
+// The axis a position key fills (altitude and elevation both fill the elevation); -1 for any
+// other line.
+int PositionKeyAxis(std::string_view upper) {
+  if (StartsWith(upper, "$LATITUDE:")) return kGpsLatitude;
+  if (StartsWith(upper, "$LONGITUDE:")) return kGpsLongitude;
+  if (StartsWith(upper, "$ALTITUDE:") || StartsWith(upper, "$ELEVATION:")) return kGpsElevation;
+  return -1;
+}
+
+void ZeroGpsOfRecord(int record) {
+  for (GpsAxis axis : {kGpsLatitude, kGpsLongitude, kGpsElevation}) g_TimeSeries.SetGps(axis, record, 0.0);
+}
+
+// READER_OPEN: the start of every record, its position keys, the instrument line and the device
+// path.  Data lines are passed over with short reads.
+int ScanRecords(ReaderFrame& frame) {
+  platform::File& file = frame.File();
+  int record = 1;
+  g_ScanRecordPositions.Set(0, 0);
+  g_ScanRecordPositions.Set(1, 0);
+  ZeroGpsOfRecord(1);
+  CopyBounded(g_ReadInstrumentInfo, "SPE Formatted File");
+  int limit = kLineLimit;
+  int linesRead = 0;
+
+  LineBuffer line;
+  bool pending = false;  // the line in `line` was read ahead and is handled next
+  while (true) {
+    if (!pending) {
+      if (!line.Read(file, limit)) break;
+      ++linesRead;
+    }
+    pending = false;
+    const std::string_view text = line.View();
+
+    if (linesRead <= 4 && platform::EqualsNoCase(platform::Left(text, 22), kLibraryMark)) {
+      CopyBounded(g_ReadInstrumentInfo, text);
+      AddDevicePathWords(platform::ToUpper(text), false);
+      continue;
+    }
+    if (text.empty() || text[0] != '$') continue;
+
+    const std::string upper = platform::ToUpper(text);
+    const int axis = PositionKeyAxis(upper);
+    if (axis >= 0) {
+      LineBuffer value;
+      if (value.Read(file, kLineLimit)) {
+        g_TimeSeries.SetGps(static_cast<GpsAxis>(axis), record, platform::Atof(value.View()));
+      }
+      continue;
+    }
+    if (StartsWith(upper, "$GPS:")) {
+      for (int k = 0; k < 3; ++k) {
+        if (!line.Read(file, kLineLimit)) break;
+        ++linesRead;
+        const std::string_view value = line.View();
+        const std::string_view number = value.size() > 5 ? value.substr(5) : std::string_view();
+        if (StartsWith(value, "Lon= ")) g_TimeSeries.SetGps(kGpsLongitude, record, platform::Atof(number));
+        else if (StartsWith(value, "Lat= ")) g_TimeSeries.SetGps(kGpsLatitude, record, platform::Atof(number));
+        else if (StartsWith(value, "Alt= ")) g_TimeSeries.SetGps(kGpsElevation, record, platform::Atof(number));
+        else {
+          pending = true;
+          break;
+        }
+      }
+      continue;
+    }
+    if (StartsWith(upper, "$DATA:")) {
+      limit = kScanDataLimit;
+      continue;
+    }
+    limit = kLineLimit;
+    if (StartsWith(upper, "$DET_INFORMATION:")) {
+      LineBuffer value;
+      if (value.Read(file, kLineLimit)) {
+        CopyBounded(g_ReadInstrumentInfo, value.View());
+        AddDevicePathWords(platform::ToUpper(value.View()), true);
+      }
+    }
+    if (text != "$ENDRECORD:") continue;
+
+    const int64_t next = file.Tell();
+    if (!line.Read(file, limit)) break;
+    ++linesRead;
+    if (line.text[0] != '$') break;
+    record = std::min(record + 1, kSpeRecordLimit);
+    g_ScanRecordPositions.Set(record, next);
+    ZeroGpsOfRecord(record);
+    frame.StepOpenProgress(file.Tell());
+    pending = true;
+  }
+  g_ScanRecordPositions.Set(1, 0);
+  return record;
+}
+
+// READER_READ of one record, from the position the caller gives.
+class RecordReader {
+ public:
+  explicit RecordReader(platform::File& file) : file_(file) {}
+
+  bool Run() {
+    while (true) {
+      if (!pending_ && !line_.Read(file_, kLineLimit)) return true;  // the end of the file ends the record
+      pending_ = false;
+      const std::string_view text = line_.View();
+      if (StartsWith(text, "$ENDRECORD:")) return g_ReadChannelCount > 2;
+      HandleKey(text);
+    }
+  }
+
+  bool NeutronRate() const { return neutronRate_; }
+
+ private:
+  // Reads a value line into `value`; false at the end of the file.
+  bool Value(LineBuffer& value, int limit) { return value.Read(file_, limit); }
+  // Reads the next line into the key buffer; a line that begins with "$" is then handled as a
+  // key line.  False at the end of the file or at such a key line.
+  bool ValueOrKey(int limit) {
+    if (!line_.Read(file_, limit)) return false;
+    if (line_.text[0] == '$') {
+      pending_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  void HandleKey(std::string_view text) {
+    if (StartsWith(text, "$SPEC_ID")) {
+      descriptionSeen_ = true;
+      ReadDescription();
+    } else if (StartsWith(text, "$SPEC_REM") && !descriptionSeen_) {
+      ReadDescription();
+    } else if (StartsWith(text, "$MEAS_TIM:")) {
+      ReadTimes();
+    } else if (StartsWith(text, "$DATE_MEA:")) {
+      ReadDate();
+    } else if (Contains(text, "$DATA:")) {
+      ReadData();
+    } else if (Contains(text, "$ENER_FIT:")) {
+      ReadCoefficients(g_ReadCalibCoeffs, false);
+    } else if (Contains(text, "$MCA_CAL:")) {
+      ReadCoefficients(g_ReadCalibCoeffs, true);
+    } else if (Contains(text, "$SHAPE_CAL:")) {
+      ReadCoefficients(g_ReadShapeCoeffs, true);
+    } else if (Contains(text, "$NON_LINEAR_DEVIATIONS:")) {
+      ReadDeviationPairs();
+    } else if (Contains(text, "$MULTI_COEFFICIENTS:")) {
+      ReadChannelEnergies();
+    } else if (Contains(text, "$BOUNDARY_ENERGIES:")) {
+      ReadChannelEnergies();
+      g_ReadBoundaryEnergies = 1;
+    } else if (Contains(text, "$ICD_TYPE:")) {
+      LineBuffer value;
+      if (Value(value, kValueLimit)) g_ReadIcdType = platform::Atol(value.View());
+    } else if (Contains(text, "$MGP_AVERAGE:")) {
+      ReadAverageNeutrons();
+    } else if (Contains(text, "$NEUTRONS:")) {
+      LineBuffer value;
+      if (!Value(value, kValueLimit)) return;
+      g_ReadNeutronCounts = platform::Atof(value.View());
+      if (!Contains(platform::ToUpper(value.View()), "TOTAL")) neutronRate_ = true;
+    } else if (Contains(text, "$NEUTRONS_LIVETIME:")) {
+      LineBuffer value;
+      if (Value(value, kValueLimit)) g_ReadNeutronTime = platform::Atof(value.View());
+    } else if (Contains(text, "$FLIR_NEUTRON_SWMM:")) {
+      LineBuffer time, counts;
+      if (!Value(time, 20)) return;
+      g_ReadNeutronTime = platform::Atof(time.View());
+      if (Value(counts, 20)) g_ReadNeutronCounts = platform::Atof(counts.View());
+    } else if ((StartsWith(text, "$PEAKLABELS:") || StartsWith(text, "$PEAKTEXT:")) && g_BatchRoiMode != 1) {
+      ReadPeakLabels(StartsWith(text, "$PEAKTEXT:"));
+    } else if (StartsWith(text, "$MGP_SIA_IDENT_FINAL_RESULTS:")) {
+      ReadReportedResults();
+    }
+  }
+
+  // Up to five lines; an empty line or the fifth ends it and decides whether the record is a
+  // library spectrum, a key line ends it and leaves that as it was.
+  void ReadDescription() {
+    g_ReadRemark.clear();
+    for (int k = 0; k < kDescriptionLines; ++k) {
+      if (!ValueOrKey(kDescriptionLimit)) return;
+      const std::string value = platform::Trimmed(line_.View());
+      if (value.empty()) break;
+      g_ReadRemark += (k == 0 ? "" : "\r\n") + value;
+    }
+    libraryFile_ = StartsWith(g_ReadRemark, kLibraryRemark);
+  }
+
+  // "live real": the live time before the first blank, the real time from the ten characters
+  // after it.  Without a blank the line is the real time alone.
+  void ReadTimes() {
+    LineBuffer value;
+    if (!Value(value, kValueLimit)) return;
+    const std::string times = PreparedValue(value.View());
+    const int blank = platform::Find(times, ' ');
+    if (blank < 0) {
+      g_ReadLiveTime = 0.0;
+      g_ReadRealTime = platform::Atof(platform::Left(times, 10));
+    } else {
+      g_ReadLiveTime = platform::Atof(platform::Left(times, blank));
+      g_ReadRealTime = platform::Atof(platform::Mid(times, blank + 1, 10));
+    }
+  }
+
+  // "date time".  Dates written with dashes or dots are read day first unless the month was a
+  // name, the day could not be a month or the year comes first; the date becomes "6-May-2015".
+  void ReadDate() {
+    LineBuffer value;
+    if (!Value(value, kValueLimit)) return;
+    const std::string prepared = PreparedValue(value.View());
+    const int blank = platform::Find(prepared, ' ');
+    const std::string date = blank < 0 ? prepared : platform::Left(prepared, blank);
+    g_ReadStartDate = date;
+    if (blank >= 0) g_ReadStartTime = platform::Mid(prepared, blank + 1, 14);
+
+    DateParts parts;
+    SplitDateString(date, parts);
+    // A year-first date ("2015-06-05") was read in its own order already.
+    const bool dashesOrDots = platform::Find(date, '-', 1) >= 0 || platform::Find(date, '.', 1) >= 0;
+    const bool yearFirst = platform::FindOneOf(date, "-./") == 4;
+    if (dashesOrDots && !yearFirst && parts.monthByName == 0 && parts.dayFirst == 0 && parts.day < 13) {
+      std::swap(parts.day, parts.month);
+    }
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* month = (parts.month >= 1 && parts.month <= 12) ? kMonths[parts.month - 1] : kMonths[0];
+    g_ReadStartDate = platform::FormatPrintf(parts.year < 70 ? "%d-%s-20%02d" : "%d-%s-19%02d", parts.day,
+                                             month, parts.year);
+  }
+
+  // "$DATA:": a range line "first last" and one count per line, or (without a blank in the
+  // range line) a single column of counts from channel 0.
+  void ReadData() {
+    if (!ValueOrKey(kRangeLimit)) return;
+    const std::string range = PreparedValue(line_.View());
+    const int blank = platform::Find(range, ' ');
+    int first = platform::Atol(range);
+    int last = 0;
+    if (blank >= 0) {
+      last = platform::Atol(platform::Mid(range, blank + 1));
+      if (libraryFile_ && first == 1) {
+        first = 0;
+        last -= 1;
+      }
+      last = std::min(last, kSpeChannelLimit);
+      ReadRange(first, last);
+    } else {
+      ReadColumn();
+      first = 0;
+      last = g_ReadChannelCount - 1;
+    }
+    if (first >= last || g_ReadChannelCount < 2) {
+      g_ReadCounts[1] = g_ReadCounts[2] = g_ReadCounts[3] = 0.0;
+      g_ReadChannelCount = 2;
+    }
+  }
+
+  // A range outside 0 <= first <= last reads nothing: the counts array has no room before
+  // channel 0, and a first channel beyond the last would clear far past the record.  Channels
+  // below the first one are zero and count, so that every value read is shown.
+  void ReadRange(int first, int last) {
+    g_ReadChannelCount = 0;
+    if (first < 0 || first > last) return;
+    std::fill(g_ReadCounts + 1, g_ReadCounts + first + 2, 0.0);
+    int values = 0;
+    for (int c = first; c <= last; ++c) {
+      if (!ValueOrKey(kValueLimit)) break;
+      g_ReadCounts[c + 1] = platform::Atof(line_.View());
+      ++values;
+    }
+    g_ReadChannelCount = values > 0 ? first + values : 0;
+  }
+
+  void ReadColumn() {
+    g_ReadCounts[1] = platform::Atof(line_.View());
+    g_ReadChannelCount = 1;
+    while (g_ReadChannelCount < kSpeChannelLimit) {
+      if (!ValueOrKey(kValueLimit)) break;
+      if (platform::Trimmed(line_.View()).empty()) break;
+      g_ReadCounts[g_ReadChannelCount + 1] = platform::Atof(line_.View());
+      ++g_ReadChannelCount;
+    }
+  }
+
+  // Up to five numbers: offset, gain, x^2, x^3, x^4, into an array kept highest power first.
+  // The "$MCA_CAL:" and "$SHAPE_CAL:" forms have a line with the number of terms first.
+  void ReadCoefficients(double* coeffs, bool countLineFirst) {
+    LineBuffer value;
+    if (countLineFirst && !Value(value, kValueLimit)) return;
+    if (!Value(value, kValueLimit)) return;
+    double numbers[kCoefficientCount];
+    const int n = ParseNumbers(numbers, value.View(), kCoefficientCount);
+    for (int k = 0; k < n; ++k) coeffs[kCoefficientCount - 1 - k] = numbers[k];
+  }
+
+  void ReadDeviationPairs() {
+    LineBuffer value;
+    if (!Value(value, kValueLimit)) return;
+    g_ReadDeviationPairsOn = 1;
+    const int count = std::clamp(platform::Atol(value.View()), 0, kSpeDeviationPairLimit);
+    g_ReadDeviationPairCount = count;
+    for (int k = 0; k < count; ++k) {
+      if (!Value(value, kValueLimit)) {
+        g_ReadDeviationPairCount = k;
+        return;
+      }
+      const std::string_view pair = value.View();
+      const int blank = platform::Find(pair, ' ');
+      g_ReadDeviationEnergies[k] = platform::Atof(pair);
+      g_ReadDeviations[k] = blank < 0 ? 0.0 : platform::Atof(pair.substr(static_cast<size_t>(blank)));
+    }
+  }
+
+  // One energy per channel, and one more extrapolated behind the last.
+  void ReadChannelEnergies() {
+    LineBuffer value;
+    if (!Value(value, kValueLimit)) return;
+    const int count = std::clamp(platform::Atol(value.View()), 0, kSpeChannelEnergyLimit);
+    int n = 0;
+    while (n < count && Value(value, kValueLimit)) {
+      g_ReadChannelEnergies[n++] = static_cast<float>(platform::Atof(value.View()));
+    }
+    g_ReadChannelEnergyCount = n;
+    if (n >= 2) g_ReadChannelEnergies[n] = 2.0f * g_ReadChannelEnergies[n - 1] - g_ReadChannelEnergies[n - 2];
+  }
+
+  // An average neutron rate over the record's time: the real time when there is one, else the
+  // live time, else one second.
+  void ReadAverageNeutrons() {
+    LineBuffer first, second;
+    if (!Value(first, kValueLimit) || !Value(second, kValueLimit)) return;
+    g_ReadNeutronTime = 1.0;
+    if (g_ReadLiveTime > kTimePresent) g_ReadNeutronTime = g_ReadLiveTime;
+    if (g_ReadRealTime > kTimePresent) g_ReadNeutronTime = g_ReadRealTime;
+    g_ReadNeutronCounts = platform::Atof(second.View()) * g_ReadNeutronTime;
+  }
+
+  // Lines `position,"text"`: a channel for "$PEAKLABELS:", an energy for "$PEAKTEXT:".
+  void ReadPeakLabels(bool byEnergy) {
+    g_ReadPeakLabelsByEnergy = byEnergy ? 1 : 0;
+    int k = 0;
+    while (k < kSpePeakLabelLimit && ValueOrKey(kValueLimit)) {
+      const std::string_view label = line_.View();
+      const int comma = platform::Find(label, ',');
+      const int quote1 = platform::Find(label, '"');
+      const int quote2 = quote1 < 0 ? -1 : platform::Find(label, '"', quote1 + 1);
+      if (comma < 0 || quote2 < 0) break;
+      const double position = platform::Atof(label.substr(0, static_cast<size_t>(comma)));
+      if (position > 0.0) {
+        g_ReadPeakLabelChannels[k] = position;
+        g_ReadPeakLabelTexts[k] = platform::Trimmed(platform::Mid(label, quote1 + 1, quote2 - quote1 - 1));
+      } else {
+        g_ReadPeakLabelChannels[k] = 0.0;
+        g_ReadPeakLabelTexts[k].clear();
+      }
+      ++k;
+    }
+    g_ReadPeakLabelCount = k;
+  }
+
+  // The nuclides an instrument reported, joined into one line.
+  void ReadReportedResults() {
+    LineBuffer value;
+    if (!Value(value, kValueLimit)) return;
+    const int count = platform::Atol(value.View());
+    for (int k = 0; k < count; ++k) {
+      if (!Value(value, kValueLimit)) return;
+      std::string result = platform::Trimmed(value.View());
+      platform::Replace(result, '\t', ' ');
+      g_ReadAnalysisText += (k == 0 ? std::string(" Reported in File:  ") : std::string(",  ")) + result;
+    }
+  }
+
+  platform::File& file_;
+  LineBuffer line_;
+  bool pending_ = false;  // line_ holds a key line read ahead, handled next
+  bool descriptionSeen_ = false;
+  bool neutronRate_ = false;
+  bool libraryFile_ = false;
+};
+
+int ReadRecord(ReaderFrame& frame, int64_t position, int record) {
+  if (!frame.SeekTo(position)) return 0;
+  ResetReadResult();
+  g_ReadPeakLabelsByEnergy = 0;
+  RecordReader reader(frame.File());
+  if (!reader.Run()) return 0;
+  if (reader.NeutronRate()) {
+    // The file gave counts per second: they become counts over the record's time.
+    if (g_ReadNeutronTime < kTimePresent) {
+      g_ReadNeutronTime = 1.0;
+      if (g_ReadLiveTime > kTimePresent) g_ReadNeutronTime = g_ReadLiveTime;
+      if (g_ReadRealTime > kTimePresent) g_ReadNeutronTime = g_ReadRealTime;
+    }
+    g_ReadNeutronCounts *= g_ReadNeutronTime;
+  }
+  return record;
+}
+
+}  // namespace
+
+int SpectrumReader::ReadIaeaSpeFile(ShortReaderRequest request) {
+  return RunReaderCall(request.path, request.mode, {READER_DETECT, READER_OPEN, READER_READ},
+                       [&request](ReaderFrame& frame) {
+                         switch (frame.Mode()) {
+                           case READER_DETECT:
+                             return Detect(frame.File());
+                           case READER_OPEN:
+                             return ScanRecords(frame);
+                           default:
+                             return ReadRecord(frame, request.position, request.record);
+                         }
+                       });
+}

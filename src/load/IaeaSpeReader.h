@@ -1,0 +1,16 @@
+// What the IAEA SPE reader (SpectrumReader::ReadIaeaSpeFile) leaves beside the read result, and
+// the limits it reads within.
+#pragma once
+
+// 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
+// in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns
+// energies into channels once the calibration is set, and clears it.
+extern int g_ReadPeakLabelsByEnergy;
+
+// The highest channel a "$DATA:" section may name, and the values a single-column section holds.
+inline constexpr int kSpeChannelLimit = 32900;
+// Entries of a channel-energy table, deviation pairs, peak labels and records the reader takes.
+inline constexpr int kSpeChannelEnergyLimit = 32998;
+inline constexpr int kSpeDeviationPairLimit = 99;
+inline constexpr int kSpePeakLabelLimit = 501;
+inline constexpr int kSpeRecordLimit = 99999;

@@ -1,0 +1,317 @@
+#include "load/RecordDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/MainState.h"
+#include "app/MainWindowControls.h"
+#include "app/PageServices.h"
+#include "app/Settings.h"
+#include "app/ShellHelpers.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/EnergyConversion.h"
+#include "load/CalibrationChoice.h"
+#include "load/LaterServices.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ProbeChain.h"
+#include "load/ReadResult.h"
+#include "load/SpectrumDefaults.h"
+#include "nuclides/EnergySearchPage.h"
+#include "peaks/RoiCommands.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "plot/PlotServices.h"
+
+double g_FileNeutronCounts = -1.0;
+double g_FileNeutronTime = 0.0;
+int g_KeepXWindow = 0;
+
+namespace {
+
+constexpr int kClassHpge = 1;
+constexpr int kClassLabr = 2;
+constexpr int kClassNai = 4;
+constexpr int kInvalidRecordChannels = 3000;
+constexpr double kFoldTolerance = 0.00001;
+constexpr int kPoissonTail = 100;
+// Channels the displayed spectrum can hold (element c + 1 = channel c).
+constexpr int kDisplayableChannels = kPrimaryCountsCapacity - 2;
+
+// The class shown last (0 before the first display) and whether the time box showed live time.
+int s_lastClass = 0;
+int s_lastLiveShown = 1;
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The last channel of a spectrum before its calibration turns back: channels are converted
+// upwards, and once past channel 100 with the energy still rising, the first channel below its
+// neighbour ends the range.
+double LastUsableChannel(double last, double (*toEnergy)(double)) {
+  double previous = toEnergy(1.0);
+  bool rising = false;
+  for (int c = 2; c < last; ++c) {
+    const double energy = toEnergy(c);
+    if (c > 100 && rising && energy < previous - kFoldTolerance) return c - 1;
+    if (c > 100 && energy > previous - kFoldTolerance) rising = true;
+    previous = energy;
+  }
+  return last;
+}
+
+void ShowVisibleRange() {
+  if (g_KeepCalibration == 1 || g_NoAutoZoomOut == 1) return;
+  // A record of fewer than 2 channels has no range; it is replaced below.
+  if (g_PrimaryChannelCount < 2) return;
+  if (g_KeepXWindow == 1) {
+    SetPlotXRange(g_PlotXMin, g_PlotXMax);
+    return;
+  }
+  const int n = g_PrimaryChannelCount;
+  double last = n - 1;
+  if (g_HistogramMode == 1 || g_NeutronFileLoaded == 1) last = n - 0.5;
+  if (g_FewBinSpectrum == 1) last = n;
+  double top = ChannelToEnergy(LastUsableChannel(last, ChannelToEnergy));
+  if (g_PlotSecondLoaded == 1) {
+    const int m = g_SecondChannelCount;
+    double secondLast = m - 1;
+    if (g_HistogramMode == 1 && g_NeutronFileLoaded != 1) secondLast = m - 0.5;
+    if (g_SecondHistogramStyle == 1) secondLast = m;
+    top = std::max(top, SecondChannelToEnergy(LastUsableChannel(secondLast, SecondChannelToEnergy)));
+  }
+  g_PlotXMin = 0.0;
+  g_PlotXMax = top;
+  SetPlotXRange(g_PlotXMin, g_PlotXMax);
+}
+
+int ResolutionClass(int channels, const std::string& description) {
+  int cls = kClassLabr;
+  if (channels < 1100) cls = kClassNai;
+  if (channels > 4000) cls = kClassHpge;
+  if (g_Icd1RmdsFile == 1) cls = kClassLabr;
+  const std::string& path = g_FileDevicePath;
+  auto tagged = [](const char* tag) { return platform::Find(g_FileDevicePath, std::string_view(tag), 1) >= 1; };
+  if (tagged("/CZT")) cls = kClassLabr;
+  if (tagged("/LABR")) cls = kClassLabr;
+  if (tagged("/NAI")) cls = kClassNai;
+  if (tagged("/HPGE")) cls = kClassHpge;
+  if (cls == kClassNai && !Contains(path, "NAI") && !Contains(path, "HPGE")) {
+    const std::string instrument = platform::ToUpper(g_FileInstrumentInfo);
+    const std::string upperDescription = platform::ToUpper(description);
+    const auto namesCrystal = [](const std::string& text) {
+      return Contains(text, "NAI") || Contains(text, "HPGE");
+    };
+    if (!namesCrystal(instrument) && !namesCrystal(upperDescription)) {
+      if (Contains(upperDescription, "LABR")) cls = kClassLabr;
+      if (Contains(instrument, "LABR")) cls = kClassLabr;
+    }
+  }
+  return cls;
+}
+
+void ApplyClass(int cls) {
+  g_DetectorResolutionMask = cls;
+  if (cls == s_lastClass) return;
+  if (s_lastClass != 0) {
+    OnClearAllLines();
+    g_ClearRoisKeepLabels = 1;
+    OnClearAllRois();
+    g_ClearRoisKeepLabels = 0;
+    if (g_FileHasPeakLabels != 1) g_PeakLabelCount = 0;
+  }
+  s_lastClass = cls;
+  const double width = cls == kClassHpge ? g_SearchWidthHpge : g_SearchWidthNai;
+  ShowEnergySearchWidths(platform::FormatPrintf("%1.1f", width));
+}
+
+std::string TimeText(double t) {
+  std::string text;
+  if (t < 100.0) text = platform::FormatPrintf("%.2f sec", t);
+  if (t >= 100.0 && t < 10000.0) text = platform::FormatPrintf("%.1f sec", t);
+  if (t >= 10000.0) text = platform::FormatPrintf("%.0f sec", t);
+  if (t > 0.99 && t < 1.01) text = platform::FormatPrintf("%.3f sec", t);
+  if (t < 0.03) text = "NA";
+  return text;
+}
+
+void ShowTimes(int slot) {
+  MainWindowControls& controls = Controls();
+  const bool liveShown = g_FileLiveTimeRead == 1;
+  if (g_FileLiveTimeRead != s_lastLiveShown) {
+    controls.ShowControl(kLiveLabelId, liveShown);
+    controls.ShowControl(kClockLabelId, !liveShown);
+    s_lastLiveShown = g_FileLiveTimeRead;
+  }
+  const double live = g_RecordLiveTimes[slot];
+  const double real = g_RecordRealTimes[slot];
+  controls.SetControlText(kLiveTimeBoxId, TimeText(liveShown ? live : real));
+
+  std::string dead;
+  if (live == real) dead = "0.00 %";
+  if (live < real && live > 0.021) {
+    const double percent = (real - live) / real * 100.0;
+    dead = platform::FormatPrintf("%2.2f %%", percent);
+    if (percent > 50.0 && g_NeutronFileLoaded != 1 && g_QuietLoad == 0) {
+      platform::Host().MessageBeep(0);
+      PostMessageLine("WARNING> High dead time!");
+    }
+  }
+  if (g_NoLiveTime == 1 || live < 0.04 || real < live || !liveShown) dead = "NA";
+  controls.SetControlText(kDeadTimeBoxId, dead);
+}
+
+std::string NeutronRateText(double rate, double counts) {
+  std::string text = platform::FormatPrintf("%.0f cps", rate);
+  if (rate < 1000.0) text = platform::FormatPrintf("%.1f cps", rate);
+  if (rate < 1.0) text = platform::FormatPrintf("%.2f cps", rate);
+  if (rate < 0.1) text = platform::FormatPrintf("%.3f cps", rate);
+  if (rate < 0.001) text = platform::FormatPrintf("%.5f cps", rate);
+  if (rate < 0.0001) text = platform::FormatPrintf("%.6f cps", rate);
+  if (rate < 0.00001) text = platform::FormatPrintf("%.7f cps", rate);
+  if (rate < 0.000001) text = platform::FormatPrintf("%.0f total", counts);
+  return text;
+}
+
+void ShowNeutrons() {
+  const double counts = g_FileNeutronCounts;
+  const double time = g_FileNeutronTime;
+  std::string text = "NA";
+  if (g_NeutronDataPresent != 0 && counts >= 0.0) {
+    text = platform::FormatPrintf("%.0f total", std::floor(counts + 0.5));
+    if (time > 0.02 && counts > 0.0 && (g_SystemType > 0 || g_FileIcdType > 0 || g_NeutronCountsValid == 1)) {
+      const double rate = counts / time;
+      text = NeutronRateText(rate, counts);
+      if (rate > g_NeutronAlarmLevel && g_QuietLoad == 0) {
+        PostMessageLine("WARNING> Neutrons Detected!");
+        platform::Host().MessageBeep(0);
+      }
+    }
+  }
+  if (g_FileDevicePath.rfind("RAYTHEON/ICD2", 0) == 0 || g_NeutronCountsSeeFile == 1) text = "See File";
+  Controls().SetControlText(kNeutronBoxId, text);
+}
+
+// A multiplicity file shows a count histogram; the second trace is the Poisson distribution of
+// the same mean and total.  A histogram without counts has no distribution to draw; with a mean of
+// 0 all of it lies at 0.
+void ShowPoissonTrace() {
+  if (g_TimeIntervalDisplay == 1) {
+    g_PlotSecondLoaded = 0;
+    return;
+  }
+  const int n = g_PrimaryChannelCount;
+  double total = 0.0, weighted = 0.0;
+  for (int c = 0; c < n; ++c) {
+    total += g_PrimaryCounts[c + 1];
+    weighted += c * g_PrimaryCounts[c + 1];
+  }
+  if (total <= 0.0) return;
+  const double mean = weighted / total;
+  const int end = std::min(n + kPoissonTail, kSecondCountsCapacity);
+  std::fill(g_SecondCounts, g_SecondCounts + end, 0.0);
+  double logFactorial = 0.0;
+  for (int k = 0; k < n && k < kSecondCountsCapacity; ++k) {
+    if (k >= 2) logFactorial += std::log(static_cast<double>(k));
+    double p = 0.0;
+    if (mean > 0.0) {
+      p = total * std::exp(k * std::log(mean) - mean - logFactorial);
+    } else if (k == 0) {
+      p = total;
+    }
+    g_SecondCounts[k] = p;
+    if (k > mean && p < 0.001) break;
+  }
+  g_SecondChannelCount = n;
+  g_SecondLoaded = 1;
+  g_SecondLiveTime = g_RecordLiveTimes[0];
+  g_SecondRealTime = g_RecordRealTimes[0];
+  g_SecondNeutronCounts = -1.0;
+  g_SecondNeutronTime = 0.0;
+  g_SecondCalibration.table.count = 0;
+  g_SecondCalibration.pairs.on = 0;
+  std::copy(std::begin(g_PrimaryCalibration.coeffs), std::end(g_PrimaryCalibration.coeffs),
+            g_SecondCalibration.coeffs);
+  const double* c = g_SecondCalibration.coeffs;
+  g_SecondCalibration.form =
+      (c[EnergyCalibration::kCubicTerm] != 0.0 || c[EnergyCalibration::kQuarticTerm] != 0.0) ? kQuarticForm
+                                                                                              : kQuadraticForm;
+  g_PlotSecondLoaded = 1;
+  if (g_QuietLoad < 2) ComputeVisibleYRange();
+}
+
+void ReplaceInvalidRecord() {
+  const char* const kText = "Spectra data is invalid.\nOnly zero or one channel found in record.";
+  auto linear = [](EnergyCalibration& calibration) {
+    std::fill(std::begin(calibration.coeffs), std::end(calibration.coeffs), 0.0);
+    calibration.coeffs[EnergyCalibration::kGainTerm] = 1.0;
+  };
+  if (g_PrimaryChannelCount < 2) {
+    g_PrimaryChannelCount = kInvalidRecordChannels;
+    std::fill(g_PrimaryCounts, g_PrimaryCounts + kInvalidRecordChannels + 2, 0.0);
+    linear(g_PrimaryCalibration);
+    platform::Host().MessageBox(kText, " File Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+  if (g_PlotSecondLoaded == 1 && g_SecondChannelCount < 2) {
+    g_SecondChannelCount = kInvalidRecordChannels;
+    std::fill(g_SecondCounts, g_SecondCounts + kInvalidRecordChannels, 0.0);
+    linear(g_SecondCalibration);
+    platform::Host().MessageBox(kText, " File Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+}
+
+void HandSpectraToPlot() {
+  if (g_PlotSecondLoaded == 1) {
+    const double* c = g_SecondCalibration.coeffs;
+    double record[kPlotDataRecordSize] = {g_NeutronFileLoaded == 1 ? 1.0 : 2.0,
+                                          static_cast<double>(g_SecondChannelCount),
+                                          c[EnergyCalibration::kOffsetTerm],
+                                          c[EnergyCalibration::kGainTerm],
+                                          c[EnergyCalibration::kQuadraticTerm],
+                                          static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
+    const int m = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
+    SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(m)));
+  }
+  const double* c = g_PrimaryCalibration.coeffs;
+  const int n = g_PrimaryChannelCount;
+  double record[kPlotDataRecordSize] = {1.0,
+                                        static_cast<double>(n),
+                                        c[EnergyCalibration::kOffsetTerm],
+                                        c[EnergyCalibration::kGainTerm],
+                                        c[EnergyCalibration::kQuadraticTerm],
+                                        static_cast<double>(g_ColorPrefs[kColorPrefPlot1InEffect])};
+  SetPrimaryPlotData(record, std::span<const double>(g_PrimaryCounts + 1, static_cast<size_t>(n)));
+}
+
+}  // namespace
+
+void ResetRecordDisplayMemory() {
+  s_lastClass = 0;
+  s_lastLiveShown = 1;
+}
+
+void SelectDetectorClass() {
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  g_PrimaryChannelCount = std::clamp(g_RecordChannelCounts[slot], 0, kDisplayableChannels);
+  g_SpectrumLoaded = SpectrumLoadedFor(g_PrimaryChannelCount);
+
+  ShowVisibleRange();
+  g_KeepXWindow = 0;
+
+  g_FileNeutronCounts = g_RecordNeutronCounts[slot];
+  g_FileNeutronTime = g_RecordNeutronTimes[slot];
+
+  const int first = g_RecordFirstChannel[slot];
+  for (int c = 0; c < g_PrimaryChannelCount; ++c) g_PrimaryCounts[c + 1] = g_LoadedCounts.Get(first + c);
+  if (g_DoubleBinCount > 0 && g_KeepCalibration == 1) RebinPrimaryByPairs(g_DoubleBinCount);
+  if (g_QuietLoad < 2) ComputeVisibleYRange();
+
+  ApplyClass(ResolutionClass(g_PrimaryChannelCount, g_RecordDescriptions[slot]));
+  ShowTimes(slot);
+  ShowNeutrons();
+  if (g_NeutronFileLoaded == 1) ShowPoissonTrace();
+  ReplaceInvalidRecord();
+  HandSpectraToPlot();
+}

@@ -1,0 +1,25 @@
+// The identification page as the loader sees it: its results, the detector type it identifies
+// with, and what a new file resets.  The identification capability fills it; until then the
+// functions change nothing and report their calls (app/StandInCalls.h), and the stores keep their
+// start values.
+#pragma once
+
+// Results on the panel: their number, and 1 while the panel shows results.
+extern int g_IdentResultCount;
+extern int g_IdentResultsShown;
+// Detector type of the identification (0-2 HPGe of three efficiencies, 3 NaI(Tl), 4 LaBr3,
+// 5 CZT) and the type it had before.  (The library's detector column, g_Lib3DetectorColumn,
+// lives with the plot's stores.)
+extern int g_DetectorTypeIndex;
+extern int g_PreviousDetectorType;
+
+// The detector type that fits the loaded detector; the type in force until the page decides.
+int ChooseDetectorType();
+// Selects g_DetectorTypeIndex in the page's detector-type combo box.
+void ShowDetectorType();
+// Loads the efficiency curve and resolution of the detector type in force.
+void SetDetectorModel();
+// Rebuilds the Add Nuclide list for the detector type in force.
+void FillAddNuclideList();
+// What a new file resets on the page: the shielding thickness becomes 0.0 (shown "%.1f").
+void ResetIdentificationForNewFile();

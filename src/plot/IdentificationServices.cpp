@@ -1,0 +1,3 @@
+#include "plot/IdentificationServices.h"
+
+double DetectorEfficiency(double) { return 0.0; }

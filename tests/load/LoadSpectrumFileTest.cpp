@@ -1,0 +1,466 @@
+// The load front end: where the path comes from, the files it hands elsewhere or refuses, the
+// per-file reset and the SPE row of the probe chain.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CProgressBarDlg.h"
+#include "app/ProgramInfo.h"
+#include "load/IaeaSpeReader.h"
+#include "load/LoadTestSupport.h"
+#include "load/SpectrumDefaults.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// A small SPE file (above the 100 bytes of the size test) of `channels` channels, counts 10 each,
+// 3 keV per channel.
+std::string SmallSpe(int channels = 40) {
+  std::string text = "$SPEC_ID:\nsmall\n$MEAS_TIM:\n100 110\n$DATA:\n0 " + std::to_string(channels - 1) + "\n";
+  for (int c = 0; c < channels; ++c) text += "10\n";
+  return text + "$ENER_FIT:\n0 3\n";
+}
+
+const std::string kJunk(200, 'j');
+const std::string kJpegHead = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(189, 'p');
+
+std::string Refusal(const std::string& name) {
+  return "Sorry!  Could not read file:  " + name + "\n\nIf this file contains valid spectra, please send copy to " +
+         kSupportEmail;
+}
+
+class LoadFrontEnd : public LoadFixture {};
+
+TEST_F(LoadFrontEnd, FilesTooSmallAndNamesOfOtherKindsAreRefused) {
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string text;
+    std::string caption;
+  } cases[] = {
+      {"zero.spe", "", "File has 0 (zero) bytes.\nNo Spectra Found.", " Invalid File Warning"},
+      {"hundred.spe", std::string(100, 'x'), "File only has only 100 bytes.\nNo Spectra Found.",
+       " Invalid File Warning"},
+      {"more.spe", std::string(101, 'x'), Refusal("more.spe"), "File Load Error"},
+      {"REPORT.XLSX", kJunk, "Hint: Try exporting the Excel file to a CSV file.", "Excel (*.xls) File Detected"},
+      {"DATA.ZIP", kJunk, "This file may be zipped or encrypted.\nPlease unzip/decrypt before loading into Vantorel.",
+       "File Open Error"},
+      {"SETUP.EXE", kJunk, Refusal("SETUP.EXE"), "File Open Error"},
+      {"qa2.txt", kJunk, Refusal("qa2.txt"), "File Open Error"},
+      {"x.jpeg", kJunk, Refusal("x.jpeg"), "File Open Error"},
+  };
+  const std::string folder = platform::GetCurrentFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.content);
+    host_->ClearRecords();
+    g_LoadFilePath = "/somewhere/else/";
+    Load(path);
+    ASSERT_EQ(host_->Boxes().size(), 1u);
+    EXPECT_EQ(host_->Boxes()[0].text, c.text);
+    EXPECT_EQ(host_->Boxes()[0].caption, c.caption);
+    EXPECT_EQ(host_->Boxes()[0].style & platform::MB_ICONMASK, unsigned{platform::MB_ICONEXCLAMATION});
+    EXPECT_EQ(g_LoadFilePath, c.name == "DATA.ZIP" ? "/somewhere/else/" : files_.Path() + "/");
+    EXPECT_EQ(g_Busy, 0);
+    EXPECT_EQ(platform::GetCurrentFolder(), folder);
+
+    host_->ClearRecords();
+    LoadQuietly(path);
+    EXPECT_TRUE(host_->Boxes().empty());
+    EXPECT_EQ(g_QuietLoad, -1);
+    g_QuietLoad = 0;
+  }
+}
+
+TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
+  Load(Write("a.spe", SmallSpe()));
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  host_->ClearRecords();
+  standIns_.Clear();
+  Load(Write("b.xls", kJunk));
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "Hint: Try exporting the Excel file to a CSV file.\n\nIf you wish to recover "
+                                    "displayed spectrum, use Undo (or Cntl-Z).");
+  EXPECT_EQ(g_SpectrumLoaded, 0);
+  EXPECT_EQ(Text(kRecordBoxId), "0  of  0");
+  const std::vector<std::string> reset = {"ClearSecondSpectrum", "OnClearAllLines", "ClearFoundPeaks"};
+  const auto& calls = standIns_.Calls();
+  EXPECT_NE(std::search(calls.begin(), calls.end(), reset.begin(), reset.end()), calls.end());
+
+  Load(Write("c.spe", SmallSpe()));
+  host_->ClearRecords();
+  Load(Write("d.dll", kJunk));
+  EXPECT_EQ(host_->LastText(), Refusal("d.dll") +
+                                   "\n\nIf you wish to recover previously displayed spectrum, \nuse Undo (or Cntl-Z).");
+}
+
+TEST_F(LoadFrontEnd, AJpegPictureIsOfferedToTheDesktopOnceAskedAndAgainAfterNo) {
+  const std::string picture = Write("photo.dat", kJpegHead);
+  host_->QueueAnswer(platform::IDNO, "JPEG image file");
+  Load(picture);
+  EXPECT_EQ(host_->Boxes()[0].caption, " JPEG Image File");
+  EXPECT_EQ(host_->Boxes()[0].text,
+            "The file appears to be a JPEG image file. \n\nWould you like Windows to try to open it?");
+  EXPECT_EQ(host_->LastText(), Refusal("photo.dat")) << "No: the picture goes on to the readers";
+  EXPECT_TRUE(opened_.empty());
+
+  host_->ClearRecords();
+  host_->QueueAnswer(platform::IDYES, "JPEG image file");
+  Load(picture);
+  const std::string copy = g_ZipCopyFolder + "PHOTO.DAT(1).JPG";
+  EXPECT_EQ(opened_, std::vector<std::string>{copy});
+  EXPECT_TRUE(platform::FileExists(copy));
+  EXPECT_EQ(g_ZipCopyMade, 1);
+  EXPECT_STREQ(g_CurrentFileName, "PHOTO.DAT");
+  EXPECT_EQ(host_->Boxes().size(), 1u) << "nothing but the question";
+
+  host_->ClearRecords();
+  Load(Write("x.jpg", kJpegHead));
+  EXPECT_TRUE(host_->Boxes().empty()) << "after a Yes the program asks no more";
+  EXPECT_EQ(opened_.back(), files_ / "x.jpg") << "a .JPG name needs no copy";
+}
+
+TEST_F(LoadFrontEnd, AJpegPictureInABatchOrAQuietLoadGoesOnToTheNameTests) {
+  g_BatchFileCount = 2;
+  Load(Write("x.jpg", kJpegHead));
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->LastText(), Refusal("x.jpg"));
+  g_BatchFileCount = 0;
+
+  host_->ClearRecords();
+  LoadQuietly(files_ / "x.jpg");
+  EXPECT_TRUE(host_->Boxes().empty());
+  EXPECT_EQ(g_QuietLoad, -1);
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
+  std::vector<std::string> seen;
+  standIns_.OnCall([&seen](const std::string& call) {
+    if (call == "OnLoadRoiSettings" || call == "OnImportCalibration") {
+      seen.push_back(call + " " + std::to_string(g_UseLoaderPath) + " " + g_CurrentFilePath);
+    }
+  });
+  CopyBounded(g_CurrentFilePath, "/before");
+  CopyBounded(g_CurrentFileName, "before");
+  const std::string roi = Write("x.roiv", "#Vantorel ROIv File Ver: 4.00\n" + kJunk);
+  const std::string marked = Write("y.ROIV", "Highlighted Peak Data:\n" + kJunk);
+  const std::string calibration = Write("z.CALv ", kJunk);
+  for (const std::string& path : {roi, marked, calibration}) Load(path);
+  EXPECT_EQ(seen, (std::vector<std::string>{"OnLoadRoiSettings 1 " + roi, "OnLoadRoiSettings 1 " + marked,
+                                            "OnImportCalibration 1 " + calibration}));
+  EXPECT_EQ(g_ReportPaths[1], marked);
+  EXPECT_STREQ(g_CurrentFilePath, "/before");
+  EXPECT_STREQ(g_CurrentFileName, "before");
+  EXPECT_EQ(g_UseLoaderPath, 0);
+  EXPECT_TRUE(host_->Boxes().empty());
+
+  // Without a ROI header, a name that begins ".roiv", and any quiet load: an ordinary file.
+  seen.clear();
+  for (const std::string& path : {Write("plain.roiv", kJunk), Write(".roiv", "#Vantorel ROIv\n" + kJunk)}) {
+    host_->ClearRecords();
+    Load(path);
+    EXPECT_EQ(host_->LastText(), Refusal(platform::FileNameOf(path)));
+  }
+  LoadQuietly(roi);
+  EXPECT_EQ(g_QuietLoad, -1);
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(LoadFrontEnd, AFileInAZipViewersFolderIsReadFromACopy) {
+  ASSERT_TRUE(platform::CreateFolder(files_ / "Temp"));
+  ASSERT_TRUE(platform::CreateFolder(files_ / "Temp/wz1234"));
+  const std::string path = Write("Temp/wz1234/spec.spe", SmallSpe());
+  Load(path);
+  EXPECT_EQ(g_LoadedByIaeaSpe, 1);
+  EXPECT_STREQ(g_CurrentFileName, "spec.spe");
+  const std::string copy = g_CurrentFilePath;
+  EXPECT_EQ(copy.rfind(g_ZipCopyFolder, 0), 0u);
+  EXPECT_EQ(copy.substr(copy.size() - 7), "(1).spe");
+  EXPECT_EQ(g_ZipCopyMade, 1);
+  EXPECT_EQ(g_RecentFiles[1], copy);
+
+  // "temp" is not "Temp", and the parent must begin with "wz".
+  ASSERT_TRUE(platform::CreateFolder(files_ / "temp"));
+  ASSERT_TRUE(platform::CreateFolder(files_ / "temp/wz1"));
+  for (const std::string& other : {Write("temp/wz1/a.spe", SmallSpe()), Write("Temp/a.spe", SmallSpe())}) {
+    Load(other);
+    EXPECT_EQ(std::string(g_CurrentFilePath), other);
+  }
+}
+
+// The scripted host, with the requests of the open dialogs kept.
+class DialogHost : public platform::ScriptedHost {
+ public:
+  platform::FileDialogResult OpenFileDialog(const platform::FileDialogRequest& request) override {
+    requests.push_back(request);
+    return ScriptedHost::OpenFileDialog(request);
+  }
+  std::vector<platform::FileDialogRequest> requests;
+};
+
+class OpenDialog : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    dialogs_.SetUnexpectedHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    previous_ = platform::SetHost(&dialogs_);
+    previousBatch_ = SetBatchRunner([this] { batchRuns_.push_back(g_BatchFileCount); });
+  }
+  void TearDown() override {
+    EXPECT_EQ(dialogs_.PendingAnswers(), 0u);
+    platform::SetHost(previous_);
+    SetBatchRunner(previousBatch_);
+    LoadFixture::TearDown();
+  }
+  std::vector<std::string> Names(int n) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < n; ++i) paths.push_back(files_ / ("f" + std::to_string(i) + ".spe"));
+    return paths;
+  }
+
+  DialogHost dialogs_;
+  platform::HostServices* previous_ = nullptr;
+  BatchRunner previousBatch_;
+  std::vector<int> batchRuns_;
+};
+
+TEST_F(OpenDialog, TheDialogStartsInTheLoadFolderWithItsFilters) {
+  g_LoadFilePath = "/data/spectra/";
+  dialogs_.QueueOpenFiles({});
+  OnOpenFile();
+  ASSERT_EQ(dialogs_.requests.size(), 1u);
+  const platform::FileDialogRequest& request = dialogs_.requests[0];
+  EXPECT_EQ(request.title, "Open File / Load Spectra");
+  EXPECT_EQ(request.initialFolder, "/data/spectra");
+  EXPECT_TRUE(request.multiSelect);
+  EXPECT_EQ(request.filterIndex, 1);
+  std::vector<std::string> filters;
+  for (const auto& f : request.filters) filters.push_back(f.description + " " + f.patterns);
+  EXPECT_EQ(filters, (std::vector<std::string>{"All Files (*.*) *.*", "DAT Files (*.DAT) *.DAT",
+                                               "CHN Files (*.CHN) *.CHN", "IAEA Files (*.SPE) *.SPE",
+                                               "Text Files (*.TXT) *.TXT"}));
+  EXPECT_EQ(g_FileChosen, 0) << "cancelled";
+  EXPECT_TRUE(batchRuns_.empty());
+
+  g_LoadMode = 2;
+  g_LoadRequestPath = "/command/line/folder";
+  dialogs_.QueueOpenFiles({});
+  LoadSpectrumFile();
+  g_LoadMode = 0;
+  EXPECT_EQ(dialogs_.requests.back().initialFolder, "/command/line/folder");
+}
+
+TEST_F(OpenDialog, SeveralFilesGoToTheBatchEngineAtMostFiveThousand) {
+  dialogs_.QueueOpenFiles(Names(3), 4);
+  OnOpenFile();
+  EXPECT_EQ(g_BatchPending, 1);
+  EXPECT_EQ(g_BatchFileCount, 3);
+  EXPECT_EQ(g_BatchFiles[2], files_ / "f2.spe");
+  EXPECT_EQ(batchRuns_, std::vector<int>{3});
+  EXPECT_EQ(g_LoadedByIaeaSpe, 0) << "nothing loaded";
+
+  g_BatchPending = 0;
+  dialogs_.QueueOpenFiles(Names(5000));
+  LoadSpectrumFile();
+  EXPECT_EQ(g_BatchFileCount, 5000);
+  EXPECT_EQ(g_BatchFiles[4999], files_ / "f4999.spe");
+
+  g_BatchPending = 0;
+  g_BatchFileCount = 7;
+  dialogs_.QueueOpenFiles(Names(5001));
+  LoadSpectrumFile();
+  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.Boxes()[0].text, "Please select no more than 5000 files.");
+  EXPECT_EQ(dialogs_.Boxes()[0].caption, "Too Many Files Selected");
+  EXPECT_EQ(g_BatchPending, 0);
+  EXPECT_EQ(g_BatchFileCount, 7);
+
+  // A path longer than a batch entry holds is refused rather than cut.
+  dialogs_.ClearRecords();
+  dialogs_.QueueOpenFiles({files_ / "a.spe", "/" + std::string(kBatchPathLength, 'p')});
+  LoadSpectrumFile();
+  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.Boxes()[0].caption, "File Open Error");
+  EXPECT_EQ(g_BatchPending, 0);
+}
+
+TEST_F(OpenDialog, TheBatchProcessorsChoiceOfOneFileLoadsNothing) {
+  g_BatchSelectMode = 1;
+  CopyBounded(g_CurrentFileName, "last.spe");
+  const std::string path = Write("one.spe", SmallSpe());
+  dialogs_.QueueOpenFiles({path}, 3);
+  LoadSpectrumFile();
+  g_BatchSelectMode = 0;
+  EXPECT_EQ(dialogs_.requests[0].title, "Batch Processor:  Select Multiple Files.");
+  EXPECT_EQ(dialogs_.requests[0].initialName, "last.spe");
+  EXPECT_EQ(g_BatchFileCount, 1);
+  EXPECT_EQ(g_BatchPending, 0);
+  EXPECT_EQ(std::string(g_CurrentFilePath), path);
+  EXPECT_EQ(g_OpenFilterIndex, 3);
+  EXPECT_EQ(g_FileChosen, 1);
+  EXPECT_EQ(g_LoadedByIaeaSpe, 0);
+}
+
+TEST_F(LoadFrontEnd, APathTooLongForTheLoaderIsRefusedWhole) {
+  const std::string path = "/" + std::string(kFilePathSize, 'p');
+  Load(path);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "File Open Error");
+  EXPECT_NE(host_->LastText().find(path), std::string::npos);
+  LoadQuietly(path);
+  EXPECT_EQ(g_QuietLoad, -1);
+  EXPECT_EQ(host_->Boxes().size(), 1u);
+}
+
+TEST_F(LoadFrontEnd, TheRecentFilesListAndTheFolders) {
+  g_RecentFiles[1] = "/r/one.spe";
+  g_RecentFiles[2] = "/r/two.spe";
+  const std::string path = Write("new.spe", SmallSpe());
+  g_RecentFiles[3] = path;
+  g_RecentFiles[4] = "/r/four.spe";
+  g_LoadFilePath = "/elsewhere/";
+  Load(path);
+  EXPECT_EQ(std::vector<std::string>(g_RecentFiles + 1, g_RecentFiles + 5),
+            (std::vector<std::string>{path, "/r/one.spe", "/r/two.spe", "/r/four.spe"}));
+  EXPECT_EQ(g_LoadFilePath, files_.Path() + "/");
+  EXPECT_EQ(g_SaveFolder, files_.Path() + "/");
+
+  // A file absent from the list pushes the ninth out; one from the recent-files menu changes nothing.
+  for (int i = 1; i < kRecentFileSlots; ++i) g_RecentFiles[i] = "/r/" + std::to_string(i);
+  Load(path);
+  EXPECT_EQ(g_RecentFiles[1], path);
+  EXPECT_EQ(g_RecentFiles[9], "/r/8");
+  for (int i = 1; i < kRecentFileSlots; ++i) g_RecentFiles[i] = "/r/" + std::to_string(i);
+  g_FromRecentList = 1;
+  Load(path);
+  g_FromRecentList = 0;
+  EXPECT_EQ(g_RecentFiles[1], "/r/1");
+
+  ASSERT_TRUE(platform::CreateFolder(files_ / "VantorelLib(2.6)"));
+  ASSERT_TRUE(platform::CreateFolder(files_ / "VantorelLib(2.6)/NaI"));
+  Load(Write("VantorelLib(2.6)/NaI/cs.spe", SmallSpe()));
+  EXPECT_EQ(g_LibraryFolder, files_ / "VantorelLib(2.6)");
+}
+
+TEST_F(LoadFrontEnd, UndoStepsAndTheWorkingFolderOfTheLoad) {
+  std::string folderDuringLoad;
+  standIns_.OnCall([&folderDuringLoad](const std::string& call) {
+    if (call == "ClearFoundPeaks") folderDuringLoad = platform::GetCurrentFolder();
+  });
+  const std::string before = platform::GetCurrentFolder();
+  g_IdentResultCount = 2;
+  standIns_.Clear();
+  Load(Write("a.spe", SmallSpe()));
+  EXPECT_EQ(standIns_.Calls()[0], "RecordUndoStep 55");
+  EXPECT_EQ(standIns_.Calls()[1], "RecordUndoStep 26");
+  EXPECT_EQ(folderDuringLoad, data_.Path());
+  EXPECT_EQ(platform::GetCurrentFolder(), before);
+
+  g_Busy = 1;
+  standIns_.Clear();
+  Load(files_ / "a.spe");
+  EXPECT_NE(standIns_.Calls()[0].rfind("RecordUndoStep", 0), 0u) << "no undo step while busy";
+}
+
+TEST_F(LoadFrontEnd, TheReferenceLibraryLoadsItsFileAsItStands) {
+  const std::string path = Write("lib.spe", SmallSpe());
+  CopyBounded(g_CurrentFilePath, path);
+  CopyBounded(g_CurrentFileName, "lib.spe");
+  g_LoadFilePath = "/kept/";
+  g_DirectLoadPending = 1;
+  LoadSpectrumFile();
+  EXPECT_EQ(g_DirectLoadPending, 0);
+  EXPECT_EQ(g_LoadedByIaeaSpe, 1);
+  EXPECT_EQ(g_LoadFilePath, "/kept/") << "no folder bookkeeping";
+}
+
+// ---- The SPE row of the probe chain -------------------------------------------------------------
+
+TEST_F(LoadFrontEnd, TheSpeClaimCutsLabelsAndChannelsWithItsMessages) {
+  std::string labels = SmallSpe() + "$PEAKLABELS:\n";
+  for (int k = 1; k <= 501; ++k) labels += std::to_string(k) + ",\"x\"\n";
+  Load(Write("labels.spe", labels));
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "Number of PeakLabels may not exceed 500!");
+  EXPECT_EQ(host_->Boxes()[0].caption, "SPE File Read Error");
+  EXPECT_EQ(g_PeakLabelCount, 500);
+  EXPECT_EQ(g_FileHasPeakLabels, 1);
+
+  host_->ClearRecords();
+  std::string wide = "$SPEC_ID:\nwide\n$DATA:\n0 32899\n";
+  for (int c = 0; c < 32900; ++c) wide += "1\n";
+  const std::string widePath = Write("wide.spe", wide);
+  Load(widePath);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "Number of channels will be truncated to 32768.");
+  EXPECT_EQ(host_->Boxes()[0].caption, "Vantorel Channel Limit (32k)");
+  EXPECT_EQ(g_PrimaryChannelCount, 32768);
+
+  host_->ClearRecords();
+  LoadQuietly(widePath);
+  EXPECT_TRUE(host_->Boxes().empty());
+  EXPECT_EQ(g_PrimaryChannelCount, 32768);
+  EXPECT_EQ(g_QuietLoad, 1) << "a quiet load that succeeded";
+}
+
+TEST_F(LoadFrontEnd, TheSpeClaimLeavesItsStateForTheRestOfTheProgram) {
+  Load(Write("lib.spe", "$SPEC_ID:\nx\nVantorel Library File: NaI 2x2\n\n$MEAS_TIM:\n10 12\n$NEUTRONS:\n4\n"
+                        "$DATA:\n0 3\n1\n2\n3\n4\n$ENDRECORD:\n$SPEC_ID:\nsecond\n$DATA:\n0 1\n5\n6\n"));
+  EXPECT_EQ(g_LoadedByIaeaSpe, 1);
+  EXPECT_EQ(g_LibraryFileLoaded, 1);
+  EXPECT_EQ(g_RecordKindLabelDescription, 1);
+  EXPECT_EQ(g_NeutronCountsValid, 1);
+  EXPECT_EQ(g_DisplayCleared, 0);
+  EXPECT_EQ(g_RecordCount, 2);
+  EXPECT_EQ(g_CurrentRecord, 1);
+  EXPECT_EQ(Text(kRecordBoxId), "1  of  2");
+  EXPECT_EQ(g_FileDevicePath, "NAI/");
+  EXPECT_STREQ(g_FileInstrumentInfo, "Vantorel Library File: NaI 2x2");
+  EXPECT_EQ(g_StatusText, "x\r\nVantorel Library File: NaI 2x2") << "the description follows the library line";
+  EXPECT_TRUE(Posted("   Vantorel Library File: NaI 2x2"));
+  EXPECT_EQ(Text(kNeutronBoxId), "4.0 cps") << "48 counts over the 12 s real time";
+  EXPECT_EQ(host_->Lines().front(), "CLEAR");
+  EXPECT_EQ(g_ProgressDialog, nullptr);
+}
+
+TEST_F(LoadFrontEnd, AFailedSpeReadGoesOnToTheEndOfTheChain) {
+  Load(Write("failed.spe", "$SPEC_ID:\n" + std::string(100, 'x') + "\n$DATA:\n0 3\n$ENDRECORD:\n"));
+  EXPECT_EQ(g_LoadedByIaeaSpe, 0);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "File Load Error");
+  EXPECT_EQ(host_->Boxes()[0].text, Refusal("failed.spe"));
+  EXPECT_EQ(g_ProgressDialog, nullptr);
+  EXPECT_EQ(g_Busy, 0);
+  EXPECT_EQ(Text(kRecordBoxId), "0  of  0");
+}
+
+TEST_F(LoadFrontEnd, AFileWithoutSpectrumDataWarnsOrFailsTheBatch) {
+  const std::string path = Write("empty.spe", "$SPEC_ID:\nx\n$DATA:\n0 3\n" + std::string(100, ' ') + "\n");
+  Load(path);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "File Read Warning");
+  EXPECT_EQ(host_->Boxes()[0].text, std::string("No spectra data found in this file!\n\nIf this file contains valid "
+                                                "spectra, \nplease send copy to ") +
+                                        kSupportEmail);
+  EXPECT_TRUE(prompts_.empty()) << "no calibration warning for an empty spectrum";
+  EXPECT_EQ(g_SpectrumLoaded, 0);
+  EXPECT_EQ(g_Busy, 0);
+
+  host_->ClearRecords();
+  LoadQuietly(path);
+  EXPECT_EQ(g_QuietLoad, -1);
+  EXPECT_TRUE(host_->Boxes().empty());
+}
+
+TEST_F(LoadFrontEnd, AFewBinSpectrumDropsItsRoisAndLabels) {
+  g_RoiCount = 3;
+  Load(Write("few.spe", SmallSpe() + "$ICD_TYPE:\n11\n$PEAKLABELS:\n2,\"a\"\n"));
+  EXPECT_EQ(g_FewBinSpectrum, 1);
+  EXPECT_EQ(g_RoiCount, 0);
+  EXPECT_EQ(g_PeakLabelCount, 0);
+  EXPECT_TRUE(Posted("INFO> Detector: SAIC PVT")) << "an SPE file with an ICD type is not named by the SPE row";
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// A whole load without a window: a scripted host, recording controls, a recording plot host, a
+// private data folder, the calibration warning and the other prompt dialogs answered by a fake
+// that notes them, and every store the load touches put back to its start state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/MainState.h"
+#include "app/MainWindowControls.h"
+#include "app/PromptDialogs.h"
+#include "app/Settings.h"
+#include "app/StartupConfig.h"
+#include "app/WindowPositions.h"
+#include "calibration/CalibrationCommands.h"
+#include "calibration/CalibrationStore.h"
+#include "load/CalibrationChoice.h"
+#include "load/LaterServices.h"
+#include "load/LoadCompletion.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/PeakLabelControls.h"
+#include "load/ProbeChain.h"
+#include "load/ReaderFuzzDriver.h"
+#include "load/RecordDisplay.h"
+#include "nuclides/IdentificationPage.h"
+#include "platform/Files.h"
+#include "platform/ScratchFolder.h"
+#include "plot/PlotServices.h"
+#include "support/ScratchDataFolder.h"
+#include "support/ScriptedHostGuard.h"
+#include "support/StandInLog.h"
+
+// The copy of a real SPE file in tests/fixtures/spe.
+inline std::string SpeFixture(const std::string& name) { return std::string(VANTOREL_FIXTURES) + "/spe/" + name; }
+
+class LoadFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLoaderStores();
+    ResetReaderFileState();
+    ResetRecordDisplayMemory();
+    SetOptionDefaults();
+    for (int* flag : {&g_QuietLoad, &g_Busy, &g_LoadMode, &g_BatchPending, &g_BatchFileCount, &g_BatchSelectMode,
+                      &g_DirectLoadPending, &g_FromRecentList, &g_ShowLoadingText, &g_KeepCalibration,
+                      &g_SpectrumLoaded, &g_NeutronFileLoaded, &g_SystemType, &g_UndoReloading, &g_KeepRoisOnLoad,
+                      &g_KeepLabelsOnLoad, &g_BatchRoiMode, &g_RoiInfoBoxShown, &g_HighlightedRoi, &g_ActiveMainTab,
+                      &g_IdentResultCount, &g_IdentResultsShown, &g_PlotSecondLoaded, &g_NoCalibChangeQuestion,
+                      &g_ZipCopyMade, &g_ChartOpen, &g_FileParametersOpen, &g_DoubleBinCount, &g_FileDefault3keV,
+                      &g_CalibrationButtonsWanted, &g_SecondPeakLabelCount, &g_PeakLabelsShown, &g_NoLiveTime,
+                      &g_NeutronDataPresent, &g_FileLiveTimeRead, &g_FileRealTimeRead}) {
+      *flag = 0;
+    }
+    g_JpegAskFirst = 1;
+    g_AnimateChanges = 1;
+    g_LastLoadChannelCount = -1;
+    g_StoredCalibrationChoice = 1;
+    g_KeepCalibrationAnswer = 1;
+    g_DetectorResolutionMask = 4;
+    g_InstanceNumber = 1;
+    g_LoadRequestPath.clear();
+    g_CurrentFileName[0] = '\0';
+    g_LoadFilePath = files_.Path() + "/";
+    g_SaveFolder.clear();
+    g_LibraryFolder.clear();
+    for (std::string& recent : g_RecentFiles) recent.clear();
+    g_ZipCopyFolder = files_ / "VTzipfiles.tmp/";
+    g_PrimaryCalibration = EnergyCalibration{};
+    g_FileCalibration = FileCalibrationCopy{};
+    g_SecondChannelCount = 0;
+    g_StatusText.clear();
+    g_StatusTextShown = 0;
+    g_MarkerLineOn = 0;
+    g_MarkerEnergy = 0.0;
+    g_NeutronAlarmLevel = 1e100;
+
+    InitPlotBox(100, 50, 700, 450, 0);
+    SetPlotXRange(0, 3000);
+    SetPlotYRange(0, 1000, 0);
+
+    previousRunner_ = SetPromptRunner([this](PromptDialog dialog) {
+      if (dialog == PromptDialog::NoCalibration) {
+        prompts_.push_back("CALIBRATION WARNING: " + g_CalibrationWarningText);
+      } else {
+        prompts_.push_back("other dialog");
+      }
+      return platform::IDOK;
+    });
+    previousOpener_ = SetDocumentOpener([this](const std::string& path) {
+      opened_.push_back(path);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetPromptRunner(previousRunner_);
+    SetDocumentOpener(previousOpener_);
+    g_QuietLoad = 0;
+    g_Busy = 0;
+    g_LoadedCounts.Release();
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = files_ / name;
+    EXPECT_TRUE(platform::WriteWholeFile(path, content));
+    return path;
+  }
+  // Loads `path` as a recent-files item or the command line does.
+  static void Load(const std::string& path) {
+    g_LoadRequestPath = path;
+    g_LoadMode = 1;
+    LoadSpectrumFile();
+    g_LoadMode = 0;
+  }
+  // Loads `path` as the batch engine does.
+  static void LoadQuietly(const std::string& path) {
+    g_LoadRequestPath = path;
+    g_QuietLoad = 1;
+    LoadSpectrumFile();
+  }
+  std::string Text(int id) { return controls_->ControlText(id); }
+  std::vector<std::string> BoxCaptions() {
+    std::vector<std::string> captions;
+    for (const auto& box : host_->Boxes()) captions.push_back(box.caption);
+    return captions;
+  }
+  bool Posted(const std::string& line) {
+    const std::vector<std::string>& lines = host_->Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  platform::testing::ScratchFolder files_;
+  ScratchDataFolder data_;
+  // Declared before the host so that it outlives the guard's check.
+  std::vector<std::string> prompts_;
+  std::vector<std::string> opened_;
+  ScriptedHostGuard host_;
+  ControlsScope controls_;
+  RecordingPlotHost plot_;
+  PlotHostScope plotScope_{plot_};
+  StandInLog standIns_;
+  PromptRunner previousRunner_;
+  DocumentOpener previousOpener_;
+};
