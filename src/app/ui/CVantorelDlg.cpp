@@ -38,6 +38,7 @@
 #include "app/ui/CTwoDetWarnDlg.h"
 #include "app/ui/CWarning1Dlg.h"
 #include "app/ui/ProgramImages.h"
+#include "platform/qt/Desktop.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/Numbers.h"
@@ -206,6 +207,9 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   host_->SetMessageSink([this](const std::string& line) { AddMessageLine(line); });
   platform::SetHost(host_.get());
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
+  // The loader sits below the batch engine and the desktop services: hand it both.
+  SetBatchRunner(&RunBatchOperation);
+  SetDocumentOpener(&platform::qt::OpenDocument);
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
   SetMainWindowFrame(this);
@@ -507,10 +511,7 @@ void CVantorelDlg::reject() {
 
 // ---- Commands -------------------------------------------------------------------------------------
 
-void CVantorelDlg::OnOpenFile() {
-  LoadSpectrumFile();
-  if (g_BatchPending == 1) RunBatchOperation();
-}
+void CVantorelDlg::OnOpenFile() { ::OnOpenFile(); }
 
 void CVantorelDlg::OnAboutCommand() {
   g_NuclideNameTyping = 0;
