@@ -1,5 +1,29 @@
-// State of the main window's drop handler that other handlers touch.  Drag and drop fills it.
+// Files and folders dropped on the main window.  The window turns its drop event into a list of
+// local paths and the drop point in its client coordinates, and hands them to OnDropFiles, which
+// decides between the primary loader, the second-spectrum and library loaders and the batch
+// engine.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/HostServices.h"
 
 // 1 while a drop that was refused may be retried; timer 0x31A6 clears it 800 ms after the drop.
 extern int g_DropRetryArmed;
+// 1 when the last drop landed at the left end of the title bar (left of x 20, above y -20 in client
+// coordinates); the list-mode reader then writes its diagnostic event dump.  Any other drop
+// clears it.
+extern int g_ListModeDumpRequested;
+
+// How long a path of a multi-file drop may be before it is left out of the batch list.
+inline constexpr int kDropPathLimit = 500;
+// How long the missing first path of a drop is ignored, in milliseconds.
+inline constexpr int kDropRetryMs = 800;
+
+// Handles one drop.  `paths` are the dropped items in drop order; `point` is where the drop landed,
+// in client coordinates of the main window (negative y above the client area); `secondGroup` is
+// the rectangle of the "Load  Second/Back  Spectrum" group box in the same coordinates: a drop left
+// of its right edge and below its top, while a spectrum is shown, loads a second spectrum.  Runs
+// the whole load or batch before it returns.
+void OnDropFiles(const std::vector<std::string>& paths, platform::Point point, const platform::Rect& secondGroup);

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,6 +43,7 @@
 #include "app/ui/ProgramImages.h"
 #include "platform/qt/Desktop.h"
 #include "calibration/CalibrationStore.h"
+#include "load/DropFiles.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
@@ -209,6 +213,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
   // The loader sits below the batch engine and the desktop services: hand it both.
   SetBatchRunner(&RunBatchOperation);
+  setAcceptDrops(true);
   SetDocumentOpener(&platform::qt::OpenDocument);
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
@@ -656,3 +661,25 @@ void CVantorelDlg::FocusPage(int index) {
 }
 
 void CVantorelDlg::UpdateWindow() { repaint(); }
+
+// ---- Files dropped on the window ------------------------------------------------------------------
+
+void CVantorelDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CVantorelDlg::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  const QPoint at = event->position().toPoint();
+  platform::Rect secondGroup;
+  if (QWidget* group = Control(1205)) {
+    const QRect r(group->mapTo(this, QPoint(0, 0)), group->size());
+    secondGroup = platform::Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+  }
+  OnDropFiles(paths, platform::Point{at.x(), at.y()}, secondGroup);
+}
