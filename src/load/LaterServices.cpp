@@ -6,7 +6,6 @@
 int g_ClearSecondOnLoad = 1;
 int g_UndoReloading = 0;
 int g_ProgrammaticRecordStep = 0;
-int g_FileParametersOpen = 0;
 int g_DialectSaicRpm8 = 0;
 int g_DialectIcx = 0;
 int g_DialectFlir = 0;
@@ -29,9 +28,6 @@ void OpenCountRateChart() { ReportStandInCall("OpenCountRateChart"); }
 // Record navigation fills this.
 void OnNextRecord() { ReportStandInCall("OnNextRecord"); }
 
-// The file parameters window fills this.
-void OnFileParameters() { ReportStandInCall("OnFileParameters"); }
-
 // The multi-record instrument module fills this.
 void ProcessSpectrumRecordRequest(SpectrumRecord& record) {
   ReportStandInCall("ProcessSpectrumRecordRequest " + std::to_string(record.Action));
@@ -51,3 +47,13 @@ void ResetChartForNewFile() { ReportStandInCall("ResetChartForNewFile"); }
 // The detector layout and neutron views fill these.
 void CloseDetectorViews() { ReportStandInCall("CloseDetectorViews"); }
 void RepaintDetectorLayout() { ReportStandInCall("RepaintDetectorLayout"); }
+
+// The first tab page's second-spectrum capability fills these two.
+void LoadSecondSpectrum() { ReportStandInCall("LoadSecondSpectrum"); }
+void LoadLibrarySpectrum() { ReportStandInCall("LoadLibrarySpectrum"); }
+
+int g_BatchDialogCancelled = 0;
+
+// No chart window exists yet, so g_ChartOpen stays 0 and nobody asks; an empty rectangle holds
+// no point.
+ChartRectInMain CountRateChartRectInMain() { return ChartRectInMain{}; }

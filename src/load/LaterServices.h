@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
+
 struct SpectrumRecord;
 
 // ---- Display toggles and Clear Display (application shell, keys and toggles) ----------------------
@@ -36,13 +38,6 @@ void OpenCountRateChart();
 void OnNextRecord();
 // 1 around record steps the program makes itself: no message line, no undo step.
 extern int g_ProgrammaticRecordStep;
-
-// ---- The file parameters window (loader) -----------------------------------------------------------
-
-// 1 while the file parameters window is open.
-extern int g_FileParametersOpen;
-// Opens the file parameters window, or brings its contents up to date when it is open.
-void OnFileParameters();
 
 // ---- Readers of other subsystems -----------------------------------------------------------------
 
@@ -93,3 +88,24 @@ void ResetChartForNewFile();
 void CloseDetectorViews();
 // Repaints the detector layout window when it is shown.
 void RepaintDetectorLayout();
+
+// ---- Second-spectrum loaders of the first tab page --------------------------------------------
+
+// Loads the second spectrum from g_LoadRequestPath: a file with g_LoadMode 1, a folder to choose
+// from with g_LoadMode 2.
+void LoadSecondSpectrum();
+// Loads a library spectrum as the second spectrum from g_LoadRequestPath, as LoadSecondSpectrum.
+void LoadLibrarySpectrum();
+
+// ---- Batch dialogs -------------------------------------------------------------------------------
+
+// 1 when the last batch dialog was left with its Cancel button.
+extern int g_BatchDialogCancelled;
+
+// ---- Count-rate chart window ---------------------------------------------------------------------
+
+// The chart window's rectangle in client coordinates of the main window, while it is open.
+struct ChartRectInMain {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+ChartRectInMain CountRateChartRectInMain();

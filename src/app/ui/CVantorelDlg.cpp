@@ -44,6 +44,9 @@
 #include "platform/qt/Desktop.h"
 #include "calibration/CalibrationStore.h"
 #include "load/DropFiles.h"
+#include "load/FileParameters.h"
+#include "load/ui/CFileDataDlg.h"
+#include "load/ui/CNeutronDlg.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
@@ -214,6 +217,8 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   // The loader sits below the batch engine and the desktop services: hand it both.
   SetBatchRunner(&RunBatchOperation);
   setAcceptDrops(true);
+  fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
+  SetFileInfoWindows(fileInfo_.get());
   SetDocumentOpener(&platform::qt::OpenDocument);
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
@@ -256,6 +261,8 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
 }
 
 CVantorelDlg::~CVantorelDlg() {
+  SetFileInfoWindows(nullptr);
+  fileInfo_.reset();
   mainTimer_.reset();
   SetMainWindowTimers(nullptr);
   SetWindowTitleHandler(nullptr);
@@ -291,6 +298,9 @@ void CVantorelDlg::BuildMenus() {
   AddCommand(file, kExitCommand, "&Exit", &CVantorelDlg::OnExitCommand);
   // The recent files follow Exit and this separator.
   file->addSeparator();
+  QMenu* display = menuBar_->addMenu(tr("&Display"));
+  AddCommand(display, kDisplayFileParametersCommand, "Display File Parameters",
+             &CVantorelDlg::OnDisplayFileParameters);
   QMenu* help = menuBar_->addMenu(tr("&Help"));
   AddCommand(help, kAboutCommand, "About Vantorel", &CVantorelDlg::OnAboutCommand);
 }
@@ -517,6 +527,8 @@ void CVantorelDlg::reject() {
 // ---- Commands -------------------------------------------------------------------------------------
 
 void CVantorelDlg::OnOpenFile() { ::OnOpenFile(); }
+
+void CVantorelDlg::OnDisplayFileParameters() { ::OnFileParameters(); }
 
 void CVantorelDlg::OnAboutCommand() {
   g_NuclideNameTyping = 0;

@@ -42,6 +42,7 @@ class CVantorelDlg : public QDialog,
   static constexpr int kOpenFileCommand = 32771;
   static constexpr int kExitCommand = 32772;
   static constexpr int kAboutCommand = 32786;
+  static constexpr int kDisplayFileParametersCommand = 32902;
 
   // Sets up the program's state (data folder, defaults, settings), lays the window out with its
   // six pages and the empty spectrum, and starts the main timer, whose first tick unpacks the
@@ -73,6 +74,7 @@ class CVantorelDlg : public QDialog,
 
   // Menu and window commands.
   void OnOpenFile();
+  void OnDisplayFileParameters();
   void OnAboutCommand();
   void OnExitCommand();
 
@@ -131,6 +133,7 @@ class CVantorelDlg : public QDialog,
   std::unique_ptr<platform::qt::QtHost> host_;
   std::unique_ptr<platform::qt::QtTimers> timers_;
   std::unique_ptr<MainTimer> mainTimer_;
+  std::unique_ptr<class FileInfoWindowsQt> fileInfo_;
   bool placed_ = false;
   bool escapeDown_ = false;
   WindowTitle title_;

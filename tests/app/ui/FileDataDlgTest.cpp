@@ -1,0 +1,196 @@
+// The parameters window and the data window as the analyst uses them: fields, Esc, Close, the
+// description going back into the record, and "Display Location".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "load/FileParameters.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ProbeChain.h"
+#include "load/ReadResult.h"
+#include "load/ui/CFileDataDlg.h"
+#include "load/ui/CNeutronDlg.h"
+#include "platform/qt/Desktop.h"
+#include "plot/LaterStores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+class FileDataWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_->SetMainWindowRect({100, 50, 1100, 750});
+    previous_ = SetFileInfoWindows(&windows_);
+    g_QuietLoad = 0;
+    g_FileParametersOpen = g_FileParamsToggle = g_DataWindowOpen = g_DataWindowWanted = 0;
+    g_DisplaySlot = 1;
+    std::strcpy(g_RecordDescriptions[1], "Truck lane 2");
+    g_RecordLiveTimes[1] = 12.3456;
+    g_RecordRealTimes[1] = 5.5;
+    g_PrimaryChannelCount = 1024;
+    g_FileAnalysisText = "Cs-137 found";
+  }
+  void TearDown() override {
+    SetFileInfoWindows(previous_);
+    g_FileParametersOpen = g_FileParamsToggle = g_DataWindowOpen = g_DataWindowWanted = 0;
+    g_RecordDescriptions[1][0] = '\0';
+    g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0;
+    g_PrimaryChannelCount = 0;
+    g_SpectrumLoaded = 0;
+    g_FileAnalysisText.clear();
+    QApplication::processEvents();
+  }
+  static void Press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(window, &press);
+  }
+
+  ScriptedHostGuard host_;
+  QWidget main_;
+  FileInfoWindowsQt windows_{&main_};
+  FileInfoWindows* previous_ = nullptr;
+};
+
+TEST_F(FileDataWindows, MenuOpensTheWindowBesideTheMainWindowWithItsFields) {
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  ASSERT_NE(params, nullptr);
+  EXPECT_TRUE(params->isVisible());
+  EXPECT_EQ(params->windowTitle(), "Loaded File Parameters");
+  // Against the main window's right edge (1100), pulled left to end at the 1280-wide screen.
+  EXPECT_EQ(params->frameGeometry().right() + 1, 1280);
+  EXPECT_EQ(params->pos().y(), 50);
+  EXPECT_EQ(g_FileParamsBottom, 50 + params->frameGeometry().height());
+  const struct { int id; const char* text; } fields[] = {
+      {CFileDataDlg::kDescriptionId, "Truck lane 2"}, {CFileDataDlg::kChannelsId, "1024"},
+      {CFileDataDlg::kLiveTimeId, "12.35"},           {CFileDataDlg::kClockTimeId, "5.5000"},
+      {CFileDataDlg::kLatitudeId, "NA"},              {CFileDataDlg::kLongitudeId, "NA"},
+      {CFileDataDlg::kElevationId, "NA"},             {CFileDataDlg::kNeutronsId, "NA"}};
+  for (const auto& f : fields) EXPECT_EQ(params->Text(f.id).toStdString(), f.text) << f.id;
+  EXPECT_FALSE(params->Control(CFileDataDlg::kDisplayLocationId)->isEnabled());
+  g_RecordLiveTimes[1] = 0.02;
+  OnFileParameters();  // refresh: same window
+  EXPECT_EQ(windows_.ParamsWindow(), params);
+  EXPECT_EQ(params->Text(CFileDataDlg::kLiveTimeId), "NA");
+}
+
+TEST_F(FileDataWindows, EscLeavesTheDataWindowAndCloseTakesBoth) {
+  g_DataWindowWanted = 1;
+  OnFileParameters();
+  ASSERT_NE(windows_.DataWindow(), nullptr);
+  CNeutronDlg* data = windows_.DataWindow();
+  EXPECT_EQ(data->windowTitle(), "Analysis Results in File");
+  EXPECT_EQ(data->Text(CNeutronDlg::kResultsId), "Cs-137 found");
+  EXPECT_FALSE(data->Control(CNeutronDlg::kSampleId)->isVisibleTo(data));
+  EXPECT_EQ(data->pos().y(), g_FileParamsBottom);
+
+  Press(windows_.ParamsWindow(), Qt::Key_Escape);
+  EXPECT_EQ(g_FileParametersOpen, 0);
+  EXPECT_EQ(g_DataWindowOpen, 1);
+  EXPECT_NE(windows_.DataWindow(), nullptr);
+
+  ShowFileInfoWindows();
+  ASSERT_NE(windows_.ParamsWindow(), nullptr);
+  EXPECT_EQ(windows_.DataWindow(), data);
+  static_cast<QPushButton*>(windows_.ParamsWindow()->Control(CFileDataDlg::kCloseId))->click();
+  EXPECT_EQ(g_FileParametersOpen, 0);
+  EXPECT_EQ(g_DataWindowOpen, 0);
+  EXPECT_EQ(windows_.ParamsWindow(), nullptr);
+  EXPECT_EQ(windows_.DataWindow(), nullptr);
+}
+
+TEST_F(FileDataWindows, CtrlFTwiceClosesBothThenOpensBoth) {
+  g_DataWindowWanted = 1;
+  OnFileParameters();
+  ShowFileInfoWindows();
+  EXPECT_EQ(windows_.ParamsWindow(), nullptr);
+  EXPECT_EQ(windows_.DataWindow(), nullptr);
+  ShowFileInfoWindows();
+  EXPECT_NE(windows_.ParamsWindow(), nullptr);
+  EXPECT_NE(windows_.DataWindow(), nullptr);
+}
+
+TEST_F(FileDataWindows, EditedDescriptionGoesBackIntoTheRecord) {
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  auto* box = params->Control(CFileDataDlg::kDescriptionId);
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(box, &out);  // unchanged: nothing written
+  EXPECT_STREQ(g_RecordDescriptions[1], "Truck lane 2");
+  static_cast<QPlainTextEdit*>(box)->setPlainText("Truck lane 3, driver stopped");
+  QApplication::sendEvent(box, &out);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Truck lane 3, driver stopped");
+}
+
+TEST_F(FileDataWindows, DisplayLocationOpensTheEncodedHttpsAddress) {
+  std::vector<std::string> opened;
+  auto previousOpener = platform::qt::SetAddressOpener([&](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  });
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  auto* latitude = static_cast<QLineEdit*>(params->Control(CFileDataDlg::kLatitudeId));
+  auto* longitude = static_cast<QLineEdit*>(params->Control(CFileDataDlg::kLongitudeId));
+  latitude->setText("4530.5");
+  longitude->setText("-12015.25");
+  emit latitude->textEdited(latitude->text());
+  auto* button = static_cast<QPushButton*>(params->Control(CFileDataDlg::kDisplayLocationId));
+  EXPECT_TRUE(button->isEnabled());
+  button->click();
+  platform::qt::SetAddressOpener(previousOpener);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], std::string(kMapServiceBase) + "?z=12&h=m&q=loc:45%2030.5+-120%2015.25");
+  EXPECT_EQ(latitude->text(), "4530.5");
+  EXPECT_EQ(longitude->text(), "-12015.25");
+}
+
+TEST_F(FileDataWindows, DataWindowSampleModeFollowsTheSample) {
+  g_SampleCodeReader = SampleCodeReader::PortalDailyLog;
+  g_LoadedByPortalDailyLog = 1;
+  g_SampleOccupied[2] = 2;
+  g_SampleOccupied[3] = 5;
+  g_RecordNeutronBackgroundMcps[3] = 1234;
+  g_FileOccupancy = 0;
+  CNeutronDlg* data = CNeutronDlg::Create(&main_);
+  data->ShowSampleMode(" RPM Daily Log Data", true);
+  EXPECT_TRUE(data->Control(CNeutronDlg::kBackgroundId)->isVisibleTo(data));
+  EXPECT_EQ(data->Text(CNeutronDlg::kOccupancyId), "NA");
+  data->ShowSample(2);
+  EXPECT_EQ(data->Text(CNeutronDlg::kStateId), "Background");
+  EXPECT_EQ(data->Text(CNeutronDlg::kSpeedId), "NA");
+  data->ShowSample(3);
+  EXPECT_EQ(data->Text(CNeutronDlg::kSampleId), "3");
+  EXPECT_EQ(data->Text(CNeutronDlg::kStateId), "Alarm");
+  EXPECT_EQ(data->Text(CNeutronDlg::kBackgroundId), "1.234  cps");
+  delete data;
+  g_SampleCodeReader = SampleCodeReader::None;
+  g_LoadedByPortalDailyLog = 0;
+  g_SampleOccupied[2] = g_SampleOccupied[3] = 0;
+  g_RecordNeutronBackgroundMcps[3] = 0;
+}
+
+TEST_F(FileDataWindows, OwnCtrlFIsHeldWhileTheWindowIsActive) {
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  QApplication::setActiveWindow(params);
+  QApplication::processEvents();
+  EXPECT_TRUE(params->HoldsHotKey());
+  EXPECT_EQ(g_FileParamsHotKeyOn, 1);
+  main_.show();
+  QApplication::setActiveWindow(&main_);
+  QApplication::processEvents();
+  EXPECT_FALSE(params->HoldsHotKey());
+  EXPECT_EQ(g_FileParamsHotKeyOn, 0);
+}
+
+}  // namespace
