@@ -2,8 +2,9 @@
 // it installed: a refused file must install nothing, an accepted one must convert without fault.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "FuzzInputFile.h"
+#include "load/ReaderFuzzDriver.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/CalvFile.h"
 #include "calibration/EnergyConversion.h"
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScriptedHost host;
   platform::SetHost(&host);
   host.ClearRecords();
-  if (!WriteFuzzInput(data, size)) return 0;
+  const std::string path = WriteReaderFuzzInput(data, size, ".CALv");
+  if (path.empty()) return 0;
 
   g_PrimaryChannelCount = 8;
   g_SecondChannelCount = 8;
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_PrimaryCalibration.pairs.on = 0;
   g_PrimaryCalibration.table.count = 0;
   const int form = g_PrimaryCalibration.form;
-  if (!ImportCalibrationFromCalv(FuzzInputPath())) {
+  if (!ImportCalibrationFromCalv(path)) {
     if (g_PrimaryCalibration.form != form || g_PrimaryCalibration.pairs.on != 0 ||
         g_PrimaryCalibration.table.count != 0) {
       __builtin_trap();  // a refused file changed the calibration

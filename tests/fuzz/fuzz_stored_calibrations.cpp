@@ -2,8 +2,9 @@
 // every declared count must stay inside its slot, whatever the file says.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "FuzzInputFile.h"
+#include "load/ReaderFuzzDriver.h"
 #include "app/StartupConfig.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/StoredCalibrations.h"
@@ -13,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScriptedHost host;
   platform::SetHost(&host);
   host.ClearRecords();
-  if (!WriteFuzzInput(data, size)) return 0;
-  g_FilePaths.storedCalibrationsV2 = FuzzInputPath();
+  const std::string path = WriteReaderFuzzInput(data, size, ".dat");
+  if (path.empty()) return 0;
+  g_FilePaths.storedCalibrationsV2 = path;
   g_FilePaths.storedCalibrations.clear();
 
   LoadStoredCalibrations();
