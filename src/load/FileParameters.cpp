@@ -10,6 +10,7 @@
 #include "calibration/NeighbourStores.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
+#include "platform/Text.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/HostServices.h"
@@ -58,21 +59,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Only letters, digits and "-._~" go into the address as they are.
-std::string Encoded(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 struct SampleCodeRow {
   int code;
@@ -248,8 +234,8 @@ MapPosition MapQueryPosition(const std::string& latitudeBox, const std::string& 
 }
 
 std::string MapAddress(const MapPosition& position) {
-  return std::string(kMapServiceBase) + "?z=12&h=m&q=loc:" + Encoded(position.latitude) + "+" +
-         Encoded(position.longitude);
+  return std::string(kMapServiceBase) + "?z=12&h=m&q=loc:" + platform::PercentEncode(position.latitude) + "+" +
+         platform::PercentEncode(position.longitude);
 }
 
 SampleCodeTexts SampleCodeMeaning(SampleCodeReader reader, int code, const std::string& speedText) {

@@ -69,4 +69,7 @@ int Replace(std::string& s, char from, char to);
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 
+// Text for a web address: every byte but letters, digits and "-._~" becomes %XX.
+std::string PercentEncode(std::string_view text);
+
 }  // namespace platform

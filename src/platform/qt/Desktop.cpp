@@ -1,5 +1,7 @@
 #include "platform/qt/Desktop.h"
 
+#include "platform/Text.h"
+
 #include "platform/qt/QtConvert.h"
 
 namespace platform::qt {
@@ -42,7 +44,8 @@ bool OpenDocument(const std::string& path) {
 }
 
 std::string PercentEncode(const std::string& text) {
-  return QUrl::toPercentEncoding(ToQString(text)).toStdString();
+  // Texts from files may be Windows-1252: send them as UTF-8, as browsers expect.
+  return platform::PercentEncode(ToStdString(ToQString(text)));
 }
 
 }  // namespace platform::qt
