@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class MainWindowControls {
  public:
@@ -20,6 +21,13 @@ class MainWindowControls {
   virtual void CheckControl(int controlId, int state) = 0;
   virtual void EnableCommand(int commandId, bool enabled) = 0;
   virtual void CheckCommand(int commandId, bool checked) = 0;
+  // The text of a menu item.
+  virtual void SetCommandText(int /*commandId*/, const std::string& /*text*/) {}
+  // Combo boxes: replaces the list (the edit field keeps its text), selects an item (-1 none,
+  // which leaves the edit field alone) and reads the selected item (-1 none).
+  virtual void SetComboItems(int /*controlId*/, const std::vector<std::string>& /*items*/) {}
+  virtual void SelectComboItem(int /*controlId*/, int /*index*/) {}
+  virtual int ComboSelection(int /*controlId*/) { return -1; }
 };
 
 // Keeps every control's and command's state; the default before the window exists, and the
@@ -32,10 +40,13 @@ class RecordingControls : public MainWindowControls {
     int check = 0;
     std::string text;
     int textUpdates = 0;  // how often the text was set
+    std::vector<std::string> items;  // combo boxes
+    int selection = -1;
   };
   struct Command {
     bool enabled = true;
     bool checked = false;
+    std::string text;
   };
 
   void ShowControl(int id, bool shown) override { controls_[id].shown = shown; }
@@ -48,6 +59,17 @@ class RecordingControls : public MainWindowControls {
   void CheckControl(int id, int state) override { controls_[id].check = state; }
   void EnableCommand(int id, bool enabled) override { commands_[id].enabled = enabled; }
   void CheckCommand(int id, bool checked) override { commands_[id].checked = checked; }
+  void SetCommandText(int id, const std::string& text) override { commands_[id].text = text; }
+  void SetComboItems(int id, const std::vector<std::string>& items) override {
+    controls_[id].items = items;
+    controls_[id].selection = -1;
+  }
+  void SelectComboItem(int id, int index) override {
+    Control& c = controls_[id];
+    c.selection = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;
+    if (c.selection >= 0) c.text = c.items[static_cast<size_t>(c.selection)];
+  }
+  int ComboSelection(int id) override { return controls_[id].selection; }
 
   // The state of a control or command (created with its defaults when never touched).
   Control& ControlAt(int id) { return controls_[id]; }

@@ -1,11 +1,49 @@
 #include "app/MenusAndKeys.h"
 
+#include <algorithm>
+
+#include "app/HotKeys.h"
+#include "app/MainWindowControls.h"
+#include "app/RecentFiles.h"
+#include "app/Settings.h"
 #include "app/StandInCalls.h"
+#include "app/StartupConfig.h"
 
-void RegisterHotKeys() { ReportStandInCall("RegisterHotKeys"); }
+void RegisterHotKeys() {
+  // Activation messages come in runs; a key registered twice would fail the second time and, on
+  // some systems, stay held after the first release.
+  if (g_HotKeysRegistered == 1 || g_WaterfallToggleRequest == 1) return;
+  if (HotKeyWindow* window = GetHotKeyWindow()) {
+    for (const HotKeyEntry& entry : kHotKeyTable) window->RegisterHotKey(entry.id, entry.modifiers, entry.key);
+  }
+  g_HotKeysRegistered = 1;
+  NotifyHotKeysRegistered();
+}
 
-void RebuildRecentFilesMenu() { ReportStandInCall("RebuildRecentFilesMenu"); }
+void UnregisterHotKeys() {
+  if (HotKeyWindow* window = GetHotKeyWindow()) {
+    for (const HotKeyEntry& entry : kHotKeyTable) window->UnregisterHotKey(entry.id);
+  }
+  g_HotKeysRegistered = 0;
+}
 
-void UpdateReachbackMenuTexts() { ReportStandInCall("UpdateReachbackMenuTexts"); }
+void RebuildRecentFilesMenu() {
+  g_MaxLastFiles = std::clamp(g_MaxLastFiles, 0, kRecentFileItemCapacity);
+  int n = g_MaxLastFiles;
+  while (n > 0 && !RecentFilePresent(g_RecentFiles[n])) --n;
 
-void UnregisterHotKeys() { ReportStandInCall("UnregisterHotKeys"); }
+  RecentFilesMenu& menu = GetRecentFilesMenu();
+  while (menu.ItemCount() > n) menu.RemoveItem(n);
+  if (n == 0) return;
+  for (int k = menu.ItemCount() + 1; k <= n; ++k) {
+    menu.AppendItem(kRecentFileCommands[k], RecentFileItemText(k, g_RecentFiles[k]));
+  }
+  for (int k = 1; k <= n; ++k) menu.SetItemText(k - 1, RecentFileItemText(k, g_RecentFiles[k]));
+  menu.Redraw();
+}
+
+void UpdateReachbackMenuTexts() {
+  ReportStandInCall("UpdateReachbackMenuTexts");  // kept: callers' tests follow the call
+  Controls().SetCommandText(32804, g_ReachbackSettings.webLabel[0]);
+  Controls().SetCommandText(32796, g_ReachbackSettings.webLabel[1]);
+}

@@ -7,4 +7,20 @@
 int g_UndoDepth = 0;
 int g_UndoTop = 0;
 
-void RecordUndoStep(int action) { ReportStandInCall("RecordUndoStep " + std::to_string(action)); }
+int g_UndoGestureFlags[kUndoGestureFlagCount] = {};
+int g_UndoEditedPeak = 0;
+
+void RecordUndoStep(int action) {
+  for (int& flag : g_UndoGestureFlags) flag = 0;
+  ReportStandInCall("RecordUndoStep " + std::to_string(action));
+}
+
+void DropLastUndoStep() {
+  if (g_UndoDepth > 0) --g_UndoDepth;
+  if (g_UndoTop > 0) --g_UndoTop;
+  ReportStandInCall("DropLastUndoStep");
+}
+
+void OnUndo() { ReportStandInCall("OnUndo"); }
+
+void OnRedo() { ReportStandInCall("OnRedo"); }

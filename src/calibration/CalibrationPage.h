@@ -1,11 +1,19 @@
-// What the main window calls of the energy-calibration page and the main window's calibration
-// controls.  The calibration page fills these; until then they change nothing.
+// What the rest of the program calls of the energy-calibration page (CMainTab4Dlg) and of the
+// calibration changes it drives: the read-outs, the point table, the animated change, the
+// channel/energy toggle and the target radios.
+//
+// The page works on the plot, the loader's record table and the found peaks, whose libraries sit
+// above this one; its implementation therefore lives with the page (calibration/ui) and is
+// installed when the page is built (InstallCalibrationPageActions).  Until then, and in programs
+// without the page, each call changes nothing and reports itself (app/StandInCalls.h).
 #pragma once
 
 #include "calibration/CalibrationStore.h"
 
-// Adds the line of line marker `markerIndex` as a calibration fit point.
+// Adds the line of line marker `markerIndex` as a calibration fit point (through the line picker).
 void AddCalibrationPoint(int markerIndex);
+// Highlights line marker `markerIndex` on the plot's window: its two texts and a red line.
+void DrawCalibrationLineLabel(int markerIndex);
 // Empties the calibration-point table ("Clear Table"), giving its found peaks back their kinds.
 void ClearCalibrationPointTable();
 // Puts g_StoredComboText back into combo 1004's edit field and refreshes the window's controls.
@@ -18,8 +26,8 @@ void BuildCalibrationSourceSummary();
 // Display clear it.
 extern int g_CalibPageLeftInChannels;
 
-// Switches the plot's X axis between channel numbers and energies and refreshes the calibration
-// read-outs.
+// Switches the plot's X axis between channel numbers and energies (Ctrl+K, item 0 of combo 1004)
+// and refreshes the calibration read-outs.
 void ToggleChannelEnergyAxis();
 // Put aside the nuclide-overlay and line-list selections while the calibration page is shown, and
 // bring them back when it is left.
@@ -34,5 +42,56 @@ void RefillCalibrationPointList();
 // The page without a spectrum: its point list emptied, its buttons 1228 and 1032 disabled.
 void MarkCalibrationPageEmpty();
 
+// Copies both spectra's coefficients (g_PreviousCalibration) and every ROI's channel bounds aside:
+// the starting point of the next AnimateCalibrationChange.  Every calibration change calls it
+// before it writes the new calibration.
+void SaveCalibrationForAnimation();
+// Moves the plot from the calibration saved by SaveCalibrationForAnimation to the one now in force
+// in nine interpolated frames at least 30 ms apart, then draws the exact new calibration.  ROI
+// bounds move along while g_AnimateRoiBounds is 1.
+void AnimateCalibrationChange();
+// Shows the target calibration in the main window's offset and gain boxes and redraws the plot
+// (animated while g_AnimateChanges is 1), then refreshes the page and the date and time boxes.
+// Called by the main window's Enter and by undo.
+void RefreshCalibrationEdits();
+
+// The target radios "Primary", "Second *" and "Both Spectra" (OnApplyToPrimary is declared in
+// calibration/CalibrationCommands.h).  While g_CalibrationPageLoading is 1 they switch without a
+// second spectrum and record no undo step.
+void OnApplyToSecond();
+void OnApplyToBoth();
+
+// 1 together with g_AnimateChanges: the animation moves the ROI bounds along.  0 after a load.
+extern int g_AnimateRoiBounds;
+// 1 while "Both Spectra" switches the axis back to energies.
+extern int g_TargetSwitchInProgress;
+// The loader sets it to 1 around its last UpdateCalibrationReadout of a load: non-zero higher
+// terms then tick their fit checks (while the point table is empty).
+extern int g_CalibrationJustLoaded;
+// "Fit && Apply": 1 while a fit runs (-1 when it stopped without applying); and 1 while the button
+// shows "Applied".
+extern int g_FitRunning;
+extern int g_FitApplied;
+
 // Gives back the table buffers of the 25 stored calibration slots (at close).
 void ReleaseStoredCalibrations();
+
+// The page's implementation of the calls above, installed by the page.
+struct CalibrationPageActions {
+  void (*addCalibrationPoint)(int markerIndex) = nullptr;
+  void (*drawCalibrationLineLabel)(int markerIndex) = nullptr;
+  void (*clearPointTable)() = nullptr;
+  void (*toggleChannelEnergyAxis)() = nullptr;
+  void (*saveOverlayState)() = nullptr;
+  void (*restoreOverlayState)() = nullptr;
+  void (*updateReadout)() = nullptr;
+  void (*refillPointList)() = nullptr;
+  void (*markPageEmpty)() = nullptr;
+  void (*saveForAnimation)() = nullptr;
+  void (*animate)() = nullptr;
+  void (*refreshEdits)() = nullptr;
+  void (*applyToTarget)(int target) = nullptr;  // 1 "Primary", 2 "Second *", 3 "Both Spectra"
+};
+// Installs the implementation (not owned; nullptr goes back to the stand-ins).  Returns the
+// previous one.
+const CalibrationPageActions* InstallCalibrationPageActions(const CalibrationPageActions* actions);

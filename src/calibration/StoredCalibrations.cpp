@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/MainWindowControls.h"
 #include "app/ProgramInfo.h"
 #include "app/StartupConfig.h"
 #include "calibration/TextFileLines.h"
@@ -23,6 +24,7 @@ constexpr int kLineLimit = 256;
 constexpr const char* kHeader = "<StoredCalibrations Ver: 2.0>";
 constexpr const char* kHeaderPrefix = "<StoredCalibrations ";
 constexpr const char* kEmptyRecord = "<Empty Slot>";
+constexpr size_t kEmptyCaptionWidth = 95;
 constexpr const char* kPairPrefix = "    <Deviation>";
 constexpr const char* kEntryPrefix = "    <Energy>";
 constexpr int kFieldWidth = 15;  // characters a pair's deviation or a table entry is read from
@@ -193,28 +195,37 @@ void PrefillFromCaptions() {
   }
 }
 
-std::string SlotRecord(StoredCalibration& slot) {
-  if (slot.empty != 0) return std::string(kEmptyRecord) + kLineEnd;
+// The first line of a non-empty slot's record, without its line end: the name, the coefficients
+// and the heading of its pairs or its table.
+std::string RecordHead(const StoredCalibration& slot) {
   std::string out = "<" + slot.name + ">";
   const CalibrationPolynomial& c = slot.coefficients;
   for (double v : {c.offset, c.gain, c.second, c.third, c.fourth}) out += FormatExponent(v, 6, false) + " ";
   if (slot.deviationCount >= 1) {
+    out += platform::FormatPrintf("(DevPairs = %d)", std::clamp(slot.deviationCount - 2, 0, kMaxRealDeviationPairs));
+  } else if (slot.tableLength >= 1) {
+    const int length = std::min({slot.tableLength, kStoredTableMaxLength, slot.TableCapacity()});
+    out += platform::FormatPrintf(slot.boundary == 1 ? "(BoundEnergies = %d)" : "(ExactEnergies = %d)", length);
+  }
+  return out;
+}
+
+std::string SlotRecord(StoredCalibration& slot) {
+  if (slot.empty != 0) return std::string(kEmptyRecord) + kLineEnd;
+  if (slot.tableLength >= 1 && slot.deviationCount < 1) {
+    slot.tableLength = std::min({slot.tableLength, kStoredTableMaxLength, slot.TableCapacity()});
+  }
+  std::string out = RecordHead(slot) + kLineEnd;
+  if (slot.deviationCount >= 1) {
     const int n = std::clamp(slot.deviationCount - 2, 0, kMaxRealDeviationPairs);
-    out += platform::FormatPrintf("(DevPairs = %d)", n) + kLineEnd;
     for (int k = 1; k <= n; ++k) {
       out += kPairPrefix + FormatExponent(slot.deviationEnergies[k], 6, false) + " " +
              FormatExponent(slot.deviations[k], 6, false) + kLineEnd;
     }
   } else if (slot.tableLength >= 1) {
-    slot.tableLength = std::min({slot.tableLength, kStoredTableMaxLength, slot.TableCapacity()});
-    out += platform::FormatPrintf(slot.boundary == 1 ? "(BoundEnergies = %d)" : "(ExactEnergies = %d)",
-                                  slot.tableLength) +
-           kLineEnd;
     for (int k = 0; k < slot.tableLength; ++k) {
       out += kEntryPrefix + FormatExponent(slot.table[static_cast<size_t>(k)], 6, false) + kLineEnd;
     }
-  } else {
-    out += kLineEnd;
   }
   return out;
 }
@@ -267,6 +278,26 @@ void StartStoredCalibrations() {
   for (StoredCalibration& slot : g_StoredCalibrations) slot.table.assign(kStoredTableStartCapacity, 0.0);
   LoadStoredCalibrations();
   g_StoredCalibrationChoice = 1;
+  RebuildStoredCalibrationCombo();
+  Controls().SelectComboItem(kStoredCalibComboId, 1);
+}
+
+int StoredRecordLineLength(const StoredCalibration& slot) {
+  return slot.empty != 0 ? static_cast<int>(std::string_view(kEmptyRecord).size())
+                         : static_cast<int>(RecordHead(slot).size());
+}
+
+void RebuildStoredCalibrationCombo() {
+  Controls().SetComboItems(kStoredCalibComboId, StoredCalibrationComboItems());
+}
+
+void RebuildStoredCalibrationCaptions() {
+  for (int s = 0; s < kStoredCalibrationCount; ++s) {
+    const StoredCalibration& slot = g_StoredCalibrations[s];
+    std::string row = slot.empty != 0 ? slot.name : StoredCalibrationCaption(slot);
+    if (slot.empty != 0 && row.size() < kEmptyCaptionWidth) row.resize(kEmptyCaptionWidth, ' ');
+    g_DetCalibCaptions[s + kFirstSlotCaption] = row;
+  }
 }
 
 std::vector<std::string> StoredCalibrationComboItems() {

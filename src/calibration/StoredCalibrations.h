@@ -40,8 +40,21 @@ bool SaveStoredCalibrations();
 
 // The start-up sequence: every slot emptied, the slots pre-filled from the captions the settings
 // file supplied (rows 2 to 24 that are not "Empty"), a table buffer of 10 entries each, the file
-// read over them, and the file's calibration chosen (g_StoredCalibrationChoice 1).
+// read over them, and the file's calibration chosen (g_StoredCalibrationChoice 1, combo 1004 filled
+// and item 1 selected).
 void StartStoredCalibrations();
+
+// Combo box 1004 "Stored Calibration Parameters" of the main window.
+inline constexpr int kStoredCalibComboId = 1004;
+
+// Length of the first line of the slot's record in the file (without its line end).  The reader
+// keeps 256 characters of a line, so a record whose line is longer would lose its numbers.
+int StoredRecordLineLength(const StoredCalibration& slot);
+
+// Fills combo 1004 with its 27 items (the edit field keeps its text).
+void RebuildStoredCalibrationCombo();
+// Rebuilds the caption rows of the 25 slots (rows 2 .. 26 of g_DetCalibCaptions).
+void RebuildStoredCalibrationCaptions();
 
 // The 27 items of combo 1004: "Channel/Energy Toggle  (Cntl+K)", "Use Calibration from Current
 // File " and the names of slots 0 to 24.

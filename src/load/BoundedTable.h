@@ -32,9 +32,11 @@ class BoundedTable {
     if (first < 0 || count <= 0 || count > Capacity - first) return nullptr;
     const size_t end = static_cast<size_t>(first) + static_cast<size_t>(count);
     if (end > data_.size()) {
-      // Grow geometrically, but never reserve beyond the capacity.
-      const size_t wanted = std::max(end, std::min(static_cast<size_t>(Capacity), data_.size() * 2));
-      if (wanted > data_.capacity()) data_.reserve(wanted);
+      // Grow geometrically (from the memory held, so that one element more does not move the
+      // whole table again), but never reserve beyond the capacity.
+      if (end > data_.capacity()) {
+        data_.reserve(std::max(end, std::min(static_cast<size_t>(Capacity), data_.capacity() * 2)));
+      }
       data_.resize(end);
     }
     return data_.data() + first;

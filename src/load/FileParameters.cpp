@@ -270,6 +270,8 @@ int PlaceWithinScreen(int x, int width, int screenWidth) {
   return x + width > screenWidth ? screenWidth - width : x;
 }
 
+FileInfoWindows* CurrentFileInfoWindows() { return g_windows; }
+
 FileInfoWindows* SetFileInfoWindows(FileInfoWindows* windows) {
   FileInfoWindows* previous = g_windows;
   g_windows = windows;

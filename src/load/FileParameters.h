@@ -128,10 +128,16 @@ class FileInfoWindows {
   // Creates the data window below the parameters window in results mode with `analysis`.
   virtual void CreateResultsWindow(const std::string& analysis) = 0;
   virtual void DestroyDataWindow() = 0;
+  // Creates the data window a reader's claim opens: results mode with `text`, or sample mode
+  // (`dailyLog` adds the neutron background) showing sample `sample`; titled `title`.
+  virtual void CreateClaimDataWindow(const std::string& /*title*/, bool /*resultsMode*/,
+                                     const std::string& /*text*/, bool /*dailyLog*/, int /*sample*/) {}
 };
 // The windows the main window installs; none (the default) makes every window step a no-op, so
 // the rules and their state still run in logic tests and quiet programs.
 FileInfoWindows* SetFileInfoWindows(FileInfoWindows* windows);
+// The windows installed (nullptr when none).
+FileInfoWindows* CurrentFileInfoWindows();
 
 // Menu 32902 "Display File Parameters": open the window or refresh it (or close it when
 // ShowFileInfoWindows asked); nothing during quiet loads.

@@ -1,11 +1,11 @@
 #include "load/LaterServices.h"
 
 #include "app/StandInCalls.h"
+#include "load/ReadResult.h"
 #include "load/SpectrumRecord.h"
 
 int g_ClearSecondOnLoad = 1;
 int g_UndoReloading = 0;
-int g_ProgrammaticRecordStep = 0;
 int g_DialectSaicRpm8 = 0;
 int g_DialectIcx = 0;
 int g_DialectFlir = 0;
@@ -18,20 +18,91 @@ double g_SecondNeutronCounts = -1.0;
 double g_SecondNeutronTime = 0.0;
 int g_ChartOpen = 0;
 
-// The keys-and-toggles capability of the shell fills these two.
-void OnClearDisplay() { ReportStandInCall("OnClearDisplay"); }
-void OnToggleMarkerLine() { ReportStandInCall("OnToggleMarkerLine"); }
+// The keys-and-toggles capability of the shell fills these two through the handlers.
+namespace {
+void (*s_clearDisplay)() = nullptr;
+void (*s_toggleMarkerLine)() = nullptr;
+}  // namespace
+void SetDisplayCommandHandlers(void (*clearDisplay)(), void (*toggleMarkerLine)()) {
+  s_clearDisplay = clearDisplay;
+  s_toggleMarkerLine = toggleMarkerLine;
+}
+void OnClearDisplay() {
+  if (s_clearDisplay) return s_clearDisplay();
+  ReportStandInCall("OnClearDisplay");
+}
+void OnToggleMarkerLine() {
+  if (s_toggleMarkerLine) return s_toggleMarkerLine();
+  ReportStandInCall("OnToggleMarkerLine");
+}
 
 // The shell's remaining commands open the chart.
-void OpenCountRateChart() { ReportStandInCall("OpenCountRateChart"); }
-
-// Record navigation fills this.
-void OnNextRecord() { ReportStandInCall("OnNextRecord"); }
-
-// The multi-record instrument module fills this.
-void ProcessSpectrumRecordRequest(SpectrumRecord& record) {
-  ReportStandInCall("ProcessSpectrumRecordRequest " + std::to_string(record.Action));
+namespace {
+void (*s_openCountRateChart)() = nullptr;
+}  // namespace
+void SetCountRateChartOpener(void (*open)()) { s_openCountRateChart = open; }
+void OpenCountRateChart() {
+  if (s_openCountRateChart != nullptr) {
+    s_openCountRateChart();
+  } else {
+    ReportStandInCall("OpenCountRateChart");
+  }
 }
+
+// The multi-record instrument module fills this.  Without it no file is the module's: a slot is
+// freed, an open finds no file of its kinds, and a record request is refused.
+int ProcessSpectrumRecordRequest(SpectrumRecord& record) {
+  ReportStandInCall("ProcessSpectrumRecordRequest " + std::to_string(record.Action));
+  if (record.Action < 0) return 0;
+  if (record.Action == 0) return kModuleNotRecognised;
+  CopyBounded(record.ErrorText, "Invalid Record Request");
+  return kModuleFailed;
+}
+
+// The plug-in kit fills this.  Without it no file was loaded by a kit reader, so a record
+// request is an error with its text.
+int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int recordNumber, int, int, int) {
+  ReportStandInCall("QSR_Get_Record " + std::to_string(recordNumber));
+  if (record != nullptr) CopyBounded(record->error_message, "No reader holds this file");
+  (void)file;
+  return -1;
+}
+
+int g_BatchSkipDisplay = 0;
+int g_SecondRecordCount = 0;
+int g_SecondRecordNumber = 0;
+std::string g_SecondFilePath;
+std::string g_SecondFileName;
+int g_SecondFileKind = 0;
+int g_SecondRecordFromEnter = 0;
+
+// The second-spectrum capability fills this; until then nothing is read.
+int LoadSecondSpectrumFile(const std::string& path, const std::string&, int record, int kind) {
+  ReportStandInCall("LoadSecondSpectrumFile " + path + " " + std::to_string(record) + " " + std::to_string(kind));
+  return 0;
+}
+
+int g_ChartCurrentSample = 0;
+int g_ChartSumRunning = 0;
+int g_ChartRedrawPending = 0;
+void UpdateSampleReadouts() { ReportStandInCall("UpdateSampleReadouts " + std::to_string(g_ChartCurrentSample)); }
+void RepaintCountRateChart() { ReportStandInCall("RepaintCountRateChart"); }
+
+int g_DropShowsRecord = 0;
+ModelessWindow* g_PlotPopupWindow = nullptr;
+int g_CalibPageSavedPeakCount = -1;
+int g_ReadoutFilePairsMark = 0;
+int g_ReadoutFileTableMark = 0;
+int g_CalibPagePeakSearchPending = 0;
+int g_FirstAnalysisRun = 0;
+int g_SecondAnalysisRun = 0;
+int g_ShownResultsAnalysis = 0;
+
+// The identification and energy-search pages fill these.
+void SetAnalysisButtonText(int buttonId, const std::string& text) {
+  ReportStandInCall("SetAnalysisButtonText " + std::to_string(buttonId) + " " + text);
+}
+void UpdateEnergySearchPage() { ReportStandInCall("UpdateEnergySearchPage"); }
 
 // Spectrum arithmetic fills these.
 void RebinPrimaryByPairs(int times) { ReportStandInCall("RebinPrimaryByPairs " + std::to_string(times)); }

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
+#include "load/QSR_Records.h"
+#include "load/RecordNavigation.h"
+#include "plot/LaterStores.h"  // ModelessWindow
 
 struct SpectrumRecord;
 
@@ -16,6 +19,8 @@ struct SpectrumRecord;
 void OnClearDisplay();
 // Switches the vertical marker line (g_MarkerLineOn) on or off.
 void OnToggleMarkerLine();
+// The shell (above the loader) installs the two commands above; until then they only report.
+void SetDisplayCommandHandlers(void (*clearDisplay)(), void (*toggleMarkerLine)());
 
 // ---- Preferences (application shell) --------------------------------------------------------------
 
@@ -29,15 +34,13 @@ extern int g_UndoReloading;
 
 // ---- Remaining main-window commands (application shell) -------------------------------------------
 
-// Opens the count-rate chart window for the loaded file.
+// Opens the count-rate chart window for the loaded file: the shell's remaining commands install
+// what does it (SetCountRateChartOpener); until then the call is only reported.
 void OpenCountRateChart();
+void SetCountRateChartOpener(void (*open)());
 
 // ---- Record navigation (loader) ------------------------------------------------------------------
-
-// Shows the record after g_CurrentRecord (wrapping to record 1 after the last).
-void OnNextRecord();
-// 1 around record steps the program makes itself: no message line, no undo step.
-extern int g_ProgrammaticRecordStep;
+// OnNextRecord and its step flags: load/RecordNavigation.h.
 
 // ---- Readers of other subsystems -----------------------------------------------------------------
 
@@ -48,10 +51,21 @@ extern int g_DialectFlir;
 extern int g_DialectMicroDetective2;
 // 1 when a spectroscopic portal file comes from a straddle-carrier model.
 extern int g_StraddleCarrierModel;
-// A request to the multi-record instrument module (action -1 frees a memory slot).
-void ProcessSpectrumRecordRequest(SpectrumRecord& record);
+// A request to the multi-record instrument module: action -1 frees the memory slot (0), action 0
+// opens the record's path (the record count, -1 for a file not of its kinds, -2 with the error
+// text filled), action n reads record n (>= 0 on success, negative with the error text filled).
+int ProcessSpectrumRecordRequest(SpectrumRecord& record);
+// The plug-in kit's read of record `recordNumber` of the file a kit reader loaded (the position
+// as two halves, and a last flag the loader passes as 1): >= 0 on success, -3 when the analyst
+// cancelled, another negative value with an error text in the file or record data.
+int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int recordNumber, int positionLow,
+                   int positionHigh, int last);
 
 // ---- Batch engine (writers) ----------------------------------------------------------------------
+
+// 1 while the batch engine steps records without showing them (its record number to step to is
+// g_BatchRecordStep, with the plot's stores).
+extern int g_BatchSkipDisplay;
 
 // (g_BatchRoiMode, 1 while the batch engine extracts ROI data, lives with the plot's stores.)
 // 1 while the batch engine wants the peak labels kept across loads.
@@ -68,6 +82,18 @@ extern double g_SecondNeutronCounts;
 extern double g_SecondNeutronTime;
 // Closes the normalise dialog, which shows values of the file being replaced.
 void CloseNormalizeDialog();
+// The second spectrum's file: its record count, the record shown, its path, name and kind
+// (1 library file, 666 module file).
+extern int g_SecondRecordCount;
+extern int g_SecondRecordNumber;
+extern std::string g_SecondFilePath;
+extern std::string g_SecondFileName;
+extern int g_SecondFileKind;
+// 1 while the main window's Enter reads another record of the second file.
+extern int g_SecondRecordFromEnter;
+// Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
+// nothing was read.
+int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
 
 // ---- Count-rate chart ------------------------------------------------------------------------------
 
@@ -81,6 +107,48 @@ void RedrawCountRateChart(const std::string& path);
 // The chart's per-file state back to its start: Y-axis maximum 1.01, the energy windows, the
 // detector selections.
 void ResetChartForNewFile();
+
+// The chart's sample shown, its summing-in-progress flag and its own redraw flag.
+extern int g_ChartCurrentSample;
+extern int g_ChartSumRunning;
+extern int g_ChartRedrawPending;
+// Refreshes the chart's read-outs for g_ChartCurrentSample.
+void UpdateSampleReadouts();
+// Repaints the open chart window at once.
+void RepaintCountRateChart();
+
+// ---- Drop loader -----------------------------------------------------------------------------------
+
+// 1 when a quiet drop load wants the record it steps to shown.
+extern int g_DropShowsRecord;
+
+// ---- Plot (mouse code) -----------------------------------------------------------------------------
+
+// The modeless pop-up window the plot's mouse code keeps open (null when none); a record change
+// or a calibration edit destroys it.
+extern ModelessWindow* g_PlotPopupWindow;
+
+// ---- Calibration page ------------------------------------------------------------------------------
+
+// The found-peak count the page saved for its next showing (-1 = none).
+extern int g_CalibPageSavedPeakCount;
+// The read-out's marks that the file brought deviation pairs and channel energies.
+extern int g_ReadoutFilePairsMark;
+extern int g_ReadoutFileTableMark;
+// 1 when the page is to search peaks when it is next shown.
+extern int g_CalibPagePeakSearchPending;
+
+// ---- Identification and energy-search pages -----------------------------------------------------
+
+// The two analyses' "has run" flags (cleared on a record change), and the analysis whose results
+// are on show (1 the first, button 1032; 2 the second, button 1033).
+extern int g_FirstAnalysisRun;
+extern int g_SecondAnalysisRun;
+extern int g_ShownResultsAnalysis;
+// Sets the text of an analysis button (1032, 1033) of the identification page.
+void SetAnalysisButtonText(int buttonId, const std::string& text);
+// Shows g_EnergySearch's energy texts in the energy-search page and repaints it.
+void UpdateEnergySearchPage();
 
 // ---- Detector layout and neutron views -------------------------------------------------------------
 

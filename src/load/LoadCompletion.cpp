@@ -280,6 +280,7 @@ void FillFileFields() {
   MainWindowControls& controls = Controls();
   controls.SetControlText(kDescriptionEditId, g_CurrentFileName);
   g_CurrentRecord = (g_LoadedByMptBinary == 1 || g_StartAtFirstRecord == 1) ? 1 : g_RecordCount;
+  g_ShownRecordCount = g_RecordCount;
   controls.SetControlText(kRecordBoxId, RecordBoxText(g_CurrentRecord, g_RecordCount));
 
   for (int id : kSpectrumControlIds) controls.EnableControl(id, true);
@@ -547,7 +548,10 @@ void CompleteLoad(const LoadCompletionInput& input) {
   UpdateXScrollBar();
   if (g_FileParametersOpen == 1) OnFileParameters();
   if (g_QuietLoad < 2) {
+    // The page ticks the fit checks of the terms a freshly loaded calibration uses.
+    g_CalibrationJustLoaded = 1;
     UpdateCalibrationReadout();
+    g_CalibrationJustLoaded = 0;
     if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
   }
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();

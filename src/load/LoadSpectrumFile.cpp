@@ -314,16 +314,6 @@ RefusedKind KindOfName(std::string_view name) {
 // The calibration page's marks that a calibration was changed by hand.
 void ClearCalibrationHandMarks() { g_AnimateChanges = 0; }
 
-void ResetDisplayForRefusal() {
-  ClearCalibrationHandMarks();
-  g_Busy = 1;
-  ResetSpectrumDefaults();
-  ClearSecondSpectrum();
-  OnClearAllLines();
-  ClearFoundPeaks();
-  g_Busy = 0;
-}
-
 // Names of programs, documents, pictures, archives and spreadsheets are refused.  True when the
 // name was.
 bool RefusedByName(const std::string& refusal, const std::string& loadPathAtEntry) {
@@ -434,6 +424,8 @@ void ResetPlotAndIdentification() {
 void CloseWindowsOfPreviousFile() {
   CloseNormalizeDialog();
   CloseDetectorViews();
+  OnDataWindowCancel();
+  g_DataWindowWanted = 0;
   if (g_ChartOpen == 1) {
     CloseCountRateChart(false);
     platform::Host().RepaintNow();
@@ -508,6 +500,16 @@ void FinishUnclaimedLoad(const std::string& refusal) {
 
 }  // namespace
 
+void ResetDisplayForRefusal() {
+  ClearCalibrationHandMarks();
+  g_Busy = 1;
+  ResetSpectrumDefaults();
+  ClearSecondSpectrum();
+  OnClearAllLines();
+  ClearFoundPeaks();
+  g_Busy = 0;
+}
+
 DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(Opener(), std::move(opener)); }
 BatchRunner SetBatchRunner(BatchRunner runner) { return std::exchange(Batch(), std::move(runner)); }
 
@@ -547,10 +549,10 @@ void LoadSpectrumFile() {
   LoadCompletionInput input;
   input.roiInfoShown = g_RoiInfoBoxShown == 1;
   ResetPerFileState();
-  if (RunProbeChain() == ProbeOutcome::Claimed) {
-    CompleteLoad(input);
-  } else {
-    FinishUnclaimedLoad(refusal);
+  switch (RunProbeChain()) {
+    case ProbeOutcome::Claimed: CompleteLoad(input); break;
+    case ProbeOutcome::NoClaimant: FinishUnclaimedLoad(refusal); break;
+    case ProbeOutcome::Ended: break;
   }
 }
 

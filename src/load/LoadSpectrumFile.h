@@ -77,6 +77,11 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener);
 using BatchRunner = std::function<void()>;
 BatchRunner SetBatchRunner(BatchRunner runner);
 
+// The display back to no file after a refusal or a closed question: the calibration page's
+// changed-by-hand marks, the spectrum, the second spectrum, the nuclide lines and the found peaks.
+// Leaves g_Busy at 0.
+void ResetDisplayForRefusal();
+
 // Loads one spectrum file as the globals above ask.
 void LoadSpectrumFile();
 // The File menu's "Open File / Load Spectra" (its hot key and toolbar button too): the load, then

@@ -1,16 +1,25 @@
 #include "load/ProbeChain.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "app/CProgressBarDlg.h"
+#include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
+#include "app/TextLineReader.h"
 #include "calibration/CalibrationStore.h"
+#include "load/ClaimExtras.h"
 #include "load/IaeaSpeReader.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/Occupancy.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumReader.h"
 #include "platform/HostServices.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
 
 int g_LoadedByRslPsText = 0;
 int g_LoadedByN42Icd1RadSeeker = 0;
@@ -120,6 +129,7 @@ int g_FileCalibrationError = 0;
 double g_SpectrumMultiplier = 1.0;
 int g_ProgressShowRecordText = 0;
 int g_BatchBinningChoice = 0;
+int g_ListModeSampleCount = 0;
 
 namespace {
 
@@ -150,111 +160,295 @@ int* const kPerFileFlags[] = {
     &g_SpecPortalState, &g_FileHasRecordCalibrations, &g_FileGr135Serial, &g_FileGr135SoftwareVersion,
     &g_PortalReaderState, &g_DetectiveKind, &g_FactoryBackground, &g_FileCalibrationError,
     &g_ProgressShowRecordText, &g_WaterfallAvailable, &g_EnergyWindowsAvailable, &g_ProfileChartEnabled,
-    &g_NoDescription, &g_Gr135Loaded, &g_Gr130Loaded,
+    &g_NoDescription, &g_Gr135Loaded, &g_Gr130Loaded, &g_ListModeSampleCount, &g_UseSecondDataType,
+    &g_RpmHasIdentifier, &g_ProfilePresent,
 };
 
-constexpr int kPeakLabelWarningCount = 500;
+constexpr int kWfsRow = 12;
+constexpr int kLastRowForXmn = 48;
 
-// One row of the chain: a reader with the way its claim runs.
-struct ProbeRow {
-  // The reader, bound to the request form it takes: (mode, record, position) -> its result.
-  int (*call)(int mode, int record, int64_t position);
-  int* loadedBy;
-  int systemType;
-  int icdType;
-  int recordCap;
-  // Format-specific steps of the claim, each optional.
-  void (*afterOpen)();      // once the instrument text is taken
-  void (*afterRead)();      // after a successful first read, before the claim state
-  void (*beforeInstall)();  // after the claim state, before record slot 1 is filled
-  void (*afterInstall)();   // once record slot 1 is filled
-  // The claim's switches.
-  void (*settings)();
-};
+// Rows 38, 39 and 65 to 70 step their progress window with a record text beside the bar.
+bool ShowsRecordText(int number) { return number == 38 || number == 39 || (number >= 65 && number <= 70); }
 
-// ---- Row 7: the IAEA SPE reader -------------------------------------------------------------------
-
-int CallIaeaSpe(int mode, int record, int64_t position) {
-  return g_SpectrumReader.ReadIaeaSpeFile(ShortReaderRequest{mode, record, g_CurrentFilePath, position});
+std::span<const ProbeRow>& InstalledRows() {
+  static std::span<const ProbeRow> rows = BuiltProbeRows();
+  return rows;
 }
-
-void SpeAfterOpen() {
-  if (std::string_view(g_FileInstrumentInfo).find("Vantorel Library File:") != std::string_view::npos) {
-    g_LibraryFileLoaded = 1;
-  }
-}
-
-void WarnUnlessQuiet(const char* text, const char* caption) {
-  if (g_QuietLoad == 0) platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-}
-
-void SpeAfterRead() {
-  if (g_BatchRoiMode == 1) g_ReadPeakLabelCount = 0;
-  if (g_ReadPeakLabelCount > kPeakLabelWarningCount) {
-    WarnUnlessQuiet("Number of PeakLabels may not exceed 500!", "SPE File Read Error");
-    g_ReadPeakLabelCount = kPeakLabelWarningCount;
-  }
-  if (g_ReadPeakLabelCount > 0) g_FileHasPeakLabels = 1;
-  if (g_ReadChannelCount > kMaxDisplayedChannels) {
-    WarnUnlessQuiet("Number of channels will be truncated to 32768.", "Vantorel Channel Limit (32k)");
-    g_ReadChannelCount = kMaxDisplayedChannels;
-  }
-  if (g_ReadIcdType == 11) {
-    g_FewBinSpectrum = 1;
-    if (g_KeepRoisOnLoad != 1) g_RoiCount = 0;
-    if (g_FileHasPeakLabels != 1) g_PeakLabelCount = 0;
-    g_ReadPeakLabelCount = 0;
-  }
-}
-
-void SpeBeforeInstall() { g_RecordCaption = g_ReadAnalysisText; }
-void SpeAfterInstall() { g_RecordKindLabelDescription = 1; }
-void SpeSettings() { g_NeutronCountsValid = 1; }
-
-const ProbeRow kProbeRows[] = {
-    {CallIaeaSpe, &g_LoadedByIaeaSpe, 0, 0, kMaxRecordCount, SpeAfterOpen, SpeAfterRead, SpeBeforeInstall,
-     SpeAfterInstall, SpeSettings},
-};
 
 void CloseProgressWindow() {
   delete g_ProgressDialog;
   g_ProgressDialog = nullptr;
 }
 
-// The claim of a reader that answered READER_DETECT with 1.  False when the claim failed; the
-// rows built so far all go on with the next row then, as if the reader had not claimed the file.
-bool Claim(const ProbeRow& row) {
-  if (g_ProgressDialog == nullptr && g_QuietLoad == 0) g_ProgressDialog = new CProgressBarDlg();
+bool ExtensionIs(const char* ending) {
+  const std::string_view name = g_CurrentFileName;
+  return name.size() >= 4 && platform::EqualsNoCase(name.substr(name.size() - 4), ending);
+}
 
-  // What the reader finds of the device path is taken whole: nothing of a previous file stays.
-  g_ReadDevicePath.clear();
-  const int records = row.call(READER_OPEN, 0, 0);
-  if (records <= 0) return false;
+void ApplySettings(const char* letters) {
+  for (const char* c = letters; c != nullptr && *c != '\0'; ++c) {
+    switch (*c) {
+      case 'b': g_RecordKindLabelBackground = 1; break;
+      case 's': g_RecordKindLabelStabilization = 1; break;
+      case 'd': g_RecordKindLabelDescription = 1; break;
+      case 'n': g_NeutronCountsValid = 1; break;
+      case 'w': g_WaterfallAvailable = 1; break;
+      case 'e': g_EnergyWindowsAvailable = 1; break;
+      case 'f': g_NeutronCountsSeeFile = 1; break;
+      case 'x': g_NoDescription = 1; break;
+      case 't': g_NoTimeWarnings = 1; break;
+      case 'q': g_QuietRecordStep = 1; break;
+      case 'v': g_FileVariant = g_ReadFileVariant; break;
+      default: break;  // 'c' and blanks
+    }
+  }
+}
+
+bool HasLetter(const char* letters, char letter) {
+  return letters != nullptr && std::strchr(letters, letter) != nullptr;
+}
+
+const char* CaptionOf(FailureMessage message) {
+  switch (message) {
+    case FailureMessage::M6: return "LMX File Error";
+    case FailureMessage::M8:
+    case FailureMessage::M9: return "";
+    default: return "Vantorel Warning";
+  }
+}
+
+// The failure path of a claimant whose failure ends the load.
+ProbeOutcome FailClaim(const ProbeRow& row, bool showBox) {
+  CloseProgressWindow();
+  const FailureMessage message = row.failure.message;
+  if (showBox && (g_QuietLoad == 0 || row.failure.shownWhenQuiet)) {
+    const bool plain = message == FailureMessage::M8 || message == FailureMessage::M9;
+    platform::Host().MessageBox(FailureMessageText(message, g_CurrentFileName), CaptionOf(message),
+                                plain ? platform::MB_OK : platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+  if (row.form == RequestForm::Long || row.takesDevicePath) g_FileDevicePath.clear();
+  if (ShowsRecordText(row.number)) g_ProgressShowRecordText = 0;
+  EndLoadWithoutFile();
+  return ProbeOutcome::Ended;
+}
+
+enum class ClaimEnd { Claimed, Next, Ended };
+
+ClaimEnd EndOf(const ProbeRow& row, StepVerdict verdict) {
+  switch (verdict) {
+    case StepVerdict::Fail: FailClaim(row, true); return ClaimEnd::Ended;
+    case StepVerdict::FailNoBox: FailClaim(row, false); return ClaimEnd::Ended;
+    case StepVerdict::Next: CloseProgressWindow(); return ClaimEnd::Next;
+    case StepVerdict::Ended: return ClaimEnd::Ended;
+    case StepVerdict::Continue: break;
+  }
+  return ClaimEnd::Claimed;
+}
+
+// A failed claim: the load ends, or a row marked next passes the file on.
+ClaimEnd Failed(const ProbeRow& row) {
+  return EndOf(row, row.failure.message == FailureMessage::Next ? StepVerdict::Next : StepVerdict::Fail);
+}
+
+template <typename Hook>
+void Run(Hook hook, ClaimContext& claim) {
+  if (hook != nullptr) hook(claim);
+}
+template <typename Hook>
+StepVerdict Ask(Hook hook, ClaimContext& claim) {
+  return hook != nullptr ? hook(claim) : StepVerdict::Continue;
+}
+
+// The one long-form reader with READER_INFO takes the device path from it, not from the open.
+bool TakesDevicePathAtInfo(const ProbeRow& row) { return row.form == RequestForm::Long && row.info; }
+
+void TakeInstrumentText(ClaimContext& claim) {
   CopyBounded(g_FileInstrumentInfo, g_ReadInstrumentInfo);
-  g_FileDevicePath = g_ReadDevicePath;
-  if (row.afterOpen != nullptr) row.afterOpen();
+  claim.instrumentInfo = g_FileInstrumentInfo;
+}
 
-  g_RecordCount = std::min(records, row.recordCap);
-  for (int r = 1; r <= g_RecordCount; ++r) g_RecordPositions.Set(r, g_ScanRecordPositions.Get(r));
-  g_StartAtFirstRecord = 1;
+void CopyPositions(const ProbeRow& row) {
+  int last = 0;
+  switch (row.positions) {
+    case PositionRange::None: return;
+    case PositionRange::ToN: last = g_RecordCount; break;
+    case PositionRange::ToNPlusOne: last = g_RecordCount + 1; break;
+    case PositionRange::ToSampleCount: last = g_ListModeSampleCount; break;
+  }
+  last = std::min(last, kRecordPositionElements - 1);
+  if (last < 1) return;
+  int64_t* positions = g_RecordPositions.Span(1, last);
+  for (int r = 1; r <= last; ++r) positions[r - 1] = g_ScanRecordPositions.Get(r);
+}
 
-  if (row.call(READER_READ, 1, g_RecordPositions.Get(1)) <= 0) return false;
-  if (row.afterRead != nullptr) row.afterRead();
+void TakeAnalysisCopies(AnalysisCopies copies) {
+  if (copies == AnalysisCopies::Both) g_RecordAnalysisText = g_ReadAnalysisText;
+  if (copies == AnalysisCopies::Both || copies == AnalysisCopies::FileOnly) g_FileAnalysisText = g_ReadAnalysisText;
+}
 
-  *row.loadedBy = 1;
-  g_DisplaySlotCount = 1;
-  g_DisplayCleared = 0;
-  if (row.settings != nullptr) row.settings();
+bool ReadsLastRecord(const ProbeRow& row) {
+  return row.firstRead == FirstRead::LastAtItsPosition || row.firstRead == FirstRead::LastAtZero;
+}
+
+// The first read of the claim; false when it failed and the row tests it.
+bool ReadFirstRecord(const ProbeRow& row, ClaimContext& claim) {
+  if (claim.skipRead || row.firstRead == FirstRead::None) return true;
+  ReaderCall call{READER_READ, 1, g_RecordPositions.Get(1)};
+  if (row.firstRead == FirstRead::LastAtItsPosition) call = {READER_READ, g_RecordCount, g_RecordPositions.Get(g_RecordCount)};
+  if (row.firstRead == FirstRead::LastAtZero) call = {READER_READ, g_RecordCount, 0};
+  claim.firstReadResult = row.call(call);
+  return row.firstRead == FirstRead::Record1Untested || claim.firstReadResult > 0;
+}
+
+void SetClaimState(const ProbeRow& row) {
+  if (row.loadedBy != nullptr) *row.loadedBy = 1;
+  if (!HasLetter(row.settings, 'c')) {
+    g_DisplaySlotCount = 1;
+    g_DisplayCleared = 0;
+  }
+  ApplySettings(row.settings);
   g_FileIcdType = row.icdType;
   g_SystemType = row.systemType;
   g_ProfileChartEnabled = 0;
-  g_CurrentRecord = 1;
+  g_CurrentRecord = ReadsLastRecord(row) ? g_RecordCount : 1;
+}
 
-  if (row.beforeInstall != nullptr) row.beforeInstall();
-  AcceptReadResult(1);
-  if (row.afterInstall != nullptr) row.afterInstall();
+// The extras and the end common to every successful claim.
+ClaimEnd FinishClaim(const ProbeRow& row, ClaimContext& claim) {
+  if (RowHasExtra(row, 'A')) ShowAnalysisWindow(claim);
+  if (RowHasExtra(row, 'C')) ShowSampleWindow(claim);
+  // The ASP daily file has its intervals in every load; the sample-window rows only with their
+  // window.
+  if (RowHasExtra(row, 'O') && row.variant == ExtrasVariant::AspDaily) {
+    ComputeOccupancyIntervals(OccupancyRule::Asp);
+  }
+  if (row.steps != nullptr) Run(row.steps->afterExtras, claim);
   if (g_QuietLoad == 0) PostMessageLine("CLEAR");
+  return ClaimEnd::Claimed;
+}
+
+// A reader of its own request form: one call, which answers 1 for failure and stores the
+// records itself.
+ClaimEnd ClaimOwnForm(const ProbeRow& row, ClaimContext& claim) {
+  const ClaimSteps none;
+  const ClaimSteps& steps = row.steps != nullptr ? *row.steps : none;
+  claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
+  claim.records = claim.openResult;
+  const StepVerdict verdict = Ask(steps.afterOpen, claim);
+  if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
+  if (claim.openResult == 1) return Failed(row);
+  SetClaimState(row);
+  Run(steps.claimState, claim);
+  Run(steps.afterInstall, claim);
+  return FinishClaim(row, claim);
+}
+
+// The claim of a reader that took the file.
+ClaimEnd Claim(const ProbeRow& row) {
+  ClaimContext claim;
+  claim.row = &row;
+  const ClaimSteps none;
+  const ClaimSteps& steps = row.steps != nullptr ? *row.steps : none;
+
+  StepVerdict verdict = StepVerdict::Continue;
+  if (RowHasExtra(row, 'D')) verdict = AskDataSetQuestion(row.variant);
+  if (verdict == StepVerdict::Continue && RowHasExtra(row, 'Y')) verdict = AskSurveyQuestion();
+  if (verdict == StepVerdict::Continue) verdict = Ask(steps.afterDetect, claim);
+  if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
+
+  if (g_ProgressDialog == nullptr && (g_QuietLoad == 0 || row.progress == ProgressRule::Always)) {
+    g_ProgressDialog = new CProgressBarDlg();
+  }
+  if (row.form == RequestForm::Own) return ClaimOwnForm(row, claim);
+
+  if (row.info) {
+    g_ReadInstrumentInfo[0] = '\0';
+    row.call(ReaderCall{READER_INFO, 0, 0});
+    TakeInstrumentText(claim);
+    if (TakesDevicePathAtInfo(row)) g_FileDevicePath = g_ReadDevicePath;
+    Run(steps.afterInfo, claim);
+  }
+  claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
+  claim.records = claim.openResult;
+  if (RowHasExtra(row, 'U')) WarnCorruptStrings();
+  verdict = Ask(steps.afterOpen, claim);
+  if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
+  if (claim.records <= 0) return Failed(row);
+
+  if (!row.info) TakeInstrumentText(claim);
+  if ((row.form == RequestForm::Long || row.takesDevicePath) && !TakesDevicePathAtInfo(row)) {
+    g_FileDevicePath = g_ReadDevicePath;
+  }
+  Run(steps.afterInstrument, claim);
+  if (RowHasExtra(row, 'P')) claim.profileWanted = AskProfileQuestion(row.variant);
+
+  g_RecordCount = std::min(claim.records, std::min(row.cap, kNoRecordCap));
+  CopyPositions(row);
+  TakeAnalysisCopies(row.analysis);
+  Run(steps.afterAnalysis, claim);
+
+  g_StartAtFirstRecord = ReadsLastRecord(row) ? 0 : 1;
+  if (!ReadFirstRecord(row, claim)) return Failed(row);
+  if (RowHasExtra(row, 'B')) CheckBoundaryEnergies();
+  verdict = Ask(steps.afterRead, claim);
+  if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
+
+  SetClaimState(row);
+  if (RowHasExtra(row, 'P') && row.variant == ExtrasVariant::Aram) ApplyAramProfile(claim.profileWanted);
+  if (RowHasExtra(row, 'Y') && g_SurveyChoice == 1) g_SystemType = 0;
+  Run(steps.claimState, claim);
+
+  Run(steps.beforeInstall, claim);
+  if (row.install == Install::Accept) AcceptReadResult(1);
+  if (row.analysis == AnalysisCopies::BothAfterInstall) {
+    g_RecordAnalysisText = g_ReadAnalysisText;
+    g_FileAnalysisText = g_ReadAnalysisText;
+  }
+  if (row.recordCaption) g_RecordCaption = g_ReadAnalysisText;
+  Run(steps.afterInstall, claim);
+  return FinishClaim(row, claim);
+}
+
+// Before row 12: an ".XML" file must open, and one that begins "<wfs" belongs to the WFS reader.
+// False when the load ended here.
+bool PassesXmlGate(bool& wfsOwned) {
+  if (!ExtensionIs(".XML")) return true;
+  platform::File file;
+  if (!file.Open(g_CurrentFilePath, "rb")) {
+    if (g_QuietLoad == 0) ShowSystemErrorBox(file.Error(), "Could Not Open File", g_CurrentFilePath);
+    EndLoadWithoutFile();
+    return false;
+  }
+  char line[100] = {};
+  text_fgets(line, 99, file);
+  file.Close();
+  wfsOwned = std::string_view(line).size() >= 4 && platform::EqualsNoCase(std::string_view(line, 4), "<wfs");
   return true;
+}
+
+// After row 48: no later reader sees an ".XMN" file.  False when the load ended here.
+bool PassesXmnGate() {
+  const std::string upper = platform::ToUpper(g_CurrentFileName);
+  if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".XMN") != 0) return true;
+  if (g_QuietLoad == 0) {
+    platform::Host().MessageBox(FailureMessageText(FailureMessage::M1, g_CurrentFileName), "Vantorel Warning",
+                                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+  EndLoadWithoutFile();
+  return false;
+}
+
+// Whether the row is asked: a conditional row owns the file when its condition holds and is
+// never probed; the others answer READER_DETECT.
+bool Takes(const ProbeRow& row, bool wfsOwned) {
+  switch (row.condition) {
+    case ProbeCondition::WfsXml: return wfsOwned;
+    case ProbeCondition::MpsName: return ExtensionIs(".MPS");
+    case ProbeCondition::None: break;
+  }
+  // What a reader finds of the device path is its own: nothing of an earlier file or reader stays.
+  g_ReadDevicePath.clear();
+  return row.call(ReaderCall{READER_DETECT, 0, 0}) == 1;
 }
 
 }  // namespace
@@ -265,6 +459,7 @@ void ResetReaderFileState() {
   g_ConvertedTypeFlags = ConvertedTypeFlags{};
   g_DisplayCleared = 1;
   g_SpectrumMultiplier = 1.0;
+  ClearOccupancyIntervals();
   g_FileInstrumentInfo[0] = '\0';
   g_FileDevicePath.clear();
   for (std::string* text : {&g_FileAnalysisText, &g_RecordAnalysisText, &g_FileLocationName,
@@ -273,11 +468,66 @@ void ResetReaderFileState() {
   }
 }
 
-ProbeOutcome RunProbeChain() {
-  for (const ProbeRow& row : kProbeRows) {
-    if (row.call(READER_DETECT, 0, 0) != 1) continue;
-    if (Claim(row)) return ProbeOutcome::Claimed;
-    CloseProgressWindow();
+std::span<const ProbeRow> ProbeRows() { return InstalledRows(); }
+
+std::span<const ProbeRow> SetProbeRows(std::span<const ProbeRow> rows) {
+  return std::exchange(InstalledRows(), rows);
+}
+
+std::string FailureMessageText(FailureMessage message, const std::string& fileName) {
+  const std::string name = "\"" + fileName + "\"";
+  const std::string valid = "\n\nIf this file contains valid spectra, \nplease send copy to ";
+  std::string text;
+  switch (message) {
+    case FailureMessage::Next: return "";
+    case FailureMessage::M1: text = "No Spectra Found in file " + name + valid; break;
+    case FailureMessage::M2: text = "Problem reading file " + name + valid; break;
+    case FailureMessage::M3: text = "Problem reading spectra in file: " + name + valid; break;
+    case FailureMessage::M4: text = "Problem reading spectra in file " + name + valid; break;
+    case FailureMessage::M5:
+      text = "Error Reading 2A.Log File " + name + "\n\nIf this a vaild 2A.Log file, please send copy to ";
+      break;
+    case FailureMessage::M6:
+      text = "Error Reading LMX File " + name + "\n\nIf this a vaild LMX file, please send copy to ";
+      break;
+    case FailureMessage::M7:
+      text = "Error Reading RPM Log file.\n\nIf this file contains valid data, \nplease send copy to ";
+      break;
+    case FailureMessage::M8: text = "Problem Reading XML File." + valid; break;
+    case FailureMessage::M9: text = "Problem Reading MPS File." + valid; break;
+    case FailureMessage::M10: text = "Error reading file " + name + valid; break;
   }
+  return text + kSupportEmail;
+}
+
+void EndLoadWithoutFile() {
+  CloseProgressWindow();
+  ResetSpectrumDefaults();
+  g_Busy = 0;
+  if (g_QuietLoad > 0) g_QuietLoad = -1;
+}
+
+ProbeOutcome RunProbeChain() {
+  bool xmlChecked = false;
+  bool xmnChecked = false;
+  bool wfsOwned = false;
+  for (const ProbeRow& row : ProbeRows()) {
+    if (!xmlChecked && row.number >= kWfsRow) {
+      xmlChecked = true;
+      if (!PassesXmlGate(wfsOwned)) return ProbeOutcome::Ended;
+    }
+    if (!xmnChecked && row.number > kLastRowForXmn) {
+      xmnChecked = true;
+      if (!PassesXmnGate()) return ProbeOutcome::Ended;
+    }
+    if (!Takes(row, wfsOwned)) continue;
+    switch (Claim(row)) {
+      case ClaimEnd::Claimed: return ProbeOutcome::Claimed;
+      case ClaimEnd::Ended: return ProbeOutcome::Ended;
+      case ClaimEnd::Next: break;
+    }
+  }
+  if (!xmlChecked && !PassesXmlGate(wfsOwned)) return ProbeOutcome::Ended;
+  if (!xmnChecked && !PassesXmnGate()) return ProbeOutcome::Ended;
   return ProbeOutcome::NoClaimant;
 }

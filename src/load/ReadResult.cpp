@@ -139,6 +139,12 @@ std::string g_RecordCaption;
 // ---- Time series ---------------------------------------------------------------------------------------
 
 TimeSeries g_TimeSeries;
+int g_TimeBinChartFlag = 0;
+int g_TimeBinChartCount = 0;
+int g_BackgroundSampleIndex = 0;
+int g_BackgroundLabelCountdown = 0;
+int g_SeriesBackgroundFlag = 0;
+int g_UseSecondDataType = 0;
 
 bool TimeSeries::HasDetector(SeriesKind kind, int detector) {
   const int last = kind == SeriesKind::Gamma ? kGammaSeriesDetectors : kNeutronSeriesDetectors;

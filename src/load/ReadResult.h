@@ -308,6 +308,20 @@ class TimeSeries {
 };
 extern TimeSeries g_TimeSeries;
 
+// Chart state a reader sets when it fills the series itself (the count-rate chart reads it):
+// with g_TimeBinChartFlag 1 the chart takes its sample count from g_TimeBinChartCount instead of
+// the record count; g_BackgroundSampleIndex 1 says element 1 of the series holds background
+// rates (0: none), g_BackgroundLabelCountdown (readers set 2) lets the chart name that sample,
+// g_SeriesBackgroundFlag 1 switches the chart's background comparison on.
+extern int g_TimeBinChartFlag;
+extern int g_TimeBinChartCount;
+extern int g_BackgroundSampleIndex;
+extern int g_BackgroundLabelCountdown;
+extern int g_SeriesBackgroundFlag;
+// 1 when the analyst chose the second data set of a file two readers can read, so that probing
+// goes on with the later readers; 0 on every other path.
+extern int g_UseSecondDataType;
+
 // ---- Operations ---------------------------------------------------------------------------------
 
 // Clears the single-record fields of the read result before a reader fills it.  Counts beyond

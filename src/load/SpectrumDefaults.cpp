@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
+#include "load/RecordNavigation.h"
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotStore.h"
@@ -60,6 +61,7 @@ void ResetSpectrumDefaults() {
   controls.SetControlText(kDescriptionEditId, "");
   g_FileInstrumentInfo[0] = '\0';
   g_CurrentRecord = 0;
+  g_ShownRecordCount = 0;
   // Every other writer of the record box shows "%ld  of  %ld", with two blanks each side.
   controls.SetControlText(kRecordBoxId, kNoRecordsText);
 

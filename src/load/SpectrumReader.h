@@ -78,6 +78,12 @@ class SpectrumReader {
   // files written as SPE text (load/IaeaSpeReader.cpp).  Answers READER_DETECT, READER_OPEN and
   // READER_READ; every other mode gives 0.
   int ReadIaeaSpeFile(ShortReaderRequest request);
+
+  // N42 XML instrument data files of the 2006 form from hand-held, laboratory and portal
+  // instruments and their makers' dialects (readers/n42/N42v2006Reader.h).  Answers READER_DETECT,
+  // READER_INFO, READER_OPEN, READER_READ, READER_READ_FOR_SUM, READER_OPEN_SECOND and
+  // READER_READ_SECOND; a read returns the record number asked for.
+  int ReadN42v2006(ReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;

@@ -1,6 +1,7 @@
 #include "load/XmlScan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -77,6 +78,19 @@ unsigned char PeekNextNonZero(platform::File& file) {
   return 0;
 }
 
+// What a byte means to the text scan, looked up once per byte.
+enum class TextByte : unsigned char { Plain, TagStart, Zero, Suspicious };
+struct TextByteTable {
+  TextByte kind[256];
+  constexpr TextByteTable() : kind() {
+    for (int c = 1; c < 9; ++c) kind[c] = TextByte::Suspicious;
+    kind['?'] = TextByte::Suspicious;
+    kind['<'] = TextByte::TagStart;
+    kind[0] = TextByte::Zero;
+  }
+};
+constexpr TextByteTable kTextBytes;
+
 bool IsPrintable(unsigned char c) { return c >= '!' && c <= '~'; }
 
 // Appends to a result that keeps its first capacity - 1 characters and overwrites its last place
@@ -92,26 +106,56 @@ void Append(int& length, int capacity, unsigned char c) {
 }  // namespace
 
 std::string SpectrumReader::ReadXmlText(platform::File& file) {
+  const int length = ScanXmlText(file);
+  if (length < 0) return kXmlEndOfFile;
+  return std::string(g_XmlText, static_cast<size_t>(length));
+}
+
+int ScanXmlText(platform::File& file) {
   XmlScanWindow& w = g_XmlWindow;
   if (UsedUp() || file.Tell() == 0) {
-    if (!RefillForScan(file, true)) return kXmlEndOfFile;
+    if (!RefillForScan(file, true)) return -1;
   }
+  // Long texts (channel lists) are the bulk of a file: work through the window in place instead
+  // of byte by byte through NextByte, with the same reloads and the same result.
   int length = 0;
+  char* const out = g_XmlText;
   for (;;) {
-    unsigned char c;
-    if (!NextByte(file, c)) return kXmlEndOfFile;  // a text without its "<" is dropped
-    if (c == 0) continue;
-    if (c == '<') {
-      --w.index;  // the next scan sees the "<" again
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(w.bytes);
+    const int count = w.count;
+    int i = w.index + 1;
+    unsigned corrupt = 0;
+    for (; i < count; ++i) {
+      const unsigned char c = bytes[i];
+      const TextByte kind = kTextBytes.kind[c];
+      if (kind != TextByte::Plain) {
+        if (kind == TextByte::TagStart) break;
+        if (kind == TextByte::Zero) continue;
+        ++corrupt;
+      }
+      if (length < kXmlTextCapacity) {
+        out[length++] = static_cast<char>(c);
+      } else {
+        out[kXmlTextCapacity - 1] = static_cast<char>(c);
+      }
+    }
+    g_CorruptCharCount += corrupt;
+    if (i < count) {
+      w.index = i - 1;  // the next scan sees the "<" again
       break;
     }
-    if (c < 9 || c == '?') ++g_CorruptCharCount;
-    Append(length, kXmlTextCapacity, c);
+    // The window is used up: reload it, as NextByte does.
+    w.index = count - 1;
+    if (w.count < kXmlWindowSize || !Refill(file)) {
+      w.index = w.count;
+      file.Seek(w.start + w.count);
+      return -1;  // a text without its "<" is dropped
+    }
   }
   // In the last part of the file, leave the file at the byte before the "<".  Never at 0: the next
   // scan would take the file for just opened and read it again from the start.
   if (w.count < kXmlWindowSize && w.start + w.index > 0) file.Seek(w.start + w.index);
-  return std::string(g_XmlText, static_cast<size_t>(length));
+  return length;
 }
 
 std::string SpectrumReader::ReadXmlTag(platform::File& file) {
@@ -120,9 +164,20 @@ std::string SpectrumReader::ReadXmlTag(platform::File& file) {
     if (!RefillForScan(file, false)) return kXmlEndOfFile;
   }
   unsigned char c = 0;
-  do {
+  // Pass over the text before the tag a window at a time.
+  for (;;) {
+    const int from = w.index + 1;
+    if (from < w.count) {
+      const void* hit = std::memchr(w.bytes + from, '<', static_cast<size_t>(w.count - from));
+      if (hit != nullptr) {
+        w.index = static_cast<int>(static_cast<const char*>(hit) - w.bytes);
+        break;
+      }
+      w.index = w.count - 1;
+    }
     if (!NextByte(file, c)) return kXmlEndOfFile;
-  } while (c != '<');
+    if (c == '<') break;
+  }
   g_XmlTagStart = w.start + w.index;
 
   int length = 0;

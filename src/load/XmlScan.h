@@ -40,3 +40,10 @@ extern char g_XmlText[kXmlTextCapacity + 1];
 
 // Makes the next scan reload the window from the file's position.
 void MarkXmlWindowUsedUp();
+
+namespace platform {
+class File;
+}
+// SpectrumReader::ReadXmlText without the copy: the text's length, the text itself in
+// g_XmlText[0 .. length - 1] until the next scan; -1 where ReadXmlText returns kXmlEndOfFile.
+int ScanXmlText(platform::File& file);

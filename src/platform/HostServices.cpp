@@ -1,5 +1,8 @@
 #include "platform/HostServices.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 
 namespace platform {
@@ -26,6 +29,27 @@ const char* AnswerName(int answer) {
     case IDNO: return "No";
     default: return "?";
   }
+}
+
+void HostServices::CopyPictureToClipboard(const Canvas&) {}
+
+bool HostServices::SavePictureFile(const Canvas&, const std::string& path, PictureFormat, std::string& error) {
+  error = "Cannot write \"" + path + "\": no picture writer is available.";
+  return false;
+}
+
+void HostServices::PlaySoundAndWait(std::span<const uint8_t>) { MessageBeep(0xFFFFFFFFu); }
+
+std::unique_ptr<PrinterDevice> HostServices::ChoosePrinter() { return nullptr; }
+
+bool HostServices::OpenWebAddress(const std::string&) { return false; }
+
+bool HostServices::OpenDocument(const std::string&) { return false; }
+
+std::string HostServices::ComputerName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
 }
 
 int DefaultAnswer(unsigned style) {

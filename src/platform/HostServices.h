@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ struct Font {
   bool bold = false;
   bool italic = false;
   int escapement = 0;  // tenths of a degree; 0 or 900
+  // Finer sizes: when above 0, the size in tenths of a point (overrides pointSize); when
+  // pixelHeight is above 0, the character height in pixels (overrides both).
+  int pointTenths = 0;
+  int pixelHeight = 0;
+  bool thin = false;  // the thinnest weight the face has
 };
 
 // A filter pair as the Windows dialogs take it: "SPE files (*.spe)" and "*.spe;*.SPE".
@@ -104,6 +110,39 @@ class ProgressWindow {
   virtual void SetBar(int pos) = 0;
 };
 
+class Canvas;
+
+// A printer chosen in the print dialog, in the GDI model: one document of pages, sizes in the
+// printer's device pixels.  Drawing happens between StartPage and EndPage.
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  virtual int DpiX() const = 0;        // LOGPIXELSX
+  virtual int DpiY() const = 0;        // LOGPIXELSY
+  virtual int PageWidth() const = 0;   // HORZRES: the printable width
+  virtual int PageHeight() const = 0;  // VERTRES: the printable height
+  // Height and external leading of a line of the printer's default font.
+  virtual int LineHeight() const = 0;
+  virtual int ExternalLeading() const = 0;
+  // False when the document cannot be started or the page cannot be opened.
+  virtual bool StartDocument(const std::string& name) = 0;
+  virtual bool StartPage() = 0;
+  // Draws `text` in the default font inside `box`, tabs expanded and words wrapped at its width;
+  // returns the bottom row of what was drawn (box.top + the height of the wrapped lines).
+  virtual int DrawWrappedText(const Rect& box, const std::string& text) = 0;
+  virtual void TextOut(int x, int y, const std::string& text) = 0;
+  // A one-pixel black outline of `r` (right and bottom excluded), unfilled.
+  virtual void FrameRect(const Rect& r) = 0;
+  // The whole picture stretched into `target`, pixels replicated (no smoothing).
+  virtual void DrawPicture(const Rect& target, const Canvas& picture) = 0;
+  // False when the page or the document could not be finished.
+  virtual bool EndPage() = 0;
+  virtual bool EndDocument() = 0;
+};
+
+// Picture-file formats the picture writer knows.
+enum class PictureFormat { Jpeg, Bmp, Tiff, Gif };
+
 class HostServices {
  public:
   virtual ~HostServices() = default;
@@ -134,6 +173,30 @@ class HostServices {
   virtual void ActivateMainWindow() = 0;
   // Screen rectangle of the main window (the parent that pop-ups centre on).
   virtual Rect MainWindowRect() const = 0;
+
+  // Pictures and sound.  The defaults (a host without a window system) do nothing, report
+  // failure or beep.
+  // Puts a copy of the picture on the clipboard.
+  virtual void CopyPictureToClipboard(const Canvas& picture);
+  // Writes the picture as a file of `format` at `path`.  The picture goes to a temporary file in
+  // the target's folder, which replaces the target only once it is complete; false, with `error`
+  // set, on any failure (the target is then as it was).
+  virtual bool SavePictureFile(const Canvas& picture, const std::string& path, PictureFormat format,
+                               std::string& error);
+  // Plays a complete WAVE file held in memory and returns when it has played; without a sound
+  // output it beeps (MessageBeep(0xFFFFFFFF)) instead.
+  virtual void PlaySoundAndWait(std::span<const uint8_t> wave);
+  // Shows the print dialog (one copy, no selection, no page numbers, no print-to-file) and
+  // returns the printer chosen; nullptr when cancelled.
+  virtual std::unique_ptr<PrinterDevice> ChoosePrinter();
+  // The name of this computer; empty when it cannot be found.
+  virtual std::string ComputerName();
+  // Hands an http or https address to the desktop's browser; any other address is not opened.
+  // False when nothing was opened (the default: no desktop).
+  virtual bool OpenWebAddress(const std::string& address);
+  // Opens an existing local file with the desktop's program for its type; false when nothing was
+  // opened (the default: no desktop).
+  virtual bool OpenDocument(const std::string& path);
 };
 
 // The host in force.  Until one is installed it is a console host: message boxes go to

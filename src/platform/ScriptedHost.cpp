@@ -1,5 +1,9 @@
 #include "platform/ScriptedHost.h"
 
+#include <algorithm>
+
+#include "platform/Canvas.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +25,64 @@ class ScriptedProgressWindow : public ProgressWindow {
 
  private:
   ScriptedHost::Progress* record_;
+};
+
+class ScriptedPrinter : public PrinterDevice {
+ public:
+  explicit ScriptedPrinter(ScriptedHost::Printer* record) : r_(record) {}
+  int DpiX() const override { return r_->dpiX; }
+  int DpiY() const override { return r_->dpiY; }
+  int PageWidth() const override { return r_->pageWidth; }
+  int PageHeight() const override { return r_->pageHeight; }
+  int LineHeight() const override { return r_->lineHeight; }
+  int ExternalLeading() const override { return r_->externalLeading; }
+  bool StartDocument(const std::string& name) override {
+    r_->documentName = name;
+    return !r_->failStart;
+  }
+  bool StartPage() override {
+    r_->pageStarted = !r_->failPage;
+    return !r_->failPage;
+  }
+  // Words wrap at a fixed width per character; tabs count as one character.
+  int DrawWrappedText(const Rect& box, const std::string& text) override {
+    const int perLine = std::max(1, box.Width() / std::max(1, r_->charWidth));
+    int lines = 1, used = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find(' ', pos);
+      if (end == std::string::npos) end = text.size();
+      const int word = static_cast<int>(end - pos);
+      if (used > 0 && used + 1 + word > perLine) {
+        ++lines;
+        used = word;
+      } else {
+        used += (used > 0 ? 1 : 0) + word;
+      }
+      pos = end + 1;
+    }
+    Rect drawn = box;
+    drawn.bottom = box.top + lines * r_->lineHeight;
+    r_->wrapped.push_back({drawn, text});
+    return drawn.bottom;
+  }
+  void TextOut(int x, int y, const std::string& text) override { r_->texts.push_back({Rect{x, y, x, y}, text}); }
+  void FrameRect(const Rect& r) override { r_->frames.push_back(r); }
+  void DrawPicture(const Rect& target, const Canvas& picture) override {
+    r_->pictureTargets.push_back(target);
+    r_->pictures.push_back({picture.Width(), picture.Height(), {}, PictureFormat::Jpeg});
+  }
+  bool EndPage() override {
+    r_->pageEnded = !r_->failEnd;
+    return !r_->failEnd;
+  }
+  bool EndDocument() override {
+    r_->documentEnded = true;
+    return true;
+  }
+
+ private:
+  ScriptedHost::Printer* r_;
 };
 
 }  // namespace
@@ -47,6 +109,33 @@ void ScriptedHost::QueueFolder(std::string folder) { folders_.push_back(std::mov
 
 void ScriptedHost::QueueColour(std::optional<uint32_t> colour) { colours_.push_back(colour); }
 
+void ScriptedHost::QueuePrinter(Printer printer) { printerQueue_.push_back(std::move(printer)); }
+
+void ScriptedHost::QueuePrinter() { QueuePrinter(Printer{}); }
+
+void ScriptedHost::CopyPictureToClipboard(const Canvas& picture) {
+  clipboard_.push_back({picture.Width(), picture.Height(), {}, PictureFormat::Jpeg});
+}
+
+bool ScriptedHost::SavePictureFile(const Canvas& picture, const std::string& path, PictureFormat format,
+                                   std::string& error) {
+  error.clear();
+  if (pictureWriter_ && !pictureWriter_(picture, path, format, error)) return false;
+  saved_.push_back({picture.Width(), picture.Height(), path, format});
+  return true;
+}
+
+std::unique_ptr<PrinterDevice> ScriptedHost::ChoosePrinter() {
+  if (printerQueue_.empty()) {
+    ReportUnexpected("unexpected print dialog");
+    return nullptr;
+  }
+  printers_.push_back(std::make_unique<Printer>(std::move(printerQueue_.front())));
+  printerQueue_.pop_front();
+  if (printers_.back()->cancelled) return nullptr;
+  return std::make_unique<ScriptedPrinter>(printers_.back().get());
+}
+
 void ScriptedHost::SetUnexpectedHandler(std::function<void(const std::string&)> handler) {
   unexpectedHandler_ = std::move(handler);
 }
@@ -57,7 +146,7 @@ void ScriptedHost::SetTextMetrics(int widthPerChar, int height) {
 }
 
 size_t ScriptedHost::PendingAnswers() const {
-  return answers_.size() + openFiles_.size() + saveFiles_.size() + folders_.size() + colours_.size();
+  return answers_.size() + openFiles_.size() + saveFiles_.size() + folders_.size() + colours_.size() + printerQueue_.size();
 }
 
 void ScriptedHost::ClearRecords() {
@@ -68,6 +157,9 @@ void ScriptedHost::ClearRecords() {
   progress_.clear();
   repaints_ = 0;
   activations_ = 0;
+  clipboard_.clear();
+  saved_.clear();
+  sounds_ = 0;
 }
 
 void ScriptedHost::ReportUnexpected(const std::string& what) {
@@ -102,6 +194,7 @@ FileDialogResult ScriptedHost::OpenFileDialog(const FileDialogRequest& request) 
 }
 
 FileDialogResult ScriptedHost::SaveFileDialog(const FileDialogRequest& request) {
+  lastSave_ = request;
   if (saveFiles_.empty()) {
     ReportUnexpected("unexpected save dialog \"" + request.title + "\"");
     return {};

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,36 @@ class ScriptedHost : public HostServices {
     int code = IDOK;
     std::string expectedText;  // when not empty, the box text must contain it
   };
+  // A picture handed to the clipboard or to the picture writer (its size, and the file's path
+  // and format for a file).
+  struct PictureOutput {
+    int width = 0, height = 0;
+    std::string path;
+    PictureFormat format = PictureFormat::Jpeg;
+  };
+  // A printer for the next print dialog, and what was printed on it.
+  struct Printer {
+    int dpiX = 600, dpiY = 600;
+    int pageWidth = 5100, pageHeight = 6600;
+    int lineHeight = 100, externalLeading = 0;
+    int charWidth = 50;          // text is measured at a fixed width per character
+    bool failStart = false;      // StartDocument fails
+    bool failPage = false;       // StartPage fails
+    bool failEnd = false;        // EndPage fails
+    bool cancelled = false;      // the dialog is cancelled (no printer)
+    // What happened.
+    std::string documentName;
+    bool pageStarted = false, pageEnded = false, documentEnded = false;
+    struct Text {
+      Rect box;  // the box asked for, with its bottom as drawn
+      std::string text;
+    };
+    std::vector<Text> wrapped;
+    std::vector<Text> texts;  // TextOut: the box's top-left corner only
+    std::vector<Rect> frames;
+    std::vector<PictureOutput> pictures;
+    std::vector<Rect> pictureTargets;
+  };
 
   ScriptedHost();
   ~ScriptedHost() override;
@@ -44,6 +75,13 @@ class ScriptedHost : public HostServices {
   void QueueSaveFile(std::string path, int filterIndex = 1);
   void QueueFolder(std::string folder);
   void QueueColour(std::optional<uint32_t> colour);
+  // The printer the next print dialog returns (without one the dialog is unexpected and cancelled).
+  void QueuePrinter(Printer printer);
+  void QueuePrinter();
+  // Decides whether a picture file is written (the default writes nothing and succeeds).
+  void SetPictureWriter(std::function<bool(const Canvas&, const std::string& path, PictureFormat, std::string& error)> writer) {
+    pictureWriter_ = std::move(writer);
+  }
   // Called with a description of every unexpected question or dialog.
   void SetUnexpectedHandler(std::function<void(const std::string&)> handler);
   // Outer rectangle of the main window, which pop-ups centre on.
@@ -60,6 +98,13 @@ class ScriptedHost : public HostServices {
   const std::vector<std::unique_ptr<Progress>>& ProgressWindows() const { return progress_; }
   int RepaintCount() const { return repaints_; }
   int ActivateCount() const { return activations_; }
+  const std::vector<PictureOutput>& ClipboardPictures() const { return clipboard_; }
+  const std::vector<PictureOutput>& SavedPictures() const { return saved_; }
+  int SoundsPlayed() const { return sounds_; }
+  // Every printer the print dialog returned, with what was printed on it.
+  const std::vector<std::unique_ptr<Printer>>& Printers() const { return printers_; }
+  // The last save dialog's request.
+  const FileDialogRequest& LastSaveRequest() const { return lastSave_; }
   // Answers and dialog results still waiting in the queues.
   size_t PendingAnswers() const;
   // The text of the last box, or "" when none was shown.
@@ -79,6 +124,12 @@ class ScriptedHost : public HostServices {
   void RepaintNow() override { ++repaints_; }
   void ActivateMainWindow() override { ++activations_; }
   Rect MainWindowRect() const override { return mainWindow_; }
+  void CopyPictureToClipboard(const Canvas& picture) override;
+  bool SavePictureFile(const Canvas& picture, const std::string& path, PictureFormat format,
+                       std::string& error) override;
+  void PlaySoundAndWait(std::span<const uint8_t>) override { ++sounds_; }
+  std::unique_ptr<PrinterDevice> ChoosePrinter() override;
+  std::string ComputerName() override { return "scripted-host"; }
 
  private:
   void ReportUnexpected(const std::string& what);
@@ -88,6 +139,13 @@ class ScriptedHost : public HostServices {
   std::deque<FileDialogResult> saveFiles_;
   std::deque<std::string> folders_;
   std::deque<std::optional<uint32_t>> colours_;
+  std::deque<Printer> printerQueue_;
+  std::function<bool(const Canvas&, const std::string&, PictureFormat, std::string&)> pictureWriter_;
+  std::vector<PictureOutput> clipboard_;
+  std::vector<PictureOutput> saved_;
+  std::vector<std::unique_ptr<Printer>> printers_;
+  FileDialogRequest lastSave_;
+  int sounds_ = 0;
   std::function<void(const std::string&)> unexpectedHandler_;
 
   std::vector<Box> boxes_;

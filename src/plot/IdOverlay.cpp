@@ -103,7 +103,7 @@ class OverlayPass {
     const std::vector<Entry> list = DisplayList();
     BuildModel(list);
     DrawResiduals();
-    DrawModel();
+    if (!p_.overlayWithoutModel) DrawModel();
     for (const Entry& entry : list) DrawEntry(entry);
   }
 
@@ -237,7 +237,7 @@ class OverlayPass {
       const Candidate main{Candidate::kMain, ch, w, Height(area, w), e};
       if (!DrawCandidate(main, entry, line, e, hf, mainSig)) continue;
       // Escape peaks of a strong line above 1100 keV.
-      if (e <= 1100 || mainSig <= 2.5) continue;
+      if (e <= 1100 || mainSig <= 2.5 || p_.overlayWithoutModel) continue;
       const double single = Cubic(g_EscapeRatioSingle, e) * area;
       if (single * hf > 5) DrawEscape(Candidate::kSingleEscape, e - 511, single, entry, line, e, hf);
       const double dbl = Cubic(g_EscapeRatioDouble, e) * area;

@@ -53,11 +53,16 @@ void SelectIfAny(Canvas& c, const Pen* pen) {
 
 bool InPicture(const RenderProfile& p, int x) { return x >= 0 && x <= p.width; }
 
+int MarkerX(const RenderProfile& p, int k) { return p.markerColumns != nullptr ? p.markerColumns[k] : g_LineMarkerImageX[k]; }
+
+// A marker the profile leaves out (the picture draws categories 1 to 7 only).
+bool Skipped(const RenderProfile& p, int k) { return MarkerCategory(k) > p.markerCategoryLimit; }
+
 // The calibration markers that the next marker would cover: the last marker, or one whose next
 // marker stands at most two columns to its right.
-bool CalibrationOnTop(int k, int n) {
+bool CalibrationOnTop(const RenderProfile& p, int k, int n) {
   if (MarkerCategory(k) != kCategoryCalibration) return false;
-  return k == n - 1 || g_LineMarkerImageX[k + 1] <= g_LineMarkerImageX[k] + 2;
+  return k == n - 1 || MarkerX(p, k + 1) <= MarkerX(p, k) + 2;
 }
 
 // Opaque blanks over the two text rows right of a marker line, then its first text.
@@ -70,7 +75,7 @@ void EraseAndWriteFirstText(const RenderProfile& p, int k, int x, int blanks) {
   c.TextOut(x - 1, p.markerRow1, blank);
   c.TextOut(x - 1, p.markerRow2, blank);
   c.SetBackgroundMode(BackgroundMode::Transparent);
-  c.TextOut(x + 3, p.markerRow1, S().markerTexts1[k]);
+  c.TextOut(x + 3 * p.unit, p.markerRow1, S().markerTexts1[k]);
 }
 
 // The legend box: filled with the background, framed in grey, texts transparent from here on.
@@ -287,9 +292,21 @@ void DrawEnergyWindows(const RenderProfile& p) {
   const ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
   if (w.shown != 1) return;
   // The light shades on a light background (the colour read as a number), the dark ones else.
-  const bool light = g_ColorPrefs[kColorPrefBackgroundInEffect] >= 6000000u;
-  g_SumWindowShadeUsed = light ? g_ChartEnergyWindows.sum_color : g_ChartEnergyWindows.sum_color_dark;
-  g_NormWindowShadeUsed = light ? g_ChartEnergyWindows.norm_color : g_ChartEnergyWindows.norm_color_dark;
+  Colour sumShade, normShade;
+  if (p.forPicture && p.autoColours) {
+    // The picture's automatic colours are light.
+    sumShade = g_ChartEnergyWindows.sum_color;
+    normShade = g_ChartEnergyWindows.norm_color;
+  } else if (p.forPicture) {
+    // The picture keeps the shades the live plot used last.
+    sumShade = g_SumWindowShadeUsed;
+    normShade = g_NormWindowShadeUsed;
+  } else {
+    const bool light = g_ColorPrefs[kColorPrefBackgroundInEffect] >= 6000000u;
+    sumShade = g_SumWindowShadeUsed = light ? g_ChartEnergyWindows.sum_color : g_ChartEnergyWindows.sum_color_dark;
+    normShade = g_NormWindowShadeUsed =
+        light ? g_ChartEnergyWindows.norm_color : g_ChartEnergyWindows.norm_color_dark;
+  }
   auto shade = [&p](double lo, double hi, Colour colour) {
     const int x1 = std::max(p.map.Column(lo), 0);
     const int x2 = std::min(p.map.Column(hi), p.farColumn);
@@ -297,9 +314,9 @@ void DrawEnergyWindows(const RenderProfile& p) {
     p.picture->FillRect(platform::Rect{x1, p.lineTop, x2, p.lineBottom}, colour);
   };
   // The selected window is shaded last, over the other.
-  if (w.sum_on_top == 0) shade(w.sum_low, w.sum_high, g_SumWindowShadeUsed);
-  if (w.norm_mode == 2) shade(w.norm_low, w.norm_high, g_NormWindowShadeUsed);
-  if (w.sum_on_top == 1) shade(w.sum_low, w.sum_high, g_SumWindowShadeUsed);
+  if (w.sum_on_top == 0) shade(w.sum_low, w.sum_high, sumShade);
+  if (w.norm_mode == 2) shade(w.norm_low, w.norm_high, normShade);
+  if (w.sum_on_top == 1) shade(w.sum_low, w.sum_high, sumShade);
 }
 
 void ClosePeakLabelWindow() {
@@ -318,8 +335,9 @@ void DrawLineMarkers(const RenderProfile& p, bool widePosition) {
   const bool presentation = g_PresentationMode == 1;
   for (int k = 0; k < n; ++k) {
     const int category = MarkerCategory(k);
+    if (Skipped(p, k)) continue;
     if (category >= 1 && category <= 8) s.categoryShown[category] = 1;
-    const int x = g_LineMarkerImageX[k];
+    const int x = MarkerX(p, k);
     if (!InPicture(p, x)) continue;
     SelectIfAny(c, CategoryPen(p, category, widePosition));
     VerticalLine(c, x, p.lineTop, p.lineBottom);
@@ -327,9 +345,9 @@ void DrawLineMarkers(const RenderProfile& p, bool widePosition) {
   }
   // Calibration markers that a neighbour covered are drawn again on top.
   for (int k = 0; k < n; ++k) {
-    if (!CalibrationOnTop(k, n)) continue;
+    if (!CalibrationOnTop(p, k, n)) continue;
     s.categoryShown[kCategoryCalibration] = 1;
-    const int x = g_LineMarkerImageX[k];
+    const int x = MarkerX(p, k);
     if (!InPicture(p, x)) continue;
     c.SelectPen(p.style.categoryWide[kCategoryCalibration]);
     VerticalLine(c, x, p.lineTop, p.lineBottom);
@@ -343,25 +361,25 @@ void DrawMarkerTexts(const RenderProfile& p) {
   const int n = MarkerCount();
   const bool wide = g_WideChannels == 1;
   for (int k = 0; k < n; ++k) {
-    const int x = g_LineMarkerImageX[k];
-    if (!InPicture(p, x)) continue;
-    EraseAndWriteFirstText(p, k, x, 21);
+    const int x = MarkerX(p, k);
+    if (!InPicture(p, x) || Skipped(p, k)) continue;
+    EraseAndWriteFirstText(p, k, x, p.markerBlanks);
     const int category = MarkerCategory(k);
     if (category == kCategoryHighlighted) {
       g_HighlightedMarkerDrawnAt = k;
       continue;
     }
-    c.TextOut(x + 3, p.markerRow2, s.markerTexts2[k]);
+    c.TextOut(x + 3 * p.unit, p.markerRow2, s.markerTexts2[k]);
     // The top of the line again, over the blanks.
     SelectIfAny(c, CategoryPen(p, category, wide));
     VerticalLine(c, x, p.lineTop, p.markerTick);
     if (g_PresentationMode == 1 && category == kCategoryVeryWeak) VerticalLine(c, x + 1, p.lineTop, p.markerTick);
   }
   for (int k = 0; k < n; ++k) {
-    const int x = g_LineMarkerImageX[k];
-    if (!CalibrationOnTop(k, n) || !InPicture(p, x)) continue;
-    EraseAndWriteFirstText(p, k, x, 21);
-    c.TextOut(x + 3, p.markerRow2, s.markerTexts2[k]);
+    const int x = MarkerX(p, k);
+    if (!CalibrationOnTop(p, k, n) || !InPicture(p, x)) continue;
+    EraseAndWriteFirstText(p, k, x, p.markerBlanks);
+    c.TextOut(x + 3 * p.unit, p.markerRow2, s.markerTexts2[k]);
     c.SelectPen(p.style.categoryWide[kCategoryCalibration]);
     VerticalLine(c, x, p.lineTop, p.markerTick);
   }

@@ -82,6 +82,23 @@ struct RenderProfile {
   int markerRow1 = 1, markerRow2 = 13, markerTick = 30;
   int legendLeft = 0, legendTop = 0, legendWidth = 0;
   PlotStyle style;
+
+  // Switches of the plot picture for the clipboard, the printer and files (plot/PlotPicture.h);
+  // the live plot keeps these defaults.
+  bool forPicture = false;  // ROIs only read; highlighted ROI light; energy windows in the shades last used
+  bool autoColours = false; // the picture's automatic (light) colours are in force
+  int unit = 1;          // the picture's pixel unit u: widths of the sum and escape marks, text offsets
+  int roiBottom = -1;    // row the ROI polygons close on; -1: lineBottom
+  int markLineBottom = -1;              // bottom of the sum and escape lines; -1: lineBottom
+  int farMark = 20000;                  // sum and escape marks this far right or further are left out
+  const int* markerColumns = nullptr;   // line-marker columns; null: g_LineMarkerImageX
+  int markerCategoryLimit = 8;          // highest line-marker category drawn
+  int markerBlanks = 21;                // blanks that erase a marker's text rows
+  enum class TracePass { Presentation, Thicker, None };
+  // The second pass of each trace: one row higher in presentation mode (live), one row lower
+  // (and one column right on histogram steps) for thicker lines, or none.
+  TracePass tracePass = TracePass::Presentation;
+  bool overlayWithoutModel = false;     // identification overlay without the model curve and escape peaks
 };
 
 // The live plot: the engine's pictures, windows, pens and fonts.

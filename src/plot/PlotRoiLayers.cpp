@@ -237,11 +237,19 @@ void DrawRoiShading(const RenderProfile& p) {
   const PlotMapping& map = p.map;
   RoiTable& t = g_RoiTable;
   const bool byEnergy = g_RoiEnergiesFixed == 1 || g_BatchRoiMode == 1;
+  const int bottom = p.roiBottom >= 0 ? p.roiBottom : p.lineBottom;
   for (int i = 0; i < rois; ++i) {
     polygons.pointCounts[i] = 0;
     polygons.firstPoints[i] = g_RoiShadePointCount;
     double lowCh, highCh, lowE, highE;
-    if (byEnergy) {
+    if (p.forPicture) {
+      // The picture reads the table as the live plot left it.
+      lowCh = LowClamp(t.lowerChannel[i], 0.0);
+      highCh = t.upperChannel[i];
+      highCh = highCh >= kMaxChannel ? kMaxChannel + 1 : (highCh < -0.049 ? -0.49 : highCh);
+      lowE = t.lowerEnergy[i];
+      highE = t.upperEnergy[i];
+    } else if (byEnergy) {
       // The energies rule: channels follow them (and are written back).
       g_PreciseInverseRois = 1;
       lowCh = LowClamp(EnergyToChannel(t.lowerEnergy[i]), 0.0);
@@ -270,12 +278,12 @@ void DrawRoiShading(const RenderProfile& p) {
     const int x0 = map.Column(lowE), xR = map.Column(highE);
     Point* points = g_RoiShadePoints;
     int& count = g_RoiShadePointCount;
-    AddPoint(points, count, kPlotPointLimit, Point{x0, p.lineBottom});
+    AddPoint(points, count, kPlotPointLimit, Point{x0, bottom});
     AddPoint(points, count, kPlotPointLimit, Point{x0, TraceRowAt(map, lowCh, lo)});
     AppendTraceBetween(map, lo, hi, lowE, highE, points, count);
     AddPoint(points, count, kPlotPointLimit, Point{xR, TraceRowAt(map, highCh, hi)});
-    AddPoint(points, count, kPlotPointLimit, Point{xR, p.lineBottom});
-    AddPoint(points, count, kPlotPointLimit, Point{x0, p.lineBottom});
+    AddPoint(points, count, kPlotPointLimit, Point{xR, bottom});
+    AddPoint(points, count, kPlotPointLimit, Point{x0, bottom});
     polygons.pointCounts[i] = count - polygons.firstPoints[i];
     polygons.polygonCounts[polygons.polygonCount++] = polygons.pointCounts[i];
   }
@@ -295,7 +303,7 @@ void DrawRoiShading(const RenderProfile& p) {
   g_LastHighlightedRoiDrawn = g;
   const int i = g - 1;
   if (ChannelToEnergy(t.upperChannel[i]) <= map.xMin || ChannelToEnergy(t.lowerChannel[i]) >= map.xMax) return;
-  const bool dark = g_DarkBackground == 1;
+  const bool dark = g_DarkBackground == 1 && !p.forPicture;
   c.SelectBrush(dark ? p.style.shade : p.style.yellowBrush);
   c.SelectPen(dark ? p.style.yellow : p.style.olive);
   if (polygons.pointCounts[i] > 0) c.Polygon(PolygonOf(i));

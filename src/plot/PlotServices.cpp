@@ -1,5 +1,5 @@
 #include "plot/PlotServices.h"
 
-#include "app/StandInCalls.h"
+#include "plot/PlotMouse.h"
 
-void ClearUserLineClickGuard() { ReportStandInCall("ClearUserLineClickGuard"); }
+void ClearUserLineClickGuard() { g_UserLineTimerPending = 0; }

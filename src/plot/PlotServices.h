@@ -12,6 +12,6 @@
 #include "plot/PlotView.h"
 #include "plot/RoiCommands.h"
 
-// Forgets the click that armed the user-line question, so a late double-click no longer takes
-// the line back.  The plot's click handling fills it; until then it does nothing.
+// Marks the user-line question (timer 0x19D) as no longer armed.  A double-click within 0.5 s of
+// the click still takes the line back while the line is pending.
 void ClearUserLineClickGuard();

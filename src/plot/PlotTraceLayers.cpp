@@ -21,8 +21,6 @@ using platform::Rect;
 
 namespace {
 
-// Marks this far right or further are not drawn.
-constexpr int kFarMark = 20000;
 
 // One kind of peak label: the primary spectrum's or the second spectrum's.
 struct LabelKind {
@@ -91,36 +89,45 @@ void PlaceLabels(const RenderProfile& p, const LabelKind& kind, double fullEnerg
 }
 
 // A trace, and in presentation mode the same once more one row higher.
-bool DrawTrace(const RenderProfile& p, const platform::Pen& pen, const Point* points, int count, int loaded) {
+bool DrawTrace(const RenderProfile& p, const platform::Pen& pen, const Point* points, int count, int loaded,
+               bool histogram) {
   Canvas& c = *p.picture;
   c.SelectPen(pen);
   count = std::clamp(count, 0, kPlotPointCapacity);
   if (loaded != 1 || count <= 1) return false;
   std::vector<Point> line(points, points + count);
   c.Polyline(line);
-  if (g_PresentationMode == 1) {
+  if (p.tracePass == RenderProfile::TracePass::Presentation && g_PresentationMode == 1) {
     for (Point& point : line) --point.y;
+    c.Polyline(line);
+  } else if (p.tracePass == RenderProfile::TracePass::Thicker) {
+    for (Point& point : line) {
+      ++point.y;
+      if (histogram) ++point.x;
+    }
     c.Polyline(line);
   }
   return true;
 }
 
-void ThreeLines(Canvas& c, int x, int top, int bottom) {
-  for (int dx = -1; dx <= 1; ++dx) {
+// Lines over columns x - u .. x + u (u = 1 on the live plot).
+void ThreeLines(Canvas& c, int x, int top, int bottom, int u) {
+  for (int dx = -u; dx <= u; ++dx) {
     c.MoveTo(x + dx, top);
     c.LineTo(x + dx, bottom);
   }
 }
 
 void MarkLine(const RenderProfile& p, int x, int bottom) {
-  if (x >= kFarMark) return;
+  if (x >= p.farMark) return;
   p.picture->SelectPen(p.style.sumPeakLine);
-  ThreeLines(*p.picture, x, p.lineTop, bottom);
+  ThreeLines(*p.picture, x, p.lineTop, bottom, p.unit);
 }
 
+// A bar 3u wide from column x - u.
 void MarkBar(const RenderProfile& p, int x, int bottom) {
-  if (x <= 0 || x >= kFarMark) return;
-  p.picture->FillRect(Rect{x - 1, p.lineTop, x + 2, bottom}, p.style.sumPeakColour);
+  if (x <= 0 || x >= p.farMark) return;
+  p.picture->FillRect(Rect{x - p.unit, p.lineTop, x + 2 * p.unit, bottom}, p.style.sumPeakColour);
 }
 
 // The texts of one mark, one or two rows, written only when they fit in the picture.
@@ -131,11 +138,11 @@ void MarkTexts(const RenderProfile& p, int x, const std::string& first, const st
   c.SetTextColour(p.style.sumPeakColour);
   c.SetBackgroundColour(p.style.background);
   c.SetBackgroundMode(BackgroundMode::Opaque);
-  const std::string blanks(21, ' ');
-  c.TextOut(xt + 2, 1, blanks);
+  const std::string blanks(static_cast<size_t>(p.markerBlanks), ' ');
+  c.TextOut(xt + 2, p.markerRow1, blanks);
   if (second != nullptr) c.TextOut(xt + 2, p.markerRow2, blanks);
-  c.TextOut(xt + 3, 1, first);
-  if (second != nullptr) c.TextOut(xt + 3, p.markerRow2, *second);
+  c.TextOut(xt + 3 * p.unit, p.markerRow1, first);
+  if (second != nullptr) c.TextOut(xt + 3 * p.unit, p.markerRow2, *second);
 }
 
 std::string EnergyText(double e) { return platform::FormatPrintf(e >= 1000 ? "%.0f keV" : "%.1f keV", e); }
@@ -160,21 +167,22 @@ SumEscapeMarks DrawSumEscapeLines(const RenderProfile& p) {
   if (sum ? !(marks.e1 > 0 && marks.e2 > 0) : !(marks.e1 > 0 || marks.e2 > 0)) return m;
   m.active = true;
   const PlotMapping& map = p.map;
+  const int lineBottom = p.markLineBottom >= 0 ? p.markLineBottom : p.lineBottom;
   if (sum) {
     m.x1 = map.NearestColumn(marks.e1);
     m.x2 = map.NearestColumn(marks.e2);
     m.xs = map.NearestColumn(marks.e1 + marks.e2);
-    MarkLine(p, m.x1, p.lineBottom);
-    MarkLine(p, m.x2, p.lineBottom);
+    MarkLine(p, m.x1, lineBottom);
+    MarkLine(p, m.x2, lineBottom);
   } else {
     m.xs = map.NearestColumn(marks.e3);
     if (marks.e1 > 0) {
       m.x1 = map.NearestColumn(marks.e3 - 1022);
-      MarkLine(p, m.x1, p.lineBottom);
+      MarkLine(p, m.x1, lineBottom);
     }
     if (marks.e2 > 0) {
       m.x2 = map.NearestColumn(marks.e3 - 511);
-      MarkLine(p, m.x2, p.lineBottom);
+      MarkLine(p, m.x2, lineBottom);
     }
   }
   MarkBar(p, m.xs, p.lineBottom);
@@ -184,16 +192,16 @@ SumEscapeMarks DrawSumEscapeLines(const RenderProfile& p) {
 void DrawSumEscapeTexts(const RenderProfile& p, const SumEscapeMarks& m) {
   if (!m.active) return;
   const SumPeakMarkers& marks = g_SumPeakMarkers;
-  const int top = 2 * p.markerRow2 + 2;
+  const int top = p.forPicture ? p.markerTick : 2 * p.markerRow2 + 2;
   p.picture->SelectPen(p.style.sumPeakLine);
   // Each mark's lines or bar are drawn again over its blanks, down to `top`.
   auto line = [&](int x, const std::string& first, const std::string* second) {
-    if (x >= kFarMark) return;
+    if (x >= p.farMark) return;
     MarkTexts(p, x, first, second);
     MarkLine(p, x, top);
   };
   auto bar = [&](const std::string& first, const std::string& second) {
-    if (m.xs <= 0 || m.xs >= kFarMark) return;
+    if (m.xs <= 0 || m.xs >= p.farMark) return;
     MarkTexts(p, m.xs, first, &second);
     MarkBar(p, m.xs, top);
   };
@@ -210,7 +218,9 @@ void DrawSumEscapeTexts(const RenderProfile& p, const SumEscapeMarks& m) {
 }
 
 void DrawSecondTrace(const RenderProfile& p) {
-  if (!DrawTrace(p, p.style.plot2, g_PlotSecondPoints, g_AplotState.secondPointCount, g_PlotSecondLoaded)) return;
+  if (!DrawTrace(p, p.style.plot2, g_PlotSecondPoints, g_AplotState.secondPointCount, g_PlotSecondLoaded,
+                 g_SecondHistogramDrawn == 1))
+    return;
   if (g_SecondPeakLabelCount <= 0 || g_SecondLabelsShown != 1) return;
   Canvas& c = *p.picture;
   c.SetBackgroundMode(BackgroundMode::Transparent);
@@ -227,7 +237,8 @@ void DrawSecondTrace(const RenderProfile& p) {
 }
 
 void DrawPrimaryTrace(const RenderProfile& p) {
-  DrawTrace(p, p.style.plot1, g_PlotPrimaryPoints, g_AplotState.primaryPointCount, g_PlotPrimaryLoaded);
+  DrawTrace(p, p.style.plot1, g_PlotPrimaryPoints, g_AplotState.primaryPointCount, g_PlotPrimaryLoaded,
+            g_PrimaryHistogramDrawn == 1);
   if (g_PeakLabelCount <= 0 || g_PrimaryLabelsShown != 1) return;
   Canvas& c = *p.picture;
   c.SetBackgroundMode(BackgroundMode::Transparent);

@@ -424,11 +424,11 @@ TEST_F(LoadCompletion, AMultiRecordPortalFileEndsAtItsFirstRecord) {
   g_RecordCount = 5;
   g_DisplaySlotCount = 1;
   CompleteLoad(LoadCompletionInput{});
+  EXPECT_EQ(g_CurrentRecord, 1) << "record navigation wraps to record 1";
+  EXPECT_EQ(Text(kRecordBoxId), "1  of  5");
+  EXPECT_FALSE(Posted("------- Spectrum Number Change ---------")) << "a step the program makes posts no line";
   const auto& calls = standIns_.Calls();
-  const auto next = std::find(calls.begin(), calls.end(), "OnNextRecord");
-  ASSERT_NE(next, calls.end());
-  EXPECT_EQ(g_CurrentRecord, 0) << "record navigation wraps to record 1";
-  EXPECT_NE(std::find(next, calls.end(), "OpenCountRateChart"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenCountRateChart"), calls.end());
   EXPECT_TRUE(controls_->CommandAt(32807).enabled);
   g_SystemType = 0;
 }

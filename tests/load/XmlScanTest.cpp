@@ -116,6 +116,31 @@ TEST(ReadXmlText, KeepsTheFirstCharactersOfAnOverlongText) {
   EXPECT_EQ(g_SpectrumReader.ReadXmlTag(*file), "</a>");
 }
 
+// A text ending on either side of a window reload, with a zero byte, a "?" and a control byte
+// by the reload: the same text, count and next tag wherever the window boundary falls.
+TEST(ReadXmlText, ReadsATextAcrossWindowReloads) {
+  for (int end : {297, 298, 299, 300, 301, 302, 599, 600, 601}) {
+    std::string text(static_cast<size_t>(end - 3), 'x');
+    for (int at : {296, 297, 298, 299, 300, 301}) {
+      if (at - 3 < static_cast<int>(text.size())) text[static_cast<size_t>(at - 3)] = "\0?\x02z\0y"[at - 296];
+    }
+    XmlFile file("<a>" + text + "<b>" + std::string(static_cast<size_t>(end % 7), ' '));
+    std::string expected;
+    unsigned suspicious = 0;
+    for (char c : text) {
+      if (c != 0) expected += c;
+      if (c == '?' || c == '\x02') ++suspicious;
+    }
+    g_CorruptCharCount = 0;
+    EXPECT_EQ(g_SpectrumReader.ReadXmlTag(*file), "<a>");
+    EXPECT_EQ(g_SpectrumReader.ReadXmlText(*file), expected) << end;
+    EXPECT_EQ(g_CorruptCharCount, suspicious) << end;
+    EXPECT_EQ(g_SpectrumReader.ReadXmlTag(*file), "<b>") << end;
+    EXPECT_EQ(g_XmlTagStart, end) << end;
+    EXPECT_EQ(g_SpectrumReader.ReadXmlText(*file), kXmlEndOfFile) << end;
+  }
+}
+
 TEST(ReadXmlTag, RecordsWhereEachTagStartsAcrossWindows) {
   // Records far enough apart that the window is reloaded between them, one straddling a reload.
   std::string bytes = "<?xml version=\"1.0\"?><List>";

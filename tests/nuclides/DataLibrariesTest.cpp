@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/HotKeys.h"
 #include "app/MainState.h"
+#include "calibration/CalibrationCheck.h"
 #include "platform/Files.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
@@ -13,11 +15,13 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   g_StartupFinished = 0;
   ScriptedHostGuard host;
   StandInLog log;
+  g_HotKeysRegistered = 0;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), std::vector<std::string>{"CLEAR"});
-  const std::vector<std::string> expected{"BuildCalibrationSourceSummary", "UpdateReachbackMenuTexts",
-                                         "RebuildRecentFilesMenu", "RegisterHotKeys"};
+  const std::vector<std::string> expected{"UpdateReachbackMenuTexts"};
   EXPECT_EQ(log.Calls(), expected);
+  EXPECT_EQ(g_CalibrationSourceSummary, CalibrationSourceSummaryText());  // built for combo 1012
+  EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   // No embedded file is part of this build yet, so nothing is written.
   EXPECT_TRUE(platform::ListFolder(folder.Path()).empty());

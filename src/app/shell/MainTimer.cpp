@@ -13,6 +13,7 @@
 #include "peaks/FoundPeaks.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
 
 MainTimer::MainTimer(platform::WindowTimers& timers) : timers_(timers) {
@@ -65,15 +66,8 @@ void MainTimer::AskAboutUserLine() {
       "the User Line to a new position.",
       " Advanced Calibration", platform::MB_OKCANCEL);
   if (answer != platform::IDOK) {
-    // Take the line back with the undo step its drop recorded.  The counts never go below zero:
-    // a drop made while no undo step could be recorded leaves none to take back.
-    g_MarkerHighlightShown = 0;
-    g_HighlightedMarker = -1;
-    if (g_FoundPeakCount > 0) --g_FoundPeakCount;
-    if (g_UndoDepth > 0) --g_UndoDepth;
-    if (g_UndoTop > 0) --g_UndoTop;
-    UpdatePlotLineMarkers();
-    g_UserLinePending = 0;
+    // The line goes with the undo step its click recorded, each only when it was really added.
+    TakeBackUserLine();
     return;
   }
   // OK: the found or calibration line under the dropped one becomes a calibration point.  The

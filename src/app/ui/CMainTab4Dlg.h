@@ -1,9 +1,4 @@
-// The energy-calibration page.  Its capability fills it; until then the page is empty.
+// The energy-calibration page lives with its capability.
 #pragma once
 
-#include "app/ui/MainTabPage.h"
-
-class CMainTab4Dlg : public MainTabPage {
- public:
-  using MainTabPage::MainTabPage;
-};
+#include "calibration/ui/CMainTab4Dlg.h"

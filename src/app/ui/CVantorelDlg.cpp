@@ -44,6 +44,7 @@
 #include "platform/qt/Desktop.h"
 #include "calibration/CalibrationStore.h"
 #include "load/DropFiles.h"
+#include "load/EnterKey.h"
 #include "load/FileParameters.h"
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
@@ -258,9 +259,18 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   const platform::Size enlarged =
       EnlargedWindowSize(platform::Size{width(), height()}, VirtualScreenSize(this));
   resize(enlarged.cx, enlarged.cy);
+  SetupKeysAndToggles();
+  SetupPicture();
+  SetupCalibrationControls();
+  SetupRecordControls();
+  SetupRemainingCommands();
 }
 
 CVantorelDlg::~CVantorelDlg() {
+  TeardownRemainingCommands();
+  TeardownCalibrationControls();
+  TeardownPicture();
+  TeardownKeysAndToggles();
   SetFileInfoWindows(nullptr);
   fileInfo_.reset();
   mainTimer_.reset();
@@ -294,6 +304,7 @@ void CVantorelDlg::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("&File"));
   AddCommand(file, kOpenFileCommand, "Open File / Load Spectra", &CVantorelDlg::OnOpenFile);
+  AddPictureCommands(file);
   file->addSeparator();
   AddCommand(file, kExitCommand, "&Exit", &CVantorelDlg::OnExitCommand);
   // The recent files follow Exit and this separator.
@@ -301,8 +312,10 @@ void CVantorelDlg::BuildMenus() {
   QMenu* display = menuBar_->addMenu(tr("&Display"));
   AddCommand(display, kDisplayFileParametersCommand, "Display File Parameters",
              &CVantorelDlg::OnDisplayFileParameters);
+  AddKeysAndTogglesMenus(file, display);
   QMenu* help = menuBar_->addMenu(tr("&Help"));
   AddCommand(help, kAboutCommand, "About Vantorel", &CVantorelDlg::OnAboutCommand);
+  AddRemainingCommandMenus(help);
 }
 
 void CVantorelDlg::BuildControls() {
@@ -398,6 +411,7 @@ void CVantorelDlg::SetupMainWindow() {
   g_MainWindowReady = 1;
 
   InitialiseBars();
+  ConnectPlotInput();
   CheckControl(1023, 1);  // drag zoom mode
   CheckControl(1041, 1);  // logarithmic scale
   SetStartControlStates();
@@ -452,6 +466,7 @@ bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CVantorelDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) OnNcActivate(isActiveWindow());
   if (event->type() != QEvent::WindowStateChange) return;
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   if (isMinimized()) {
@@ -564,7 +579,10 @@ void CVantorelDlg::EnableControl(int id, bool enabled) {
   if (QWidget* w = Control(id)) w->setEnabled(enabled);
 }
 
-void CVantorelDlg::SetControlText(int id, const std::string& text) { controls_.SetText(id, text); }
+void CVantorelDlg::SetControlText(int id, const std::string& text) {
+  controls_.SetText(id, text);
+  NoteProgramText(id, text);  // what Enter compares the record, offset and gain boxes with
+}
 
 std::string CVantorelDlg::ControlText(int id) { return controls_.Text(id); }
 
@@ -609,7 +627,7 @@ void CVantorelDlg::ShowTabPage(int index) {
 }
 
 void CVantorelDlg::FocusPlotKeys() {
-  QWidget* keys = Control(kKeyEditId);
+  QWidget* keys = KeyEdit() != nullptr ? KeyEdit() : Control(kKeyEditId);
   if (keys != nullptr && keys->isVisible()) {
     keys->setFocus();
   } else {

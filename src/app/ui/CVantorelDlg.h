@@ -25,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QTabBar;
 
+class KeysAndTogglesQt;
 class MainTimer;
 namespace platform::qt {
 class QtHost;
@@ -78,6 +79,58 @@ class CVantorelDlg : public QDialog,
   void OnAboutCommand();
   void OnExitCommand();
 
+  // Record buttons 1003 and 1006, the record boxes and the Enter key (CVantorelDlgRecords.cpp).
+  void OnNextRecord();
+  void OnPreviousRecord();
+  void OnOK();
+  void OnRecordNumberKillFocus();
+  void SetupRecordControls();
+
+  // The plot picture: clipboard, picture files and printing (CVantorelDlgPicture.cpp).
+  void CopyPlotGraphics();
+  void SaveGraphicsToFile();
+  void PrintSpectrumPage();
+  void OnFilePrint();
+  void AddPictureCommands(QMenu* file);
+  void SetupPicture();
+  void TeardownPicture();
+
+  // Hot keys, toolbar, key box, recent files, display toggles and Clear Display
+  // (CVantorelDlgKeys.cpp).
+  virtual int OnHotKeyCommand(int id);
+  // The window became active (hot keys registered) or inactive (released).
+  void OnNcActivate(bool active);
+  // Runs a menu command by id when the window has it and it is enabled.
+  void RunMenuCommand(int commandId);
+  void OnClearDisplay();
+  void OnToggleMarkerLine();
+  void OnDisplayLegend();
+  void OnHistogramDisplay();
+  void OnDisplayPeakLabels();
+  void OnOpenRecentFile(int k);
+  // The key box that takes the plot's keys (null before the window is built).
+  QWidget* KeyEdit() const;
+
+  // Preferences, colours, reach-back links, documents and the remaining commands
+  // (CVantorelDlgCommands.cpp).
+  void OnAdvancedPreferences();
+  void OnColorPreferences();
+  void OnWebsite1();
+  void OnWebsite2();
+  void OnContactInformation();
+  void OnReachbackSetup();
+  void OnHelpDocument();
+  void OnFissionProductData();
+  void OnElementNames();
+  void OnCountRateChart();
+  void OnBatchProcessor();
+  void OnTruncateSpectrum();
+  void OnSigmaScaleSpin(int delta);
+  void OnOffsetEditSetFocus();
+  void OnGainEditSetFocus();
+  void OnOffsetEditKillFocus();
+  void OnGainEditKillFocus();
+
   // MainWindowControls.
   void ShowControl(int controlId, bool shown) override;
   void EnableControl(int controlId, bool enabled) override;
@@ -86,6 +139,15 @@ class CVantorelDlg : public QDialog,
   void CheckControl(int controlId, int state) override;
   void EnableCommand(int commandId, bool enabled) override;
   void CheckCommand(int commandId, bool checked) override;
+  void SetCommandText(int commandId, const std::string& text) override;
+  void SetComboItems(int controlId, const std::vector<std::string>& items) override;
+  void SelectComboItem(int controlId, int index) override;
+  int ComboSelection(int controlId) override;
+
+  // The calibration controls: combos 1004 and 1012, button 1084, check box 1015, the sliders
+  // (CVantorelDlgCalibration.cpp).
+  void SetupCalibrationControls();
+  void TeardownCalibrationControls();
 
   // PlotHost.
   platform::Canvas& Surface() override { return surface_.Canvas(); }
@@ -129,6 +191,16 @@ class CVantorelDlg : public QDialog,
   void AddMessageLine(const std::string& line);
   void PlaceWindowFirstTime();
   void OnTabSelChange(int index);
+  // Routes the plot's mouse events and scroll bars to the plot (CVantorelDlgPlotInput.cpp).
+  void ConnectPlotInput();
+  friend class KeysAndTogglesQt;
+  void AddKeysAndTogglesMenus(QMenu* file, QMenu* display);
+  void SetupKeysAndToggles();
+  void TeardownKeysAndToggles();
+  KeysAndTogglesQt* keys_ = nullptr;
+  void AddRemainingCommandMenus(QMenu* help);
+  void SetupRemainingCommands();
+  void TeardownRemainingCommands();
 
   std::unique_ptr<platform::qt::QtHost> host_;
   std::unique_ptr<platform::qt::QtTimers> timers_;

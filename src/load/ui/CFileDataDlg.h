@@ -66,6 +66,8 @@ class FileInfoWindowsQt : public FileInfoWindows {
   void ShowParams(const FileParamTexts& texts) override;
   void CreateResultsWindow(const std::string& analysis) override;
   void DestroyDataWindow() override;
+  void CreateClaimDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog,
+                             int sample) override;
 
   CFileDataDlg* ParamsWindow() const { return params_; }
   CNeutronDlg* DataWindow() const { return data_; }

@@ -89,15 +89,19 @@ bool WriteGif(const QImage& image, QIODevice& device, std::string& error) {
 
 bool SaveImage(const QImage& image, const std::string& path, std::string& error) {
   error.clear();
-  const QString target = PathToQString(path);
-  const QString extension = ToQString(ExtensionOf(path)).toLower();
-  const char* format = FormatOf(extension);
+  const char* format = FormatOf(ToQString(ExtensionOf(path)).toLower());
   if (!format) {
     error = "Cannot save the picture as \"" + path +
             "\": unknown picture type (use .jpg, .bmp, .png, .tif or .gif).";
     return false;
   }
-  const bool gif = extension == QLatin1String("gif");
+  return SaveImageAs(image, path, format, error);
+}
+
+bool SaveImageAs(const QImage& image, const std::string& path, const char* format, std::string& error) {
+  error.clear();
+  const QString target = PathToQString(path);
+  const bool gif = qstrcmp(format, "GIF") == 0;
 #ifndef VANTOREL_HAVE_GIFLIB
   if (gif) {
     error = "Cannot save the picture as \"" + path + "\": this build has no GIF encoder (giflib).";

@@ -13,5 +13,8 @@ namespace platform::qt {
 // only once it is complete, so a failed save leaves an existing file as it was.  False, with
 // `error` set, on any failure.
 bool SaveImage(const QImage& image, const std::string& path, std::string& error);
+// The same in a format named by Qt's writer name ("JPEG", "BMP", "PNG", "TIFF" or "GIF"),
+// whatever the extension.
+bool SaveImageAs(const QImage& image, const std::string& path, const char* format, std::string& error);
 
 }  // namespace platform::qt

@@ -349,6 +349,8 @@ Colour QtCanvas::GetPixel(int x, int y) const {
              static_cast<unsigned>(qBlue(pixel)));
 }
 
+QImage CanvasImage(const Canvas& canvas) { return PictureOf(canvas); }
+
 void QtCanvas::BitBlt(int x, int y, int w, int h, const Canvas& source, int sx, int sy, RasterOp op) {
   // The source is held as a shared picture: when it is this canvas, writing below detaches the
   // target, so overlapping blocks copy as if through a buffer.

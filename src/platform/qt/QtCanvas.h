@@ -82,4 +82,8 @@ class QtCanvas : public Canvas {
   Point position_;
 };
 
+// The picture of any canvas as an RGB32 image: shared with a QtCanvas, read pixel by pixel from
+// other kinds.
+QImage CanvasImage(const Canvas& canvas);
+
 }  // namespace platform::qt

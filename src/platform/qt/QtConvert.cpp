@@ -33,14 +33,33 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()
 Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
 QFont ToQFont(const Font& font) {
-  QFont f(ToQString(font.face));
-  // MulDiv(points, 96, 72): rounded to the nearest pixel.  Sizes from settings are bounded so
-  // that the arithmetic cannot overflow.
-  int points = std::abs(std::clamp(font.pointSize, -4096, 4096));
-  int pixels = (points * 96 + 36) / 72;
+  // A face named with its style ("Arial Bold Italic") is that style of the family.
+  QString face = ToQString(font.face);
+  bool bold = font.bold, italic = font.italic;
+  if (face.endsWith(QLatin1String(" Bold Italic"))) {
+    face.chop(12);
+    bold = italic = true;
+  }
+  QFont f(face);
+  // MulDiv(points, 96, 72): rounded to the nearest pixel (tenths likewise).  Sizes from settings
+  // are bounded so that the arithmetic cannot overflow.
+  int pixels;
+  if (font.pixelHeight > 0) {
+    pixels = std::min(font.pixelHeight, 4096);
+  } else if (font.pointTenths > 0) {
+    const int tenths = std::min(font.pointTenths, 40960);
+    pixels = (tenths * 96 + 360) / 720;
+  } else {
+    const int points = std::abs(std::clamp(font.pointSize, -4096, 4096));
+    pixels = (points * 96 + 36) / 72;
+  }
   f.setPixelSize(std::max(1, pixels));
-  f.setBold(font.bold);
-  f.setItalic(font.italic);
+  if (font.thin && !bold) {
+    f.setWeight(QFont::Thin);
+  } else {
+    f.setBold(bold);
+  }
+  f.setItalic(italic);
   f.setStyleStrategy(QFont::NoAntialias);
   return f;
 }

@@ -1,5 +1,13 @@
 #include "platform/qt/QtHost.h"
 
+#include "platform/Canvas.h"
+#include "platform/qt/Clipboard.h"
+#include "platform/qt/Desktop.h"
+#include "platform/qt/ImageFiles.h"
+#include "platform/qt/Printing.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/Sound.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -180,5 +188,29 @@ Rect QtHost::MainWindowRect() const {
   if (QScreen* screen = QGuiApplication::primaryScreen()) return FromQRect(screen->geometry());
   return Rect{};
 }
+
+void QtHost::CopyPictureToClipboard(const Canvas& picture) { SetClipboardImage(CanvasImage(picture)); }
+
+bool QtHost::SavePictureFile(const Canvas& picture, const std::string& path, PictureFormat format,
+                             std::string& error) {
+  const char* name = "JPEG";
+  switch (format) {
+    case PictureFormat::Jpeg: name = "JPEG"; break;
+    case PictureFormat::Bmp: name = "BMP"; break;
+    case PictureFormat::Tiff: name = "TIFF"; break;
+    case PictureFormat::Gif: name = "GIF"; break;
+  }
+  return SaveImageAs(CanvasImage(picture), path, name, error);
+}
+
+void QtHost::PlaySoundAndWait(std::span<const uint8_t> wave) { PlayWaveBytesAndWait(wave); }
+
+std::unique_ptr<PrinterDevice> QtHost::ChoosePrinter() { return ChoosePrinterDevice(mainWindow_); }
+
+std::string QtHost::ComputerName() { return platform::qt::ComputerName(); }
+
+bool QtHost::OpenWebAddress(const std::string& address) { return platform::qt::OpenUrl(address); }
+
+bool QtHost::OpenDocument(const std::string& path) { return platform::qt::OpenDocument(path); }
 
 }  // namespace platform::qt

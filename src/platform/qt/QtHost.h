@@ -33,6 +33,14 @@ class QtHost : public HostServices {
   void RepaintNow() override;
   void ActivateMainWindow() override;
   Rect MainWindowRect() const override;
+  void CopyPictureToClipboard(const Canvas& picture) override;
+  bool SavePictureFile(const Canvas& picture, const std::string& path, PictureFormat format,
+                       std::string& error) override;
+  void PlaySoundAndWait(std::span<const uint8_t> wave) override;
+  std::unique_ptr<PrinterDevice> ChoosePrinter() override;
+  std::string ComputerName() override;
+  bool OpenWebAddress(const std::string& address) override;
+  bool OpenDocument(const std::string& path) override;
 
  private:
   FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);

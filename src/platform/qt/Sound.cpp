@@ -26,6 +26,11 @@ bool Beep() {
   return false;
 }
 
+#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
+// The effect of the last sound started.
+QPointer<QSoundEffect> current;
+#endif
+
 }  // namespace
 
 bool PlayWaveBytes(std::span<const uint8_t> wave) {
@@ -54,10 +59,39 @@ bool PlayWaveBytes(std::span<const uint8_t> wave) {
   effect->play();
   delete file.data();
   file = next;
+  current = effect;
   return true;
 #else
   return Beep();
 #endif
+}
+
+bool PlayWaveBytesAndWait(std::span<const uint8_t> wave) {
+  if (!PlayWaveBytes(wave)) return false;
+#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
+  QSoundEffect* effect = current.data();
+  if (!effect) return true;
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  // Loading comes first, then playing: the loop ends when it has stopped playing after starting,
+  // or when loading failed.
+  bool started = effect->isPlaying();
+  QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
+    if (effect->isPlaying()) {
+      started = true;
+    } else if (started) {
+      loop.quit();
+    }
+  });
+  QObject::connect(effect, &QSoundEffect::statusChanged, &loop, [&] {
+    if (effect->status() == QSoundEffect::Error) loop.quit();
+  });
+  limit.start(3000);
+  if (effect->status() != QSoundEffect::Error) loop.exec(QEventLoop::ExcludeUserInputEvents);
+#endif
+  return true;
 }
 
 }  // namespace platform::qt

@@ -11,4 +11,8 @@ namespace platform::qt {
 // and returns false.
 bool PlayWaveBytes(std::span<const uint8_t> wave);
 
+// Plays it and returns once it has played (or after a few seconds at most), taking no user input
+// meanwhile; beeps and returns false where PlayWaveBytes would.
+bool PlayWaveBytesAndWait(std::span<const uint8_t> wave);
+
 }  // namespace platform::qt

@@ -4,7 +4,9 @@
 // window's plot widget paints it, and its PlotHost hands out this surface and pictures made here.
 #pragma once
 
+#include <QCursor>
 #include <QImage>
+#include <QObject>
 #include <memory>
 
 #include "platform/qt/QtCanvas.h"
@@ -29,3 +31,35 @@ class PlotSurface {
   QImage image_;
   platform::qt::QtCanvas canvas_;
 };
+
+class QScrollBar;
+class QWidget;
+
+// Turns the Qt mouse events of the widget that shows the plot (whose coordinates are the main
+// window's client coordinates) into the plot's handlers (plot/PlotMouse.h).  Installed as an event
+// filter; the events still get their default handling.
+class PlotInputRouter : public QObject {
+ public:
+  explicit PlotInputRouter(QWidget* plot);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* plot_;
+};
+
+// Fills PlotInput() with the services of the program: the loader's read-in-progress flag and file
+// names, the Esc erase of the main window, the host's mouse-button state and the cursors of
+// `plot`.
+void InstallPlotInputServices(QWidget* plot);
+
+// The cursor of a cursor picture id (0 the arrow): the embedded picture with its hot spot, or a
+// built-in cursor of the same kind when the picture is not embedded.
+QCursor PlotCursorShape(int id);
+
+// Maps the Qt bars onto the plot's scroll-bar handlers with the Win32 codes: arrows and trough
+// clicks from the bars' actions, thumb moves (and a press on the resting thumb of the vertical
+// bars) as thumb tracking, and the button's release as the end of the scroll, after which the
+// vertical bars go back to their rest position without a message.
+void ConnectPlotScrollBars(QScrollBar* xBar, QScrollBar* yZoomBar, QScrollBar* secondBar);

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/HotKeys.h"
 #include "app/MainState.h"
+#include "app/MainWindowControls.h"
+#include "calibration/CalibrationStore.h"
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
@@ -17,6 +20,7 @@
 #include "peaks/FoundPeaks.h"
 #include "platform/Files.h"
 #include "platform/ManualTimers.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
 #include "support/EndProcessRecorder.h"
 #include "support/ScratchDataFolder.h"
@@ -77,13 +81,13 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   ASSERT_TRUE(timer_.Start());
   timers_.Advance(199);
   EXPECT_EQ(g_FirstTickDone, 0);
+  g_HotKeysRegistered = 0;
   timers_.Advance(1);
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"BuildCalibrationSourceSummary", "UpdateReachbackMenuTexts",
-                                                    "RebuildRecentFilesMenu", "RegisterHotKeys",
-                                                    "ShowEnergySearchWidths 10.0"}));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts", "ShowEnergySearchWidths 10.0"}));
+  EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(host_->Lines(), std::vector<std::string>{"CLEAR"});
   EXPECT_EQ(g_CursorLinePen, (platform::Pen{platform::PenStyle::Solid, 1, platform::RGB(155, 155, 155)}));
   EXPECT_EQ(g_DetectorResolutionMask, 4);
@@ -208,15 +212,20 @@ TEST_F(MainTimerTest, APendingAutoscaleRunsBeforeAPendingPositionSave) {
 }
 
 TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
+  // The click remembers whether it really appended the line and recorded its undo step; only
+  // those are taken back (a full list or a suppressed step leave the list and the stack alone).
   struct Case {
     int peaks, depth, top;
+    int added, recorded;
     int peaksAfter, depthAfter, topAfter;
   } cases[] = {
-      {3, 2, 3, 2, 1, 2},
-      {0, 0, 0, 0, 0, 0},  // nothing recorded: nothing goes below zero
+      {3, 2, 3, 1, 1, 2, 1, 2},
+      {600, 3, 3, 0, 0, 600, 3, 3},
+      {0, 0, 0, 1, 1, 0, 0, 0},  // nothing goes below zero
   };
   for (const Case& c : cases) {
     g_UserLinePending = 1;
+    g_UserLineEntryAdded = c.added, g_UserLineUndoRecorded = c.recorded;
     g_FoundPeakCount = c.peaks, g_UndoDepth = c.depth, g_UndoTop = c.top;
     for (int i = 0; i < c.peaks; ++i) g_FoundPeaks[i] = FoundPeak{100.0 + i, 0, 4};
     g_LineMarkerCount = 99;  // the markers are collected again from the shortened list
@@ -235,8 +244,9 @@ TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
     EXPECT_EQ(g_HighlightedMarker, -1);
     EXPECT_EQ(g_MarkerHighlightShown, 0);
     EXPECT_EQ(g_UserLinePending, 0);
-    EXPECT_EQ(log_.Calls(), std::vector<std::string>{"ClearUserLineClickGuard"});
-    EXPECT_EQ(g_LineMarkerCount, c.peaksAfter);
+    EXPECT_EQ(log_.Calls(), c.recorded ? std::vector<std::string>{"DropLastUndoStep"} : std::vector<std::string>{});
+    EXPECT_EQ(g_UserLineEntryAdded, 0);
+    EXPECT_EQ(g_LineMarkerCount, std::min(c.peaksAfter, kLineMarkerLimit));
   }
   EXPECT_EQ(g_FirstTickDone, 0);
 }
@@ -252,7 +262,7 @@ TEST_F(MainTimerTest, ConfirmingTheUserLineAddsTheFoundOrCalibrationLineUnderIt)
   host_->QueueAnswer(platform::IDOK, kUserLineQuestion);
   timers_.SetTimer(kUserLineTimerId, 250);
   timers_.Advance(250);
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"ClearUserLineClickGuard", "AddCalibrationPoint 2"}));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"AddCalibrationPoint 2"}));
   EXPECT_EQ(g_HighlightedMarker, 2);
   EXPECT_EQ(g_PendingUserLineChannel, 0.0);
   EXPECT_EQ(g_UserLinePending, 1);  // the plot's handlers clear it
@@ -263,7 +273,7 @@ TEST_F(MainTimerTest, ConfirmingTheUserLineAddsTheFoundOrCalibrationLineUnderIt)
   g_UserLinePending = 0;
   timers_.SetTimer(kUserLineTimerId, 250);
   timers_.Advance(250);
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"ClearUserLineClickGuard"});
+  EXPECT_TRUE(log_.Calls().empty());
   EXPECT_EQ(host_->Boxes().size(), 1u);
 }
 
@@ -271,9 +281,12 @@ TEST_F(MainTimerTest, TheDropAndComboTimersDoTheirOneJob) {
   g_DropRetryArmed = 1;
   timers_.SetTimer(kDropRetryTimerId, 800);
   timers_.SetTimer(kStoredCalibrationTextTimerId, 200);
+  ControlsScope controls;
+  g_StoredComboText = "Lab HPGe";
   timers_.Advance(800);
   EXPECT_EQ(g_DropRetryArmed, 0);
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RestoreStoredComboText"});
+  EXPECT_EQ(controls->ControlText(1004), "Lab HPGe");  // combo 1004's text put back
+  EXPECT_TRUE(log_.Calls().empty());
   EXPECT_EQ(g_FirstTickDone, 0);
 }
 

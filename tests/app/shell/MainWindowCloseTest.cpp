@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HotKeys.h"
 #include "app/MainState.h"
 #include "app/PageServices.h"
 #include "app/Settings.h"
@@ -183,9 +184,10 @@ TEST_F(CloseTest, SettingsAreSavedOnlyAfterTheFirstTickFinished) {
   EXPECT_EQ(g_ClosingDown, 1);
   EXPECT_FALSE(Exists(kSettingsFileName));
   g_StartupFinished = 1;
+  g_HotKeysRegistered = 1;
   RunCloseSequence();
   EXPECT_TRUE(Exists(kSettingsFileName));
-  EXPECT_TRUE(Contains(log_.Calls(), "UnregisterHotKeys"));
+  EXPECT_EQ(g_HotKeysRegistered, 0);
   const Calls kit(log_.Calls().end() - 4, log_.Calls().end());
   EXPECT_EQ(kit, (Calls{"QSR_Free_Record primary", "QSR_Free_File primary", "QSR_Free_Record second",
                         "QSR_Free_File second"}));

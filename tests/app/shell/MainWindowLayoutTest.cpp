@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HotKeys.h"
 #include "app/MainTemplateSample.h"
 #include "app/MainWindowControls.h"
 #include "app/shell/MainWindowLayout.h"
@@ -70,18 +71,18 @@ TEST_F(MainWindowLayoutTest, ResizingFollowsTheClientAndMinimisingKeepsTheLayout
   EXPECT_EQ(g_PlotBoxBottom, 373 + 60);
   EXPECT_EQ(g_WindowLayout.clientWidth, 1000);
   EXPECT_EQ(frame_.applied.back().tabs.top, 475 + 60);
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RegisterHotKeys"});
+  EXPECT_EQ(g_HotKeysRegistered, 1);
 
   log_.Clear();
   const size_t layouts = frame_.applied.size();
   OnMainWindowSize(true, 0, 0);
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"UnregisterHotKeys"});
+  EXPECT_EQ(g_HotKeysRegistered, 0);
   EXPECT_EQ(frame_.applied.size(), layouts);  // nothing moves while minimised
   EXPECT_EQ(g_PlotBoxRight, 966);
 
   log_.Clear();
   OnMainWindowSize(false, 1000, 700);  // restored
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RegisterHotKeys"});
+  EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(g_PlotBoxRight, 966);
   EXPECT_EQ(g_PlotBoxBottom, 433);
 

@@ -1,0 +1,58 @@
+// Main-window commands of capabilities that are not built yet, as the hot keys, the toolbar and
+// Clear Display call them, and the few stores of theirs that the display toggles read.  Each
+// capability takes its function over when it arrives (moving the declaration to its own header);
+// until then the functions change nothing but report their calls (app/StandInCalls.h).
+#pragma once
+
+class MarkerCalculatorView;
+
+// ---- Spectrum writers ----------------------------------------------------------------------------
+
+// The Save-as dispatcher: file dialog and writer for a format code (1 CHN, 2 IAEA SPE, 3 PCF,
+// 5 N42, 6 SPC, 7 TXT, 8 CSV).
+void SaveSpectrumAs(int formatCode);
+// Ctrl+S and Ctrl+G: SaveSpectrumAs with 1 and 3.
+void OnSaveAsChn();
+void OnSaveAsPcf();
+
+// ---- Second spectrum -----------------------------------------------------------------------------
+
+void OnLoadSecondSpectrum();      // Ctrl+B
+void OnCompareLibrarySpectrum();  // Ctrl+L
+void OnNormalizeSecond();         // Ctrl+N: opens the normalise window
+void OnCopyPrimaryToSecond();     // Ctrl+D
+
+// ---- Peaks and labels ------------------------------------------------------------------------------
+
+// Opens the peak-label window for the highlighted peak or ROI (Ctrl+P).
+void OnLabelHighlightedPeak();
+// The plot's pending label value, which the peak-label window takes; Ctrl+P sets it to 0 first.
+extern double g_PendingLabelValue;
+
+// ---- Identification page -----------------------------------------------------------------------------
+
+// Results selected in the identification results panel, and 1 while the panel shows labels of
+// its own (the labels button then does nothing).
+extern int g_SelectedResultCount;
+extern int g_ResultLabelMode;
+// The page's two numeric entries back to 0.0 and 5.0 and its combo to the remembered selection.
+void ResetIdentificationEntries();
+// Empties the energy-search page's results table.
+void ClearEnergySearchTable();
+
+// ---- Marker Line Calculator --------------------------------------------------------------------------
+
+// 1 while the calculator window is open (g_MarkerLinesDlg holds it once the window exists).
+extern int g_MarkerWindowOpen;
+// Makes the calculator window; the identification capability installs its maker.  Without one the
+// call is reported and no window is made (the open flag still follows the marker line).
+using MarkerWindowMaker = MarkerCalculatorView* (*)();
+void SetMarkerWindowMaker(MarkerWindowMaker maker);
+MarkerCalculatorView* MakeMarkerWindow();
+
+// ---- Count-rate chart ------------------------------------------------------------------------------
+
+// 1 while the chart window is minimised.
+extern int g_ChartMinimised;
+// Ctrl+W: the chart's waterfall picture; beeps while the chart is closed or minimised.
+void OnWaterfallHotKey();

@@ -1,0 +1,134 @@
+// The main window's remaining commands: the count-rate chart and the detector layout window
+// beside it, the Batch Processor, Truncate Spectrum Data, the sigma strip's spin, the focus
+// handlers of the offset and gain edits, and the sum-peak tool's pointer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
+#include "platform/HostServices.h"
+
+class ModelessWindow;
+
+inline constexpr int kCountRateChartCommand = 32807;
+inline constexpr int kBatchProcessorCommand = 32884;
+inline constexpr int kTruncateSpectrumCommand = 32901;
+inline constexpr int kSigmaSpinId = 1345;
+
+// ---- The count-rate chart and the detector layout window ------------------------------------------
+//
+// Both windows come with their own capabilities.  Until those arrive no window is made: the
+// makers below return null, so the open flags stay 0.  The operations named here are the ones
+// this command calls.
+
+class CTimePlotDlg {
+ public:
+  virtual ~CTimePlotDlg() = default;
+  virtual void RecomputeGammaTotals() = 0;
+  virtual void RecomputeNeutronTotals() = 0;
+  virtual void RefreshAfterOpen() = 0;
+  virtual void ShowAllSamples() = 0;
+  // Shows the minimised window again (SW_RESTORE).
+  virtual void Restore() = 0;
+  // The controls from the members (the four check boxes among them).
+  virtual void UpdateControls() = 0;
+  // "Det1 (+8)", "Det2 (+8)", "Det1N (+8)", "Det2N (+8)".
+  int detectorChecks[4] = {1, 1, 1, 1};
+};
+
+class CShowDetDlg {
+ public:
+  virtual ~CShowDetDlg() = default;
+  virtual void SaveChartSelection() = 0;
+  virtual void RestoreChartSelection() = 0;
+  virtual void LoadCheckBoxes() = 0;
+  virtual void OnDetectorCheckBox() = 0;
+  virtual void Restore() = 0;
+  virtual void UpdateControls() = 0;
+};
+
+// Make the window with the main window as parent; null when no window was made.
+struct ChartWindowMakers {
+  std::function<CTimePlotDlg*()> chart;
+  std::function<CShowDetDlg*()> layout;
+};
+void SetChartWindowMakers(ChartWindowMakers makers);
+
+// Selection flags of the chart's detectors, element d = detector d (1 to 50).
+inline constexpr int kChartDetectorSlots = 51;
+extern int g_ChartGammaSelected[kChartDetectorSlots];
+extern int g_ChartNeutronSelected[kChartDetectorSlots];
+// Gamma 1, gamma 2, neutron 1, neutron 2 as the chart last had them; 1 at start.
+extern int g_ChartSavedSelection[4];
+// Screen x and y of the chart window's top-left corner.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+};
+extern ScreenPoint g_ChartWindowPos;
+extern CTimePlotDlg* g_ChartDlg;
+extern std::string g_ChartFilePath;
+extern int g_ChartDrawingState;
+extern CShowDetDlg* g_DetectorLayoutDlg;
+extern int g_LayoutOpen;
+extern int g_LayoutMinimised;
+extern int g_LayoutCreatedBefore;
+
+// The chart's top-left corner: tab control left + 120 x scaleX, bottom + 5 x scaleY (each product
+// truncated), pulled left so that a window 900 x scaleX wide ends at the virtual screen's width.
+ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScreenWidth, double scaleX,
+                                double scaleY);
+// True when the layout window is to open beside the chart.
+bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVariantL);
+
+// What the placement needs of the main window: the tab control's screen rectangle and the
+// virtual screen's width.  The window installs it.
+struct ChartPlacementInput {
+  platform::Rect tabControl;
+  int virtualScreenWidth = 0;
+};
+void SetChartPlacementSource(std::function<ChartPlacementInput()> source);
+
+// Places and makes the chart window and, for portal files, the layout window.  The loader's
+// OpenCountRateChart comes here once the window installs it (InstallRemainingCommands).
+void OpenCountRateChartWindows();
+// Menu 32807.
+void OnCountRateChart();
+
+// ---- Batch Processor, Truncate, sigma spin, edits -------------------------------------------------
+
+// Menu 32884.
+void OnBatchProcessor();
+
+// The truncate dialog's result: the accepted channel count, 0 when none.
+extern int g_TruncateChannelCount;
+// Runs the truncate dialog; the window installs it.  Without one nothing is accepted.
+void SetTruncateDialogRunner(std::function<void()> runner);
+// Keeps the peak labels at or below `channels`, in their order; returns how many were kept.
+int KeepPeakLabelsUpTo(double channels);
+// Menu 32901.
+void OnTruncateSpectrum();
+// The truncate dialog's up-down: the power of two below the typed count (delta > 0) or above it
+// (delta < 0), kept within 8 and the current count.
+int TruncateSpinStep(int typed, int current, int delta);
+// The dialog's OK: the count accepted (0 when refused), with the box for a count below 8.
+int AcceptTruncateCount(int current, int requested, bool spectrumShown);
+
+// The sigma strip's next scale for a spin of `delta` (only its sign counts), within 2 to 100.
+double NextSigmaScale(double scale, int delta);
+// Spin 1345: steps g_SigmaFullScale, draws the sigma axis and redraws the plot.
+void OnSigmaScaleSpin(int delta);
+
+// The offset (1010) and gain (1011) edits got or lost the keyboard focus.
+void OnOffsetEditSetFocus();
+void OnGainEditSetFocus();
+void OnOffsetEditKillFocus();
+void OnGainEditKillFocus();
+
+// The open sum-peak / escape-peak tool window (null when closed); the tool clears it as it closes.
+extern ModelessWindow* g_SumPeakToolDlg;
+void ClearSumPeakToolPointer();
+
+// Puts OpenCountRateChartWindows behind the loader's OpenCountRateChart (nullptr takes it away).
+void InstallRemainingCommands(bool install);

@@ -1,0 +1,194 @@
+// The main window's preference and colour commands, the Reachback and Help menus, and the
+// remaining commands: count-rate chart, Batch Processor, Truncate, the sigma strip's spin and the
+// focus handlers of the offset and gain edits.  What each does is logic (app/shell/Preferences.h,
+// ColourPreferences.h, Reachback.h, RemainingCommands.h); this file builds the menus, routes the
+// events and backs the logic's dialogs with the Qt ones.
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "app/StartupConfig.h"
+#include "app/shell/ColourPreferences.h"
+#include "app/shell/Preferences.h"
+#include "app/shell/Reachback.h"
+#include "app/shell/RemainingCommands.h"
+#include "app/ui/CAdvancedOptionsDlg.h"
+#include "app/ui/CReachbackDlgs.h"
+#include "app/ui/CSelectColorsDlg.h"
+#include "app/ui/CTruncateDlg.h"
+#include "app/ui/CVantorelDlg.h"
+#include "platform/qt/QtConvert.h"
+
+namespace {
+
+// The window the logic's dialogs belong to while it exists, and its edits' focus filter.
+CVantorelDlg* s_window = nullptr;
+QObject* s_focusFilter = nullptr;
+
+bool RunAdvancedOptions(AdvancedOptions& working) {
+  CAdvancedOptionsDlg dialog(s_window, working);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void RunContact(const std::string (&lines)[kContactLineCount]) {
+  CContactDlg dialog(s_window, lines);
+  dialog.exec();
+}
+
+bool RunReachbackSetup(ReachbackSettings& texts) {
+  CSetupDlg dialog(s_window, texts);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void OpenColourWindow() { new CSelectColorsDlg(s_window); }
+
+// EN_SETFOCUS and EN_KILLFOCUS of the offset and gain edits.
+class CalibrationEditFocus : public QObject {
+ public:
+  explicit CalibrationEditFocus(CVantorelDlg* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool offset = watched == window_->Control(kOffsetEditId);
+    const bool gain = watched == window_->Control(kGainEditId);
+    if (!offset && !gain) return false;
+    if (event->type() == QEvent::FocusIn) {
+      offset ? window_->OnOffsetEditSetFocus() : window_->OnGainEditSetFocus();
+    } else if (event->type() == QEvent::FocusOut && !inKillFocus_) {
+      // A box that the Enter handling shows takes the focus too; that is no second leave.
+      inKillFocus_ = true;
+      offset ? window_->OnOffsetEditKillFocus() : window_->OnGainEditKillFocus();
+      inKillFocus_ = false;
+    }
+    return false;
+  }
+
+ private:
+  CVantorelDlg* window_;
+  bool inKillFocus_ = false;
+};
+
+}  // namespace
+
+// ---- Building -------------------------------------------------------------------------------------
+
+void CVantorelDlg::AddRemainingCommandMenus(QMenu* help) {
+  QAction* helpMenu = help->menuAction();
+  auto insertMenu = [this, helpMenu](const char* title) {
+    auto* menu = new QMenu(tr(title), menuBar_);
+    menuBar_->insertMenu(helpMenu, menu);
+    return menu;
+  };
+  QMenu* tools = insertMenu("Data/&Tools");
+  AddCommand(tools, kCountRateChartCommand, "Count Rate Chart", &CVantorelDlg::OnCountRateChart);
+  AddCommand(tools, kBatchProcessorCommand, "Batch Processor", &CVantorelDlg::OnBatchProcessor);
+  AddCommand(tools, kTruncateSpectrumCommand, "Truncate Spectrum Data", &CVantorelDlg::OnTruncateSpectrum);
+  QMenu* preferences = insertMenu("&Preferences");
+  AddCommand(preferences, kAdvancedPreferencesCommand, "Advanced User Preferences",
+             &CVantorelDlg::OnAdvancedPreferences);
+  AddCommand(preferences, kColourPreferencesCommand, "Color Preferences", &CVantorelDlg::OnColorPreferences);
+  QMenu* reachback = insertMenu("&Reachback");
+  AddCommand(reachback, kWebsite1Command, "Website #1", &CVantorelDlg::OnWebsite1);
+  AddCommand(reachback, kWebsite2Command, "Website #2", &CVantorelDlg::OnWebsite2);
+  reachback->addSeparator();
+  AddCommand(reachback, kContactInformationCommand, "Contact Information", &CVantorelDlg::OnContactInformation);
+  AddCommand(reachback, kReachbackSetupCommand, "Reachback Menu Setup", &CVantorelDlg::OnReachbackSetup);
+
+  // The documents come before "About".
+  QAction* about = help->actions().isEmpty() ? nullptr : help->actions().front();
+  const std::pair<int, std::pair<const char*, void (CVantorelDlg::*)()>> documents[] = {
+      {kHelpDocumentMenuCommand, {"Help Document\tCtrl+H", &CVantorelDlg::OnHelpDocument}},
+      {kFissionProductDataCommand, {"Beta Sources and Fission Product Data", &CVantorelDlg::OnFissionProductData}},
+      {kElementNamesCommand, {"Element Names and Symbols", &CVantorelDlg::OnElementNames}},
+  };
+  for (const auto& [id, item] : documents) {
+    QAction* action = AddCommand(help, id, item.first, item.second);
+    if (about != nullptr) {
+      help->removeAction(action);
+      help->insertAction(about, action);
+    }
+  }
+  if (about != nullptr) help->insertSeparator(about);
+}
+
+void CVantorelDlg::SetupRemainingCommands() {
+  s_window = this;
+  SetAdvancedOptionsRunner(&RunAdvancedOptions);
+  SetColourWindowOpener(&OpenColourWindow);
+  SetReachbackDialogRunners(&RunContact, &RunReachbackSetup);
+  SetTruncateDialogRunner([this] {
+    CTruncateDlg dialog(this);
+    dialog.exec();
+  });
+  SetChartPlacementSource([this] {
+    ChartPlacementInput input;
+    const QPoint origin = tabControl_->mapToGlobal(QPoint(0, 0));
+    input.tabControl = platform::Rect{origin.x(), origin.y(), origin.x() + tabControl_->width(),
+                                      origin.y() + tabControl_->height()};
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    input.virtualScreenWidth = screen != nullptr ? screen->virtualGeometry().right() + 1 : 1280;
+    return input;
+  });
+  InstallRemainingCommands(true);
+
+  if (auto* spin = qobject_cast<QScrollBar*>(Control(kSigmaSpinId))) {
+    connect(spin, &QScrollBar::actionTriggered, this, [this, spin](int action) {
+      // The up arrow raises the scale: a Windows up-down reports it as a positive change.
+      if (action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub) {
+        OnSigmaScaleSpin(1);
+      } else if (action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderPageStepAdd) {
+        OnSigmaScaleSpin(-1);
+      }
+      QSignalBlocker block(spin);
+      spin->setSliderPosition((spin->minimum() + spin->maximum()) / 2);
+    });
+  }
+  auto* focus = new CalibrationEditFocus(this);
+  s_focusFilter = focus;
+  for (int id : {kOffsetEditId, kGainEditId}) {
+    if (QWidget* edit = Control(id)) edit->installEventFilter(focus);
+  }
+}
+
+void CVantorelDlg::TeardownRemainingCommands() {
+  // The edits lose the focus while the window is taken down: nobody is to hear of it.
+  delete s_focusFilter;
+  s_focusFilter = nullptr;
+  InstallRemainingCommands(false);
+  SetChartPlacementSource(nullptr);
+  SetTruncateDialogRunner(nullptr);
+  SetReachbackDialogRunners(nullptr, nullptr);
+  SetColourWindowOpener(nullptr);
+  SetAdvancedOptionsRunner(nullptr);
+  if (s_window == this) s_window = nullptr;
+}
+
+void CVantorelDlg::SetCommandText(int commandId, const std::string& text) {
+  commands_[commandId].text = text;
+  // '&' is shown as it is, not as a mnemonic marker.
+  if (QAction* action = CommandAction(commandId)) action->setText(platform::qt::ToQString(text).replace('&', "&&"));
+}
+
+// ---- Commands -------------------------------------------------------------------------------------
+
+void CVantorelDlg::OnAdvancedPreferences() { ::OnAdvancedPreferences(); }
+void CVantorelDlg::OnColorPreferences() { OnColourPreferences(); }
+void CVantorelDlg::OnWebsite1() { OpenReachbackWebsite(0); }
+void CVantorelDlg::OnWebsite2() { OpenReachbackWebsite(1); }
+void CVantorelDlg::OnContactInformation() { ::OnContactInformation(); }
+void CVantorelDlg::OnReachbackSetup() { ::OnReachbackSetup(); }
+void CVantorelDlg::OnHelpDocument() { OpenProgramDocument(kHelpDocumentName); }
+void CVantorelDlg::OnFissionProductData() { OpenProgramDocument(kFissionProductDocumentName); }
+void CVantorelDlg::OnElementNames() { OpenProgramDocument(kElementNamesDocumentName); }
+void CVantorelDlg::OnCountRateChart() { ::OnCountRateChart(); }
+void CVantorelDlg::OnBatchProcessor() { ::OnBatchProcessor(); }
+void CVantorelDlg::OnTruncateSpectrum() { ::OnTruncateSpectrum(); }
+void CVantorelDlg::OnSigmaScaleSpin(int delta) { ::OnSigmaScaleSpin(delta); }
+void CVantorelDlg::OnOffsetEditSetFocus() { ::OnOffsetEditSetFocus(); }
+void CVantorelDlg::OnGainEditSetFocus() { ::OnGainEditSetFocus(); }
+void CVantorelDlg::OnOffsetEditKillFocus() { ::OnOffsetEditKillFocus(); }
+void CVantorelDlg::OnGainEditKillFocus() { ::OnGainEditKillFocus(); }

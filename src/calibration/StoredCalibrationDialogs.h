@@ -1,0 +1,73 @@
+// The analyst's way into the 25 stored calibration slots: StoreCurrentCalibration, which runs the
+// " Stored Calibration Settings" dialog and saves the slots after a change, and what that dialog
+// and its " Store Current Calibration" description dialog decide, as plain functions.  The dialogs
+// themselves (calibration/ui) are installed as the store-dialog runner (CalibrationWindow.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calibration/CalibrationStore.h"
+
+// What the last run of the store dialog did: 0 nothing, 1 a slot was cleared, 2 a slot was stored.
+extern int g_StoreDialogOutcome;
+// 1 while StoreCurrentCalibration runs: the dialog starts on the first empty slot.
+extern int g_StoreDialogPreselect;
+// Combo 1004 item (slot + 2) whose slot the dialog starts on: an empty slot chosen in the combo
+// (g_StoreDialogComboItem) or a slot marked empty whose name does not say so
+// (g_StoreDialogComboEmptyItem); 0 otherwise.
+extern int g_StoreDialogComboItem;
+extern int g_StoreDialogComboEmptyItem;
+// The slot the last successful store wrote.
+extern int g_StoredSlotJustStored;
+// The description being edited: input and output of the description dialog.
+extern std::string g_StoreDescription;
+
+// Runs the store dialog, then saves the slots, rebuilds combo 1004 and the caption rows after a
+// change, and reports a store.
+void StoreCurrentCalibration();
+
+// The calibration a store reads: the second spectrum's for target 2, else the primary's.
+EnergyCalibration& CalibrationToStore();
+
+// The slot the dialog starts on (-1 none).
+int StoreDialogStartSlot();
+
+// The coefficient texts of the dialogs: offset "%.3f"; gain "%.4f" below 1, "%.3f" below 10,
+// "%.2f" from 10; higher terms "%.2E".
+std::string FormatDialogGain(double gain);
+
+// What the dialog shows for slot s: blank edits for an empty slot (or no slot), the five
+// coefficients, and for pairs or a table their count and caption ("extras").
+struct SlotDisplay {
+  std::string edits[5];  // offset, gain, second, third, fourth
+  std::string count;
+  bool showExtras = false;
+  std::string extrasCaption;
+};
+SlotDisplay DescribeSlot(int s);
+// The same for the calibration to store (the description dialog): pairs when they are on, else a
+// table ("Exact Energies\rUsed" whatever its kind).
+SlotDisplay DescribeCalibrationToStore();
+
+// Checks the description typed in the description dialog (trimmed here).  Returns the message to
+// show (caption "Input Error") and leaves the dialog open, or "" when accepted: then
+// g_StoreDescription takes the text, g_StoredSlotJustStored the store dialog's selected `slot` and
+// g_StoreDialogComboItem 0.  `clearEdit` is set when the edit is to be emptied.
+std::string CheckStoreDescription(const std::string& typed, int slot, bool& clearEdit);
+
+// Stores the calibration to store into slot s under g_StoreDescription (a table is cut to 32999
+// entries, in the spectrum as well; pairs are cut to 100 entries for the primary).
+void StoreCalibrationIntoSlot(int s);
+
+// The list the View button shows for slot s: the column caption and one row per pair or channel
+// (a boundary table ends with an unnumbered row holding its last edge).  Empty for a slot with
+// neither.
+std::vector<std::string> SlotViewRows(int s, std::string& column);
+
+// Asks "Do you want to clear: <name>?" and empties slot s on OK.  False when the slot is empty or
+// out of range, or the analyst cancelled.
+bool ClearStoredSlot(int s);
+
+// Puts g_StoredComboText back into combo 1004's edit field (timer 1381).
+void RestoreStoredComboText();

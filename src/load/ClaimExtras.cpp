@@ -1,0 +1,217 @@
+#include "load/ClaimExtras.h"
+
+#include <cstring>
+
+#include "app/CProgressBarDlg.h"
+#include "app/MainLayout.h"
+#include "app/PromptDialogs.h"
+#include "load/FileParameters.h"
+#include "load/LaterServices.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/Occupancy.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "plot/PlotEngine.h"
+#include "plot/PlotHost.h"
+
+int g_RpmHasIdentifier = 0;
+int g_ProfilePresent = 0;
+int g_SurveyChoice = 3;
+int g_SurveyChoiceMemory = 0;
+
+namespace {
+
+constexpr int kSurveyFileMark = 123;
+constexpr int kTwoBinningsFound = 2;
+constexpr int kBinningMode = 6;
+constexpr const char* kMicroDetectivePath = "HPGE/MICRO-DETECTIVE/";
+
+void Warn(const std::string& text, const char* caption) {
+  platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void AnchorDataWindow() {
+  const platform::Rect main = platform::Host().MainWindowRect();
+  g_DataWindowAnchor = {main.top, main.right};
+}
+
+void CreateDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog,
+                      int sample) {
+  if (FileInfoWindows* windows = CurrentFileInfoWindows()) {
+    windows->CreateClaimDataWindow(title, resultsMode, text, dailyLog, sample);
+  }
+}
+
+int AskDataSetDialog() {
+  UpdateDialogCentre();
+  RunPromptDialog(PromptDialog::DataSet);
+  RedrawPlotWithAxes();
+  return g_DataSetChoice;
+}
+
+// The end of an RPM load whose question was closed.  The display always goes back to no file:
+// the front end already named the new file, so the old spectrum must not stay under its name.
+StepVerdict EndRpmLoad() {
+  g_PortalReaderState = 0;
+  g_DialectSaicRpm8 = 0;
+  EndLoadWithoutFile();
+  return StepVerdict::Ended;
+}
+
+StepVerdict AskRpmDataSet() {
+  g_DataSetDialogMode = 0;
+  g_DataSetChoice = 1;
+  if (g_RpmHasIdentifier > 0 && AskDataSetDialog() == 0) return EndRpmLoad();
+  if (g_DataSetChoice == 2) {
+    g_UseSecondDataType = 1;
+    g_PortalReaderState = 0;
+    g_DialectSaicRpm8 = 0;
+    return StepVerdict::Next;
+  }
+  g_UseSecondDataType = 0;
+  g_SelectedRun = 1;
+  // Only a file of several runs asks which one to show.
+  if (g_RpmRunCount > 1) {
+    g_DataSetDialogMode = 1;
+    if (AskDataSetDialog() == 0) return EndRpmLoad();
+  }
+  return StepVerdict::Continue;
+}
+
+StepVerdict AskRsiBinning() {
+  g_DataSetChoice = 1;
+  if (g_QuietLoad > 0 && g_BatchBinningChoice >= 1) {
+    g_DataSetChoice = g_BatchBinningChoice;
+  } else {
+    g_BatchBinningChoice = 0;
+  }
+  if (g_ReadStatusCode != kTwoBinningsFound || g_BatchBinningChoice != 0) return StepVerdict::Continue;
+
+  delete g_ProgressDialog;
+  g_ProgressDialog = nullptr;
+  g_DataSetDialogMode = kBinningMode;
+  if (g_DataSetChoiceMemory != 0 && g_LastDataSetDialogMode == kBinningMode) {
+    g_DataSetChoice = g_DataSetChoiceMemory;
+  } else {
+    AskDataSetDialog();
+  }
+  if (g_DataSetChoice == 0) {
+    g_BatchBinningChoice = 0;
+    EndLoadWithoutFile();
+    return StepVerdict::Ended;
+  }
+  if (g_QuietLoad > 0) g_BatchBinningChoice = g_DataSetChoice;
+  return StepVerdict::Continue;
+}
+
+}  // namespace
+
+bool RowHasExtra(const ProbeRow& row, char letter) {
+  return row.extras != nullptr && std::strchr(row.extras, letter) != nullptr;
+}
+
+void WarnCorruptStrings() {
+  if (g_CorruptCharCount <= 1 || g_QuietLoad != 0) return;
+  Warn(platform::FormatPrintf("Possible corrupted strings found = %ld bytes  ", static_cast<long>(g_CorruptCharCount)),
+       "XML File Warning");
+}
+
+void ShowAnalysisWindow(const ClaimContext& claim) {
+  const ExtrasVariant variant = claim.row->variant;
+  if (variant == ExtrasVariant::N42v2006 && g_FileDevicePath == kMicroDetectivePath) return;
+  const std::string& text = variant == ExtrasVariant::Sam940 ? g_RecordAnalysisText : g_FileAnalysisText;
+  if (g_DataWindowOpen != 0 || text.empty() || g_QuietLoad != 0) return;
+
+  if (g_FileParametersOpen == 0) OnFileParameters();
+  AnchorDataWindow();
+  g_DataWindowWanted = 1;
+  g_DataWindowOpen = 1;
+  const bool icd2 = variant == ExtrasVariant::Icd2Raytheon;
+  CreateDataWindow(icd2 ? "ICD2: Analysis Results" : "Analysis Results in File", true, text, false,
+                   icd2 ? claim.firstReadResult : 0);
+}
+
+void ShowSampleWindow(const ClaimContext& claim) {
+  const ExtrasVariant variant = claim.row->variant;
+  const bool dailyLog = variant == ExtrasVariant::PortalDailyLog;
+  g_DisplaySlot = 1;
+  if (g_FileParametersOpen == 0) OnFileParameters();
+  g_DataWindowWanted = 0;
+  if (g_DataWindowOpen != 0 || g_QuietLoad != 0) return;
+
+  AnchorDataWindow();
+  g_DataWindowOpen = 1;
+  const int sample = variant == ExtrasVariant::ThermoPortal ? claim.firstReadResult : g_RecordCount;
+  CreateDataWindow(dailyLog ? " RPM Daily Log Data" : "ICD1 File Data", false, "", dailyLog, sample);
+  if (RowHasExtra(*claim.row, 'O')) {
+    ComputeOccupancyIntervals(dailyLog ? OccupancyRule::DailyLog : OccupancyRule::Portal);
+  }
+}
+
+void CheckBoundaryEnergies() {
+  if (g_ReadBoundaryEnergies != 1 || g_ReadChannelEnergyCount >= g_ReadChannelCount + 1) return;
+  Warn("Too few energy boundaries! \n\nIgnoring file calibration.", "File Calibration Error");
+  g_ReadBoundaryEnergies = 0;
+  g_ReadChannelEnergyCount = 0;
+}
+
+bool AskProfileQuestion(ExtrasVariant variant) {
+  const bool aram = variant == ExtrasVariant::Aram;
+  const bool present = aram ? g_ProfilePresent == 1 : g_CountRateProfile == 1 && g_RpmHasIdentifier == 0;
+  if (!present) return false;
+  GetPlotHost().FocusPlotKeys();
+  const std::string text = aram ? std::string("This file contains independant count-rate profile data.") +
+                                      "\n\nDisplay profile too?"
+                                : std::string("This file contains count-rate profile data that") +
+                                      "\nmay not be directly related to the spectra." + "\n\nDisplay profile too?";
+  if (g_QuietLoad != 0) return false;
+  const int answer = platform::Host().MessageBox(text, " Count-Rate Profile Found",
+                                                 platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
+  return answer != platform::IDNO;
+}
+
+void ApplyAramProfile(bool wanted) {
+  if (!wanted) return;
+  g_SystemType = 99;
+  g_ProfileChartEnabled = 1;
+  g_CountRateProfile = 1;
+}
+
+StepVerdict AskSurveyQuestion() {
+  g_SurveyChoice = g_SurveyChoiceMemory > 0 ? g_SurveyChoiceMemory : 3;
+  if (g_OneSecondSurveyFound != kSurveyFileMark || g_QuietLoad != 0 || g_SurveyChoiceMemory != 0) {
+    return StepVerdict::Continue;
+  }
+  UpdateDialogCentre();
+  g_SpecialMessagePos = {g_DialogCentreX - 50, g_DialogCentreY + 100};
+  g_SpecialMessageKind = 5;
+  g_SpecialMessageTitle = " One Second Survey Data Found";
+  g_SpecialMessageText =
+      "This file contains multiple 1 second spectra.\nDo you want to load the significant spectra, \nthe 1 second "
+      "spectra only, or both?";
+  // Enter keeps the preset answer: everything.
+  g_SpecialMessageAnswer = g_SurveyChoice;
+  g_SpecialMessageRemember = 0;
+  RunPromptDialog(PromptDialog::SpecialMessage);
+  RedrawPlotWithAxes();
+
+  const int answer = g_SpecialMessageAnswer;
+  if (answer == 0) {
+    g_FileDevicePath.clear();
+    g_ProgressShowRecordText = 0;
+    delete g_ProgressDialog;
+    g_ProgressDialog = nullptr;
+    ResetDisplayForRefusal();
+    return StepVerdict::Ended;
+  }
+  g_SurveyChoice = answer;
+  if (g_SpecialMessageRemember == 1) g_SurveyChoiceMemory = answer;
+  return StepVerdict::Continue;
+}
+
+StepVerdict AskDataSetQuestion(ExtrasVariant variant) {
+  if (variant == ExtrasVariant::PortalRpm) return AskRpmDataSet();
+  if (variant == ExtrasVariant::RsiBinnings) return AskRsiBinning();
+  return StepVerdict::Continue;
+}

@@ -1,0 +1,36 @@
+// The main window's Enter key (and leaving its two record boxes): it compares the record box
+// (1007), the second spectrum's record box (1211), the zero offset (1010) and the gain (1011)
+// with what the program last showed in them and acts on what the analyst changed: another
+// record, another record of the second file, a typed offset or gain.  When no calibration value
+// changed, Enter hands the marker line's energy to the energy-search page or adds it as a user
+// line on the calibration page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr int kSecondRecordBoxId = 1211;
+inline constexpr int kKeepCalibrationCheckId = 1015;
+
+// What the program last wrote into one of the four edits (the main window's member texts): the
+// main window reports every text it is given for a control, and Enter compares against these.
+void NoteProgramText(int controlId, const std::string& text);
+std::string ProgramText(int controlId);
+// Forgets the four texts (tests, and a fresh window).
+void ForgetProgramTexts();
+
+// The texts the offset and gain edits held when they last got the keyboard focus; Enter compares
+// against them instead, while their flags are 1.
+extern std::string g_OffsetFocusText;
+extern int g_OffsetFocusTextSaved;
+extern std::string g_GainFocusText;
+extern int g_GainFocusTextSaved;
+
+// CVantorelDlg::OnOK: the Enter key.  It never closes the window.
+void OnEnterKey();
+// Leaving the record box or the second spectrum's record box: Enter, then the focus goes to the
+// plot's key edit.
+void OnRecordNumberKillFocus();
+
+// The leading integer of a record box text ("3  of  10" gives 3; no number gives 0).
+int LeadingInteger(std::string_view text);

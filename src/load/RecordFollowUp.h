@@ -1,0 +1,22 @@
+// What follows a record change once the chosen record sits in its display slot: the slot's
+// channel count and calibration take effect (or the locked calibration stays), the read-outs and
+// the record-kind caption are rewritten, dependent windows are refreshed and the record is put on
+// the screen by SelectDetectorClass.  The three entry points of record navigation differ in a few
+// steps.
+#pragma once
+
+#include <string>
+
+enum class RecordEntry { Next, Previous, Typed };
+
+// 1 from the start of a follow-up to its end (calibration and plot code read it).
+extern int g_RefreshInProgress;
+
+// Runs the follow-up for the record in g_DisplaySlot.
+void RunRecordFollowUp(RecordEntry entry);
+
+// A gain (keV per channel) as the gain edit shows it: 4 decimals, 3 from 1, 2 from 10.
+std::string FormatGainText(double gain);
+// The second spectrum takes the primary calibration: coefficients, form, per-channel energies
+// (with one entry 100 keV past the last) and, when the primary's are on, the deviation pairs.
+void CopyPrimaryCalibrationToSecond();

@@ -1,0 +1,420 @@
+#include "load/RecordNavigation.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/MainWindowControls.h"
+#include "app/PageServices.h"
+#include "app/ProgramInfo.h"
+#include "app/ShellHelpers.h"
+#include "app/Undo.h"
+#include "calibration/CalibrationStore.h"
+#include "load/LaterServices.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ProbeChain.h"
+#include "load/RecordFollowUp.h"
+#include "load/RecordInstall.h"
+#include "load/SpectrumDefaults.h"
+#include "nuclides/IdentificationPage.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
+#include "platform/Text.h"
+#include "plot/PlotServices.h"
+
+int g_ShownRecordCount = 0;
+int g_ProgrammaticRecordStep = 0;
+int g_ChartRecordStep = 0;
+int g_KeepPopupOnRecordStep = 0;
+
+namespace {
+
+constexpr int kSlotOne = 1;
+constexpr int kCalibrationTab = 3;
+constexpr int kUndoRecordChange = 3;
+constexpr int kUndoIdentification = 55;
+constexpr int kFirstCheckedRow = 4;  // rows 4 .. 60 end the step when their source returns 0
+constexpr int kLastCheckedRow = 60;
+
+// ---- The table ------------------------------------------------------------------------------------
+
+ShortReaderRequest ShortRequest(int record) {
+  return ShortReaderRequest{READER_READ, record, g_CurrentFilePath, g_RecordPositions.Get(record)};
+}
+
+std::vector<RecordReaderRow> BuiltInRows() {
+  return {
+      LoadedByRow(15, g_LoadedByIaeaSpe, &SpectrumReader::ReadIaeaSpeFile, "DA", false),
+      LoadedByRow(21, g_LoadedByN42v2006, &SpectrumReader::ReadN42v2006, "AK", true, RowRequest::WithDevicePath),
+  };
+}
+
+// In row order, wherever an entry was added.
+std::vector<RecordReaderRow> InRowOrder(std::vector<RecordReaderRow> rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const RecordReaderRow& a, const RecordReaderRow& b) { return a.number < b.number; });
+  return rows;
+}
+
+std::vector<RecordReaderRow>& Rows() {
+  static std::vector<RecordReaderRow> rows = InRowOrder(BuiltInRows());
+  return rows;
+}
+
+RecordSources DefaultSources() {
+  static QSR_File_Data file;
+  static QSR_Record_Data record;
+  RecordSources sources;
+  sources.module = [](SpectrumRecord& r) { return ProcessSpectrumRecordRequest(r); };
+  sources.kit = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+  sources.kitFile = &file;
+  sources.kitRecord = &record;
+  return sources;
+}
+
+// ---- Small helpers ------------------------------------------------------------------------------------
+
+bool IdentificationOnShow() { return g_IdentResultCount > 0 || g_IdentResultsShown == 1; }
+
+void ShowRecordBox(int record) {
+  Controls().SetControlText(kRecordBoxId, FormatRecordBox(record, g_ShownRecordCount));
+}
+
+void ShowWarning(const std::string& text, const char* caption) {
+  platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// (c) and (d) of the entry: the calibration page's found peaks go, and the undo step is recorded
+// before anything of the record changes.
+void ClearPeaksAndRecordUndo() {
+  if (g_ActiveMainTab == kCalibrationTab) ClearFoundPeaks();
+  if (g_Busy != 1) {
+    if (IdentificationOnShow()) RecordUndoStep(kUndoIdentification);
+    RecordUndoStep(kUndoRecordChange);
+  }
+}
+
+void ResetForRecordChange(RecordEntry entry) {
+  const bool keepPopup = entry == RecordEntry::Next && g_KeepPopupOnRecordStep == 1;
+  if (g_PlotPopupWindow != nullptr && !keepPopup) {
+    g_PlotPopupWindow->Destroy();
+    g_PlotPopupWindow = nullptr;
+  }
+  g_FirstAnalysisRun = 0;
+  g_SecondAnalysisRun = 0;
+  if (IdentificationOnShow()) DrawResultsPanel(-1);
+  g_RecordAnalysisText.clear();
+  RecordSlotCaption(kSlotOne).clear();
+  g_ReadoutFilePairsMark = 0;
+  g_ReadoutFileTableMark = 0;
+  g_CalibPageSavedPeakCount = -1;
+}
+
+// A record without a spectrum read on the next path keeps the former channel count; its counts
+// beyond the two the reader reported are zero, so no channel of the previous read shows as its own.
+void KeepFormerChannelCount(int rememberedCount) {
+  if (g_ReadChannelCount != 2) return;
+  const int count = std::min(rememberedCount, kReadChannelCapacity);
+  std::fill(g_ReadCounts + 3, g_ReadCounts + count + 1, 0.0);
+  g_ReadChannelCount = count;
+}
+
+void ApplyAfter(const RecordReaderRow& row, RecordEntry entry, int rememberedCount) {
+  for (char step : row.after) {
+    switch (step) {
+      case 'N':
+        g_RecordNeutronCounts[kSlotOne] = -1.0;
+        break;
+      case 'D':
+        CopyBounded(g_RecordDescriptions[kSlotOne], g_ReadRemark);
+        break;
+      case 'A':
+        if (row.keep && entry == RecordEntry::Next) KeepFormerChannelCount(rememberedCount);
+        AcceptReadResult(kSlotOne);
+        break;
+      case 'K':
+        if (entry != RecordEntry::Typed || row.captionOnTypedPath) RecordSlotCaption(kSlotOne) = g_ReadAnalysisText;
+        break;
+      case 'R':
+        if (entry == RecordEntry::Next) RecordSlotCaption(kSlotOne) = g_ReadReportedNuclides;
+        break;
+      case 'Z':
+        g_FileDevicePath = g_ReadDevicePath;
+        if (g_FileDevicePath == "GR135/CZT/") RecordSlotCaption(kSlotOne) = " Detector: CZT ";
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+enum class ReadOutcome { Done, Failed, Stopped };
+
+// Row 61: the multi-record module.  A failed read still shows a record: empty, in the current
+// calibration.
+ReadOutcome ReadModuleRecord(RecordEntry entry, int record) {
+  SpectrumRecord request;
+  request.Reset();
+  request.Action = record;
+  request.Slot = 0;
+  request.RequestFlag = 1;
+  request.ProgressRequested = 0;
+  const int result = CurrentRecordSources().module(request);
+  std::vector<double> emptyCounts;
+  if (result < 0 || request.ChannelCount == 0) {
+    if (entry != RecordEntry::Next || g_QuietLoad == 0) {
+      ShowWarning(std::string("Error reading record data.\n\nIf this is record contains valid spectra\nplease report to ") +
+                      kSupportEmail + ".",
+                  " Record Data Error");
+    }
+    request.ChannelCount = std::clamp(g_PrimaryChannelCount, 0, kMaxDisplayedChannels);
+    emptyCounts.assign(static_cast<size_t>(request.ChannelCount) + 1, 0.0);
+    request.Counts = emptyCounts.data();
+    request.CalibForm = SpectrumRecord::kPlainForm;
+    const CalibrationPolynomial p = g_PrimaryCalibration.Polynomial();
+    const double coeffs[5] = {p.offset, p.gain, p.second, p.third, p.fourth};
+    std::copy(coeffs, coeffs + 5, request.CalibCoeffs);
+    if (entry == RecordEntry::Next && g_QuietLoad > 0) {
+      g_QuietLoad = -1;
+      return ReadOutcome::Stopped;
+    }
+  }
+  if (result >= 0) DescribeModuleRecord(request);
+  InstallModuleRecord(request);
+  return ReadOutcome::Done;
+}
+
+std::string KitErrorText(const QSR_File_Data& file, const QSR_Record_Data& record) {
+  std::string message;
+  if (file.error_message[0] != '\0') {
+    message = std::string("Error Message = \"") + file.error_message + "\"\n\n";
+  } else if (record.error_message[0] != '\0') {
+    message = std::string("Error Message = \"") + record.error_message + "\"\n\n";
+  }
+  return message + "If this record contains valid spectra,\nplease report and send file to " + kSupportEmail + ".";
+}
+
+// Slot 1 as an empty record in the current calibration, for a kit record that could not be read.
+void InstallEmptyKitRecord() {
+  const int channels = std::clamp(g_PrimaryChannelCount, 0, kMaxDisplayedChannels);
+  g_RecordFirstChannel[kSlotOne] = 0;
+  g_RecordChannelCounts[kSlotOne] = channels;
+  if (channels > 0) {
+    if (double* counts = g_LoadedCounts.Span(0, channels)) std::fill(counts, counts + channels, 0.0);
+  }
+  std::fill(g_PrimaryCounts, g_PrimaryCounts + kPrimaryCountsCapacity, 0.0);
+  const CalibrationPolynomial p = g_PrimaryCalibration.Polynomial();
+  const double coeffs[5] = {p.fourth, p.third, p.second, p.gain, p.offset};
+  SetRecordCalibration(kSlotOne, coeffs);
+  g_RecordDates[kSlotOne][0] = '\0';
+  g_RecordTimes[kSlotOne][0] = '\0';
+  g_RecordLiveTimes[kSlotOne] = 0.02;
+  g_RecordRealTimes[kSlotOne] = 0.02;
+  g_RecordNeutronCounts[kSlotOne] = -1.0;
+  g_RecordNeutronTimes[kSlotOne] = -1.0;
+  g_NeutronAlarmLevel = 10000000.0;
+  g_PrimaryCalibration.table.count = 0;
+  g_FileCalibration.table.count = 0;
+  g_PrimaryCalibration.pairs.on = 0;
+  g_RecordDeviationPairsOn[kSlotOne] = 0;
+  RecordSlotCaption(kSlotOne) = " Error Reading this record. ";
+  CopyBounded(g_RecordDescriptions[kSlotOne], " (Error Reading this record) ");
+}
+
+// Row 62: the plug-in kit.
+void ReadKitRecord(int record) {
+  RecordSources& sources = CurrentRecordSources();
+  QSR_File_Data& file = *sources.kitFile;
+  QSR_Record_Data& data = *sources.kitRecord;
+  const int result = sources.kit(&file, &data, record);
+  if (result < 0 || data.number_of_channels == 0) {
+    ShowWarning(KitErrorText(file, data), " Record Data Error");
+    InstallEmptyKitRecord();
+    return;
+  }
+  DescribeQsrRecord(data);
+  InstallQsrRecord(data);
+}
+
+// Step 7 to 9: every row whose condition holds reads record n into slot 1.
+ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) {
+  for (const RecordReaderRow& row : RecordReaderRows()) {
+    if (!row.holds || !row.holds()) continue;
+    const int result = row.read ? row.read(record) : 0;
+    const bool checked = row.resultTested && row.number >= kFirstCheckedRow && row.number <= kLastCheckedRow;
+    if (checked && result == 0) return ReadOutcome::Failed;
+    ApplyAfter(row, entry, rememberedCount);
+  }
+  if (g_ModuleFileLoaded == 1 && ReadModuleRecord(entry, record) == ReadOutcome::Stopped) return ReadOutcome::Stopped;
+  if (g_LoadedByQsrReader == 1) ReadKitRecord(record);
+  return ReadOutcome::Done;
+}
+
+void ReportReadFailure(RecordEntry entry, int restoredRecord) {
+  const bool show = entry != RecordEntry::Next || g_QuietLoad == 0;
+  if (show) {
+    ShowWarning(platform::FormatPrintf("Problem Opening File: %s    ", g_CurrentFileName), "File Read Error");
+  }
+  if (entry == RecordEntry::Next && g_QuietLoad > 0) g_QuietLoad = -1;
+  g_CurrentRecord = restoredRecord;
+  ShowRecordBox(restoredRecord);
+}
+
+bool RecordBoxEmpty() { return platform::Trimmed(Controls().ControlText(kRecordBoxId)).empty(); }
+
+// The procedure the three entry points share.  `oldNumber` and `typed` serve the typed path.
+void ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
+  platform::WinSrand(1);
+  const int total = g_ShownRecordCount;
+
+  if (entry == RecordEntry::Next) {
+    const bool chartStep = g_ChartRecordStep == 1;
+    g_ChartRecordStep = 0;
+    if (!chartStep && g_Busy != 1) {
+      if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
+      if (total < 2) return;
+      ClearPeaksAndRecordUndo();
+    }
+  } else if (entry == RecordEntry::Previous) {
+    if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
+    if (total < 2) return;
+    ClearPeaksAndRecordUndo();
+  } else {
+    if (total == 0 || total == 1) {
+      Controls().SetControlText(kRecordBoxId, FormatRecordBox(total, total));
+      return;
+    }
+    if (RecordBoxEmpty()) {
+      Controls().SetControlText(kRecordBoxId, FormatRecordBox(oldNumber, total));
+      return;
+    }
+    // Recorded before the record number and the identification results change, as on the step
+    // paths, so that undo goes back to the record shown before.
+    ClearPeaksAndRecordUndo();
+  }
+
+  const int entryRecord = entry == RecordEntry::Typed ? oldNumber : g_CurrentRecord;
+  ResetForRecordChange(entry);
+
+  int n = 0;
+  if (entry == RecordEntry::Typed) {
+    n = typed;
+    if (n < 1) {
+      platform::Host().MessageBeep(0);
+      n = 1;
+    } else if (n > total) {
+      platform::Host().MessageBeep(0);
+      n = total;
+    }
+    g_CurrentRecord = n;
+    ShowRecordBox(n);
+  } else {
+    n = g_CurrentRecord + (entry == RecordEntry::Next ? 1 : -1);
+    if (n > total) n = 1;
+    if (n < 1) n = total;
+    g_CurrentRecord = n;
+    ShowRecordBox(n);
+    platform::Host().RepaintNow();
+  }
+
+  const bool quietStep = g_QuietRecordStep == 1 || (entry == RecordEntry::Next && g_ProgrammaticRecordStep == 1);
+  if (!quietStep) PostMessageLine("------- Spectrum Number Change ---------");
+
+  int rememberedCount = 2;
+  if (entry == RecordEntry::Next) {
+    g_ReadChannelCount = g_PrimaryChannelCount;
+    rememberedCount = std::max(g_PrimaryChannelCount, 2);
+  }
+
+  // The slot: a chart sum or a table holding every record is shown as it is; otherwise the
+  // record is read into slot 1.  The slot shown before comes back when the read fails.
+  const int previousSlot = g_DisplaySlot;
+  if (g_DisplaySlotCount <= 0) {
+    g_DisplaySlot = n;
+  } else if (n + g_DisplaySlotCount - 1 > total) {
+    g_DisplaySlot = n - total + g_DisplaySlotCount;
+  } else {
+    g_DisplaySlot = n;
+    const ReadOutcome outcome = ReadIntoSlotOne(entry, n, rememberedCount);
+    if (outcome == ReadOutcome::Failed) {
+      g_DisplaySlot = previousSlot;
+      ReportReadFailure(entry, entryRecord);
+      return;
+    }
+    g_DisplaySlot = kSlotOne;
+    if (outcome == ReadOutcome::Stopped) return;
+  }
+  g_DisplaySlot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  RunRecordFollowUp(entry);
+}
+
+}  // namespace
+
+std::string FormatRecordBox(int current, int total) { return platform::FormatPrintf("%d  of  %d", current, total); }
+
+std::string& RecordSlotCaption(int slot) {
+  static std::string scratch;
+  if (slot == kSlotOne) return g_RecordCaption;
+  if (slot > kSlotOne && slot + 1 < kInfoStringElements) return g_InfoStrings[slot + 1];
+  scratch.clear();
+  return scratch;
+}
+
+void OnNextRecord() { ChangeRecord(RecordEntry::Next, 0, 0); }
+void OnPreviousRecord() { ChangeRecord(RecordEntry::Previous, 0, 0); }
+void LoadRecord(int oldNumber, int newNumber) { ChangeRecord(RecordEntry::Typed, oldNumber, newNumber); }
+
+RecordReaderRow LoadedByRow(int number, const int& loadedBy, ShortFormReader reader, std::string after, bool keep) {
+  RecordReaderRow row;
+  row.number = number;
+  row.holds = [&loadedBy] { return loadedBy == 1; };
+  row.read = [reader](int record) { return (g_SpectrumReader.*reader)(ShortRequest(record)); };
+  row.after = std::move(after);
+  row.keep = keep;
+  return row;
+}
+
+RecordReaderRow LoadedByRow(int number, const int& loadedBy, FullFormReader reader, std::string after, bool keep,
+                            RowRequest request) {
+  RecordReaderRow row;
+  row.number = number;
+  row.holds = [&loadedBy] { return loadedBy == 1; };
+  row.read = [reader, request](int record) {
+    ReaderRequest r;
+    r.mode = READER_READ;
+    r.record = record;
+    r.path = g_CurrentFilePath;
+    r.position = request == RowRequest::WithDevicePathAt0 ? 0 : g_RecordPositions.Get(record);
+    if (request != RowRequest::Plain) r.device_path = g_FileDevicePath;
+    return (g_SpectrumReader.*reader)(r);
+  };
+  row.after = std::move(after);
+  row.keep = keep;
+  return row;
+}
+
+const std::vector<RecordReaderRow>& RecordReaderRows() { return Rows(); }
+
+std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow> rows) {
+  std::vector<RecordReaderRow> previous = std::move(Rows());
+  Rows() = InRowOrder(std::move(rows));
+  return previous;
+}
+
+RecordSources& CurrentRecordSources() {
+  static RecordSources sources = DefaultSources();
+  return sources;
+}
+
+RecordSources SetRecordSources(RecordSources sources) {
+  RecordSources previous = CurrentRecordSources();
+  RecordSources defaults = DefaultSources();
+  if (!sources.module) sources.module = defaults.module;
+  if (!sources.kit) sources.kit = defaults.kit;
+  if (sources.kitFile == nullptr) sources.kitFile = defaults.kitFile;
+  if (sources.kitRecord == nullptr) sources.kitRecord = defaults.kitRecord;
+  CurrentRecordSources() = std::move(sources);
+  return previous;
+}

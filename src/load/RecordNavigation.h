@@ -1,0 +1,110 @@
+// Stepping through the records of the loaded file: the ">" button (1003), the "<" button (1006)
+// and a number typed into the record box (1007).  The three entry points choose the record,
+// fetch it again from the file through the reader that loaded it (the reader-choice table
+// below), put it into its display slot and hand over to the record-change follow-up
+// (load/RecordFollowUp.h).  Summed spectra that the count-rate chart appended as records beyond
+// the file's own are shown from their slots without a read.
+//
+// Every other part of the program shows record n of the loaded file by setting g_CurrentRecord
+// to n - 1 and calling OnNextRecord (with its step flags raised around the call).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "load/QSR_Records.h"
+#include "load/SpectrumReader.h"
+#include "load/SpectrumRecord.h"
+
+// ---- State ---------------------------------------------------------------------------------------
+
+// The second number of the record box (the main window's record total): the file's records plus
+// the summed spectra the count-rate chart appended.  The load sets it to the file's count.
+extern int g_ShownRecordCount;
+// 1 while the chart, the drop loader, undo or the load completion step records themselves: the
+// next-record path posts no message line and keeps the double-binning warning to itself.
+extern int g_ProgrammaticRecordStep;
+// 1 around the count-rate chart's call of OnNextRecord (that call clears it): no focus change,
+// no undo step, no found-peak clearing.
+extern int g_ChartRecordStep;
+// 1 when the chart asks that the plot's pop-up window stay open across its record step.
+extern int g_KeepPopupOnRecordStep;
+
+// ---- The three entry points ------------------------------------------------------------------------
+
+// ">": the record after g_CurrentRecord, wrapping to 1 after the last.
+void OnNextRecord();
+// "<": the record before, wrapping to the last before the first.
+void OnPreviousRecord();
+// A number typed into the record box: `oldNumber` is the record the box showed, `newNumber` the
+// one typed (clamped to 1 .. the total with a beep).
+void LoadRecord(int oldNumber, int newNumber);
+
+// "%ld  of  %ld" as the record box shows it.
+std::string FormatRecordBox(int current, int total);
+
+// The caption of record slot `slot`, drawn as the plot's status line when the record is shown.
+// Slot 1's caption is the one the record installers write (g_RecordCaption); the captions of the
+// slots the chart appended are the information texts after it.  Slots outside the tables share
+// one scratch text.
+std::string& RecordSlotCaption(int slot);
+
+// ---- The reader-choice table --------------------------------------------------------------------------
+
+// One row: when `holds` is true for the loaded file, `read` fetches record n into the read result
+// (non-zero on success).  `after` lists what follows a successful read, in order:
+//   N  slot 1's neutron count becomes -1 (no neutron data)
+//   D  the read remark becomes slot 1's description (999 characters at most)
+//   A  AcceptReadResult moves the read result into slot 1
+//   K  slot 1's caption becomes the read analysis text
+//   R  (next-record path only) slot 1's caption becomes the reported nuclides
+//   Z  the read device path becomes the file's; "GR135/CZT/" captions the record " Detector: CZT "
+// `keep`: on the next-record path a read of exactly 2 channels (a record without a spectrum) keeps
+// the former channel count, with zero counts.
+struct RecordReaderRow {
+  int number = 0;  // the row's place in the order in which the rows are tested
+  std::function<bool()> holds;
+  std::function<int(int record)> read;
+  std::string after;
+  bool keep = false;
+  bool resultTested = true;         // false: the source reports its own errors
+  bool captionOnTypedPath = true;   // false: K is left out on the typed path
+};
+
+// How a full-form reader is called by its row.
+enum class RowRequest {
+  Plain,             // {READER_READ, n, path, position of n}
+  WithDevicePath,    // ... and g_FileDevicePath
+  WithDevicePathAt0  // ... with position 0 (list-mode readers scan from the start)
+};
+// A row for a reader found by its loaded-by flag.
+RecordReaderRow LoadedByRow(int number, const int& loadedBy, ShortFormReader reader, std::string after, bool keep);
+RecordReaderRow LoadedByRow(int number, const int& loadedBy, FullFormReader reader, std::string after, bool keep,
+                            RowRequest request);
+
+// The table, in the order its rows are tested (by row number; rows 61 and 62, the multi-record
+// module and the plug-in kit, follow it in the code).  A reader's row is one entry of the list in
+// BuiltInRows (load/RecordNavigation.cpp), in any place, for instance:
+//   LoadedByRow(21, g_LoadedByN42v2006, &SpectrumReader::ReadN42v2006, "AK", true,
+//               RowRequest::WithDevicePath),
+const std::vector<RecordReaderRow>& RecordReaderRows();
+// Replaces the table (tests); returns the previous one.
+std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow> rows);
+
+// ---- The module and the plug-in kit ------------------------------------------------------------------
+
+// How rows 61 and 62 reach their sources: the module's request, the kit's record read (file
+// record, record data, record number), and the kit's client records of the displayed file.
+struct RecordSources {
+  std::function<int(SpectrumRecord&)> module;
+  std::function<int(QSR_File_Data*, QSR_Record_Data*, int record)> kit;
+  QSR_File_Data* kitFile = nullptr;
+  QSR_Record_Data* kitRecord = nullptr;
+};
+// The sources in force (by default the module's ProcessSpectrumRecordRequest, the kit's
+// QSR_Get_Record and records of this library until the main window hands over its own).
+RecordSources& CurrentRecordSources();
+// Installs sources (the main window: the kit records it keeps; tests: doubles); returns the
+// previous ones.
+RecordSources SetRecordSources(RecordSources sources);

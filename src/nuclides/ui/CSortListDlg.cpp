@@ -1,0 +1,59 @@
+#include "nuclides/ui/CSortListDlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "app/MainState.h"
+#include "calibration/LinePickerModel.h"
+#include "calibration/NeighbourStores.h"
+#include "platform/qt/QtConvert.h"
+
+std::string g_NuclidePickerChoice;
+
+CSortListDlg::CSortListDlg(const std::string& preset, QWidget* parent) : QDialog(parent) {
+  using platform::qt::ToQString;
+  setWindowTitle(QStringLiteral(" Select Nuclide"));
+  combo_ = new QComboBox(this);
+  combo_->setObjectName(QString::number(kComboId));
+  combo_->setEditable(true);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+
+  std::set<std::string> names{"Background"};
+  const int count = std::clamp(g_Lib1CalibLines.count, 0, kCalibLineCapacity);
+  for (int k = 0; k < count; ++k) {
+    const Lib1CalibLines::SortedLine& line = g_Lib1CalibLines.byEnergy[k];
+    if (PickerKindAllowed(line.kind, g_DetectorResolutionMask)) names.insert(line.source);
+  }
+  for (const std::string& name : names) combo_->addItem(ToQString(name));
+  combo_->setEditText(ToQString(preset));
+
+  auto* sort = new QPushButton(QStringLiteral("Sort"), this);
+  sort->setDefault(true);
+  auto* full = new QPushButton(QStringLiteral("Full List"), this);
+  full->setAutoDefault(false);
+  connect(sort, &QPushButton::clicked, this, &CSortListDlg::OnSort);
+  connect(full, &QPushButton::clicked, this, &CSortListDlg::OnFullList);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(sort);
+  buttons->addWidget(full);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Display Specific Nuclide "), this));
+  layout->addWidget(combo_);
+  layout->addLayout(buttons);
+  combo_->setFocus();
+}
+
+void CSortListDlg::OnSort() {
+  g_NuclidePickerChoice = platform::qt::ToStdString(combo_->currentText());
+  accept();
+}
+
+void CSortListDlg::OnFullList() {
+  g_NuclidePickerChoice = "Full List";
+  accept();
+}

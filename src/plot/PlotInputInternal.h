@@ -1,0 +1,89 @@
+// Helpers shared by the plot's mouse, key and scroll-bar handlers.  Not for the rest of the
+// program.
+#pragma once
+
+#include <string>
+
+#include "plot/PlotMouse.h"
+
+namespace plotinput {
+
+// Undo action codes the handlers record.
+inline constexpr int kUndoCalibrationAndView = 1;
+inline constexpr int kUndoMarkerLine = 5;
+inline constexpr int kUndoPlotWindow = 7;
+inline constexpr int kUndoSearchEntries = 15;
+inline constexpr int kUndoRoisAndLabels = 27;
+inline constexpr int kUndoFoundPeaks = 30;
+inline constexpr int kUndoEnergyWindows = 34;
+inline constexpr int kUndoFoundPeakEntry = 35;
+
+// Elements of g_UndoGestureFlags (app/Undo.h) that the plot's continuous gestures use.
+inline constexpr int kGestureMagnifier = 0;
+inline constexpr int kGesturePan = 1;
+inline constexpr int kGestureYZoomBar = 2;
+inline constexpr int kGestureWheel = 3;
+inline constexpr int kGestureKeyYUp = 4;
+inline constexpr int kGestureKeyYDown = 5;
+inline constexpr int kGestureSecondOffsetBar = 8;
+inline constexpr int kGestureXScroll = 9;
+inline constexpr int kGestureKeyMarker = 10;
+
+// Records `action` unless another operation suppresses undo steps; true when it recorded.
+bool RecordUnlessBusy(int action);
+// Records `action` once per run of one continuous gesture (its flag), whatever g_Busy says.
+void RecordOncePerRun(int gesture, int action);
+
+void Command(double code);
+void DrawPlot();                                   // APLOT_DRAW
+void DrawPlotKeepingLabels();                      // APLOT_DRAW inside g_ReuseLabelLayout
+void StatusText(const std::string& text);          // APLOT_STATUS_TEXT without the show
+void ReplotTraces();                               // both traces in re-plot mode
+bool Histogram();                                  // histogram steps or a neutron file
+int PlotBottom();                                  // bottom of the plot with the sigma strip
+bool InsidePlot(int x, int y);
+double PixelSpan();                                // right - left of the plot box, never 0
+double XPerPixel();
+void SetCursor(int cursor);
+int MagnifierCursor();
+int HandCursor();
+void SetCapture(bool captured);
+void FocusPlotKeys();                              // when a spectrum is loaded
+bool MouseBlocked();
+// The right end of one spectrum of n channels by the wrap scan of the zoom-out (second = the
+// second spectrum's conversion and flags).
+double WrapScanEnd(bool second);
+// The right end R of the keys and the magnifier: the primary's last channel (bar display: its
+// upper edge; the wrap energy when it wraps), raised to the second spectrum's by `secondFactor`
+// times its end when a second spectrum is held and that is larger (0: ignore it).
+double SpectrumRightEnd(double secondFactor);
+// Deletes user peak label i (later labels move down, the freed slot emptied) and lays the labels
+// out again.
+void RemovePeakLabel(int i);
+// Deletes ROI number `roi` (1-based) from the table.
+void RemoveRoiRow(int roi);
+// Deletes found-peak entry i.
+void RemoveFoundPeak(int i);
+// Appends a user line at `channel`; false when the list is full.
+bool AppendUserLine(double channel);
+// The found-peak index of line marker m, -1 when it has none.
+int FoundPeakOfMarker(int m);
+// Grey line at column x over the plot (and the sigma strip while shown), straight on the window.
+void DrawPressLine(int x);
+// RelinkLabelsToFit and AlignLinesToFit of the left release.
+void RelinkLabelsToFit();
+void AlignLinesToFit();
+// The click of a left release (Part of the release handling).
+void LeftClick(int x, int y);
+// The right-click actions of a right release less than 4 pixels from its press; true when the
+// calibration-line case ended the handler.
+bool RightClickActions(int x);
+// Magnifier zoom-in step (double-click: needs a new width above 5).
+void MagnifierZoomIn(int x, bool doubleClick);
+void MagnifierZoomOut(int x);
+// The read-out fields for X value xv (thousands separators in the counts: the move's form).
+void WriteReadout(double xv, bool separators);
+// The early-commit width of a new ROI being marked.
+double EarlyCommitWidth(double middle);
+
+}  // namespace plotinput

@@ -1,0 +1,190 @@
+// Working the plot with the mouse: the button, double-click, wheel and move handlers of the main
+// window's plot, written as functions of the pointer position, the buttons and keys held and the
+// clock (PlotClockMs) over the plot's stores.  The window only translates its events into
+// PlotMouseEvent values; tests feed press / move / release sequences the same way.
+//
+// The drag state the handlers share is in plot/PlotStore.h; the state below belongs to the
+// read-out, the clicks and the hover.  Capabilities above the plot (the loader, the main window's
+// Esc erase) are reached through PlotInput(), which the main window fills.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// One mouse event in client pixels of the main window.  The flags tell what is held while the
+// event is handled (for a press, the pressed button is held; for a release, it is not).
+struct PlotMouseEvent {
+  int x = 0;
+  int y = 0;
+  bool left = false;
+  bool right = false;
+  bool middle = false;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+// Left-button gestures: zoom, ROI marking and erasing, edge drags, marker-line and user-line drags.
+void OnLButtonDown(const PlotMouseEvent& e);
+void OnLButtonUp(const PlotMouseEvent& e);
+// The second press of a double-click (Qt, like Windows, sends press, release, double-click,
+// release).
+void OnLButtonDblClk(const PlotMouseEvent& e);
+// Right button: panning, the magnifier's zoom-out and the right-click actions.
+void OnRButtonDown(const PlotMouseEvent& e);
+void OnRButtonUp(const PlotMouseEvent& e);
+void OnRButtonDblClk(const PlotMouseEvent& e);
+// The wheel zooms the counts axis; only the sign of `delta` matters.
+void OnMouseWheel(int delta);
+// Read-out, hover highlights and the feedback of the gesture in progress.
+void OnMouseMove(const PlotMouseEvent& e);
+
+// Refreshes the read-out fields "Channel:" (1295), "Counts:" (1294) and "Energy:" (1297) for the
+// last pointer position, when it lies in the plot box.
+void FormatCursorReadout();
+// The count read-out text of one value: whole numbers (and values above 100000) without decimals
+// and with thousands separators from 1000 on; fractions "%.1f", "%.2f" below 1, "%.3f" below 0.1,
+// "%.4f" below 0.01; 1000 .. 100000 with a fraction as the whole part with separators and ".d".
+std::string FormatCountReadout(double v);
+
+// Takes back the user line that the last plot click appended on the calibration page: the
+// found-peak entry and the undo step, each only when the click really added it (a full list or a
+// suppressed undo step leave nothing to take back).  The double-click and the Cancel of the
+// user-line question (timer 0x19D) call it.
+void TakeBackUserLine();
+
+// X value of client column x in the current window.
+double PlotXAt(int x);
+
+// ---- State of the read-out, the hover and the clicks ---------------------------------------------
+
+extern int g_LastMouseX, g_LastMouseY;  // last pointer position handled, -1 at start
+extern int g_ReadoutIsNA;               // 1 while the read-out shows "NA"
+extern int g_MarkerHighlightX;          // client column of the drawn marker highlight
+extern int g_HoverFitDone;              // the highlighted ROI was fitted for the fitted-peak hover
+extern int g_PanMoveUndoTaken;          // the pan in progress recorded its undo step
+extern int g_UserLinesMoved;            // a user line was dragged
+extern int g_RoiResizing;               // set around the redraws of an ROI edge drag
+
+// Right-click targets, set by a right press and read by its release.
+extern int g_RightClickRoi;         // 1-based ROI, 0 none
+extern int g_RightClickLabel;       // 1-based peak label hit outside every ROI, 0 none
+extern int g_RightClickLabelInRoi;  // 1-based peak label hit while ROIs exist, 0 none
+extern double g_RightClickChannel;
+
+// The user-line question of the calibration page: timer 0x19D armed, the click's time, and what
+// the click really added (the entry and the undo step), which a take-back removes again.
+extern int g_UserLineTimerPending;
+extern long long g_UserLineClickTick;
+extern int g_UserLineEntryAdded;
+extern int g_UserLineUndoRecorded;
+
+// The marker line before a click moved it (energy, column, channel), the time of that move and
+// whether it recorded an undo step; a double-click within 0.75 s puts the line back.
+struct MarkerLinePlace {
+  double energy = 0.0;
+  int pixel = 0;
+  double channel = 0.0;
+};
+extern MarkerLinePlace g_PrevMarkerLine;
+extern long long g_MarkerMoveTick;
+extern int g_MarkerMoveUndoRecorded;
+
+// Set by MarkRoiAroundPeak to ask for one retry (1); 2 while the retry runs.
+extern int g_MarkRoiRetry;
+// Set around FitRoiAndPickPeak calls that must not redraw.
+extern int g_QuietPeakPick;
+
+// Cursor pictures (resource ids): the magnifier and the hand come in a light-outlined variant for
+// a dark plot background (155, 167) and a dark one for a light background (173, 174).
+inline constexpr int kCursorArrow = 0;
+inline constexpr int kCursorMagnifierDark = 155;
+inline constexpr int kCursorMagnifierLight = 173;
+inline constexpr int kCursorHandDark = 167;
+inline constexpr int kCursorHandLight = 174;
+inline constexpr int kCursorEdge = 229;
+// The cursor last set on the plot (a resource id above, 0 the arrow) and whether the plot holds
+// the mouse capture.
+extern int g_PlotCursor;
+extern int g_PlotMouseCaptured;
+
+// ---- What the plot's input needs of capabilities above it ----------------------------------------
+
+// Flags of other capabilities that no capability built so far declares; each owner takes its
+// flag over when it is built.
+// The toolbar's magnifier tool is selected (click-zoom mode; the main window's toolbar).
+extern int g_ClickZoomMode;
+// A reference document was opened in its own application (the main window's hot keys).
+extern int g_ShellDocumentOpen;
+// The main window's gain edit 1011 / offset edit 1010 has the keyboard focus (calibration
+// controls), and the sum/escape-peak window's edit 1011 has it (peak capability).
+extern int g_GainEditFocused;
+extern int g_OffsetEditFocused;
+extern int g_SumToolEditFocus;
+
+// The modeless sum/escape-peak search window while it is open (peak capability).
+class SumPeakWindow {
+ public:
+  virtual ~SumPeakWindow() = default;
+  // "Specific Energy" (check box 1023) is ticked.
+  virtual bool SpecificEnergy() const = 0;
+  // Stores the picked energy as the target, writes `text` into edit 1011, enables "Search"
+  // (1025) and pushes the data to the controls.
+  virtual void SetTargetEnergy(double energy, const std::string& text) = 0;
+};
+
+// The modeless " Energy Discrimination" dialog of the count-rate chart while it exists.
+class EnergyWindowDialog {
+ public:
+  virtual ~EnergyWindowDialog() = default;
+  // Edits 1238 / 1239 (summation lower / upper) and 1240 / 1241 (normalization lower / upper).
+  virtual void SetEditText(int editId, const std::string& text) = 0;
+  // UpdateData(FALSE): the dialog's data to its controls.
+  virtual void UpdateControls() = 0;
+  // The "Use Mouse" check boxes 1418 / 1419: a call while the pick is armed ends it.
+  virtual void PickSumWindowWithMouse() = 0;
+  virtual void PickNormWindowWithMouse() = 0;
+  // Sets the preset combo to "Manual Entry".
+  virtual void SelectManualEntry() = 0;
+};
+
+// The count-rate windows' picking state that the chart keeps beside the bounds
+// (g_ChartEnergyWindowBounds): edited-by-hand flags of the four ends, the preset chosen, the
+// armed "Use Mouse" picks and the status text of an armed pick.
+struct ChartWindowPicking {
+  int edited[4] = {};
+  int preset = 0;
+  int sum_pick = 0;
+  int norm_pick = 0;
+  std::string status_text;
+};
+extern ChartWindowPicking g_ChartWindowPicking;
+
+struct PlotInputServices {
+  // 1 while a reader opens a file: the buttons, the double-click and the move do nothing.
+  std::function<bool()> readInProgress;
+  // Device path and displayed file name of the loaded file (the CZT tests).
+  std::function<std::string()> devicePath;
+  std::function<std::string()> displayedFileName;
+  // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
+  std::function<void()> eraseHighlightedRoi;
+  // The left button's state now, outside any event (the scroll bar's autoscale test).
+  std::function<bool()> leftButtonDown;
+  // Shows a cursor picture on the plot (a resource id, 0 the arrow).
+  std::function<void(int cursor)> setCursor;
+  // Sets and releases the mouse capture of the plot.
+  std::function<void(bool captured)> setCapture;
+  // Opens the ROI/peak-label settings window (menu 32841).
+  std::function<void()> labelHighlightedPeak;
+  // Finds a peak around `channel` and leaves its range in g_DragRangeLow/High (and channels);
+  // non-zero when found.
+  std::function<int(int channel, int czt)> markRoiAroundPeak;
+  // The "Normalize Second Spectrum" dialog shows the multiplier (installed while it is open).
+  std::function<void(double multiplier)> showNormalizeFactor;
+  // The energy-search page shows g_EnergySearch's texts again and repaints.
+  std::function<void()> refreshEnergySearchPage;
+  SumPeakWindow* sumPeakWindow = nullptr;
+  EnergyWindowDialog* energyWindowDialog = nullptr;
+};
+// The services in force (each empty function has a stand-in behaviour: nothing loads, no window
+// exists, no peak is found).
+PlotInputServices& PlotInput();

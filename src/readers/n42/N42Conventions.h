@@ -1,0 +1,232 @@
+// The reading rules the N42 readers share.  They walk a file tag by tag with the loader's XML
+// scanners and react to the tags they know; this header holds one function per rule: how tags
+// are matched, how number lists, durations and start times are read, how an energy calibration
+// is taken from its elements, and the texts the readers build (instrument line, nuclide lines).
+//
+// Tags are matched on an ASCII upper-cased copy (bytes from 0x80 keep their value); values are
+// cut from the tag as written.  Numbers go through the locale-free conversions of the platform.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "load/ReadResult.h"
+#include "load/SpectrumReader.h"
+#include "platform/Numbers.h"
+
+namespace n42 {
+
+// ---- Matching ------------------------------------------------------------------------------------
+
+// The tag with 'a'..'z' made upper case and every other byte as it was.
+std::string Upper(std::string_view text);
+// `x` is found anywhere in `text`.
+bool Holds(std::string_view text, std::string_view x);
+// `text` begins with `x`.
+bool StartsWith(std::string_view text, std::string_view x);
+// The first `x` of `text` stands after its first character.
+bool HoldsAfterFirst(std::string_view text, std::string_view x);
+// An end tag holds "</".
+inline bool IsEndTag(std::string_view upperTag) { return Holds(upperTag, "</"); }
+// An empty element has "/>" after its first character.
+inline bool IsEmptyElement(std::string_view tag) { return HoldsAfterFirst(tag, "/>"); }
+// The text between the first double quote at or after `from` and the next double quote (to the
+// end of the text when that one is missing); empty without a quote.
+std::string QuotedValue(std::string_view raw, int from = 0);
+
+// ---- Number lists --------------------------------------------------------------------------------
+
+// Splits characters into numbers as they come: a number starts at a character above ',' and ends
+// at the next character below '-' that is not '+' (so "e+001" stays in its number); bytes from
+// 0x80 count as separators.  Each number is converted like atof.
+class NumberStream {
+ public:
+  // Characters of one number kept for its conversion; a longer run is no number atof would read
+  // differently.
+  static constexpr size_t kTokenKeep = 400;
+
+  template <typename Fn>
+  void Put(char c, Fn&& take) {
+    const auto s = static_cast<signed char>(c);
+    if (inNumber_) {
+      if (s < '-' && c != '+') {
+        take(Convert());
+      } else if (token_.size() < kTokenKeep) {
+        token_.push_back(c);
+      }
+    } else if (s > ',') {
+      inNumber_ = true;
+      token_.assign(1, c);
+    }
+  }
+  template <typename Fn>
+  void Finish(Fn&& take) {
+    if (inNumber_) take(Convert());
+  }
+
+ private:
+  double Convert();
+  std::string token_;
+  bool inNumber_ = false;
+};
+
+// atof of one number: plain digit strings (most channel counts) directly, the rest through the
+// platform's conversion.  Both give the same value.
+inline double ConvertNumber(std::string_view token) {
+  if (token.size() <= 15) {
+    double value = 0.0;
+    bool digits = true;
+    for (char c : token) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      value = value * 10.0 + (c - '0');
+    }
+    if (digits) return value;
+  }
+  return platform::Atof(token);
+}
+
+// Every number of `text`, in order (the same split as NumberStream, without copying characters).
+template <typename Fn>
+void ForEachNumber(std::string_view text, Fn&& take) {
+  const size_t n = text.size();
+  size_t i = 0;
+  for (;;) {
+    while (i < n && !(static_cast<signed char>(text[i]) > ',')) ++i;
+    if (i >= n) return;
+    size_t j = i + 1;
+    while (j < n && !(static_cast<signed char>(text[j]) < '-' && text[j] != '+')) ++j;
+    take(ConvertNumber(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
+    i = j;
+  }
+}
+
+// Up to `capacity` numbers of `text` into values[0 ..]; the count.
+int ParseList(std::string_view text, double* values, int capacity);
+
+using NumberCallback = void (*)(void* context, double value);
+// Reads the text of the element whose start tag ReadXmlTag returned last and hands every number
+// in it to `take`, with no cut however long the list is (a text longer than the scanner's text
+// buffer is read again from the file, number by number).  Returns false, having handed nothing
+// over, when the text is empty or blank.
+bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, NumberCallback take, void* context);
+template <typename Fn>
+bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, Fn&& take) {
+  using F = std::remove_reference_t<Fn>;
+  return ReadElementNumbers(
+      reader, file, [](void* context, double value) { (*static_cast<F*>(context))(value); },
+      const_cast<void*>(static_cast<const void*>(&take)));
+}
+
+// Channel data into counts[0 .. capacity - 1].  With CountedZeroes a number of 0 or below is a
+// zero marker and the next number the length of the run of zero channels.  A run that is not a
+// positive finite number advances nothing; a longer one stops at the capacity.  Numbers beyond the
+// capacity are dropped; a count that is not finite is kept as 0.  Every channel below Count() is
+// written (runs as zeros); the first `dirty` channels are set to 0 first, so a caller that needs
+// zeros beyond the count passes how many leading channels may hold values from before.
+class ChannelDataParser {
+ public:
+  ChannelDataParser(double* counts, int capacity, bool countedZeroes, int dirty);
+  void Take(double value);
+  int Count() const { return index_; }
+
+ private:
+  double* counts_;
+  int capacity_;
+  bool countedZeroes_;
+  int dirty_;
+  bool awaitingRun_ = false;
+  int index_ = 0;
+};
+
+inline constexpr int kChannelCapacity = 33000;
+inline constexpr int kLowerEdgeCapacity = 32999;
+inline constexpr int kSeriesSampleCapacity = 99000;
+
+// ---- Times ---------------------------------------------------------------------------------------
+
+// A duration text that holds 'T' is an ISO 8601 duration; any other text is seconds.
+double DurationSeconds(const std::string& text);
+// Splits a start time into its date and time texts (unchanged when the text has neither a 'T'
+// nor a blank).  "2012-03-04T05:06:07Z" gives "2012-03-04" and "05:06:07 Z"; a fraction keeps its
+// first digit.
+void SplitStartTime(const std::string& text, std::string& date, std::string& time);
+
+// ---- Energy calibration --------------------------------------------------------------------------
+
+// coeffs is in memory order x^4, x^3, x^2, gain, offset.
+enum CoefficientIndex : int { kX4 = 0, kX3 = 1, kX2 = 2, kGain = 3, kOffset = 4 };
+
+// a[0 .. n - 1] are offset, gain, x^2, x^3, x^4 (at most five used); missing ones leave their
+// coefficient.  A file writing 0, 0, 3 means 3 keV per channel; three numbers with a tiny
+// non-zero first and a large third were written highest order first.
+void ApplyCoefficients(const double* a, int n, double coeffs[5]);
+// 5 when x^3 or x^4 is non-zero, else 3.
+int CalibFormOf(const double coeffs[5]);
+// A full-range-fraction set whose gain lies between 2 and 3 and whose x^2 is below 0.0001 gives
+// keV per channel: it is a plain polynomial.
+bool FullRangeFractionIsPlain(const double coeffs[5]);
+// E = a0 + a1 x + a2 x^2 + a3 x^3 with x = (c + 1/2) / N, turned into channel coefficients.  No
+// conversion (false) when N is not positive.
+bool ConvertFullRangeFraction(double coeffs[5], int channels);
+// Channel / energy points: one gives a gain (channel above 0.01), two a line, three or more a
+// quadratic.  False, with nothing changed, when the points give no calibration (two points on
+// one channel, a failed fit).
+bool CalibrationFromPoints(const double* x, const double* y, int n, double coeffs[5]);
+
+// The Equation tag's model: 0 polynomial, 1 full-range fraction, 2 lower edge, -1 another model.
+int EquationModel(std::string_view upperTag);
+// An Equation tag with a model attribute (and no comment, no end tag).
+bool IsEquationModelTag(std::string_view upperTag);
+// A calibration block start: a Calibration tag of type Energy.
+bool IsEnergyCalibrationStart(std::string_view upperTag);
+
+// ---- Analysis texts ------------------------------------------------------------------------------
+
+// "%.1e", or fixed decimals by the size of the value; 0 as "0.0".
+std::string NuclideNumberText(double value);
+
+// The nuclides a file reports: one entry per nuclide element, filled by the elements after it.
+class NuclideTable {
+ public:
+  static constexpr int kCapacity = 999;
+  void Open(const std::string& name);
+  void SetActivity(const std::string& text);  // trimmed, cut at its first blank
+  void SetType(const std::string& text);
+  void SetConfidence(const std::string& text);
+  void SetDescription(const std::string& text);
+  void SetUnits(const std::string& units) { units_ = units; }
+  int Size() const { return static_cast<int>(entries_.size()); }
+  // Which entries are shown (same name: the better report hides the other).
+  std::vector<bool> Shown() const;
+  // "Reported Nuclides:" and one line per shown entry appended to `analysis`; `reported` becomes
+  // " Reported in File:   " and the shown names.  Nothing when the table is empty.
+  void BuildTexts(std::string& analysis, std::string& reported) const;
+
+ private:
+  struct Entry {
+    std::string name, type, description;
+    double activity = 0.0, confidence = 0.0;
+    bool hasActivity = false, hasConfidence = false;
+  };
+  Entry* Current() { return entries_.empty() ? nullptr : &entries_.back(); }
+  std::vector<Entry> entries_;
+  std::string units_;
+};
+
+// Adds a nuclide name (cut at a comma) to a " + " list unless the list holds it already.
+void AddToNuclideList(std::string& list, std::string name);
+
+// ---- Instrument text -----------------------------------------------------------------------------
+
+inline constexpr int kInstrumentTextLimit = 254;
+// Appends as much of `piece` as keeps the instrument text within the limit.
+void AppendInstrumentPiece(std::string_view piece);
+
+}  // namespace n42

@@ -1,0 +1,56 @@
+// One walk through an N42 file, tag by tag, over the loader's XML scanners: the tag as written,
+// its upper-cased copy for the matching rules, and the file position of its '<'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "load/SpectrumReader.h"
+#include "load/XmlScan.h"
+#include "platform/Text.h"
+#include "readers/n42/N42Conventions.h"
+
+class N42TagScanner {
+ public:
+  N42TagScanner(SpectrumReader& reader, platform::File& file) : reader_(reader), file_(file) {}
+
+  // The next tag; false at the end of the file.
+  bool Next() {
+    raw_ = reader_.ReadXmlTag(file_);
+    if (raw_ == kXmlEndOfFile) {
+      raw_.clear();
+      up_.clear();
+      return false;
+    }
+    position_ = g_XmlTagStart;
+    up_ = n42::Upper(raw_);
+    return true;
+  }
+  const std::string& Raw() const { return raw_; }
+  const std::string& Up() const { return up_; }
+  int64_t Position() const { return position_; }
+
+  // The text after the current tag, up to the next tag ("#" at the end of the file).
+  std::string Text() { return reader_.ReadXmlText(file_); }
+  // The same, trimmed.
+  std::string TrimmedText() {
+    std::string text = Text();
+    if (text == kXmlEndOfFile) return {};
+    return platform::Trimmed(text);
+  }
+  // Every number of the current element's text, however long the list.
+  template <typename Fn>
+  bool Numbers(Fn&& take) {
+    return n42::ReadElementNumbers(reader_, file_, take);
+  }
+
+  SpectrumReader& Reader() { return reader_; }
+  platform::File& File() { return file_; }
+
+ private:
+  SpectrumReader& reader_;
+  platform::File& file_;
+  std::string raw_;
+  std::string up_;
+  int64_t position_ = 0;
+};

@@ -1,0 +1,65 @@
+#include "readers/n42/N42v2006Shared.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "readers/n42/N42Conventions.h"
+
+using n42::Holds;
+using n42::HoldsAfterFirst;
+
+void SplitAtBlanks(const std::string& text, std::string parts[3]) {
+  parts[0] = parts[1] = parts[2] = "";
+  const int first = platform::Find(text, ' ');
+  if (first < 0) {
+    parts[0] = text;
+    return;
+  }
+  parts[0] = platform::Left(text, first);
+  const int second = platform::Find(text, ' ', first + 1);
+  if (second < 0) {
+    parts[1] = platform::Mid(text, first + 1);
+    return;
+  }
+  parts[1] = platform::Mid(text, first + 1, second - first - 1);
+  parts[2] = platform::Mid(text, second + 1);
+}
+
+int FindOrAddDetector(std::string names[], int on[], int& count, const std::string& name, int limit) {
+  for (int d = 1; d <= count; ++d) {
+    if (names[d] == name) return d;
+  }
+  if (count >= limit) return 0;
+  ++count;
+  names[count] = name;
+  on[count] = 1;
+  return count;
+}
+
+int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirty) {
+  n42::ChannelDataParser parser(counts, capacity, Holds(scan.Up(), "COUNTEDZERO"), dirty);
+  auto take = [&](double v) { parser.Take(v); };
+  int count = parser.Count();
+  if (scan.Numbers(take)) {
+    count = parser.Count();
+  } else if (scan.Next()) {
+    if (Holds(scan.Raw(), "</ChannelData>")) {
+      count = std::min(3, capacity);
+      std::fill(counts, counts + count, 0.0);
+    } else {
+      scan.Numbers(take);
+      count = parser.Count();
+    }
+  }
+  dirty = parser.Count();
+  return count;
+}
+
+bool IsGenericNonRecordSpectrum(const std::string& up) {
+  const size_t spectrum = up.find("SPECTRUM");
+  if (spectrum != std::string::npos && spectrum == up.find("SPECTRUMID")) return true;
+  if (Holds(up, "\"SPECTRUM\"")) return true;
+  if (HoldsAfterFirst(up, "RAWSPECTRUMSTART") || HoldsAfterFirst(up, "RAWSPECTRUMSTOP")) return true;
+  if (Holds(up, "SPECTRUM DETECTOR=\"NEUTRON") || Holds(up, "SPECTRUM DETECTOR=\"GMTUBE")) return true;
+  return Holds(up, "SPECTRUM DETECTOR=\"") && HoldsAfterFirst(up, "N\" SAMPLENUMBER");
+}

@@ -1,0 +1,31 @@
+// Pieces the open scan and the record read of the N42 2006 reader share.
+#pragma once
+
+#include <string>
+
+#include "readers/n42/N42TagScanner.h"
+
+inline constexpr const char* kDolphinPath = "XMLGENERIC/NUCSAFE/DOLPHIN/";
+inline constexpr const char* kIdentifyPath = "XMLGENERIC/NUCSAFE/IDENTIFY/";
+// The read-result status by which the loader warns that the file's data were truncated.
+inline constexpr int kTruncatedStatus = 234;
+
+// Splits a trimmed text at its first two blanks into up to three parts (the rest of the text
+// goes to the last part).
+void SplitAtBlanks(const std::string& text, std::string parts[3]);
+
+// The place (from 1) of `name` among names[1 .. count]; a new name is appended (its on-flag set)
+// while count is below `limit`.  0 when the list is full.
+int FindOrAddDetector(std::string names[], int on[], int& count, const std::string& name, int limit);
+
+// The channel data of the ChannelData start tag the scanner stands on, into counts[0 ..
+// capacity - 1]; the channel count.  An empty element closed at once gives 3 zero channels; an
+// empty one followed by another tag takes the numbers after that tag.  Every channel below the
+// count is written; `dirty` is how many leading channels beyond it must read 0 as well (they may
+// hold values from before); it becomes what this list may have written, so that many lists in
+// one record do not clear the whole capacity each time.
+int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirty);
+
+// A spectrum tag that never starts a record: a SpectrumID attribute, the word SPECTRUM in quotes,
+// raw-spectrum marks, neutron and GM-tube spectra, numbered samples of a named detector.
+bool IsGenericNonRecordSpectrum(const std::string& up);

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/MainState.h"
+#include "app/MainWindowControls.h"
+#include "app/StartupConfig.h"
+#include "calibration/CalibrationCheck.h"
+#include "calibration/CalibrationCommands.h"
+#include "calibration/CalibrationPage.h"
+#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/OffsetGainSliders.h"
+#include "CalibrationTestSupport.h"
+#include "support/StandInLog.h"
+
+namespace {
+
+class CalibrationCheckTest : public CalibrationTest {
+ protected:
+  CalibrationCheckTest() {
+    BuildCalibrationSourceTable(BuiltInCalibrationRows(), kBuiltInCalibrationRowCount);
+    for (int& s : g_CalibrationSources.selected) s = 0;
+    g_CalibLinesShown = 0;
+    g_ShownCalibLines.count = 0;
+    g_StoredCalibrationChoice = 1;
+    g_DetectorResolutionMask = 1;
+    ResetLastPostedCalibLine();
+  }
+  ~CalibrationCheckTest() override {
+    BuildCalibrationSourceTable(BuiltInCalibrationRows(), kBuiltInCalibrationRowCount);
+    g_CalibLinesShown = 0;
+    g_ShownCalibLines.count = 0;
+    SetCalibrationWindowServices(CalibrationWindowServices{});
+  }
+
+  static int SourceNumber(const std::string& prefix) {
+    for (int s = 1; s <= g_CalibrationSources.count; ++s) {
+      if (g_CalibrationSources.names[s].starts_with(prefix)) return s;
+    }
+    return 0;
+  }
+  static void Select(const std::string& prefix) { g_CalibrationSources.selected[SourceNumber(prefix)] = 1; }
+
+  static std::vector<double> ShownEnergies() {
+    std::vector<double> e;
+    for (int i = 0; i < g_ShownCalibLines.count; ++i) e.push_back(g_ShownCalibLines.lines[i].energy);
+    return e;
+  }
+
+  ControlsScope controls_;
+  StandInLog calls_;
+};
+
+TEST_F(CalibrationCheckTest, SummaryNamesTheSelectedSourcesByTheirFirstWord) {
+  EXPECT_EQ(CalibrationSourceSummaryText(), " No Source Selected");
+  Select("Background");
+  Select("Positron");
+  EXPECT_EQ(CalibrationSourceSummaryText(), " Background, Positron");
+
+  const std::vector<std::string> items = CalibrationSourceComboItems();
+  ASSERT_EQ(static_cast<int>(items.size()), g_CalibrationSources.count);
+  EXPECT_EQ(items[0], "      " + g_CalibrationSources.names[1]);
+  EXPECT_EQ(items[static_cast<size_t>(SourceNumber("Background") - 1)],
+            " \xC2\xBB   " + g_CalibrationSources.names[SourceNumber("Background")]);
+}
+
+TEST_F(CalibrationCheckTest, DetectorClassDecidesWhichEuropiumLinesAreShown) {
+  Select("Eu-152");
+  struct Case {
+    int mask;
+    std::vector<double> missing;
+  };
+  for (const Case& c : {Case{1, {1100.010}}, Case{4, {39.7050, 1085.880, 1112.075}}}) {
+    SCOPED_TRACE(c.mask);
+    EXPECT_EQ(CollectShownCalibLines(c.mask), 0);
+    const std::vector<double> shown = ShownEnergies();
+    EXPECT_EQ(shown.size(), 9u - c.missing.size());
+    for (double e : c.missing) EXPECT_EQ(std::count(shown.begin(), shown.end(), e), 0) << e;
+  }
+}
+
+TEST_F(CalibrationCheckTest, ClosingWithoutAChoiceChangesNothing) {
+  OnCalibrationLinesCloseUp(-1);
+  EXPECT_TRUE(calls_.Calls().empty());
+  EXPECT_FALSE(controls_->Touched(kCalibSourcesComboId));
+  EXPECT_EQ(g_CalibLinesShown, 0);
+}
+
+TEST_F(CalibrationCheckTest, ChoosingASourceWhileLinesAreShownCollectsThemAgainWithOneUndoStep) {
+  const int background = SourceNumber("Background");
+  OnShowCalibrationLines();  // shown, nothing selected
+  EXPECT_EQ(g_CalibLinesShown, 1);
+  EXPECT_EQ(controls_->ControlAt(kShowCalibLinesButtonId).text, "&Hide Lines");
+  calls_.Clear();
+
+  OnCalibrationLinesCloseUp(background - 1);
+  EXPECT_EQ(g_CalibrationSources.selected[background], 1);
+  EXPECT_EQ(g_CalibLinesShown, 1);
+  EXPECT_EQ(ShownEnergies(), (std::vector<double>{1460.831, 2614.454}));
+  EXPECT_EQ(g_CalibrationSourceSummary, " Background");
+  const auto& combo = controls_->ControlAt(kCalibSourcesComboId);
+  EXPECT_EQ(combo.selection, 0);
+  EXPECT_EQ(combo.text, " Background");
+  EXPECT_EQ(std::count(calls_.Calls().begin(), calls_.Calls().end(), "RecordUndoStep 2"), 1);
+
+  // Hidden lines stay hidden when the selection changes.
+  OnShowCalibrationLines();
+  OnCalibrationLinesCloseUp(SourceNumber("Positron") - 1);
+  EXPECT_EQ(g_CalibLinesShown, 0);
+  EXPECT_EQ(g_ShownCalibLines.count, 0);
+  EXPECT_EQ(controls_->ControlAt(kShowCalibLinesButtonId).text, "&Show Lines");
+}
+
+TEST_F(CalibrationCheckTest, ShowingLinesInChannelViewSwitchesBackToEnergiesFirst) {
+  g_StoredCalibrationChoice = 0;
+  Select("Cs-137");
+  OnShowCalibrationLines();
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "This action requires switching back to \"Energy\" calibration.");
+  EXPECT_EQ(host_->Boxes()[0].caption, "Calibration Adjustment");
+  EXPECT_NE(std::find(calls_.Calls().begin(), calls_.Calls().end(), "ToggleChannelEnergyAxis"), calls_.Calls().end());
+  EXPECT_EQ(ShownEnergies(), std::vector<double>{661.658});  // the X-ray line is not offered to HPGe
+}
+
+TEST_F(CalibrationCheckTest, MoreThanAHundredLinesAreCutWithAWarningAndABeep) {
+  // Two sources of 25 lines each, offered to every class, and the five rows Alpha, Beta, Alpha,
+  // Beta, Alpha all selected: 125 lines match.
+  g_CalibrationSourceLines.count = kCalibrationSourceLineCapacity;
+  for (int j = 0; j < kCalibrationSourceLineCapacity; ++j) {
+    CalibrationSourceLine& line = g_CalibrationSourceLines.lines[j];
+    line.sourceName = j < 25 ? "Alpha" : "Beta";
+    line.energy = 100.0 + j;
+    line.resolutionMask = 7;
+    line.message = j == 3 ? "Note about Alpha" : "";
+  }
+  g_CalibrationSources.count = 5;
+  for (int s = 1; s <= 5; ++s) {
+    g_CalibrationSources.names[s] = s % 2 == 1 ? "Alpha" : "Beta";
+    g_CalibrationSources.selected[s] = 1;
+  }
+
+  OnShowCalibrationLines();
+  EXPECT_EQ(g_ShownCalibLines.count, 100);
+  ASSERT_FALSE(host_->Lines().empty());
+  EXPECT_EQ(host_->Lines().back(), "WARNING> Maximum of 100 calibration lines!");
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+  // The line's message is posted once, not again for the same line.
+  EXPECT_EQ(std::count(host_->Lines().begin(), host_->Lines().end(), "Note about Alpha"), 1);
+}
+
+TEST_F(CalibrationCheckTest, KeepCalibrationTakesTheTickBackWithoutASpectrum) {
+  g_KeepCalibration = 0;
+  OnKeepCalibrationClicked(1);
+  EXPECT_EQ(g_KeepCalibration, 0);
+  EXPECT_EQ(controls_->ControlAt(kKeepCalibrationCheckId).check, 0);
+
+  CalibrationWindowServices services;
+  services.spectrumSlot = [] { return 1; };
+  SetCalibrationWindowServices(services);
+  OnKeepCalibrationClicked(1);
+  EXPECT_EQ(g_KeepCalibration, 1);
+  OnKeepCalibrationClicked(0);
+  EXPECT_EQ(g_KeepCalibration, 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The data window as a reader's claim opens it through the installed windows: results or
+// sample mode, its caption, and the sample shown.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+
+#include "load/ClaimExtras.h"
+#include "load/FileParameters.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ui/CFileDataDlg.h"
+#include "load/ui/CNeutronDlg.h"
+#include "plot/LaterStores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+class ClaimDataWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_->SetMainWindowRect({100, 50, 1100, 750});
+    previous_ = SetFileInfoWindows(&windows_);
+    g_QuietLoad = 0;
+    g_FileParametersOpen = g_DataWindowOpen = g_DataWindowWanted = 0;
+  }
+  void TearDown() override {
+    CloseFileInfoWindows();
+    SetFileInfoWindows(previous_);
+    g_RecordCount = 0;
+    g_SampleCodeReader = SampleCodeReader::None;
+    g_SampleOccupied[3] = 0;
+  }
+  bool Shown(int id) { return windows_.DataWindow()->Control(id)->isVisibleTo(windows_.DataWindow()); }
+
+  ScriptedHostGuard host_;
+  QWidget main_;
+  FileInfoWindowsQt windows_{&main_};
+  FileInfoWindows* previous_ = nullptr;
+};
+
+TEST_F(ClaimDataWindow, AnIcd2FileShowsItsResultsUnderItsOwnCaption) {
+  ProbeRow row;
+  row.variant = ExtrasVariant::Icd2Raytheon;
+  ClaimContext claim;
+  claim.row = &row;
+  g_FileAnalysisText = "Ba-133 identified";
+  ShowAnalysisWindow(claim);
+  ASSERT_NE(windows_.DataWindow(), nullptr);
+  EXPECT_EQ(windows_.DataWindow()->windowTitle(), "ICD2: Analysis Results");
+  EXPECT_EQ(windows_.DataWindow()->Text(CNeutronDlg::kResultsId), "Ba-133 identified");
+  EXPECT_TRUE(Shown(CNeutronDlg::kResultsLabelId));
+  EXPECT_FALSE(Shown(CNeutronDlg::kSampleId));
+  EXPECT_NE(windows_.ParamsWindow(), nullptr) << "the parameters window opens with it";
+}
+
+TEST_F(ClaimDataWindow, ADailyLogShowsItsLastSampleWithTheNeutronBackground) {
+  ProbeRow row;
+  row.extras = "C O";
+  row.variant = ExtrasVariant::PortalDailyLog;
+  ClaimContext claim;
+  claim.row = &row;
+  g_RecordCount = 3;
+  g_SampleCodeReader = SampleCodeReader::PortalDailyLog;
+  g_SampleOccupied[3] = 5;
+  ShowSampleWindow(claim);
+  ASSERT_NE(windows_.DataWindow(), nullptr);
+  EXPECT_EQ(windows_.DataWindow()->windowTitle(), " RPM Daily Log Data");
+  EXPECT_EQ(windows_.DataWindow()->Text(CNeutronDlg::kSampleId), "3");
+  EXPECT_EQ(windows_.DataWindow()->Text(CNeutronDlg::kStateId), "Alarm");
+  EXPECT_TRUE(Shown(CNeutronDlg::kBackgroundLabelId));
+  EXPECT_FALSE(Shown(CNeutronDlg::kResultsId));
+}
+
+}  // namespace

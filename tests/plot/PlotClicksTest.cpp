@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plot/PlotInputFixture.h"
+
+namespace {
+
+class PlotClicksTest : public PlotInputFixture {
+ protected:
+  void Click(double xv) { LeftDrag(ColumnOf(xv), 200, {}); }
+  void DoubleClick(double xv) {
+    Click(xv);
+    OnLButtonDblClk(At(ColumnOf(xv), 200, true));
+    OnLButtonUp(At(ColumnOf(xv), 200));
+  }
+};
+
+TEST_F(PlotClicksTest, ClicksOnTheEnergySearchPageFillEnergyOneThenEnergyTwo) {
+  g_ActiveMainTab = 2;
+  struct Step {
+    double x;
+    const char* first;
+    const char* second;
+    int toggle;
+  } steps[] = {{500, "500.00", "NA", 1}, {600, "500.00", "600.00", 0}, {700, "700.00", "NA", 1}};
+  for (const Step& s : steps) {
+    Click(s.x);
+    EXPECT_EQ(g_EnergySearch.energyText[0], s.first) << s.x;
+    EXPECT_EQ(g_EnergySearch.energyText[1], s.second) << s.x;
+    EXPECT_EQ(g_SearchEnergyToggle, s.toggle) << s.x;
+  }
+  EXPECT_EQ(CountCalls("RecordUndoStep 15"), 3);
+  EXPECT_EQ(CountCalls("RefreshEnergySearchPage"), 3);
+
+  // Energy #1 at 0 and a value in Energy #2: the value moves to Energy #1.
+  g_EnergySearch.energyText[0] = "0";
+  g_SearchEnergyToggle = 1;
+  Click(300);
+  EXPECT_EQ(g_EnergySearch.energyText[0], "300.00");
+  EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
+  EXPECT_EQ(g_SearchEnergyToggle, 1);
+}
+
+TEST_F(PlotClicksTest, ALeftClickSelectsTheRoiStrictlyAroundIt) {
+  AddRoi(400, 500);
+  struct Case {
+    double x;
+    int highlighted;
+  } cases[] = {{450, 1}, {400, 0}, {550, 0}};
+  for (const Case& c : cases) {
+    Click(c.x);
+    EXPECT_EQ(g_HighlightedRoi, c.highlighted) << c.x;
+  }
+}
+
+TEST_F(PlotClicksTest, AClickOnTheCalibrationPageAddsAUserLineThatADoubleClickTakesBack) {
+  g_ActiveMainTab = 3;
+  g_UndoDepth = g_UndoTop = 2;
+  Click(500);
+  ASSERT_EQ(g_FoundPeakCount, 1);
+  EXPECT_EQ(g_FoundPeaks[0].kind, kFoundPeakKindUserLine);
+  EXPECT_DOUBLE_EQ(g_FoundPeaks[0].position, 500.0);
+  EXPECT_EQ(g_FoundPeaks[0].source, -1);
+  EXPECT_EQ(timers_.Remaining(kUserLineTimerId), 250);
+  EXPECT_EQ(g_UserLinePending, 1);
+  EXPECT_TRUE(Called("RecordUndoStep 30"));
+
+  now_ += 100;
+  OnLButtonDblClk(At(ColumnOf(500), 200, true));
+  EXPECT_EQ(g_FoundPeakCount, 0);
+  EXPECT_FALSE(timers_.IsRunning(kUserLineTimerId));
+  EXPECT_EQ(g_UserLinePending, 0);
+  EXPECT_EQ(g_UndoDepth, 1);
+  EXPECT_EQ(g_UndoTop, 1);
+  // No peak finder yet: the double-click finds no peak and says so.
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"INFO> Could not find peak!"});
+  EXPECT_EQ(g_StatusText, "  Could Not Find Peak:   Try Cntl + Left_Mouse Drag   ");
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+}
+
+TEST_F(PlotClicksTest, TakingBackALineThatWasNeverAddedLeavesTheListAndTheUndoStackAlone) {
+  // A full list takes no user line, and a suppressed undo step records nothing: the double-click
+  // must then take back neither a real found peak nor someone else's undo step.
+  g_ActiveMainTab = 3;
+  g_Busy = 1;
+  g_FoundPeakCount = kFoundPeakCapacity;
+  for (int i = 0; i < kFoundPeakCapacity; ++i) g_FoundPeaks[i] = FoundPeak{1.0 * i, 10.0, 4, i};
+  g_UndoDepth = g_UndoTop = 4;
+  Click(500);
+  EXPECT_EQ(g_FoundPeakCount, kFoundPeakCapacity);
+  OnLButtonDblClk(At(ColumnOf(500), 200, true));
+  EXPECT_EQ(g_FoundPeakCount, kFoundPeakCapacity);
+  EXPECT_EQ(g_FoundPeaks[kFoundPeakCapacity - 1].kind, 4);
+  EXPECT_EQ(g_UndoDepth, 4);
+  EXPECT_EQ(g_UndoTop, 4);
+  EXPECT_FALSE(Called("DropLastUndoStep"));
+  g_Busy = 0;
+}
+
+TEST_F(PlotClicksTest, ALateDoubleClickKeepsTheLine) {
+  g_ActiveMainTab = 3;
+  Click(500);
+  now_ += 600;
+  OnLButtonDblClk(At(ColumnOf(500), 200, true));
+  EXPECT_EQ(g_FoundPeakCount, 1);
+}
+
+class MarkAroundPeak {
+ public:
+  explicit MarkAroundPeak(double low, double high) : low_(low), high_(high) {
+    PlotInput().markRoiAroundPeak = [this](int, int czt) {
+      czt_ = czt;
+      g_DragRangeLow = low_, g_DragRangeHigh = high_;
+      g_DragRangeLowChannel = low_, g_DragRangeHighChannel = high_;
+      return 1;
+    };
+  }
+  int czt_ = -1;
+
+ private:
+  double low_, high_;
+};
+
+TEST_F(PlotClicksTest, ADoubleClickOnAPeakMarksAnRoiAroundItUnlessTheTableIsFull) {
+  MarkAroundPeak finder(480, 520);
+  PlotInput().devicePath = [] { return std::string("KROMEK/CZT/GR1/"); };
+  OnLButtonDblClk(At(ColumnOf(500), 200, true));
+  ASSERT_EQ(g_RoiCount, 1);
+  EXPECT_DOUBLE_EQ(g_RoiTable.lowerEnergy[0], 480);
+  EXPECT_EQ(g_RoiTable.lowerTail[0], 1);  // a CZT device gets a low-energy tail
+  EXPECT_EQ(finder.czt_, 1);
+  EXPECT_EQ(g_HighlightedRoi, 1);
+  EXPECT_EQ(g_CommitFromPeakClick, 0);
+  EXPECT_EQ(g_CommitRemovesContained, 0);
+
+  // Inside an ROI a double-click does nothing at all.
+  OnLButtonDblClk(At(ColumnOf(500), 200, true));
+  EXPECT_EQ(g_RoiCount, 1);
+  EXPECT_TRUE(host_->Beeps().empty());
+
+  g_RoiCount = kRoiCapacity;
+  for (int k = 1; k < kRoiCapacity; ++k) g_RoiTable.lowerEnergy[k] = g_RoiTable.upperEnergy[k] = 0;
+  OnLButtonDblClk(At(ColumnOf(800), 200, true));
+  EXPECT_EQ(g_RoiCount, kRoiCapacity);
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+  for (const std::string& line : host_->Lines()) EXPECT_NE(line, "INFO> Could not find peak!");
+}
+
+TEST_F(PlotClicksTest, ADoubleClickOnTheEnergySearchPageLeavesThePeakInEnergyOne) {
+  MarkAroundPeak finder(480, 520);
+  g_ActiveMainTab = 2;
+  DoubleClick(300);  // the first click wrote 300 into Energy #1
+  EXPECT_EQ(g_EnergySearch.energyText[0], "500.00");  // the middle of the new ROI, no fit yet
+  EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
+}
+
+TEST_F(PlotClicksTest, ARightClickOnAPeakLabelInsideAnRoiLinksTheLabel) {
+  AddRoi(400, 500);
+  g_PrimaryLabelsShown = 1;
+  g_PeakLabelCount = 1;
+  const int x = ColumnOf(450);
+  g_PeakLabelBoxes[0] = platform::Rect{x - kLeft - 10, 20, x - kLeft + 10, 40};
+  OnRButtonDown(At(x, kTop + 30, false, true));
+  EXPECT_EQ(g_RightClickLabelInRoi, 1);
+  EXPECT_EQ(g_RightClickRoi, 1);
+  EXPECT_EQ(g_RightClickLabel, 0);
+  g_RoiCount = 0;
+  OnRButtonDown(At(x, kTop + 30, false, true));
+  EXPECT_EQ(g_RightClickLabel, 1);
+  EXPECT_EQ(g_RightClickRoi, 0);
+  g_PeakLabelCount = 0;
+}
+
+}  // namespace

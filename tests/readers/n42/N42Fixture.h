@@ -1,0 +1,131 @@
+// Test support for the N42 2006 reader: a builder that writes N42 text from a list of elements
+// (so each case is a table row), and a fixture that runs the reader on such text the way the
+// loader does (detect, info with the device path handed on, open, reads at the stored positions).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "load/LoadSpectrumFile.h"
+#include "load/ReadResult.h"
+#include "load/ReaderFuzzDriver.h"
+#include "load/SpectrumReader.h"
+#include "platform/Files.h"
+#include "platform/ScratchFolder.h"
+#include "readers/n42/N42v2006Reader.h"
+
+namespace n42test {
+
+// "<name attributes>text</name>"; "<name attributes/>" for an empty text with `empty`.
+inline std::string El(const std::string& name, const std::string& text, const std::string& attributes = "") {
+  const std::string open = attributes.empty() ? name : name + " " + attributes;
+  return "<" + open + ">" + text + "</" + name + ">";
+}
+
+// The pieces joined by line ends.
+inline std::string Lines(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& p : pieces) out += p + "\n";
+  return out;
+}
+
+// A document: an XML declaration (unless left out), the root and the body.  The root is neutral:
+// no namespace of a maker, so that no earlier reader of the probe chain takes the file.
+inline std::string Document(const std::vector<std::string>& body, bool declaration = true,
+                            const std::string& rootAttributes = "") {
+  std::string text = declaration ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "";
+  text += rootAttributes.empty() ? "<N42InstrumentData>\n" : "<N42InstrumentData " + rootAttributes + ">\n";
+  text += Lines(body);
+  text += "</N42InstrumentData>\n";
+  return text;
+}
+
+// A header naming maker and model, as most instruments write it.
+inline std::string Header(const std::string& make, const std::string& model, const std::string& extra = "") {
+  return "<InstrumentInformation>" + El("InstrumentType", "RadionuclideIdentifier") + El("Manufacturer", make) +
+         El("InstrumentModel", model) + extra + "</InstrumentInformation>";
+}
+
+// One measurement of one gamma spectrum.
+inline std::string Measurement(const std::vector<std::string>& spectrumBody, const std::string& spectrumAttributes = "",
+                               const std::vector<std::string>& around = {}) {
+  std::string text = "<Measurement>\n";
+  for (const std::string& p : around) text += p + "\n";
+  text += (spectrumAttributes.empty() ? "<Spectrum>" : "<Spectrum " + spectrumAttributes + ">") + std::string("\n");
+  text += Lines(spectrumBody);
+  text += "</Spectrum>\n</Measurement>";
+  return text;
+}
+
+inline std::string Channels(const std::string& counts, bool countedZeroes = false) {
+  return countedZeroes ? El("ChannelData", counts, "Compression=\"CountedZeroes\"") : El("ChannelData", counts);
+}
+
+inline std::string PolyCalibration(const std::string& coefficients, const std::string& attributes = "") {
+  return "<Calibration Type=\"Energy\" EnergyUnits=\"keV\"" + (attributes.empty() ? "" : " " + attributes) +
+         "><Equation Model=\"Polynomial\">" + El("Coefficients", coefficients) + "</Equation></Calibration>";
+}
+
+class N42Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLoaderStores();
+    g_QuietLoad = 1;
+    g_UseSecondDataType = 0;
+  }
+  void TearDown() override { g_QuietLoad = 0; }
+
+  std::string Write(const std::string& text, const std::string& name = "file.n42") {
+    const std::string path = folder_ / name;
+    EXPECT_TRUE(platform::WriteWholeFile(path, text));
+    return path;
+  }
+
+  int Call(int mode, const std::string& path, int record = 0, int64_t position = 0, const std::string& device = "") {
+    return g_SpectrumReader.ReadN42v2006(ReaderRequest{mode, record, path, position, device});
+  }
+
+  // Detect (must claim), info, open; the positions of the primary file are kept as the loader
+  // keeps them.  Returns the record count.
+  int Open(const std::string& path) {
+    EXPECT_EQ(Call(READER_DETECT, path), 1) << "not claimed";
+    Call(READER_INFO, path);
+    g_FileDevicePath = g_ReadDevicePath;
+    info_ = g_ReadInstrumentInfo;
+    const int n = Call(READER_OPEN, path, 0, 0, g_FileDevicePath);
+    positions_.assign(1, 0);
+    for (int r = 1; r <= n; ++r) positions_.push_back(g_ScanRecordPositions.Get(r));
+    path_ = path;
+    return n;
+  }
+  int OpenText(const std::string& text) { return Open(Write(text)); }
+  // Info and open without the claim test (for dialect files that earlier readers own).
+  int OpenUnclaimed(const std::string& text) {
+    const std::string path = Write(text);
+    Call(READER_INFO, path);
+    g_FileDevicePath = g_ReadDevicePath;
+    info_ = g_ReadInstrumentInfo;
+    const int n = Call(READER_OPEN, path, 0, 0, g_FileDevicePath);
+    positions_.assign(1, 0);
+    for (int r = 1; r <= n; ++r) positions_.push_back(g_ScanRecordPositions.Get(r));
+    path_ = path;
+    return n;
+  }
+  int Read(int record, int mode = READER_READ) {
+    const int64_t position = record >= 1 && record < static_cast<int>(positions_.size()) ? positions_[record] : 0;
+    return Call(mode, path_, record, position, g_FileDevicePath);
+  }
+  std::vector<double> Counts() const {
+    return std::vector<double>(g_ReadCounts + 1, g_ReadCounts + 1 + std::max(g_ReadChannelCount, 0));
+  }
+
+  platform::testing::ScratchFolder folder_;
+  std::string path_;
+  std::string info_;
+  std::vector<int64_t> positions_;
+};
+
+}  // namespace n42test
