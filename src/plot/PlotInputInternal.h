@@ -61,7 +61,6 @@ double SpectrumRightEnd(double secondFactor);
 // out again.
 void RemovePeakLabel(int i);
 // Deletes ROI number `roi` (1-based) from the table.
-void RemoveRoiRow(int roi);
 // Deletes found-peak entry i.
 void RemoveFoundPeak(int i);
 // Appends a user line at `channel`; false when the list is full.

@@ -16,6 +16,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotInputInternal.h"
+#include "plot/RoiCommands.h"
 #include "plot/PlotStore.h"
 
 int g_LastMouseX = -1, g_LastMouseY = -1;
@@ -169,24 +170,6 @@ void RemovePeakLabel(int i) {
   --g_PeakLabelCount;
   g_PeakLabels[g_PeakLabelCount] = PeakLabel{};
   Command(APLOT_LAYOUT_PEAK_LABELS);
-}
-
-void RemoveRoiRow(int roi) {
-  if (roi < 1 || roi > g_RoiCount || roi > kRoiCapacity) return;
-  RoiTable& t = g_RoiTable;
-  for (int k = roi - 1; k + 1 < g_RoiCount; ++k) {
-    t.upperChannel[k] = t.upperChannel[k + 1];
-    t.lowerChannel[k] = t.lowerChannel[k + 1];
-    t.upperEnergy[k] = t.upperEnergy[k + 1];
-    t.lowerEnergy[k] = t.lowerEnergy[k + 1];
-    t.iterations[k] = t.iterations[k + 1];
-    t.gaussians[k] = t.gaussians[k + 1];
-    t.upperTail[k] = t.upperTail[k + 1];
-    t.lowerTail[k] = t.lowerTail[k + 1];
-    t.background[k] = t.background[k + 1];
-  }
-  --g_RoiCount;
-  if (g_LastHighlightedRoiDrawn > g_RoiCount) g_LastHighlightedRoiDrawn = g_RoiCount;
 }
 
 void RemoveFoundPeak(int i) {

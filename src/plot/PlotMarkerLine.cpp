@@ -167,24 +167,9 @@ void DrawCompanionLines(const RenderProfile& p, double e) {
   Canvas& c = *p.picture;
   c.SelectPen(p.style.whiteDotted);
   if (g_StoredCalibrationChoice <= 0) return;
-  const CompanionEnergies energies = CompanionEnergiesOf(e, g_ScatterAngle);
-  struct Line {
-    int shown;
-    double energy;
-    bool met;
-    const char* name;
-  };
-  const Line lines[] = {
-      {g_ShowScatterLine, energies.scatter, true, g_ScatterAngle == 180 ? " B.S.      " : " Scatter   "},
-      {g_ShowDoubleEscapeLine, energies.doubleEscape, e > 1022, " D.E.          "},
-      {g_ShowSingleEscapeLine, energies.singleEscape, e > 1022, " S.E.          "},
-      {g_ShowSingleEscapeSourceLine, energies.singleEscapeSource, e > 511, " S.E. Source"},
-      {g_ShowDoubleEscapeSourceLine, energies.doubleEscapeSource, true, " D.E. Source"},
-      {g_ShowSumPeakLine, energies.sumPeak, true, " Sum Peak"},
-      {g_ShowComptonEdgeLine, energies.comptonEdge, true, " Compton Edge"},
-  };
+  const auto lines = CompanionLinesAt(e);
   const int row = TruncToInt(27 * p.scaleY);
-  for (const Line& line : lines) {
+  for (const CompanionLine& line : lines) {
     if (line.shown != 1 || !line.met) continue;
     const int x = p.map.Column(line.energy);
     VerticalLines(p, x);
@@ -213,6 +198,19 @@ MarkerReadout MarkerReadoutTexts(int n, double counts, double x) {
   }
   r.value = platform::FormatPrintf(g_McsData == 1 ? " %.1f Sec" : " %.1f keV", x);
   return r;
+}
+
+std::array<CompanionLine, 7> CompanionLinesAt(double e) {
+  const CompanionEnergies energies = CompanionEnergiesOf(e, g_ScatterAngle);
+  return {{
+      {g_ShowScatterLine, energies.scatter, true, g_ScatterAngle == 180 ? " B.S.      " : " Scatter   "},
+      {g_ShowDoubleEscapeLine, energies.doubleEscape, e > 1022, " D.E.          "},
+      {g_ShowSingleEscapeLine, energies.singleEscape, e > 1022, " S.E.          "},
+      {g_ShowSingleEscapeSourceLine, energies.singleEscapeSource, e > 511, " S.E. Source"},
+      {g_ShowDoubleEscapeSourceLine, energies.doubleEscapeSource, true, " D.E. Source"},
+      {g_ShowSumPeakLine, energies.sumPeak, true, " Sum Peak"},
+      {g_ShowComptonEdgeLine, energies.comptonEdge, true, " Compton Edge"},
+  }};
 }
 
 CompanionEnergies CompanionEnergiesOf(double e, double angleDegrees) {

@@ -3,6 +3,8 @@
 // cross, its read-out, the Marker Line Calculator's fields and the seven companion lines.
 #pragma once
 
+#include <array>
+
 #include <string>
 
 #include "plot/PlotLayers.h"
@@ -30,5 +32,15 @@ struct CompanionEnergies {
   double scatter, singleEscape, doubleEscape, singleEscapeSource, doubleEscapeSource, sumPeak, comptonEdge;
 };
 CompanionEnergies CompanionEnergiesOf(double e, double angleDegrees);
+
+// The seven companion lines of a marker line at `e` keV in drawing order: whether each is switched
+// on, its energy, whether its energy condition holds, and its caption.
+struct CompanionLine {
+  int shown;
+  double energy;
+  bool met;
+  const char* name;
+};
+std::array<CompanionLine, 7> CompanionLinesAt(double e);
 
 }  // namespace plotdetail

@@ -16,6 +16,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
+#include "plot/RoiCommands.h"
 #include "plot/LaterStores.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"

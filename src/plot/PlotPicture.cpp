@@ -296,25 +296,10 @@ void DrawPictureMarkerLine(const Picture& pic) {
   if (g_StoredCalibrationChoice > 0 && g_XAxisForcedChannels == 0) c.TextOut(column, g.top + 51 * u, readout.value);
 
   if (g_StoredCalibrationChoice <= 0) return;
-  const CompanionEnergies energies = CompanionEnergiesOf(e, g_ScatterAngle);
-  struct Companion {
-    int shown;
-    double energy;
-    bool met;
-    const char* name;
-  };
-  const Companion lines[] = {
-      {g_ShowScatterLine, energies.scatter, true, g_ScatterAngle == 180 ? " B.S.      " : " Scatter   "},
-      {g_ShowDoubleEscapeLine, energies.doubleEscape, e > 1022, " D.E.          "},
-      {g_ShowSingleEscapeLine, energies.singleEscape, e > 1022, " S.E.          "},
-      {g_ShowSingleEscapeSourceLine, energies.singleEscapeSource, e > 511, " S.E. Source"},
-      {g_ShowDoubleEscapeSourceLine, energies.doubleEscapeSource, true, " D.E. Source"},
-      {g_ShowSumPeakLine, energies.sumPeak, true, " Sum Peak"},
-      {g_ShowComptonEdgeLine, energies.comptonEdge, true, " Compton Edge"},
-  };
+  const auto lines = CompanionLinesAt(e);
   const Colour dash = pic.darkLines ? kWhite : kBlack;
   const Colour gap = pic.darkLines ? kBlack : kWhite;
-  for (const Companion& line : lines) {
+  for (const CompanionLine& line : lines) {
     if (line.shown != 1 || !line.met) continue;
     const int cx = p.map.Column(line.energy);
     c.SelectPen(Pen{PenStyle::Dash, 1, dash});

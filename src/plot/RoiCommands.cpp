@@ -79,6 +79,10 @@ void RemoveContainedRois(double low, double high) {
 
 }  // namespace
 
+void RemoveRoiRow(int number) {
+  if (number >= 1 && number <= RoiCount()) RemoveRoi(number - 1);
+}
+
 void ShadeDragRange() {
   const RenderProfile p = LiveRenderProfile();
   const PlotMapping& map = p.map;

@@ -11,3 +11,7 @@
 // Moves the last ROI of the table to its place by lower bound (an equal lower bound goes before
 // the existing ROI) and returns its new 1-based number.
 int SortNewRoiIntoPlace();
+
+// Removes ROI number `number` (from 1); the later ROIs move down one place.  A number outside the
+// table does nothing.
+void RemoveRoiRow(int number);

@@ -21,6 +21,7 @@
 #include "platform/Numbers.h"
 #include "plot/LaterStores.h"
 #include "plot/PlotEngine.h"
+#include "plot/RoiCommands.h"
 
 namespace {
 
@@ -57,22 +58,6 @@ void EraseLabelsInside(double low, double high) {
     }
     RemovePeakLabel(i);  // the label that moved into slot i is looked at next
   }
-}
-
-void RemoveRoi(int number) {
-  RoiTable& t = g_RoiTable;
-  for (int k = number - 1; k + 1 < g_RoiCount; ++k) {
-    t.upperChannel[k] = t.upperChannel[k + 1];
-    t.lowerChannel[k] = t.lowerChannel[k + 1];
-    t.upperEnergy[k] = t.upperEnergy[k + 1];
-    t.lowerEnergy[k] = t.lowerEnergy[k + 1];
-    t.iterations[k] = t.iterations[k + 1];
-    t.gaussians[k] = t.gaussians[k + 1];
-    t.upperTail[k] = t.upperTail[k + 1];
-    t.lowerTail[k] = t.lowerTail[k + 1];
-    t.background[k] = t.background[k + 1];
-  }
-  if (g_RoiCount > 0) --g_RoiCount;
 }
 
 }  // namespace
@@ -116,7 +101,7 @@ void EraseHighlightedRoi() {
   if (g_ShowPeakFit == 1) PostMessageLine(platform::FormatPrintf("INFO> Deleted ROI #%d:", roi));
   if (g_PrimaryLabelsShown == 1)
     EraseLabelsInside(g_RoiTable.lowerChannel[roi - 1], g_RoiTable.upperChannel[roi - 1]);
-  RemoveRoi(roi);
+  RemoveRoiRow(roi);
   g_HighlightedRoi = 0;
   RedrawPlot();
 }

@@ -98,19 +98,28 @@ void StreamNumbersFromFile(platform::File& file, int64_t start, NumberCallback t
 
 }  // namespace
 
-bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, NumberCallback take, void* context) {
-  const int64_t start = PositionAfterScan(file);
-  // The scanner's own buffer, parsed in place: channel lists are most of a file.
-  (void)reader;
+int ScanElementText(platform::File& file, int64_t& start) {
+  start = PositionAfterScan(file);
   const int length = ScanXmlText(file);
-  if (length < 0) return false;
+  if (length < 0) return -1;
   const std::string_view text(g_XmlText, static_cast<size_t>(length));
-  if (text == kXmlEndOfFile || IsBlank(text)) return false;  // a text "#" reads as the end, as ever
+  if (text == kXmlEndOfFile || IsBlank(text)) return -1;  // a text "#" reads as the end, as ever
+  return length;
+}
+
+void StreamElementNumbers(platform::File& file, int64_t start, NumberCallback take, void* context) {
+  StreamNumbersFromFile(file, start, take, context);
+}
+
+bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, NumberCallback take, void* context) {
+  (void)reader;
+  int64_t start = 0;
+  const int length = ScanElementText(file, start);
+  if (length < 0) return false;
   if (length < kXmlTextCapacity) {
-    ForEachNumber(text, [&](double v) { take(context, v); });
+    ForEachNumber(std::string_view(g_XmlText, static_cast<size_t>(length)), [&](double v) { take(context, v); });
   } else {
-    // The scanner keeps only the start of a text this long: read the list again from the file.
-    StreamNumbersFromFile(file, start, take, context);
+    StreamElementNumbers(file, start, take, context);
   }
   return true;
 }
@@ -118,28 +127,6 @@ bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, NumberCall
 ChannelDataParser::ChannelDataParser(double* counts, int capacity, bool countedZeroes, int dirty)
     : counts_(counts), capacity_(capacity), countedZeroes_(countedZeroes), dirty_(std::clamp(dirty, 0, capacity)) {
   std::fill(counts_, counts_ + dirty_, 0.0);
-}
-
-void ChannelDataParser::Take(double value) {
-  if (awaitingRun_) {
-    awaitingRun_ = false;
-    // The run is clamped while it is still a double, so no value can overflow the index.
-    if (std::isfinite(value) && value > 0.0) {
-      const double room = static_cast<double>(capacity_ - index_);
-      const int end = index_ + static_cast<int>(std::min(value, room));
-      // The run's channels are written as zeros, so every channel below the count is this list's
-      // own even where the caller did not ask for a clear.
-      if (end > dirty_) std::fill(counts_ + std::max(index_, dirty_), counts_ + end, 0.0);
-      index_ = end;
-    }
-    return;
-  }
-  if (countedZeroes_ && !(value > 0.0) && !std::isnan(value)) {
-    awaitingRun_ = true;
-    return;
-  }
-  if (index_ >= capacity_) return;
-  counts_[index_++] = std::isfinite(value) ? value : 0.0;
 }
 
 // ---- Times ---------------------------------------------------------------------------------------

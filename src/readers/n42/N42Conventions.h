@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
+#include "load/XmlScan.h"
 #include "platform/Numbers.h"
 
 namespace n42 {
@@ -116,12 +118,27 @@ using NumberCallback = void (*)(void* context, double value);
 // buffer is read again from the file, number by number).  Returns false, having handed nothing
 // over, when the text is empty or blank.
 bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, NumberCallback take, void* context);
+// The parts of ReadElementNumbers: the element's text scanned into the scanner's buffer
+// (g_XmlText[0 .. length - 1]; start: the file position it began at), -1 when it is empty or
+// blank; and the numbers of a text too long for that buffer, read again from the file.
+int ScanElementText(platform::File& file, int64_t& start);
+void StreamElementNumbers(platform::File& file, int64_t start, NumberCallback take, void* context);
+// The same for any callable; the usual short list is parsed in place with `take` called directly.
 template <typename Fn>
 bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, Fn&& take) {
-  using F = std::remove_reference_t<Fn>;
-  return ReadElementNumbers(
-      reader, file, [](void* context, double value) { (*static_cast<F*>(context))(value); },
-      const_cast<void*>(static_cast<const void*>(&take)));
+  (void)reader;
+  int64_t start = 0;
+  const int length = ScanElementText(file, start);
+  if (length < 0) return false;
+  if (length < kXmlTextCapacity) {
+    ForEachNumber(std::string_view(g_XmlText, static_cast<size_t>(length)), take);
+  } else {
+    using F = std::remove_reference_t<Fn>;
+    StreamElementNumbers(
+        file, start, [](void* context, double value) { (*static_cast<F*>(context))(value); },
+        const_cast<void*>(static_cast<const void*>(&take)));
+  }
+  return true;
 }
 
 // Channel data into counts[0 .. capacity - 1].  With CountedZeroes a number of 0 or below is a
@@ -133,7 +150,7 @@ bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, Fn&& take)
 class ChannelDataParser {
  public:
   ChannelDataParser(double* counts, int capacity, bool countedZeroes, int dirty);
-  void Take(double value);
+  void Take(double value);  // inline below: once per channel
   int Count() const { return index_; }
 
  private:
@@ -144,6 +161,28 @@ class ChannelDataParser {
   bool awaitingRun_ = false;
   int index_ = 0;
 };
+
+inline void ChannelDataParser::Take(double value) {
+  if (awaitingRun_) {
+    awaitingRun_ = false;
+    // The run is clamped while it is still a double, so no value can overflow the index.
+    if (std::isfinite(value) && value > 0.0) {
+      const double room = static_cast<double>(capacity_ - index_);
+      const int end = index_ + static_cast<int>(std::min(value, room));
+      // The run's channels are written as zeros, so every channel below the count is this list's
+      // own even where the caller did not ask for a clear.
+      if (end > dirty_) std::fill(counts_ + std::max(index_, dirty_), counts_ + end, 0.0);
+      index_ = end;
+    }
+    return;
+  }
+  if (countedZeroes_ && !(value > 0.0) && !std::isnan(value)) {
+    awaitingRun_ = true;
+    return;
+  }
+  if (index_ >= capacity_) return;
+  counts_[index_++] = std::isfinite(value) ? value : 0.0;
+}
 
 inline constexpr int kChannelCapacity = 33000;
 inline constexpr int kLowerEdgeCapacity = 32999;

@@ -68,6 +68,7 @@ platform::File* N42v2006RecordFile(const std::string& path) {
   struct stat now {};
   if (cache.file.IsOpen() && cache.path == path && ::stat(path.c_str(), &now) == 0 &&
       SameFile(now, cache.identity) && std::fflush(cache.file.Handle()) == 0) {
+    std::clearerr(cache.file.Handle());  // as freshly opened: no end-of-file or error mark
     return &cache.file;
   }
   cache.path.clear();
