@@ -159,7 +159,9 @@ TEST_F(MainCalibrationHandlersTest, TableLengthMustFitTheChannelCount) {
       EXPECT_EQ(g_PrimaryCalibration.table.boundary, c.boundary);
       EXPECT_EQ(g_PrimaryCalibration.table[c.installed - 1], 2.0f * (c.installed - 1));
     }
-    if (c.bars == 1) EXPECT_EQ(g_FileIcdType, 11);
+    if (c.bars == 1) {
+      EXPECT_EQ(g_FileIcdType, 11);
+    }
     if (c.message == nullptr) {
       EXPECT_TRUE(host_->Boxes().empty());
     } else {
