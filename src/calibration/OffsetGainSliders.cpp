@@ -57,13 +57,3 @@ SliderGain SliderGainFor(int mode, double f, double anchorEnergy, double anchorC
   return out;
 }
 
-std::string OffsetBoxText(double offset, bool second) {
-  return platform::FormatPrintf(second ? "%.3f  *" : "%.3f", offset);
-}
-
-std::string GainBoxText(double gain, bool second) {
-  const char* format = gain < 1 ? (second ? "%.4f  *" : "%.4f")
-                       : gain < 10 ? (second ? "%.3f  *" : "%.3f")
-                                   : (second ? "%.2f  *" : "%.2f");
-  return platform::FormatPrintf(format, gain);
-}

@@ -54,8 +54,3 @@ struct SliderGain {
 // most 0.0001, above 99 it becomes 99.  An anchor channel below 1 skips the step.
 SliderGain SliderGainFor(int mode, double f, double anchorEnergy, double anchorChannel, double startGain,
                          double startQuadratic);
-
-// The main window's offset box 1010 and gain box 1011: "%.3f"; gain "%.4f" below 1, "%.3f" from 1
-// and "%.2f" from 10; "  *" after either for the second spectrum.
-std::string OffsetBoxText(double offset, bool second);
-std::string GainBoxText(double gain, bool second);

@@ -7,6 +7,7 @@
 #include "app/PageServices.h"
 #include "app/ProgramInfo.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LaterServices.h"
@@ -82,7 +83,7 @@ void EnableResultsUpdate() {
 void ShowSecondCalibrationEdits() {
   const double* k = g_SecondCalibration.coeffs;
   Controls().SetControlText(kOffsetEditId, platform::FormatPrintf("%.3f  *", k[EnergyCalibration::kOffsetTerm]));
-  Controls().SetControlText(kGainEditId, FormatGainText(k[EnergyCalibration::kGainTerm]) + "  *");
+  Controls().SetControlText(kGainEditId, MainGainText(k[EnergyCalibration::kGainTerm], true));
 }
 
 // Step 3: another record of the second file.

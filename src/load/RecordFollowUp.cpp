@@ -7,6 +7,7 @@
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
 #include "app/StartupConfig.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
@@ -82,7 +83,7 @@ void SetPrimaryFormFromTerms() {
 void ShowCalibrationEdits() {
   const double* k = g_PrimaryCalibration.coeffs;
   Controls().SetControlText(kOffsetEditId, platform::FormatPrintf("%.3f", k[EnergyCalibration::kOffsetTerm]));
-  Controls().SetControlText(kGainEditId, FormatGainText(k[EnergyCalibration::kGainTerm]));
+  Controls().SetControlText(kGainEditId, MainGainText(k[EnergyCalibration::kGainTerm], false));
 }
 
 // Step 3: the calibration is not locked, so the record brings its own.
@@ -182,12 +183,6 @@ bool SecondIsDuplicate() {
 }
 
 }  // namespace
-
-std::string FormatGainText(double gain) {
-  if (gain >= 10.0) return platform::FormatPrintf("%.2f", gain);
-  if (gain >= 1.0) return platform::FormatPrintf("%.3f", gain);
-  return platform::FormatPrintf("%.4f", gain);
-}
 
 void CopyPrimaryCalibrationToSecond() {
   const EnergyCalibration& p = g_PrimaryCalibration;

@@ -15,8 +15,6 @@ extern int g_RefreshInProgress;
 // Runs the follow-up for the record in g_DisplaySlot.
 void RunRecordFollowUp(RecordEntry entry);
 
-// A gain (keV per channel) as the gain edit shows it: 4 decimals, 3 from 1, 2 from 10.
-std::string FormatGainText(double gain);
 // The second spectrum takes the primary calibration: coefficients, form, per-channel energies
 // (with one entry 100 keV past the last) and, when the primary's are on, the deviation pairs.
 void CopyPrimaryCalibrationToSecond();

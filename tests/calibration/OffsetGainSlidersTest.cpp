@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "calibration/CalibrationEntry.h"
 #include "calibration/OffsetGainSliders.h"
 
 namespace {
@@ -68,10 +69,10 @@ TEST(SliderBoxes, FormatsFollowTheValueAndTheTarget) {
   };
   for (const Case& c : {Case{1.2, false, "1.200"}, Case{0.95, false, "0.9500"}, Case{12, false, "12.00"},
                         Case{12, true, "12.00  *"}, Case{0.5, true, "0.5000  *"}}) {
-    EXPECT_EQ(GainBoxText(c.gain, c.second), c.text);
+    EXPECT_EQ(MainGainText(c.gain, c.second), c.text);
   }
-  EXPECT_EQ(OffsetBoxText(-1.5, false), "-1.500");
-  EXPECT_EQ(OffsetBoxText(2, true), "2.000  *");
+  EXPECT_EQ(MainOffsetText(-1.5, false), "-1.500");
+  EXPECT_EQ(MainOffsetText(2, true), "2.000  *");
 }
 
 }  // namespace

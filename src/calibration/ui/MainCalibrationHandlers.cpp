@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPage.h"
@@ -77,8 +78,8 @@ void KeepCalibrationAfterChange() {
 void ShowTargetInBoxes() {
   const bool second = g_CalibrationTarget == 2;
   const EnergyCalibration& c = TargetCalibration();
-  Controls().SetControlText(kOffsetBoxId, OffsetBoxText(c.coeffs[EnergyCalibration::kOffsetTerm], second));
-  Controls().SetControlText(kGainBoxId, GainBoxText(c.coeffs[EnergyCalibration::kGainTerm], second));
+  Controls().SetControlText(kOffsetBoxId, MainOffsetText(c.coeffs[EnergyCalibration::kOffsetTerm], second));
+  Controls().SetControlText(kGainBoxId, MainGainText(c.coeffs[EnergyCalibration::kGainTerm], second));
 }
 
 // Both traces recomputed for the new calibrations (points only), the second first.
@@ -441,7 +442,7 @@ void OnOffsetSliderDraw(int p) {
   if (next == offset) return;
   offset = next;
   if (g_CalibrationTarget == 3) g_SecondCalibration.coeffs[EnergyCalibration::kOffsetTerm] = next;
-  Controls().SetControlText(kOffsetBoxId, OffsetBoxText(next, g_CalibrationTarget == 2));
+  Controls().SetControlText(kOffsetBoxId, MainOffsetText(next, g_CalibrationTarget == 2));
 
   MarkCalibrationChanged();
   ReplotTraces();
@@ -484,7 +485,7 @@ void OnGainSliderDraw(int p) {
   if (next.limitMessage.empty() && next.gain == gain) return;
   gain = next.gain;
   if (g_CalibrationTarget == 3) g_SecondCalibration.coeffs[EnergyCalibration::kGainTerm] = next.gain;
-  Controls().SetControlText(kGainBoxId, GainBoxText(next.gain, g_CalibrationTarget == 2));
+  Controls().SetControlText(kGainBoxId, MainGainText(next.gain, g_CalibrationTarget == 2));
 
   MarkCalibrationChanged();
   const bool boxFollows = g_HighlightedRoi > 0 && g_QuietRoiInfo == 1 && g_ShowPeakFit > 0;
