@@ -38,7 +38,6 @@ void Command(double code);
 void DrawPlot();                                   // APLOT_DRAW
 void DrawPlotKeepingLabels();                      // APLOT_DRAW inside g_ReuseLabelLayout
 void StatusText(const std::string& text);          // APLOT_STATUS_TEXT without the show
-void ReplotTraces();                               // both traces in re-plot mode
 bool Histogram();                                  // histogram steps or a neutron file
 int PlotBottom();                                  // bottom of the plot with the sigma strip
 bool InsidePlot(int x, int y);

@@ -86,11 +86,6 @@ void StatusText(const std::string& text) {
   AplotCommand(cmd, data, texts);
 }
 
-void ReplotTraces() {
-  double record[kPlotDataRecordSize] = {2};
-  if (g_PlotSecondLoaded == 1) SetSecondPlotData(record);
-  SetPrimaryPlotData(record);
-}
 
 bool Histogram() { return g_HistogramMode == 1 || g_NeutronFileLoaded == 1; }
 

@@ -28,6 +28,7 @@
 #include "plot/PlotRoiLayers.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotTraceLayers.h"
+#include "plot/PlotView.h"
 
 int g_PictureForOutput = 0;
 int g_PictureFileFormat = 0;
@@ -625,16 +626,7 @@ platform::PictureFormat FileFormatOf(int format) {
 void ReplotLivePlot(bool roiBox, bool status, const std::string& statusText) {
   // The ROI box drawn again is not reported in the Messages pane a second time.
   const int quiet = std::exchange(g_PictureCopyActive, 1);
-  if (g_PlotSecondLoaded == 1) {
-    double record[kPlotDataRecordSize] = {
-        2, double(g_SecondChannelCount), 0, 0, 0, double(g_ColorPrefs[kColorPrefPlot2InEffect])};
-    SetSecondPlotData(record);
-  }
-  if (g_PlotPrimaryLoaded == 1) {
-    double record[kPlotDataRecordSize] = {
-        2, double(g_PrimaryChannelCount), 0, 0, 0, double(g_ColorPrefs[kColorPrefPlot1InEffect])};
-    SetPrimaryPlotData(record);
-  }
+  ReplotTraces(true);
   if (roiBox) {
     const double cmd[] = {APLOT_DRAW_ROI_INFO};
     const double data[] = {0};

@@ -37,12 +37,6 @@ double FloorBottom(double bottom) {
   return bottom < 0 ? 0 : bottom;
 }
 
-// Re-plots both traces for the current windows (the second first, when the engine holds one).
-void ReplotTraces() {
-  double record[kPlotDataRecordSize] = {2};
-  if (g_PlotSecondLoaded == 1) SetSecondPlotData(record);
-  SetPrimaryPlotData(record);
-}
 
 // Waits, without running anything else, until 30 ms have passed since the previous frame began.
 class FramePacer {
@@ -109,6 +103,12 @@ void MeasureCounts(double& bottom, double& top) {
 }
 
 }  // namespace
+
+void ReplotTraces(bool primaryOnlyWhenLoaded) {
+  double record[kPlotDataRecordSize] = {2};
+  if (g_PlotSecondLoaded == 1) SetSecondPlotData(record);
+  if (!primaryOnlyWhenLoaded || g_PlotPrimaryLoaded == 1) SetPrimaryPlotData(record);
+}
 
 int64_t PlotClockMs() { return g_plotClock ? g_plotClock() : platform::NowMs(); }
 

@@ -39,6 +39,11 @@ void UpdateXScrollBar();
 // Hot key Control+Shift+L: switches Auto Zoom Out off or on and says so.
 void ToggleAutoZoomOut();
 
+// Re-plots both traces for the current windows and calibrations, the second first; the engine keeps
+// their values and the second spectrum's multiplier and offsets.  With `primaryOnlyWhenLoaded` the
+// primary is re-plotted (and the plot redrawn) only while the engine holds one.
+void ReplotTraces(bool primaryOnlyWhenLoaded = false);
+
 // Frame i (1 .. 9) of the move from [a0, b0] to [a1, b1]: the target's ends slide linearly from
 // where they stood in the old view to the edges of the plot.  Returns the frame's interval.
 struct ViewInterval {

@@ -15,6 +15,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotView.h"
 
 MainWindowGeometry g_MainWindowGeometry;
 
@@ -22,20 +23,6 @@ namespace {
 
 MainWindowFrame* s_frame = nullptr;
 
-// Primary and second traces go through their re-plot mode: the engine keeps their values, and
-// re-plotting leaves the second spectrum's multiplier and offsets as the analyst set them.
-void ReplotTraces() {
-  if (g_PlotSecondLoaded == 1) {
-    double record[kPlotDataRecordSize] = {
-        2, double(g_SecondChannelCount), 0, 0, 0, double(g_ColorPrefs[kColorPrefPlot2InEffect])};
-    SetSecondPlotData(record);
-  }
-  if (g_PlotPrimaryLoaded == 1) {
-    double record[kPlotDataRecordSize] = {
-        2, double(g_PrimaryChannelCount), 0, 0, 0, double(g_ColorPrefs[kColorPrefPlot1InEffect])};
-    SetPrimaryPlotData(record);
-  }
-}
 
 // Publishes the layout to the stores the plot reads, moves the controls and lays the plot out.
 void ApplyLayout(const MainLayout& l) {
@@ -66,7 +53,7 @@ void LayOutAndRedraw(const MainLayout& l) {
   }
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
-  ReplotTraces();
+  ReplotTraces(true);
 }
 
 MainLayout CurrentLayout() {

@@ -32,6 +32,7 @@
 #include "platform/Text.h"
 #include "platform/Timers.h"
 #include "plot/PlotServices.h"
+#include "plot/PlotView.h"
 
 namespace {
 
@@ -82,17 +83,6 @@ void ShowTargetInBoxes() {
   Controls().SetControlText(kGainBoxId, MainGainText(c.coeffs[EnergyCalibration::kGainTerm], second));
 }
 
-// Both traces recomputed for the new calibrations (points only), the second first.
-void ReplotTraces() {
-  if (g_PlotSecondLoaded == 1) {
-    double record[kPlotDataRecordSize] = {
-        2, double(g_SecondChannelCount), 0, 0, 0, double(g_ColorPrefs[kColorPrefPlot2InEffect])};
-    SetSecondPlotData(record);
-  }
-  double record[kPlotDataRecordSize] = {
-      2, double(g_PrimaryChannelCount), 0, 0, 0, double(g_ColorPrefs[kColorPrefPlot1InEffect])};
-  SetPrimaryPlotData(record);
-}
 
 void MarkCalibrationChanged() {
   g_RoiEnergiesFixed = 0;
