@@ -1,7 +1,7 @@
 # Shared by scripts/run, scripts/test and scripts/bench: installs the Debian packages the build
 # needs when they are missing.  Sourced, not run.
 
-VANTOREL_BASE_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-image-formats-plugins qt6-multimedia-dev libgl-dev libgif-dev fonts-liberation"
+VANTOREL_BASE_PACKAGES="cmake ninja-build ccache g++ pkg-config qt6-base-dev qt6-image-formats-plugins qt6-multimedia-dev libgl-dev libgif-dev fonts-liberation"
 VANTOREL_TEST_PACKAGES="googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev"
 VANTOREL_BENCH_PACKAGES="libbenchmark-dev"
 
@@ -23,4 +23,17 @@ ensure_packages() {
 
 jobs() {
   nproc 2>/dev/null || echo 2
+}
+
+# ccache keeps compiled objects across builds and clones (its cache lives in the home folder):
+# paths are taken relative to the checkout so a fresh clone elsewhere still hits the cache.
+VANTOREL_LAUNCHER=""
+use_ccache() {
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$PWD"
+    export CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+    VANTOREL_LAUNCHER="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  fi
 }
