@@ -1,8 +1,5 @@
 #include "app/CProgressBarDlg.h"
 
-CProgressBarDlg* g_ProgressDialog = nullptr;
-platform::Point g_ProgressPos;
-
 namespace {
 int s_lastPosition = 0;
 }

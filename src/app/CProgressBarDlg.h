@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/HostServices.h"
+#include "stores/AppStores.h"
 
 class CProgressBarDlg {
  public:
@@ -27,7 +28,3 @@ class CProgressBarDlg {
   std::unique_ptr<platform::ProgressWindow> window_;
 };
 
-// The one live progress window, or null.
-extern CProgressBarDlg* g_ProgressDialog;
-// A screen point to place the next window near (0,0 = centre it on the main window).
-extern platform::Point g_ProgressPos;

@@ -4,17 +4,6 @@
 
 using platform::RGB;
 
-int g_DarkBackground = 1;
-
-platform::Pen g_IdLinePens[kSchemeClasses];
-platform::Brush g_IdLineBrushes[kSchemeClasses];
-platform::Colour g_IdLineTextColors[kSchemeClasses];
-platform::Colour g_SchemeRowBackColors[kSchemeClasses];
-platform::Colour g_SchemeRowTextColors[kSchemeClasses];
-platform::Colour g_SchemeExtraColour = 0;
-int g_SchemeEntryCount = 0;
-int g_SchemeBuilt = kSchemeNone;
-
 const SchemePaletteRow kDarkSchemePalette[kSchemeEntries] = {
     {RGB(240, 240, 0), RGB(230, 190, 0), RGB(240, 240, 0), RGB(255, 255, 255), RGB(0, 0, 0)},
     {RGB(255, 0, 0), RGB(255, 150, 25), RGB(255, 50, 0), RGB(200, 0, 0), RGB(255, 255, 255)},

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-int g_HotKeysRegistered = 0;
-int g_WaterfallToggleRequest = 0;
-
 namespace {
 HotKeyWindow* g_hotKeyWindow = nullptr;
 void (*g_registeredObserver)() = nullptr;

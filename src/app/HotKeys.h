@@ -2,6 +2,7 @@
 // active.  RegisterHotKeys and UnregisterHotKeys (app/MenusAndKeys.h) install and release the
 // table below on the window that SetHotKeyWindow names.
 #pragma once
+#include "stores/AppStores.h"
 
 // Windows modifier flags and the letter keys' virtual-key codes (their upper-case ASCII codes).
 inline constexpr unsigned kHotKeyControl = 0x2;
@@ -38,11 +39,6 @@ class HotKeyWindow {
 HotKeyWindow* SetHotKeyWindow(HotKeyWindow* window);
 HotKeyWindow* GetHotKeyWindow();
 
-// 1 while the hot keys are registered.
-extern int g_HotKeysRegistered;
-// 1 while the count-rate chart builds or removes its waterfall picture: the keys are not
-// registered again meanwhile.
-extern int g_WaterfallToggleRequest;
 // Called each time the keys are registered: the shell clears the plot's g_ShellDocumentOpen
 // there (the plot sits above this library).  nullptr: nothing.
 void SetHotKeysRegisteredObserver(void (*observer)());

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-int g_KeyEditErasing = 0;
-
 char KeyEditCharacter(EditKey key, bool controlHeld, bool shiftHeld) {
   switch (key) {
     case EditKey::Up: return controlHeld ? '\\' : '[';

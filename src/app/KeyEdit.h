@@ -1,13 +1,10 @@
 // The hidden key box of the main window, which turns the plot's keys into private characters,
 // and the switch the plot reads while the box erases its own characters.
 #pragma once
+#include "stores/AppStores.h"
 
 #include <functional>
 #include <string>
-
-// 1 while a key box erases its own characters after a key release; the plot's change handler
-// ignores the changes meanwhile.
-extern int g_KeyEditErasing;
 
 // The keys a key box reacts to.  Control and Shift only change its held state.
 enum class EditKey { Up, Down, Right, Left, Delete, Home, End, Control, Shift, Other };

@@ -4,9 +4,6 @@
 
 using platform::Rect;
 
-int g_DialogCentreX = 0;
-int g_DialogCentreY = 0;
-
 namespace {
 
 Rect Moved(const Rect& r, int x, int y) { return Rect{x, y, x + r.Width(), y + r.Height()}; }

@@ -13,49 +13,9 @@
 #include <utility>
 
 #include "platform/HostServices.h"
+#include "stores/AppStores.h"
 
-// The anchors as the template lays them out (client pixels), and the client size at set-up.
-struct MainTemplate {
-  int clientWidth = 0, clientHeight = 0;
-  platform::Rect xScrollBar;        // 1035, horizontal, above the plot
-  platform::Rect yScrollBar;        // 1036, Y zoom
-  platform::Rect secondBar;         // 1037, the second spectrum's multiplier
-  platform::Rect tabs;              // 1019
-  platform::Rect zeroGroup;         // 1053 "Zero Offset"
-  platform::Rect gainGroup;         // 1054 "Gain Adjust"
-  platform::Rect zeroSlider;        // 1016
-  platform::Rect gainSlider;        // 1017
-  platform::Rect secondGroup;       // 1205 "Load  Second/Back  Spectrum"
-  platform::Rect calibrationGroup;  // 1085 "Calibration Check"
-  platform::Rect labelsButton;      // 1267 "Peak Labels On/Off"
-  platform::Rect stripSpin;         // 1345, the sigma strip's up-down control
-};
-
-// The factors by which the system drew the template larger than its design size; never below
-// 1.00001.
-struct LayoutScales {
-  double x = 1.00001;
-  double y = 1.00001;
-};
 LayoutScales ComputeLayoutScales(const platform::Rect& calibrationGroup);
-
-struct PlotBox {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const PlotBox&) const = default;
-};
-
-// Where the moved controls stand.
-struct MainLayout {
-  platform::Rect xScrollBar, yScrollBar, secondBar, tabs, page;
-  platform::Rect zeroGroup, gainGroup, zeroSlider, gainSlider;
-  platform::Rect labelsButton;
-  PlotBox plot;
-  // The sigma strip under the plot (only while it is shown): its rows, centre line and up-down
-  // control.
-  bool strip = false;
-  int stripTop = 0, stripBottom = 0, stripCentre = 0;
-  platform::Rect stripSpin;
-};
 
 // The share of its height the plot keeps while the sigma strip is shown, in percent.
 inline constexpr int kPlotPercentWithStrip = 80;
@@ -87,10 +47,6 @@ struct XScrollSetting {
 XScrollSetting InitialXScroll(double xmin, double xmax);
 
 // ---- The point pop-up dialogs centre on ------------------------------------------------------------
-
-// Roughly the middle of the plot, in screen pixels; UpdateDialogCentre sets it.
-extern int g_DialogCentreX;
-extern int g_DialogCentreY;
 
 // The centre from the screen rectangles of the horizontal bar 1035 and the Y bar 1036.
 platform::Point DialogCentre(const platform::Rect& xBarScreen, const platform::Rect& yBarScreen);

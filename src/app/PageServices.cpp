@@ -2,12 +2,6 @@
 
 #include "app/StandInCalls.h"
 
-int g_NuclideNameTyping = 0;
-EnergySearchState g_EnergySearch;
-int g_SearchEnergyToggle = 0;
-int g_RoiResultsOpen = 0;
-int g_RoiResultsUpdateEnabled = 0;
-
 void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
 void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
 void ClearSecondSpectrum() { ReportStandInCall("ClearSecondSpectrum"); }

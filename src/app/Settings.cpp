@@ -17,47 +17,6 @@
 
 using platform::RGB;
 
-int g_FirstRunOfVersion = 1;
-int g_NewerVersionSeen = 0;
-int g_UseDefaultDisplaySettings = 1;
-double g_LatestVersionRun = 0.0;
-
-std::string g_LoadFilePath;
-std::string g_SaveFolder;
-std::string g_LibraryFolder;
-std::string g_BackgroundSubtractionFile;
-std::string g_ReportPaths[2];
-
-std::string g_RecentFiles[kRecentFileSlots];
-int g_MaxLastFiles = 4;
-
-platform::Colour g_ColorPrefs[kColorPrefCount];
-int g_ColorSchemeInEffect = 2;
-
-int g_ShowLegend = 1;
-int g_HistogramMode = 1;
-int g_NoCalibrationWarning = 0;
-int g_PrintBorder = 1;
-int g_ShadedBorder = 1;
-int g_AutoColors = 1;
-int g_ThickerLines = 1;
-int g_AutoNormalizeSecond = 0;
-int g_AutoDisplayFileInfo = 0;
-int g_AlwaysAllowMultNuclides = 0;
-int g_AnimationOn = 1;
-int g_AutoscaleAfterDrag = 1;
-int g_PresentationMode = 0;
-int g_AutoFit = 1;
-double g_SearchWidthHpge = 3.0;
-double g_SearchWidthNai = 10.0;
-int g_WaterfallEnergyOn = 1;
-int g_DisplayResiduals = 0;
-platform::Colour g_SumPeakLineColor = RGB(255, 128, 0);
-int g_AllowEdgeDrag = 1;
-
-std::string g_SettingsKeptLines[kSettingsKeptLineCapacity];
-int g_SettingsKeptCount = 0;
-
 namespace {
 
 constexpr int kLineLimit = 1000;

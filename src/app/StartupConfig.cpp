@@ -20,33 +20,6 @@
 
 using platform::RGB;
 
-std::string g_TempPath;
-std::string g_ZipCopyFolder;
-std::string g_DataFolder;
-std::string g_ProgramFolder;
-std::string g_DefaultLibraryFolder;
-double g_LibraryVersion = 2.6;
-FilePaths g_FilePaths;
-
-CalibrationSources g_CalibrationSources;
-CalibrationSourceLines g_CalibrationSourceLines;
-
-std::string g_DetCalibCaptions[kDetCalibCaptionCapacity];
-int g_DetCalibCaptionCount = kDetCalibCaptionsUsed;
-
-ReachbackSettings g_ReachbackSettings;
-
-double g_Log10Table[9];
-double g_SigmaFullScale = 10.0;
-platform::Colour g_IdentPanelColour = RGB(255, 255, 255);
-int g_IdentPanelState = 0;
-double g_IdentLineFactors[kIdentResultCapacity];
-int g_Icd1PortalDetectorTable[kIcd1PortalDetectorCount];
-int g_PeakSearchNeeded = 1;
-int g_ShowPeakFit = 1;
-ChartEnergyWindows g_ChartEnergyWindows;
-std::string g_VersionText;
-
 // Placeholders: the addresses are public reference pages and reserved example hosts, and the
 // contact lines invite the user to enter real ones.
 const ReachbackPresets kReachbackPresets = {

@@ -6,8 +6,6 @@
 #include "app/ProcessExit.h"
 #include "platform/HostServices.h"
 
-int g_LastLineStart = 0;
-
 namespace {
 
 constexpr char kCR = '\r';

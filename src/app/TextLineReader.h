@@ -5,13 +5,10 @@
 #include <cstdint>
 
 #include "platform/Files.h"
+#include "stores/AppStores.h"
 
 // The longest line a caller may ask for.
 inline constexpr int kTextLineLimit = 60000;
-
-// Low 32 bits of the file offset at which the line last returned by text_fgets begins (two
-// portal readers keep it as a record position).
-extern int g_LastLineStart;
 
 // Reads the next line of `file` into `buffer` (room for limit + 1 bytes) without its line end.
 // A line end is CR, LF, CR LF, LF CR or CR CR LF and counts once.  The first `limit` characters

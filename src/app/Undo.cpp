@@ -4,12 +4,6 @@
 
 #include "app/StandInCalls.h"
 
-int g_UndoDepth = 0;
-int g_UndoTop = 0;
-
-int g_UndoGestureFlags[kUndoGestureFlagCount] = {};
-int g_UndoEditedPeak = 0;
-
 void RecordUndoStep(int action) {
   for (int& flag : g_UndoGestureFlags) flag = 0;
   ReportStandInCall("RecordUndoStep " + std::to_string(action));

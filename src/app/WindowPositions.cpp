@@ -17,13 +17,6 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
-int g_AnotherCopyRunning = 0;
-int g_InstanceNumber = 1;
-int g_LastWindowLeft = 0;
-int g_LastWindowTop = 0;
-int g_ChartSpaceWidth = 0;
-int g_ChartSpaceHeight = 0;
-
 namespace {
 
 // The file holds a hundred short lines at most; anything past this is not read.

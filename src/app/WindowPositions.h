@@ -16,17 +16,7 @@
 #include <vector>
 
 #include "platform/HostServices.h"
-
-// 1 when another copy of the program was running at start-up.
-extern int g_AnotherCopyRunning;
-// This copy's number, 1 for the first; temporary files carry it.
-extern int g_InstanceNumber;
-// The main window's last known position, screen pixels.
-extern int g_LastWindowLeft;
-extern int g_LastWindowTop;
-// Room the first placement left on the virtual screen for the count-rate chart window.
-extern int g_ChartSpaceWidth;
-extern int g_ChartSpaceHeight;
+#include "stores/AppStores.h"
 
 inline constexpr const char* kPositionFileName = "Position.dat";
 // Lines carried over when the file is read and rewritten.

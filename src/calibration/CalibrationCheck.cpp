@@ -13,9 +13,6 @@
 #include "calibration/CalibrationWindow.h"
 #include "platform/HostServices.h"
 
-std::string g_CalibrationSourceSummary = " No Source Selected";
-int g_LinesFromSourceCombo = 0;
-
 namespace {
 
 constexpr int kMaxShownLines = kShownCalibLineCapacity;

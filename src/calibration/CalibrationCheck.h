@@ -5,6 +5,7 @@
 // are declared with the calibration page (calibration/CalibrationPage.h), since other code calls
 // them as well.
 #pragma once
+#include "stores/CalibrationStores.h"
 
 #include <string>
 #include <vector>
@@ -12,12 +13,6 @@
 inline constexpr int kCalibSourcesComboId = 1012;
 inline constexpr int kShowCalibLinesButtonId = 1084;
 inline constexpr int kKeepCalibrationCheckId = 1015;
-
-// The text combo 1012's edit field shows: " Background, Positron" (each selected source's name up
-// to its first blank) or " No Source Selected".
-extern std::string g_CalibrationSourceSummary;
-// 1 while the close-up handler re-runs the show/hide operation (it then records no undo step).
-extern int g_LinesFromSourceCombo;
 
 // The list of combo 1012: "      <name>" for a source that is not selected, " »   <name>" for a
 // selected one, sources 1 .. count in order.

@@ -2,6 +2,7 @@
 // page state it reads.  The calibration capability fills them; until then the functions change
 // nothing and report their calls (app/StandInCalls.h), and the stores keep their start values.
 #pragma once
+#include "stores/CalibrationStores.h"
 
 // Imports a CALv calibration file; while g_UseLoaderPath is 1 it takes the file the loader names
 // (g_CurrentFilePath) instead of asking for one.
@@ -10,11 +11,5 @@ void OnImportCalibration();
 // While g_CalibrationPageLoading is 1 (the loader sets it around the call) it skips its own checks
 // and records no undo step.
 void OnApplyToPrimary();
-extern int g_CalibrationPageLoading;
-// 1 while the calibration lines are drawn on the plot.
-extern int g_CalibLinesShown;
-// 1 when the calibration page asked for its buttons "Reset Using Calib. in File" (1228) and
-// "Store Calib." (1032) to be enabled after the next load; the load clears it.
-extern int g_CalibrationButtonsWanted;
 // Enables those two buttons.
 void EnableCalibrationFileButtons();

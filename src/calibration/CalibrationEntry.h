@@ -8,9 +8,6 @@
 
 #include "calibration/CalibrationStore.h"
 
-// The page's five coefficient boxes, in the order Enter visits them.
-enum CoefficientBox : int { kOffsetBox = 0, kGainBox, kSecondBox, kThirdBox, kFourthBox, kCoefficientBoxCount };
-
 // Page texts: offset "%.3f"; gain "%.4f" when |gain| < 1, "%.3f" below 10, "%.2f" from 10; the
 // higher terms "%.2E" with three exponent digits ("0.00E+000").
 std::string FormatCoefficientBox(int box, double value);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "app/NumericHelpers.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/SecondStores.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 

@@ -6,13 +6,6 @@
 #include "app/StandInCalls.h"
 #include "calibration/CalibrationCommands.h"
 
-int g_CalibPageLeftInChannels = 0;
-int g_AnimateRoiBounds = 0;
-int g_TargetSwitchInProgress = 0;
-int g_CalibrationJustLoaded = 0;
-int g_FitRunning = 0;
-int g_FitApplied = 0;
-
 namespace {
 
 const CalibrationPageActions* s_actions = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "calibration/CalibrationStore.h"
+#include "stores/CalibrationStores.h"
 
 // Adds the line of line marker `markerIndex` as a calibration fit point (through the line picker).
 void AddCalibrationPoint(int markerIndex);
@@ -20,11 +21,6 @@ void ClearCalibrationPointTable();
 void RestoreStoredComboText();
 // Builds the summary of the selected calibration sources that combo 1012's edit field shows.
 void BuildCalibrationSourceSummary();
-
-// 1 when the calibration page was left while the X axis showed channels: coming back to it then
-// asks no question about switching to energies.  A file load, the channel/energy toggle and Clear
-// Display clear it.
-extern int g_CalibPageLeftInChannels;
 
 // Switches the plot's X axis between channel numbers and energies (Ctrl+K, item 0 of combo 1004)
 // and refreshes the calibration read-outs.
@@ -60,18 +56,6 @@ void RefreshCalibrationEdits();
 // second spectrum and record no undo step.
 void OnApplyToSecond();
 void OnApplyToBoth();
-
-// 1 together with g_AnimateChanges: the animation moves the ROI bounds along.  0 after a load.
-extern int g_AnimateRoiBounds;
-// 1 while "Both Spectra" switches the axis back to energies.
-extern int g_TargetSwitchInProgress;
-// The loader sets it to 1 around its last UpdateCalibrationReadout of a load: non-zero higher
-// terms then tick their fit checks (while the point table is empty).
-extern int g_CalibrationJustLoaded;
-// "Fit && Apply": 1 while a fit runs (-1 when it stopped without applying); and 1 while the button
-// shows "Applied".
-extern int g_FitRunning;
-extern int g_FitApplied;
 
 // Gives back the table buffers of the 25 stored calibration slots (at close).
 void ReleaseStoredCalibrations();

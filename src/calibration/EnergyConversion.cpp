@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "calibration/CalibrationStore.h"
-#include "calibration/NeighbourStores.h"
-#include "plot/PlotStore.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/SecondStores.h"
+#include "stores/PlotStores.h"
 
 namespace {
 
@@ -184,7 +186,7 @@ double QuarticInverse(const EnergyCalibration& c, QuarticInverseCache& cache, in
   const double rise = PolynomialValue(c, hi) - PolynomialValue(c, lo);
   const double slope = rise != 0.0 ? (hi - lo) / rise : 0.0;
 
-  const double scale = PlotXScale();
+  const double scale = g_PlotScales.xScale;
   double tolX;
   double tolE;
   if (precise || !(scale > 0.0) || !std::isfinite(scale)) {

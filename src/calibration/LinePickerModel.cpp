@@ -5,12 +5,10 @@
 #include <initializer_list>
 
 #include "calibration/CalibrationStore.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-
-int g_PickerFilterOn = 0;
-std::string g_PickerFilterKey;
 
 namespace {
 

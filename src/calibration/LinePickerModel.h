@@ -4,6 +4,7 @@
 // back.  The dialog (calibration/ui/CPeakEnergyDlg) draws a LinePickerModel and feeds it the
 // analyst's input.
 #pragma once
+#include "stores/CalibrationStores.h"
 
 #include <string>
 #include <vector>
@@ -29,10 +30,6 @@ struct PickerRow {
 
 inline constexpr int kPickerVisibleRows = 9;
 inline constexpr int kPickerFocusRow = 4;  // a chosen row is put fifth from the top
-
-// The nuclide filter: on/off and its key, kept for the program's lifetime.
-extern int g_PickerFilterOn;
-extern std::string g_PickerFilterKey;
 
 // A source name as the filter compares it: upper case, without "-", cut before a "(D)" that does
 // not start it ("Th-232(d)" gives "TH232").

@@ -5,11 +5,6 @@
 
 #include "platform/Numbers.h"
 
-int g_OffsetSliderDragging = 0;
-int g_GainSliderDragging = 0;
-int g_GainSliderMode = 0;
-SliderDragState g_SliderDrag;
-
 namespace {
 constexpr double kProportionalRatio = 6.0;
 constexpr double kLowGainForRatio = 0.1;

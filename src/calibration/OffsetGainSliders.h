@@ -3,6 +3,7 @@
 // window's width; the gain stretches about an anchor (channel, energy) taken when the drag began,
 // either additively or in proportion, the way being chosen once per drag.
 #pragma once
+#include "stores/CalibrationStores.h"
 
 #include <string>
 
@@ -13,21 +14,6 @@ inline constexpr int kGainSliderCentre = 200;    // range 0 .. 400
 inline constexpr double kSliderOffsetLimit = 3000.0;
 inline constexpr double kSliderGainMin = 0.05;
 inline constexpr double kSliderGainMax = 99.0;
-
-// The state of the slider drags: 1 from the first handled move until the release; the values taken
-// when a drag began; the gain drag's mode (0 undecided, 1 additive, 2 proportional).  The anchor
-// energy keeps its value from one gain drag to the next.
-struct SliderDragState {
-  double offsetAtStart = 0.0;
-  double gainAtStart = 0.0;
-  double quadraticAtStart = 0.0;
-  double anchorChannel = 0.0;
-  double anchorEnergy = 0.0;
-};
-extern int g_OffsetSliderDragging;
-extern int g_GainSliderDragging;
-extern int g_GainSliderMode;
-extern SliderDragState g_SliderDrag;
 
 // The offset for thumb position p during a drag that began at `startOffset`, with an X window
 // `windowWidth` wide: start + ((p - 100) / 100 * w / 20) / log10(w / 10 + 0.8), limited to

@@ -11,13 +11,6 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
-int g_StoreDialogOutcome = 0;
-int g_StoreDialogPreselect = 0;
-int g_StoreDialogComboItem = 0;
-int g_StoreDialogComboEmptyItem = 0;
-int g_StoredSlotJustStored = 0;
-std::string g_StoreDescription;
-
 namespace {
 
 constexpr int kRecordLineLimit = 256;  // the slot file's reader keeps this much of a line

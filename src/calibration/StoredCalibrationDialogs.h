@@ -8,20 +8,7 @@
 #include <vector>
 
 #include "calibration/CalibrationStore.h"
-
-// What the last run of the store dialog did: 0 nothing, 1 a slot was cleared, 2 a slot was stored.
-extern int g_StoreDialogOutcome;
-// 1 while StoreCurrentCalibration runs: the dialog starts on the first empty slot.
-extern int g_StoreDialogPreselect;
-// Combo 1004 item (slot + 2) whose slot the dialog starts on: an empty slot chosen in the combo
-// (g_StoreDialogComboItem) or a slot marked empty whose name does not say so
-// (g_StoreDialogComboEmptyItem); 0 otherwise.
-extern int g_StoreDialogComboItem;
-extern int g_StoreDialogComboEmptyItem;
-// The slot the last successful store wrote.
-extern int g_StoredSlotJustStored;
-// The description being edited: input and output of the description dialog.
-extern std::string g_StoreDescription;
+#include "stores/CalibrationStores.h"
 
 // Runs the store dialog, then saves the slots, rebuilds combo 1004 and the caption rows after a
 // change, and reports a store.

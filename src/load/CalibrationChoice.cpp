@@ -17,10 +17,6 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 
-double g_FileDefaultGain = 0.0;
-int g_FileDefault3keV = 0;
-int g_DoubleBinCount = 0;
-
 namespace {
 
 constexpr double kUsableTerm = 0.0001;

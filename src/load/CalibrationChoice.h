@@ -4,14 +4,7 @@
 // calibrations are dropped, the choice is reported (Messages line, combo 1004 text, the
 // "CALIBRATION WARNING" dialog), and the offset and gain fields are filled.
 #pragma once
-
-// Default gain (keV per channel) of the loaded file, which record navigation gives records
-// without a calibration.
-extern double g_FileDefaultGain;
-// 1: the loaded file's default is 3 keV per channel.
-extern int g_FileDefault3keV;
-// Times the displayed spectrum was double binned since the load.
-extern int g_DoubleBinCount;
+#include "stores/LoadStores.h"
 
 // Chooses the calibration of the record in g_DisplaySlot.  `emptySpectrum`: the record holds only
 // the two zero channels of a file without spectrum data.

@@ -15,11 +15,6 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 
-int g_RpmHasIdentifier = 0;
-int g_ProfilePresent = 0;
-int g_SurveyChoice = 3;
-int g_SurveyChoiceMemory = 0;
-
 namespace {
 
 constexpr int kSurveyFileMark = 123;

@@ -13,22 +13,11 @@
 #pragma once
 
 #include "load/ProbeChain.h"
+#include "stores/LoadStores.h"
 
 // ---- What the readers leave for the questions ------------------------------------------------------
 
-// 1: the RPM file holds a second data type (the identifier's), named by g_IdentifierModelText.
-extern int g_RpmHasIdentifier;
-// 1: the ARAM file holds independent count-rate profile data.
-extern int g_ProfilePresent;
-
 // ---- The answers ------------------------------------------------------------------------------------
-
-// (g_UseSecondDataType, load/ReadResult.h: 1 when the analyst chose the second data type of an
-// RPM file, which a later row then loads.)
-// The spectra of a one-second survey file to load: 1 "Significant Spectra", 2 "One Second
-// Spectra", 3 "Both"; the memory holds an answer ticked to stand for the program's run (0 none).
-extern int g_SurveyChoice;
-extern int g_SurveyChoiceMemory;
 
 // ---- The extras ----------------------------------------------------------------------------------
 

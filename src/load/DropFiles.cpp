@@ -14,11 +14,11 @@
 #include "load/ProbeChain.h"
 #include "platform/Files.h"
 #include "platform/Timers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/WriterStores.h"
 #include "plot/PlotEngine.h"
-
-int g_DropRetryArmed = 0;
-int g_ListModeDumpRequested = 0;
 
 namespace {
 

@@ -8,13 +8,7 @@
 #include <vector>
 
 #include "platform/HostServices.h"
-
-// 1 while a drop that was refused may be retried; timer 0x31A6 clears it 800 ms after the drop.
-extern int g_DropRetryArmed;
-// 1 when the last drop landed at the left end of the title bar (left of x 20, above y -20 in client
-// coordinates); the list-mode reader then writes its diagnostic event dump.  Any other drop
-// clears it.
-extern int g_ListModeDumpRequested;
+#include "stores/LoadStores.h"
 
 // How long a path of a multi-file drop may be before it is left out of the batch list.
 inline constexpr int kDropPathLimit = 500;

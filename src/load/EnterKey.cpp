@@ -21,11 +21,6 @@
 #include "platform/Random.h"
 #include "plot/PlotServices.h"
 
-std::string g_OffsetFocusText;
-int g_OffsetFocusTextSaved = 0;
-std::string g_GainFocusText;
-int g_GainFocusTextSaved = 0;
-
 namespace {
 
 constexpr int kEnergySearchTab = 2;

@@ -5,6 +5,7 @@
 // changed, Enter hands the marker line's energy to the energy-search page or adds it as a user
 // line on the calibration page.
 #pragma once
+#include "stores/LoadStores.h"
 
 #include <string>
 #include <string_view>
@@ -18,13 +19,6 @@ void NoteProgramText(int controlId, const std::string& text);
 std::string ProgramText(int controlId);
 // Forgets the four texts (tests, and a fresh window).
 void ForgetProgramTexts();
-
-// The texts the offset and gain edits held when they last got the keyboard focus; Enter compares
-// against them instead, while their flags are 1.
-extern std::string g_OffsetFocusText;
-extern int g_OffsetFocusTextSaved;
-extern std::string g_GainFocusText;
-extern int g_GainFocusTextSaved;
 
 // CVantorelDlg::OnOK: the Enter key.  It never closes the window.
 void OnEnterKey();

@@ -7,28 +7,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "calibration/NeighbourStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "platform/Text.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/HostServices.h"
-#include "plot/LaterStores.h"
-
-int g_FileParametersOpen = 0;
-int g_FileParamsToggle = 0;
-int g_DataWindowOpen = 0;
-int g_DataWindowWanted = 0;
-int g_FileParamsHotKeyOn = 0;
-WindowAnchor g_DataWindowAnchor;
-int g_FileParamsBottom = 0;
-
-double g_ReadGammaGrossCounts = 0;
-std::string g_MeasurementLocation;
-int g_SampleOccupied[kSampleStateElements] = {};
-int g_RecordNeutronBackgroundMcps[kSampleStateElements] = {};
-SampleCodeReader g_SampleCodeReader = SampleCodeReader::None;
 
 namespace {
 
@@ -58,7 +45,6 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
 
 struct SampleCodeRow {
   int code;

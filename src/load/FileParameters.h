@@ -2,50 +2,14 @@
 // they open and close, and the web-map address of "Display Location".  The windows themselves
 // are Qt (load/ui); they attach through FileInfoWindows, so every rule here runs without them.
 #pragma once
+#include "stores/LoadStores.h"
 
 #include <optional>
 #include <string>
 
 // ---- State of the two windows ----------------------------------------------------------------------
 
-// 1 while the file parameters window exists.
-extern int g_FileParametersOpen;
-// 1 asks the next OnFileParameters to close the window instead of refreshing it
-// (only ShowFileInfoWindows sets it).
-extern int g_FileParamsToggle;
-// 1 while the file data window exists.
-extern int g_DataWindowOpen;
-// 1 when the loaded file's data window shows analysis results (it is re-opened on refresh).
-extern int g_DataWindowWanted;
-// 1 while the parameters window holds its own Ctrl+F (it follows the window's activation).
-extern int g_FileParamsHotKeyOn;
-// The main window's top and right screen edges, stored before either window is placed.
-struct WindowAnchor {
-  int top = 0;
-  int right = 0;
-};
-extern WindowAnchor g_DataWindowAnchor;
-// Screen y of the parameters window's bottom edge; the data window's top goes there.
-extern int g_FileParamsBottom;
-
 // ---- Values the portal readers leave (each reader fills its own) --------------------------------
-
-// Gross gamma counts of the displayed daily-log record; read only while g_LoadedByPortalDailyLog
-// is 1.
-extern double g_ReadGammaGrossCounts;
-// Where the portal file was measured.
-extern std::string g_MeasurementLocation;
-// Per sample (1-based): the reader's occupancy / alarm code and the reported neutron background
-// in thousandths of counts per second (daily logs).
-inline constexpr int kSampleStateElements = 150001;
-extern int g_SampleOccupied[kSampleStateElements];
-extern int g_RecordNeutronBackgroundMcps[kSampleStateElements];
-
-// The readers whose sample codes the data window can name.  Each code means what its reader
-// says; a reader not in the table shows every sample as "No".
-enum class SampleCodeReader { None, PortalIcd1, PortalRpm, SpecPortal, Icd2Portal, PortalDailyLog };
-// Set by the reader that filled g_SampleOccupied.
-extern SampleCodeReader g_SampleCodeReader;
 
 // ---- Texts of the parameters window ------------------------------------------------------------------
 

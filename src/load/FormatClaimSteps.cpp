@@ -8,7 +8,11 @@
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/HostServices.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
 
 namespace {
 

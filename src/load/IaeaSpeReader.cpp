@@ -20,8 +20,6 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
-int g_ReadPeakLabelsByEnergy = 0;
-
 namespace {
 
 constexpr int kLineLimit = 1000;

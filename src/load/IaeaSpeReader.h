@@ -1,11 +1,7 @@
 // What the IAEA SPE reader (SpectrumReader::ReadIaeaSpeFile) leaves beside the read result, and
 // the limits it reads within.
 #pragma once
-
-// 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
-// in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns
-// energies into channels once the calibration is set, and clears it.
-extern int g_ReadPeakLabelsByEnergy;
+#include "stores/LoadStores.h"
 
 // The highest channel a "$DATA:" section may name, and the values a single-column section holds.
 inline constexpr int kSpeChannelLimit = 32900;

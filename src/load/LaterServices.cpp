@@ -4,20 +4,6 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumRecord.h"
 
-int g_ClearSecondOnLoad = 1;
-int g_UndoReloading = 0;
-int g_DialectSaicRpm8 = 0;
-int g_DialectIcx = 0;
-int g_DialectFlir = 0;
-int g_DialectMicroDetective2 = 0;
-int g_StraddleCarrierModel = 0;
-int g_KeepLabelsOnLoad = 0;
-double g_SecondLiveTime = 0.0;
-double g_SecondRealTime = 0.0;
-double g_SecondNeutronCounts = -1.0;
-double g_SecondNeutronTime = 0.0;
-int g_ChartOpen = 0;
-
 // The keys-and-toggles capability of the shell fills these two through the handlers.
 namespace {
 void (*s_clearDisplay)() = nullptr;
@@ -68,35 +54,14 @@ int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int recordNumbe
   return -1;
 }
 
-int g_BatchSkipDisplay = 0;
-int g_SecondRecordCount = 0;
-int g_SecondRecordNumber = 0;
-std::string g_SecondFilePath;
-std::string g_SecondFileName;
-int g_SecondFileKind = 0;
-int g_SecondRecordFromEnter = 0;
-
 // The second-spectrum capability fills this; until then nothing is read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string&, int record, int kind) {
   ReportStandInCall("LoadSecondSpectrumFile " + path + " " + std::to_string(record) + " " + std::to_string(kind));
   return 0;
 }
 
-int g_ChartCurrentSample = 0;
-int g_ChartSumRunning = 0;
-int g_ChartRedrawPending = 0;
 void UpdateSampleReadouts() { ReportStandInCall("UpdateSampleReadouts " + std::to_string(g_ChartCurrentSample)); }
 void RepaintCountRateChart() { ReportStandInCall("RepaintCountRateChart"); }
-
-int g_DropShowsRecord = 0;
-ModelessWindow* g_PlotPopupWindow = nullptr;
-int g_CalibPageSavedPeakCount = -1;
-int g_ReadoutFilePairsMark = 0;
-int g_ReadoutFileTableMark = 0;
-int g_CalibPagePeakSearchPending = 0;
-int g_FirstAnalysisRun = 0;
-int g_SecondAnalysisRun = 0;
-int g_ShownResultsAnalysis = 0;
 
 // The identification and energy-search pages fill these.
 void SetAnalysisButtonText(int buttonId, const std::string& text) {
@@ -122,8 +87,6 @@ void RepaintDetectorLayout() { ReportStandInCall("RepaintDetectorLayout"); }
 // The first tab page's second-spectrum capability fills these two.
 void LoadSecondSpectrum() { ReportStandInCall("LoadSecondSpectrum"); }
 void LoadLibrarySpectrum() { ReportStandInCall("LoadLibrarySpectrum"); }
-
-int g_BatchDialogCancelled = 0;
 
 // No chart window exists yet, so g_ChartOpen stays 0 and nobody asks; an empty rectangle holds
 // no point.

@@ -9,7 +9,15 @@
 #include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
 #include "load/QSR_Records.h"
 #include "load/RecordNavigation.h"
-#include "plot/LaterStores.h"  // ModelessWindow
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
 
 struct SpectrumRecord;
 
@@ -24,13 +32,7 @@ void SetDisplayCommandHandlers(void (*clearDisplay)(), void (*toggleMarkerLine)(
 
 // ---- Preferences (application shell) --------------------------------------------------------------
 
-// "Clear secondary spectrum when loading primary spectrum." (1 at start, not saved).
-extern int g_ClearSecondOnLoad;
-
 // ---- Undo history (application shell) ------------------------------------------------------------
-
-// 1 while an undo step reloads a file: the calibration question of the load is not asked.
-extern int g_UndoReloading;
 
 // ---- Remaining main-window commands (application shell) -------------------------------------------
 
@@ -44,13 +46,6 @@ void SetCountRateChartOpener(void (*open)());
 
 // ---- Readers of other subsystems -----------------------------------------------------------------
 
-// Vendor dialects the N42 2006 reader recognised in the loaded file.
-extern int g_DialectSaicRpm8;
-extern int g_DialectIcx;
-extern int g_DialectFlir;
-extern int g_DialectMicroDetective2;
-// 1 when a spectroscopic portal file comes from a straddle-carrier model.
-extern int g_StraddleCarrierModel;
 // A request to the multi-record instrument module: action -1 frees the memory slot (0), action 0
 // opens the record's path (the record count, -1 for a file not of its kinds, -2 with the error
 // text filled), action n reads record n (>= 0 on success, negative with the error text filled).
@@ -63,42 +58,18 @@ int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int recordNumbe
 
 // ---- Batch engine (writers) ----------------------------------------------------------------------
 
-// 1 while the batch engine steps records without showing them (its record number to step to is
-// g_BatchRecordStep, with the plot's stores).
-extern int g_BatchSkipDisplay;
-
-// (g_BatchRoiMode, 1 while the batch engine extracts ROI data, lives with the plot's stores.)
-// 1 while the batch engine wants the peak labels kept across loads.
-extern int g_KeepLabelsOnLoad;
-
 // ---- Second spectrum ----------------------------------------------------------------------------
 
 // Combines the displayed channels in pairs, `times` times (the channel count halves each time).
 void RebinPrimaryByPairs(int times);
-// The second spectrum's times (s) and neutron values.
-extern double g_SecondLiveTime;
-extern double g_SecondRealTime;
-extern double g_SecondNeutronCounts;
-extern double g_SecondNeutronTime;
 // Closes the normalise dialog, which shows values of the file being replaced.
 void CloseNormalizeDialog();
-// The second spectrum's file: its record count, the record shown, its path, name and kind
-// (1 library file, 666 module file).
-extern int g_SecondRecordCount;
-extern int g_SecondRecordNumber;
-extern std::string g_SecondFilePath;
-extern std::string g_SecondFileName;
-extern int g_SecondFileKind;
-// 1 while the main window's Enter reads another record of the second file.
-extern int g_SecondRecordFromEnter;
 // Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
 // nothing was read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
 
 // ---- Count-rate chart ------------------------------------------------------------------------------
 
-// 1 while the count-rate chart window is open.
-extern int g_ChartOpen;
 // Closes the chart window; with `keepSelection` the selection of gamma and neutron detectors 1
 // and 2 is put aside for the next opening.
 void CloseCountRateChart(bool keepSelection);
@@ -108,10 +79,6 @@ void RedrawCountRateChart(const std::string& path);
 // detector selections.
 void ResetChartForNewFile();
 
-// The chart's sample shown, its summing-in-progress flag and its own redraw flag.
-extern int g_ChartCurrentSample;
-extern int g_ChartSumRunning;
-extern int g_ChartRedrawPending;
 // Refreshes the chart's read-outs for g_ChartCurrentSample.
 void UpdateSampleReadouts();
 // Repaints the open chart window at once.
@@ -119,32 +86,12 @@ void RepaintCountRateChart();
 
 // ---- Drop loader -----------------------------------------------------------------------------------
 
-// 1 when a quiet drop load wants the record it steps to shown.
-extern int g_DropShowsRecord;
-
 // ---- Plot (mouse code) -----------------------------------------------------------------------------
-
-// The modeless pop-up window the plot's mouse code keeps open (null when none); a record change
-// or a calibration edit destroys it.
-extern ModelessWindow* g_PlotPopupWindow;
 
 // ---- Calibration page ------------------------------------------------------------------------------
 
-// The found-peak count the page saved for its next showing (-1 = none).
-extern int g_CalibPageSavedPeakCount;
-// The read-out's marks that the file brought deviation pairs and channel energies.
-extern int g_ReadoutFilePairsMark;
-extern int g_ReadoutFileTableMark;
-// 1 when the page is to search peaks when it is next shown.
-extern int g_CalibPagePeakSearchPending;
-
 // ---- Identification and energy-search pages -----------------------------------------------------
 
-// The two analyses' "has run" flags (cleared on a record change), and the analysis whose results
-// are on show (1 the first, button 1032; 2 the second, button 1033).
-extern int g_FirstAnalysisRun;
-extern int g_SecondAnalysisRun;
-extern int g_ShownResultsAnalysis;
 // Sets the text of an analysis button (1032, 1033) of the identification page.
 void SetAnalysisButtonText(int buttonId, const std::string& text);
 // Shows g_EnergySearch's energy texts in the energy-search page and repaints it.
@@ -166,9 +113,6 @@ void LoadSecondSpectrum();
 void LoadLibrarySpectrum();
 
 // ---- Batch dialogs -------------------------------------------------------------------------------
-
-// 1 when the last batch dialog was left with its Cancel button.
-extern int g_BatchDialogCancelled;
 
 // ---- Count-rate chart window ---------------------------------------------------------------------
 

@@ -34,10 +34,6 @@
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
 
-std::string g_DetectorInfoLine;
-int g_LastLoadChannelCount = -1;
-int g_HpgeDetector = 0;
-
 namespace {
 
 constexpr int kSlotOne = 1;

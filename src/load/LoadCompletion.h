@@ -4,6 +4,7 @@
 // shows the record-kind texts, runs the automatic peak finder where asked, and sets the detector
 // model of the identification.
 #pragma once
+#include "stores/LoadStores.h"
 
 #include <string>
 
@@ -12,13 +13,6 @@
 // for such a file and the next load enables them again.
 inline constexpr int kNeutronFileDisabledIds[] = {1208, 1084, 1282, 1012, 1016, 1017, 1053, 1054};
 inline constexpr int kCompareLibraryCommand = 32785;
-
-// The detector line posted to the Messages pane for the loaded file.
-extern std::string g_DetectorInfoLine;
-// Channel count of the previous load (-1 before the first).
-extern int g_LastLoadChannelCount;
-// 1 when the resolution class of the loaded detector is HPGe.
-extern int g_HpgeDetector;
 
 // What the load's earlier stages hand to the completion.
 struct LoadCompletionInput {

@@ -36,26 +36,6 @@
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
 
-std::string g_LoadRequestPath;
-int g_LoadMode = 0;
-int g_BatchPending = 0;
-std::string g_BatchFiles[kBatchFileCapacity];
-int g_QuietLoad = 0;
-int g_KeepRoisOnLoad = 0;
-char g_CurrentFileName[kFilePathSize];
-char g_DisplayedFilePath[kFilePathSize];
-char g_DisplayedFileName[kFilePathSize];
-char g_TempCopyPath[kFilePathSize];
-int g_DirectLoadPending = 0;
-int g_BatchSelectMode = 0;
-int g_FileChosen = 0;
-int g_FromRecentList = 0;
-int g_ShowLoadingText = 0;
-int g_UseLoaderPath = 0;
-int g_JpegAskFirst = 1;
-int g_OpenFilterIndex = 1;
-int g_ZipCopyMade = 0;
-
 namespace {
 
 constexpr int kUndoIdentification = 55;

@@ -3,13 +3,7 @@
 #include <algorithm>
 
 #include "load/FileParameters.h"
-#include "plot/LaterStores.h"
-
-int g_OccupancyCount = 0;
-int g_OccupancyStart[kOccupancyCapacity] = {};
-int g_OccupancyEnd[kOccupancyCapacity] = {};
-int g_OccupancyState[kOccupancyCapacity] = {};
-int g_OccupancyFound = 0;
+#include "stores/LoadStores.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // shades: runs of samples whose state code, written per sample by the reader into
 // g_SampleOccupied, marks a passage.  Each reader family has its own codes, so each has its rule.
 #pragma once
+#include "stores/LoadStores.h"
 
 // Portal readers: 1 opens, 0 closes (other codes inside a passage change nothing).
 // RPM daily log: 5 (alarm) opens, anything else closes.
@@ -11,17 +12,6 @@ enum class OccupancyRule { Portal, DailyLog, Asp };
 
 // Portal files keep at most 100 intervals, the two daily-log readers 1000.
 inline constexpr int kPortalOccupancyCapacity = 100;
-inline constexpr int kOccupancyCapacity = 1000;
-
-extern int g_OccupancyCount;
-// First sample of interval k (from 0), and the sample after its last one (g_RecordCount + 1
-// while the interval is still open at the end of the file).
-extern int g_OccupancyStart[kOccupancyCapacity];
-extern int g_OccupancyEnd[kOccupancyCapacity];
-// The state code that opened interval k (ASP daily files only).
-extern int g_OccupancyState[kOccupancyCapacity];
-// 2 once an interval was found.
-extern int g_OccupancyFound;
 
 // Walks samples 1 .. g_RecordCount by `rule` and fills the intervals.
 void ComputeOccupancyIntervals(OccupancyRule rule);

@@ -1,7 +1,5 @@
 #include "load/PeakLabelControls.h"
 
-int g_PeakLabelsShown = 0;
-
 void ShowPeakLabelControls() {
   g_PeakLabelsShown = 1;
   Controls().ShowControl(kPeakLabelsButton, true);

@@ -2,14 +2,12 @@
 #pragma once
 
 #include "app/MainWindowControls.h"
+#include "stores/LoadStores.h"
 
 // The peak-label controls: button "Peak Labels On/Off" and menu command "Display Peak Labels
 // (On/Off)".
 inline constexpr int kPeakLabelsButton = 1267;
 inline constexpr int kDisplayPeakLabelsCommand = 32870;
-
-// 1 while the peak-label button and its menu command are live (shown and enabled).
-extern int g_PeakLabelsShown;
 
 // Shows the peak-label button and enables its command; g_PeakLabelsShown becomes 1.
 void ShowPeakLabelControls();

@@ -4,109 +4,13 @@
 
 // ---- The read result -------------------------------------------------------------------------------
 
-double g_ReadCounts[kReadCountsElements];
-int g_ReadChannelCount = 0;
-double g_ReadLiveTime = 0.0;
-double g_ReadRealTime = 0.0;
-double g_ReadCalibCoeffs[5];
-int g_ReadCalibForm = 0;
-double g_ReadShapeCoeffs[5];
-int g_ReadChannelEnergyCount = 0;
-int g_ReadBoundaryEnergies = 0;
-int g_ReadExplicitEnergies = 0;
-int g_ReadDeviationPairsOn = 0;
-int g_ReadDeviationPairCount = 0;
-std::string g_ReadStartDate;
-std::string g_ReadStartTime;
-std::string g_ReadRemark;
-std::string g_ReadAnalysisText;
-std::string g_ReadReportedNuclides;
-std::string g_ReadSourceTypeText;
-int g_ReadSourceType = 0;
-std::string g_ReadDevicePath;
-std::string g_ReadLocationName;
-char g_ReadInstrumentInfo[kInstrumentInfoSize];
-double g_ReadNeutronCounts = 0.0;
-double g_ReadNeutronTime = 0.0;
-double g_ReadNeutronAlarmLevel = 0.0;
-int g_ReadIcdType = 0;
-int g_ReadOccupancy = 0;
-int g_ReadPeakLabelCount = 0;
-double g_ReadGpsLatitude = 0.0;
-double g_ReadGpsLongitude = 0.0;
-double g_ReadGpsElevation = 0.0;
-double g_ReadResolution = 0.0;
-uint64_t g_ReadLostEvents = 0;
-unsigned g_CorruptCharCount = 0;
-int g_ReadZeroRecordCount = 0;
-int g_ReadFileVariant = 0;
-int g_ReadStatusCode = 0;
-int g_OneSecondSurveyFound = 0;
-int g_ReadGr135Serial = 0;
-int g_ReadGr135SoftwareVersion = 0;
-int g_ReadDetectorClass = 0;
-int g_ReadLiveTimeReplaced = 0;
-
-float g_ReadChannelEnergies[kReadChannelEnergyElements];
-double g_ReadDeviationEnergies[kReadDeviationPairCapacity];
-double g_ReadDeviations[kReadDeviationPairCapacity];
-double g_ReadPeakLabelChannels[kReadPeakLabelElements];
-std::string g_ReadPeakLabelTexts[kReadPeakLabelElements];
-
 // ---- File-level fields ------------------------------------------------------------------------------
-
-int g_GammaDetectorCount = 0;
-int g_NeutronDetectorCount = 0;
-std::string g_GammaDetectorNames[kDetectorTableElements];
-std::string g_NeutronDetectorNames[kDetectorTableElements];
-int g_GammaDetectorOn[kDetectorTableElements];
-int g_NeutronDetectorOn[kDetectorTableElements];
-int g_GammaSumFlags[kSumFlagElements];
-int g_NeutronSumFlags[kSumFlagElements];
-double g_GammaBkgRate[kDetectorTableElements];
-double g_NeutronBkgRate[kDetectorTableElements];
-BoundedTable<int64_t, kRecordPositionElements> g_ScanRecordPositions;
 
 // ---- Summing slots ----------------------------------------------------------------------------------
 
-double g_SumSlotSpectra[kSumSlotElements];
-int g_SumSlotStart[kSumSlotCount];
-int g_SumSlotChannels[kSumSlotCount];
-double g_SumSlotCalibCoeffs[5][kSumSlotCalibSlots];
-double g_SumSlotLiveTime = 0.0;
-double g_SumSlotRealTime = 0.0;
-double g_SumSlotNeutronCounts = 0.0;
-double g_SumSlotNeutronTime = 0.0;
-std::string g_SumStartDate;
-std::string g_SumStartTime;
-std::string g_SumScratchText[2];
-std::string g_SumNuclideList;
-
 // ---- The primary file --------------------------------------------------------------------------------
 
-BoundedTable<int64_t, kRecordPositionElements> g_RecordPositions;
-int g_CurrentRecord = 0;
-char g_CurrentFilePath[kFilePathSize];
-std::string g_FileDevicePath;
-int g_WaterfallAvailable = 0;
-int g_EnergyWindowsAvailable = 0;
-int g_ProfileChartEnabled = 0;
-
 // ---- Record-slot tables -------------------------------------------------------------------------------
-
-int g_DisplaySlot = 0;
-int g_DisplaySlotCount = 0;
-int g_RecordFirstChannel[kRecordSlots];
-int g_RecordChannelCounts[kRecordSlots];
-RecordCalibrationTable g_RecordCalibCoeffs;
-int g_RecordDeviationPairsOn[kRecordSlots];
-char g_RecordDescriptions[kRecordSlots][kRecordDescriptionSize];
-char g_RecordDates[kRecordSlots][kRecordDateSize];
-char g_RecordTimes[kRecordSlots][kRecordDateSize];
-double g_RecordLiveTimes[kRecordSlots];
-double g_RecordRealTimes[kRecordSlots];
-double g_RecordNeutronCounts[kRecordSlots];
-double g_RecordNeutronTimes[kRecordSlots];
 
 void SetRecordCalibration(int slot, const double coeffs[5]) {
   if (slot < 0 || slot >= kRecordSlots) return;
@@ -119,32 +23,7 @@ void SetRecordCalibration(int slot, const double coeffs[5]) {
 
 // ---- The displayed spectrum and what the installers leave --------------------------------------------
 
-BoundedTable<double, kLoadedCountsCapacity> g_LoadedCounts;
-
-double g_RecordShapeCoeffs[3];
-double g_RecordFwhmCoeffs[3];
-int g_FileLiveTimeRead = 0;
-int g_FileRealTimeRead = 0;
-int g_NoLiveTime = 0;
-int g_NeutronDataPresent = 0;
-double g_NeutronAlarmLevel = 1e100;
-int g_FileIcdType = 0;
-int g_FileOccupancy = 0;
-int g_NoDescription = 0;
-int g_Gr135Loaded = 0;
-int g_Gr130Loaded = 0;
-int g_ShowFileInfoAfterQsr = 0;
-std::string g_RecordCaption;
-
 // ---- Time series ---------------------------------------------------------------------------------------
-
-TimeSeries g_TimeSeries;
-int g_TimeBinChartFlag = 0;
-int g_TimeBinChartCount = 0;
-int g_BackgroundSampleIndex = 0;
-int g_BackgroundLabelCountdown = 0;
-int g_SeriesBackgroundFlag = 0;
-int g_UseSecondDataType = 0;
 
 bool TimeSeries::HasDetector(SeriesKind kind, int detector) {
   const int last = kind == SeriesKind::Gamma ? kGammaSeriesDetectors : kNeutronSeriesDetectors;

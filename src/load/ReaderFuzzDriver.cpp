@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/ScriptedHost.h"
+#include "stores/PeakStores.h"
 
 namespace {
 

@@ -8,9 +8,6 @@
 #include "load/SpectrumReader.h"
 #include "platform/Random.h"
 
-RebinStage g_RebinStage;
-RebinEdge g_RebinEdges[kRebinEdgeRows];
-
 namespace {
 
 // What the re-binning borrows of one spectrum's calibration: it evaluates the stage's edges

@@ -26,10 +26,6 @@
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
 
-double g_FileNeutronCounts = -1.0;
-double g_FileNeutronTime = 0.0;
-int g_KeepXWindow = 0;
-
 namespace {
 
 constexpr int kClassHpge = 1;

@@ -3,20 +3,15 @@
 // widths that go with it, the live-time, dead-time and neutron read-outs, the Poisson trace of a
 // neutron multiplicity file, and both spectra handed to the plot.
 #pragma once
+#include "stores/LoadStores.h"
 
 // The labels of the time box (1030): "Live" while it shows the live time, "Clock" the real time.
 inline constexpr int kLiveLabelId = 1048;
 inline constexpr int kClockLabelId = 1049;
 
-// Neutron counts and counting time (s) of the displayed record; counts -1 = none.
-extern double g_FileNeutronCounts;
-extern double g_FileNeutronTime;
-
 // Shows the record in g_DisplaySlot.  Callers set g_DisplaySlot (and g_KeepXWindow to keep the
 // X window) first.
 void SelectDetectorClass();
-// 1 for one call: SelectDetectorClass keeps the X window as it is.
-extern int g_KeepXWindow;
 
 // Forgets the class and time kind shown last, as at program start (tests, and a fresh state
 // between fuzz inputs).

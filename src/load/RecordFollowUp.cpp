@@ -25,8 +25,6 @@
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
 
-int g_RefreshInProgress = 0;
-
 namespace {
 
 constexpr int kCalibrationTab = 3;

@@ -4,13 +4,11 @@
 // the screen by SelectDetectorClass.  The three entry points of record navigation differ in a few
 // steps.
 #pragma once
+#include "stores/LoadStores.h"
 
 #include <string>
 
 enum class RecordEntry { Next, Previous, Typed };
-
-// 1 from the start of a follow-up to its end (calibration and plot code read it).
-extern int g_RefreshInProgress;
 
 // Runs the follow-up for the record in g_DisplaySlot.
 void RunRecordFollowUp(RecordEntry entry);

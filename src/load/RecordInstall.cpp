@@ -17,6 +17,8 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
+#include "stores/PeakStores.h"
+#include "stores/SecondStores.h"
 
 namespace {
 

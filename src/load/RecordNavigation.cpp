@@ -24,11 +24,6 @@
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
 
-int g_ShownRecordCount = 0;
-int g_ProgrammaticRecordStep = 0;
-int g_ChartRecordStep = 0;
-int g_KeepPopupOnRecordStep = 0;
-
 namespace {
 
 constexpr int kSlotOne = 1;

@@ -16,20 +16,9 @@
 #include "load/QSR_Records.h"
 #include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
+#include "stores/LoadStores.h"
 
 // ---- State ---------------------------------------------------------------------------------------
-
-// The second number of the record box (the main window's record total): the file's records plus
-// the summed spectra the count-rate chart appended.  The load sets it to the file's count.
-extern int g_ShownRecordCount;
-// 1 while the chart, the drop loader, undo or the load completion step records themselves: the
-// next-record path posts no message line and keeps the double-binning warning to itself.
-extern int g_ProgrammaticRecordStep;
-// 1 around the count-rate chart's call of OnNextRecord (that call clears it): no focus change,
-// no undo step, no found-peak clearing.
-extern int g_ChartRecordStep;
-// 1 when the chart asks that the plot's pop-up window stay open across its record step.
-extern int g_KeepPopupOnRecordStep;
 
 // ---- The three entry points ------------------------------------------------------------------------
 

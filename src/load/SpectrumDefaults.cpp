@@ -12,10 +12,6 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotStore.h"
 
-int g_FewBinSpectrum = 0;
-char g_FileInstrumentInfo[kInstrumentInfoSize] = {};
-int g_SecondSpectrumAllowed = 0;
-
 namespace {
 
 constexpr double kNoFileGain = 3.0;

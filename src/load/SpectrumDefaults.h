@@ -5,14 +5,7 @@
 #pragma once
 
 #include "load/ReadResult.h"
-
-// Per-file state of the loader that the no-file display resets.
-// 1 when the displayed spectrum has few energy bins of their own widths (drawn as bars).
-extern int g_FewBinSpectrum;
-// The instrument line of the loaded file (at most 999 characters).
-extern char g_FileInstrumentInfo[kInstrumentInfoSize];
-// 1 while a second spectrum may be loaded beside the primary (button 1050 "Any File").
-extern int g_SecondSpectrumAllowed;
+#include "stores/LoadStores.h"
 
 // Main-window controls the no-file display writes (app/MainWindowControls.h).
 inline constexpr int kDescriptionEditId = 1001;

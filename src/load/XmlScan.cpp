@@ -8,10 +8,6 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 
-XmlScanWindow g_XmlWindow;
-int64_t g_XmlTagStart = 0;
-char g_XmlText[kXmlTextCapacity + 1];
-
 void MarkXmlWindowUsedUp() { g_XmlWindow.index = g_XmlWindow.count; }
 
 namespace {

@@ -11,32 +11,15 @@
 // dropped, so UTF-16 text of 8-bit characters reads as plain text.  When the window holds the last
 // part of the file, each scan leaves the file positioned at the end of what it returned.
 #pragma once
+#include "stores/LoadStores.h"
 
 #include <cstdint>
 
-inline constexpr int kXmlWindowSize = 300;
-// The longest text ReadXmlText returns: later characters overwrite the last place.
-inline constexpr int kXmlTextCapacity = 200000;
 // The longest tag ReadXmlTag returns: "<", the first 29,999 characters after it, and the last one
 // read, which keeps overwriting the final place until ">" comes.
 inline constexpr int kXmlTagCapacity = 30001;
 // What both scanners return at the end of the file.
 inline constexpr const char* kXmlEndOfFile = "#";
-
-struct XmlScanWindow {
-  char bytes[kXmlWindowSize] = {};
-  int index = 0;      // the byte examined last; -1 before the first
-  int count = 0;      // bytes the last read brought in
-  int64_t start = 0;  // file position of bytes[0]
-};
-extern XmlScanWindow g_XmlWindow;
-
-// File position of the "<" of the tag ReadXmlTag returned last (readers record it as the start
-// of a record).
-extern int64_t g_XmlTagStart;
-
-// The buffer both scanners build their result in.
-extern char g_XmlText[kXmlTextCapacity + 1];
 
 // Makes the next scan reload the window from the file's position.
 void MarkXmlWindowUsedUp();

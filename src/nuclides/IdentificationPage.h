@@ -3,15 +3,7 @@
 // functions change nothing and report their calls (app/StandInCalls.h), and the stores keep their
 // start values.
 #pragma once
-
-// Results on the panel: their number, and 1 while the panel shows results.
-extern int g_IdentResultCount;
-extern int g_IdentResultsShown;
-// Detector type of the identification (0-2 HPGe of three efficiencies, 3 NaI(Tl), 4 LaBr3,
-// 5 CZT) and the type it had before.  (The library's detector column, g_Lib3DetectorColumn,
-// lives with the plot's stores.)
-extern int g_DetectorTypeIndex;
-extern int g_PreviousDetectorType;
+#include "stores/IdentStores.h"
 
 // The detector type that fits the loaded detector; the type in force until the page decides.
 int ChooseDetectorType();

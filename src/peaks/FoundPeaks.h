@@ -3,4 +3,3 @@
 // which sits below this library.
 #pragma once
 
-#include "plot/LaterStores.h"

@@ -10,11 +10,6 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 
-int g_WaterfallEnergyAxis = 1;
-double g_WaterfallLowEnergy = 0.0;
-double g_WaterfallHighEnergy = 0.0;
-int g_WaterfallChannelsPerColumn = 1;
-
 namespace {
 
 // min(v, top), then 0 if that is negative.

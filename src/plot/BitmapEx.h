@@ -8,13 +8,7 @@
 #include <memory>
 
 #include "platform/Canvas.h"
-
-// The waterfall's state that the resampling reads.  The count-rate chart owns these stores; until
-// it is built they live here with their start values.
-extern int g_WaterfallEnergyAxis;           // 1: the waterfall's X axis is in keV (energy mapping)
-extern double g_WaterfallLowEnergy;         // keV at the left edge of the first displayed column
-extern double g_WaterfallHighEnergy;        // keV at the left edge of the column after the last one
-extern int g_WaterfallChannelsPerColumn;    // spectrum channels per record-image column, >= 1
+#include "stores/PlotStores.h"
 
 // The display header of the image, as the Windows display interface lays it out.
 struct BitmapInfoHeader {

@@ -8,7 +8,12 @@
 #include "app/ColourScheme.h"
 #include "app/StartupConfig.h"
 #include "calibration/EnergyConversion.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 
 namespace plotdetail {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "calibration/CalibrationStore.h"
-#include "plot/LaterStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotStore.h"
 

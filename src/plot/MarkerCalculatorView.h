@@ -3,6 +3,7 @@
 // g_MarkerLinesDlg while it is open.  Every draw with the marker line on writes its eight fields
 // and enables or disables its seven check boxes, then refreshes it.
 #pragma once
+#include "stores/PlotStores.h"
 
 #include <string>
 
@@ -35,5 +36,3 @@ class MarkerCalculatorView {
   virtual void Refresh() = 0;
 };
 
-// The open calculator, null while it is closed.
-extern MarkerCalculatorView* g_MarkerLinesDlg;

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "app/StandInCalls.h"
-#include "plot/LaterStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 
 namespace {

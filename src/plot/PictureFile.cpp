@@ -10,11 +10,11 @@
 #include "app/StartupConfig.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotPicture.h"
-
-int g_LastPictureFormat = kPictureJpeg;
 
 namespace {
 

@@ -1,13 +1,9 @@
 // Saving the plot picture to a file: the save dialog, the format from the name or the filter, and
 // the picture written through CopyPlotGraphics.
 #pragma once
+#include "stores/PlotStores.h"
 
 #include <string>
-
-// The format of the last picture written (1 JPEG, 2 BMP, 3 TIFF, 4 GIF, 5 the upload picture); the
-// save dialog opens on its filter.  The folder of the last picture is g_FilePaths.pictureFolder
-// (app/StartupConfig.h).
-extern int g_LastPictureFormat;
 
 // The name the dialog offers for the loaded file's name: its text before the first '.', or empty
 // when the name is empty or 100 characters or longer.

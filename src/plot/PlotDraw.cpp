@@ -5,7 +5,8 @@
 #include <iterator>
 
 #include "plot/IdOverlay.h"
-#include "plot/LaterStores.h"
+#include "stores/IdentStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotLayers.h"
 #include "plot/PlotMarkerLine.h"
 #include "plot/PlotRoiLayers.h"

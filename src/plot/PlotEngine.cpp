@@ -8,7 +8,10 @@
 
 #include "app/Settings.h"
 #include "platform/HostServices.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotDraw.h"
 #include "plot/PlotHost.h"

@@ -10,7 +10,12 @@
 #include "app/Undo.h"
 #include "app/ColourScheme.h"
 #include "calibration/EnergyConversion.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotEngine.h"
@@ -19,29 +24,6 @@
 #include "plot/RoiCommands.h"
 #include "plot/PlotStore.h"
 
-int g_LastMouseX = -1, g_LastMouseY = -1;
-int g_ReadoutIsNA = 0;
-int g_MarkerHighlightX = 0;
-int g_HoverFitDone = 0;
-int g_PanMoveUndoTaken = 0;
-int g_UserLinesMoved = 0;
-int g_RoiResizing = 0;
-int g_RightClickRoi = 0;
-int g_RightClickLabel = 0;
-int g_RightClickLabelInRoi = 0;
-double g_RightClickChannel = 0.0;
-int g_UserLineTimerPending = 0;
-long long g_UserLineClickTick = 0;
-int g_UserLineEntryAdded = 0;
-int g_UserLineUndoRecorded = 0;
-MarkerLinePlace g_PrevMarkerLine;
-long long g_MarkerMoveTick = 0;
-int g_MarkerMoveUndoRecorded = 0;
-int g_MarkRoiRetry = 0;
-int g_QuietPeakPick = 0;
-int g_PlotCursor = kCursorArrow;
-int g_PlotMouseCaptured = 0;
-ChartWindowPicking g_ChartWindowPicking;
 
 PlotInputServices& PlotInput() {
   static PlotInputServices services;
@@ -85,7 +67,6 @@ void StatusText(const std::string& text) {
   const std::string texts[] = {text, std::string()};
   AplotCommand(cmd, data, texts);
 }
-
 
 bool Histogram() { return g_HistogramMode == 1 || g_NeutronFileLoaded == 1; }
 

@@ -10,11 +10,14 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotStore.h"
-
-MarkerCalculatorView* g_MarkerLinesDlg = nullptr;
 
 namespace plotdetail {
 

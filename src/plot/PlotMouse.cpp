@@ -19,7 +19,12 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Timers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ModelessWindow.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotEngine.h"
@@ -27,8 +32,6 @@
 #include "plot/PlotInputInternal.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
-
-int g_ClickZoomMode = 0;
 
 using namespace plotinput;
 

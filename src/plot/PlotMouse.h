@@ -7,6 +7,7 @@
 // read-out, the clicks and the hover.  Capabilities above the plot (the loader, the main window's
 // Esc erase) are reached through PlotInput(), which the main window fills.
 #pragma once
+#include "stores/PlotStores.h"
 
 #include <functional>
 #include <string>
@@ -57,69 +58,7 @@ double PlotXAt(int x);
 
 // ---- State of the read-out, the hover and the clicks ---------------------------------------------
 
-extern int g_LastMouseX, g_LastMouseY;  // last pointer position handled, -1 at start
-extern int g_ReadoutIsNA;               // 1 while the read-out shows "NA"
-extern int g_MarkerHighlightX;          // client column of the drawn marker highlight
-extern int g_HoverFitDone;              // the highlighted ROI was fitted for the fitted-peak hover
-extern int g_PanMoveUndoTaken;          // the pan in progress recorded its undo step
-extern int g_UserLinesMoved;            // a user line was dragged
-extern int g_RoiResizing;               // set around the redraws of an ROI edge drag
-
-// Right-click targets, set by a right press and read by its release.
-extern int g_RightClickRoi;         // 1-based ROI, 0 none
-extern int g_RightClickLabel;       // 1-based peak label hit outside every ROI, 0 none
-extern int g_RightClickLabelInRoi;  // 1-based peak label hit while ROIs exist, 0 none
-extern double g_RightClickChannel;
-
-// The user-line question of the calibration page: timer 0x19D armed, the click's time, and what
-// the click really added (the entry and the undo step), which a take-back removes again.
-extern int g_UserLineTimerPending;
-extern long long g_UserLineClickTick;
-extern int g_UserLineEntryAdded;
-extern int g_UserLineUndoRecorded;
-
-// The marker line before a click moved it (energy, column, channel), the time of that move and
-// whether it recorded an undo step; a double-click within 0.75 s puts the line back.
-struct MarkerLinePlace {
-  double energy = 0.0;
-  int pixel = 0;
-  double channel = 0.0;
-};
-extern MarkerLinePlace g_PrevMarkerLine;
-extern long long g_MarkerMoveTick;
-extern int g_MarkerMoveUndoRecorded;
-
-// Set by MarkRoiAroundPeak to ask for one retry (1); 2 while the retry runs.
-extern int g_MarkRoiRetry;
-// Set around FitRoiAndPickPeak calls that must not redraw.
-extern int g_QuietPeakPick;
-
-// Cursor pictures (resource ids): the magnifier and the hand come in a light-outlined variant for
-// a dark plot background (155, 167) and a dark one for a light background (173, 174).
-inline constexpr int kCursorArrow = 0;
-inline constexpr int kCursorMagnifierDark = 155;
-inline constexpr int kCursorMagnifierLight = 173;
-inline constexpr int kCursorHandDark = 167;
-inline constexpr int kCursorHandLight = 174;
-inline constexpr int kCursorEdge = 229;
-// The cursor last set on the plot (a resource id above, 0 the arrow) and whether the plot holds
-// the mouse capture.
-extern int g_PlotCursor;
-extern int g_PlotMouseCaptured;
-
 // ---- What the plot's input needs of capabilities above it ----------------------------------------
-
-// Flags of other capabilities that no capability built so far declares; each owner takes its
-// flag over when it is built.
-// The toolbar's magnifier tool is selected (click-zoom mode; the main window's toolbar).
-extern int g_ClickZoomMode;
-// A reference document was opened in its own application (the main window's hot keys).
-extern int g_ShellDocumentOpen;
-// The main window's gain edit 1011 / offset edit 1010 has the keyboard focus (calibration
-// controls), and the sum/escape-peak window's edit 1011 has it (peak capability).
-extern int g_GainEditFocused;
-extern int g_OffsetEditFocused;
-extern int g_SumToolEditFocus;
 
 // The modeless sum/escape-peak search window while it is open (peak capability).
 class SumPeakWindow {
@@ -146,18 +85,6 @@ class EnergyWindowDialog {
   // Sets the preset combo to "Manual Entry".
   virtual void SelectManualEntry() = 0;
 };
-
-// The count-rate windows' picking state that the chart keeps beside the bounds
-// (g_ChartEnergyWindowBounds): edited-by-hand flags of the four ends, the preset chosen, the
-// armed "Use Mouse" picks and the status text of an armed pick.
-struct ChartWindowPicking {
-  int edited[4] = {};
-  int preset = 0;
-  int sum_pick = 0;
-  int norm_pick = 0;
-  std::string status_text;
-};
-extern ChartWindowPicking g_ChartWindowPicking;
 
 struct PlotInputServices {
   // 1 while a reader opens a file: the buttons, the double-click and the move do nothing.

@@ -17,7 +17,13 @@
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
 #include "plot/RoiCommands.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotEngine.h"
@@ -27,11 +33,6 @@
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
 #include "plot/PrintPage.h"
-
-int g_ShellDocumentOpen = 0;
-int g_GainEditFocused = 0;
-int g_OffsetEditFocused = 0;
-int g_SumToolEditFocus = 0;
 
 using namespace plotinput;
 

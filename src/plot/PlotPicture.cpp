@@ -19,7 +19,13 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "plot/IdOverlay.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
@@ -29,13 +35,6 @@
 #include "plot/PlotStore.h"
 #include "plot/PlotTraceLayers.h"
 #include "plot/PlotView.h"
-
-int g_PictureForOutput = 0;
-int g_PictureFileFormat = 0;
-int g_PictureWidth = 0;
-int g_PictureHeight = 0;
-std::unique_ptr<platform::Canvas> g_PictureCanvas;
-std::string g_PictureFilePath;
 
 namespace plotdetail {
 

@@ -9,25 +9,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
-
-// Picture formats: 0 no file, 1 JPEG, 2 BMP, 3 TIFF, 4 GIF, 5 the small JPEG of the upload format.
-inline constexpr int kPictureNoFile = 0;
-inline constexpr int kPictureJpeg = 1;
-inline constexpr int kPictureBmp = 2;
-inline constexpr int kPictureTiff = 3;
-inline constexpr int kPictureGif = 4;
-inline constexpr int kPictureUpload = 5;
-
-// Set by the callers around CopyPlotGraphics: 1 while the picture is for the printer or a file.
-extern int g_PictureForOutput;
-extern int g_PictureFileFormat;
-// Size of the last picture.
-extern int g_PictureWidth;
-extern int g_PictureHeight;
-// The last picture, kept until the next call (printing copies it out).
-extern std::unique_ptr<platform::Canvas> g_PictureCanvas;
-// The file the picture is written to while g_PictureFileFormat is above 0.
-extern std::string g_PictureFilePath;
+#include "stores/PlotStores.h"
 
 // Main-window boxes the picture prints.
 inline constexpr int kPictureFileNameBox = 1001;

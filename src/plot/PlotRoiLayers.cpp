@@ -9,6 +9,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "plot/PlotStore.h"
+#include "stores/WriterStores.h"
 
 namespace plotdetail {
 

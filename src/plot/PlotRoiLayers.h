@@ -4,7 +4,7 @@
 // trace between two channels, and the fitted model of the last ROI fit.
 #pragma once
 
-#include "plot/LaterStores.h"
+#include "stores/PeakStores.h"
 #include "plot/PlotLayers.h"
 
 namespace plotdetail {

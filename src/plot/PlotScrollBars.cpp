@@ -5,7 +5,10 @@
 
 #include "app/Undo.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotInputInternal.h"
@@ -13,12 +16,6 @@
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
 
-double g_YZoomPreviewMin = 0.0, g_YZoomPreviewMax = 0.0;
-int g_YZoomPreviewPending = 0;
-double g_SecondOffsetAtDragStart = 0.0, g_SecondLogOffsetAtDragStart = 0.0;
-int g_SecondOffsetDragging = 0;
-long long g_ThumbCentreClickTick = 0;
-long long g_ScrollAutoscaleTick = 0;
 
 using namespace plotinput;
 

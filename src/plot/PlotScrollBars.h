@@ -4,6 +4,7 @@
 // factor on a logarithmic axis).  The handlers take the Win32 scroll codes; the main window maps
 // its Qt bars onto them.
 #pragma once
+#include "stores/PlotStores.h"
 
 // Win32 scroll codes.
 inline constexpr int kScrollLineUp = 0;  // SB_LINEUP / SB_LINELEFT
@@ -30,9 +31,3 @@ void OnVScroll(int barId, int code, int position);
 // The second-spectrum capability owns the command; this is the least of it the offset bar needs.
 void OnResetSecondOffset();
 
-extern double g_YZoomPreviewMin, g_YZoomPreviewMax;
-extern int g_YZoomPreviewPending;
-extern double g_SecondOffsetAtDragStart, g_SecondLogOffsetAtDragStart;
-extern int g_SecondOffsetDragging;
-extern long long g_ThumbCentreClickTick;
-extern long long g_ScrollAutoscaleTick;

@@ -9,7 +9,12 @@
 #include "app/Settings.h"
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
 #include "plot/PlotStore.h"
 
 namespace plotdetail {

@@ -9,12 +9,12 @@
 #include "platform/HostServices.h"
 #include "platform/LocalTime.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotPicture.h"
-
-int g_PrintingPage = 0;
 
 namespace {
 

@@ -2,13 +2,11 @@
 // plot picture across the printable width on the bottom margin, with the date and the computer's
 // name beneath it.
 #pragma once
+#include "stores/PlotStores.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// 1 while a page is prepared and printed; a second request meanwhile does nothing.
-extern int g_PrintingPage;
 
 // What the page's text lines say of the displayed record (r) and the loaded file; the loader
 // sits above the plot, so the main window installs a source that fills this from its stores.

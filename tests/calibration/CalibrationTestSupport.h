@@ -10,7 +10,12 @@
 
 #include "app/StartupConfig.h"
 #include "calibration/CalibrationStore.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
 #include "plot/PlotStore.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"

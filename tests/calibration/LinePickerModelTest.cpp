@@ -6,6 +6,7 @@
 
 #include "calibration/LinePickerModel.h"
 #include "CalibrationTestSupport.h"
+#include "stores/IdentStores.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/CalvFile.h"
 #include "calibration/EnergyConversion.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/SecondStores.h"
 #include "platform/ScriptedHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,6 +9,7 @@
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
+#include "stores/LoadStores.h"
 
 namespace {
 

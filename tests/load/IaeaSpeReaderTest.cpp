@@ -9,7 +9,10 @@
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
-#include "plot/LaterStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
 
 namespace {
 

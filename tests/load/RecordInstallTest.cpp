@@ -13,6 +13,8 @@
 #include "platform/Numbers.h"
 #include "plot/PlotEngine.h"
 #include "support/ScriptedHostGuard.h"
+#include "stores/PeakStores.h"
+#include "stores/SecondStores.h"
 
 namespace {
 

@@ -38,8 +38,6 @@ const char* const kSchemeNames[kPresetSchemeCount] = {
     "Default #1  (Black Background)", "Default #2  (Blue Background)", "Default #3  (Grey Background)",
     "Default #4  (White Background)"};
 
-int g_ColourWindowOpen = 0;
-
 namespace {
 ColourWindowOpener s_opener = nullptr;
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/Settings.h"
 #include "platform/Canvas.h"
+#include "stores/AppStores.h"
 
 inline constexpr int kColourPreferencesCommand = 32824;
 inline constexpr int kWindowColourCount = 11;
@@ -89,9 +90,6 @@ SwatchGeometry SwatchGeometryFrom(const platform::Rect (&changeButtons)[kWindowC
 void DrawColourPreview(platform::Canvas& canvas, const SwatchGeometry& geometry, const ColourWorkingState& state,
                        int strongWidth);
 
-// The command: anchors the window at the main window's top and right edges and asks the window
-// to make the colour window when it is not open.  The window installs the opener.
-extern int g_ColourWindowOpen;
 using ColourWindowOpener = void (*)();
 void SetColourWindowOpener(ColourWindowOpener opener);
 void OnColourPreferences();

@@ -6,7 +6,9 @@
 #include "peaks/RoiCommands.h"
 #include "load/FileParameters.h"
 #include "platform/Clock.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/ModelessWindow.h"
+#include "stores/PeakStores.h"
 #include "plot/PlotView.h"
 
 int RunHotKeyCommand(int id) {

@@ -6,12 +6,6 @@
 #include "load/LaterServices.h"
 #include "platform/HostServices.h"
 
-double g_PendingLabelValue = 0.0;
-int g_SelectedResultCount = 0;
-int g_ResultLabelMode = 0;
-int g_MarkerWindowOpen = 0;
-int g_ChartMinimised = 0;
-
 namespace {
 MarkerWindowMaker s_markerWindowMaker = nullptr;
 }

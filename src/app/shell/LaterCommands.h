@@ -3,6 +3,7 @@
 // capability takes its function over when it arrives (moving the declaration to its own header);
 // until then the functions change nothing but report their calls (app/StandInCalls.h).
 #pragma once
+#include "stores/AppStores.h"
 
 class MarkerCalculatorView;
 
@@ -26,15 +27,9 @@ void OnCopyPrimaryToSecond();     // Ctrl+D
 
 // Opens the peak-label window for the highlighted peak or ROI (Ctrl+P).
 void OnLabelHighlightedPeak();
-// The plot's pending label value, which the peak-label window takes; Ctrl+P sets it to 0 first.
-extern double g_PendingLabelValue;
 
 // ---- Identification page -----------------------------------------------------------------------------
 
-// Results selected in the identification results panel, and 1 while the panel shows labels of
-// its own (the labels button then does nothing).
-extern int g_SelectedResultCount;
-extern int g_ResultLabelMode;
 // The page's two numeric entries back to 0.0 and 5.0 and its combo to the remembered selection.
 void ResetIdentificationEntries();
 // Empties the energy-search page's results table.
@@ -42,8 +37,6 @@ void ClearEnergySearchTable();
 
 // ---- Marker Line Calculator --------------------------------------------------------------------------
 
-// 1 while the calculator window is open (g_MarkerLinesDlg holds it once the window exists).
-extern int g_MarkerWindowOpen;
 // Makes the calculator window; the identification capability installs its maker.  Without one the
 // call is reported and no window is made (the open flag still follows the marker line).
 using MarkerWindowMaker = MarkerCalculatorView* (*)();
@@ -52,7 +45,5 @@ MarkerCalculatorView* MakeMarkerWindow();
 
 // ---- Count-rate chart ------------------------------------------------------------------------------
 
-// 1 while the chart window is minimised.
-extern int g_ChartMinimised;
 // Ctrl+W: the chart's waterfall picture; beeps while the chart is closed or minimised.
 void OnWaterfallHotKey();

@@ -19,7 +19,9 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
 #include "plot/PlotEngine.h"
 #include "plot/RoiCommands.h"
 

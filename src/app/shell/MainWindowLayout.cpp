@@ -17,12 +17,9 @@
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
 
-MainWindowGeometry g_MainWindowGeometry;
-
 namespace {
 
 MainWindowFrame* s_frame = nullptr;
-
 
 // Publishes the layout to the stores the plot reads, moves the controls and lays the plot out.
 void ApplyLayout(const MainLayout& l) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "stores/AppStores.h"
 
 // What the layout asks of the window.
 class MainWindowFrame {
@@ -13,17 +14,6 @@ class MainWindowFrame {
   // shown exactly while the layout has the sigma strip.
   virtual void ApplyLayout(const MainLayout& layout) = 0;
 };
-
-// The layout values kept for the whole run.
-struct MainWindowGeometry {
-  MainTemplate anchors;
-  LayoutScales scales;
-  MainLayout setup;
-  MainLayout current;
-  int dx = 0, dy = 0;  // client-size change since set-up
-  bool measured = false;
-};
-extern MainWindowGeometry g_MainWindowGeometry;
 
 // Installs the window (not owned); nullptr removes it.
 void SetMainWindowFrame(MainWindowFrame* frame);

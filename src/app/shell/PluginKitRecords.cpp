@@ -2,11 +2,6 @@
 
 #include "app/StandInCalls.h"
 
-QSR_File_Data g_QsrFile;
-QSR_Record_Data g_QsrRecord;
-QSR_File_Data g_SecondQsrFile;
-QSR_Record_Data g_SecondQsrRecord;
-
 namespace {
 const char* Which(const void* p) {
   if (p == &g_QsrRecord || p == &g_QsrFile) return "primary";

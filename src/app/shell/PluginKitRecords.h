@@ -4,11 +4,7 @@
 #pragma once
 
 #include "load/QSR_Records.h"
-
-extern QSR_File_Data g_QsrFile;
-extern QSR_Record_Data g_QsrRecord;
-extern QSR_File_Data g_SecondQsrFile;
-extern QSR_Record_Data g_SecondQsrRecord;
+#include "stores/AppStores.h"
 
 // Release what a reader attached to a structure.
 void QSR_Free_Record(QSR_Record_Data* record);

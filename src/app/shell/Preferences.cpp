@@ -13,7 +13,7 @@
 #include "load/LaterServices.h"
 #include "nuclides/EnergySearchPage.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
 #include "plot/PlotEngine.h"
 
 namespace {
@@ -27,7 +27,6 @@ int Inverted(int flag) { return flag == 1 ? 0 : 1; }
 
 }  // namespace
 
-int g_AllowMultipleNuclides = 0;
 void OnAllowMultipleNuclides() { ReportStandInCall("OnAllowMultipleNuclides"); }
 
 AdvancedOptions AdvancedOptionsFromSettings() {

@@ -3,6 +3,7 @@
 // command does to the running program once the dialog has closed.  The dialog
 // (app/ui/CAdvancedOptionsDlg) only shows and edits an AdvancedOptions.
 #pragma once
+#include "stores/AppStores.h"
 
 #include <string>
 
@@ -76,8 +77,4 @@ void SetAdvancedOptionsRunner(AdvancedOptionsRunner runner);
 // Apply, then carries the changes into the program.
 void OnAdvancedPreferences();
 
-// The first page's "Allow Multiple Nuclides Displayed" box (1021) and its handler; the
-// identification capability takes both over.  Until then the box state is kept here and the
-// handler reports its call.
-extern int g_AllowMultipleNuclides;
 void OnAllowMultipleNuclides();

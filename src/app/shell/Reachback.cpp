@@ -28,8 +28,6 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 
 }  // namespace
 
-ReachbackSettings g_ReachbackBackup;
-
 bool IsOpenableWebAddress(const std::string& address) {
   std::string rest;
   if (StartsWithNoCase(address, "https://")) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/StartupConfig.h"
+#include "stores/AppStores.h"
 
 inline constexpr int kWebsite1Command = 32804;
 inline constexpr int kWebsite2Command = 32796;
@@ -39,10 +40,6 @@ std::optional<std::string> PresetAddressFor(const std::string& label);
 void FillPresetAddresses(ReachbackSettings& texts);
 // "Reset to\nDefaults": preset 1 for entry 1, preset 2 for entry 2, the default contact lines.
 ReachbackSettings ReachbackResetTexts();
-
-// The texts as they stood before the last set-up changed them; the undo step of a set-up
-// (action 6) keeps these.
-extern ReachbackSettings g_ReachbackBackup;
 
 // The window's dialogs: the contact box shows three lines; the set-up edits the seven texts and
 // returns true for "&Save" (Cancel leaves the texts as they came).

@@ -10,13 +10,20 @@
 #include "app/Undo.h"
 #include "app/shell/LaterCommands.h"
 #include "calibration/CalibrationStore.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
 #include "load/EnterKey.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
-#include "plot/LaterStores.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotStore.h"
@@ -57,18 +64,6 @@ void ReplotAfterTruncate(int n) {
 }  // namespace
 
 // ---- Chart and layout windows -------------------------------------------------------------------------
-
-int g_ChartGammaSelected[kChartDetectorSlots] = {};
-int g_ChartNeutronSelected[kChartDetectorSlots] = {};
-int g_ChartSavedSelection[4] = {1, 1, 1, 1};
-ScreenPoint g_ChartWindowPos;
-CTimePlotDlg* g_ChartDlg = nullptr;
-std::string g_ChartFilePath;
-int g_ChartDrawingState = 0;
-CShowDetDlg* g_DetectorLayoutDlg = nullptr;
-int g_LayoutOpen = 0;
-int g_LayoutMinimised = 0;
-int g_LayoutCreatedBefore = 0;
 
 void SetChartWindowMakers(ChartWindowMakers makers) { s_makers = std::move(makers); }
 void SetChartPlacementSource(std::function<ChartPlacementInput()> source) { s_placement = std::move(source); }
@@ -176,8 +171,6 @@ void OnBatchProcessor() {
 }
 
 // ---- Truncate ----------------------------------------------------------------------------------------
-
-int g_TruncateChannelCount = 0;
 
 void SetTruncateDialogRunner(std::function<void()> runner) { s_truncateDialog = std::move(runner); }
 
@@ -290,7 +283,6 @@ void OnGainEditKillFocus() {
 
 // ---- Sum-peak tool ---------------------------------------------------------------------------------------
 
-ModelessWindow* g_SumPeakToolDlg = nullptr;
 void ClearSumPeakToolPointer() { g_SumPeakToolDlg = nullptr; }
 
 void InstallRemainingCommands(bool install) {

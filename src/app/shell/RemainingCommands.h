@@ -8,6 +8,7 @@
 
 #include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
 #include "platform/HostServices.h"
+#include "stores/AppStores.h"
 
 class ModelessWindow;
 
@@ -55,26 +56,6 @@ struct ChartWindowMakers {
 };
 void SetChartWindowMakers(ChartWindowMakers makers);
 
-// Selection flags of the chart's detectors, element d = detector d (1 to 50).
-inline constexpr int kChartDetectorSlots = 51;
-extern int g_ChartGammaSelected[kChartDetectorSlots];
-extern int g_ChartNeutronSelected[kChartDetectorSlots];
-// Gamma 1, gamma 2, neutron 1, neutron 2 as the chart last had them; 1 at start.
-extern int g_ChartSavedSelection[4];
-// Screen x and y of the chart window's top-left corner.
-struct ScreenPoint {
-  int x = 0;
-  int y = 0;
-};
-extern ScreenPoint g_ChartWindowPos;
-extern CTimePlotDlg* g_ChartDlg;
-extern std::string g_ChartFilePath;
-extern int g_ChartDrawingState;
-extern CShowDetDlg* g_DetectorLayoutDlg;
-extern int g_LayoutOpen;
-extern int g_LayoutMinimised;
-extern int g_LayoutCreatedBefore;
-
 // The chart's top-left corner: tab control left + 120 x scaleX, bottom + 5 x scaleY (each product
 // truncated), pulled left so that a window 900 x scaleX wide ends at the virtual screen's width.
 ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScreenWidth, double scaleX,
@@ -101,8 +82,6 @@ void OnCountRateChart();
 // Menu 32884.
 void OnBatchProcessor();
 
-// The truncate dialog's result: the accepted channel count, 0 when none.
-extern int g_TruncateChannelCount;
 // Runs the truncate dialog; the window installs it.  Without one nothing is accepted.
 void SetTruncateDialogRunner(std::function<void()> runner);
 // Keeps the peak labels at or below `channels`, in their order; returns how many were kept.
@@ -126,8 +105,6 @@ void OnGainEditSetFocus();
 void OnOffsetEditKillFocus();
 void OnGainEditKillFocus();
 
-// The open sum-peak / escape-peak tool window (null when closed); the tool clears it as it closes.
-extern ModelessWindow* g_SumPeakToolDlg;
 void ClearSumPeakToolPointer();
 
 // Puts OpenCountRateChartWindows behind the loader's OpenCountRateChart (nullptr takes it away).

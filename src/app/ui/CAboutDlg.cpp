@@ -2,11 +2,6 @@
 
 #include <QPushButton>
 
-std::string g_AboutVersionText = "Vantorel 4.81        \tReleased: Nov 16, 2015";
-std::string g_CitationText =
-    "When results obtained with Vantorel are published, please cite the program by its name and "
-    "version, for example: \"Vantorel spectrum analysis software, version 4.81\".";
-
 namespace {
 
 const ControlSpec kAboutTemplate[] = {

@@ -6,10 +6,7 @@
 #include <string>
 
 #include "app/ui/DialogBuilder.h"
-
-// The version line and the citation text the box shows.
-extern std::string g_AboutVersionText;
-extern std::string g_CitationText;
+#include "stores/AppStores.h"
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

@@ -5,9 +5,10 @@
 #include <QScrollBar>
 
 #include "app/shell/RemainingCommands.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
 #include "platform/Numbers.h"
-#include "plot/LaterStores.h"
 
 namespace {
 

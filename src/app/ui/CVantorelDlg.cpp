@@ -53,7 +53,11 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtTimers.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 #include "writers/Batch.h"
 

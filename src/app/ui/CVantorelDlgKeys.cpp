@@ -17,7 +17,11 @@
 #include "app/ui/CVantorelDlg.h"
 #include "platform/qt/HotKeys.h"
 #include "platform/qt/QtConvert.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
 #include "plot/PlotKeys.h"
 
 using platform::qt::ToQString;

@@ -7,8 +7,6 @@
 #include "app/ui/CMainTab5Dlg.h"
 #include "app/ui/CMainTab6Dlg.h"
 
-MainTabPages g_MainTabPages;
-
 MainTabPage::MainTabPage(QWidget* mainWindow) : QWidget(mainWindow) { setAutoFillBackground(true); }
 
 MainTabPage* MainTabPages::Page(int index) const {

@@ -31,7 +31,11 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
 

@@ -18,7 +18,8 @@
 #include "calibration/ui/MainCalibrationHandlers.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtConvert.h"
-#include "plot/LaterStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
 
 using platform::qt::ToQString;
 using platform::qt::ToStdString;

@@ -17,7 +17,14 @@
 #include "calibration/CalibrationPointTable.h"
 #include "calibration/EnergyConversion.h"
 #include "calibration/LinePicker.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
 #include "load/FileParameters.h"
 #include "load/LaterServices.h"
 #include "load/ReadResult.h"
@@ -25,10 +32,6 @@
 #include "plot/PlotServices.h"
 
 using namespace calib_page;
-
-CalibrationPageState g_CalibrationPage;
-PreviousRoiBounds g_PreviousRoiBounds;
-double g_UndoXWindowChanged = 0.0;
 
 namespace {
 

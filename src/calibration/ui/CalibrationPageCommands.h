@@ -9,43 +9,12 @@
 #include <string>
 
 #include "calibration/CalibrationEntry.h"
+#include "stores/CalibrationStores.h"
 
 // Makes the calls of calibration/CalibrationPage.h run the functions below.
 void InstallCalibrationPage();
 // Puts the stand-ins back (tests).
 void UninstallCalibrationPage();
-
-// The page's own state beside its controls.
-struct CalibrationPageState {
-  enum CaptionMode { kNoCaption = -1, kPairsCaption = 0, kExactCaption = 1, kBoundaryCaption = 2 };
-  double threshold = 0.0;  // sigma; 0 automatic
-  int updatingGuard = 0;   // 1 while the page moves its own slider
-  int specialCheck = 1;    // check box 1227
-  int fitFlags[kCoefficientBoxCount] = {1, 1, 0, 0, 0};
-  std::string shown[kCoefficientBoxCount];  // what the coefficient boxes show
-  std::string thresholdText = "Auto";
-  int captionMode = kPairsCaption;
-  int specialShown = 0;    // 1227 and 1235 shown
-  int sliderLast = 110;
-  int sliderDragChanged = 0;  // the running drag changed the threshold
-  int columnsSet = 0;         // the list has its three columns
-  int rowClickRunning = 0;
-  // Table counts put aside by unticking 1227.
-  int primaryTableAside = 0;
-  int secondTableAside = 0;
-};
-extern CalibrationPageState g_CalibrationPage;
-
-// The channel bounds every ROI had before the calibration change in progress.
-struct PreviousRoiBounds {
-  double lower[301] = {};
-  double upper[301] = {};
-};
-extern PreviousRoiBounds g_PreviousRoiBounds;
-
-// Set by the undo restore when the restored X window's right end differs from the current one:
-// RefreshCalibrationEdits then redraws without animating.  The restore puts 0 back afterwards.
-extern double g_UndoXWindowChanged;
 
 // Called at every re-plot of the primary spectrum by the calibration code (each animation frame,
 // the instant redraws); tests watch the frames with it.

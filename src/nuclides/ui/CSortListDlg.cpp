@@ -10,10 +10,9 @@
 
 #include "app/MainState.h"
 #include "calibration/LinePickerModel.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/IdentStores.h"
 #include "platform/qt/QtConvert.h"
-
-std::string g_NuclidePickerChoice;
 
 CSortListDlg::CSortListDlg(const std::string& preset, QWidget* parent) : QDialog(parent) {
   using platform::qt::ToQString;

@@ -5,14 +5,12 @@
 // This is the least the line picker needs of the dialog until the nuclide capability builds its
 // own: the choice is kept as text in g_NuclidePickerChoice.
 #pragma once
+#include "stores/IdentStores.h"
 
 #include <QDialog>
 #include <string>
 
 class QComboBox;
-
-// The text chosen in the last use of the window: a name, "Background", "Full List", or empty.
-extern std::string g_NuclidePickerChoice;
 
 class CSortListDlg : public QDialog {
   Q_OBJECT

@@ -8,26 +8,6 @@
 #include "load/ReadResult.h"
 #include "platform/Files.h"
 
-// g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are defined with the
-// loader's stand-ins (load/LaterServices.cpp), which the loader read before this reader existed.
-int g_DialectTotemPlus = 0;
-int g_DialectIcd1Hprds = 0;
-int g_DialectNucsafePredator = 0;
-int g_DialectMirionSpirIdent = 0;
-int g_DialectRsiSpectrometer = 0;
-int g_DialectCanberra = 0;
-int g_DialectThermoIcd1 = 0;
-
-N42CalibTable g_N42CalibTable[kN42Slots];
-N42DefaultCalib g_N42DefaultCalib[kN42Slots];
-std::string g_N42StartDateText[kN42Slots];
-std::string g_N42StartTimeText[kN42Slots];
-double g_N42FileCalib[kN42Slots][5];
-int g_N42FileCalibForm[kN42Slots];
-double g_N42FileNeutronCounts[kN42Slots] = {-1.0, -1.0, -1.0};
-double g_N42FileNeutronTime[kN42Slots] = {-1.0, -1.0, -1.0};
-N42DialectSet g_N42SlotDialects[kN42Slots];
-
 N42DialectSet CurrentN42Dialects() {
   N42DialectSet d;
   d.totemPlus = g_DialectTotemPlus;

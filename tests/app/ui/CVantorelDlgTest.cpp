@@ -25,7 +25,10 @@
 #include "platform/HostServices.h"
 #include "platform/qt/ModalTestSupport.h"
 #include "platform/qt/QtConvert.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 
 TEST(CVantorelDlg, InstallsItsHostAndShowsMessagesInThePane) {

@@ -20,7 +20,8 @@
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "platform/qt/Desktop.h"
-#include "plot/LaterStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {

@@ -18,7 +18,8 @@
 #include "app/ui/CVantorelDlg.h"
 #include "load/ReadResult.h"
 #include "platform/qt/ModalTestSupport.h"
-#include "plot/LaterStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
 #include "support/ScriptedHostGuard.h"
 
 // Qt's own entry for delivering a key press to the shortcut map, as its test library does.

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/ui/CVantorelDlg.h"
-#include "plot/LaterStores.h"
+#include "stores/LoadStores.h"
 #include "plot/PlotPicture.h"
 #include "support/ScriptedHostGuard.h"
 

@@ -19,9 +19,9 @@
 #include "app/ui/CReachbackDlgs.h"
 #include "app/ui/CSelectColorsDlg.h"
 #include "app/ui/CTruncateDlg.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
 #include "load/LaterServices.h"
-#include "plot/LaterStores.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 

@@ -13,7 +13,10 @@
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/ui/CPeakEnergyDlg.h"
 #include "calibration/ui/CStoreCalibrationDlg.h"
-#include "plot/LaterStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
-#include "plot/LaterStores.h"
+#include "stores/LoadStores.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {

@@ -4,7 +4,11 @@
 #include <set>
 #include <vector>
 
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "plot/ui/SurfacePlotFixture.h"
 
 namespace {

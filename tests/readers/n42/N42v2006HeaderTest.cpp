@@ -5,6 +5,7 @@
 #include <string>
 
 #include "N42Fixture.h"
+#include "stores/ReadResultStores.h"
 
 namespace {
 

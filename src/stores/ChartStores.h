@@ -1,0 +1,122 @@
+// Stores of the count-rate chart and the per-sample time series that readers fill.
+// No logic: declarations only; the definitions and the reset table are in the source beside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/BoundedTable.h"
+#include "platform/Canvas.h"
+
+// Shading of the count-rate chart's energy windows in the plot, set once at start-up: the
+// summation and normalisation bands on light and on dark backgrounds.  The count-rate chart
+// owns the rest of this record and adds its fields here when it arrives.
+struct ChartEnergyWindows {
+  platform::Colour sum_color = 0;
+  platform::Colour sum_color_dark = 0;
+  platform::Colour norm_color = 0;
+  platform::Colour norm_color_dark = 0;
+};
+
+enum class SeriesKind { Gamma, Neutron };
+
+inline constexpr int kGammaSeriesDetectors = 40;
+// Detectors 1 to 4 of each kind have the long series (the chart's g_ChartRates and g_ChartCounts
+// rows 4 - d for the values); detectors from 5 up have short float series.
+inline constexpr int kLongSeriesDetectors = 4;
+
+inline constexpr int kLongValueElements = 150001;
+inline constexpr int kLongTimeElements = 150002;
+inline constexpr int kShortSeriesElements = 100002;
+inline constexpr int kSampleTextElements = 150001;
+enum GpsAxis : int { kGpsLatitude = 0, kGpsLongitude = 1, kGpsElevation = 2 };
+
+// g_TimeSeries: per detector the value (counts per second unless a reader says otherwise) and
+// the counting time of every sample, the position of every sample (g_ChartGps) and one text per
+// sample.  Element s belongs to sample s; element 0 is the copy of sample 1.  Writes outside a
+// series, or for a detector that has none, write nothing and return false: the caller refuses
+// the sample.
+class TimeSeries {
+ public:
+  double Value(SeriesKind kind, int detector, int sample) const;
+  bool SetValue(SeriesKind kind, int detector, int sample, double value);
+  double Time(SeriesKind kind, int detector, int sample) const;
+  bool SetTime(SeriesKind kind, int detector, int sample, double seconds);
+  // The last sample the value series of a detector holds (-1 for a detector without one).
+  static int LastSample(SeriesKind kind, int detector);
+
+  double Gps(GpsAxis axis, int sample) const;
+  bool SetGps(GpsAxis axis, int sample, double value);
+
+  const std::string& SampleText(int sample) const;
+  bool SetSampleText(int sample, std::string text);
+
+  // Every value back to 0 and every text empty (memory is kept).
+  void Clear();
+  // Element 0 of every value and time series takes element 1 (not the positions, not the texts).
+  void CopyFirstSampleToZero();
+  // Gives all memory back.
+  void Release();
+
+ private:
+  using LongValues = BoundedTable<double, kLongValueElements>;
+  using LongTimes = BoundedTable<float, kLongTimeElements>;
+  using ShortSeries = BoundedTable<float, kShortSeriesElements>;
+  struct Kind {
+    LongValues longValues[kLongSeriesDetectors];  // detector d in row kLongSeriesDetectors - d
+    LongTimes longTimes[kLongSeriesDetectors];    // detector d in row d - 1
+    ShortSeries shortValues[kGammaSeriesDetectors - kLongSeriesDetectors];  // detector d at d - 5
+    ShortSeries shortTimes[kGammaSeriesDetectors - kLongSeriesDetectors];
+  };
+  const Kind& Of(SeriesKind kind) const { return kind == SeriesKind::Gamma ? gamma_ : neutron_; }
+  Kind& Of(SeriesKind kind) { return kind == SeriesKind::Gamma ? gamma_ : neutron_; }
+  static bool HasDetector(SeriesKind kind, int detector);
+  template <typename Fn>
+  void ForEachSeries(Fn fn);
+
+  Kind gamma_;
+  Kind neutron_;
+  BoundedTable<double, kLongValueElements> gps_[3];
+  BoundedTable<std::string, kSampleTextElements> sampleTexts_;
+};
+
+// The energy windows of the count-rate chart (X units): the plot shades them, and readers of
+// sampled files test `applied` and `norm_mode` to know whether the windows are in use.
+struct ChartEnergyWindowBounds {
+  int shown = 0;       // 1 = shade the windows on the plot
+  int sum_on_top = 0;  // 1 = the summation window is the one selected (drawn last)
+  double sum_low = 0.0, sum_high = 0.0;
+  double norm_low = 0.0, norm_high = 0.0;
+  int norm_mode = 0;   // 2 = the normalisation window is in use
+  int applied = 0;     // 1 = the windows are applied to the chart's counts
+};
+
+extern ChartEnergyWindows g_ChartEnergyWindows;
+// 1 while the count-rate chart window is open.
+extern int g_ChartOpen;
+
+// The chart's sample shown, its summing-in-progress flag and its own redraw flag.
+extern int g_ChartCurrentSample;
+
+extern int g_ChartSumRunning;
+extern int g_ChartRedrawPending;
+extern TimeSeries g_TimeSeries;
+// Chart state a reader sets when it fills the series itself (the count-rate chart reads it):
+// with g_TimeBinChartFlag 1 the chart takes its sample count from g_TimeBinChartCount instead of
+// the record count; g_BackgroundSampleIndex 1 says element 1 of the series holds background
+// rates (0: none), g_BackgroundLabelCountdown (readers set 2) lets the chart name that sample,
+// g_SeriesBackgroundFlag 1 switches the chart's background comparison on.
+extern int g_TimeBinChartFlag;
+
+extern int g_TimeBinChartCount;
+extern int g_BackgroundSampleIndex;
+extern int g_BackgroundLabelCountdown;
+extern int g_SeriesBackgroundFlag;
+extern ChartEnergyWindowBounds g_ChartEnergyWindowBounds;
+
+// Puts every store of this header back to its start value.
+void ResetChartStores();

@@ -1,0 +1,78 @@
+#include "stores/IdentStores.h"
+
+#include "stores/StoreReset.h"
+
+int g_FirstAnalysisRun = 0;
+int g_SecondAnalysisRun = 0;
+int g_ShownResultsAnalysis = 0;
+int g_IdentResultCount = 0;
+int g_IdentResultsShown = 0;
+int g_DetectorTypeIndex = 2;
+int g_PreviousDetectorType = 2;
+std::string g_NuclidePickerChoice;
+int g_IdOverlayOn = 0;
+int g_IdAnalysisDone = 0;
+int g_IdDiagMode = 0;
+int g_IdDiagPeaksShown = 0;
+IdentResults g_IdentResults;
+IdentContinuum g_IdentContinuum;
+IdentPeaks g_IdentPeaks;
+std::vector<Lib3Nuclide> g_Lib3Nuclides;
+std::vector<Lib3Line> g_Lib3Lines;
+int g_Lib3DetectorColumn = 0;
+double g_IdentFwhmCoeffs[3] = {};
+double g_EscapeRatioSingle[4] = {};
+double g_EscapeRatioDouble[4] = {};
+double g_ScatterAngle = 180.0;
+int g_ShowScatterLine = 0;
+int g_ShowSingleEscapeLine = 0;
+int g_ShowDoubleEscapeLine = 0;
+int g_ShowSingleEscapeSourceLine = 0;
+int g_ShowDoubleEscapeSourceLine = 0;
+int g_ShowSumPeakLine = 0;
+int g_ShowComptonEdgeLine = 0;
+OverlayLines g_OverlayLines;
+NuclideMarkerPlotList g_NuclideMarkerPlotList;
+Lib1CalibLines g_Lib1CalibLines;
+
+namespace {
+
+// Captured once the definitions above are initialised: each store and its start value.
+const stores::ResetTable kResets{
+    stores::ResetEntry(g_FirstAnalysisRun),
+    stores::ResetEntry(g_SecondAnalysisRun),
+    stores::ResetEntry(g_ShownResultsAnalysis),
+    stores::ResetEntry(g_IdentResultCount),
+    stores::ResetEntry(g_IdentResultsShown),
+    stores::ResetEntry(g_DetectorTypeIndex),
+    stores::ResetEntry(g_PreviousDetectorType),
+    stores::ResetEntry(g_NuclidePickerChoice),
+    stores::ResetEntry(g_IdOverlayOn),
+    stores::ResetEntry(g_IdAnalysisDone),
+    stores::ResetEntry(g_IdDiagMode),
+    stores::ResetEntry(g_IdDiagPeaksShown),
+    stores::ResetEntry(g_IdentResults),
+    stores::ResetEntry(g_IdentContinuum),
+    stores::ResetEntry(g_IdentPeaks),
+    stores::ResetEntry(g_Lib3Nuclides),
+    stores::ResetEntry(g_Lib3Lines),
+    stores::ResetEntry(g_Lib3DetectorColumn),
+    stores::ResetEntry(g_IdentFwhmCoeffs),
+    stores::ResetEntry(g_EscapeRatioSingle),
+    stores::ResetEntry(g_EscapeRatioDouble),
+    stores::ResetEntry(g_ScatterAngle),
+    stores::ResetEntry(g_ShowScatterLine),
+    stores::ResetEntry(g_ShowSingleEscapeLine),
+    stores::ResetEntry(g_ShowDoubleEscapeLine),
+    stores::ResetEntry(g_ShowSingleEscapeSourceLine),
+    stores::ResetEntry(g_ShowDoubleEscapeSourceLine),
+    stores::ResetEntry(g_ShowSumPeakLine),
+    stores::ResetEntry(g_ShowComptonEdgeLine),
+    stores::ResetEntry(g_OverlayLines),
+    stores::ResetEntry(g_NuclideMarkerPlotList),
+    stores::ResetEntry(g_Lib1CalibLines),
+};
+
+}  // namespace
+
+void ResetIdentStores() { kResets.Apply(); }

@@ -1,0 +1,187 @@
+// Stores of nuclide identification and the nuclide pages: results, continuum, the data libraries' tables and the line overlays.
+// No logic: declarations only; the definitions and the reset table are in the source beside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "stores/PeakStores.h"
+
+inline constexpr int kCalibSourceLength = 10;   // longest source name
+inline constexpr int kUserLineNoteLength = 11;  // longest user note
+
+// Kind letters set by the analyst's edits rather than the library file.
+inline constexpr char kRemovedLineKind = '-';
+inline constexpr char kUserLineKind = '@';
+
+inline constexpr int kCalibLineCapacity = 2500;
+inline constexpr int kUserLineNoteCapacity = 500;
+// The calibration lines the line picker offers: the library's own lines first (entries
+// 0 .. libraryCount - 1), then the lines the analyst added.  A removed line stays in the table
+// with kind '-'.
+struct Lib1CalibLines {
+  struct Line {
+    double energy = 0.0;     // keV
+    std::string source;      // nuclide or source name, at most 10 characters
+    float intensity = 0.0f;  // yield per decay; 0 = not given
+    char kind = 0;           // kind letter
+    int noteIndex = 0;       // kind '@' only: the entry of userNotes that labels the line
+  };
+  // One line of the energy-sorted view that the picker lists.
+  struct SortedLine {
+    double energy = 0.0;  // equal energies after the first are raised by 1e-6 keV
+    std::string source;
+    float intensity = 0.0f;
+    char kind = 0;
+    std::string label;  // the kind's label, or the analyst's note for a user line
+    int lineIndex = 0;  // the entry of `lines` it shows
+  };
+
+  int count = 0;
+  Line lines[kCalibLineCapacity];
+  // Lines the library file supplied, and their kind letters as read (before any removal).
+  int libraryCount = 0;
+  char libraryKinds[kCalibLineCapacity] = {};
+  // Notes of the analyst's lines read or added in this run.
+  int userLineCount = 0;
+  std::string userNotes[kUserLineNoteCapacity];
+  // All `count` lines by rising energy, rebuilt by Setup_Calibration_Lib.
+  SortedLine byEnergy[kCalibLineCapacity];
+};
+
+// The identification results list: the plot reads the first 300 rows.
+inline constexpr int kIdentResultRows = 300;
+
+struct IdentResults {
+  struct Row {
+    int entry = 0;               // the VT_lib3 entry
+    int selected = 0;            // 1 = picked
+    int colour = 0;              // display order key given when picked; picks the colour class
+    double scale = 0.0;          // decays the lines' intensities and efficiencies are multiplied by
+    double displayFactor = 1.0;  // the height-adjust slider's multiplier
+    char belowStart = 0;         // 1: no counted line above the search's first channel
+  };
+  int count = 0;
+  Row rows[kIdentResultRows];
+};
+
+// The continuum of the identification analysis, one value per primary channel (channel c at
+// element c), with its valid flag and the channel flags (0 = left out of the residuals).
+inline constexpr int kIdentContinuumCapacity = 34001;
+
+struct IdentContinuum {
+  double values[kIdentContinuumCapacity] = {};
+  int valid = 0;
+  int channelFlags[kIdentContinuumCapacity] = {};
+};
+
+// The identification peak table: per peak its FWHM (channels) and amplitude (gaussian height).
+struct IdentPeaks {
+  double fwhm[kSearchPeakCapacity] = {};
+  double amplitude[kSearchPeakCapacity] = {};
+};
+
+// The identification library (VT_lib3): nuclide entries and their lines.  At most 2000 entries
+// and 60000 lines; the tables grow as the library is read.
+struct Lib3Nuclide {
+  std::string name;
+  int lineCount = 0;
+  int firstLine = 0;
+};
+
+struct Lib3Line {
+  double energy = 0.0;     // keV
+  double intensity = 0.0;  // relative
+  std::string source;      // at most 11 characters
+  char codes[8] = {};      // a (letter, digit) pair per detector column
+};
+
+inline constexpr int kOverlayLineCapacity = 1002;
+// Nuclide lines overlaid from the nuclide-line page: the first `count` lines count.
+struct OverlayLines {
+  struct Line {
+    double energy = 0.0;  // keV
+    int lineClass = 0;    // 1 .. 4
+    int resolutionMask = 0;
+    std::string source;
+    std::string label;
+  };
+  int count = 0;
+  Line lines[kOverlayLineCapacity];
+};
+
+inline constexpr int kNuclideMarkerCapacity = 999;
+// Lines picked in the nuclide data page's line list, as the plot shows them.
+struct NuclideMarkerPlotList {
+  struct Marker {
+    double position = 0.0;  // keV (the line's energy + 0.001)
+    std::string upperLabel;  // the nuclide
+    std::string lowerLabel;  // the energy as text
+  };
+  int count = 0;
+  Marker markers[kNuclideMarkerCapacity];
+};
+
+// The two analyses' "has run" flags (cleared on a record change), and the analysis whose results
+// are on show (1 the first, button 1032; 2 the second, button 1033).
+extern int g_FirstAnalysisRun;
+
+extern int g_SecondAnalysisRun;
+extern int g_ShownResultsAnalysis;
+// Results on the panel: their number, and 1 while the panel shows results.
+extern int g_IdentResultCount;
+
+extern int g_IdentResultsShown;
+// Detector type of the identification (0-2 HPGe of three efficiencies, 3 NaI(Tl), 4 LaBr3,
+// 5 CZT) and the type it had before.  (The library's detector column, g_Lib3DetectorColumn,
+// lives with the plot's stores.)
+extern int g_DetectorTypeIndex;
+
+extern int g_PreviousDetectorType;
+// The text chosen in the last use of the window: a name, "Background", "Full List", or empty.
+extern std::string g_NuclidePickerChoice;
+
+// 1 while nuclides picked on the identification results panel are overlaid on the plot.
+extern int g_IdOverlayOn;
+
+// 1 after an identification analysis (or a hand-added nuclide) produced results.
+extern int g_IdAnalysisDone;
+
+// The identification page's Diag Mode, and whether it shows the search peaks' diagnostic
+// gaussians.
+extern int g_IdDiagMode;
+
+extern int g_IdDiagPeaksShown;
+extern IdentResults g_IdentResults;
+extern IdentContinuum g_IdentContinuum;
+extern IdentPeaks g_IdentPeaks;
+extern std::vector<Lib3Nuclide> g_Lib3Nuclides;
+extern std::vector<Lib3Line> g_Lib3Lines;
+// The detector column 0 .. 3 whose code pairs apply.
+extern int g_Lib3DetectorColumn;
+
+// The identification detector model: FWHM(ch) = C0 + C1 sqrt(ch) + C2 ch in channels, and the
+// single- and double-escape fractions a0 + a1 E + a2 E^2 + a3 E^3 of a line at E keV.
+extern double g_IdentFwhmCoeffs[3];
+
+extern double g_EscapeRatioSingle[4];
+extern double g_EscapeRatioDouble[4];
+// The Marker Line Calculator's settings: the scattering angle (degrees, 0 to 180) and the seven
+// companion lines of the marker line (1 = shown).
+extern double g_ScatterAngle;
+
+extern int g_ShowScatterLine;
+extern int g_ShowSingleEscapeLine;
+extern int g_ShowDoubleEscapeLine;
+extern int g_ShowSingleEscapeSourceLine;
+extern int g_ShowDoubleEscapeSourceLine;
+extern int g_ShowSumPeakLine;
+extern int g_ShowComptonEdgeLine;
+extern OverlayLines g_OverlayLines;
+extern NuclideMarkerPlotList g_NuclideMarkerPlotList;
+
+extern Lib1CalibLines g_Lib1CalibLines;
+
+// Puts every store of this header back to its start value.
+void ResetIdentStores();

@@ -1,0 +1,76 @@
+#include "stores/PeakStores.h"
+
+#include "stores/StoreReset.h"
+
+int g_ClearRoisKeepLabels = 0;
+FoundPeak g_FoundPeaks[kFoundPeakCapacity + 1];
+int g_FoundPeakCount = 0;
+PeakLabel g_PeakLabels[kPeakLabelSlots];
+int g_PeakLabelCount = 0;
+RoiTable g_RoiTable;
+int g_RoiCount = 0;
+int g_HighlightedRoi = 0;
+int g_RoiFitStale = 1;
+int g_RoiEnergiesFixed = 0;
+SearchPeak g_SearchPeaks[kSearchPeakCapacity];
+SearchRegion g_SearchRegions[kSearchRegionCapacity];
+double g_SearchSummary[kSearchSummarySize] = {};
+int g_SearchRegionCount = 0;
+int g_SearchPeakCount = 0;
+int g_FinderCztMode = 0;
+int g_ContinuumStartChannel = 0;
+int g_FinderPageResultShown = 0;
+double g_FinderPageSummary[2] = {};
+SearchPeak g_FinderPagePeaks[kSearchPeakCapacity];
+SearchRegion g_FinderPageRegions[kSearchRegionCapacity];
+int g_FinderPagePeakRegion[kSearchPeakCapacity] = {};
+RoiFitResult g_RoiFitResult;
+double g_PickedCentroid = 0.0;
+int g_LinkedLabel = -1;
+int g_PickedPeakIndex = -1;
+SumPeakMarkers g_SumPeakMarkers;
+int g_SumToolMode = 1;
+ModelessWindow* g_PeakLabelDlg = nullptr;
+int g_LabelDialogOpen = 0;
+int g_RedrawFromLabelDialog = 0;
+
+namespace {
+
+// Captured once the definitions above are initialised: each store and its start value.
+const stores::ResetTable kResets{
+    stores::ResetEntry(g_ClearRoisKeepLabels),
+    stores::ResetEntry(g_FoundPeaks),
+    stores::ResetEntry(g_FoundPeakCount),
+    stores::ResetEntry(g_PeakLabels),
+    stores::ResetEntry(g_PeakLabelCount),
+    stores::ResetEntry(g_RoiTable),
+    stores::ResetEntry(g_RoiCount),
+    stores::ResetEntry(g_HighlightedRoi),
+    stores::ResetEntry(g_RoiFitStale),
+    stores::ResetEntry(g_RoiEnergiesFixed),
+    stores::ResetEntry(g_SearchPeaks),
+    stores::ResetEntry(g_SearchRegions),
+    stores::ResetEntry(g_SearchSummary),
+    stores::ResetEntry(g_SearchRegionCount),
+    stores::ResetEntry(g_SearchPeakCount),
+    stores::ResetEntry(g_FinderCztMode),
+    stores::ResetEntry(g_ContinuumStartChannel),
+    stores::ResetEntry(g_FinderPageResultShown),
+    stores::ResetEntry(g_FinderPageSummary),
+    stores::ResetEntry(g_FinderPagePeaks),
+    stores::ResetEntry(g_FinderPageRegions),
+    stores::ResetEntry(g_FinderPagePeakRegion),
+    stores::ResetEntry(g_RoiFitResult),
+    stores::ResetEntry(g_PickedCentroid),
+    stores::ResetEntry(g_LinkedLabel),
+    stores::ResetEntry(g_PickedPeakIndex),
+    stores::ResetEntry(g_SumPeakMarkers),
+    stores::ResetEntry(g_SumToolMode),
+    stores::ResetEntry(g_PeakLabelDlg),
+    stores::ResetEntry(g_LabelDialogOpen),
+    stores::ResetEntry(g_RedrawFromLabelDialog),
+};
+
+}  // namespace
+
+void ResetPeakStores() { kResets.Apply(); }

@@ -1,0 +1,177 @@
+// Stores of peak search, fitting and ROIs: found peaks, peak labels, the ROI table, the peak finder's search and the last ROI fit.
+// No logic: declarations only; the definitions and the reset table are in the source beside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+#include "stores/ModelessWindow.h"
+
+inline constexpr int kPeakLabelCapacity = 500;
+
+inline constexpr int kFoundPeakKindFound = 4;
+inline constexpr int kFoundPeakKindUserLine = 5;
+inline constexpr int kFoundPeakKindCalibrationLine = 6;
+
+inline constexpr int kFoundPeakCapacity = 600;
+struct FoundPeak {
+  double position = 0.0;  // channel
+  double strength = 0.0;  // net area of a found peak; 0 for a user line
+  int kind = 0;           // 4 found peak, 5 user line, 6 calibration line
+  int source = -1;        // index of the search peak it came from; -1 for a line added by hand
+  int region = -1;        // region id of its fit; -1 none
+  double roiLow = -1.0;   // fit range, channels
+  double roiHigh = 0.0;
+};
+
+inline constexpr int kPeakLabelSlots = 502;
+struct PeakLabel {
+  double position = 0.0;  // channel of the label on the displayed spectrum
+  std::string text;
+  int peakChannel = 0;    // channel of the largest count near it, written by the label layout
+  int layout[2] = {};     // the draw's placement values
+};
+
+inline constexpr int kRoiCapacity = 300;
+struct RoiTable {
+  double upperChannel[kRoiCapacity + 1] = {};
+  double lowerChannel[kRoiCapacity + 1] = {};
+  double upperEnergy[kRoiCapacity + 1] = {};  // X-axis units
+  double lowerEnergy[kRoiCapacity + 1] = {};
+  int iterations[kRoiCapacity + 1] = {};
+  int gaussians[kRoiCapacity + 1] = {};
+  int upperTail[kRoiCapacity + 1] = {};
+  int lowerTail[kRoiCapacity + 1] = {};
+  int background[kRoiCapacity + 1] = {};
+};
+
+// One peak of a peak search, and one stretch of its continuum.
+struct SearchPeak {
+  double centroid = 0.0;  // channel
+  double height = 0.0;    // counts per channel
+  double fwhm = 0.0;      // channels
+  double spare1 = 0.0;
+  double area = 0.0;
+  double areaSigma = 0.0;
+  double tail = 1.5;      // FWHM units; 1.5 = no tail
+  double spare2 = 0.0, spare3 = 0.0;
+  double shapeFactor = 1.5;
+  double spare4 = 0.0, spare5 = 0.0;
+  int region = 0;         // index of its SearchRegion
+  int flag = 0;
+};
+
+struct SearchRegion {
+  double low = 0.0;        // first channel
+  double high = 0.0;       // last channel
+  double reference = 0.0;  // channel where the cubic's variable is 0
+  int index = 0;           // region id
+  double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;  // continuum = c0 + c1 u + c2 u^2 + c3 u^3, u = x - reference
+};
+
+inline constexpr int kSearchPeakCapacity = 601;
+inline constexpr int kSearchRegionCapacity = 900;
+inline constexpr int kSearchSummarySize = 601;
+// The last ROI fit.
+inline constexpr int kRoiFitPeakCapacity = 16;
+
+inline constexpr int kRoiFitRegionCapacity = 40;
+struct RoiFitResult {
+  struct Peak {
+    double centroid = 0.0;  // channel
+    double height = 0.0;    // counts per channel at the centroid
+    double fwhm = 0.0;      // channels
+    double area = 0.0;      // net area
+    double areaSigma = 0.0;
+    double tail = 1.5;      // FWHM units below the centroid where the tail joins
+    double spare = 0.0;
+  };
+  struct Region {
+    double first = 0.0, last = 0.0;  // channels
+    double reference = 0.0;
+    double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;  // in the distance from the ROI's first channel
+  };
+  int peakCount = 0;
+  Peak peaks[kRoiFitPeakCapacity];
+  int regionCount = 0;
+  Region regions[kRoiFitRegionCapacity];
+  int tailFlag = 0;
+  int extraParameters = 0;  // further free background parameters
+  double reducedChiSquare = 0.0;
+  int firstChannel = 0, lastChannel = 0;
+  double selectedPeakEnergy = 0.0;  // as the ROI info box last computed it
+};
+
+// The sum and escape marks of the sum/escape-peak tool: shown flag and energies (keV).  Sum mode:
+// E1 and E2 are the summed peaks.  Escape mode: E1 > 0 shows the double escape, E2 > 0 the single
+// escape, of the full-energy peak E3.
+struct SumPeakMarkers {
+  int shown = 0;
+  double e1 = 0.0, e2 = 0.0, e3 = 0.0;
+};
+
+extern int g_ClearRoisKeepLabels;
+// Entries 0 .. g_FoundPeakCount - 1 count; the last element is a spare that is never counted.
+extern FoundPeak g_FoundPeaks[kFoundPeakCapacity + 1];
+
+extern int g_FoundPeakCount;
+// Labels 0 .. g_PeakLabelCount - 1 (at most 500) count.
+extern PeakLabel g_PeakLabels[kPeakLabelSlots];
+
+extern int g_PeakLabelCount;
+// ROI number k in slot k - 1 (k = 1 .. g_RoiCount); slot 300 is the peak finder's scratch ROI.
+extern RoiTable g_RoiTable;
+
+extern int g_RoiCount;
+// 1-based highlighted ROI; 0 or less is none.
+extern int g_HighlightedRoi;
+
+// 1 when no valid ROI fit result is held.
+extern int g_RoiFitStale;
+
+// 1 while ROIs keep their energies (a calibration being changed or restored, an ROI file being
+// read): the draw then derives their channels from their energies.
+extern int g_RoiEnergiesFixed;
+
+// The automatic peak finder's last search: peaks, regions, summary ([0] peaks, [1] regions).
+extern SearchPeak g_SearchPeaks[kSearchPeakCapacity];
+
+extern SearchRegion g_SearchRegions[kSearchRegionCapacity];
+extern double g_SearchSummary[kSearchSummarySize];
+extern int g_SearchRegionCount;
+// Peaks of the last completed search (0 while none).
+extern int g_SearchPeakCount;
+
+// 1 when the last search fitted low-energy tails.
+extern int g_FinderCztMode;
+
+// Lowest channel the automatic search considered.
+extern int g_ContinuumStartChannel;
+
+// The result of the peak-finder page's own Find Peaks: shown flag, summary ([0] peaks,
+// [1] regions), peaks, regions, and for each peak the index of its region.
+extern int g_FinderPageResultShown;
+
+extern double g_FinderPageSummary[2];
+extern SearchPeak g_FinderPagePeaks[kSearchPeakCapacity];
+extern SearchRegion g_FinderPageRegions[kSearchRegionCapacity];
+extern int g_FinderPagePeakRegion[kSearchPeakCapacity];
+extern RoiFitResult g_RoiFitResult;
+// What the last fit-and-pick chose: the centroid (channel), the 0-based peak label it linked
+// (-1 none) and, for the highlighted ROI, the fitted peak (-1 none).
+extern double g_PickedCentroid;
+
+extern int g_LinkedLabel;
+extern int g_PickedPeakIndex;
+extern SumPeakMarkers g_SumPeakMarkers;
+// 1 sum peaks, anything else escape peaks.
+extern int g_SumToolMode;
+
+extern ModelessWindow* g_PeakLabelDlg;
+extern int g_LabelDialogOpen;
+extern int g_RedrawFromLabelDialog;
+
+// Puts every store of this header back to its start value.
+void ResetPeakStores();

@@ -1,0 +1,250 @@
+// Stores a reader fills: the read-result record, the record slots and tables, and the file-level state of each reader family.
+// No logic: declarations only; the definitions and the reset table are in the source beside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/BoundedTable.h"
+
+enum N42CalibForm : int { kN42Polynomial = 0, kN42FullRangeFraction = 1, kN42LowerEdge = 2 };
+
+inline constexpr int kReadChannelCapacity = 66000;  // channels a reader may deliver
+inline constexpr int kReadCountsElements = kReadChannelCapacity + 2;
+inline constexpr int kLoadedCountsCapacity = 2000000;  // the counts as read or summed
+inline constexpr int kReadChannelEnergyCapacity = 33000;
+// The entries a reader counts, and the one it extrapolates behind the last.
+inline constexpr int kReadChannelEnergyElements = kReadChannelEnergyCapacity + 2;
+
+inline constexpr int kReadDeviationPairCapacity = 100;
+inline constexpr int kReadPeakLabelElements = 502;  // the SPE reader takes up to 501 labels
+inline constexpr int kInstrumentInfoSize = 1000;    // 999 characters and the NUL
+inline constexpr int kDetectorTableElements = 51;  // detectors 1 .. 50
+inline constexpr int kSumFlagElements = 52;
+// Positions of records 1 .. 150,000 and the one after the last that some readers store.
+inline constexpr int kRecordPositionElements = 150002;
+
+inline constexpr int kRecordSlots = 500;  // slot 1 = the file's record shown, 2 up = chart sums
+inline constexpr int kRecordDescriptionSize = 1000;
+inline constexpr int kRecordDateSize = 15;  // 14 characters and the NUL
+inline constexpr int kFilePathSize = 1000;
+// Summing slots: slot 1 (the running sum, or the record handed over by READER_READ_FOR_SUM)
+// starts at element 0 and may take a whole read; slot 2 (the detector being added) starts at
+// element 9000 and serves readers whose spectra fit below it.
+inline constexpr int kSumSlotElements = kReadChannelCapacity + 2;
+
+inline constexpr int kSumSlotCount = 3;
+inline constexpr int kSumSlotCalibSlots = 30;
+// One array per coefficient, so that no writer can mix up the order.
+struct RecordCalibrationTable {
+  double offset[kRecordSlots];
+  double gain[kRecordSlots];
+  double x2[kRecordSlots];
+  double x3[kRecordSlots];
+  double x4[kRecordSlots];
+};
+
+inline constexpr int kN42Slots = 3;
+inline constexpr int kN42CalibEntries = 4;  // identified calibrations kept per slot
+struct N42CalibEntry {
+  std::string id;  // upper case
+  int form = kN42Polynomial;
+  double coeffs[5] = {};  // memory order x^4, x^3, x^2, gain, offset
+};
+
+// Entries 1 .. count; entry 0 repeats entry 1.
+struct N42CalibTable {
+  int count = 0;
+  N42CalibEntry entries[kN42CalibEntries + 1];
+};
+
+struct N42DefaultCalib {
+  double offset = 0.0;
+  double gain = 0.0;
+  double x2 = 0.0;
+};
+
+// The dialect flags an open ran with.
+struct N42DialectSet {
+  int totemPlus = 0, icx = 0, flir = 0, microDetective2 = 0, icd1Hprds = 0, saicRpm8 = 0, nucsafePredator = 0,
+      mirionSpirIdent = 0, rsiSpectrometer = 0, canberra = 0, thermoIcd1 = 0;
+};
+
+// 1 when a spectroscopic portal file comes from a straddle-carrier model.
+extern int g_StraddleCarrierModel;
+
+extern double g_ReadCounts[kReadCountsElements];  // channel c at element c + 1; 1..3 reset to 0
+extern int g_ReadChannelCount;                    // reset 2
+extern double g_ReadLiveTime;                     // s; reset 0.02
+extern double g_ReadRealTime;                     // s; reset 0.02
+// The file's energy calibration in memory order x^4, x^3, x^2, gain, offset.  A reader puts offset
+// 0 and a gain of 1, 1.5 or 3 keV per channel when the file gives none.
+extern double g_ReadCalibCoeffs[5];
+
+extern int g_ReadCalibForm;           // 5 quartic (x^3 or x^4 non-zero), 3 quadratic; reset 0
+extern double g_ReadShapeCoeffs[5];   // peak-shape (FWHM) calibration, memory order c4 .. c0
+extern int g_ReadChannelEnergyCount;  // entries in g_ReadChannelEnergies; 0 = none
+extern int g_ReadBoundaryEnergies;    // 1: the entries are lower edges; 0: channel centres
+extern int g_ReadExplicitEnergies;    // 1: the file listed one energy per channel
+extern int g_ReadDeviationPairsOn;    // > 0: the file gave deviation pairs
+extern int g_ReadDeviationPairCount;
+extern std::string g_ReadStartDate;  // reset "NA"
+extern std::string g_ReadStartTime;  // "hh:mm:ss", optional "Z"; reset "NA"
+extern std::string g_ReadRemark;     // reset "No Description Provided."
+extern std::string g_ReadAnalysisText;
+extern std::string g_ReadReportedNuclides;
+extern std::string g_ReadSourceTypeText;  // "Item", "Background", "Calibration" ...
+extern int g_ReadSourceType;              // 3 item, 1 background, 2 calibration, 0 none given
+extern std::string g_ReadDevicePath;      // slash-separated instrument key, "ORTEC/HPRDS/HPGE/"
+extern std::string g_ReadLocationName;
+extern char g_ReadInstrumentInfo[kInstrumentInfoSize];  // instrument or file-kind line
+extern double g_ReadNeutronCounts;                      // gross neutron counts or rate; -1 = no neutron data
+extern double g_ReadNeutronTime;                        // s
+extern double g_ReadNeutronAlarmLevel;                  // reset 1e100 (no level)
+extern int g_ReadIcdType;
+extern int g_ReadOccupancy;
+extern int g_ReadPeakLabelCount;
+extern double g_ReadGpsLatitude;  // 0 = not given
+extern double g_ReadGpsLongitude;
+extern double g_ReadGpsElevation;
+extern double g_ReadResolution;      // FWHM the file gives; kept only above 2 and up to 7
+extern uint64_t g_ReadLostEvents;    // events a list-mode instrument lost
+extern unsigned g_CorruptCharCount;  // suspicious bytes the XML scanners met
+extern int g_ReadZeroRecordCount;    // records with zero live time or zero gamma counts
+extern int g_ReadFileVariant;        // file sub-format code left for the probe chain
+extern int g_ReadStatusCode;         // status left for the probe chain
+extern int g_OneSecondSurveyFound;
+extern int g_ReadGr135Serial;
+extern int g_ReadGr135SoftwareVersion;
+extern int g_ReadDetectorClass;     // 1 HPGe, 2 LaBr3, 4 NaI
+extern int g_ReadLiveTimeReplaced;  // 1: the reader put the real time in place of a missing live time
+// Energy of channel k (from 0) while g_ReadChannelEnergyCount > 0; readers stop at 33,000
+// entries and extrapolate one more behind the last.
+extern float g_ReadChannelEnergies[kReadChannelEnergyElements];
+
+extern double g_ReadDeviationEnergies[kReadDeviationPairCapacity];  // pair k from 0
+extern double g_ReadDeviations[kReadDeviationPairCapacity];
+extern double g_ReadPeakLabelChannels[kReadPeakLabelElements];  // label k from 0
+extern std::string g_ReadPeakLabelTexts[kReadPeakLabelElements];
+extern int g_GammaDetectorCount;
+extern int g_NeutronDetectorCount;
+extern std::string g_GammaDetectorNames[kDetectorTableElements];  // detector d at element d
+extern std::string g_NeutronDetectorNames[kDetectorTableElements];
+extern int g_GammaDetectorOn[kDetectorTableElements];  // 1: detector d present and enabled
+extern int g_NeutronDetectorOn[kDetectorTableElements];
+// 1: detector d is added when a reader sums detectors.  The loader sets 1 .. 50 before probing,
+// readers clear absent detectors, the chart and the layouts read and change them.
+extern int g_GammaSumFlags[kSumFlagElements];
+
+extern int g_NeutronSumFlags[kSumFlagElements];
+extern double g_GammaBkgRate[kDetectorTableElements];  // counts per second of detector d
+extern double g_NeutronBkgRate[kDetectorTableElements];
+// Where record r starts (element r), as READER_OPEN found it; the loader copies 1 .. count.
+extern BoundedTable<int64_t, kRecordPositionElements> g_ScanRecordPositions;
+
+// Slot s's channel c is element g_SumSlotStart[s] + 2 + c.
+extern double g_SumSlotSpectra[kSumSlotElements];
+
+extern int g_SumSlotStart[kSumSlotCount];
+extern int g_SumSlotChannels[kSumSlotCount];
+// Coefficient k (memory order x^4 .. offset) of slot s at [k][s].
+extern double g_SumSlotCalibCoeffs[5][kSumSlotCalibSlots];
+
+// Times and neutron values of the record in slot 1.
+extern double g_SumSlotLiveTime;
+
+extern double g_SumSlotRealTime;
+extern double g_SumSlotNeutronCounts;
+extern double g_SumSlotNeutronTime;
+// Start of the first record summed (the ICD2 readers also keep the file's first start time here,
+// for records without one), the nuclides the summed records reported joined by " + ", and two
+// scratch texts of the summing readers.  Empty at start.
+extern std::string g_SumStartDate;
+
+extern std::string g_SumStartTime;
+extern std::string g_SumScratchText[2];
+extern std::string g_SumNuclideList;
+extern BoundedTable<int64_t, kRecordPositionElements> g_RecordPositions;  // record r at element r
+extern int g_CurrentRecord;                                               // the record shown, from 1
+extern char g_CurrentFilePath[kFilePathSize];
+// The device path of the loaded file: what READER_INFO found, handed to later reader calls.
+extern std::string g_FileDevicePath;
+
+// What the count-rate chart offers for the loaded file: a waterfall view, a reload through energy
+// windows, and whether the detector layout stays closed with the chart (the main window's
+// command sets that one too).
+extern int g_WaterfallAvailable;
+
+extern int g_EnergyWindowsAvailable;
+extern int g_ProfileChartEnabled;
+// The slot whose entries the calibration and display code use, and the slots in use.
+extern int g_DisplaySlot;
+
+extern int g_DisplaySlotCount;
+// Element of g_LoadedCounts at which slot s's counts begin (0 for slot 1).
+extern int g_RecordFirstChannel[kRecordSlots];
+
+extern int g_RecordChannelCounts[kRecordSlots];
+extern RecordCalibrationTable g_RecordCalibCoeffs;
+extern int g_RecordDeviationPairsOn[kRecordSlots];
+extern char g_RecordDescriptions[kRecordSlots][kRecordDescriptionSize];
+extern char g_RecordDates[kRecordSlots][kRecordDateSize];
+extern char g_RecordTimes[kRecordSlots][kRecordDateSize];
+extern double g_RecordLiveTimes[kRecordSlots];  // s, as accepted (0 when absent)
+extern double g_RecordRealTimes[kRecordSlots];
+extern double g_RecordNeutronCounts[kRecordSlots];
+extern double g_RecordNeutronTimes[kRecordSlots];
+extern BoundedTable<double, kLoadedCountsCapacity> g_LoadedCounts;  // channel c at element c
+extern double g_RecordShapeCoeffs[3];  // peak-shape calibration c0, c1, c2 of the displayed record
+extern double g_RecordFwhmCoeffs[3];   // the first is the resolution the peak finder takes
+extern int g_FileLiveTimeRead;         // 1: the displayed record has a live time
+extern int g_FileRealTimeRead;         // 1: ... a real time
+extern int g_NoLiveTime;               // 1: its live time is not usable (the load completion warns)
+extern int g_NeutronDataPresent;       // 1: its neutron counts are >= 0
+extern double g_NeutronAlarmLevel;     // neutron alarm level in force; 1e100 = none
+extern int g_FileIcdType;              // ICD type of the loaded file, 0 = none
+extern int g_FileOccupancy;            // occupancy number of the displayed portal record
+extern int g_NoDescription;            // 1: the record's description is empty or "None"
+extern int g_Gr135Loaded;              // 1: the module record came from a GR-135 text file
+extern int g_Gr130Loaded;              // ... from a GR-130 text file
+extern int g_ShowFileInfoAfterQsr;     // 1: open the file-parameters window after a kit record
+extern std::string g_RecordCaption;    // the record's caption, drawn as the plot's status line
+// 1 when the analyst chose the second data set of a file two readers can read, so that probing
+// goes on with the later readers; 0 on every other path.
+extern int g_UseSecondDataType;
+
+// ---- The N42 2006 reader's file state ----------------------------------------------------------
+
+// Vendor dialects the N42 2006 reader recognised in the loaded file.
+extern int g_DialectTotemPlus;
+extern int g_DialectIcx;  // re-derived by every record read from the record's manufacturer
+extern int g_DialectFlir;
+extern int g_DialectMicroDetective2;
+extern int g_DialectIcd1Hprds;
+extern int g_DialectSaicRpm8;
+extern int g_DialectNucsafePredator;
+extern int g_DialectMirionSpirIdent;
+extern int g_DialectRsiSpectrometer;
+extern int g_DialectCanberra;
+extern int g_DialectThermoIcd1;
+extern N42CalibTable g_N42CalibTable[kN42Slots];
+extern N42DefaultCalib g_N42DefaultCalib[kN42Slots];
+// Date and time parts of the first start time of the file.
+extern std::string g_N42StartDateText[kN42Slots];
+
+extern std::string g_N42StartTimeText[kN42Slots];
+// The last calibration Coefficients element of the file and the last Equation model's form.
+extern double g_N42FileCalib[kN42Slots][5];
+
+extern int g_N42FileCalibForm[kN42Slots];
+// Neutron counts and their counting time from a file-level CountDoseData element; -1 = none.
+extern double g_N42FileNeutronCounts[kN42Slots];
+
+extern double g_N42FileNeutronTime[kN42Slots];
+extern N42DialectSet g_N42SlotDialects[kN42Slots];
+
+// Puts every store of this header back to its start value.
+void ResetReadResultStores();

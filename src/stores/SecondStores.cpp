@@ -1,0 +1,60 @@
+#include "stores/SecondStores.h"
+
+#include "stores/StoreReset.h"
+
+double g_SecondLiveTime = 0.0;
+double g_SecondRealTime = 0.0;
+double g_SecondNeutronCounts = -1.0;
+double g_SecondNeutronTime = 0.0;
+int g_SecondRecordCount = 0;
+int g_SecondRecordNumber = 0;
+std::string g_SecondFilePath;
+std::string g_SecondFileName;
+int g_SecondFileKind = 0;
+int g_SecondRecordFromEnter = 0;
+double g_SecondCounts[kSecondCountsCapacity] = {};
+double g_SecondMultiplier = 1.0;
+double g_SecondMultiplierLog10 = 0.0;
+double g_SecondOffset = 0.0;
+double g_SecondLogShift = 0.0;
+int g_SecondHistogramStyle = 0;
+SecondPeakLabel g_SecondPeakLabels[kPeakLabelSlots];
+int g_SecondPeakLabelCount = 0;
+int g_SecondChannelCount = 0;
+int g_SecondLoaded = 0;
+EnergyCalibration g_SecondFileCalibration;
+int g_SecondPairsSwitchedOff = 0;
+int g_SecondTableSwitchedOff = 0;
+
+namespace {
+
+// Captured once the definitions above are initialised: each store and its start value.
+const stores::ResetTable kResets{
+    stores::ResetEntry(g_SecondLiveTime),
+    stores::ResetEntry(g_SecondRealTime),
+    stores::ResetEntry(g_SecondNeutronCounts),
+    stores::ResetEntry(g_SecondNeutronTime),
+    stores::ResetEntry(g_SecondRecordCount),
+    stores::ResetEntry(g_SecondRecordNumber),
+    stores::ResetEntry(g_SecondFilePath),
+    stores::ResetEntry(g_SecondFileName),
+    stores::ResetEntry(g_SecondFileKind),
+    stores::ResetEntry(g_SecondRecordFromEnter),
+    stores::ResetEntry(g_SecondCounts),
+    stores::ResetEntry(g_SecondMultiplier),
+    stores::ResetEntry(g_SecondMultiplierLog10),
+    stores::ResetEntry(g_SecondOffset),
+    stores::ResetEntry(g_SecondLogShift),
+    stores::ResetEntry(g_SecondHistogramStyle),
+    stores::ResetEntry(g_SecondPeakLabels),
+    stores::ResetEntry(g_SecondPeakLabelCount),
+    stores::ResetEntry(g_SecondChannelCount),
+    stores::ResetEntry(g_SecondLoaded),
+    stores::ResetEntry(g_SecondFileCalibration),
+    stores::ResetEntry(g_SecondPairsSwitchedOff),
+    stores::ResetEntry(g_SecondTableSwitchedOff),
+};
+
+}  // namespace
+
+void ResetSecondStores() { kResets.Apply(); }

@@ -1,0 +1,14 @@
+#include "stores/Stores.h"
+
+void ResetAllStores() {
+  ResetAppStores();
+  ResetCalibrationStores();
+  ResetChartStores();
+  ResetIdentStores();
+  ResetLoadStores();
+  ResetPeakStores();
+  ResetPlotStores();
+  ResetReadResultStores();
+  ResetSecondStores();
+  ResetWriterStores();
+}

@@ -1,0 +1,16 @@
+// Every owner's stores, and one reset of them all.
+#pragma once
+
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
+
+// Puts every store of every owner back to its start value, by walking each owner's reset table.
+void ResetAllStores();

@@ -1,0 +1,37 @@
+// Stores of the writers and the batch engine.
+// No logic: declarations only; the definitions and the reset table are in the source beside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+
+// 1 while the batch engine steps records without showing them (its record number to step to is
+// g_BatchRecordStep, with the plot's stores).
+extern int g_BatchSkipDisplay;
+
+// (g_BatchRoiMode, 1 while the batch engine extracts ROI data, lives with the plot's stores.)
+// 1 while the batch engine wants the peak labels kept across loads.
+extern int g_KeepLabelsOnLoad;
+
+// 1 when the last batch dialog was left with its Cancel button.
+extern int g_BatchDialogCancelled;
+
+// 1 sum, 2 append, 3 convert, 4 extract ROI data, 0 none.
+extern int g_BatchOperation;
+
+// 1-based file the batch engine works on, 0 when no batch runs; and the record within it
+// (0 when each file holds one record).
+extern int g_BatchProgressIndex;
+
+extern int g_BatchRecordStep;
+// 1 while the batch engine extracts ROI data: ROIs then follow their energies.
+extern int g_BatchRoiMode;
+
+// 1 when the batch dialog was left by its Cancel button; the caller then redraws the plot that
+// the dialog covered.
+extern int g_BatchCancelled;
+
+// Puts every store of this header back to its start value.
+void ResetWriterStores();
