@@ -13,17 +13,7 @@ namespace n42 {
 
 // ---- Matching ------------------------------------------------------------------------------------
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 bool Holds(std::string_view text, std::string_view x) { return text.find(x) != std::string_view::npos; }
-
-bool StartsWith(std::string_view text, std::string_view x) { return text.substr(0, x.size()) == x; }
 
 bool HoldsAfterFirst(std::string_view text, std::string_view x) {
   const size_t at = text.find(x);
@@ -278,7 +268,7 @@ void NuclideTable::SetConfidence(const std::string& text) {
 void NuclideTable::SetDescription(const std::string& text) {
   Entry* e = Current();
   if (e == nullptr) return;
-  e->description = Holds(Upper(text), "NOT PRESENT") ? std::string("NOT PRESENT") : text;
+  e->description = Holds(platform::ToUpper(text), "NOT PRESENT") ? std::string("NOT PRESENT") : text;
 }
 
 std::vector<bool> NuclideTable::Shown() const {

@@ -24,12 +24,8 @@ namespace n42 {
 
 // ---- Matching ------------------------------------------------------------------------------------
 
-// The tag with 'a'..'z' made upper case and every other byte as it was.
-std::string Upper(std::string_view text);
 // `x` is found anywhere in `text`.
 bool Holds(std::string_view text, std::string_view x);
-// `text` begins with `x`.
-bool StartsWith(std::string_view text, std::string_view x);
 // The first `x` of `text` stands after its first character.
 bool HoldsAfterFirst(std::string_view text, std::string_view x);
 // An end tag holds "</".

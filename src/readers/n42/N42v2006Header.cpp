@@ -13,7 +13,7 @@
 using n42::Holds;
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;
-using n42::StartsWith;
+using platform::StartsWith;
 
 namespace {
 
@@ -50,7 +50,7 @@ bool TakeOncePiece(N42TagScanner& scan, const char* name, bool& taken, const cha
 }
 
 void AppendProbeType(const std::string& text) {
-  const std::string up = n42::Upper(text);
+  const std::string up = platform::ToUpper(text);
   if (HoldsAfterFirst(up, "CZT")) n42::AppendInstrumentPiece("Probe: CZT  ");
   if (HoldsAfterFirst(up, "NAI")) n42::AppendInstrumentPiece("Probe: NaI  ");
   if (HoldsAfterFirst(up, "LABR")) n42::AppendInstrumentPiece("Probe: LaBr3  ");
@@ -184,7 +184,7 @@ int N42v2006Info(SpectrumReader& reader, ReaderFrame& frame) {
     }
     if (Holds(up, "<RADDETECTORKIND>") && !IsEndTag(up)) {
       if (HoldsAfterFirst(g_ReadInstrumentInfo, "identiFINDER") && !kindAppended) {
-        const std::string kind = n42::Upper(scan.Text());
+        const std::string kind = platform::ToUpper(scan.Text());
         if (Holds(kind, "NAI")) n42::AppendInstrumentPiece("Type: NaI  ");
         if (Holds(kind, "LABR")) n42::AppendInstrumentPiece("Type: LaBr3  ");
         kindAppended = true;
@@ -194,7 +194,7 @@ int N42v2006Info(SpectrumReader& reader, ReaderFrame& frame) {
     if (Holds(up, "<SPECTRUM DETECTOR=\"RAIDER CZT")) n42::AppendInstrumentPiece(" CZT");
   }
 
-  const std::string up = n42::Upper(g_ReadInstrumentInfo);
+  const std::string up = platform::ToUpper(g_ReadInstrumentInfo);
   SetFlagsFromInstrumentText(up);
   if (g_ReadInstrumentInfo[0] == '\0' && g_DialectIcd1Hprds == 1) CopyBounded(g_ReadInstrumentInfo, "ICD1/HPRDS");
   const std::string path = N42v2006DevicePath(up);

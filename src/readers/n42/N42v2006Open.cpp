@@ -26,7 +26,7 @@
 using n42::Holds;
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;
-using n42::StartsWith;
+using platform::StartsWith;
 
 namespace {
 

@@ -19,7 +19,7 @@
 using n42::Holds;
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;
-using n42::StartsWith;
+using platform::StartsWith;
 
 namespace {
 
@@ -331,7 +331,7 @@ Step RecordRead::ElementTests() {
     return Step::Next;
   }
   if (Holds(up, "SOURCETYPE")) {
-    g_ReadSourceTypeText = n42::Upper(scan_.TrimmedText());
+    g_ReadSourceTypeText = platform::ToUpper(scan_.TrimmedText());
     if (Holds(g_ReadSourceTypeText, "ITEM")) sourceKind_ = 3;
     if (Holds(g_ReadSourceTypeText, "BACKGROUND")) sourceKind_ = 1;
     if (Holds(g_ReadSourceTypeText, "CALIBRATION")) sourceKind_ = 2;
@@ -402,7 +402,7 @@ Step RecordRead::OnTag() {
     return Step::Next;
   }
   if (Holds(up, "MANUFACTURER") && !Holds(up, "</")) {
-    const std::string make = n42::Upper(scan_.Text());
+    const std::string make = platform::ToUpper(scan_.Text());
     icx_ = Holds(make, "ICX TECHNOLOGIES") ? 1 : 0;
     flir_ = Holds(make, "FLIR RADIATION") ? 1 : 0;
     return Step::Next;
@@ -528,7 +528,7 @@ void RecordRead::Fallbacks() {
     g_ReadCalibCoeffs[n42::kX2] = calib.x2;
   }
   if (!calibReference_.empty() && Gain() == 0.0) {
-    const std::string reference = n42::Upper(calibReference_);
+    const std::string reference = platform::ToUpper(calibReference_);
     const N42CalibTable& table = g_N42CalibTable[slot_];
     for (int k = 1; k <= table.count && k <= kN42CalibEntries; ++k) {
       const N42CalibEntry& entry = table.entries[k];
