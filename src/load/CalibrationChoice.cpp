@@ -16,6 +16,7 @@
 #include "load/SpectrumDefaults.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr double kAspFullScaleKev = 3072.0;
 // The default every file without a calibration gets, by the kind of file.
 enum class DefaultKind { FullScale3000, ThreeKevPerChannel, FullScale3072 };
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using platform::Contains;
 
 void SetCombo(const char* text) {
   if (g_QuietLoad == 0) Controls().SetControlText(kStoredCalibrationComboId, text);

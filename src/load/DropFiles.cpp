@@ -1,7 +1,6 @@
 #include "load/DropFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +12,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "platform/Timers.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -30,15 +30,7 @@ void Warn(const std::string& text, const std::string& caption) {
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && Upper(text.substr(text.size() - tail.size())) == Upper(tail);
-}
+using platform::EndsWithNoCase;
 
 enum class Kind { Missing, File, Folder };
 
@@ -85,7 +77,7 @@ bool IsLibrarySpeFile(platform::File& file) {
 }
 
 bool HoldsLibraryFolderName(const std::string& path) {
-  const std::string upper = Upper(path);
+  const std::string upper = platform::ToUpper(path);
   for (const char* mark : {"\\VANTORELLIB", "/VANTORELLIB"}) {
     const size_t at = upper.find(mark);
     if (at != std::string::npos && at > 0) return true;

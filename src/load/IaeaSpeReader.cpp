@@ -34,10 +34,8 @@ constexpr double kTimePresent = 0.03;
 constexpr const char* kLibraryMark = "Vantorel Library File:";
 constexpr const char* kLibraryRemark = "Vantorel Library File: ";
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using platform::Contains;
+using platform::StartsWith;
 
 // One line buffer, big enough for the longest limit any key uses.
 struct LineBuffer {

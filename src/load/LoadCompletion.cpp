@@ -49,10 +49,8 @@ constexpr int kNeutronFileDisabledFieldIds[] = {1050, 1015, 1038, 1004, 1039, 10
 constexpr const char* kLoadingTextEraser =
     "                                                               ";  // 63 blanks
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+using platform::Contains;
+using platform::StartsWith;
 
 bool Interactive() { return g_QuietLoad == 0; }
 

@@ -41,7 +41,7 @@ constexpr int kDisplayableChannels = kPrimaryCountsCapacity - 2;
 int s_lastClass = 0;
 int s_lastLiveShown = 1;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using platform::Contains;
 
 // The last channel of a spectrum before its calibration turns back: channels are converted
 // upwards, and once past channel 100 with the energy still rising, the first channel below its

@@ -30,8 +30,8 @@ namespace {
 constexpr int kCalibrationTab = 3;
 constexpr double kUsableTerm = 0.0001;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+using platform::Contains;
+using platform::StartsWith;
 
 void ShowComboText(const std::string& text) { Controls().SetControlText(kStoredCalibrationComboId, text); }
 

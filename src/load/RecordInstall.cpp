@@ -43,12 +43,8 @@ std::string_view TextOf(const char (&field)[N]) {
   return std::string_view(field, strnlen(field, N));
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+using platform::Contains;
+using platform::StartsWith;
 
 // The displayed spectrum takes `count` channels: channel c from counts[c], 0 when there are none.
 void InstallCounts(const double* counts, int count) {

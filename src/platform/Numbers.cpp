@@ -7,12 +7,13 @@
 #include <limits>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace platform {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Position of the first character after the leading blanks.
 size_t SkipBlanks(std::string_view text) {
@@ -25,14 +26,6 @@ size_t SkipBlanks(std::string_view text) {
 bool ReadSign(std::string_view text, size_t& i) {
   if (i >= text.size() || (text[i] != '+' && text[i] != '-')) return false;
   return text[i++] == '-';
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (Lower(text[i]) != word[i]) return false;
-  }
-  return true;
 }
 
 // "inf", "infinity" and "nan" (any case); false when the text starts with none of them.

@@ -107,6 +107,23 @@ int FindNoCase(std::string_view s, std::string_view sub, int start) {
   return it == s.end() && !sub.empty() ? -1 : static_cast<int>(it - s.begin());
 }
 
+bool StartsWith(std::string_view s, std::string_view part) { return s.starts_with(part); }
+
+bool StartsWithNoCase(std::string_view s, std::string_view part) {
+  return s.size() >= part.size() && EqualsNoCase(s.substr(0, part.size()), part);
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view part) {
+  return s.size() >= part.size() && EqualsNoCase(s.substr(s.size() - part.size()), part);
+}
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+bool ContainsNoCase(std::string_view s, std::string_view part) {
+  auto equal = [](char a, char b) { return Lower(a) == Lower(b); };
+  return std::search(s.begin(), s.end(), part.begin(), part.end(), equal) != s.end() || part.empty();
+}
+
 std::string& TrimLeft(std::string& s) { return TrimLeft(s, kWhitespace); }
 std::string& TrimLeft(std::string& s, char ch) { return TrimLeft(s, std::string_view(&ch, 1)); }
 std::string& TrimLeft(std::string& s, std::string_view chars) {

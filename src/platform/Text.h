@@ -33,6 +33,15 @@ int FindOneOf(std::string_view s, std::string_view chars);
 // Find ignoring ASCII case.
 int FindNoCase(std::string_view s, std::string_view sub, int start = 0);
 
+// Whether `s` begins with / holds `part`; an empty `part` is always there.  The NoCase forms
+// fold ASCII letters only, on both sides.
+bool StartsWith(std::string_view s, std::string_view part);
+bool StartsWithNoCase(std::string_view s, std::string_view part);
+bool Contains(std::string_view s, std::string_view part);
+bool ContainsNoCase(std::string_view s, std::string_view part);
+// Whether `s` ends with `part`, folding ASCII letters only.
+bool EndsWithNoCase(std::string_view s, std::string_view part);
+
 // In place, as the CString members; each returns `s`.  Without a set they remove
 // whitespace (space, tab, CR, LF, VT, FF); with a character or a set, those characters.
 std::string& TrimLeft(std::string& s);

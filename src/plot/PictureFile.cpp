@@ -10,6 +10,7 @@
 #include "app/StartupConfig.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
@@ -17,17 +18,6 @@
 #include "plot/PlotPicture.h"
 
 namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const char* ending) {
-  const std::string e(ending);
-  if (text.size() < e.size()) return false;
-  for (size_t i = 0; i < e.size(); ++i) {
-    const char a = text[text.size() - e.size() + i];
-    const char lower = a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
-    if (lower != e[i]) return false;
-  }
-  return true;
-}
 
 // Whether the chosen file can be written, without changing it: an existing file is opened for
 // update (nothing is truncated), a new one needs a folder that takes files.  errno tells why not.
@@ -53,7 +43,7 @@ PictureTarget ChoosePictureTarget(const std::string& path, int filterIndex) {
   PictureTarget t{path, 0};
   const char* endings[] = {".jpg", ".bmp", ".tif", ".gif"};
   for (int k = 0; k < 4; ++k) {
-    if (EndsWithIgnoringCase(path, endings[k])) t.format = k + 1;
+    if (platform::EndsWithNoCase(path, endings[k])) t.format = k + 1;
   }
   if (filterIndex == kPictureUpload) t.format = kPictureUpload;
   if (t.format == 0) {

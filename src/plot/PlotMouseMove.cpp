@@ -2,7 +2,6 @@
 // highlights, and the feedback of the gesture in progress.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,6 +15,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "plot/RoiCommands.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -222,10 +222,9 @@ void plotinput::WriteReadout(double xv, bool separators) {
 namespace {
 
 bool ContainsCzt() {
-  std::string name = PlotInput().displayedFileName ? PlotInput().displayedFileName() : std::string();
-  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string name = PlotInput().displayedFileName ? PlotInput().displayedFileName() : std::string();
   const std::string device = PlotInput().devicePath ? PlotInput().devicePath() : std::string();
-  return name.find("CZT") != std::string::npos || device.find("CZT") != std::string::npos;
+  return platform::ContainsNoCase(name, "CZT") || platform::Contains(device, "CZT");
 }
 
 // ---- Gestures in progress (the tail of the handler) -------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -109,6 +110,33 @@ TEST(TextTest, CaseIsAsciiOnly) {
   EXPECT_LT(CompareNoCase("_", "a"), 0);  // '_' < 'a' once lowered, as stricmp
   EXPECT_TRUE(EqualsNoCase("Spectrum.SPE", "spectrum.spe"));
   EXPECT_FALSE(EqualsNoCase("a", "ab"));
+}
+
+TEST(TextTest, PrefixAndSubstringTests) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view text, part;
+    bool startsWith, startsWithNoCase, contains, containsNoCase, endsWithNoCase;
+  } cases[] = {
+      {"IDENTIFINDER 2", "IDENTIFINDER", true, true, true, true, false},
+      {"identiFinder 2", "IDENTIFINDER", false, true, false, true, false},
+      {"abc", "", true, true, true, true, true},  // an empty part is always there
+      {"", "", true, true, true, true, true},
+      {"", "a", false, false, false, false, false},
+      {"ab", "abc", false, false, false, false, false},  // a part longer than the text
+      {"x.SPE", "spe", false, false, false, true, true},
+      {"My CZT probe", "czt", false, false, false, true, false},
+      {"\xe9t\xe9", "\xc9T\xc9", false, false, false, false, false},  // only ASCII letters fold
+      {"a\0b"sv, "a\0B"sv, false, true, false, true, true},          // a NUL is an ordinary byte
+      {"a\0b"sv, "a"sv, true, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StartsWith(c.text, c.part), c.startsWith) << c.text << " / " << c.part;
+    EXPECT_EQ(StartsWithNoCase(c.text, c.part), c.startsWithNoCase) << c.text << " / " << c.part;
+    EXPECT_EQ(Contains(c.text, c.part), c.contains) << c.text << " / " << c.part;
+    EXPECT_EQ(ContainsNoCase(c.text, c.part), c.containsNoCase) << c.text << " / " << c.part;
+    EXPECT_EQ(EndsWithNoCase(c.text, c.part), c.endsWithNoCase) << c.text << " / " << c.part;
+  }
 }
 
 TEST(TextTest, ReplaceCountsNonOverlappingMatches) {

@@ -21,10 +21,7 @@ constexpr int kUndoReachbackTexts = 6;
 ContactDialogRunner s_contact = nullptr;
 ReachbackSetupRunner s_setup = nullptr;
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  const std::string p(prefix);
-  return s.size() >= p.size() && platform::EqualsNoCase(std::string_view(s).substr(0, p.size()), p);
-}
+using platform::StartsWithNoCase;
 
 }  // namespace
 

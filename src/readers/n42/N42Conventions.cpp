@@ -11,19 +11,9 @@
 
 namespace n42 {
 
+using platform::Contains;
+
 // ---- Matching ------------------------------------------------------------------------------------
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-bool Holds(std::string_view text, std::string_view x) { return text.find(x) != std::string_view::npos; }
-
-bool StartsWith(std::string_view text, std::string_view x) { return text.substr(0, x.size()) == x; }
 
 bool HoldsAfterFirst(std::string_view text, std::string_view x) {
   const size_t at = text.find(x);
@@ -132,7 +122,7 @@ ChannelDataParser::ChannelDataParser(double* counts, int capacity, bool countedZ
 // ---- Times ---------------------------------------------------------------------------------------
 
 double DurationSeconds(const std::string& text) {
-  if (Holds(text, "T")) return IsoDurationToSeconds(text);
+  if (Contains(text, "T")) return IsoDurationToSeconds(text);
   return platform::Atof(text);
 }
 
@@ -143,7 +133,7 @@ void SplitStartTime(const std::string& text, std::string& date, std::string& tim
     int dot = platform::Find(text, '.');
     if (dot < 0) dot = static_cast<int>(text.size());
     time = platform::Mid(text, t + 1, dot - t + 1);
-    if (Holds(text, "Z")) {
+    if (Contains(text, "Z")) {
       const int z = platform::Find(time, 'Z');
       time = (z >= 0 ? platform::Left(time, z) : time) + " Z";
     }
@@ -217,18 +207,18 @@ bool CalibrationFromPoints(const double* x, const double* y, int n, double coeff
 
 bool IsEquationModelTag(std::string_view upperTag) {
   return HoldsAfterFirst(upperTag, "EQUATION ") && HoldsAfterFirst(upperTag, "MODEL") && !IsEndTag(upperTag) &&
-         !Holds(upperTag, "<!");
+         !Contains(upperTag, "<!");
 }
 
 int EquationModel(std::string_view upperTag) {
-  if (Holds(upperTag, "POLY")) return 0;
-  if (Holds(upperTag, "FULLRANGEFRACTION")) return 1;
-  if (Holds(upperTag, "=\"OTHER\" FORM=\"LOWER EDGE")) return 2;
+  if (Contains(upperTag, "POLY")) return 0;
+  if (Contains(upperTag, "FULLRANGEFRACTION")) return 1;
+  if (Contains(upperTag, "=\"OTHER\" FORM=\"LOWER EDGE")) return 2;
   return -1;
 }
 
 bool IsEnergyCalibrationStart(std::string_view upperTag) {
-  return Holds(upperTag, "CALIBRATION") && !IsEndTag(upperTag) && Holds(upperTag, "TYPE=\"ENERGY\"");
+  return Contains(upperTag, "CALIBRATION") && !IsEndTag(upperTag) && Contains(upperTag, "TYPE=\"ENERGY\"");
 }
 
 // ---- Analysis texts ------------------------------------------------------------------------------
@@ -278,7 +268,7 @@ void NuclideTable::SetConfidence(const std::string& text) {
 void NuclideTable::SetDescription(const std::string& text) {
   Entry* e = Current();
   if (e == nullptr) return;
-  e->description = Holds(Upper(text), "NOT PRESENT") ? std::string("NOT PRESENT") : text;
+  e->description = Contains(platform::ToUpper(text), "NOT PRESENT") ? std::string("NOT PRESENT") : text;
 }
 
 std::vector<bool> NuclideTable::Shown() const {
@@ -325,7 +315,7 @@ void NuclideTable::BuildTexts(std::string& analysis, std::string& reported) cons
 void AddToNuclideList(std::string& list, std::string name) {
   const int comma = platform::Find(name, ',');
   if (comma >= 0) name = platform::Left(name, comma);
-  if (name.empty() || Holds(list, name)) return;
+  if (name.empty() || Contains(list, name)) return;
   if (!list.empty()) list += " + ";
   list += name;
 }

@@ -19,21 +19,16 @@
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace n42 {
 
 // ---- Matching ------------------------------------------------------------------------------------
 
-// The tag with 'a'..'z' made upper case and every other byte as it was.
-std::string Upper(std::string_view text);
-// `x` is found anywhere in `text`.
-bool Holds(std::string_view text, std::string_view x);
-// `text` begins with `x`.
-bool StartsWith(std::string_view text, std::string_view x);
 // The first `x` of `text` stands after its first character.
 bool HoldsAfterFirst(std::string_view text, std::string_view x);
 // An end tag holds "</".
-inline bool IsEndTag(std::string_view upperTag) { return Holds(upperTag, "</"); }
+inline bool IsEndTag(std::string_view upperTag) { return platform::Contains(upperTag, "</"); }
 // An empty element has "/>" after its first character.
 inline bool IsEmptyElement(std::string_view tag) { return HoldsAfterFirst(tag, "/>"); }
 // The text between the first double quote at or after `from` and the next double quote (to the

@@ -23,7 +23,7 @@ class N42TagScanner {
       return false;
     }
     position_ = g_XmlTagStart;
-    up_ = n42::Upper(raw_);
+    up_ = platform::ToUpper(raw_);
     return true;
   }
   const std::string& Raw() const { return raw_; }

@@ -10,10 +10,10 @@
 #include "readers/n42/N42TagScanner.h"
 #include "readers/n42/N42v2006Reader.h"
 
-using n42::Holds;
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;
-using n42::StartsWith;
+using platform::Contains;
+using platform::StartsWith;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct InstrumentPieces {
 // One of the five pieces: its text appended once as prefix + text + suffix.  Returns true when
 // the tag was this piece's (a repeat skips the rest of the tag's tests).
 bool TakeOncePiece(N42TagScanner& scan, const char* name, bool& taken, const char* prefix, const char* suffix) {
-  if (!Holds(scan.Up(), name) || IsEndTag(scan.Up())) return false;
+  if (!Contains(scan.Up(), name) || IsEndTag(scan.Up())) return false;
   if (taken) return true;
   const std::string text = scan.TrimmedText();
   n42::AppendInstrumentPiece(std::string(prefix) + text + suffix);
@@ -50,28 +50,28 @@ bool TakeOncePiece(N42TagScanner& scan, const char* name, bool& taken, const cha
 }
 
 void AppendProbeType(const std::string& text) {
-  const std::string up = n42::Upper(text);
+  const std::string up = platform::ToUpper(text);
   if (HoldsAfterFirst(up, "CZT")) n42::AppendInstrumentPiece("Probe: CZT  ");
   if (HoldsAfterFirst(up, "NAI")) n42::AppendInstrumentPiece("Probe: NaI  ");
   if (HoldsAfterFirst(up, "LABR")) n42::AppendInstrumentPiece("Probe: LaBr3  ");
 }
 
 void SetFlagsFromInstrumentText(const std::string& up) {
-  g_DialectTotemPlus = Holds(up, "TOTEM PLUS") ? 1 : 0;
+  g_DialectTotemPlus = Contains(up, "TOTEM PLUS") ? 1 : 0;
   g_DialectIcx = (HoldsAfterFirst(up, "ICX TECHNOLOGIES") && !HoldsAfterFirst(up, "IDENTIFINDER")) ? 1 : 0;
   g_DialectFlir = HoldsAfterFirst(up, "FLIR RADIATION") ? 1 : 0;
-  g_DialectMicroDetective2 = Holds(up, "MICRODETECTIVE2") ? 1 : 0;
-  g_DialectSaicRpm8 = (Holds(up, "SAIC") && Holds(up, "RPM8")) ? 1 : 0;
-  g_DialectNucsafePredator = (Holds(up, "PREDATOR") && Holds(up, "NUCSAFE")) ? 1 : 0;
-  g_DialectMirionSpirIdent = (Holds(up, "SPIR-IDENT") && Holds(up, "MIRION TECHNOLOGIES")) ? 1 : 0;
-  g_DialectRsiSpectrometer = (Holds(up, "SPECTROMETER") && Holds(up, "RADIATION SOLUTIONS INC.")) ? 1 : 0;
+  g_DialectMicroDetective2 = Contains(up, "MICRODETECTIVE2") ? 1 : 0;
+  g_DialectSaicRpm8 = (Contains(up, "SAIC") && Contains(up, "RPM8")) ? 1 : 0;
+  g_DialectNucsafePredator = (Contains(up, "PREDATOR") && Contains(up, "NUCSAFE")) ? 1 : 0;
+  g_DialectMirionSpirIdent = (Contains(up, "SPIR-IDENT") && Contains(up, "MIRION TECHNOLOGIES")) ? 1 : 0;
+  g_DialectRsiSpectrometer = (Contains(up, "SPECTROMETER") && Contains(up, "RADIATION SOLUTIONS INC.")) ? 1 : 0;
 }
 
 // A model row that also names the detector kind: the base path, then the kinds in order.
 std::string WithKind(const std::string& up, const std::string& base, const char* nai, const char* labr) {
   std::string path = base;
-  if (Holds(up, "NAI")) path = nai;
-  if (Holds(up, "LABR")) path = labr;
+  if (Contains(up, "NAI")) path = nai;
+  if (Contains(up, "LABR")) path = labr;
   return path;
 }
 
@@ -79,7 +79,7 @@ std::string WithKind(const std::string& up, const std::string& base, const char*
 
 std::string N42v2006DevicePath(const std::string& up) {
   std::string path;
-  if (Holds(up, "MODEL: RAIDER")) {
+  if (Contains(up, "MODEL: RAIDER")) {
     path = "XMLGENERIC/RAIDER/";
     if (HoldsAfterFirst(up, "CZT")) path += "CZT/";
     if (HoldsAfterFirst(up, "NAI")) path += "NAI/";
@@ -103,16 +103,16 @@ std::string N42v2006DevicePath(const std::string& up) {
       {"DETECTIVE-200", "HPGE/DETECTIVE/200/"},
   };
   for (const auto& row : kRows) {
-    if (Holds(up, row.text)) path = row.path;
+    if (Contains(up, row.text)) path = row.path;
   }
-  if (Holds(up, "NUCTECH") && Holds(up, "PORTALMONITOR")) path = "NUCTECH/PORTAL/";
-  if (Holds(up, "IDENTIFINDER 2")) {
+  if (Contains(up, "NUCTECH") && Contains(up, "PORTALMONITOR")) path = "NUCTECH/PORTAL/";
+  if (Contains(up, "IDENTIFINDER 2")) {
     path = WithKind(up, "IDENTIFINDER2/???", "IDENTIFINDER2/NAI/", "IDENTIFINDER2/LABR3/");
-  } else if (Holds(up, "IDENTIFINDER")) {
+  } else if (Contains(up, "IDENTIFINDER")) {
     path = WithKind(up, "IDENTIFINDER/???", "IDENTIFINDER/NAI/", "IDENTIFINDER/LABR3/");
   }
-  if (Holds(up, "RADHUNTER")) path = WithKind(up, "RADHUNTER/", "RADHUNTER/NAI/", "RADHUNTER/LABR/");
-  if (Holds(up, "BRUKER DETECTION") && Holds(up, "RAD SENTRY")) path = "BRUKER/RADSENTRY/";
+  if (Contains(up, "RADHUNTER")) path = WithKind(up, "RADHUNTER/", "RADHUNTER/NAI/", "RADHUNTER/LABR/");
+  if (Contains(up, "BRUKER DETECTION") && Contains(up, "RAD SENTRY")) path = "BRUKER/RADSENTRY/";
   return path;
 }
 
@@ -128,11 +128,11 @@ int N42v2006Detect(SpectrumReader& reader, ReaderFrame& frame) {
   for (int n = 0; n < kDetectTags; ++n) {
     if (!scan.Next()) return 0;
     const std::string& up = scan.Up();
-    if (Holds(up, "N42INSTRUMENTDATA")) root = true;
-    if (Holds(up, "MEASUREMENT")) measurement = true;
-    if (Holds(up, "SPECTRUM") || Holds(up, "XMLNS")) spectrum = true;
+    if (Contains(up, "N42INSTRUMENTDATA")) root = true;
+    if (Contains(up, "MEASUREMENT")) measurement = true;
+    if (Contains(up, "SPECTRUM") || Contains(up, "XMLNS")) spectrum = true;
     if (StartsWith(up, "<INSTRUMENTTYPE>")) {
-      if (Holds(scan.Text(), "SPIR-Ident")) spectrum = true;
+      if (Contains(scan.Text(), "SPIR-Ident")) spectrum = true;
     } else if (StartsWith(up, "<RADINSTRUMENTMODEL>")) {
       if (StartsWith(scan.Text(), "identiFINDER")) return 1;
     }
@@ -159,46 +159,46 @@ int N42v2006Info(SpectrumReader& reader, ReaderFrame& frame) {
   N42TagScanner scan(reader, frame.File());
   for (int n = 0; n < kInfoTags && scan.Next(); ++n) {
     const std::string& up = scan.Up();
-    if (Holds(up, kThermoIcd1Namespace)) g_DialectThermoIcd1 = 1;
+    if (Contains(up, kThermoIcd1Namespace)) g_DialectThermoIcd1 = 1;
     if (TakeOncePiece(scan, "INSTRUMENTTYPE", pieces.type, "Type: ", ":  ")) continue;
     if (TakeOncePiece(scan, "MANUFACTURER", pieces.make, "Make: ", "  ")) continue;
     if (TakeOncePiece(scan, "INSTRUMENTMODEL", pieces.model, "Model: ", "  ")) continue;
-    if (Holds(up, "PROBETYPE") && !IsEndTag(up)) {
+    if (Contains(up, "PROBETYPE") && !IsEndTag(up)) {
       AppendProbeType(scan.Text());
       continue;
     }
     if (TakeOncePiece(scan, "INSTRUMENTID", pieces.ident, "Ident: ", "  ")) continue;
     if (TakeOncePiece(scan, "ALGORITHMCREATOR", pieces.algorithm, "Algorithm: ", "  ")) continue;
-    if (Holds(up, "<THISDATAFORMAT>") && !IsEndTag(up)) {
+    if (Contains(up, "<THISDATAFORMAT>") && !IsEndTag(up)) {
       if (scan.TrimmedText() == "ICD1/HPRDS") g_DialectIcd1Hprds = 1;
       continue;
     }
     if (HoldsAfterFirst(up, kNucsafeNamespaceDomain)) nucsafeNamespace = true;
-    if (Holds(up, "<NAME>") && !IsEndTag(up)) {
+    if (Contains(up, "<NAME>") && !IsEndTag(up)) {
       if (scan.TrimmedText() == "Dolphin" && nucsafeNamespace) g_ReadDevicePath = "XMLGENERIC/NUCSAFE/DOLPHIN/";
       continue;
     }
-    if (Holds(up, "<MODE>") && !IsEndTag(up)) {
+    if (Contains(up, "<MODE>") && !IsEndTag(up)) {
       if (scan.TrimmedText() == "Identify" && nucsafeNamespace) g_ReadDevicePath = "XMLGENERIC/NUCSAFE/IDENTIFY/";
       continue;
     }
-    if (Holds(up, "<RADDETECTORKIND>") && !IsEndTag(up)) {
+    if (Contains(up, "<RADDETECTORKIND>") && !IsEndTag(up)) {
       if (HoldsAfterFirst(g_ReadInstrumentInfo, "identiFINDER") && !kindAppended) {
-        const std::string kind = n42::Upper(scan.Text());
-        if (Holds(kind, "NAI")) n42::AppendInstrumentPiece("Type: NaI  ");
-        if (Holds(kind, "LABR")) n42::AppendInstrumentPiece("Type: LaBr3  ");
+        const std::string kind = platform::ToUpper(scan.Text());
+        if (Contains(kind, "NAI")) n42::AppendInstrumentPiece("Type: NaI  ");
+        if (Contains(kind, "LABR")) n42::AppendInstrumentPiece("Type: LaBr3  ");
         kindAppended = true;
       }
       continue;
     }
-    if (Holds(up, "<SPECTRUM DETECTOR=\"RAIDER CZT")) n42::AppendInstrumentPiece(" CZT");
+    if (Contains(up, "<SPECTRUM DETECTOR=\"RAIDER CZT")) n42::AppendInstrumentPiece(" CZT");
   }
 
-  const std::string up = n42::Upper(g_ReadInstrumentInfo);
+  const std::string up = platform::ToUpper(g_ReadInstrumentInfo);
   SetFlagsFromInstrumentText(up);
   if (g_ReadInstrumentInfo[0] == '\0' && g_DialectIcd1Hprds == 1) CopyBounded(g_ReadInstrumentInfo, "ICD1/HPRDS");
   const std::string path = N42v2006DevicePath(up);
   if (!path.empty()) g_ReadDevicePath = path;
-  if (Holds(up, "CANBERRA")) g_DialectCanberra = 1;
+  if (Contains(up, "CANBERRA")) g_DialectCanberra = 1;
   return 1;
 }

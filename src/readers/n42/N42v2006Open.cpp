@@ -23,10 +23,10 @@
 #include "readers/n42/N42v2006Reader.h"
 #include "readers/n42/N42v2006Shared.h"
 
-using n42::Holds;
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;
-using n42::StartsWith;
+using platform::Contains;
+using platform::StartsWith;
 
 namespace {
 
@@ -78,7 +78,7 @@ class OpenScan {
 
   void CountRecord(int64_t tagPosition);
   bool Nucsafe() const { return dp_ == kDolphinPath || dp_ == kIdentifyPath; }
-  bool IdentifinderLike() const { return Holds(dp_, "IDENTIFINDER") || Holds(dp_, "RADHUNTER"); }
+  bool IdentifinderLike() const { return Contains(dp_, "IDENTIFINDER") || Contains(dp_, "RADHUNTER"); }
   bool IdentifinderPrefix() const { return StartsWith(dp_, "IDENTIFINDER") || StartsWith(dp_, "RADHUNTER"); }
   void SetSeriesFlag(int samples);
   void MarkBackground();
@@ -156,8 +156,8 @@ void OpenScan::Start() {
 bool OpenScan::Coordinates() {
   const std::string& up = scan_.Up();
   const bool bare = up == "<COORDINATES>";
-  if (!bare && !Holds(up, "<COORDINATES ")) return false;
-  if (Holds(up, "\"BAD")) return false;
+  if (!bare && !Contains(up, "<COORDINATES ")) return false;
+  if (Contains(up, "\"BAD")) return false;
   const std::string text = scan_.Text();
   if (text != kXmlEndOfFile && static_cast<int>(text.size()) > 10) SplitAtBlanks(platform::Trimmed(text), coordinates_);
   return true;
@@ -237,7 +237,7 @@ bool OpenScan::IcxFlirTotals() {
       }
     }
   };
-  if (Holds(up, "<CHANNELDATA")) {
+  if (Contains(up, "<CHANNELDATA")) {
     static std::vector<double> counts(n42::kChannelCapacity);
     static int dirty = n42::kChannelCapacity;
     const int n = ReadChannelData(scan_, counts.data(), n42::kChannelCapacity, dirty);
@@ -248,7 +248,7 @@ bool OpenScan::IcxFlirTotals() {
     channelMark_ = true;
     return true;
   }
-  if ((Holds(up, "REALTIME") && !Holds(up, "SAMPLEREALTIME")) || Holds(up, "LIVETIME")) {
+  if ((Contains(up, "REALTIME") && !Contains(up, "SAMPLEREALTIME")) || Contains(up, "LIVETIME")) {
     store(true, IsoDurationToSeconds(scan_.TrimmedText()));
     return true;
   }
@@ -418,21 +418,21 @@ bool OpenScan::NeutronAlgorithm() {
 }
 
 bool OpenScan::NuctechDetectorType() {
-  if (!Holds(scan_.Up(), "<DETECTORTYPE>") || dp_ != "NUCTECH/PORTAL/") return false;
+  if (!Contains(scan_.Up(), "<DETECTORTYPE>") || dp_ != "NUCTECH/PORTAL/") return false;
   // That spectrum was a neutron spectrum.
   if (StartsWith(scan_.TrimmedText(), "Neut") && count_ > 0) --count_;
   return true;
 }
 
 bool OpenScan::Description() {
-  if (!Holds(scan_.Up(), "<DESCRIPTION>") || IsEndTag(scan_.Up())) return false;
+  if (!Contains(scan_.Up(), "<DESCRIPTION>") || IsEndTag(scan_.Up())) return false;
   if (measurementRemembered_) measurementDescribed_ = true;
   return true;
 }
 
 bool OpenScan::He3CountDoseData() {
   const std::string& up = scan_.Up();
-  if (!Holds(up, "<COUNTDOSEDATA DETECTOR=\"HE-3\" DETECTORTYPE=\"NEUTRON\">") || IsEndTag(up)) return false;
+  if (!Contains(up, "<COUNTDOSEDATA DETECTOR=\"HE-3\" DETECTORTYPE=\"NEUTRON\">") || IsEndTag(up)) return false;
   for (int n = 0; n < 10 && scan_.Next(); ++n) {
     if (StartsWith(scan_.Raw(), "</CountDoseData>")) break;
     if (!StartsWith(scan_.Raw(), "<SampleRealTime>")) continue;
@@ -457,7 +457,7 @@ void OpenScan::RememberPosition() {
     remembered_ = scan_.Position();
     measurementRemembered_ = true;
     measurementDescribed_ = false;
-  } else if (Holds(up, "<RADMEASUREMENT ") && IdentifinderLike()) {
+  } else if (Contains(up, "<RADMEASUREMENT ") && IdentifinderLike()) {
     remembered_ = scan_.Position();
   } else if (StartsWith(up, "<DETECTORDATA") && dp_ == kIdentifyPath) {
     remembered_ = scan_.Position();
@@ -495,7 +495,7 @@ bool OpenScan::MicroDetective2Record(const std::string& up) {
 void OpenScan::Record() {
   const std::string up = scan_.Up();
   int64_t position = scan_.Position();
-  if ((d_.icx == 1 || d_.flir == 1) && !Holds(up, "<SPECTRUM>")) return;
+  if ((d_.icx == 1 || d_.flir == 1) && !Contains(up, "<SPECTRUM>")) return;
   if (d_.microDetective2 == 1 && !MicroDetective2Record(up)) {
     frame_.StepOpenProgress(position);
     return;
@@ -507,11 +507,11 @@ void OpenScan::Record() {
     return;
   }
   if (Nucsafe() && HoldsAfterFirst(up, "SPECTRUMMEASUREMENT")) return;
-  if (StartsWith(dp_, "XMLGENERIC/RAIDER/") && !Holds(up, "SPECTRUM DETECTOR") &&
-      !Holds(up, "SPECTRUM CALIBRATION") && !Holds(up, "SPECTRUM BACKGROUND")) {
+  if (StartsWith(dp_, "XMLGENERIC/RAIDER/") && !Contains(up, "SPECTRUM DETECTOR") &&
+      !Contains(up, "SPECTRUM CALIBRATION") && !Contains(up, "SPECTRUM BACKGROUND")) {
     return;
   }
-  if (IdentifinderLike() && g_UseSecondDataType == 0 && !Holds(up, "<SPECTRUM")) return;
+  if (IdentifinderLike() && g_UseSecondDataType == 0 && !Contains(up, "<SPECTRUM")) return;
   if (HoldsAfterFirst(up, "SPECTRUMMEASUREMENT")) {
     if (scan_.Next() && StartsWith(scan_.Raw(), "<Spectrum ")) position = scan_.Position();
   }
@@ -522,11 +522,11 @@ bool OpenScan::StartTime() {
   std::string up = scan_.Up();
   if (IdentifinderPrefix() && StartsWith(up, "<STARTDATETIME>")) up = "<STARTTIME>";
   if (IsEndTag(up)) return false;
-  if (!Holds(up, "STARTTIME") && !(dp_ == kDolphinPath && Holds(up, "<TIME>"))) return false;
+  if (!Contains(up, "STARTTIME") && !(dp_ == kDolphinPath && Contains(up, "<TIME>"))) return false;
   if (startTaken_) return false;
   startTaken_ = true;
   const std::string text = scan_.TrimmedText();
-  if (Holds(text, "T")) {
+  if (Contains(text, "T")) {
     n42::SplitStartTime(text, g_N42StartDateText[slot_], g_N42StartTimeText[slot_]);
   } else {
     g_N42StartDateText[slot_].clear();
@@ -538,7 +538,7 @@ bool OpenScan::StartTime() {
 
 bool OpenScan::FileLinkage() {
   const std::string& up = scan_.Up();
-  if (!Holds(up, "FILELINKAGEROOTNAME") || IsEndTag(up)) return false;
+  if (!Contains(up, "FILELINKAGEROOTNAME") || IsEndTag(up)) return false;
   const std::string t = scan_.TrimmedText();
   if (!primary_) return true;
   const int lastO = platform::ReverseFind(t, 'O');
@@ -554,10 +554,10 @@ bool OpenScan::FileLinkage() {
 
 bool OpenScan::SpectralAnalysis() {
   const std::string& up = scan_.Up();
-  if (!Holds(up, "SPECTRALANALYSIS") || IsEndTag(up) || n42::IsEmptyElement(up)) return false;
+  if (!Contains(up, "SPECTRALANALYSIS") || IsEndTag(up) || n42::IsEmptyElement(up)) return false;
   for (int n = 0; n < kSpectralAnalysisTags && scan_.Next(); ++n) {
     const std::string& raw = scan_.Raw();
-    if (Holds(raw, "</SpectralAnalysis>")) break;
+    if (Contains(raw, "</SpectralAnalysis>")) break;
     if (n42::IsEmptyElement(raw)) continue;
     if (StartsWith(raw, "<Name>")) {
       nuclides_.Open(scan_.TrimmedText());
@@ -572,10 +572,10 @@ bool OpenScan::SpectralAnalysis() {
 
 bool OpenScan::Threat() {
   const std::string& up = scan_.Up();
-  if (!Holds(up, "THREATDESCRIPTION") || IsEndTag(up) || n42::IsEmptyElement(up)) return false;
+  if (!Contains(up, "THREATDESCRIPTION") || IsEndTag(up) || n42::IsEmptyElement(up)) return false;
   const std::string text = scan_.TrimmedText();
   if (text.size() > 20) return true;
-  if (!Holds(g_ReadAnalysisText, text)) {
+  if (!Contains(g_ReadAnalysisText, text)) {
     if (!g_ReadAnalysisText.empty()) g_ReadAnalysisText += "\r\n";
     g_ReadAnalysisText += "Threat: " + text;
   }
@@ -586,7 +586,7 @@ bool OpenScan::Threat() {
 bool OpenScan::Nuclides() {
   const std::string& up = scan_.Up();
   if (IsEndTag(up) || n42::IsEmptyElement(up)) return false;
-  if (Holds(up, "NUCLIDEANALYSIS ACTIVITYUNITS")) {
+  if (Contains(up, "NUCLIDEANALYSIS ACTIVITYUNITS")) {
     const int quote = platform::FindOneOf(scan_.Raw(), "\"'");
     if (quote >= 0) {
       const int close = platform::FindOneOf(platform::Mid(scan_.Raw(), quote + 1), "\"'");
@@ -594,16 +594,16 @@ bool OpenScan::Nuclides() {
     }
     return false;
   }
-  if (Holds(up, "NUCLIDENAME")) {
+  if (Contains(up, "NUCLIDENAME")) {
     nuclides_.Open(scan_.TrimmedText());
-  } else if (Holds(up, "NUCLIDEACTIVITY")) {
-    if (Holds(up, "UNITS")) nuclides_.SetUnits(n42::QuotedValue(scan_.Raw()));
+  } else if (Contains(up, "NUCLIDEACTIVITY")) {
+    if (Contains(up, "UNITS")) nuclides_.SetUnits(n42::QuotedValue(scan_.Raw()));
     nuclides_.SetActivity(scan_.TrimmedText());
-  } else if (Holds(up, "NUCLIDETYPE")) {
+  } else if (Contains(up, "NUCLIDETYPE")) {
     nuclides_.SetType(scan_.TrimmedText());
-  } else if (Holds(up, "NUCLIDEIDCONFIDENCEDESCRIPTION")) {
+  } else if (Contains(up, "NUCLIDEIDCONFIDENCEDESCRIPTION")) {
     nuclides_.SetDescription(scan_.TrimmedText());
-  } else if (Holds(up, "NUCLIDEIDCONFIDENCEINDICATION") || Holds(up, "NUCLIDEIDCONFIDENCE>")) {
+  } else if (Contains(up, "NUCLIDEIDCONFIDENCEINDICATION") || Contains(up, "NUCLIDEIDCONFIDENCE>")) {
     nuclides_.SetConfidence(scan_.TrimmedText());
   } else {
     return false;
@@ -625,16 +625,16 @@ bool OpenScan::Calibrations() {
     return true;
   }
   if (!inCalibration_) return false;
-  if (HoldsAfterFirst(up, "EQUATION ") && !IsEndTag(up) && Holds(up, "MODEL") && !Holds(up, "<!")) {
+  if (HoldsAfterFirst(up, "EQUATION ") && !IsEndTag(up) && Contains(up, "MODEL") && !Contains(up, "<!")) {
     const int model = n42::EquationModel(up);
     g_N42FileCalibForm[slot_] = model < 0 ? kN42Polynomial : model;
     if (model == kN42LowerEdge && d_.saicRpm8 == 1) g_ScanRecordPositions.Set(count_, remembered_);
-    highestOrderFirst_ = Holds(up, "E = (TERM0*(CH*CH))+(");
+    highestOrderFirst_ = Contains(up, "E = (TERM0*(CH*CH))+(");
     return true;
   }
-  if (!Holds(up, "<COEFFICIENTS") || IsEndTag(up)) return false;
+  if (!Contains(up, "<COEFFICIENTS") || IsEndTag(up)) return false;
   std::string text;
-  if (Holds(up, "<COEFFICIENTS SUBEQUATION")) {
+  if (Contains(up, "<COEFFICIENTS SUBEQUATION")) {
     const int first = platform::Find(scan_.Raw(), '"');
     const int last = platform::ReverseFind(scan_.Raw(), '"');
     const std::string value = first >= 0 && last > first ? platform::Mid(scan_.Raw(), first + 1, last - first - 1) : "";
@@ -672,11 +672,11 @@ bool OpenScan::Calibrations() {
 
 bool OpenScan::AlarmSummary() {
   const std::string& up = scan_.Up();
-  if (d_.mirionSpirIdent != 1 || !Holds(up, "<ALARMSUMMARY>") || Holds(up, "</")) return false;
+  if (d_.mirionSpirIdent != 1 || !Contains(up, "<ALARMSUMMARY>") || Contains(up, "</")) return false;
   g_ReadAnalysisText = platform::Atol(scan_.TrimmedText()) == 0 ? "NO ALARM:" : "ALARM OCCURED DURING MEASUREMENT:";
   char previousEnd = 'A';
   for (int n = 0; n < kAlarmTags && scan_.Next(); ++n) {
-    if (Holds(scan_.Up(), "DETECTOR")) break;
+    if (Contains(scan_.Up(), "DETECTOR")) break;
     const std::string& raw = scan_.Raw();
     if (StartsWith(raw, "<AlarmDescription>")) {
       const std::string text = scan_.TrimmedText();
@@ -707,7 +707,7 @@ int OpenScan::Run() {
     if (He3CountDoseData()) continue;
     RememberPosition();
     if (DefaultCalibration()) continue;
-    if (Holds(up, "SPECTRUM") && !IsEndTag(up) && !Holds(up, "<!--")) {
+    if (Contains(up, "SPECTRUM") && !IsEndTag(up) && !Contains(up, "<!--")) {
       Record();
       continue;
     }

@@ -16,10 +16,10 @@
 #include "readers/n42/N42v2006Reader.h"
 #include "readers/n42/N42v2006Shared.h"
 
-using n42::Holds;
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;
-using n42::StartsWith;
+using platform::Contains;
+using platform::StartsWith;
 
 namespace {
 
@@ -114,27 +114,27 @@ bool RecordRead::MeasurementEnds() {
 }
 
 void RecordRead::FirstTagOfRecord() {
-  if (!Holds(dp_, "IDENTIFINDER")) return;
+  if (!Contains(dp_, "IDENTIFINDER")) return;
   const std::string& up = scan_.Up();
   const std::string& raw = scan_.Raw();
   g_ReadRemark.clear();
   remarkSet_ = true;
-  if (HoldsAfterFirst(up, " ID=\"") && Holds(up, "<SPECTRUM")) {
+  if (HoldsAfterFirst(up, " ID=\"") && Contains(up, "<SPECTRUM")) {
     const int at = static_cast<int>(up.find(" ID=\"")) + 1;
     const int close = platform::Find(raw, '"', at + 4);
     g_ReadRemark = close < 0 ? platform::Mid(raw, at) : platform::Mid(raw, at, close - at + 1);
   }
-  if (Holds(up, " ID=\"INTRINSICACTIVITY")) g_ReadRemark = " Intrinsic / Factory Bkgd";
-  if (Holds(up, "<SPECTRUM") && Holds(up, "CALIBRATIONIDS=")) SetCalibReference(raw, up);
+  if (Contains(up, " ID=\"INTRINSICACTIVITY")) g_ReadRemark = " Intrinsic / Factory Bkgd";
+  if (Contains(up, "<SPECTRUM") && Contains(up, "CALIBRATIONIDS=")) SetCalibReference(raw, up);
 }
 
 void RecordRead::SpectrumSummed() {
   const std::string& up = scan_.Up();
-  const bool full = Holds(up, "DETECTORSUBSET=\"FULL\"") || Holds(up, "DETECTORSUBSET='FULL'");
+  const bool full = Contains(up, "DETECTORSUBSET=\"FULL\"") || Contains(up, "DETECTORSUBSET='FULL'");
   summedKind_ = full ? 2 : 1;
   subset_ = full ? "Full" : ":";
   g_SumNuclideList.clear();
-  if (!Holds(up, "NUCLIDESIDENTIFIED") || IsEndTag(up) || Holds(up, "NULL")) return;
+  if (!Contains(up, "NUCLIDESIDENTIFIED") || IsEndTag(up) || Contains(up, "NULL")) return;
   const std::string& raw = scan_.Raw();
   const int open = platform::FindOneOf(platform::Mid(raw, static_cast<int>(up.find("NUCLIDESIDENTIFIED"))), "\"'");
   if (open < 0) return;
@@ -177,7 +177,7 @@ void RecordRead::InstrumentLocation() {
     const std::string& raw = scan_.Raw();
     if (StartsWith(raw, "</InstrumentLocation>")) return;
     if (!StartsWith(raw, "<Coordinates>") && !StartsWith(raw, "<Coordinates ")) continue;
-    if (Holds(raw, "Quality=\"Bad\"") || Holds(raw, "Quality=\"Miss\"")) return;
+    if (Contains(raw, "Quality=\"Bad\"") || Contains(raw, "Quality=\"Miss\"")) return;
     const std::string text = scan_.TrimmedText();
     // Only the primary file's records place points on the chart's track.
     if (d_.microDetective2 == 1 && primary_) {
@@ -285,18 +285,18 @@ void RecordRead::NeutronCountDose() {
   for (int n = 0; n < 10 && scan_.Next(); ++n) {
     const std::string& up = scan_.Up();
     if (IsEndTag(up)) {
-      if (Holds(up, "COUNTDOSEDATA")) return;
+      if (Contains(up, "COUNTDOSEDATA")) return;
       continue;
     }
-    if (Holds(up, "REALTIME")) {
+    if (Contains(up, "REALTIME")) {
       const double t = IsoDurationToSeconds(scan_.TrimmedText());
       if (!neutronLiveTimeMet_) g_ReadNeutronTime = t;
-    } else if (Holds(up, "LIVETIME")) {
+    } else if (Contains(up, "LIVETIME")) {
       g_ReadNeutronTime = IsoDurationToSeconds(scan_.TrimmedText());
       neutronLiveTimeMet_ = true;
-    } else if (Holds(up, "COUNTRATE")) {
+    } else if (Contains(up, "COUNTRATE")) {
       g_ReadNeutronCounts = platform::Atof(scan_.TrimmedText()) * g_ReadNeutronTime;
-    } else if (Holds(up, "COUNTS")) {
+    } else if (Contains(up, "COUNTS")) {
       g_ReadNeutronCounts = platform::Atof(scan_.TrimmedText());
     }
   }
@@ -305,7 +305,7 @@ void RecordRead::NeutronCountDose() {
 Step RecordRead::ElementTests() {
   const std::string& up = scan_.Up();
   if (IsEndTag(up)) return Step::Next;
-  if (Holds(up, "DESCRIPTION")) {
+  if (Contains(up, "DESCRIPTION")) {
     const std::string text = scan_.TrimmedText();
     if (!text.empty()) {
       g_ReadRemark = text;
@@ -313,44 +313,44 @@ Step RecordRead::ElementTests() {
     }
     return Step::Next;
   }
-  if (Holds(up, "SUBSETSAMPLELIST DETECTOR") && summedKind_ == 1) {
+  if (Contains(up, "SUBSETSAMPLELIST DETECTOR") && summedKind_ == 1) {
     SubsetSampleList();
     return Step::Next;
   }
-  if (Holds(up, "STARTTIME") || (dp_ == kIdentifyPath && Holds(up, "<TIME>"))) {
+  if (Contains(up, "STARTTIME") || (dp_ == kIdentifyPath && Contains(up, "<TIME>"))) {
     n42::SplitStartTime(scan_.TrimmedText(), g_ReadStartDate, g_ReadStartTime);
     return Step::Next;
   }
-  if (Holds(up, "REALTIME")) {
+  if (Contains(up, "REALTIME")) {
     g_ReadRealTime = n42::DurationSeconds(scan_.TrimmedText());
     return Step::Next;
   }
-  if (Holds(up, "LIVETIME")) {
+  if (Contains(up, "LIVETIME")) {
     g_ReadLiveTime = Nucsafe() ? n42::DurationSeconds(n42::QuotedValue(scan_.Raw()))
                                : n42::DurationSeconds(scan_.TrimmedText());
     return Step::Next;
   }
-  if (Holds(up, "SOURCETYPE")) {
-    g_ReadSourceTypeText = n42::Upper(scan_.TrimmedText());
-    if (Holds(g_ReadSourceTypeText, "ITEM")) sourceKind_ = 3;
-    if (Holds(g_ReadSourceTypeText, "BACKGROUND")) sourceKind_ = 1;
-    if (Holds(g_ReadSourceTypeText, "CALIBRATION")) sourceKind_ = 2;
+  if (Contains(up, "SOURCETYPE")) {
+    g_ReadSourceTypeText = platform::ToUpper(scan_.TrimmedText());
+    if (Contains(g_ReadSourceTypeText, "ITEM")) sourceKind_ = 3;
+    if (Contains(g_ReadSourceTypeText, "BACKGROUND")) sourceKind_ = 1;
+    if (Contains(g_ReadSourceTypeText, "CALIBRATION")) sourceKind_ = 2;
     return Step::Next;
   }
-  if (Holds(up, "SPECTRALANALYSIS") && Nucsafe()) {
+  if (Contains(up, "SPECTRALANALYSIS") && Nucsafe()) {
     for (int n = 0; n < 100 && scan_.Next(); ++n) {
-      if (Holds(scan_.Raw(), "</SpectralAnalysis>")) break;
+      if (Contains(scan_.Raw(), "</SpectralAnalysis>")) break;
       if (StartsWith(scan_.Raw(), "<Name>")) n42::AddToNuclideList(g_SumNuclideList, scan_.TrimmedText());
     }
     return Step::Next;
   }
-  if (Holds(up, "NUCLIDENAME")) {
+  if (Contains(up, "NUCLIDENAME")) {
     n42::AddToNuclideList(g_SumNuclideList, scan_.TrimmedText());
     return Step::Next;
   }
   const Step calibration = Calibration();
   if (calibration != Step::NotMine) return calibration;
-  if (StartsWith(up, "<CHANNELDATA") || (Nucsafe() && Holds(up, "SPECTRUMMEASUREMENT"))) {
+  if (StartsWith(up, "<CHANNELDATA") || (Nucsafe() && Contains(up, "SPECTRUMMEASUREMENT"))) {
     g_ReadChannelCount = ReadChannelData(scan_, g_ReadCounts + 1, n42::kChannelCapacity, countsDirty_);
     if (d_.microDetective2 == 1) {
       // Its record ends with its channel data.
@@ -369,26 +369,26 @@ Step RecordRead::ElementTests() {
 
 Step RecordRead::OnTag() {
   const std::string& up = scan_.Up();
-  if (Holds(up, "N42INSTRUMENTDATA") && Holds(up, "</")) return Step::EndRecord;
-  if (Holds(up, "MEASUREMENT") && Holds(up, "</") && !Holds(up, "CALIBRATIONMEASUREMENT")) {
+  if (Contains(up, "N42INSTRUMENTDATA") && Contains(up, "</")) return Step::EndRecord;
+  if (Contains(up, "MEASUREMENT") && Contains(up, "</") && !Contains(up, "CALIBRATIONMEASUREMENT")) {
     return MeasurementEnds() ? Step::EndRecord : Step::Next;
   }
-  if (Holds(up, "SPECTRUM") && Holds(up, "</") && inMeasurement_) {
+  if (Contains(up, "SPECTRUM") && Contains(up, "</") && inMeasurement_) {
     if (dp_ == "HPGE/MICRO-DETECTIVE/" || dp_ == "SAM/EAGLE/PLUS/" || Nucsafe() || StartsWith(dp_, "XMLGENERIC/RAIDER/") ||
         StartsWith(dp_, "HPGE/DETECTIVE")) {
       return Step::Next;
     }
-    if (!Holds(up, "SPECTRUMAVAILABLE")) return Step::EndRecord;
+    if (!Contains(up, "SPECTRUMAVAILABLE")) return Step::EndRecord;
   }
-  if (Holds(up, "<ANALYSISRESULTS>") && inMeasurement_ && dp_ == "SAM/EAGLE/PLUS/") return Step::EndRecord;
-  if (Holds(up, "BACKGROUNDSPECTRUM>") && !Holds(up, "</") && !inMeasurement_) sourceKind_ = 1;
+  if (Contains(up, "<ANALYSISRESULTS>") && inMeasurement_ && dp_ == "SAM/EAGLE/PLUS/") return Step::EndRecord;
+  if (Contains(up, "BACKGROUNDSPECTRUM>") && !Contains(up, "</") && !inMeasurement_) sourceKind_ = 1;
   if (StartsWith(up, "<SPECTRUM") && HoldsAfterFirst(up, "CALIBRATIONIDS=\"")) {
     SetCalibReference(scan_.Raw(), up);
-    if (Holds(up, "DETECTOR=\"NEUTRON\"")) {
+    if (Contains(up, "DETECTOR=\"NEUTRON\"")) {
       neutronSpectrumMark_ = true;
       return Step::EndRecord;
     }
-    if (Holds(up, "DETECTOR=\"GMTUBE\"")) return Step::EndRecord;
+    if (Contains(up, "DETECTOR=\"GMTUBE\"")) return Step::EndRecord;
   }
   if (StartsWith(up, "<INSTRUMENTLOCATION>") || StartsWith(up, "<INSTRUMENTLOCATION ")) {
     InstrumentLocation();
@@ -401,17 +401,17 @@ Step RecordRead::OnTag() {
     if (StartsWith(scan_.TrimmedText(), "Background")) sourceKind_ = 1;
     return Step::Next;
   }
-  if (Holds(up, "MANUFACTURER") && !Holds(up, "</")) {
-    const std::string make = n42::Upper(scan_.Text());
-    icx_ = Holds(make, "ICX TECHNOLOGIES") ? 1 : 0;
-    flir_ = Holds(make, "FLIR RADIATION") ? 1 : 0;
+  if (Contains(up, "MANUFACTURER") && !Contains(up, "</")) {
+    const std::string make = platform::ToUpper(scan_.Text());
+    icx_ = Contains(make, "ICX TECHNOLOGIES") ? 1 : 0;
+    flir_ = Contains(make, "FLIR RADIATION") ? 1 : 0;
     return Step::Next;
   }
-  if (d_.saicRpm8 == 1 && Holds(up, "INSTRUMENTID")) {
+  if (d_.saicRpm8 == 1 && Contains(up, "INSTRUMENTID")) {
     if (primary_ && !IsEndTag(up)) g_FileInstrumentId = scan_.TrimmedText();
     return Step::Next;
   }
-  if (Holds(up, "SPECTRUMSUMMED") && !IsEndTag(up)) {
+  if (Contains(up, "SPECTRUMSUMMED") && !IsEndTag(up)) {
     SpectrumSummed();
     return Step::Next;
   }
@@ -421,11 +421,11 @@ Step RecordRead::OnTag() {
 void RecordRead::SaicAnalysisResults() {
   g_SumNuclideList.clear();
   if (!scan_.Next()) return;
-  if (!Holds(scan_.Up(), "ANALYSISRESULTS") || IsEndTag(scan_.Up())) return;
+  if (!Contains(scan_.Up(), "ANALYSISRESULTS") || IsEndTag(scan_.Up())) return;
   while (scan_.Next()) {
     const std::string& up = scan_.Up();
-    if (IsEndTag(up) && Holds(up, "ANALYSISRESULTS")) return;
-    if (Holds(up, "NUCLIDENAME") && !IsEndTag(up)) n42::AddToNuclideList(g_SumNuclideList, scan_.TrimmedText());
+    if (IsEndTag(up) && Contains(up, "ANALYSISRESULTS")) return;
+    if (Contains(up, "NUCLIDENAME") && !IsEndTag(up)) n42::AddToNuclideList(g_SumNuclideList, scan_.TrimmedText());
   }
 }
 
@@ -434,8 +434,8 @@ void RecordRead::IdentifinderLookAhead() {
   for (int n = 0; n < kLookAheadTags && scan_.Next(); ++n) {
     if (StartsWith(scan_.Raw(), "<!--")) continue;
     const std::string& up = scan_.Up();
-    if (Holds(up, "CHANNELDATA")) channelDataAfter = true;
-    if (!calibReference_.empty() && Gain() == 0.0 && Holds(up, "<CALIBRATION") && HoldsAfterFirst(up, " ID=\"")) {
+    if (Contains(up, "CHANNELDATA")) channelDataAfter = true;
+    if (!calibReference_.empty() && Gain() == 0.0 && Contains(up, "<CALIBRATION") && HoldsAfterFirst(up, " ID=\"")) {
       const std::string id = n42::QuotedValue(scan_.Raw(), static_cast<int>(up.find(" ID=\"")));
       if (id == calibReference_) {
         double x[2] = {}, y[2] = {};
@@ -452,14 +452,14 @@ void RecordRead::IdentifinderLookAhead() {
         continue;
       }
     }
-    if (StartsWith(up, "<COUNTDOSEDATA DETECTORTYPE=\"NEUTRON") && !Holds(g_ReadRemark, "ID=\"intrin") &&
+    if (StartsWith(up, "<COUNTDOSEDATA DETECTORTYPE=\"NEUTRON") && !Contains(g_ReadRemark, "ID=\"intrin") &&
         !channelDataAfter) {
       for (int k = 0; k < 20 && scan_.Next(); ++k) {
         const std::string& inner = scan_.Up();
         if (StartsWith(inner, "</COUNTDOSEDATA")) break;
         if (StartsWith(inner, "<REMARK")) {
           if (scan_.TrimmedText() != "Sum") break;
-        } else if (Holds(inner, "REALTIME") && !IsEndTag(inner)) {
+        } else if (Contains(inner, "REALTIME") && !IsEndTag(inner)) {
           g_ReadNeutronTime = IsoDurationToSeconds(scan_.TrimmedText());
         } else if (StartsWith(inner, "<COUNTS")) {
           g_ReadNeutronCounts = platform::Atof(scan_.TrimmedText());
@@ -485,11 +485,11 @@ void RecordRead::NeutronSpectrumAfter() {
   for (int n = 0; n < 15 && scan_.Next(); ++n) {
     const std::string& tag = scan_.Up();
     if (IsEndTag(tag)) continue;
-    if (Holds(tag, "REALTIME") || Holds(tag, "LIVETIME")) {
+    if (Contains(tag, "REALTIME") || Contains(tag, "LIVETIME")) {
       g_ReadNeutronTime = IsoDurationToSeconds(scan_.TrimmedText());
     } else if (StartsWith(tag, "<CHANNELDATA")) {
       std::string text = scan_.TrimmedText();
-      if (text.empty() && scan_.Next() && !Holds(scan_.Raw(), "</ChannelData>")) text = scan_.TrimmedText();
+      if (text.empty() && scan_.Next() && !Contains(scan_.Raw(), "</ChannelData>")) text = scan_.TrimmedText();
       g_ReadNeutronCounts = platform::Atof(text);
       return;
     }
@@ -528,11 +528,11 @@ void RecordRead::Fallbacks() {
     g_ReadCalibCoeffs[n42::kX2] = calib.x2;
   }
   if (!calibReference_.empty() && Gain() == 0.0) {
-    const std::string reference = n42::Upper(calibReference_);
+    const std::string reference = platform::ToUpper(calibReference_);
     const N42CalibTable& table = g_N42CalibTable[slot_];
     for (int k = 1; k <= table.count && k <= kN42CalibEntries; ++k) {
       const N42CalibEntry& entry = table.entries[k];
-      if (entry.id.empty() || !Holds(reference, entry.id)) continue;
+      if (entry.id.empty() || !Contains(reference, entry.id)) continue;
       calibForm_ = entry.form;
       std::copy(entry.coeffs, entry.coeffs + 5, g_ReadCalibCoeffs);
     }

@@ -5,8 +5,8 @@
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
 
-using n42::Holds;
 using n42::HoldsAfterFirst;
+using platform::Contains;
 
 void SplitAtBlanks(const std::string& text, std::string parts[3]) {
   parts[0] = parts[1] = parts[2] = "";
@@ -37,13 +37,13 @@ int FindOrAddDetector(std::string names[], int on[], int& count, const std::stri
 }
 
 int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirty) {
-  n42::ChannelDataParser parser(counts, capacity, Holds(scan.Up(), "COUNTEDZERO"), dirty);
+  n42::ChannelDataParser parser(counts, capacity, Contains(scan.Up(), "COUNTEDZERO"), dirty);
   auto take = [&](double v) { parser.Take(v); };
   int count = parser.Count();
   if (scan.Numbers(take)) {
     count = parser.Count();
   } else if (scan.Next()) {
-    if (Holds(scan.Raw(), "</ChannelData>")) {
+    if (Contains(scan.Raw(), "</ChannelData>")) {
       count = std::min(3, capacity);
       std::fill(counts, counts + count, 0.0);
     } else {
@@ -58,8 +58,8 @@ int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirt
 bool IsGenericNonRecordSpectrum(const std::string& up) {
   const size_t spectrum = up.find("SPECTRUM");
   if (spectrum != std::string::npos && spectrum == up.find("SPECTRUMID")) return true;
-  if (Holds(up, "\"SPECTRUM\"")) return true;
+  if (Contains(up, "\"SPECTRUM\"")) return true;
   if (HoldsAfterFirst(up, "RAWSPECTRUMSTART") || HoldsAfterFirst(up, "RAWSPECTRUMSTOP")) return true;
-  if (Holds(up, "SPECTRUM DETECTOR=\"NEUTRON") || Holds(up, "SPECTRUM DETECTOR=\"GMTUBE")) return true;
-  return Holds(up, "SPECTRUM DETECTOR=\"") && HoldsAfterFirst(up, "N\" SAMPLENUMBER");
+  if (Contains(up, "SPECTRUM DETECTOR=\"NEUTRON") || Contains(up, "SPECTRUM DETECTOR=\"GMTUBE")) return true;
+  return Contains(up, "SPECTRUM DETECTOR=\"") && HoldsAfterFirst(up, "N\" SAMPLENUMBER");
 }
