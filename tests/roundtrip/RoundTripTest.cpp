@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct RoundTripRow {
   unsigned compared;
   double tolerance;  // relative, for the digits the format's text keeps
 };
+
+// The row by its name in the test list.
+void PrintTo(const RoundTripRow& row, std::ostream* out) { *out << row.name; }
 
 // A peak on a falling background, 256 channels, a quadratic calibration.
 Spectrum PeakOnBackground() {
