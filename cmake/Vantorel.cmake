@@ -68,11 +68,12 @@ function(vantorel_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
-# vantorel_fuzz_target(<name> SOURCES <files>... LIBS <logic targets>... SEEDS <folder>)
-# A libFuzzer program over a reader's claim and read.  Built only in the fuzz configuration
-# (clang, sanitizers, no Qt); scripts/test runs each one briefly from its seed folder.
+# vantorel_fuzz_target(<program> SOURCES <files>... LIBS <logic targets>... SEEDS <folders>...
+#                      [DEFINES <definitions>...])
+# A libFuzzer program.  Built only in the fuzz configuration (clang, sanitizers, no Qt);
+# scripts/test runs each one briefly from its seed folders (paths from the checkout's top).
 function(vantorel_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS;DEFINES" ${ARGN})
   if(NOT VANTOREL_FUZZ)
     return()
   endif()
@@ -80,7 +81,52 @@ function(vantorel_fuzz_target name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   # scripts/test reads this list to know which programs to run and from which seeds.
-  file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${name} ${ARG_SEEDS}\n")
+  list(JOIN ARG_SEEDS " " seeds)
+  file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${name} ${seeds}\n")
+endfunction()
+
+# vantorel_fuzz(<name> LIBS <logic targets>... [SEEDS <folders>...] [SOURCES <files>...]
+#               [DEFINES <definitions>...] [READER_SEEDS])
+# The short form: program fuzz_<name> from tests/fuzz/fuzz_<name>.cpp, seeds from
+# tests/fixtures/fuzz/<name> unless SEEDS names other folders there.  READER_SEEDS adds the seed
+# folders to those of fuzz_every_reader.
+function(vantorel_fuzz name)
+  cmake_parse_arguments(ARG "READER_SEEDS" "" "LIBS;SEEDS;DEFINES;SOURCES" ${ARGN})
+  if(NOT ARG_SEEDS)
+    set(ARG_SEEDS ${name})
+  endif()
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES "${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_${name}.cpp")
+  endif()
+  if(ARG_READER_SEEDS)
+    set_property(GLOBAL APPEND PROPERTY VANTOREL_READER_FUZZ_SEEDS ${ARG_SEEDS})
+  endif()
+  list(TRANSFORM ARG_SEEDS PREPEND "tests/fixtures/fuzz/")
+  vantorel_fuzz_target(fuzz_${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} SEEDS ${ARG_SEEDS} DEFINES ${ARG_DEFINES})
+endfunction()
+
+# vantorel_reader_fuzz(<name> READER <SpectrumReader member> [MODES INFO SUM SECOND]
+#                      [EXTENSION <.ext>] [SEEDS <folder>])
+# A reader's fuzz target, program fuzz_<name>: tests/fuzz/fuzz_reader.cpp compiled for that member.
+# MODES names the optional modes the reader answers (READER_INFO, READER_READ_FOR_SUM, the
+# second-spectrum open and read); the input file is named "input.dat" unless EXTENSION says
+# otherwise.  The seed folder (tests/fixtures/fuzz/<name> unless SEEDS says otherwise) also feeds
+# fuzz_every_reader.
+function(vantorel_reader_fuzz name)
+  cmake_parse_arguments(ARG "" "READER;EXTENSION" "MODES;SEEDS" ${ARGN})
+  set(defines "VANTOREL_FUZZ_READER=${ARG_READER}")
+  if(ARG_EXTENSION)
+    list(APPEND defines "VANTOREL_FUZZ_EXTENSION=\"${ARG_EXTENSION}\"")
+  endif()
+  foreach(mode IN LISTS ARG_MODES)
+    if(NOT mode MATCHES "^(INFO|SUM|SECOND)$")
+      message(FATAL_ERROR "vantorel_reader_fuzz(${name}): unknown mode ${mode}")
+    endif()
+    list(APPEND defines "VANTOREL_FUZZ_${mode}=1")
+  endforeach()
+  vantorel_fuzz(${name} SOURCES "${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_reader.cpp" LIBS vantorel_load
+                SEEDS ${ARG_SEEDS} DEFINES ${defines} READER_SEEDS)
 endfunction()

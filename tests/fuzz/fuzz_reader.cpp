@@ -1,0 +1,72 @@
+// One reader over arbitrary bytes, the way its callers use it: the loader's detection, READER_INFO
+// where the reader has it, the record scan and the first, second and last records read and
+// installed; where the reader answers them, the first record read for a chart sum, and the same
+// bytes opened and read as a second spectrum.
+//
+// Compiled once per reader by vantorel_reader_fuzz (cmake/Vantorel.cmake), which defines:
+//   VANTOREL_FUZZ_READER     the SpectrumReader member, e.g. ReadIaeaSpeFile
+//   VANTOREL_FUZZ_EXTENSION  the input file's extension, e.g. ".spe"
+//   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND  1 for the optional modes it answers
+// Only the reader kit is included, never the reader's own header, so a reader may move between
+// folders without touching its fuzz target.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "fuzz/ReaderMemberCall.h"
+#include "load/ReadResult.h"
+#include "load/ReaderFuzzDriver.h"
+#include "load/SpectrumReader.h"
+
+#ifndef VANTOREL_FUZZ_READER
+#error "VANTOREL_FUZZ_READER names the SpectrumReader member to fuzz"
+#endif
+#ifndef VANTOREL_FUZZ_EXTENSION
+#define VANTOREL_FUZZ_EXTENSION ".dat"
+#endif
+#ifndef VANTOREL_FUZZ_INFO
+#define VANTOREL_FUZZ_INFO 0
+#endif
+#ifndef VANTOREL_FUZZ_SUM
+#define VANTOREL_FUZZ_SUM 0
+#endif
+#ifndef VANTOREL_FUZZ_SECOND
+#define VANTOREL_FUZZ_SECOND 0
+#endif
+
+namespace {
+
+int Call(int mode, int record, int64_t position, const std::string& path, const std::string& device) {
+  return CallReaderMember(&SpectrumReader::VANTOREL_FUZZ_READER, mode, record, position, path, device);
+}
+
+// The record read for a chart sum, on what the loader's run left.
+void ReadForSum() {
+  if (g_RecordCount > 0) Call(READER_READ_FOR_SUM, 1, g_RecordPositions.Get(1), g_CurrentFilePath, g_FileDevicePath);
+}
+
+// The bytes as a second spectrum: its own detection, device path, open and reads.
+void ReadAsSecondSpectrum(const uint8_t* data, size_t size) {
+  const std::string path = WriteReaderFuzzInput(data, size, VANTOREL_FUZZ_EXTENSION);
+  if (path.empty() || Call(READER_DETECT, 0, 0, path, "") != 1) return;
+  if (VANTOREL_FUZZ_INFO) Call(READER_INFO, 0, 0, path, "");
+  const std::string device = VANTOREL_FUZZ_INFO ? g_ReadDevicePath : "";
+  const int count = Call(READER_OPEN_SECOND, 0, 0, path, device);
+  if (count <= 0) return;
+  for (int record : std::set<int>{1, count}) {
+    Call(READER_READ_SECOND, record, g_ScanRecordPositions.Get(record), path, device);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzReaderOptions options;
+  options.extension = VANTOREL_FUZZ_EXTENSION;
+  options.hasInfo = VANTOREL_FUZZ_INFO;
+  FuzzReader(data, size, &SpectrumReader::VANTOREL_FUZZ_READER, options);
+  if (VANTOREL_FUZZ_SUM) ReadForSum();
+  if (VANTOREL_FUZZ_SECOND) ReadAsSecondSpectrum(data, size);
+  return 0;
+}
