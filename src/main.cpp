@@ -1,8 +1,8 @@
 // Vantorel: opens the main window and runs it until it closes.
 #include <QApplication>
 
-#include "app/shell/CommandLine.h"
-#include "app/shell/MainWindowClose.h"
+#include "shell/CommandLine.h"
+#include "shell/MainWindowClose.h"
 #include "app/ui/CVantorelDlg.h"
 #include "platform/qt/QtApplication.h"
 

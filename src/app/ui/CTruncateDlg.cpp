@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/shell/RemainingCommands.h"
+#include "shell/RemainingCommands.h"
 #include "calibration/NeighbourStores.h"
 #include "platform/Numbers.h"
 #include "plot/LaterStores.h"

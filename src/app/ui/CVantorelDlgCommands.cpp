@@ -1,6 +1,6 @@
 // The main window's preference and colour commands, the Reachback and Help menus, and the
 // remaining commands: count-rate chart, Batch Processor, Truncate, the sigma strip's spin and the
-// focus handlers of the offset and gain edits.  What each does is logic (app/shell/Preferences.h,
+// focus handlers of the offset and gain edits.  What each does is logic (shell/Preferences.h,
 // ColourPreferences.h, Reachback.h, RemainingCommands.h); this file builds the menus, routes the
 // events and backs the logic's dialogs with the Qt ones.
 #include <QAction>
@@ -12,10 +12,10 @@
 #include <QScrollBar>
 
 #include "app/StartupConfig.h"
-#include "app/shell/ColourPreferences.h"
-#include "app/shell/Preferences.h"
-#include "app/shell/Reachback.h"
-#include "app/shell/RemainingCommands.h"
+#include "shell/ColourPreferences.h"
+#include "shell/Preferences.h"
+#include "shell/Reachback.h"
+#include "shell/RemainingCommands.h"
 #include "app/ui/CAdvancedOptionsDlg.h"
 #include "app/ui/CReachbackDlgs.h"
 #include "app/ui/CSelectColorsDlg.h"

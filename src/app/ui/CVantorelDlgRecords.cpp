@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "app/shell/PluginKitRecords.h"
+#include "shell/PluginKitRecords.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/MainTabPage.h"
 #include "load/EnterKey.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/shell/MainWindowClose.h"
+#include "shell/MainWindowClose.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Reachback.h"
+#include "shell/Reachback.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
-#include "app/shell/KeysAndToggles.h"
+#include "shell/KeysAndToggles.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
 #include "plot/PlotMouse.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Preferences.h"
+#include "shell/Preferences.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #include "app/StandInCalls.h"
 #include "app/Undo.h"
-#include "app/shell/KeysAndToggles.h"
+#include "shell/KeysAndToggles.h"
 #include "load/LaterServices.h"
 #include "nuclides/EnergySearchPage.h"
 #include "platform/Numbers.h"

@@ -1,4 +1,4 @@
-#include "app/shell/MainWindowClose.h"
+#include "shell/MainWindowClose.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
-#include "app/shell/PluginKitRecords.h"
+#include "shell/PluginKitRecords.h"
 #include "calibration/CalibrationPage.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/HostServices.h"

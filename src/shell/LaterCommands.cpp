@@ -1,4 +1,4 @@
-#include "app/shell/LaterCommands.h"
+#include "shell/LaterCommands.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/shell/PluginKitRecords.h"
+#include "shell/PluginKitRecords.h"
 
 #include "app/StandInCalls.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/RemainingCommands.h"
+#include "shell/RemainingCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
-#include "app/shell/LaterCommands.h"
+#include "shell/LaterCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/NeighbourStores.h"
 #include "load/EnterKey.h"

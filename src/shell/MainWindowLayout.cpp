@@ -1,4 +1,4 @@
-#include "app/shell/MainWindowLayout.h"
+#include "shell/MainWindowLayout.h"
 
 #include <algorithm>
 #include <span>

@@ -6,7 +6,7 @@
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
-#include "app/shell/KeysAndToggles.h"
+#include "shell/KeysAndToggles.h"
 #include "load/LoadSpectrumFile.h"
 
 void OpenRecentFile(int k) {

@@ -1,7 +1,7 @@
-#include "app/shell/ColourPreferences.h"
+#include "shell/ColourPreferences.h"
 
 #include "app/MainState.h"
-#include "app/shell/KeysAndToggles.h"
+#include "shell/KeysAndToggles.h"
 #include "load/FileParameters.h"
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"

@@ -1,4 +1,4 @@
-#include "app/shell/MainTimer.h"
+#include "shell/MainTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
-#include "app/shell/CommandLine.h"
+#include "shell/CommandLine.h"
 #include "load/DropFiles.h"
 #include "peaks/FoundPeaks.h"
 #include "platform/Files.h"

@@ -10,7 +10,7 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/WindowPositions.h"
-#include "app/shell/MainWindowClose.h"
+#include "shell/MainWindowClose.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"

@@ -6,7 +6,7 @@
 #include "app/HotKeys.h"
 #include "app/MainTemplateSample.h"
 #include "app/MainWindowControls.h"
-#include "app/shell/MainWindowLayout.h"
+#include "shell/MainWindowLayout.h"
 #include "calibration/CalibrationStore.h"
 #include "load/SpectrumDefaults.h"
 #include "plot/LaterStores.h"

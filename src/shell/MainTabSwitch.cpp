@@ -1,11 +1,11 @@
-#include "app/shell/MainTabSwitch.h"
+#include "shell/MainTabSwitch.h"
 
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
-#include "app/shell/MainWindowLayout.h"
+#include "shell/MainWindowLayout.h"
 #include "calibration/CalibrationPage.h"
 #include "platform/HostServices.h"
 #include "plot/LaterStores.h"

@@ -1,11 +1,11 @@
-#include "app/shell/MainTimer.h"
+#include "shell/MainTimer.h"
 
 #include "app/MainState.h"
 #include "app/ProcessExit.h"
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
-#include "app/shell/CommandLine.h"
+#include "shell/CommandLine.h"
 #include "calibration/CalibrationPage.h"
 #include "load/DropFiles.h"
 #include "nuclides/DataLibraries.h"
