@@ -1,7 +1,7 @@
 // The analyst's way into the 25 stored calibration slots: StoreCurrentCalibration, which runs the
 // " Stored Calibration Settings" dialog and saves the slots after a change, and what that dialog
 // and its " Store Current Calibration" description dialog decide, as plain functions.  The dialogs
-// themselves (calibration/ui) are installed as the store-dialog runner (CalibrationWindow.h).
+// themselves (calibration/ui) install their runner with SetStoreDialogRunner; tests script it.
 #pragma once
 
 #include <string>
@@ -22,6 +22,11 @@ extern int g_StoreDialogComboEmptyItem;
 extern int g_StoredSlotJustStored;
 // The description being edited: input and output of the description dialog.
 extern std::string g_StoreDescription;
+
+// Installs the function that shows the store dialog (nullptr removes it); RunStoreDialog runs it
+// and does nothing when none is installed.
+void SetStoreDialogRunner(int (*runner)());
+void RunStoreDialog();
 
 // Runs the store dialog, then saves the slots, rebuilds combo 1004 and the caption rows after a
 // change, and reports a store.

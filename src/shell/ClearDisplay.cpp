@@ -137,22 +137,12 @@ void FreeModuleFile() {
   g_ModuleFileLoaded = 0;
 }
 
-// Registering the hot keys means the main window is active again: a document opened meanwhile no
-// longer holds the mouse away from the plot.
-void ClearShellDocumentFlag() { g_ShellDocumentOpen = 0; }
 
 }  // namespace
 
-void InstallKeysAndToggles(MainTabs* tabs) {
-  s_tabs = tabs;
-  if (tabs != nullptr) {
-    SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
-    SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
-  } else {
-    SetDisplayCommandHandlers(nullptr, nullptr);
-    SetHotKeysRegisteredObserver(nullptr);
-  }
-}
+void InstallKeysAndToggles(MainTabs* tabs) { s_tabs = tabs; }
+
+void ClearShellDocumentFlag() { g_ShellDocumentOpen = 0; }
 
 void ClearDisplay() {
   g_AnimateChanges = 0;

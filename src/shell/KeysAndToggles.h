@@ -6,9 +6,13 @@
 
 class MainTabs;
 
-// Installs Clear Display and the marker-line toggle behind the loader's calls of them, and the
-// tab control that Clear Display switches back to page 1 (nullptr: none).
+// The tab control that Clear Display switches back to page 1 (nullptr: none).  The loader reaches
+// Clear Display and the marker-line toggle through InstallUpcalls.
 void InstallKeysAndToggles(MainTabs* tabs);
+
+// Registering the hot keys means the main window is active again: a document opened meanwhile no
+// longer holds the mouse away from the plot (the hot keys' registration observer).
+void ClearShellDocumentFlag();
 
 // ---- Focus -------------------------------------------------------------------------------------
 

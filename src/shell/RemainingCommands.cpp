@@ -292,7 +292,3 @@ void OnGainEditKillFocus() {
 
 ModelessWindow* g_SumPeakToolDlg = nullptr;
 void ClearSumPeakToolPointer() { g_SumPeakToolDlg = nullptr; }
-
-void InstallRemainingCommands(bool install) {
-  SetCountRateChartOpener(install ? &OpenCountRateChartWindows : nullptr);
-}

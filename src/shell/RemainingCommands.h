@@ -91,7 +91,7 @@ struct ChartPlacementInput {
 void SetChartPlacementSource(std::function<ChartPlacementInput()> source);
 
 // Places and makes the chart window and, for portal files, the layout window.  The loader's
-// OpenCountRateChart comes here once the window installs it (InstallRemainingCommands).
+// OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
 void OpenCountRateChartWindows();
 // Menu 32807.
 void OnCountRateChart();
@@ -129,6 +129,3 @@ void OnGainEditKillFocus();
 // The open sum-peak / escape-peak tool window (null when closed); the tool clears it as it closes.
 extern ModelessWindow* g_SumPeakToolDlg;
 void ClearSumPeakToolPointer();
-
-// Puts OpenCountRateChartWindows behind the loader's OpenCountRateChart (nullptr takes it away).
-void InstallRemainingCommands(bool install);

@@ -12,6 +12,7 @@
 #include "shell/KeysAndToggles.h"
 #include "shell/LaterCommands.h"
 #include "shell/MainTabSwitch.h"
+#include "shell/Upcalls.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
@@ -73,6 +74,7 @@ class KeysAndToggles : public PlotFixture {
   void TearDown() override {
     SetMarkerWindowMaker(nullptr);
     InstallKeysAndToggles(nullptr);
+    RemoveUpcalls();
     if (g_MarkerLinesDlg != nullptr) delete g_MarkerLinesDlg;
     g_MarkerLinesDlg = nullptr;
     g_MarkerWindowOpen = 0;
@@ -315,6 +317,7 @@ TEST_F(KeysAndToggles, ThreeQuickTimeIntervalPressesTurnTheDisplayOn) {
 
 TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   FakeTabs tabs;
+  InstallUpcalls();
   InstallKeysAndToggles(&tabs);
   SetMarkerWindowMaker(&FakeCalculator::Make);
   g_SpectrumLoaded = 1;

@@ -15,6 +15,7 @@
 #include "shell/Preferences.h"
 #include "shell/Reachback.h"
 #include "shell/RemainingCommands.h"
+#include "shell/Upcalls.h"
 #include "app/ColourScheme.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LaterServices.h"
@@ -429,7 +430,7 @@ class FakeLayout : public CShowDetDlg {
 class CountRateChart : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallRemainingCommands(true);
+    InstallUpcalls();
     SetChartPlacementSource([] { return ChartPlacementInput{platform::Rect{1500, 100, 1900, 400}, 1920}; });
     s_windowCalls.clear();
     g_ChartOpen = g_LayoutOpen = g_LayoutMinimised = g_ChartMinimised = 0;
@@ -449,7 +450,7 @@ class CountRateChart : public ::testing::Test {
     g_ProfileChartEnabled = 0;
     SetChartWindowMakers({});
     SetChartPlacementSource(nullptr);
-    InstallRemainingCommands(false);
+    RemoveUpcalls();
   }
   static void WithWindows() {
     SetChartWindowMakers({[] { return static_cast<CTimePlotDlg*>(new FakeChart); },

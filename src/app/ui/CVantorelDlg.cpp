@@ -215,12 +215,9 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   host_->SetMessageSink([this](const std::string& line) { AddMessageLine(line); });
   platform::SetHost(host_.get());
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
-  // The loader sits below the batch engine and the desktop services: hand it both.
-  SetBatchRunner(&RunBatchOperation);
   setAcceptDrops(true);
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
   SetFileInfoWindows(fileInfo_.get());
-  SetDocumentOpener(&platform::qt::OpenDocument);
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
   SetMainWindowFrame(this);

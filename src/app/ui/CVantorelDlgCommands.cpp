@@ -133,7 +133,6 @@ void CVantorelDlg::SetupRemainingCommands() {
     input.virtualScreenWidth = screen != nullptr ? screen->virtualGeometry().right() + 1 : 1280;
     return input;
   });
-  InstallRemainingCommands(true);
 
   if (auto* spin = qobject_cast<QScrollBar*>(Control(kSigmaSpinId))) {
     connect(spin, &QScrollBar::actionTriggered, this, [this, spin](int action) {
@@ -158,7 +157,6 @@ void CVantorelDlg::TeardownRemainingCommands() {
   // The edits lose the focus while the window is taken down: nobody is to hear of it.
   delete s_focusFilter;
   s_focusFilter = nullptr;
-  InstallRemainingCommands(false);
   SetChartPlacementSource(nullptr);
   SetTruncateDialogRunner(nullptr);
   SetReachbackDialogRunners(nullptr, nullptr);

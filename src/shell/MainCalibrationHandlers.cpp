@@ -1,4 +1,4 @@
-#include "calibration/ui/MainCalibrationHandlers.h"
+#include "shell/MainCalibrationHandlers.h"
 
 #include <algorithm>
 #include <span>
@@ -20,8 +20,6 @@
 #include "calibration/OffsetGainSliders.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
-#include "calibration/ui/CPeakEnergyDlg.h"
-#include "calibration/ui/CStoreCalibrationDlg.h"
 #include "load/CalibrationChoice.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
@@ -297,9 +295,9 @@ const char kCalvPatterns[] = "*.CALv";
 
 }  // namespace
 
-// ---- Installation ------------------------------------------------------------------------------------
+// ---- Services ----------------------------------------------------------------------------------------
 
-void InstallMainCalibrationHandlers() {
+CalibrationWindowServices MainCalibrationServices() {
   CalibrationWindowServices services;
   services.undoSuppressed = &UndoSuppressed;
   services.spectrumLoaded = &SpectrumShown;
@@ -308,9 +306,7 @@ void InstallMainCalibrationHandlers() {
   services.focusMainWindow = &FocusWindow;
   services.showStatusText = &StatusText;
   services.importCalibration = &ImportCalibrationCommand;
-  services.runStoreDialog = &RunStoreCalibrationDialog;
-  SetCalibrationWindowServices(services);
-  SetLinePickerRunner(&RunPeakEnergyDialog);
+  return services;
 }
 
 // ---- Combo 1004 --------------------------------------------------------------------------------------

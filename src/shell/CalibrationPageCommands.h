@@ -1,19 +1,19 @@
 // The calibration page's handlers and the calibration changes it drives, as plain functions over
 // the stores: the page (CMainTab4Dlg) only forwards its controls' notifications here and shows what
 // these write through PageView().  They reach the plot, the loader's record table and the found
-// peaks, so they build with the page rather than into the calibration library, which installs them
-// through InstallCalibrationPage.
+// peaks, so they live in the shell rather than in the calibration library; InstallUpcalls hands
+// them to it.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "calibration/CalibrationEntry.h"
+#include "calibration/CalibrationPage.h"
 
-// Makes the calls of calibration/CalibrationPage.h run the functions below.
-void InstallCalibrationPage();
-// Puts the stand-ins back (tests).
-void UninstallCalibrationPage();
+// The table that makes the calls of calibration/CalibrationPage.h run the functions below
+// (installed with InstallCalibrationPageActions; nullptr puts the stand-ins back).
+const CalibrationPageActions& CalibrationPageCommandActions();
 
 // The page's own state beside its controls.
 struct CalibrationPageState {

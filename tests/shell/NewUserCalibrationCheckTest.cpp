@@ -10,7 +10,7 @@
 #include "calibration/CalibrationWindow.h"
 #include "calibration/EnergyConversion.h"
 #include "calibration/LinePickerModel.h"
-#include "calibration/ui/MainCalibrationHandlers.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "load/LoadTestSupport.h"
 
 namespace {
@@ -19,7 +19,7 @@ class NewUserCalibrationCheck : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    InstallMainCalibrationHandlers();
+    SetCalibrationWindowServices(MainCalibrationServices());
     BuildCalibrationSourceTable(BuiltInCalibrationRows(), kBuiltInCalibrationRowCount);
     for (int& s : g_CalibrationSources.selected) s = 0;
     g_CalibLinesShown = 0;

@@ -18,7 +18,7 @@
 #include "calibration/CalibrationPointTable.h"
 #include "calibration/CalibrationTestSupport.h"
 #include "calibration/LinePicker.h"
-#include "calibration/ui/CalibrationPageCommands.h"
+#include "shell/CalibrationPageCommands.h"
 #include "plot/PlotServices.h"
 
 // What one re-plot of the primary drew.
@@ -38,7 +38,7 @@ class CalibrationPageTest : public CalibrationTest {
  protected:
   CalibrationPageTest() : plotHostScope_(plotHost_) {
     previousView_ = SetCalibrationPageView(&view_);
-    InstallCalibrationPage();
+    InstallCalibrationPageActions(&CalibrationPageCommandActions());
     SetPlotClock([this] { return now_ += 7; });
     SetCalibrationReplotObserver(
         [this] { replots_.push_back(ReplotFrame{g_PrimaryCalibration.Polynomial(), g_PrimaryCalibration.form}); });
@@ -65,7 +65,7 @@ class CalibrationPageTest : public CalibrationTest {
     SetLinePickerRunner(nullptr);
     SetCalibrationReplotObserver({});
     SetPlotClock({});
-    UninstallCalibrationPage();
+    InstallCalibrationPageActions(nullptr);
     SetCalibrationPageView(previousView_);
     ResetPageStores();
     g_AplotState = AplotState();

@@ -1,4 +1,4 @@
-#include "calibration/ui/CalibrationPageCommands.h"
+#include "shell/CalibrationPageCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -799,9 +799,7 @@ const CalibrationPageActions kActions = [] {
 
 }  // namespace
 
-void InstallCalibrationPage() { InstallCalibrationPageActions(&kActions); }
-
-void UninstallCalibrationPage() { InstallCalibrationPageActions(nullptr); }
+const CalibrationPageActions& CalibrationPageCommandActions() { return kActions; }
 
 void SetCalibrationReplotObserver(std::function<void()> observer) { s_replotObserver = std::move(observer); }
 

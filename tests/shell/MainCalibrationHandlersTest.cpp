@@ -12,7 +12,7 @@
 #include "calibration/OffsetGainSliders.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
-#include "calibration/ui/MainCalibrationHandlers.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "load/CalibrationChoice.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
@@ -30,10 +30,8 @@ class MainCalibrationHandlersTest : public CalibrationTest {
  protected:
   MainCalibrationHandlersTest() : plotScope_(plot_) {
     InitPlotBox(100, 50, 700, 450, 0);
-    InstallMainCalibrationHandlers();
-    CalibrationWindowServices services = CalibrationWindow();
-    services.runStoreDialog = [] { return 1; };  // the analyst closes it at once
-    SetCalibrationWindowServices(services);
+    SetCalibrationWindowServices(MainCalibrationServices());
+    SetStoreDialogRunner([] { return 1; });  // the analyst closes it at once
     g_Busy = 0;
     g_SpectrumLoaded = 1;
     g_DisplaySlot = 1;
@@ -65,6 +63,7 @@ class MainCalibrationHandlersTest : public CalibrationTest {
   }
   ~MainCalibrationHandlersTest() override {
     SetCalibrationWindowServices(CalibrationWindowServices{});
+    SetStoreDialogRunner(nullptr);
     g_SpectrumLoaded = 0;
     g_DisplaySlot = 0;
     g_UseLoaderPath = 0;

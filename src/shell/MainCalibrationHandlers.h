@@ -1,14 +1,17 @@
 // The main window's calibration handlers that reach the plot and the loader: combo 1004 "Stored
 // Calibration Parameters", the offset and gain sliders, the CALv export and import.  They hold no
 // window code: the main window (CVantorelDlg) forwards its notifications here, and tests call them
-// directly.  They live with the dialogs because they sit above every logic library.
+// directly.  They live in the shell because they call the plot and the loader above calibration;
+// the two dialogs they open are reached through runners (RunLinePicker, RunStoreDialog).
 #pragma once
 
 #include <string>
 
-// Installs the calibration controls' services (CalibrationWindow.h), the line picker and the
-// store dialog; the main window calls it once when it starts.
-void InstallMainCalibrationHandlers();
+#include "calibration/CalibrationWindow.h"
+
+// The services the calibration library's window controls need from above (CalibrationWindow.h);
+// InstallUpcalls installs them.
+CalibrationWindowServices MainCalibrationServices();
 
 // CBN_SELCHANGE of combo 1004 with the newly selected item: 0 toggles the channel axis, 1 the
 // file's calibration, 2 .. 26 stored slots 0 .. 24.

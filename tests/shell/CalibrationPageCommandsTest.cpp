@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "calibration/ui/CalibrationPageTestSupport.h"
+#include "shell/CalibrationPageTestSupport.h"
 #include "calibration/EnergyConversion.h"
 #include "load/ReadResult.h"
 
