@@ -1,6 +1,11 @@
 #include "app/CProgressBarDlg.h"
 
 CProgressBarDlg* g_ProgressDialog = nullptr;
+
+void CloseProgressWindow() {
+  delete g_ProgressDialog;
+  g_ProgressDialog = nullptr;
+}
 platform::Point g_ProgressPos;
 
 namespace {

@@ -1,6 +1,6 @@
 // The small modeless "Loading..." window with one bar, stepped in percent by long operations.
-// Callers create it only while g_ProgressDialog is null, keep it there, step it, and delete it
-// (setting the pointer back to null) when they finish, whether they succeeded or not.
+// Callers create it only while g_ProgressDialog is null, keep it there, step it, and close it
+// with CloseProgressWindow when they finish, whether they succeeded or not.
 #pragma once
 
 #include <memory>
@@ -29,5 +29,7 @@ class CProgressBarDlg {
 
 // The one live progress window, or null.
 extern CProgressBarDlg* g_ProgressDialog;
+// Deletes the live progress window, if any, and sets g_ProgressDialog back to null.
+void CloseProgressWindow();
 // A screen point to place the next window near (0,0 = centre it on the main window).
 extern platform::Point g_ProgressPos;
