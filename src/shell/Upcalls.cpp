@@ -9,6 +9,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
+#include "load/RecordNavigation.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "plot/PrintPage.h"
@@ -17,6 +18,7 @@
 #include "shell/MainWindowClose.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/PictureSources.h"
+#include "shell/PluginKitRecords.h"
 #include "shell/RemainingCommands.h"
 #include "writers/Batch.h"
 
@@ -37,6 +39,12 @@ void InstallUpcalls() {
   plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
+
+  // Records of a file a plug-in kit reader loaded are read through the shell's kit records.
+  RecordSources sources = CurrentRecordSources();
+  sources.kitFile = &g_QsrFile;
+  sources.kitRecord = &g_QsrRecord;
+  SetRecordSources(sources);
 }
 
 void RemoveUpcalls() {
@@ -53,4 +61,8 @@ void RemoveUpcalls() {
   plot.eraseHighlightedRoi = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
+  RecordSources sources = CurrentRecordSources();
+  sources.kitFile = nullptr;  // back to the loader's own
+  sources.kitRecord = nullptr;
+  SetRecordSources(sources);
 }

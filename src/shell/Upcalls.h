@@ -15,7 +15,8 @@
 //  - the calibration page's commands (InstallCalibrationPageActions),
 //  - the plot input's services of the loader and the shell (PlotInput()),
 //  - the plot picture's and printed page's views of the loaded file (SetPictureFileInfoSource,
-//    SetPrintPageInputsSource).
+//    SetPrintPageInputsSource),
+//  - the loader's plug-in kit records (SetRecordSources: the shell's g_QsrFile, g_QsrRecord).
 void InstallUpcalls();
 
 // Puts every hook above back to its empty state, for tests that wired the program for a while.
