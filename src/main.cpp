@@ -1,14 +1,18 @@
 // Vantorel: opens the main window and runs it until it closes.
 #include <QApplication>
 
-#include "app/shell/CommandLine.h"
-#include "app/shell/MainWindowClose.h"
+#include "shell/CommandLine.h"
+#include "shell/MainWindowClose.h"
+#include "shell/Upcalls.h"
 #include "app/ui/CVantorelDlg.h"
+#include "app/ui/DialogRunners.h"
 #include "platform/qt/QtApplication.h"
 
 int main(int argc, char** argv) {
   auto app = platform::qt::InitApplication(argc, argv);
   SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
+  InstallUpcalls();
+  InstallDialogRunners();
   {
     CVantorelDlg dialog;
     dialog.show();

@@ -1,5 +1,10 @@
 #include "app/CProgressBarDlg.h"
 
+void CloseProgressWindow() {
+  delete g_ProgressDialog;
+  g_ProgressDialog = nullptr;
+}
+
 namespace {
 int s_lastPosition = 0;
 }

@@ -1,6 +1,6 @@
 // The small modeless "Loading..." window with one bar, stepped in percent by long operations.
-// Callers create it only while g_ProgressDialog is null, keep it there, step it, and delete it
-// (setting the pointer back to null) when they finish, whether they succeeded or not.
+// Callers create it only while g_ProgressDialog is null, keep it there, step it, and close it
+// with CloseProgressWindow when they finish, whether they succeeded or not.
 #pragma once
 
 #include <memory>
@@ -28,3 +28,5 @@ class CProgressBarDlg {
   std::unique_ptr<platform::ProgressWindow> window_;
 };
 
+// Deletes the live progress window, if any, and sets g_ProgressDialog back to null.
+void CloseProgressWindow();

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -17,10 +18,20 @@ void ShowSystemErrorBox(int code, const std::string& caption, const std::string&
 
 void PostMessageLine(const std::string& line) { platform::Host().PostMessageLine(line); }
 
+namespace {
+WaitHook g_waitHook;
+}  // namespace
+
+WaitHook SetWaitHook(WaitHook hook) { return std::exchange(g_waitHook, std::move(hook)); }
+
 void WaitTicks(int n) {
   if (n <= 0) return;
   const int64_t start = platform::NowMs();
   platform::Host().RepaintNow();
+  if (g_waitHook) {
+    g_waitHook(n);
+    return;
+  }
   // Sleep in short slices rather than spin: the wait is measured on the wall clock either way.
   for (;;) {
     const int64_t left = n - (platform::NowMs() - start);

@@ -15,8 +15,14 @@ void ShowSystemErrorBox(int code, const std::string& caption, const std::string&
 void PostMessageLine(const std::string& line);
 
 // Waits n milliseconds of wall-clock time.  The windows whose contents changed are painted
-// first, so an animation step shows; no other command runs meanwhile.
+// first, so an animation step shows; no other command runs meanwhile.  The waiting itself goes
+// through the wait hook when one is installed.
 void WaitTicks(int n);
+// Replaces the waiting part of WaitTicks (called with n > 0, after the repaint); nullptr puts the
+// wall-clock wait back.  Tests install one that records the waits without sleeping
+// (tests/support/NoWaitGuard.h).  Returns the previous hook.
+using WaitHook = std::function<void(int ms)>;
+WaitHook SetWaitHook(WaitHook hook);
 
 // Centres `text` in the main window's title (the loader shows the file name this way).  The
 // main window installs the handler that does it; without one the call does nothing.

@@ -14,7 +14,6 @@ struct CalibrationWindowServices {
   void (*focusMainWindow)() = nullptr;                   // the plot keys take the focus
   void (*showStatusText)(const std::string&) = nullptr;  // ShowPlotStatusText
   void (*importCalibration)() = nullptr;                 // the CALv import of the window layer
-  int (*runStoreDialog)() = nullptr;                     // " Stored Calibration Settings", modal
 };
 
 // Installs the services (a copy is kept); a default-constructed value removes them.

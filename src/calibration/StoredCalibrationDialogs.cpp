@@ -185,10 +185,20 @@ bool ClearStoredSlot(int s) {
   return true;
 }
 
+namespace {
+int (*g_storeDialogRunner)() = nullptr;
+}  // namespace
+
+void SetStoreDialogRunner(int (*runner)()) { g_storeDialogRunner = runner; }
+
+void RunStoreDialog() {
+  if (g_storeDialogRunner != nullptr) g_storeDialogRunner();
+}
+
 void StoreCurrentCalibration() {
   g_StoreDialogPreselect = 1;
   g_StoreDialogOutcome = 0;
-  if (CalibrationWindow().runStoreDialog) CalibrationWindow().runStoreDialog();
+  RunStoreDialog();
   if (g_StoreDialogOutcome > 0) {
     SaveStoredCalibrations();
     MainWindowControls& controls = Controls();

@@ -1,7 +1,7 @@
 // The analyst's way into the 25 stored calibration slots: StoreCurrentCalibration, which runs the
 // " Stored Calibration Settings" dialog and saves the slots after a change, and what that dialog
 // and its " Store Current Calibration" description dialog decide, as plain functions.  The dialogs
-// themselves (calibration/ui) are installed as the store-dialog runner (CalibrationWindow.h).
+// themselves (calibration/ui) install their runner with SetStoreDialogRunner; tests script it.
 #pragma once
 
 #include <string>
@@ -9,6 +9,11 @@
 
 #include "calibration/CalibrationStore.h"
 #include "stores/CalibrationStores.h"
+
+// Installs the function that shows the store dialog (nullptr removes it); RunStoreDialog runs it
+// and does nothing when none is installed.
+void SetStoreDialogRunner(int (*runner)());
+void RunStoreDialog();
 
 // Runs the store dialog, then saves the slots, rebuilds combo 1004 and the caption rows after a
 // change, and reports a store.

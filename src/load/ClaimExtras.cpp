@@ -83,8 +83,7 @@ StepVerdict AskRsiBinning() {
   }
   if (g_ReadStatusCode != kTwoBinningsFound || g_BatchBinningChoice != 0) return StepVerdict::Continue;
 
-  delete g_ProgressDialog;
-  g_ProgressDialog = nullptr;
+  CloseProgressWindow();
   g_DataSetDialogMode = kBinningMode;
   if (g_DataSetChoiceMemory != 0 && g_LastDataSetDialogMode == kBinningMode) {
     g_DataSetChoice = g_DataSetChoiceMemory;
@@ -195,8 +194,7 @@ StepVerdict AskSurveyQuestion() {
   if (answer == 0) {
     g_FileDevicePath.clear();
     g_ProgressShowRecordText = 0;
-    delete g_ProgressDialog;
-    g_ProgressDialog = nullptr;
+    CloseProgressWindow();
     ResetDisplayForRefusal();
     return StepVerdict::Ended;
   }

@@ -62,8 +62,7 @@ StepVerdict N42KeepNuclides(ClaimContext&) {
   g_nuclidesAfterOpen = g_ReadReportedNuclides;
   // More records than the position table holds: the later ones share its last place.
   if (g_ReadStatusCode == 234) {
-    delete g_ProgressDialog;
-    g_ProgressDialog = nullptr;
+    CloseProgressWindow();
     platform::Host().MessageBox("File size exceeded Vantorel memory. Data will be truncated.\n\nPlease send copy of file to " +
                                     std::string(kSupportEmail) + ".",
                                 "Vantorel Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);

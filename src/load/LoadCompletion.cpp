@@ -264,8 +264,7 @@ std::string RefineDetectorLine(std::string line) {
 // ---- Steps of the completion ---------------------------------------------------------------------
 
 void CloseLoadWindows() {
-  delete g_ProgressDialog;
-  g_ProgressDialog = nullptr;
+  CloseProgressWindow();
   g_ProgressShowRecordText = 0;
   if (g_ShowLoadingText == 1) ShowPlotStatusText(kLoadingTextEraser);
 }

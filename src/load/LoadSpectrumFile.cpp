@@ -471,8 +471,7 @@ void ResetPerFileState() {
 // No reader took the file: the load ends with the refusal message.
 void FinishUnclaimedLoad(const std::string& refusal) {
   if (g_QuietLoad == 0) Warn(refusal, "File Load Error");
-  delete g_ProgressDialog;
-  g_ProgressDialog = nullptr;
+  CloseProgressWindow();
   if (!Quiet()) ResetSpectrumDefaults();
   g_Busy = 0;
   if (g_QuietLoad > 0) g_QuietLoad = -1;

@@ -65,11 +65,6 @@ std::span<const ProbeRow>& InstalledRows() {
   return rows;
 }
 
-void CloseProgressWindow() {
-  delete g_ProgressDialog;
-  g_ProgressDialog = nullptr;
-}
-
 bool ExtensionIs(const char* ending) {
   const std::string_view name = g_CurrentFileName;
   return name.size() >= 4 && platform::EqualsNoCase(name.substr(name.size() - 4), ending);

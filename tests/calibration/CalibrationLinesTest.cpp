@@ -8,6 +8,7 @@
 #include "calibration/CalibrationTestSupport.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "support/NoWaitGuard.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ TEST_F(CalibrationLines, RemovedUserLineLeavesEveryIdenticalRecord) {
 }
 
 TEST_F(CalibrationLines, FilesThatCannotBeWrittenLeaveTheListAsItWas) {
+  NoWaitGuard waits;
   StartUp();
   ASSERT_TRUE(platform::CreateFolder(Path(kCalibrationListAddName)));
   ASSERT_TRUE(platform::CreateFolder(Path(kCalibrationListSubName)));
@@ -298,6 +300,7 @@ TEST_F(CalibrationLines, FilesThatCannotBeWrittenLeaveTheListAsItWas) {
   EXPECT_FALSE(RemoveCalibrationLine(SortedIndexOf("Am-241", 'A')));  // retried once after 400 ms
   EXPECT_EQ(host_->LastText(), "Sorry!  Could not edit user calibration data!     " + report);
   EXPECT_EQ(RemovedCount(), 0);
+  EXPECT_EQ(waits.Waits(), std::vector<int>{400});
 
   // A user line whose file cannot be rewritten.
   Lib1CalibLines& t = g_Lib1CalibLines;

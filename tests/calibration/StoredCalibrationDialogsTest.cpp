@@ -27,6 +27,7 @@ class StoredCalibrationDialogsTest : public CalibrationTest {
   }
   ~StoredCalibrationDialogsTest() override {
     SetCalibrationWindowServices(CalibrationWindowServices{});
+    SetStoreDialogRunner(nullptr);
     s_dialog = nullptr;
   }
 
@@ -40,12 +41,10 @@ class StoredCalibrationDialogsTest : public CalibrationTest {
   static inline void (*s_dialog)() = nullptr;
   static void InstallDialog(void (*dialog)()) {
     s_dialog = dialog;
-    CalibrationWindowServices services;
-    services.runStoreDialog = [] {
+    SetStoreDialogRunner([] {
       if (s_dialog) s_dialog();
       return 1;
-    };
-    SetCalibrationWindowServices(services);
+    });
   }
 
   ControlsScope controls_;

@@ -1,11 +1,11 @@
 // " Advanced User Preferences": four tab pages of options over working copies
-// (app/shell/Preferences.h).  Apply copies them into the settings; Cancel leaves them.
+// (shell/Preferences.h).  Apply copies them into the settings; Cancel leaves them.
 #pragma once
 
 #include <array>
 #include <memory>
 
-#include "app/shell/Preferences.h"
+#include "shell/Preferences.h"
 #include "app/ui/PromptDialogBase.h"
 
 class QTabWidget;

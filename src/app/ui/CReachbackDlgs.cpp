@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "app/shell/Reachback.h"
+#include "shell/Reachback.h"
 #include "platform/qt/QtConvert.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The Reachback menu's two dialogs: "Contact Information  -  Official Use Only" with the three
 // contact lines, and "Reachback Menu Setup", which edits the two web entries and the contact
-// lines (app/shell/Reachback.h).
+// lines (shell/Reachback.h).
 #pragma once
 
 #include <QTimer>

@@ -1,11 +1,11 @@
 // "  Select Color Preferences": the modeless colour window beside the main window.  Its working
-// state and Apply are app/shell/ColourPreferences.h; this window shows them and draws the preview.
+// state and Apply are shell/ColourPreferences.h; this window shows them and draws the preview.
 #pragma once
 
 #include <QDialog>
 #include <array>
 
-#include "app/shell/ColourPreferences.h"
+#include "shell/ColourPreferences.h"
 #include "app/ui/DialogBuilder.h"
 
 class CSelectColorsDlg : public QDialog {

@@ -26,8 +26,8 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/WindowPositions.h"
-#include "app/shell/MainTimer.h"
-#include "app/shell/MainWindowClose.h"
+#include "shell/MainTimer.h"
+#include "shell/MainWindowClose.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CAddSpectraDlg.h"
 #include "app/ui/CCalibLockWarnDlg.h"
@@ -219,12 +219,9 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   host_->SetMessageSink([this](const std::string& line) { AddMessageLine(line); });
   platform::SetHost(host_.get());
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
-  // The loader sits below the batch engine and the desktop services: hand it both.
-  SetBatchRunner(&RunBatchOperation);
   setAcceptDrops(true);
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
   SetFileInfoWindows(fileInfo_.get());
-  SetDocumentOpener(&platform::qt::OpenDocument);
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
   SetMainWindowFrame(this);

@@ -1,7 +1,7 @@
 // The main window's calibration controls: combo 1004 "Stored Calibration Parameters", combo 1012
 // "Calibration Lines" with button 1084, check box 1015, the offset and gain sliders 1016 and 1017,
 // the calibration page's "Store Calib." button, and the combo boxes of MainWindowControls.  The
-// handlers themselves are logic (calibration/CalibrationCheck.h, calibration/ui/MainCalibrationHandlers.h).
+// handlers themselves are logic (calibration/CalibrationCheck.h, shell/MainCalibrationHandlers.h).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -20,7 +20,7 @@
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
 #include "calibration/ui/CPeakEnergyDlg.h"
-#include "calibration/ui/MainCalibrationHandlers.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "platform/qt/QtConvert.h"
 
 using platform::qt::ToQString;
@@ -73,7 +73,6 @@ class CalibrationInputFilter : public QObject {
 }  // namespace
 
 void CVantorelDlg::SetupCalibrationControls() {
-  InstallMainCalibrationHandlers();
   SetPickerClientToScreen([this](QPoint p) { return ClientArea()->mapToGlobal(p); });
 
   auto* sources = qobject_cast<QComboBox*>(Control(kCalibSourcesComboId));
@@ -112,7 +111,6 @@ void CVantorelDlg::SetupCalibrationControls() {
 }
 
 void CVantorelDlg::TeardownCalibrationControls() {
-  SetCalibrationWindowServices(CalibrationWindowServices{});
   SetPickerClientToScreen(nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The main window's preference and colour commands, the Reachback and Help menus, and the
 // remaining commands: count-rate chart, Batch Processor, Truncate, the sigma strip's spin and the
-// focus handlers of the offset and gain edits.  What each does is logic (app/shell/Preferences.h,
+// focus handlers of the offset and gain edits.  What each does is logic (shell/Preferences.h,
 // ColourPreferences.h, Reachback.h, RemainingCommands.h); this file builds the menus, routes the
 // events and backs the logic's dialogs with the Qt ones.
 #include <QAction>
@@ -12,10 +12,10 @@
 #include <QScrollBar>
 
 #include "app/StartupConfig.h"
-#include "app/shell/ColourPreferences.h"
-#include "app/shell/Preferences.h"
-#include "app/shell/Reachback.h"
-#include "app/shell/RemainingCommands.h"
+#include "shell/ColourPreferences.h"
+#include "shell/Preferences.h"
+#include "shell/Reachback.h"
+#include "shell/RemainingCommands.h"
 #include "app/ui/CAdvancedOptionsDlg.h"
 #include "app/ui/CReachbackDlgs.h"
 #include "app/ui/CSelectColorsDlg.h"
@@ -133,7 +133,6 @@ void CVantorelDlg::SetupRemainingCommands() {
     input.virtualScreenWidth = screen != nullptr ? screen->virtualGeometry().right() + 1 : 1280;
     return input;
   });
-  InstallRemainingCommands(true);
 
   if (auto* spin = qobject_cast<QScrollBar*>(Control(kSigmaSpinId))) {
     connect(spin, &QScrollBar::actionTriggered, this, [this, spin](int action) {
@@ -158,7 +157,6 @@ void CVantorelDlg::TeardownRemainingCommands() {
   // The edits lose the focus while the window is taken down: nobody is to hear of it.
   delete s_focusFilter;
   s_focusFilter = nullptr;
-  InstallRemainingCommands(false);
   SetChartPlacementSource(nullptr);
   SetTruncateDialogRunner(nullptr);
   SetReachbackDialogRunners(nullptr, nullptr);

@@ -1,6 +1,6 @@
 // The main window's keys and display switches: its hot keys, the toolbar with its tool tips, the
 // key box, the recent-file items of the File menu, the Display toggles and Clear Display.  What
-// each does is logic (app/shell/KeysAndToggles.h); this file routes the window's events there.
+// each does is logic (shell/KeysAndToggles.h); this file routes the window's events there.
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
@@ -12,7 +12,7 @@
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "app/RecentFiles.h"
-#include "app/shell/KeysAndToggles.h"
+#include "shell/KeysAndToggles.h"
 #include "app/ui/CKeyboard.h"
 #include "app/ui/CVantorelDlg.h"
 #include "platform/qt/HotKeys.h"

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "app/shell/PluginKitRecords.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/MainTabPage.h"
 #include "load/EnterKey.h"
@@ -79,9 +78,4 @@ void CVantorelDlg::SetupRecordControls() {
   // The Enter key compares the boxes with what the program last wrote into them.
   ForgetProgramTexts();
   for (int id : {kRecordBoxId, kSecondRecordBoxId, kOffsetEditId, kGainEditId}) NoteProgramText(id, ControlText(id));
-  // Records of a file a plug-in kit reader loaded are read through the window's kit records.
-  RecordSources sources = CurrentRecordSources();
-  sources.kitFile = &g_QsrFile;
-  sources.kitRecord = &g_QsrRecord;
-  SetRecordSources(sources);
 }

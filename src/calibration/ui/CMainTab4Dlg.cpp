@@ -13,7 +13,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 
-#include "calibration/ui/CalibrationPageCommands.h"
+#include "shell/CalibrationPageCommands.h"
 #include "platform/qt/QtConvert.h"
 
 using namespace calib_page;
@@ -49,13 +49,11 @@ CMainTab4Dlg::CMainTab4Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), contr
   BuildControls();
   Connect();
   previousView_ = SetCalibrationPageView(this);
-  InstallCalibrationPage();
   Handling h(handling_);
   InitialiseCalibrationPage();
 }
 
 CMainTab4Dlg::~CMainTab4Dlg() {
-  UninstallCalibrationPage();
   SetCalibrationPageView(previousView_);
 }
 

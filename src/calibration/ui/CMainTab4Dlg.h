@@ -2,7 +2,7 @@
 // edited with its fit checks, the calibration-point list, "Fit && Apply", the target radios, the
 // special-calibration switch, "Reset Using Calib. in File" and the peak-search threshold slider.
 // The page only shows controls and forwards their notifications; what they do is in
-// calibration/ui/CalibrationPageCommands.h.
+// shell/CalibrationPageCommands.h.
 #pragma once
 
 #include <map>

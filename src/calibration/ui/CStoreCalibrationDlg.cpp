@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/StoredCalibrationDialogs.h"
-#include "calibration/ui/MainCalibrationHandlers.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtConvert.h"
 #include "stores/CalibrationStores.h"

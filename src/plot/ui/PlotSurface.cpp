@@ -12,10 +12,6 @@
 #include <functional>
 #include <utility>
 
-#include "app/shell/MainWindowClose.h"
-#include "load/LoadSpectrumFile.h"
-#include "load/ProbeChain.h"
-#include "load/ReadResult.h"
 #include "platform/EmbeddedFiles.h"
 #include "platform/qt/QtConvert.h"
 #include "plot/PlotMouse.h"
@@ -126,10 +122,6 @@ bool PlotInputRouter::eventFilter(QObject* watched, QEvent* event) {
 
 void InstallPlotInputServices(QWidget* plot) {
   PlotInputServices& s = PlotInput();
-  s.readInProgress = [] { return g_ReadInProgress == 1; };
-  s.devicePath = [] { return g_FileDevicePath; };
-  s.displayedFileName = [] { return std::string(g_DisplayedFileName); };
-  s.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
   s.leftButtonDown = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; };
   QPointer<QWidget> target(plot);
   s.setCursor = [target](int id) {

@@ -49,9 +49,8 @@ class PlotInputRouter : public QObject {
   QWidget* plot_;
 };
 
-// Fills PlotInput() with the services of the program: the loader's read-in-progress flag and file
-// names, the Esc erase of the main window, the host's mouse-button state and the cursors of
-// `plot`.
+// Fills PlotInput() with the window's services: the host's mouse-button state and the cursors of
+// `plot`.  The services of the loader and the shell are installed by InstallUpcalls.
 void InstallPlotInputServices(QWidget* plot);
 
 // The cursor of a cursor picture id (0 the arrow): the embedded picture with its hot spot, or a

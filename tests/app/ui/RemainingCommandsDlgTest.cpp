@@ -7,8 +7,8 @@
 
 #include "app/MenusAndKeys.h"
 #include "app/StartupConfig.h"
-#include "app/shell/Reachback.h"
-#include "app/shell/RemainingCommands.h"
+#include "shell/Reachback.h"
+#include "shell/RemainingCommands.h"
 #include "app/ui/CVantorelDlg.h"
 #include "load/EnterKey.h"
 #include "plot/PlotMouse.h"

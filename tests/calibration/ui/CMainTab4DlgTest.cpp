@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
-#include "calibration/ui/CalibrationPageTestSupport.h"
+#include "shell/CalibrationPageTestSupport.h"
 
 namespace {
 

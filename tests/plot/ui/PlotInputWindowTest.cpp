@@ -10,7 +10,7 @@
 #include "app/MainState.h"
 #include "app/PromptDialogs.h"
 #include "app/StartupConfig.h"
-#include "app/shell/MainTimer.h"
+#include "shell/MainTimer.h"
 #include "app/ui/CVantorelDlg.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/ManualTimers.h"

@@ -1,0 +1,14 @@
+#include "app/ui/DialogRunners.h"
+
+#include "calibration/LinePicker.h"
+#include "calibration/StoredCalibrationDialogs.h"
+#include "calibration/ui/CPeakEnergyDlg.h"
+#include "calibration/ui/CStoreCalibrationDlg.h"
+#include "load/LoadSpectrumFile.h"
+#include "platform/qt/Desktop.h"
+
+void InstallDialogRunners() {
+  SetLinePickerRunner(&RunPeakEnergyDialog);
+  SetStoreDialogRunner(&RunStoreCalibrationDialog);
+  SetDocumentOpener(&platform::qt::OpenDocument);
+}

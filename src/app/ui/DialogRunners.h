@@ -1,0 +1,11 @@
+// The UI layer's half of the start-up wiring: the runners through which logic opens a Qt dialog or
+// a desktop service without including Qt.  The program calls InstallDialogRunners once at start-up,
+// beside InstallUpcalls (shell/Upcalls.h); tests of the logic script these runners instead.  Runners
+// that need the main window as their parent are installed by the window itself.
+#pragma once
+
+// Installs, for the life of the program:
+//  - the line picker (SetLinePickerRunner: CPeakEnergyDlg),
+//  - the store dialog (SetStoreDialogRunner: CStoreCalibrationDlg),
+//  - the desktop's document opener (SetDocumentOpener).
+void InstallDialogRunners();

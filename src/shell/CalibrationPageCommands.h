@@ -1,0 +1,63 @@
+// The calibration page's handlers and the calibration changes it drives, as plain functions over
+// the stores: the page (CMainTab4Dlg) only forwards its controls' notifications here and shows what
+// these write through PageView().  They reach the plot, the loader's record table and the found
+// peaks, so they live in the shell rather than in the calibration library; InstallUpcalls hands
+// them to it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "calibration/CalibrationEntry.h"
+#include "calibration/CalibrationPage.h"
+#include "stores/CalibrationStores.h"
+
+// The table that makes the calls of calibration/CalibrationPage.h run the functions below
+// (installed with InstallCalibrationPageActions; nullptr puts the stand-ins back).
+const CalibrationPageActions& CalibrationPageCommandActions();
+
+// Called at every re-plot of the primary spectrum by the calibration code (each animation frame,
+// the instant redraws); tests watch the frames with it.
+void SetCalibrationReplotObserver(std::function<void()> observer);
+
+// ---- Page set-up and handlers --------------------------------------------------------------------
+
+// The page's initial state: buttons, radios, list, caption, threshold, fit checks.
+void InitialiseCalibrationPage();
+// Enter on the page: the coefficient entry, or the threshold entry when no coefficient changed.
+void OnCalibrationPageEnter();
+// A coefficient edit lost the focus without Enter.
+void OnCoefficientEditKillFocus();
+// A coefficient edit got the focus: its fit term is switched on when it is off.
+void OnCoefficientEditSetFocus(int box);
+// Check boxes 1218 .. 1222 (box 0 .. 4) were clicked; the page has already set the new state.
+void OnFitTermCheck(int box, int state);
+// A click on the label of term `box` toggles its check.
+void OnTermLabelClick(int box);
+// "Clear" (1024, 1026 .. 1028) and "Unity" (1025).
+void OnClearCoefficient(int box);
+// The threshold slider: a position change during a drag, and the release.
+void OnThresholdSliderMoved(int position);
+void OnThresholdSliderReleased();
+// The threshold edit lost the focus.
+void OnThresholdEditKillFocus();
+// A row of list 1253 was selected.
+void OnPointRowSelected(int row);
+// "Clear Table" (1252) and "Fit && Apply" (1242).
+void OnClearTable();
+void OnFitAndApply();
+// Check box 1227 and "Reset Using Calib. in File" (1228).
+void OnSpecialCalibrationCheck(int state);
+void OnResetFromFile();
+// The target radios (target 1, 2, 3).
+void OnApplyTarget(int target);
+
+// ---- Services of the peak search that the threshold drives ----------------------------------------
+//
+// Until the peak search is built these keep only the user lines and calibration lines of the
+// found-peak list (there are no search peaks to add) and refresh the plot's markers.
+
+// Rebuilds the found-peak list from the last search with the automatic filters ("Auto").
+void MergeSearchPeaks();
+// Rebuilds it with the search peaks above the page's threshold.
+void ListSearchPeaksAboveThreshold();

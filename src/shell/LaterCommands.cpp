@@ -1,0 +1,46 @@
+#include "shell/LaterCommands.h"
+
+#include <string>
+
+#include "app/StandInCalls.h"
+#include "load/LaterServices.h"
+#include "platform/HostServices.h"
+
+namespace {
+MarkerWindowMaker s_markerWindowMaker = nullptr;
+}
+
+// The writers' Save-as dispatcher fills these.
+void SaveSpectrumAs(int formatCode) { ReportStandInCall("SaveSpectrumAs " + std::to_string(formatCode)); }
+void OnSaveAsChn() { SaveSpectrumAs(1); }
+void OnSaveAsPcf() { SaveSpectrumAs(3); }
+
+// The second-spectrum capability fills these.
+void OnLoadSecondSpectrum() { ReportStandInCall("OnLoadSecondSpectrum"); }
+void OnCompareLibrarySpectrum() { ReportStandInCall("OnCompareLibrarySpectrum"); }
+void OnNormalizeSecond() { ReportStandInCall("OnNormalizeSecond"); }
+void OnCopyPrimaryToSecond() { ReportStandInCall("OnCopyPrimaryToSecond"); }
+
+// The peak-label window of the peak capability fills this.
+void OnLabelHighlightedPeak() { ReportStandInCall("OnLabelHighlightedPeak"); }
+
+// The identification and energy-search pages fill these.
+void ResetIdentificationEntries() { ReportStandInCall("ResetIdentificationEntries"); }
+void ClearEnergySearchTable() { ReportStandInCall("ClearEnergySearchTable"); }
+
+void SetMarkerWindowMaker(MarkerWindowMaker maker) { s_markerWindowMaker = maker; }
+
+MarkerCalculatorView* MakeMarkerWindow() {
+  if (s_markerWindowMaker != nullptr) return s_markerWindowMaker();
+  ReportStandInCall("CMarkerLinesDlg");
+  return nullptr;
+}
+
+// The count-rate chart builds the picture; with no chart window there is nothing to show it in.
+void OnWaterfallHotKey() {
+  if (g_ChartOpen != 1 || g_ChartMinimised == 1) {
+    platform::Host().MessageBeep(0);
+    return;
+  }
+  ReportStandInCall("BuildWaterfall");
+}

@@ -1,0 +1,11 @@
+// What the plot's picture file and printed page show of the loaded file: read from the loader's
+// stores, which sit above the plot.  InstallUpcalls installs them as the plot's sources.
+#pragma once
+
+#include "plot/PlotPicture.h"
+#include "plot/PrintPage.h"
+
+// The file box, record and live-time state a picture file's name and caption need.
+PictureFileInfo CurrentPictureFileInfo();
+// The texts and figures of the printed spectrum page.
+PrintPageInputs CurrentPrintPageInputs();

@@ -1,0 +1,33 @@
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "app/MenusAndKeys.h"
+#include "app/RecentFiles.h"
+#include "app/Settings.h"
+#include "app/ShellHelpers.h"
+#include "shell/KeysAndToggles.h"
+#include "load/LoadSpectrumFile.h"
+
+void OpenRecentFile(int k) {
+  if (k < 1 || k > kRecentFileItemCapacity) return;
+  const std::string path = g_RecentFiles[k];
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    ShowSystemErrorBox(errno, "Could Not Open File", path);
+    return;
+  }
+  std::fclose(file);
+
+  g_LoadRequestPath = path;
+  g_LoadMode = 1;
+  g_FromRecentList = 1;
+  LoadSpectrumFile();
+  g_LoadMode = 0;
+  g_FromRecentList = 0;
+
+  if (k == 1) return;
+  for (int i = k; i > 1; --i) g_RecentFiles[i] = g_RecentFiles[i - 1];
+  g_RecentFiles[1] = path;
+  RebuildRecentFilesMenu();
+}

@@ -1,0 +1,286 @@
+#include "shell/RemainingCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "app/MainWindowControls.h"
+#include "app/Settings.h"
+#include "app/StartupConfig.h"
+#include "app/Undo.h"
+#include "shell/LaterCommands.h"
+#include "calibration/CalibrationStore.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
+#include "load/EnterKey.h"
+#include "load/LaterServices.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ProbeChain.h"
+#include "load/ReadResult.h"
+#include "plot/PlotAxes.h"
+#include "plot/PlotEngine.h"
+#include "plot/PlotStore.h"
+#include "writers/Batch.h"
+
+namespace {
+
+constexpr int kUndoTruncate = 26;  // the displayed spectrum, as a load replaces it
+constexpr int kMinimumTruncateChannels = 8;
+
+ChartWindowMakers s_makers;
+std::function<ChartPlacementInput()> s_placement;
+std::function<void()> s_truncateDialog;
+
+void ReplotAfterTruncate(int n) {
+  if (g_PlotSecondLoaded == 1) {
+    const EnergyCalibration& c = g_SecondCalibration;
+    double record[kPlotDataRecordSize] = {g_NeutronFileLoaded == 1 ? 1.0 : 2.0,
+                                          static_cast<double>(g_SecondChannelCount),
+                                          c.coeffs[EnergyCalibration::kOffsetTerm],
+                                          c.coeffs[EnergyCalibration::kGainTerm],
+                                          c.coeffs[EnergyCalibration::kQuadraticTerm],
+                                          static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
+    const int count = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
+    SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(count)));
+  }
+  const EnergyCalibration& c = g_PrimaryCalibration;
+  double record[kPlotDataRecordSize] = {1.0,
+                                        static_cast<double>(n),
+                                        c.coeffs[EnergyCalibration::kOffsetTerm],
+                                        c.coeffs[EnergyCalibration::kGainTerm],
+                                        c.coeffs[EnergyCalibration::kQuadraticTerm],
+                                        static_cast<double>(g_ColorPrefs[kColorPrefPlot1InEffect])};
+  const int count = std::clamp(n, 0, kPrimaryCountsCapacity - 1);
+  SetPrimaryPlotData(record, std::span<const double>(g_PrimaryCounts + 1, static_cast<size_t>(count)));
+}
+
+}  // namespace
+
+// ---- Chart and layout windows -------------------------------------------------------------------------
+
+void SetChartWindowMakers(ChartWindowMakers makers) { s_makers = std::move(makers); }
+void SetChartPlacementSource(std::function<ChartPlacementInput()> source) { s_placement = std::move(source); }
+
+ScreenPoint ChartWindowPosition(const platform::Rect& tab, int virtualScreenWidth, double scaleX, double scaleY) {
+  ScreenPoint p;
+  p.x = tab.left + static_cast<int>(120.0 * scaleX);
+  p.y = tab.bottom + static_cast<int>(5.0 * scaleY);
+  const int width = static_cast<int>(900.0 * scaleX);
+  if (p.x + width > virtualScreenWidth) p.x = virtualScreenWidth - width;
+  return p;
+}
+
+bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVariantL) {
+  static constexpr int kLayoutSystems[] = {3, 7, 9, 18, 24, 88, 99};
+  return profileChartEnabled == 0 && portalVariantL == 0 &&
+         std::find(std::begin(kLayoutSystems), std::end(kLayoutSystems), systemType) != std::end(kLayoutSystems);
+}
+
+void OpenCountRateChartWindows() {
+  const ChartPlacementInput where = s_placement ? s_placement() : ChartPlacementInput{};
+  g_ChartWindowPos = ChartWindowPosition(where.tabControl, where.virtualScreenWidth, g_LayoutScaleX, g_LayoutScaleY);
+
+  if (g_ChartOpen == 0) {
+    if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+      g_DetectorLayoutDlg->SaveChartSelection();
+      delete g_DetectorLayoutDlg;
+      g_DetectorLayoutDlg = nullptr;
+      g_LayoutOpen = 0;
+      g_LayoutMinimised = 0;
+      platform::Host().RepaintNow();
+    }
+    g_ChartFilePath = g_CurrentFilePath;
+    g_ChartOpen = 1;
+    g_ChartDrawingState = 0;
+    g_ChartDlg = s_makers.chart ? s_makers.chart() : nullptr;
+    if (g_ChartDlg == nullptr) g_ChartOpen = 0;  // no window was made
+  }
+
+  if (g_LayoutOpen == 0 && LayoutWindowWanted(g_SystemType, g_ProfileChartEnabled, g_PortalVariantL)) {
+    g_DetectorLayoutDlg = s_makers.layout ? s_makers.layout() : nullptr;
+    if (g_DetectorLayoutDlg != nullptr) {
+      g_LayoutOpen = 1;
+      g_LayoutMinimised = 0;
+    }
+  }
+}
+
+void OnCountRateChart() {
+  if (g_ChartMinimised == 1 && g_ChartOpen == 1 && g_ChartDlg != nullptr) g_ChartDlg->Restore();
+  if (g_LayoutMinimised == 1 && g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->Restore();
+  if (g_ChartOpen == 1) return;
+
+  if (g_CountRateProfile == 1 && g_DialectSaicRpm8 == 1) {
+    g_EnergyWindowsAvailable = 0;
+    g_SystemType = 99;
+    g_ProfileChartEnabled = 1;
+  }
+  g_LayoutCreatedBefore = 0;
+  if (g_SystemType == 24 || g_SystemType == 26) g_ProfileChartEnabled = 1;
+
+  OpenCountRateChart();
+
+  if (g_ChartOpen == 1 && g_ChartDlg != nullptr && g_LayoutOpen == 0) {
+    g_ChartGammaSelected[1] = g_ChartSavedSelection[0];
+    g_ChartGammaSelected[2] = g_ChartSavedSelection[1];
+    g_ChartNeutronSelected[1] = g_ChartSavedSelection[2];
+    g_ChartNeutronSelected[2] = g_ChartSavedSelection[3];
+    for (int i = 0; i < 4; ++i) g_ChartDlg->detectorChecks[i] = g_ChartSavedSelection[i];
+    g_ChartDlg->UpdateControls();
+    g_ChartDlg->RecomputeNeutronTotals();
+    g_ChartDlg->RecomputeGammaTotals();
+  }
+  if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+    g_DetectorLayoutDlg->RestoreChartSelection();
+    g_DetectorLayoutDlg->LoadCheckBoxes();
+    g_DetectorLayoutDlg->UpdateControls();
+    g_DetectorLayoutDlg->OnDetectorCheckBox();
+  }
+  if (g_ChartOpen == 1 && g_ChartDlg != nullptr) {
+    if (g_NeutronFileLoaded == 0 &&
+        std::any_of(g_ChartNeutronSelected + 1, g_ChartNeutronSelected + kChartDetectorSlots,
+                    [](int v) { return v > 0; })) {
+      g_ChartDlg->RefreshAfterOpen();
+    }
+    if (g_NeutronFileLoaded == 1) g_ChartDlg->ShowAllSamples();
+  }
+}
+
+// ---- Batch Processor -----------------------------------------------------------------------------------
+
+void OnBatchProcessor() {
+  g_BatchBinningChoice = 0;
+  g_BatchSelectMode = 1;
+  LoadSpectrumFile();
+  g_BatchSelectMode = 0;
+  if (g_FileChosen == 0) return;
+  if (g_BatchPending != 1) {
+    g_BatchFileCount = 1;
+    g_BatchPending = 1;
+    g_BatchFiles[0] = g_CurrentFilePath;
+  }
+  RunBatchOperation();
+  if (g_BatchDialogCancelled == 1) RedrawPlot();
+}
+
+// ---- Truncate ----------------------------------------------------------------------------------------
+
+void SetTruncateDialogRunner(std::function<void()> runner) { s_truncateDialog = std::move(runner); }
+
+int KeepPeakLabelsUpTo(double channels) {
+  const int count = std::clamp(g_PeakLabelCount, 0, kPeakLabelCapacity);
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (g_PeakLabels[i].position <= channels) {
+      if (kept != i) g_PeakLabels[kept] = g_PeakLabels[i];
+      ++kept;
+    }
+  }
+  g_PeakLabelCount = kept;
+  return kept;
+}
+
+void OnTruncateSpectrum() {
+  g_TruncateChannelCount = 0;
+  if (s_truncateDialog) s_truncateDialog();
+  const int n = g_TruncateChannelCount;
+  if (n <= 0) return;
+  RecordUndoStep(kUndoTruncate);
+  g_PrimaryChannelCount = n;
+  if (g_DisplaySlot >= 0 && g_DisplaySlot < kRecordSlots) g_RecordChannelCounts[g_DisplaySlot] = n;
+  if (g_PrimaryCalibration.table.count > n) g_PrimaryCalibration.table.count = n;
+  if (g_FileCalibration.table.count > n) g_FileCalibration.table.count = n;
+  if (g_PeakLabelCount > 0) {
+    KeepPeakLabelsUpTo(n);
+    const double cmd[] = {APLOT_LAYOUT_PEAK_LABELS};
+    const double data[] = {0};
+    const std::string text[] = {std::string()};
+    AplotCommand(cmd, data, text);
+  }
+  ReplotAfterTruncate(n);
+}
+
+int TruncateSpinStep(int typed, int current, int delta) {
+  int below = kMinimumTruncateChannels;
+  int above = kMinimumTruncateChannels;
+  long long power = kMinimumTruncateChannels;
+  for (int step = 0; step < 100; ++step) {
+    if (power > typed) {
+      above = static_cast<int>(std::min<long long>(power, 1LL << 30));
+      break;
+    }
+    below = static_cast<int>(power);
+    if (power == typed) below = static_cast<int>(power / 2);
+    power *= 2;
+  }
+  below = std::max(std::min(below, current), kMinimumTruncateChannels);
+  above = std::max(std::min(above, current), kMinimumTruncateChannels);
+  if (delta > 0) return below;
+  if (delta < 0) return above;
+  return typed;
+}
+
+int AcceptTruncateCount(int current, int requested, bool spectrumShown) {
+  if (!spectrumShown || requested > current) return 0;
+  if (requested < kMinimumTruncateChannels) {
+    platform::Host().MessageBox("Number of Channels must be at least 8.", " Truncation Error",
+                                platform::MB_OK | platform::MB_ICONWARNING);
+    return 0;
+  }
+  return requested;
+}
+
+// ---- Sigma spin --------------------------------------------------------------------------------------
+
+double NextSigmaScale(double s, int delta) {
+  if (delta > 0) {
+    s += 1;
+    if (s >= 11) s += 1;
+    if (s >= 22) s += 3;
+  } else if (delta < 0) {
+    s -= 1;
+    if (s >= 11) s -= 1;
+    if (s >= 23) s -= 3;
+  }
+  return std::clamp(s, 2.0, 100.0);
+}
+
+void OnSigmaScaleSpin(int delta) {
+  g_SigmaFullScale = NextSigmaScale(g_SigmaFullScale, delta);
+  DrawSigmaAxis();
+  const double cmd[] = {APLOT_DRAW};
+  AplotCommand(cmd);
+}
+
+// ---- Offset and gain edits ----------------------------------------------------------------------------
+
+void OnOffsetEditSetFocus() {
+  g_OffsetFocusText = Controls().ControlText(kOffsetEditId);
+  g_OffsetFocusTextSaved = 1;
+}
+
+void OnGainEditSetFocus() {
+  g_GainFocusText = Controls().ControlText(kGainEditId);
+  g_GainFocusTextSaved = 1;
+}
+
+void OnOffsetEditKillFocus() {
+  OnEnterKey();
+  g_OffsetFocusTextSaved = 0;
+}
+
+void OnGainEditKillFocus() {
+  OnEnterKey();
+  g_GainFocusTextSaved = 0;
+}
+
+// ---- Sum-peak tool ---------------------------------------------------------------------------------------
+
+void ClearSumPeakToolPointer() { g_SumPeakToolDlg = nullptr; }

@@ -1,0 +1,108 @@
+// The main window's remaining commands: the count-rate chart and the detector layout window
+// beside it, the Batch Processor, Truncate Spectrum Data, the sigma strip's spin, the focus
+// handlers of the offset and gain edits, and the sum-peak tool's pointer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
+#include "platform/HostServices.h"
+#include "stores/AppStores.h"
+
+class ModelessWindow;
+
+inline constexpr int kCountRateChartCommand = 32807;
+inline constexpr int kBatchProcessorCommand = 32884;
+inline constexpr int kTruncateSpectrumCommand = 32901;
+inline constexpr int kSigmaSpinId = 1345;
+
+// ---- The count-rate chart and the detector layout window ------------------------------------------
+//
+// Both windows come with their own capabilities.  Until those arrive no window is made: the
+// makers below return null, so the open flags stay 0.  The operations named here are the ones
+// this command calls.
+
+class CTimePlotDlg {
+ public:
+  virtual ~CTimePlotDlg() = default;
+  virtual void RecomputeGammaTotals() = 0;
+  virtual void RecomputeNeutronTotals() = 0;
+  virtual void RefreshAfterOpen() = 0;
+  virtual void ShowAllSamples() = 0;
+  // Shows the minimised window again (SW_RESTORE).
+  virtual void Restore() = 0;
+  // The controls from the members (the four check boxes among them).
+  virtual void UpdateControls() = 0;
+  // "Det1 (+8)", "Det2 (+8)", "Det1N (+8)", "Det2N (+8)".
+  int detectorChecks[4] = {1, 1, 1, 1};
+};
+
+class CShowDetDlg {
+ public:
+  virtual ~CShowDetDlg() = default;
+  virtual void SaveChartSelection() = 0;
+  virtual void RestoreChartSelection() = 0;
+  virtual void LoadCheckBoxes() = 0;
+  virtual void OnDetectorCheckBox() = 0;
+  virtual void Restore() = 0;
+  virtual void UpdateControls() = 0;
+};
+
+// Make the window with the main window as parent; null when no window was made.
+struct ChartWindowMakers {
+  std::function<CTimePlotDlg*()> chart;
+  std::function<CShowDetDlg*()> layout;
+};
+void SetChartWindowMakers(ChartWindowMakers makers);
+
+// The chart's top-left corner: tab control left + 120 x scaleX, bottom + 5 x scaleY (each product
+// truncated), pulled left so that a window 900 x scaleX wide ends at the virtual screen's width.
+ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScreenWidth, double scaleX,
+                                double scaleY);
+// True when the layout window is to open beside the chart.
+bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVariantL);
+
+// What the placement needs of the main window: the tab control's screen rectangle and the
+// virtual screen's width.  The window installs it.
+struct ChartPlacementInput {
+  platform::Rect tabControl;
+  int virtualScreenWidth = 0;
+};
+void SetChartPlacementSource(std::function<ChartPlacementInput()> source);
+
+// Places and makes the chart window and, for portal files, the layout window.  The loader's
+// OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
+void OpenCountRateChartWindows();
+// Menu 32807.
+void OnCountRateChart();
+
+// ---- Batch Processor, Truncate, sigma spin, edits -------------------------------------------------
+
+// Menu 32884.
+void OnBatchProcessor();
+
+// Runs the truncate dialog; the window installs it.  Without one nothing is accepted.
+void SetTruncateDialogRunner(std::function<void()> runner);
+// Keeps the peak labels at or below `channels`, in their order; returns how many were kept.
+int KeepPeakLabelsUpTo(double channels);
+// Menu 32901.
+void OnTruncateSpectrum();
+// The truncate dialog's up-down: the power of two below the typed count (delta > 0) or above it
+// (delta < 0), kept within 8 and the current count.
+int TruncateSpinStep(int typed, int current, int delta);
+// The dialog's OK: the count accepted (0 when refused), with the box for a count below 8.
+int AcceptTruncateCount(int current, int requested, bool spectrumShown);
+
+// The sigma strip's next scale for a spin of `delta` (only its sign counts), within 2 to 100.
+double NextSigmaScale(double scale, int delta);
+// Spin 1345: steps g_SigmaFullScale, draws the sigma axis and redraws the plot.
+void OnSigmaScaleSpin(int delta);
+
+// The offset (1010) and gain (1011) edits got or lost the keyboard focus.
+void OnOffsetEditSetFocus();
+void OnGainEditSetFocus();
+void OnOffsetEditKillFocus();
+void OnGainEditKillFocus();
+
+void ClearSumPeakToolPointer();

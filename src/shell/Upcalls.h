@@ -1,0 +1,23 @@
+// The one place that connects the lower libraries to what they call above themselves.  A library
+// low in the order (the loader, calibration, the plot, app) reaches code above it only through a
+// hook it declares; InstallUpcalls fills every such hook with the shell's, the writers' or the
+// higher subsystems' function.  The program calls it once at start-up, before the main window is
+// built; tests that need the real wiring call it in their set-up.  The Qt dialogs' runners are
+// installed beside it by the UI layer (InstallDialogRunners, app/ui/DialogRunners.h).
+#pragma once
+
+// Installs, for the life of the program:
+//  - the loader's Clear Display and marker-line toggle (SetDisplayCommandHandlers),
+//  - the loader's count-rate chart opener (SetCountRateChartOpener),
+//  - the loader's batch engine (SetBatchRunner),
+//  - the hot keys' registration observer (SetHotKeysRegisteredObserver),
+//  - the calibration window services (SetCalibrationWindowServices),
+//  - the calibration page's commands (InstallCalibrationPageActions),
+//  - the plot input's services of the loader and the shell (PlotInput()),
+//  - the plot picture's and printed page's views of the loaded file (SetPictureFileInfoSource,
+//    SetPrintPageInputsSource),
+//  - the loader's plug-in kit records (SetRecordSources: the shell's g_QsrFile, g_QsrRecord).
+void InstallUpcalls();
+
+// Puts every hook above back to its empty state, for tests that wired the program for a while.
+void RemoveUpcalls();
