@@ -11,7 +11,7 @@
 #include "app/TextLineReader.h"
 #include "calibration/CalibrationStore.h"
 #include "load/ClaimExtras.h"
-#include "load/IaeaSpeReader.h"
+#include "readers/spe/IaeaSpeReader.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/Occupancy.h"

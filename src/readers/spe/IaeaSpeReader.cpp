@@ -12,7 +12,7 @@
 
 #include "app/DateText.h"
 #include "app/TextLineReader.h"
-#include "load/IaeaSpeReader.h"
+#include "readers/spe/IaeaSpeReader.h"
 #include "load/LaterServices.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
