@@ -42,12 +42,6 @@ void CreateDataWindow(const std::string& title, bool resultsMode, const std::str
   }
 }
 
-int AskDataSetDialog() {
-  UpdateDialogCentre();
-  RunPromptDialog(PromptDialog::DataSet);
-  RedrawPlotWithAxes();
-  return g_DataSetChoice;
-}
 
 // The end of an RPM load whose question was closed.  The display always goes back to no file:
 // the front end already named the new file, so the old spectrum must not stay under its name.
@@ -70,7 +64,7 @@ Hook OwnForm(const ClaimContext& claim, Hook ClaimSteps::*hook) {
 StepVerdict AskRpmDataSet(ClaimContext&) {
   g_DataSetDialogMode = 0;
   g_DataSetChoice = 1;
-  if (g_RpmHasIdentifier > 0 && AskDataSetDialog() == 0) return EndRpmLoad();
+  if (g_RpmHasIdentifier > 0 && AskDataSetChoice() == 0) return EndRpmLoad();
   if (g_DataSetChoice == 2) {
     g_UseSecondDataType = 1;
     g_PortalReaderState = 0;
@@ -82,7 +76,7 @@ StepVerdict AskRpmDataSet(ClaimContext&) {
   // Only a file of several runs asks which one to show.
   if (g_RpmRunCount > 1) {
     g_DataSetDialogMode = 1;
-    if (AskDataSetDialog() == 0) return EndRpmLoad();
+    if (AskDataSetChoice() == 0) return EndRpmLoad();
   }
   return StepVerdict::Continue;
 }
@@ -102,7 +96,7 @@ StepVerdict AskRsiBinning(ClaimContext&) {
   if (g_DataSetChoiceMemory != 0 && g_LastDataSetDialogMode == kBinningMode) {
     g_DataSetChoice = g_DataSetChoiceMemory;
   } else {
-    AskDataSetDialog();
+    AskDataSetChoice();
   }
   if (g_DataSetChoice == 0) {
     g_BatchBinningChoice = 0;

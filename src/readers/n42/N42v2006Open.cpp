@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/NumericHelpers.h"
+// Stores this reader fills that are still declared with the loader (g_MeasurementLocation,
+// g_CountRateProfile); they leave these headers for the stores layer.
 #include "load/FileParameters.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"

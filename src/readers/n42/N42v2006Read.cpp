@@ -6,9 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/NumericHelpers.h"
-#include "load/ReadResult.h"
+// g_FileInstrumentId, which this reader fills, is still declared with the loader; it leaves this
+// header for the stores layer.
 #include "load/ProbeChain.h"
+#include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "load/LaterServices.h"
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Files.h"
 
 // g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are defined with the

@@ -10,10 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/DateText.h"
-#include "app/TextLineReader.h"
 #include "readers/spe/IaeaSpeReader.h"
-#include "load/LaterServices.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
