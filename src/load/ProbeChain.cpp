@@ -225,6 +225,16 @@ ProbeOutcome FailClaim(const ProbeRow& row, bool showBox) {
   return ProbeOutcome::Ended;
 }
 
+// A reader that left out what did not fit the stores says so after its open, whatever its row
+// (the later records of an N42 file share the last position, for instance).
+void WarnTruncatedRead() {
+  if (g_ReadStatusCode != kReadTruncated) return;
+  CloseProgressWindow();
+  platform::Host().MessageBox("File size exceeded Vantorel memory. Data will be truncated.\n\nPlease send copy of file to " +
+                                  std::string(kSupportEmail) + ".",
+                              "Vantorel Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 enum class ClaimEnd { Claimed, Next, Ended };
 
 ClaimEnd EndOf(const ProbeRow& row, StepVerdict verdict) {
@@ -322,6 +332,7 @@ ClaimEnd ClaimOwnForm(const ProbeRow& row, ClaimContext& claim) {
   const ClaimSteps& steps = row.steps != nullptr ? *row.steps : none;
   claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
   claim.records = claim.openResult;
+  WarnTruncatedRead();
   const StepVerdict verdict = Ask(steps.afterOpen, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
   if (claim.openResult == 1) return Failed(row);
@@ -359,6 +370,7 @@ ClaimEnd Claim(const ProbeRow& row) {
   claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
   claim.records = claim.openResult;
   if (RowHasExtra(row, 'U')) WarnCorruptStrings();
+  WarnTruncatedRead();
   verdict = Ask(steps.afterOpen, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
   if (claim.records <= 0) return Failed(row);

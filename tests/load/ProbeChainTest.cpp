@@ -337,6 +337,20 @@ TEST_F(ProbeChain, AnAnalysisTextGoesToTheCopiesTheRowTakes) {
   }
 }
 
+TEST_F(ProbeChain, AnyReaderThatCutItsDataSaysSoAfterItsOpenEvenInAQuietLoad) {
+  Install({Claiming(0, 3)});
+  g_Scripts[0].open = 2;
+  g_Scripts[0].effect = [](const ReaderCall& call) {
+    if (call.mode == READER_OPEN) NoteReadTruncated();
+  };
+  LoadQuietly(File("big.dat"));
+  g_QuietLoad = 0;
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "Vantorel Error");
+  EXPECT_EQ(host_->Boxes()[0].text.find("File size exceeded Vantorel memory. Data will be truncated."), 0u);
+  EXPECT_EQ(g_ScriptLoadedBy[0], 1) << "the claim goes on with what fitted";
+}
+
 // ---- Checks between the rows ----------------------------------------------------------------------
 
 TEST_F(ProbeChain, AnXmlFileThatCannotBeOpenedEndsTheLoadBeforeRow12) {

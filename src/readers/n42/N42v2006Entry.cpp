@@ -4,13 +4,10 @@
 // of the analysis window and its record-navigation row.
 #include <string>
 
-#include "app/CProgressBarDlg.h"
-#include "app/ProgramInfo.h"
 #include "load/ClaimExtras.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
-#include "platform/HostServices.h"
 #include "plot/LaterStores.h"
 #include "readers/n42/N42v2006Reader.h"
 
@@ -24,14 +21,6 @@ std::string g_nuclidesAfterOpen;
 
 StepVerdict KeepNuclides(ClaimContext&) {
   g_nuclidesAfterOpen = g_ReadReportedNuclides;
-  // More records than the position table holds: the later ones share its last place.
-  if (g_ReadStatusCode == 234) {
-    delete g_ProgressDialog;
-    g_ProgressDialog = nullptr;
-    platform::Host().MessageBox("File size exceeded Vantorel memory. Data will be truncated.\n\nPlease send copy of file to " +
-                                    std::string(kSupportEmail) + ".",
-                                "Vantorel Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
-  }
   return StepVerdict::Continue;
 }
 

@@ -169,7 +169,7 @@ void OpenScan::CountRecord(int64_t tagPosition) {
   if (count_ < kRecordCap) {
     ++count_;
   } else {
-    g_ReadStatusCode = kTruncatedStatus;  // later records overwrite the last position
+    NoteReadTruncated();  // later records overwrite the last position
   }
   int64_t position = tagPosition;
   const bool fromRemembered = d_.saicRpm8 == 1 || d_.flir == 1 || d_.icx == 1 || d_.microDetective2 == 1 ||
@@ -213,7 +213,7 @@ int OpenScan::StoreSamples(SeriesKind kind, int detector, double seconds, double
     int k = samples;
     if (k >= n42::kSeriesSampleCapacity) {
       k = n42::kSeriesSampleCapacity - 1;
-      g_ReadStatusCode = kTruncatedStatus;
+      NoteReadTruncated();
     } else {
       ++samples;
     }
@@ -246,7 +246,7 @@ bool OpenScan::IcxFlirTotals() {
     double sum = 0.0;
     for (int c = 0; c < n; ++c) sum += counts[static_cast<size_t>(c)];
     store(false, sum);
-    g_ReadChannelCount = n;
+    SetReadChannelCount(n);
     channelMark_ = true;
     return true;
   }

@@ -353,7 +353,7 @@ Step RecordRead::ElementTests() {
   const Step calibration = Calibration();
   if (calibration != Step::NotMine) return calibration;
   if (StartsWith(up, "<CHANNELDATA") || (Nucsafe() && Holds(up, "SPECTRUMMEASUREMENT"))) {
-    g_ReadChannelCount = ReadChannelData(scan_, g_ReadCounts + 1, n42::kChannelCapacity, countsDirty_);
+    SetReadChannelCount(ReadChannelData(scan_, g_ReadCounts + 1, n42::kChannelCapacity, countsDirty_));
     if (d_.microDetective2 == 1) {
       // Its record ends with its channel data.
       if (!scan_.Next()) return Step::EndRecord;
