@@ -20,7 +20,6 @@ namespace {
 constexpr int kSurveyFileMark = 123;
 constexpr int kTwoBinningsFound = 2;
 constexpr int kBinningMode = 6;
-constexpr const char* kMicroDetectivePath = "HPGE/MICRO-DETECTIVE/";
 
 void Warn(const std::string& text, const char* caption) {
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -38,12 +37,6 @@ void CreateDataWindow(const std::string& title, bool resultsMode, const std::str
   }
 }
 
-int AskDataSetDialog() {
-  UpdateDialogCentre();
-  RunPromptDialog(PromptDialog::DataSet);
-  RedrawPlotWithAxes();
-  return g_DataSetChoice;
-}
 
 // The end of an RPM load whose question was closed.  The display always goes back to no file:
 // the front end already named the new file, so the old spectrum must not stay under its name.
@@ -54,10 +47,19 @@ StepVerdict EndRpmLoad() {
   return StepVerdict::Ended;
 }
 
-StepVerdict AskRpmDataSet() {
+// The reader's own form of an extra, when its steps name one.
+template <typename Hook>
+Hook OwnForm(const ClaimContext& claim, Hook ClaimSteps::*hook) {
+  const ClaimSteps* steps = claim.row != nullptr ? claim.row->steps : nullptr;
+  return steps != nullptr ? steps->*hook : nullptr;
+}
+
+}  // namespace
+
+StepVerdict AskRpmDataSet(ClaimContext&) {
   g_DataSetDialogMode = 0;
   g_DataSetChoice = 1;
-  if (g_RpmHasIdentifier > 0 && AskDataSetDialog() == 0) return EndRpmLoad();
+  if (g_RpmHasIdentifier > 0 && AskDataSetChoice() == 0) return EndRpmLoad();
   if (g_DataSetChoice == 2) {
     g_UseSecondDataType = 1;
     g_PortalReaderState = 0;
@@ -69,12 +71,12 @@ StepVerdict AskRpmDataSet() {
   // Only a file of several runs asks which one to show.
   if (g_RpmRunCount > 1) {
     g_DataSetDialogMode = 1;
-    if (AskDataSetDialog() == 0) return EndRpmLoad();
+    if (AskDataSetChoice() == 0) return EndRpmLoad();
   }
   return StepVerdict::Continue;
 }
 
-StepVerdict AskRsiBinning() {
+StepVerdict AskRsiBinning(ClaimContext&) {
   g_DataSetChoice = 1;
   if (g_QuietLoad > 0 && g_BatchBinningChoice >= 1) {
     g_DataSetChoice = g_BatchBinningChoice;
@@ -88,7 +90,7 @@ StepVerdict AskRsiBinning() {
   if (g_DataSetChoiceMemory != 0 && g_LastDataSetDialogMode == kBinningMode) {
     g_DataSetChoice = g_DataSetChoiceMemory;
   } else {
-    AskDataSetDialog();
+    AskDataSetChoice();
   }
   if (g_DataSetChoice == 0) {
     g_BatchBinningChoice = 0;
@@ -98,8 +100,6 @@ StepVerdict AskRsiBinning() {
   if (g_QuietLoad > 0) g_BatchBinningChoice = g_DataSetChoice;
   return StepVerdict::Continue;
 }
-
-}  // namespace
 
 bool RowHasExtra(const ProbeRow& row, char letter) {
   return row.extras != nullptr && std::strchr(row.extras, letter) != nullptr;
@@ -112,23 +112,33 @@ void WarnCorruptStrings() {
 }
 
 void ShowAnalysisWindow(const ClaimContext& claim) {
-  const ExtrasVariant variant = claim.row->variant;
-  if (variant == ExtrasVariant::N42v2006 && g_FileDevicePath == kMicroDetectivePath) return;
-  const std::string& text = variant == ExtrasVariant::Sam940 ? g_RecordAnalysisText : g_FileAnalysisText;
+  if (auto own = OwnForm(claim, &ClaimSteps::analysisWindow)) return own(claim);
+  OpenAnalysisWindow(claim, AnalysisWindowForm{});
+}
+
+void OpenAnalysisWindow(const ClaimContext& claim, const AnalysisWindowForm& form) {
+  const std::string& text = form.recordText ? g_RecordAnalysisText : g_FileAnalysisText;
   if (g_DataWindowOpen != 0 || text.empty() || g_QuietLoad != 0) return;
 
   if (g_FileParametersOpen == 0) OnFileParameters();
   AnchorDataWindow();
   g_DataWindowWanted = 1;
   g_DataWindowOpen = 1;
-  const bool icd2 = variant == ExtrasVariant::Icd2Raytheon;
-  CreateDataWindow(icd2 ? "ICD2: Analysis Results" : "Analysis Results in File", true, text, false,
-                   icd2 ? claim.firstReadResult : 0);
+  CreateDataWindow(form.title, true, text, false, form.sampleOfFirstRead ? claim.firstReadResult : 0);
 }
 
+void ShowIcd2AnalysisWindow(const ClaimContext& claim) {
+  OpenAnalysisWindow(claim, {.title = "ICD2: Analysis Results", .sampleOfFirstRead = true});
+}
+
+void ShowRecordAnalysisWindow(const ClaimContext& claim) { OpenAnalysisWindow(claim, {.recordText = true}); }
+
 void ShowSampleWindow(const ClaimContext& claim) {
-  const ExtrasVariant variant = claim.row->variant;
-  const bool dailyLog = variant == ExtrasVariant::PortalDailyLog;
+  if (auto own = OwnForm(claim, &ClaimSteps::sampleWindow)) return own(claim);
+  OpenSampleWindow(claim, SampleWindowForm{});
+}
+
+void OpenSampleWindow(const ClaimContext& claim, const SampleWindowForm& form) {
   g_DisplaySlot = 1;
   if (g_FileParametersOpen == 0) OnFileParameters();
   g_DataWindowWanted = 0;
@@ -136,12 +146,18 @@ void ShowSampleWindow(const ClaimContext& claim) {
 
   AnchorDataWindow();
   g_DataWindowOpen = 1;
-  const int sample = variant == ExtrasVariant::ThermoPortal ? claim.firstReadResult : g_RecordCount;
-  CreateDataWindow(dailyLog ? " RPM Daily Log Data" : "ICD1 File Data", false, "", dailyLog, sample);
-  if (RowHasExtra(*claim.row, 'O')) {
-    ComputeOccupancyIntervals(dailyLog ? OccupancyRule::DailyLog : OccupancyRule::Portal);
-  }
+  const int sample = form.sampleOfFirstRead ? claim.firstReadResult : g_RecordCount;
+  CreateDataWindow(form.title, false, "", form.dailyLog, sample);
+  if (claim.row != nullptr && RowHasExtra(*claim.row, 'O')) ComputeOccupancyIntervals(form.occupancy);
 }
+
+void ShowDailyLogSampleWindow(const ClaimContext& claim) {
+  OpenSampleWindow(claim, {.title = " RPM Daily Log Data", .dailyLog = true, .occupancy = OccupancyRule::DailyLog});
+}
+
+void ShowFirstReadSampleWindow(const ClaimContext& claim) { OpenSampleWindow(claim, {.sampleOfFirstRead = true}); }
+
+void ComputeAspOccupancy(ClaimContext&) { ComputeOccupancyIntervals(OccupancyRule::Asp); }
 
 void CheckBoundaryEnergies() {
   if (g_ReadBoundaryEnergies != 1 || g_ReadChannelEnergyCount >= g_ReadChannelCount + 1) return;
@@ -150,23 +166,34 @@ void CheckBoundaryEnergies() {
   g_ReadChannelEnergyCount = 0;
 }
 
-bool AskProfileQuestion(ExtrasVariant variant) {
-  const bool aram = variant == ExtrasVariant::Aram;
-  const bool present = aram ? g_ProfilePresent == 1 : g_CountRateProfile == 1 && g_RpmHasIdentifier == 0;
+namespace {
+
+// The count-rate profile question, when the file has a profile.
+bool AskProfile(bool present, const std::string& text) {
   if (!present) return false;
   GetPlotHost().FocusPlotKeys();
-  const std::string text = aram ? std::string("This file contains independant count-rate profile data.") +
-                                      "\n\nDisplay profile too?"
-                                : std::string("This file contains count-rate profile data that") +
-                                      "\nmay not be directly related to the spectra." + "\n\nDisplay profile too?";
   if (g_QuietLoad != 0) return false;
   const int answer = platform::Host().MessageBox(text, " Count-Rate Profile Found",
                                                  platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
   return answer != platform::IDNO;
 }
 
-void ApplyAramProfile(bool wanted) {
-  if (!wanted) return;
+}  // namespace
+
+bool AskProfileQuestion(ClaimContext& claim) {
+  if (auto own = OwnForm(claim, &ClaimSteps::profileQuestion)) return own(claim);
+  return AskProfile(g_CountRateProfile == 1 && g_RpmHasIdentifier == 0,
+                    std::string("This file contains count-rate profile data that") +
+                        "\nmay not be directly related to the spectra." + "\n\nDisplay profile too?");
+}
+
+bool AskAramProfileQuestion(ClaimContext&) {
+  return AskProfile(g_ProfilePresent == 1,
+                    std::string("This file contains independant count-rate profile data.") + "\n\nDisplay profile too?");
+}
+
+void ApplyAramProfile(ClaimContext& claim) {
+  if (!claim.profileWanted) return;
   g_SystemType = 99;
   g_ProfileChartEnabled = 1;
   g_CountRateProfile = 1;
@@ -203,8 +230,7 @@ StepVerdict AskSurveyQuestion() {
   return StepVerdict::Continue;
 }
 
-StepVerdict AskDataSetQuestion(ExtrasVariant variant) {
-  if (variant == ExtrasVariant::PortalRpm) return AskRpmDataSet();
-  if (variant == ExtrasVariant::RsiBinnings) return AskRsiBinning();
+StepVerdict AskDataSetQuestion(ClaimContext& claim) {
+  if (auto own = OwnForm(claim, &ClaimSteps::dataSetQuestion)) return own(claim);
   return StepVerdict::Continue;
 }

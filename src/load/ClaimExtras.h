@@ -12,6 +12,7 @@
 // close; closing one ends the load.
 #pragma once
 
+#include "load/Occupancy.h"
 #include "load/ProbeChain.h"
 #include "stores/LoadStores.h"
 
@@ -20,25 +21,66 @@
 // ---- The answers ------------------------------------------------------------------------------------
 
 // ---- The extras ----------------------------------------------------------------------------------
+//
+// Each extra has a common form; a reader whose form differs names its own in its ClaimSteps
+// (dataSetQuestion, profileQuestion, analysisWindow, sampleWindow), and the forms below that are
+// shared by several readers or wait for their reader are ready to be named there.
 
 // True when `letter` is among the row's extras.
 bool RowHasExtra(const ProbeRow& row, char letter);
 
 // U: "Possible corrupted strings found = ..." when more than one suspicious byte was met.
 void WarnCorruptStrings();
+
 // A: the data window with the file's analysis results (nothing in quiet loads, without results
-// or with a data window already open).
+// or with a data window already open): the row's own form, else "Analysis Results in File" over
+// g_FileAnalysisText.
 void ShowAnalysisWindow(const ClaimContext& claim);
-// C: the data window with the portal samples, and O for the portal and daily-log rows.
+struct AnalysisWindowForm {
+  const char* title = "Analysis Results in File";
+  bool recordText = false;         // g_RecordAnalysisText instead of g_FileAnalysisText
+  bool sampleOfFirstRead = false;  // the window names the sample the first read returned
+};
+void OpenAnalysisWindow(const ClaimContext& claim, const AnalysisWindowForm& form);
+// "ICD2: Analysis Results", with the sample of the first read.
+void ShowIcd2AnalysisWindow(const ClaimContext& claim);
+// The record's analysis results (g_RecordAnalysisText).
+void ShowRecordAnalysisWindow(const ClaimContext& claim);
+
+// C: the data window with the portal samples, and the occupancy intervals (O) when the row names
+// them: the row's own form, else "ICD1 File Data" at the last record with the portal rule.
 void ShowSampleWindow(const ClaimContext& claim);
+struct SampleWindowForm {
+  const char* title = "ICD1 File Data";
+  bool dailyLog = false;           // the daily-log window, with the neutron background
+  bool sampleOfFirstRead = false;  // the sample the first read returned instead of the last record
+  OccupancyRule occupancy = OccupancyRule::Portal;
+};
+void OpenSampleWindow(const ClaimContext& claim, const SampleWindowForm& form);
+// " RPM Daily Log Data" with the daily-log rule.
+void ShowDailyLogSampleWindow(const ClaimContext& claim);
+// The sample of the first read (Thermo SpecPortal files).
+void ShowFirstReadSampleWindow(const ClaimContext& claim);
+// O of the ASP daily file: its intervals in every load, after A (a step after the extras).
+void ComputeAspOccupancy(ClaimContext& claim);
+
 // B: a file that gives fewer boundary energies than channels + 1 loses its channel-energy table.
 void CheckBoundaryEnergies();
-// P: true when the profile is to be charted (always false in quiet loads and when the file has none).
-bool AskProfileQuestion(ExtrasVariant variant);
-// What P's Yes does for the ARAM row once the claim state is set.
-void ApplyAramProfile(bool wanted);
+
+// P: true when the profile is to be charted (always false in quiet loads and when the file has
+// none): the row's own form, else the count-rate profile of a file of one data type.
+bool AskProfileQuestion(ClaimContext& claim);
+// The ARAM form: independent profile data, and what its Yes does once the claim state is set
+// (a claim-state step).
+bool AskAramProfileQuestion(ClaimContext& claim);
+void ApplyAramProfile(ClaimContext& claim);
+
 // Y: the survey spectra to load; Ended when the question was closed.
 StepVerdict AskSurveyQuestion();
-// D: the data type and run of an RPM file, or the binning of an RSI file.  Next when the second
-// RPM data type was chosen (a later reader loads it), Ended when the question was closed.
-StepVerdict AskDataSetQuestion(ExtrasVariant variant);
+
+// D: the row's own data-set question (the common form asks nothing).  Next when the second RPM
+// data type was chosen (a later reader loads it), Ended when the question was closed.
+StepVerdict AskDataSetQuestion(ClaimContext& claim);
+// The data type and run of an RPM file; the binning of an RSI file.
+StepVerdict AskRpmDataSet(ClaimContext& claim);
+StepVerdict AskRsiBinning(ClaimContext& claim);

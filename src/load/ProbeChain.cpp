@@ -11,7 +11,6 @@
 #include "app/TextLineReader.h"
 #include "calibration/CalibrationStore.h"
 #include "load/ClaimExtras.h"
-#include "load/IaeaSpeReader.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/Occupancy.h"
@@ -54,14 +53,8 @@ int* const kPerFileFlags[] = {
     &g_RpmHasIdentifier, &g_ProfilePresent,
 };
 
-constexpr int kWfsRow = 12;
-constexpr int kLastRowForXmn = 48;
-
-// Rows 38, 39 and 65 to 70 step their progress window with a record text beside the bar.
-bool ShowsRecordText(int number) { return number == 38 || number == 39 || (number >= 65 && number <= 70); }
-
 std::span<const ProbeRow>& InstalledRows() {
-  static std::span<const ProbeRow> rows = BuiltProbeRows();
+  static std::span<const ProbeRow> rows = ProbeOrder();
   return rows;
 }
 
@@ -95,9 +88,9 @@ bool HasLetter(const char* letters, char letter) {
 
 const char* CaptionOf(FailureMessage message) {
   switch (message) {
-    case FailureMessage::M6: return "LMX File Error";
-    case FailureMessage::M8:
-    case FailureMessage::M9: return "";
+    case FailureMessage::LmxError: return "LMX File Error";
+    case FailureMessage::XmlFileProblem:
+    case FailureMessage::MpsFileProblem: return "";
     default: return "Vantorel Warning";
   }
 }
@@ -107,14 +100,24 @@ ProbeOutcome FailClaim(const ProbeRow& row, bool showBox) {
   CloseProgressWindow();
   const FailureMessage message = row.failure.message;
   if (showBox && (g_QuietLoad == 0 || row.failure.shownWhenQuiet)) {
-    const bool plain = message == FailureMessage::M8 || message == FailureMessage::M9;
+    const bool plain = message == FailureMessage::XmlFileProblem || message == FailureMessage::MpsFileProblem;
     platform::Host().MessageBox(FailureMessageText(message, g_CurrentFileName), CaptionOf(message),
                                 plain ? platform::MB_OK : platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }
   if (row.form == RequestForm::Long || row.takesDevicePath) g_FileDevicePath.clear();
-  if (ShowsRecordText(row.number)) g_ProgressShowRecordText = 0;
+  if (row.recordTextBesideBar) g_ProgressShowRecordText = 0;
   EndLoadWithoutFile();
   return ProbeOutcome::Ended;
+}
+
+// A reader that left out what did not fit the stores says so after its open, whatever its row
+// (the later records of an N42 file share the last position, for instance).
+void WarnTruncatedRead() {
+  if (g_ReadStatusCode != kReadTruncated) return;
+  CloseProgressWindow();
+  platform::Host().MessageBox("File size exceeded Vantorel memory. Data will be truncated.\n\nPlease send copy of file to " +
+                                  std::string(kSupportEmail) + ".",
+                              "Vantorel Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 enum class ClaimEnd { Claimed, Next, Ended };
@@ -202,11 +205,6 @@ void SetClaimState(const ProbeRow& row) {
 ClaimEnd FinishClaim(const ProbeRow& row, ClaimContext& claim) {
   if (RowHasExtra(row, 'A')) ShowAnalysisWindow(claim);
   if (RowHasExtra(row, 'C')) ShowSampleWindow(claim);
-  // The ASP daily file has its intervals in every load; the sample-window rows only with their
-  // window.
-  if (RowHasExtra(row, 'O') && row.variant == ExtrasVariant::AspDaily) {
-    ComputeOccupancyIntervals(OccupancyRule::Asp);
-  }
   if (row.steps != nullptr) Run(row.steps->afterExtras, claim);
   if (g_QuietLoad == 0) PostMessageLine("CLEAR");
   return ClaimEnd::Claimed;
@@ -219,6 +217,7 @@ ClaimEnd ClaimOwnForm(const ProbeRow& row, ClaimContext& claim) {
   const ClaimSteps& steps = row.steps != nullptr ? *row.steps : none;
   claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
   claim.records = claim.openResult;
+  WarnTruncatedRead();
   const StepVerdict verdict = Ask(steps.afterOpen, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
   if (claim.openResult == 1) return Failed(row);
@@ -236,7 +235,7 @@ ClaimEnd Claim(const ProbeRow& row) {
   const ClaimSteps& steps = row.steps != nullptr ? *row.steps : none;
 
   StepVerdict verdict = StepVerdict::Continue;
-  if (RowHasExtra(row, 'D')) verdict = AskDataSetQuestion(row.variant);
+  if (RowHasExtra(row, 'D')) verdict = AskDataSetQuestion(claim);
   if (verdict == StepVerdict::Continue && RowHasExtra(row, 'Y')) verdict = AskSurveyQuestion();
   if (verdict == StepVerdict::Continue) verdict = Ask(steps.afterDetect, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
@@ -256,6 +255,7 @@ ClaimEnd Claim(const ProbeRow& row) {
   claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
   claim.records = claim.openResult;
   if (RowHasExtra(row, 'U')) WarnCorruptStrings();
+  WarnTruncatedRead();
   verdict = Ask(steps.afterOpen, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
   if (claim.records <= 0) return Failed(row);
@@ -265,7 +265,7 @@ ClaimEnd Claim(const ProbeRow& row) {
     g_FileDevicePath = g_ReadDevicePath;
   }
   Run(steps.afterInstrument, claim);
-  if (RowHasExtra(row, 'P')) claim.profileWanted = AskProfileQuestion(row.variant);
+  if (RowHasExtra(row, 'P')) claim.profileWanted = AskProfileQuestion(claim);
 
   g_RecordCount = std::min(claim.records, std::min(row.cap, kNoRecordCap));
   CopyPositions(row);
@@ -279,7 +279,6 @@ ClaimEnd Claim(const ProbeRow& row) {
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
 
   SetClaimState(row);
-  if (RowHasExtra(row, 'P') && row.variant == ExtrasVariant::Aram) ApplyAramProfile(claim.profileWanted);
   if (RowHasExtra(row, 'Y') && g_SurveyChoice == 1) g_SystemType = 0;
   Run(steps.claimState, claim);
 
@@ -294,7 +293,7 @@ ClaimEnd Claim(const ProbeRow& row) {
   return FinishClaim(row, claim);
 }
 
-// Before row 12: an ".XML" file must open, and one that begins "<wfs" belongs to the WFS reader.
+// Before the WFS row: an ".XML" file must open, and one that begins "<wfs" belongs to the WFS reader.
 // False when the load ended here.
 bool PassesXmlGate(bool& wfsOwned) {
   if (!ExtensionIs(".XML")) return true;
@@ -311,12 +310,12 @@ bool PassesXmlGate(bool& wfsOwned) {
   return true;
 }
 
-// After row 48: no later reader sees an ".XMN" file.  False when the load ended here.
+// After the last row that may read one: no later reader sees an ".XMN" file.  False when the load ended here.
 bool PassesXmnGate() {
   const std::string upper = platform::ToUpper(g_CurrentFileName);
   if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".XMN") != 0) return true;
   if (g_QuietLoad == 0) {
-    platform::Host().MessageBox(FailureMessageText(FailureMessage::M1, g_CurrentFileName), "Vantorel Warning",
+    platform::Host().MessageBox(FailureMessageText(FailureMessage::NoSpectraFound, g_CurrentFileName), "Vantorel Warning",
                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }
   EndLoadWithoutFile();
@@ -326,6 +325,7 @@ bool PassesXmnGate() {
 // Whether the row is asked: a conditional row owns the file when its condition holds and is
 // never probed; the others answer READER_DETECT.
 bool Takes(const ProbeRow& row, bool wfsOwned) {
+  if (row.call == nullptr) return false;  // not built yet
   switch (row.condition) {
     case ProbeCondition::WfsXml: return wfsOwned;
     case ProbeCondition::MpsName: return ExtensionIs(".MPS");
@@ -365,22 +365,22 @@ std::string FailureMessageText(FailureMessage message, const std::string& fileNa
   std::string text;
   switch (message) {
     case FailureMessage::Next: return "";
-    case FailureMessage::M1: text = "No Spectra Found in file " + name + valid; break;
-    case FailureMessage::M2: text = "Problem reading file " + name + valid; break;
-    case FailureMessage::M3: text = "Problem reading spectra in file: " + name + valid; break;
-    case FailureMessage::M4: text = "Problem reading spectra in file " + name + valid; break;
-    case FailureMessage::M5:
+    case FailureMessage::NoSpectraFound: text = "No Spectra Found in file " + name + valid; break;
+    case FailureMessage::ProblemReadingFile: text = "Problem reading file " + name + valid; break;
+    case FailureMessage::ProblemReadingSpectraColon: text = "Problem reading spectra in file: " + name + valid; break;
+    case FailureMessage::ProblemReadingSpectra: text = "Problem reading spectra in file " + name + valid; break;
+    case FailureMessage::TwoALogError:
       text = "Error Reading 2A.Log File " + name + "\n\nIf this a vaild 2A.Log file, please send copy to ";
       break;
-    case FailureMessage::M6:
+    case FailureMessage::LmxError:
       text = "Error Reading LMX File " + name + "\n\nIf this a vaild LMX file, please send copy to ";
       break;
-    case FailureMessage::M7:
+    case FailureMessage::RpmLogError:
       text = "Error Reading RPM Log file.\n\nIf this file contains valid data, \nplease send copy to ";
       break;
-    case FailureMessage::M8: text = "Problem Reading XML File." + valid; break;
-    case FailureMessage::M9: text = "Problem Reading MPS File." + valid; break;
-    case FailureMessage::M10: text = "Error reading file " + name + valid; break;
+    case FailureMessage::XmlFileProblem: text = "Problem Reading XML File." + valid; break;
+    case FailureMessage::MpsFileProblem: text = "Problem Reading MPS File." + valid; break;
+    case FailureMessage::ErrorReadingFile: text = "Error reading file " + name + valid; break;
   }
   return text + kSupportEmail;
 }
@@ -397,19 +397,20 @@ ProbeOutcome RunProbeChain() {
   bool xmnChecked = false;
   bool wfsOwned = false;
   for (const ProbeRow& row : ProbeRows()) {
-    if (!xmlChecked && row.number >= kWfsRow) {
+    if (!xmlChecked && row.xmlCheckBefore) {
       xmlChecked = true;
       if (!PassesXmlGate(wfsOwned)) return ProbeOutcome::Ended;
     }
-    if (!xmnChecked && row.number > kLastRowForXmn) {
+    if (Takes(row, wfsOwned)) {
+      switch (Claim(row)) {
+        case ClaimEnd::Claimed: return ProbeOutcome::Claimed;
+        case ClaimEnd::Ended: return ProbeOutcome::Ended;
+        case ClaimEnd::Next: break;
+      }
+    }
+    if (!xmnChecked && row.xmnEndAfter) {
       xmnChecked = true;
       if (!PassesXmnGate()) return ProbeOutcome::Ended;
-    }
-    if (!Takes(row, wfsOwned)) continue;
-    switch (Claim(row)) {
-      case ClaimEnd::Claimed: return ProbeOutcome::Claimed;
-      case ClaimEnd::Ended: return ProbeOutcome::Ended;
-      case ClaimEnd::Next: break;
     }
   }
   if (!xmlChecked && !PassesXmlGate(wfsOwned)) return ProbeOutcome::Ended;

@@ -1,49 +1,99 @@
-// The chain's table: one row per reader, in the order the readers are asked (see
-// load/ProbeChain.h for how a row is written).  A reader's row is added here once the reader
-// exists; the numbers keep their places, so the checks between rows (the ".XML" test before row
-// 12, the ".XMN" end after row 48) stay where they belong.
-#include <iterator>
+// The chain's order: one line per reader, in the order the readers are asked.  A built reader's
+// line names its entry (readers/<family>/<Format>Entry.cpp, declared in the reader's header); a
+// reader not built yet keeps the least the chain needs of it (load/ReaderEntry.h, NotBuilt).
+// The numbers keep their places, so the checks between rows (the ".XML" test before row 12, the
+// ".XMN" end after row 48) stay where they belong.
+#include <vector>
 
-#include "load/FormatClaimSteps.h"
 #include "load/ProbeChain.h"
-#include "load/SpectrumReader.h"
+#include "readers/n42/N42v2006Reader.h"
+#include "readers/spe/IaeaSpeReader.h"
 
-namespace {
+std::span<const ProbeRow> ProbeOrder() {
+  // Built on first use: the entries are constant-initialised, so they are in place whatever the
+  // order in which the program's files are initialised.
+  static const ProbeRow rows[] = {
+      NotBuilt(1, "ReadGh100Binary"),
+      NotBuilt(2, "ReadRslPsText"),
+      NotBuilt(3, "ReadN42Icd1RadSeeker"),
+      NotBuilt(4, "ReadN42Icd2Symetrica"),
+      NotBuilt(5, "ReadProtectUs"),
+      NotBuilt(6, "ReadPagerXText"),
+      kIaeaSpeEntry,
+      NotBuilt(8, "ReadTextType3"),
+      NotBuilt(9, "ReadTextType2"),
+      NotBuilt(10, "ReadTextType1"),
+      NotBuilt(11, "ReadN42Ardims"),
+      NotBuilt(12, "ReadWfsXml", kXmlCheckBefore),
+      NotBuilt(13, "ReadMpsFile"),
+      NotBuilt(14, "ReadSmithsCsv"),
+      NotBuilt(15, "ReadGr460Binary"),
+      NotBuilt(16, "ReadArisText"),
+      NotBuilt(17, "ReadArisXml"),
+      NotBuilt(18, "ReadN42MpsPod"),
+      NotBuilt(19, "ReadSpecPortalCsv"),
+      NotBuilt(20, "ReadTracsType1"),
+      NotBuilt(21, "ReadTracsType2"),
+      NotBuilt(22, "ReadN42Sam940"),
+      NotBuilt(23, "ReadN42Icd2Canberra"),
+      NotBuilt(24, "ReadPccBinary"),
+      NotBuilt(25, "ReadN42Icd1SpecPortalRaytheon"),
+      NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),
+      NotBuilt(27, "ReadN42Icd2Raytheon"),
+      NotBuilt(28, "ReadAramXml"),
+      NotBuilt(29, "ReadMptBinary"),
+      NotBuilt(30, "ReadN42PortalRpm"),
+      NotBuilt(31, "ReadN42Icd1Portal"),
+      NotBuilt(32, "ReadN42Icd2Hprds"),
+      NotBuilt(33, "ReadN42Rsi"),
+      NotBuilt(34, "ReadN42RsiMulti"),
+      NotBuilt(35, "ReadN42RsiSpectrometer"),
+      NotBuilt(36, "ReadN42v2011System"),
+      NotBuilt(37, "ReadN42v2011Handheld"),
+      NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),
+      NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
+      kN42v2006Entry,
+      NotBuilt(41, "ReadRadware1d"),
+      NotBuilt(42, "ReadSpalaxFile"),
+      NotBuilt(43, "ReadGr135Dat"),
+      NotBuilt(44, "ReadPcfBinary"),
+      NotBuilt(45, "ReadIdentifinderSpc"),
+      NotBuilt(46, "ReadRaiderShortXml"),
+      NotBuilt(47, "ReadRaiderSpc"),
+      NotBuilt(48, "ReadP3tFile", kXmnEndAfter),
+      NotBuilt(49, "ReadMcaBinary"),
+      NotBuilt(50, "ReadTextType5"),
+      NotBuilt(51, "ReadCanberraTka"),
+      NotBuilt(52, "ReadSpkBinary"),
+      NotBuilt(53, "ReadPpcztData"),
+      NotBuilt(54, "ReadNeutron2ALog"),
+      NotBuilt(55, "ReadFissionMeterLog"),
+      NotBuilt(56, "ReadListModeLmx"),
+      NotBuilt(57, "ReadQmtList"),
+      NotBuilt(58, "ReadQeltData"),
+      NotBuilt(59, "ReadAspDailyFile"),
+      NotBuilt(60, "ReadBacchusFile"),
+      NotBuilt(61, "ReadSpawarLog"),
+      NotBuilt(62, "ReadPortalDailyLog"),
+      NotBuilt(63, "ReadN42AnalysisOnly"),
+      NotBuilt(64, "ReadAspectMkc"),
+      NotBuilt(65, "ReadCsvReport", kRecordTextBesideBar),
+      NotBuilt(66, "ReadSimpleCsv", kRecordTextBesideBar),
+      NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
+      NotBuilt(68, "ReadFlexSpecMobile", kRecordTextBesideBar),
+      NotBuilt(69, "ReadRsvBinary", kRecordTextBesideBar),
+      NotBuilt(70, "ReadRadAssistText", kRecordTextBesideBar),
+  };
+  return rows;
+}
 
-const ProbeRow kProbeRows[] = {
-    {.number = 7,
-     .reader = "ReadIaeaSpeFile",
-     .call = ShortForm<&SpectrumReader::ReadIaeaSpeFile>,
-     .failure = {FailureMessage::Next},
-     .analysis = AnalysisCopies::None,
-     .recordCaption = false,
-     .takesDevicePath = true,
-     .loadedBy = &g_LoadedByIaeaSpe,
-     .settings = "d n",
-     .extras = "F",
-     .steps = &kIaeaSpeClaimSteps},
-    // The first read is tested: a record 1 the reader cannot read (an unknown calibration model)
-    // takes the failure path instead of showing a half-filled record.
-    {.number = 40,
-     .reader = "ReadN42v2006",
-     .call = LongForm<&SpectrumReader::ReadN42v2006>,
-     .form = RequestForm::Long,
-     .progress = ProgressRule::NotQuiet,
-     .info = true,
-     .cap = kNoRecordCap,
-     .positions = PositionRange::ToN,
-     .firstRead = FirstRead::Record1,
-     .failure = {FailureMessage::M1, ResetMark::r},
-     .analysis = AnalysisCopies::FileOnly,
-     .loadedBy = &g_LoadedByN42v2006,
-     .systemType = 0,
-     .icdType = 20,
-     .settings = "",
-     .extras = "U P A",
-     .variant = ExtrasVariant::N42v2006,
-     .steps = &kN42v2006ClaimSteps},
-};
-
-}  // namespace
-
-std::span<const ProbeRow> BuiltProbeRows() { return kProbeRows; }
+std::span<const ProbeRow> BuiltProbeRows() {
+  static const std::vector<ProbeRow> built = [] {
+    std::vector<ProbeRow> rows;
+    for (const ProbeRow& row : ProbeOrder()) {
+      if (row.call != nullptr) rows.push_back(row);
+    }
+    return rows;
+  }();
+  return built;
+}

@@ -1,5 +1,6 @@
 #include "load/ReadResult.h"
 
+#include <algorithm>
 #include <utility>
 
 // ---- The read result -------------------------------------------------------------------------------
@@ -160,3 +161,24 @@ void ResetReadResult() {
 void ClearRecordTables() { g_TimeSeries.Clear(); }
 
 void CopyFirstRecordToSlotZero() { g_TimeSeries.CopyFirstSampleToZero(); }
+
+void NoteReadTruncated() { g_ReadStatusCode = kReadTruncated; }
+
+bool SetReadChannel(int channel, double value) {
+  if (channel < 0) return false;
+  if (channel >= kReadChannelCapacity) {
+    NoteReadTruncated();
+    return false;
+  }
+  g_ReadCounts[channel + 1] = value;
+  return true;
+}
+
+int SetReadChannelCount(int count) {
+  if (count > kReadChannelCapacity) {
+    NoteReadTruncated();
+    count = kReadChannelCapacity;
+  }
+  g_ReadChannelCount = std::max(count, 0);
+  return g_ReadChannelCount;
+}

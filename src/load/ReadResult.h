@@ -92,3 +92,19 @@ void ResetReadResult();
 void ClearRecordTables();
 // Makes element 0 of every value and time series the copy of sample 1, once a scan filled it.
 void CopyFirstRecordToSlotZero();
+
+// ---- Bounded writers of the read result ---------------------------------------------------------
+//
+// Readers write the counts and the channel count through these.  Each keeps within the store's
+// capacity: what does not fit is left out and the cut is noted in g_ReadStatusCode
+// (kReadTruncated), which the probe chain turns into the program's "File size exceeded Vantorel
+// memory. Data will be truncated." after any reader's open.  A reader that bounds its tables
+// itself notes its own cut with NoteReadTruncated.
+inline constexpr int kReadTruncated = 234;
+void NoteReadTruncated();
+// Channel `channel` (from 0) of the read counts; false for a negative channel, and false with the
+// cut noted for one beyond kReadChannelCapacity.
+bool SetReadChannel(int channel, double value);
+// The channel count of the read, kept within 0 .. kReadChannelCapacity (a larger one is cut and
+// noted); returns what was stored.
+int SetReadChannelCount(int count);

@@ -7,6 +7,13 @@
 #include <string>
 #include <string_view>
 
+// The reader kit's line reader (text_fgets), date split (SplitDateString) and number helpers
+// (FitLine, FitPolynomial, IsoDurationToSeconds) are the program's own, below the loader; readers
+// reach them through this header.
+#include "app/DateText.h"
+#include "app/NumericHelpers.h"
+#include "app/TextLineReader.h"
+
 // Removes from both ends every byte of value 0 to 32 or 127 to 255 (control characters, blanks,
 // DEL and every byte above 127); what remains moves to the start.  `text` is NUL-terminated.
 void TrimSpaces(char* text);

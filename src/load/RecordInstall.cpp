@@ -47,7 +47,9 @@ using platform::Contains;
 using platform::StartsWith;
 
 // The displayed spectrum takes `count` channels: channel c from counts[c], 0 when there are none.
+// The count is held to what the displayed counts hold, whoever the caller.
 void InstallCounts(const double* counts, int count) {
+  count = std::clamp(count, 0, kPrimaryCountsCapacity - 1);
   double* loaded = g_LoadedCounts.Span(0, count);
   for (int c = 0; c < count && loaded != nullptr; ++c) {
     const double value = counts != nullptr ? counts[c] : 0.0;

@@ -35,15 +35,32 @@ constexpr int kLastCheckedRow = 60;
 
 // ---- The table ------------------------------------------------------------------------------------
 
-ShortReaderRequest ShortRequest(int record) {
-  return ShortReaderRequest{READER_READ, record, g_CurrentFilePath, g_RecordPositions.Get(record)};
+// The navigation row a built reader's entry describes: found by its loaded-by flag, read through
+// its binding.
+RecordReaderRow EntryRow(const ProbeRow& entry) {
+  RecordReaderRow row;
+  row.number = entry.navigation.number;
+  const int* loadedBy = entry.loadedBy;
+  row.holds = [loadedBy] { return loadedBy != nullptr && *loadedBy == 1; };
+  const ReaderBinding call = entry.call;
+  const RowRequest request = entry.navigation.request;
+  row.read = [call, request](int record) {
+    ReaderCall c{READER_READ, record, g_RecordPositions.Get(record)};
+    if (request == RowRequest::WithDevicePathAt0) c.position = 0;
+    c.devicePath = request != RowRequest::Plain;
+    return call(c);
+  };
+  row.after = entry.navigation.after;
+  row.keep = entry.navigation.keep;
+  return row;
 }
 
 std::vector<RecordReaderRow> BuiltInRows() {
-  return {
-      LoadedByRow(15, g_LoadedByIaeaSpe, &SpectrumReader::ReadIaeaSpeFile, "DA", false),
-      LoadedByRow(21, g_LoadedByN42v2006, &SpectrumReader::ReadN42v2006, "AK", true, RowRequest::WithDevicePath),
-  };
+  std::vector<RecordReaderRow> rows;
+  for (const ProbeRow& entry : BuiltProbeRows()) {
+    if (entry.navigation.number > 0) rows.push_back(EntryRow(entry));
+  }
+  return rows;
 }
 
 // In row order, wherever an entry was added.
@@ -360,35 +377,6 @@ std::string& RecordSlotCaption(int slot) {
 void OnNextRecord() { ChangeRecord(RecordEntry::Next, 0, 0); }
 void OnPreviousRecord() { ChangeRecord(RecordEntry::Previous, 0, 0); }
 void LoadRecord(int oldNumber, int newNumber) { ChangeRecord(RecordEntry::Typed, oldNumber, newNumber); }
-
-RecordReaderRow LoadedByRow(int number, const int& loadedBy, ShortFormReader reader, std::string after, bool keep) {
-  RecordReaderRow row;
-  row.number = number;
-  row.holds = [&loadedBy] { return loadedBy == 1; };
-  row.read = [reader](int record) { return (g_SpectrumReader.*reader)(ShortRequest(record)); };
-  row.after = std::move(after);
-  row.keep = keep;
-  return row;
-}
-
-RecordReaderRow LoadedByRow(int number, const int& loadedBy, FullFormReader reader, std::string after, bool keep,
-                            RowRequest request) {
-  RecordReaderRow row;
-  row.number = number;
-  row.holds = [&loadedBy] { return loadedBy == 1; };
-  row.read = [reader, request](int record) {
-    ReaderRequest r;
-    r.mode = READER_READ;
-    r.record = record;
-    r.path = g_CurrentFilePath;
-    r.position = request == RowRequest::WithDevicePathAt0 ? 0 : g_RecordPositions.Get(record);
-    if (request != RowRequest::Plain) r.device_path = g_FileDevicePath;
-    return (g_SpectrumReader.*reader)(r);
-  };
-  row.after = std::move(after);
-  row.keep = keep;
-  return row;
-}
 
 const std::vector<RecordReaderRow>& RecordReaderRows() { return Rows(); }
 

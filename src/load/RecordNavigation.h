@@ -61,22 +61,10 @@ struct RecordReaderRow {
   bool captionOnTypedPath = true;   // false: K is left out on the typed path
 };
 
-// How a full-form reader is called by its row.
-enum class RowRequest {
-  Plain,             // {READER_READ, n, path, position of n}
-  WithDevicePath,    // ... and g_FileDevicePath
-  WithDevicePathAt0  // ... with position 0 (list-mode readers scan from the start)
-};
-// A row for a reader found by its loaded-by flag.
-RecordReaderRow LoadedByRow(int number, const int& loadedBy, ShortFormReader reader, std::string after, bool keep);
-RecordReaderRow LoadedByRow(int number, const int& loadedBy, FullFormReader reader, std::string after, bool keep,
-                            RowRequest request);
-
 // The table, in the order its rows are tested (by row number; rows 61 and 62, the multi-record
-// module and the plug-in kit, follow it in the code).  A reader's row is one entry of the list in
-// BuiltInRows (load/RecordNavigation.cpp), in any place, for instance:
-//   LoadedByRow(21, g_LoadedByN42v2006, &SpectrumReader::ReadN42v2006, "AK", true,
-//               RowRequest::WithDevicePath),
+// module and the plug-in kit, follow it in the code).  It is derived from the built readers'
+// entries: a reader's row is the `navigation` field of its entry (load/ReaderEntry.h), found by
+// its loaded-by flag and read through its binding.
 const std::vector<RecordReaderRow>& RecordReaderRows();
 // Replaces the table (tests); returns the previous one.
 std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow> rows);

@@ -138,3 +138,24 @@ bool FillSumSlotOne(const double* counts, int count);
 // Summing slot 1 takes the record just read: its counts, live and real time, neutron counts and
 // time, start date and time.
 bool HandOverReadToSumSlot();
+
+// ---- Services from above the reader kit --------------------------------------------------------------
+//
+// What a reader may need of the loader or the shell in the middle of its work.  Readers never
+// include the loader: they call these, and the loader installs what answers them
+// (load/ReaderServices.cpp); tests may replace any of them.  A service left empty does nothing
+// (the data-set question then answers 0, as a closed question).
+struct ReaderServices {
+  void (*installRecord)(int slot) = nullptr;  // the read result into record slot `slot`
+  int (*askDataSet)() = nullptr;              // the data-set question: g_DataSetChoice, 0 closed
+  void (*centreDialogs)() = nullptr;          // the dialog centre follows the main window
+  void (*redraw)() = nullptr;                 // the plot redrawn with its axes
+  void (*systemErrorBox)(int code, const std::string& caption, const std::string& path) = nullptr;
+};
+ReaderServices& InstalledReaderServices();
+
+void InstallReadRecord(int slot);
+int AskDataSetChoice();
+void CentreDialogs();
+void RedrawAfterQuestion();
+void ShowReaderSystemError(int code, const std::string& caption, const std::string& path);

@@ -12,8 +12,19 @@
 #include "load/LoadTestSupport.h"
 #include "load/Occupancy.h"
 #include "load/ScriptedRows.h"
+#include "readers/n42/N42v2006Reader.h"
 
 namespace {
+
+// The readers' own forms of the extras, as their entries will name them.
+const ClaimSteps kIcd2Raytheon = {.analysisWindow = ShowIcd2AnalysisWindow};
+const ClaimSteps kSam940 = {.analysisWindow = ShowRecordAnalysisWindow};
+const ClaimSteps kPortalDailyLog = {.sampleWindow = ShowDailyLogSampleWindow};
+const ClaimSteps kThermoPortal = {.sampleWindow = ShowFirstReadSampleWindow};
+const ClaimSteps kAspDaily = {.afterExtras = ComputeAspOccupancy};
+const ClaimSteps kAram = {.claimState = ApplyAramProfile, .profileQuestion = AskAramProfileQuestion};
+const ClaimSteps kPortalRpm = {.dataSetQuestion = AskRpmDataSet};
+const ClaimSteps kRsiBinnings = {.dataSetQuestion = AskRsiBinning};
 
 // The data windows the claims ask for.
 class RecordingWindows : public FileInfoWindows {
@@ -87,11 +98,11 @@ class ClaimExtras : public LoadFixture {
       return answer == 0 ? platform::IDCANCEL : platform::IDOK;
     });
   }
-  static ProbeRow Row(int slot, int number, const char* extras, ExtrasVariant variant = ExtrasVariant::Standard) {
+  static ProbeRow Row(int slot, int number, const char* extras, const ClaimSteps* steps = nullptr) {
     g_Scripts[slot].detect = 1;
     ProbeRow row = ScriptedRow(slot, number);
     row.extras = extras;
-    row.variant = variant;
+    row.steps = steps;
     return row;
   }
 
@@ -199,21 +210,21 @@ TEST_F(ClaimExtras, TheAnalysisWindowOpensOnlyInteractivelyWithResultsAndNoWindo
 
 TEST_F(ClaimExtras, TheAnalysisWindowVariants) {
   struct Case {
-    ExtrasVariant variant;
+    const ClaimSteps* steps;
     const char* devicePath;
     const char* title;
     int sample;
     const char* text;
   };
   const Case cases[] = {
-      {ExtrasVariant::Icd2Raytheon, "", "ICD2: Analysis Results", 4, "file results"},
-      {ExtrasVariant::Sam940, "", "Analysis Results in File", 0, "record results"},
-      {ExtrasVariant::N42v2006, "HPGE/MICRO-DETECTIVE/", nullptr, 0, nullptr},
+      {&kIcd2Raytheon, "", "ICD2: Analysis Results", 4, "file results"},
+      {&kSam940, "", "Analysis Results in File", 0, "record results"},
+      {kN42v2006Entry.steps, "HPGE/MICRO-DETECTIVE/", nullptr, 0, nullptr},
   };
   for (const Case& c : cases) {
     windows_.windows.clear();
     g_DataWindowOpen = 0;
-    ProbeRow row = Row(0, 27, "A", c.variant);
+    ProbeRow row = Row(0, 27, "A", c.steps);
     ClaimContext claim;
     claim.row = &row;
     claim.firstReadResult = 4;
@@ -266,12 +277,12 @@ TEST_F(ClaimExtras, ThePortalSampleWindowAndItsIntervalsOnlyInInteractiveLoads) 
 }
 
 TEST_F(ClaimExtras, TheDailyLogWindowAndTheThermoSample) {
-  ProbeRow log = Row(0, 62, "C O", ExtrasVariant::PortalDailyLog);
+  ProbeRow log = Row(0, 62, "C O", &kPortalDailyLog);
   ClaimContext claim;
   claim.row = &log;
   g_RecordCount = 3;
   ShowSampleWindow(claim);
-  ProbeRow thermo = Row(1, 26, "C O", ExtrasVariant::ThermoPortal);
+  ProbeRow thermo = Row(1, 26, "C O", &kThermoPortal);
   claim.row = &thermo;
   claim.firstReadResult = 2;
   g_DataWindowOpen = 0;
@@ -285,7 +296,7 @@ TEST_F(ClaimExtras, TheDailyLogWindowAndTheThermoSample) {
 }
 
 TEST_F(ClaimExtras, TheAspDailyFileHasItsIntervalsInEveryLoad) {
-  Install({Row(0, 59, "A O", ExtrasVariant::AspDaily)});
+  Install({Row(0, 59, "A O", &kAspDaily)});
   g_Scripts[0].open = 4;
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_OPEN) {
@@ -360,7 +371,7 @@ TEST_F(ClaimExtras, TheProfileQuestionCountsAnythingButNoAsYesAndIsNotAskedQuiet
   for (const Case c : {Case{false, platform::IDYES, 99}, Case{false, platform::IDNO, 0}, Case{true, 0, 0}}) {
     ResetScripts();
     host_->ClearRecords();
-    Install({Row(0, 28, "P", ExtrasVariant::Aram)});
+    Install({Row(0, 28, "P", &kAram)});
     g_Scripts[0].effect = [](const ReaderCall& call) {
       if (call.mode == READER_OPEN) g_ProfilePresent = 1;
     };
@@ -393,7 +404,7 @@ TEST_F(ClaimExtras, TheN42ProfileQuestionIsForFilesWithOneDataType) {
   for (const int identifier : {0, 1}) {
     ResetScripts();
     host_->ClearRecords();
-    ProbeRow row = Row(0, 40, "U P A", ExtrasVariant::N42v2006);
+    ProbeRow row = Row(0, 40, "U P A");
     row.steps = &kKeepClaim;
     Install({row});
     g_Scripts[0].effect = [identifier](const ReaderCall& call) {
@@ -444,7 +455,7 @@ TEST_F(ClaimExtras, ClosingTheSurveyQuestionEndsTheLoadAndATickedAnswerStands) {
 }
 
 TEST_F(ClaimExtras, ChoosingTheSecondRpmDataTypeHandsTheFileToTheNextRow) {
-  ProbeRow rpm = Row(0, 30, "U D C O", ExtrasVariant::PortalRpm);
+  ProbeRow rpm = Row(0, 30, "U D C O", &kPortalRpm);
   rpm.failure = {FailureMessage::Next};
   Install({rpm, Row(1, 31, "U C O")});
   g_Scripts[0].effect = [](const ReaderCall& call) {
@@ -467,7 +478,7 @@ TEST_F(ClaimExtras, TheRunQuestionIsAskedOnlyForSeveralRuns) {
   for (const Case& c : {Case{1, {0}, 1}, Case{3, {0, 1}, 2}}) {
     ResetScripts();
     asked_.clear();
-    Install({Row(0, 30, "D", ExtrasVariant::PortalRpm)});
+    Install({Row(0, 30, "D", &kPortalRpm)});
     g_Scripts[0].effect = [c](const ReaderCall& call) {
       if (call.mode != READER_DETECT) return;
       g_RpmHasIdentifier = 1;
@@ -489,7 +500,7 @@ TEST_F(ClaimExtras, ClosingAnRpmQuestionEndsTheLoadWithNoFile) {
   };
   for (const Case& c : {Case{{0}, 1}, Case{{1, 0}, 4}}) {
     ResetScripts();
-    Install({Row(1, 1, ""), Row(0, 30, "D", ExtrasVariant::PortalRpm)});
+    Install({Row(1, 1, ""), Row(0, 30, "D", &kPortalRpm)});
     Load(File("good.dat"));
     ASSERT_EQ(g_SpectrumLoaded, 1);
 
@@ -511,7 +522,7 @@ TEST_F(ClaimExtras, ClosingAnRpmQuestionEndsTheLoadWithNoFile) {
 }
 
 TEST_F(ClaimExtras, ABatchOfTwoBinningFilesAsksOnceAndAnInteractiveLoadForgets) {
-  Install({Row(0, 34, "U D A", ExtrasVariant::RsiBinnings)});
+  Install({Row(0, 34, "U D A", &kRsiBinnings)});
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_DETECT) g_ReadStatusCode = 2;
   };
@@ -531,7 +542,7 @@ TEST_F(ClaimExtras, ABatchOfTwoBinningFilesAsksOnceAndAnInteractiveLoadForgets) 
 }
 
 TEST_F(ClaimExtras, ClosingTheBinningQuestionEndsTheLoadAndFailsABatchFile) {
-  Install({Row(0, 34, "D", ExtrasVariant::RsiBinnings)});
+  Install({Row(0, 34, "D", &kRsiBinnings)});
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_DETECT) g_ReadStatusCode = 2;
   };

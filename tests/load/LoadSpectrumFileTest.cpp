@@ -7,7 +7,7 @@
 
 #include "app/CProgressBarDlg.h"
 #include "app/ProgramInfo.h"
-#include "load/IaeaSpeReader.h"
+#include "readers/spe/IaeaSpeReader.h"
 #include "load/LoadTestSupport.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Paths.h"

@@ -94,12 +94,12 @@ TEST_F(ProbeChain, AFailedClaimShowsItsMessageByTheQuietRulesAndEndsWithNoFile) 
     bool boxShown;
   };
   const Case cases[] = {
-      {{FailureMessage::M1, ResetMark::r, false}, false, true},
-      {{FailureMessage::M1, ResetMark::r, false}, true, false},
-      {{FailureMessage::M1, ResetMark::r, true}, true, true},  // rows 2 to 4
-      {{FailureMessage::M2, ResetMark::r, true}, true, true},  // row 5
-      {{FailureMessage::M4, ResetMark::R, false}, false, true},
-      {{FailureMessage::M4, ResetMark::R, false}, true, false},
+      {{FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, false}, false, true},
+      {{FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, false}, true, false},
+      {{FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, true}, true, true},  // rows 2 to 4
+      {{FailureMessage::ProblemReadingFile, ResetMark::WhenInteractive, true}, true, true},  // row 5
+      {{FailureMessage::ProblemReadingSpectra, ResetMark::WhenQuiet, false}, false, true},
+      {{FailureMessage::ProblemReadingSpectra, ResetMark::WhenQuiet, false}, true, false},
   };
   for (const Case& c : cases) {
     ResetScripts();
@@ -140,19 +140,19 @@ TEST_F(ProbeChain, TheFailureMessagesWordForWord) {
   };
   const unsigned warn = platform::MB_OK | platform::MB_ICONEXCLAMATION;
   const Case cases[] = {
-      {FailureMessage::M1, "No Spectra Found in file \"m.dat\"" + valid, "Vantorel Warning", warn},
-      {FailureMessage::M2, "Problem reading file \"m.dat\"" + valid, "Vantorel Warning", warn},
-      {FailureMessage::M3, "Problem reading spectra in file: \"m.dat\"" + valid, "Vantorel Warning", warn},
-      {FailureMessage::M4, "Problem reading spectra in file \"m.dat\"" + valid, "Vantorel Warning", warn},
-      {FailureMessage::M5, "Error Reading 2A.Log File \"m.dat\"\n\nIf this a vaild 2A.Log file, " + send,
+      {FailureMessage::NoSpectraFound, "No Spectra Found in file \"m.dat\"" + valid, "Vantorel Warning", warn},
+      {FailureMessage::ProblemReadingFile, "Problem reading file \"m.dat\"" + valid, "Vantorel Warning", warn},
+      {FailureMessage::ProblemReadingSpectraColon, "Problem reading spectra in file: \"m.dat\"" + valid, "Vantorel Warning", warn},
+      {FailureMessage::ProblemReadingSpectra, "Problem reading spectra in file \"m.dat\"" + valid, "Vantorel Warning", warn},
+      {FailureMessage::TwoALogError, "Error Reading 2A.Log File \"m.dat\"\n\nIf this a vaild 2A.Log file, " + send,
        "Vantorel Warning", warn},
-      {FailureMessage::M6, "Error Reading LMX File \"m.dat\"\n\nIf this a vaild LMX file, " + send, "LMX File Error",
+      {FailureMessage::LmxError, "Error Reading LMX File \"m.dat\"\n\nIf this a vaild LMX file, " + send, "LMX File Error",
        warn},
-      {FailureMessage::M7, "Error Reading RPM Log file.\n\nIf this file contains valid data, \n" + send,
+      {FailureMessage::RpmLogError, "Error Reading RPM Log file.\n\nIf this file contains valid data, \n" + send,
        "Vantorel Warning", warn},
-      {FailureMessage::M8, "Problem Reading XML File." + valid, "", platform::MB_OK},
-      {FailureMessage::M9, "Problem Reading MPS File." + valid, "", platform::MB_OK},
-      {FailureMessage::M10, "Error reading file \"m.dat\"" + valid, "Vantorel Warning", warn},
+      {FailureMessage::XmlFileProblem, "Problem Reading XML File." + valid, "", platform::MB_OK},
+      {FailureMessage::MpsFileProblem, "Problem Reading MPS File." + valid, "", platform::MB_OK},
+      {FailureMessage::ErrorReadingFile, "Error reading file \"m.dat\"" + valid, "Vantorel Warning", warn},
   };
   for (const Case& c : cases) {
     ResetScripts();
@@ -337,10 +337,24 @@ TEST_F(ProbeChain, AnAnalysisTextGoesToTheCopiesTheRowTakes) {
   }
 }
 
+TEST_F(ProbeChain, AnyReaderThatCutItsDataSaysSoAfterItsOpenEvenInAQuietLoad) {
+  Install({Claiming(0, 3)});
+  g_Scripts[0].open = 2;
+  g_Scripts[0].effect = [](const ReaderCall& call) {
+    if (call.mode == READER_OPEN) NoteReadTruncated();
+  };
+  LoadQuietly(File("big.dat"));
+  g_QuietLoad = 0;
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "Vantorel Error");
+  EXPECT_EQ(host_->Boxes()[0].text.find("File size exceeded Vantorel memory. Data will be truncated."), 0u);
+  EXPECT_EQ(g_ScriptLoadedBy[0], 1) << "the claim goes on with what fitted";
+}
+
 // ---- Checks between the rows ----------------------------------------------------------------------
 
 TEST_F(ProbeChain, AnXmlFileThatCannotBeOpenedEndsTheLoadBeforeRow12) {
-  Install({ScriptedRow(0, 11), Claiming(1, 14)});
+  Install({ScriptedRow(0, 11), NotBuilt(12, "ReadWfsXml", kXmlCheckBefore), Claiming(1, 14)});
   // Names that exist are opened; this one vanished after the size test (it never existed).
   Load(files_ / "gone.XmL");
   EXPECT_EQ(g_Scripts[0].Count(READER_DETECT), 1);
@@ -360,13 +374,14 @@ TEST_F(ProbeChain, AWfsFileGoesStraightToRow12AndAnMpsNameToRow13) {
   ProbeRow wfs = ScriptedRow(0, 12);
   wfs.form = RequestForm::Own;
   wfs.condition = ProbeCondition::WfsXml;
-  wfs.failure = {FailureMessage::M8};
+  wfs.xmlCheckBefore = true;
+  wfs.failure = {FailureMessage::XmlFileProblem};
   wfs.settings = "n c";
   wfs.systemType = 4;
   ProbeRow mps = ScriptedRow(1, 13);
   mps.form = RequestForm::Own;
   mps.condition = ProbeCondition::MpsName;
-  mps.failure = {FailureMessage::M9, ResetMark::R};
+  mps.failure = {FailureMessage::MpsFileProblem, ResetMark::WhenQuiet};
   Install({wfs, mps, Claiming(2, 14)});
   g_Scripts[0].open = 0;  // an own-form reader fails with 1 only
 
@@ -390,17 +405,19 @@ TEST_F(ProbeChain, AWfsFileGoesStraightToRow12AndAnMpsNameToRow13) {
   Load(File("run.mps"));
   EXPECT_EQ(g_Scripts[1].Count(READER_DETECT), 0);
   ASSERT_EQ(host_->Boxes().size(), 1u);
-  EXPECT_EQ(host_->Boxes()[0].text, FailureMessageText(FailureMessage::M9, "run.mps"));
+  EXPECT_EQ(host_->Boxes()[0].text, FailureMessageText(FailureMessage::MpsFileProblem, "run.mps"));
   EXPECT_TRUE(g_Scripts[2].calls.empty());
 }
 
 TEST_F(ProbeChain, AnUnclaimedXmnNameEndsAfterRow48WithM1) {
-  Install({ScriptedRow(0, 48), Claiming(1, 49)});
+  ProbeRow last = ScriptedRow(0, 48);
+  last.xmnEndAfter = true;
+  Install({last, Claiming(1, 49)});
   Load(File("data.Xmn"));
   EXPECT_EQ(g_Scripts[0].Count(READER_DETECT), 1);
   EXPECT_TRUE(g_Scripts[1].calls.empty()) << "no later row sees an XMN file";
   ASSERT_EQ(host_->Boxes().size(), 1u);
-  EXPECT_EQ(host_->Boxes()[0].text, FailureMessageText(FailureMessage::M1, "data.Xmn"));
+  EXPECT_EQ(host_->Boxes()[0].text, FailureMessageText(FailureMessage::NoSpectraFound, "data.Xmn"));
 
   // With no row past 48 the end still comes before the fallbacks.
   ResetScripts();
@@ -420,7 +437,7 @@ TEST_F(ProbeChain, AnInteractiveFailureOfAnRRowLeavesTheNoFileDisplay) {
 
   ResetScripts();
   ProbeRow row = Claiming(0, 14);
-  row.failure = {FailureMessage::M1, ResetMark::R};
+  row.failure = {FailureMessage::NoSpectraFound, ResetMark::WhenQuiet};
   Install({row});
   g_Scripts[0].open = 0;
   Load(File("broken.dat"));

@@ -166,6 +166,28 @@ TEST(RecordSlots, CalibrationGoesIntoTheNamedArrays) {
   SetRecordCalibration(kRecordSlots, highestFirst);  // outside the table: ignored
 }
 
+TEST(BoundedReadWriters, KeepWithinTheCountsAndNoteACut) {
+  ResetReadResult();
+  EXPECT_TRUE(SetReadChannel(0, 4.0));
+  EXPECT_TRUE(SetReadChannel(kReadChannelCapacity - 1, 5.0));
+  EXPECT_EQ(g_ReadCounts[1], 4.0);
+  EXPECT_EQ(g_ReadCounts[kReadChannelCapacity], 5.0);
+  EXPECT_FALSE(SetReadChannel(-1, 6.0));
+  EXPECT_EQ(g_ReadStatusCode, 0) << "a negative channel is refused, not a cut";
+  EXPECT_EQ(SetReadChannelCount(-3), 0);
+  EXPECT_EQ(SetReadChannelCount(kReadChannelCapacity), kReadChannelCapacity);
+  EXPECT_EQ(g_ReadStatusCode, 0);
+
+  EXPECT_FALSE(SetReadChannel(kReadChannelCapacity, 7.0));
+  EXPECT_EQ(g_ReadCounts[kReadChannelCapacity + 1], 0.0) << "the spare element stays untouched";
+  EXPECT_EQ(g_ReadStatusCode, kReadTruncated);
+  ResetReadResult();
+  EXPECT_EQ(SetReadChannelCount(kReadChannelCapacity + 1), kReadChannelCapacity);
+  EXPECT_EQ(g_ReadChannelCount, kReadChannelCapacity);
+  EXPECT_EQ(g_ReadStatusCode, kReadTruncated);
+  ResetReadResult();
+}
+
 TEST(CopyBounded, CutsAtTheFieldAndEndsTheText) {
   char field[kRecordDateSize];
   CopyBounded(field, "12-October-2015 10:30");

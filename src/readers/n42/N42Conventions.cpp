@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/NumericHelpers.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/XmlScan.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/NumericHelpers.h"
+// Stores this reader fills that are still declared with the loader (g_MeasurementLocation,
+// g_CountRateProfile); they leave these headers for the stores layer.
 #include "load/FileParameters.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
@@ -167,7 +169,7 @@ void OpenScan::CountRecord(int64_t tagPosition) {
   if (count_ < kRecordCap) {
     ++count_;
   } else {
-    g_ReadStatusCode = kTruncatedStatus;  // later records overwrite the last position
+    NoteReadTruncated();  // later records overwrite the last position
   }
   int64_t position = tagPosition;
   const bool fromRemembered = d_.saicRpm8 == 1 || d_.flir == 1 || d_.icx == 1 || d_.microDetective2 == 1 ||
@@ -211,7 +213,7 @@ int OpenScan::StoreSamples(SeriesKind kind, int detector, double seconds, double
     int k = samples;
     if (k >= n42::kSeriesSampleCapacity) {
       k = n42::kSeriesSampleCapacity - 1;
-      g_ReadStatusCode = kTruncatedStatus;
+      NoteReadTruncated();
     } else {
       ++samples;
     }
@@ -244,7 +246,7 @@ bool OpenScan::IcxFlirTotals() {
     double sum = 0.0;
     for (int c = 0; c < n; ++c) sum += counts[static_cast<size_t>(c)];
     store(false, sum);
-    g_ReadChannelCount = n;
+    SetReadChannelCount(n);
     channelMark_ = true;
     return true;
   }

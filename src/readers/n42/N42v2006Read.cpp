@@ -6,9 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/NumericHelpers.h"
-#include "load/ReadResult.h"
+// g_FileInstrumentId, which this reader fills, is still declared with the loader; it leaves this
+// header for the stores layer.
 #include "load/ProbeChain.h"
+#include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
@@ -351,7 +353,7 @@ Step RecordRead::ElementTests() {
   const Step calibration = Calibration();
   if (calibration != Step::NotMine) return calibration;
   if (StartsWith(up, "<CHANNELDATA") || (Nucsafe() && Contains(up, "SPECTRUMMEASUREMENT"))) {
-    g_ReadChannelCount = ReadChannelData(scan_, g_ReadCounts + 1, n42::kChannelCapacity, countsDirty_);
+    SetReadChannelCount(ReadChannelData(scan_, g_ReadCounts + 1, n42::kChannelCapacity, countsDirty_));
     if (d_.microDetective2 == 1) {
       // Its record ends with its channel data.
       if (!scan_.Next()) return Step::EndRecord;

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "load/LaterServices.h"
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Files.h"
 
 N42DialectSet CurrentN42Dialects() {

@@ -43,3 +43,7 @@ platform::File* N42v2006RecordFile(const std::string& path);
 
 // The device path READER_INFO derives from the upper-cased instrument text.
 std::string N42v2006DevicePath(const std::string& upperInstrumentText);
+
+// The reader's entry for the loader (N42v2006Entry.cpp): row 40 of the probe chain.
+struct ProbeRow;
+extern const ProbeRow kN42v2006Entry;

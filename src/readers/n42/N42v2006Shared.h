@@ -7,8 +7,6 @@
 
 inline constexpr const char* kDolphinPath = "XMLGENERIC/NUCSAFE/DOLPHIN/";
 inline constexpr const char* kIdentifyPath = "XMLGENERIC/NUCSAFE/IDENTIFY/";
-// The read-result status by which the loader warns that the file's data were truncated.
-inline constexpr int kTruncatedStatus = 234;
 
 // Splits a trimmed text at its first two blanks into up to three parts (the rest of the text
 // goes to the last part).

@@ -39,8 +39,9 @@ class ClaimDataWindow : public ::testing::Test {
 };
 
 TEST_F(ClaimDataWindow, AnIcd2FileShowsItsResultsUnderItsOwnCaption) {
+  const ClaimSteps icd2{.analysisWindow = ShowIcd2AnalysisWindow};
   ProbeRow row;
-  row.variant = ExtrasVariant::Icd2Raytheon;
+  row.steps = &icd2;
   ClaimContext claim;
   claim.row = &row;
   g_FileAnalysisText = "Ba-133 identified";
@@ -54,9 +55,10 @@ TEST_F(ClaimDataWindow, AnIcd2FileShowsItsResultsUnderItsOwnCaption) {
 }
 
 TEST_F(ClaimDataWindow, ADailyLogShowsItsLastSampleWithTheNeutronBackground) {
+  const ClaimSteps dailyLog{.sampleWindow = ShowDailyLogSampleWindow};
   ProbeRow row;
   row.extras = "C O";
-  row.variant = ExtrasVariant::PortalDailyLog;
+  row.steps = &dailyLog;
   ClaimContext claim;
   claim.row = &row;
   g_RecordCount = 3;

@@ -10,10 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/DateText.h"
-#include "app/TextLineReader.h"
-#include "load/IaeaSpeReader.h"
-#include "load/LaterServices.h"
+#include "readers/spe/IaeaSpeReader.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
@@ -341,8 +338,8 @@ class RecordReader {
       last = g_ReadChannelCount - 1;
     }
     if (first >= last || g_ReadChannelCount < 2) {
-      g_ReadCounts[1] = g_ReadCounts[2] = g_ReadCounts[3] = 0.0;
-      g_ReadChannelCount = 2;
+      for (int c = 0; c < 3; ++c) SetReadChannel(c, 0.0);
+      SetReadChannelCount(2);
     }
   }
 
@@ -350,27 +347,28 @@ class RecordReader {
   // channel 0, and a first channel beyond the last would clear far past the record.  Channels
   // below the first one are zero and count, so that every value read is shown.
   void ReadRange(int first, int last) {
-    g_ReadChannelCount = 0;
+    SetReadChannelCount(0);
     if (first < 0 || first > last) return;
-    std::fill(g_ReadCounts + 1, g_ReadCounts + first + 2, 0.0);
+    for (int c = 0; c <= first; ++c) SetReadChannel(c, 0.0);
     int values = 0;
     for (int c = first; c <= last; ++c) {
       if (!ValueOrKey(kValueLimit)) break;
-      g_ReadCounts[c + 1] = platform::Atof(line_.View());
+      SetReadChannel(c, platform::Atof(line_.View()));
       ++values;
     }
-    g_ReadChannelCount = values > 0 ? first + values : 0;
+    SetReadChannelCount(values > 0 ? first + values : 0);
   }
 
   void ReadColumn() {
-    g_ReadCounts[1] = platform::Atof(line_.View());
-    g_ReadChannelCount = 1;
-    while (g_ReadChannelCount < kSpeChannelLimit) {
+    SetReadChannel(0, platform::Atof(line_.View()));
+    int count = 1;
+    while (count < kSpeChannelLimit) {
       if (!ValueOrKey(kValueLimit)) break;
       if (platform::Trimmed(line_.View()).empty()) break;
-      g_ReadCounts[g_ReadChannelCount + 1] = platform::Atof(line_.View());
-      ++g_ReadChannelCount;
+      SetReadChannel(count, platform::Atof(line_.View()));
+      ++count;
     }
+    SetReadChannelCount(count);
   }
 
   // Up to five numbers: offset, gain, x^2, x^3, x^4, into an array kept highest power first.

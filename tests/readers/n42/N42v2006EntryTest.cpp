@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "load/ClaimExtras.h"
-#include "load/FormatClaimSteps.h"
 #include "load/LoadTestSupport.h"
 #include "load/ScriptedRows.h"
+#include "readers/n42/N42v2006Reader.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ class N42v2006Claim : public LoadFixture {
     row_.analysis = AnalysisCopies::FileOnly;
     row_.icdType = 20;
     row_.extras = "U P A";
-    row_.variant = ExtrasVariant::N42v2006;
-    row_.steps = &kN42v2006ClaimSteps;
+    row_.steps = kN42v2006Entry.steps;
     scope_.emplace(std::span<const ProbeRow>(&row_, 1));
   }
   void TearDown() override {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "load/IaeaSpeReader.h"
+#include "readers/spe/IaeaSpeReader.h"
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"

@@ -1,0 +1,200 @@
+// What the loader needs of one reader: its row of the probe chain (how the chain calls it, what a
+// claim does with its answers, what a failure shows), the format-specific steps of its claim, the
+// common extras it replaces, and its record-navigation row.  Each built reader describes itself in
+// one entry file beside it (readers/<family>/<Format>Entry.cpp) as one `ProbeRow`; the ordered
+// list of load/ProbeRows.cpp names the entries, and a reader that is not built yet keeps a
+// `NotBuilt` line there instead.
+//
+// An entry reads, for instance:
+//
+//   constinit const ProbeRow kN42v2006Entry = {
+//       .number = 40, .reader = "ReadN42v2006", .call = LongForm<&SpectrumReader::ReadN42v2006>,
+//       .form = RequestForm::Long, .info = true, .cap = kNoRecordCap,
+//       .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+//       .analysis = AnalysisCopies::FileOnly, .loadedBy = &g_LoadedByN42v2006, .icdType = 20,
+//       .extras = "U P A", .steps = &kSteps,
+//       .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath}};
+//
+// Fields left out keep the defaults below (short form, no INFO, cap 99,999, positions 1..N,
+// record 1 read and tested, AcceptReadResult, record caption taken, no navigation row).
+// `settings` and `extras` are the letters of the claim-state table, blank-separated or not.
+// `steps` (optional) holds the format-specific steps of a single reader; each hook runs at its
+// point of the claim.  Entries are constant-initialised (`constinit`), so the list may copy them
+// whatever the order in which the program's files are initialised.
+#pragma once
+
+#include <cstdint>
+
+#include "load/ReadResult.h"
+#include "load/SpectrumReader.h"
+
+// What the chain asks of a reader in one call.
+struct ReaderCall {
+  int mode = READER_DETECT;
+  int record = 0;
+  int64_t position = 0;
+  // false: a long-form reader is called without the file's device path (record steps of rows
+  // that read plainly).
+  bool devicePath = true;
+};
+// A reader bound to the request form it takes.  A text-buffer reader's binding copies the text
+// its READER_INFO wrote into g_ReadInstrumentInfo, so the chain reads every instrument text there.
+using ReaderBinding = int (*)(const ReaderCall& call);
+
+// The two request forms of the SpectrumReader members (path = g_CurrentFilePath; the long form
+// also carries a copy of g_FileDevicePath).
+template <auto Reader>
+int ShortForm(const ReaderCall& c) {
+  return (g_SpectrumReader.*Reader)(ShortReaderRequest{c.mode, c.record, g_CurrentFilePath, c.position});
+}
+template <auto Reader>
+int LongForm(const ReaderCall& c) {
+  return (g_SpectrumReader.*Reader)(
+      ReaderRequest{c.mode, c.record, g_CurrentFilePath, c.position, c.devicePath ? g_FileDevicePath : std::string()});
+}
+
+// Long: the device path is taken after the open and emptied by a failure.  Own: the reader is
+// called once (as READER_OPEN), answers 1 for failure and stores its records itself.
+enum class RequestForm { Short, Long, TextBuffer, Own };
+// NotQuiet: the progress window is made only when g_QuietLoad is 0; Always: in quiet loads too.
+enum class ProgressRule { NotQuiet, Always };
+// The positions copied from g_ScanRecordPositions: none, 1..N, 1..N+1, 1..g_ListModeSampleCount.
+enum class PositionRange { None, ToN, ToNPlusOne, ToSampleCount };
+// The first read: record 1 at its position (tested or not); the last record N at position N or
+// at 0 (g_StartAtFirstRecord then 0); none (own-form readers).
+enum class FirstRead { Record1, Record1Untested, LastAtItsPosition, LastAtZero, None };
+enum class Install { Accept, Own };
+// Who takes g_ReadAnalysisText: both copies after the open, g_FileAnalysisText only, neither, or
+// both after the install.
+enum class AnalysisCopies { Both, FileOnly, None, BothAfterInstall };
+// The failure messages of the chain, named after what they tell the analyst (Next: the row goes
+// on with the next row instead).  Every text but the two plain ones ends with the support address.
+enum class FailureMessage {
+  Next,
+  NoSpectraFound,              // "No Spectra Found in file ..."
+  ProblemReadingFile,          // "Problem reading file ..."
+  ProblemReadingSpectraColon,  // "Problem reading spectra in file: ..."
+  ProblemReadingSpectra,       // "Problem reading spectra in file ..."
+  TwoALogError,                // "Error Reading 2A.Log File ..."
+  LmxError,                    // "Error Reading LMX File ...", caption "LMX File Error"
+  RpmLogError,                 // "Error Reading RPM Log file." (no file name)
+  XmlFileProblem,              // "Problem Reading XML File." in a plain box
+  MpsFileProblem,              // "Problem Reading MPS File." in a plain box
+  ErrorReadingFile,            // "Error reading file ..."
+};
+// When a failed claim resets the display: in interactive loads or in quiet ones.  They only
+// steer which rows show their box in quiet loads (!); the display is reset on every failure end,
+// so no failed file leaves the old spectrum behind under its name.
+enum class ResetMark { WhenInteractive, WhenQuiet };
+struct FailureRule {
+  FailureMessage message = FailureMessage::NoSpectraFound;
+  ResetMark reset = ResetMark::WhenInteractive;
+  bool shownWhenQuiet = false;  // "!"
+};
+// Condition of a row that is not probed but owns the file when the condition holds.
+enum class ProbeCondition { None, WfsXml, MpsName };
+
+// The answer of a format-specific step.
+enum class StepVerdict {
+  Continue,
+  Fail,       // the failure path with the row's message
+  FailNoBox,  // the failure path without the row's message (the step showed its own)
+  Next,       // the progress window closes and the next row is asked
+  Ended,      // the step ended the load itself (a question was closed)
+};
+
+struct ProbeRow;
+// What one claim knows while it runs; the steps read and change it.
+struct ClaimContext {
+  const ProbeRow* row = nullptr;
+  int openResult = 0;       // what READER_OPEN returned
+  int records = 0;          // N: the record count the claim goes on with
+  int firstReadResult = 1;  // what the first read returned (1 when it was skipped)
+  bool skipRead = false;    // a step built the record: no first read
+  bool profileWanted = false;
+  std::string instrumentInfo;  // the chain's own copy of the instrument text
+};
+
+// Format-specific steps of one reader, each optional.
+struct ClaimSteps {
+  StepVerdict (*afterDetect)(ClaimContext&) = nullptr;  // before the progress window
+  void (*afterInfo)(ClaimContext&) = nullptr;           // once READER_INFO answered
+  StepVerdict (*afterOpen)(ClaimContext&) = nullptr;    // on the raw open result, may change records
+  void (*afterInstrument)(ClaimContext&) = nullptr;     // once the instrument text is taken
+  void (*afterAnalysis)(ClaimContext&) = nullptr;       // once the analysis copies are taken
+  StepVerdict (*afterRead)(ClaimContext&) = nullptr;    // after the first read, before the claim state
+  void (*claimState)(ClaimContext&) = nullptr;          // after the table's claim state
+  void (*beforeInstall)(ClaimContext&) = nullptr;
+  void (*afterInstall)(ClaimContext&) = nullptr;  // after the record caption; an Own reader stores here
+  void (*afterExtras)(ClaimContext&) = nullptr;
+  // The reader's own form of an extra its row names (load/ClaimExtras.h); null: the common form.
+  StepVerdict (*dataSetQuestion)(ClaimContext&) = nullptr;  // D (the common form asks nothing)
+  bool (*profileQuestion)(ClaimContext&) = nullptr;         // P
+  void (*analysisWindow)(const ClaimContext&) = nullptr;    // A
+  void (*sampleWindow)(const ClaimContext&) = nullptr;      // C
+};
+
+// How a record step calls a full-form reader.
+enum class RowRequest {
+  Plain,             // {READER_READ, n, path, position of n}
+  WithDevicePath,    // ... and g_FileDevicePath
+  WithDevicePathAt0  // ... with position 0 (list-mode readers scan from the start)
+};
+// The reader's row of the record-navigation table (load/RecordNavigation.h): its place in the
+// order the rows are tested (0: the reader has none), the steps after a successful read, and
+// whether a read of two channels keeps the former channel count.  The row is found by the
+// entry's loaded-by flag and reads through the entry's binding.
+struct RecordStepRow {
+  int number = 0;
+  const char* after = "";
+  bool keep = false;
+  RowRequest request = RowRequest::Plain;
+};
+
+// Capacity of the position tables, taken by the rows whose count has no cap.
+inline constexpr int kNoRecordCap = kRecordPositionElements - 2;
+inline constexpr int kWideRecordCap = 150000;
+
+struct ProbeRow {
+  int number = 0;           // the row's place in the order (1 .. 70)
+  const char* reader = "";  // the reader's name
+  ReaderBinding call = nullptr;  // null: the reader is not built yet and the chain passes the row
+  RequestForm form = RequestForm::Short;
+  ProbeCondition condition = ProbeCondition::None;
+  ProgressRule progress = ProgressRule::NotQuiet;
+  bool info = false;
+  int cap = kMaxRecordCount;
+  PositionRange positions = PositionRange::ToN;
+  FirstRead firstRead = FirstRead::Record1;
+  Install install = Install::Accept;
+  FailureRule failure{};
+  AnalysisCopies analysis = AnalysisCopies::Both;
+  bool recordCaption = true;     // g_RecordCaption = g_ReadAnalysisText after the install
+  bool takesDevicePath = false;  // short-form readers that take g_ReadDevicePath after the open
+  int* loadedBy = nullptr;
+  int systemType = 0;
+  int icdType = 0;
+  const char* settings = "";
+  const char* extras = "";
+  const ClaimSteps* steps = nullptr;
+  RecordStepRow navigation{};
+  // Marks of the chain's order, which hold whether the reader is built or not:
+  bool xmlCheckBefore = false;       // an ".XML" file must open before this row is asked
+  bool xmnEndAfter = false;          // no later row sees an ".XMN" file
+  bool recordTextBesideBar = false;  // the progress window shows a record text beside its bar
+};
+
+// The marks a row not built yet keeps in the order.
+enum RowMark : unsigned { kNoMark = 0, kXmlCheckBefore = 1, kXmnEndAfter = 2, kRecordTextBesideBar = 4 };
+
+// The least a row whose reader is not built yet needs in the chain: its number, its reader's
+// name and the marks of the order.
+constexpr ProbeRow NotBuilt(int number, const char* reader, unsigned marks = kNoMark) {
+  ProbeRow row;
+  row.number = number;
+  row.reader = reader;
+  row.xmlCheckBefore = (marks & kXmlCheckBefore) != 0;
+  row.xmnEndAfter = (marks & kXmnEndAfter) != 0;
+  row.recordTextBesideBar = (marks & kRecordTextBesideBar) != 0;
+  return row;
+}

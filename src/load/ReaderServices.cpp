@@ -1,0 +1,51 @@
+// The loader's answers to the services the reader kit declares (load/SpectrumReader.h).
+#include "app/MainLayout.h"
+#include "app/PromptDialogs.h"
+#include "app/ShellHelpers.h"
+#include "load/LaterServices.h"
+#include "load/RecordInstall.h"
+#include "load/SpectrumReader.h"
+#include "plot/PlotEngine.h"
+
+namespace {
+
+int AskDataSetInDialog() {
+  UpdateDialogCentre();
+  RunPromptDialog(PromptDialog::DataSet);
+  RedrawPlotWithAxes();
+  return g_DataSetChoice;
+}
+
+}  // namespace
+
+ReaderServices& InstalledReaderServices() {
+  static ReaderServices services = {
+      .installRecord = AcceptReadResult,
+      .askDataSet = AskDataSetInDialog,
+      .centreDialogs = UpdateDialogCentre,
+      .redraw = RedrawPlotWithAxes,
+      .systemErrorBox = ShowSystemErrorBox,
+  };
+  return services;
+}
+
+void InstallReadRecord(int slot) {
+  if (auto install = InstalledReaderServices().installRecord) install(slot);
+}
+
+int AskDataSetChoice() {
+  auto ask = InstalledReaderServices().askDataSet;
+  return ask != nullptr ? ask() : 0;
+}
+
+void CentreDialogs() {
+  if (auto centre = InstalledReaderServices().centreDialogs) centre();
+}
+
+void RedrawAfterQuestion() {
+  if (auto redraw = InstalledReaderServices().redraw) redraw();
+}
+
+void ShowReaderSystemError(int code, const std::string& caption, const std::string& path) {
+  if (auto box = InstalledReaderServices().systemErrorBox) box(code, caption, path);
+}

@@ -1,0 +1,86 @@
+// The N42 2006 reader as the loader sees it: row 40 of the probe chain, the steps of its claim
+// (the profile answer, the vendor dialects and the few-bin display deciding the system and ICD
+// types; the caption of a SAM/EAGLE/PLUS file and the instrument ID of an RPM8 file), its own form
+// of the analysis window and its record-navigation row.
+#include <string>
+
+#include "load/ClaimExtras.h"
+#include "load/LaterServices.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ProbeChain.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "readers/n42/N42v2006Reader.h"
+
+namespace {
+
+constexpr int kFewBinIcdType = 11;
+constexpr const char* kMicroDetectivePath = "HPGE/MICRO-DETECTIVE/";
+
+// The reported nuclides as the open left them (the first read replaces them).
+std::string g_nuclidesAfterOpen;
+
+StepVerdict KeepNuclides(ClaimContext&) {
+  g_nuclidesAfterOpen = g_ReadReportedNuclides;
+  return StepVerdict::Continue;
+}
+
+void DialectClaimState(ClaimContext& claim) {
+  if (claim.profileWanted && g_DialectSaicRpm8 == 1) {
+    g_SystemType = 99;
+    g_ProfileChartEnabled = 1;
+  }
+  if (g_DialectIcx == 1 || g_DialectFlir == 1) {
+    g_FileIcdType = 0;
+    g_SystemType = 102;
+    g_ProfileChartEnabled = 1;
+  }
+  if (g_ReadExplicitEnergies == 1 && g_DialectSaicRpm8 == 1) {
+    g_FewBinSpectrum = 1;
+    g_FileIcdType = kFewBinIcdType;
+    g_RecordKindLabelBackground = 1;
+  }
+  g_RecordKindLabelDescription = g_FileDevicePath.find("IDENTIFINDER") != std::string::npos ? 1 : 0;
+}
+
+void CaptionAndInstrumentId(ClaimContext& claim) {
+  if (g_FileDevicePath == "SAM/EAGLE/PLUS/") g_RecordCaption = g_nuclidesAfterOpen;
+  if (g_DialectSaicRpm8 == 1 && !g_FileInstrumentId.empty()) {
+    claim.instrumentInfo += " + " + g_FileInstrumentId;
+    CopyBounded(g_FileInstrumentInfo, std::string(g_FileInstrumentInfo) + " + " + g_FileInstrumentId);
+  }
+}
+
+// A micro-detective file's results stay in the file parameters; the window is not opened.
+void AnalysisWindow(const ClaimContext& claim) {
+  if (g_FileDevicePath == kMicroDetectivePath) return;
+  OpenAnalysisWindow(claim, AnalysisWindowForm{});
+}
+
+constexpr ClaimSteps kSteps = {
+    .afterOpen = KeepNuclides,
+    .claimState = DialectClaimState,
+    .afterInstall = CaptionAndInstrumentId,
+    .analysisWindow = AnalysisWindow,
+};
+
+}  // namespace
+
+// The first read is tested: a record 1 the reader cannot read (an unknown calibration model)
+// takes the failure path instead of showing a half-filled record.
+constinit const ProbeRow kN42v2006Entry = {
+    .number = 40,
+    .reader = "ReadN42v2006",
+    .call = LongForm<&SpectrumReader::ReadN42v2006>,
+    .form = RequestForm::Long,
+    .info = true,
+    .cap = kNoRecordCap,
+    .firstRead = FirstRead::Record1,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .analysis = AnalysisCopies::FileOnly,
+    .loadedBy = &g_LoadedByN42v2006,
+    .icdType = 20,
+    .extras = "U P A",
+    .steps = &kSteps,
+    .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
