@@ -20,7 +20,6 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationChoice.h"
-#include "readers/spe/IaeaSpeReader.h"
 #include "load/LaterServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"

@@ -1,13 +1,11 @@
 // The chain's order: one line per reader, in the order the readers are asked.  A built reader's
-// line names its entry (readers/<family>/<Format>Entry.cpp, declared in the reader's header); a
+// line names its entry (readers/<family>/<Format>Entry.cpp) through BUILT_READER; a
 // reader not built yet keeps the least the chain needs of it (load/ReaderEntry.h, NotBuilt).
 // The numbers keep their places, so the checks between rows (the ".XML" test before row 12, the
 // ".XMN" end after row 48) stay where they belong.
 #include <vector>
 
 #include "load/ProbeChain.h"
-#include "readers/n42/N42v2006Reader.h"
-#include "readers/spe/IaeaSpeReader.h"
 
 std::span<const ProbeRow> ProbeOrder() {
   // Built on first use: the entries are constant-initialised, so they are in place whatever the
@@ -19,7 +17,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(4, "ReadN42Icd2Symetrica"),
       NotBuilt(5, "ReadProtectUs"),
       NotBuilt(6, "ReadPagerXText"),
-      kIaeaSpeEntry,
+      BUILT_READER(kIaeaSpeEntry),
       NotBuilt(8, "ReadTextType3"),
       NotBuilt(9, "ReadTextType2"),
       NotBuilt(10, "ReadTextType1"),
@@ -52,7 +50,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(37, "ReadN42v2011Handheld"),
       NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
-      kN42v2006Entry,
+      BUILT_READER(kN42v2006Entry),
       NotBuilt(41, "ReadRadware1d"),
       NotBuilt(42, "ReadSpalaxFile"),
       NotBuilt(43, "ReadGr135Dat"),

@@ -198,3 +198,12 @@ constexpr ProbeRow NotBuilt(int number, const char* reader, unsigned marks = kNo
   row.recordTextBesideBar = (marks & kRecordTextBesideBar) != 0;
   return row;
 }
+
+// The line of a built reader in the probe list: the reader's entry, defined beside the reader in
+// readers/<family>/<Format>Entry.cpp.  The entry is declared here, at its one use, so the loader
+// includes no reader header.
+#define BUILT_READER(entry)                \
+  []() -> const ProbeRow& {                \
+    extern const ProbeRow entry;           \
+    return entry;                          \
+  }()

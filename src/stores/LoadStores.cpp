@@ -155,7 +155,6 @@ int g_OffsetFocusTextSaved = 0;
 std::string g_GainFocusText;
 int g_GainFocusTextSaved = 0;
 int g_PeakLabelsShown = 0;
-int g_ReadPeakLabelsByEnergy = 0;
 XmlScanWindow g_XmlWindow;
 int64_t g_XmlTagStart = 0;
 char g_XmlText[kXmlTextCapacity + 1];
@@ -348,7 +347,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_GainFocusText),
     stores::ResetEntry(g_GainFocusTextSaved),
     stores::ResetEntry(g_PeakLabelsShown),
-    stores::ResetEntry(g_ReadPeakLabelsByEnergy),
     stores::ResetEntry(g_XmlWindow),
     stores::ResetEntry(g_XmlTagStart),
     stores::ResetEntry(g_XmlText),

@@ -239,11 +239,6 @@ extern int g_RecordNeutronBackgroundMcps[kSampleStateElements];
 // Set by the reader that filled g_SampleOccupied.
 extern SampleCodeReader g_SampleCodeReader;
 
-// 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
-// in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns
-// energies into channels once the calibration is set, and clears it.
-extern int g_ReadPeakLabelsByEnergy;
-
 // 1 when a quiet drop load wants the record it steps to shown.
 extern int g_DropShowsRecord;
 

@@ -244,7 +244,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PlotPrimaryLastIndex),
     stores::ResetEntry(g_PlotSecondLastIndex),
     stores::ResetEntry(g_PlotChannelWidth),
-    stores::ResetEntry(g_ThinLineLimit),
     stores::ResetEntry(g_WideChannels),
     stores::ResetEntry(g_PrimaryHistogramDrawn),
     stores::ResetEntry(g_SecondHistogramDrawn),

@@ -246,5 +246,10 @@ extern double g_N42FileNeutronCounts[kN42Slots];
 extern double g_N42FileNeutronTime[kN42Slots];
 extern N42DialectSet g_N42SlotDialects[kN42Slots];
 
+// 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
+// in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns
+// energies into channels once the calibration is set, and clears it.
+extern int g_ReadPeakLabelsByEnergy;
+
 // Puts every store of this header back to its start value.
 void ResetReadResultStores();

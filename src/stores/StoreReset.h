@@ -23,6 +23,7 @@ class ResetEntry {
  public:
   template <class T>
   explicit ResetEntry(T& store) {
+    static_assert(!std::is_const_v<T>, "a constant has no start value to go back to");
     using Element = std::remove_all_extents_t<T>;
     constexpr std::size_t count = sizeof(T) / sizeof(Element);
     Element* first = reinterpret_cast<Element*>(&store);

@@ -19,10 +19,13 @@
 #include "plot/PlotStore.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
+#include "stores/Stores.h"
 
 class CalibrationTest : public ::testing::Test {
  protected:
   CalibrationTest() : savedPaths_(g_FilePaths) {
+    ResetAllStores();
+    folder_.PointDataFolderHere();
     g_FilePaths.storedCalibrationsV2 = folder_ / kStoredCalibrationsV2Name;
     g_FilePaths.storedCalibrations = folder_ / kStoredCalibrationsName;
     g_FilePaths.calibrationListAdd = folder_ / kCalibrationListAddName;
@@ -34,6 +37,8 @@ class CalibrationTest : public ::testing::Test {
     ResetStores();
   }
 
+  // The calibration stores a test may put back in the middle of its run (the data folder and the
+  // file paths stay).
   static void ResetStores() {
     g_PrimaryCalibration = EnergyCalibration{};
     g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 3.0;

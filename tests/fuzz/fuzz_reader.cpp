@@ -18,6 +18,7 @@
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
+#include "stores/LoadStores.h"
 
 #ifndef VANTOREL_FUZZ_READER
 #error "VANTOREL_FUZZ_READER names the SpectrumReader member to fuzz"

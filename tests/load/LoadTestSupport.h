@@ -29,6 +29,7 @@
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "plot/PlotServices.h"
+#include "stores/Stores.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/StandInLog.h"
@@ -39,6 +40,8 @@ inline std::string SpeFixture(const std::string& name) { return std::string(VANT
 class LoadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetAllStores();
+    data_.PointDataFolderHere();
     ResetLoaderStores();
     ResetReaderFileState();
     ResetRecordDisplayMemory();

@@ -31,6 +31,7 @@
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotServices.h"
 #include "support/ScriptedHostGuard.h"
+#include "stores/Stores.h"
 
 class PlotFixture : public ::testing::Test {
  protected:
@@ -62,56 +63,17 @@ class PlotFixture : public ::testing::Test {
 
   // Every store of the plot, and those it reads, as at program start.
   static void ResetPlot() {
-    g_AplotState = AplotState();
-    g_PlotPrimaryLoaded = g_PlotSecondLoaded = 0;
-    g_PlotPrimaryCount = g_PlotSecondCount = 0;
-    g_PrimaryWraps = g_SecondWraps = 0;
-    g_LineMarkerCount = 0;
-    g_PlotMarkersStale = 0;
-    g_PensBuiltWide = 1;
-    g_PensBuiltPresentation = 0;
-    g_WideChannels = 1;
-    g_PlotChannelWidth = 1.0;
-    g_StatusTextShown = 0;
-    g_StatusText.clear();
-    g_PeakLabelTextHeight = 15;
-    g_CursorLineRequested = g_CursorLineDrawn = g_PlotShowSuppressed = 0;
-    g_XAxisState = XAxisState();
-    g_YAxisState = YAxisState();
-    g_PlotXMin = 0, g_PlotXMax = 1000, g_PlotYMin = 0, g_PlotYMax = 1000, g_PlotLogY = 0;
-    g_ReuseLabelLayout = g_AutoscaleChangedY = g_YRangeMeasureMode = 0;
-    g_AnimateChanges = 1;
-    g_DragStartX = 0;
-    g_HoveredFoundPeak = -1;
+    // A scratch data folder a derived fixture set up outlives the reset.
+    const std::string dataFolder = g_DataFolder;
+    ResetAllStores();
+    g_DataFolder = dataFolder;
+    g_PlotXMax = 1000, g_PlotLogY = 0;
     g_IdOverlayLineTops.count = 0;
-    g_SigmaStripShown = g_SigmaStripTop = g_SigmaStripBottom = g_SigmaStripHeight = 0;
-    g_LayoutScaleX = g_LayoutScaleY = 1.0;
     g_WindowLayout = WindowLayout{10, 800, 20};
-    g_Busy = 0;
-    g_ActiveMainTab = 0;
-    g_NoAutoZoomOut = 0;
-    g_SpectrumLoaded = 0;
-    g_NeutronFileLoaded = 0;
-    g_PrimaryBarDisplay = 0;
-    g_SystemType = 0;
-    g_McsData = 0;
-    g_IdOverlayOn = 0;
-    g_SecondLabelsShown = 0;
-    g_FoundPeakCount = 0;
-    g_PeakLabelCount = 0;
-    g_SecondPeakLabelCount = 0;
     g_OverlayLines.count = 0;
     g_NuclideMarkerPlotList.count = 0;
     g_ShownCalibLines.count = 0;
     g_CalibrationPoints.count = 0;
-    g_SecondMultiplier = 1.0;
-    g_SecondMultiplierLog10 = g_SecondOffset = g_SecondLogShift = 0.0;
-    g_SecondHistogramStyle = 0;
-    g_SecondChannelCount = 0;
-    g_BatchOperation = g_BatchProgressIndex = g_BatchRecordStep = 0;
-    g_StoredCalibrationChoice = 1;
-    std::fill(std::begin(g_PrimaryCounts), std::end(g_PrimaryCounts), 0.0);
-    std::fill(std::begin(g_SecondCounts), std::end(g_SecondCounts), 0.0);
     ResetDrawingStores();
   }
 

@@ -20,6 +20,7 @@
 #include "calibration/LinePicker.h"
 #include "shell/CalibrationPageCommands.h"
 #include "plot/PlotServices.h"
+#include "stores/Stores.h"
 
 // What one re-plot of the primary drew.
 struct ReplotFrame {
@@ -72,34 +73,8 @@ class CalibrationPageTest : public CalibrationTest {
   }
 
   static void ResetPageStores() {
-    g_CalibrationPage = CalibrationPageState{};
-    g_FitRunning = 0;
-    g_FitApplied = 0;
-    g_AnimateChanges = 1;
-    g_AnimateRoiBounds = 0;
-    g_CalibrationJustLoaded = 0;
-    g_CalibrationPageLoading = 0;
-    g_TargetSwitchInProgress = 0;
-    g_StoredCalibrationChoice = 1;
-    g_AxisToggleSaved = AxisToggleSaved{};
-    g_KeepCalibration = 0;
-    g_Busy = 0;
-    g_SpectrumLoaded = 0;
-    g_FoundPeakCount = 0;
-    g_RoiCount = 0;
-    g_LineMarkerCount = 0;
-    g_PlotSecondLoaded = 0;
-    g_PlotPrimaryLoaded = 0;
-    g_PlotXMin = 0.0;
     g_PlotXMax = 1000.0;
-    g_PrimaryWraps = 0;
-    g_MarkerLineOn = 0;
-    g_FileCalibration = FileCalibrationCopy{};
-    g_SecondFileCalibration = EnergyCalibration{};
-    g_SecondPairsSwitchedOff = 0;
-    g_SecondTableSwitchedOff = 0;
     g_Lib1CalibLines.count = 0;
-    g_UndoXWindowChanged = 0.0;
   }
 
   // A loaded primary spectrum of `channels` channels with a polynomial calibration.

@@ -17,6 +17,8 @@ class ScratchDataFolder {
   ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
 
   const std::string& Path() const { return folder_.Path(); }
+  // Points g_DataFolder here again, after a fixture put every store back to its start.
+  void PointDataFolderHere() const { g_DataFolder = folder_.Path() + "/"; }
   std::string operator/(const std::string& name) const { return folder_ / name; }
 
   // The bytes of a file in the folder; "" when it cannot be read.

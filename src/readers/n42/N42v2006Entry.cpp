@@ -5,8 +5,6 @@
 #include <string>
 
 #include "load/ClaimExtras.h"
-#include "load/LaterServices.h"
-#include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"

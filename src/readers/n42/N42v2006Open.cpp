@@ -14,8 +14,6 @@
 
 // Stores this reader fills that are still declared with the loader (g_MeasurementLocation,
 // g_CountRateProfile); they leave these headers for the stores layer.
-#include "load/FileParameters.h"
-#include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"

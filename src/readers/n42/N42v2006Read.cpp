@@ -8,7 +8,6 @@
 
 // g_FileInstrumentId, which this reader fills, is still declared with the loader; it leaves this
 // header for the stores layer.
-#include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"

@@ -3,8 +3,6 @@
 // it cannot read on to them (no message).
 #include <string_view>
 
-#include "app/CProgressBarDlg.h"
-#include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"

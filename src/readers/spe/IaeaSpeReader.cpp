@@ -16,6 +16,7 @@
 #include "load/SpectrumReader.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/WriterStores.h"
 
 namespace {
 

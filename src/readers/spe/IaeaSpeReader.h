@@ -1,7 +1,8 @@
-// What the IAEA SPE reader (SpectrumReader::ReadIaeaSpeFile) leaves beside the read result, and
-// the limits it reads within.
+// The limits the IAEA SPE reader (SpectrumReader::ReadIaeaSpeFile) reads within; what it leaves
+// beside the read result is in stores/ReadResultStores.h.
 #pragma once
-#include "stores/LoadStores.h"
+
+#include "stores/ReadResultStores.h"
 
 // The highest channel a "$DATA:" section may name, and the values a single-column section holds.
 inline constexpr int kSpeChannelLimit = 32900;

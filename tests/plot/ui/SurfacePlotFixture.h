@@ -14,6 +14,7 @@
 #include "plot/PlotServices.h"
 #include "plot/ui/PlotSurface.h"
 #include "support/ScriptedHostGuard.h"
+#include "stores/Stores.h"
 
 // The main window's side of the plot, reduced to its surface.
 class SurfaceHost : public PlotHost {
@@ -36,7 +37,7 @@ class SurfacePlotFixture : public ::testing::Test {
   static constexpr platform::Colour kBackground = platform::RGB(0, 0, 80);
 
   void SetUp() override {
-    g_AplotState = AplotState();
+    ResetAllStores();
     SetDefaultColours();
     g_PresentationMode = 0;
     g_StoredCalibrationChoice = 1;

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/n42/N42v2006Reader.h"
+#include "stores/Stores.h"
 
 namespace n42test {
 
@@ -72,6 +73,7 @@ inline std::string PolyCalibration(const std::string& coefficients, const std::s
 class N42Test : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetAllStores();
     ResetLoaderStores();
     g_QuietLoad = 1;
     g_UseSecondDataType = 0;
