@@ -16,11 +16,11 @@ char KeyEditCharacter(EditKey key, bool controlHeld, bool shiftHeld) {
 }
 
 void KeyEditBox::KeyDown(EditKey key, int repeat) {
-  if (key == EditKey::Control) controlHeld_ = 1;
-  if (key == EditKey::Shift) shiftHeld_ = 1;
+  if (key == EditKey::Control) g_KeyEditControlHeld = 1;
+  if (key == EditKey::Shift) g_KeyEditShiftHeld = 1;
   repeat = std::max(repeat, 1);
-  pending_ += repeat;
-  const char c = KeyEditCharacter(key, controlHeld_ == 1, shiftHeld_ == 1);
+  g_KeyEditPending += repeat;
+  const char c = KeyEditCharacter(key, g_KeyEditControlHeld == 1, g_KeyEditShiftHeld == 1);
   if (c == 0) return;
   // An edit box takes one character per character message, whatever its repeat count.
   text_.push_back(c);
@@ -28,18 +28,18 @@ void KeyEditBox::KeyDown(EditKey key, int repeat) {
 }
 
 void KeyEditBox::KeyUp(EditKey key) {
-  if (key == EditKey::Control) controlHeld_ = 0;
-  if (key == EditKey::Shift) shiftHeld_ = 0;
+  if (key == EditKey::Control) g_KeyEditControlHeld = 0;
+  if (key == EditKey::Shift) g_KeyEditShiftHeld = 0;
   Erase();
 }
 
 void KeyEditBox::Erase() {
   g_KeyEditErasing = 1;
-  pending_ += 2;
+  g_KeyEditPending += 2;
   // One backspace per pending character: at least as many as the box holds, so it ends up empty.
-  for (; pending_ > 0; --pending_) {
+  for (; g_KeyEditPending > 0; --g_KeyEditPending) {
     if (!text_.empty()) text_.pop_back();
   }
   g_KeyEditErasing = 0;
-  pending_ = 0;
+  g_KeyEditPending = 0;
 }

@@ -27,18 +27,15 @@ class KeyEditBox {
   void KeyUp(EditKey key);
 
   const std::string& Text() const { return text_; }
-  static int ControlHeld() { return controlHeld_; }
-  static int ShiftHeld() { return shiftHeld_; }
-  static int PendingCharacters() { return pending_; }
+  static int ControlHeld() { return g_KeyEditControlHeld; }
+  static int ShiftHeld() { return g_KeyEditShiftHeld; }
+  static int PendingCharacters() { return g_KeyEditPending; }
   // Puts the shared state back to its start (tests).
-  static void ResetSharedState() { controlHeld_ = shiftHeld_ = pending_ = 0; }
+  static void ResetSharedState() { g_KeyEditControlHeld = g_KeyEditShiftHeld = g_KeyEditPending = 0; }
 
  private:
   void Erase();
 
   std::function<void(char)> changed_;
   std::string text_;
-  static inline int controlHeld_ = 0;
-  static inline int shiftHeld_ = 0;
-  static inline int pending_ = 0;
 };

@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "calibration/CalibrationStore.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

@@ -6,7 +6,7 @@
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
 #include "load/FileParameters.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/Occupancy.h"
 #include "platform/HostServices.h"

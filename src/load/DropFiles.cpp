@@ -8,7 +8,7 @@
 #include "app/MainState.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "platform/Files.h"

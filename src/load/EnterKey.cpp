@@ -10,7 +10,7 @@
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/ProbeChain.h"
 #include "load/RecordFollowUp.h"
 #include "load/RecordNavigation.h"

@@ -17,7 +17,7 @@
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "load/CalibrationChoice.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadCompletion.h"
 #include "load/PeakLabelControls.h"
 #include "load/ProbeChain.h"

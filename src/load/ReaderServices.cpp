@@ -2,7 +2,7 @@
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
 #include "app/ShellHelpers.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumReader.h"
 #include "plot/PlotEngine.h"

@@ -14,7 +14,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationChoice.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

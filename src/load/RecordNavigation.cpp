@@ -11,7 +11,7 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationStore.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/RecordFollowUp.h"

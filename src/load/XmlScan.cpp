@@ -80,8 +80,8 @@ struct TextByteTable {
   TextByte kind[256];
   constexpr TextByteTable() : kind() {
     for (int c = 1; c < 9; ++c) kind[c] = TextByte::Suspicious;
-    kind['?'] = TextByte::Suspicious;
-    kind['<'] = TextByte::TagStart;
+    kind[static_cast<unsigned char>('?')] = TextByte::Suspicious;
+    kind[static_cast<unsigned char>('<')] = TextByte::TagStart;
     kind[0] = TextByte::Zero;
   }
 };

@@ -26,7 +26,7 @@
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 #include "load/FileParameters.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/ReadResult.h"
 #include "platform/HostServices.h"
 #include "plot/PlotServices.h"

@@ -1,7 +1,7 @@
 #include "app/KeyEdit.h"
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/LaterCommands.h"
+#include "shell/StandInCommands.h"
 #include "calibration/CalibrationPage.h"
 #include "peaks/RoiCommands.h"
 #include "load/FileParameters.h"

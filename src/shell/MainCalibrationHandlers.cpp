@@ -21,7 +21,7 @@
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
 #include "load/CalibrationChoice.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

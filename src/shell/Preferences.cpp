@@ -10,7 +10,7 @@
 #include "app/StandInCalls.h"
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "nuclides/EnergySearchPage.h"
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"

@@ -5,7 +5,7 @@
 #include "app/HotKeys.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationWindow.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

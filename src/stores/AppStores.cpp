@@ -65,6 +65,9 @@ platform::Point g_AddSpectraAnchors[2];
 double g_AddFactor = 1.0;
 int g_AddConfirmed = 0;
 int g_KeyEditErasing = 0;
+int g_KeyEditControlHeld = 0;
+int g_KeyEditShiftHeld = 0;
+int g_KeyEditPending = 0;
 int g_FirstTickDone = 0;
 int g_StartupFinished = 0;
 int g_MainWindowReady = 0;
@@ -246,6 +249,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_AddFactor),
     stores::ResetEntry(g_AddConfirmed),
     stores::ResetEntry(g_KeyEditErasing),
+    stores::ResetEntry(g_KeyEditControlHeld),
+    stores::ResetEntry(g_KeyEditShiftHeld),
+    stores::ResetEntry(g_KeyEditPending),
     stores::ResetEntry(g_FirstTickDone),
     stores::ResetEntry(g_StartupFinished),
     stores::ResetEntry(g_MainWindowReady),

@@ -2,21 +2,11 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <sys/types.h>
-#include <utility>
-#include <vector>
 
 #include "platform/Canvas.h"
-#include "platform/Files.h"
-#include "platform/HostServices.h"
 #include "stores/LoadStores.h"
+#include "stores/ModelessWindow.h"
 
 class CMainTab1Dlg;
 class CMainTab2Dlg;
@@ -28,7 +18,6 @@ class CProgressBarDlg;
 class CShowDetDlg;
 class CTimePlotDlg;
 class MainTabPage;
-#include "stores/ModelessWindow.h"
 
 inline constexpr int kSchemeClasses = 8;  // the plot may ask for class 7: a copy of entry 6
 // The anchors as the template lays them out (client pixels), and the client size at set-up.
@@ -235,6 +224,11 @@ extern int g_WaterfallToggleRequest;
 // 1 while a key box erases its own characters after a key release; the plot's change handler
 // ignores the changes meanwhile.
 extern int g_KeyEditErasing;
+// What every key box shares: Ctrl and Shift held down (1), and the characters still to be taken
+// from the keyboard's repeat count.
+extern int g_KeyEditControlHeld;
+extern int g_KeyEditShiftHeld;
+extern int g_KeyEditPending;
 
 // Roughly the middle of the plot, in screen pixels; UpdateDialogCentre sets it.
 extern int g_DialogCentreX;

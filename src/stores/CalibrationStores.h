@@ -2,7 +2,6 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
 #include "stores/PeakStores.h"
 
 inline constexpr int kCalibSourceLength = 10;   // longest source name

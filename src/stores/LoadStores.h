@@ -3,15 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/HostServices.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ReadResultStores.h"
 

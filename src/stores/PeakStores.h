@@ -3,9 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "platform/Canvas.h"
 
 #include "stores/ModelessWindow.h"
 

@@ -2,17 +2,14 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Canvas.h"
+#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 
 class MarkerCalculatorView;
-#include "stores/ModelessWindow.h"
 
 // Pens the mouse code draws on the window with, rebuilt with the category pens.
 enum PlotScreenPen : int {

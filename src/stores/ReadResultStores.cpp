@@ -114,7 +114,7 @@ int g_DialectFlir = 0;
 int g_DialectMicroDetective2 = 0;
 int g_StraddleCarrierModel = 0;
 // g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are defined with the
-// loader's stand-ins (load/LaterServices.cpp), which the loader read before this reader existed.
+// loader's stand-ins (load/StandInServices.cpp), which the loader read before this reader existed.
 int g_DialectTotemPlus = 0;
 int g_DialectIcd1Hprds = 0;
 int g_DialectNucsafePredator = 0;

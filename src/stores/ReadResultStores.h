@@ -2,11 +2,8 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <string_view>
 
 #include "platform/BoundedTable.h"
 

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "platform/Canvas.h"
 #include "stores/CalibrationStores.h"
 #include "stores/PeakStores.h"
 

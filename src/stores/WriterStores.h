@@ -2,11 +2,6 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "platform/Canvas.h"
-
 // 1 while the batch engine steps records without showing them (its record number to step to is
 // g_BatchRecordStep, with the plot's stores).
 extern int g_BatchSkipDisplay;

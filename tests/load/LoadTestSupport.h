@@ -18,7 +18,7 @@
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "load/CalibrationChoice.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "load/LoadCompletion.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"

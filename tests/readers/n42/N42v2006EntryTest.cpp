@@ -16,8 +16,8 @@ namespace {
 
 struct Dialect {
   int saic = 0, icx = 0, flir = 0, explicitEnergies = 0, profile = 0;
-  std::string devicePath;
-  std::string instrumentId;
+  std::string devicePath{};
+  std::string instrumentId{};
 };
 
 class N42v2006Claim : public LoadFixture {

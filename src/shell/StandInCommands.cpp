@@ -1,9 +1,9 @@
-#include "shell/LaterCommands.h"
+#include "shell/StandInCommands.h"
 
 #include <string>
 
 #include "app/StandInCalls.h"
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 #include "platform/HostServices.h"
 
 namespace {

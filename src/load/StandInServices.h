@@ -1,7 +1,7 @@
-// Services and stores of capabilities that sit above the loader in the library order and are not
-// built yet, as the loader calls and reads them.  Each capability takes its section over when it
-// arrives (moving the declaration to its own header); until then the functions change nothing and
-// report their calls (app/StandInCalls.h), and the stores keep their start values.
+// Stand-ins for the services of capabilities that sit above the loader in the library order and
+// are not built yet, as the loader calls them (their stores are in src/stores/).  Each capability
+// takes its section over when it arrives (moving the declaration to its own header); until then
+// the functions change nothing and report their calls (app/StandInCalls.h).
 #pragma once
 
 #include <string>

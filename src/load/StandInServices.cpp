@@ -1,4 +1,4 @@
-#include "load/LaterServices.h"
+#include "load/StandInServices.h"
 
 #include "app/StandInCalls.h"
 #include "load/ReadResult.h"
