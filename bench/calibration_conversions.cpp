@@ -8,7 +8,9 @@
 
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 
 namespace {

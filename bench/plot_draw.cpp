@@ -12,7 +12,11 @@
 #include "app/MainState.h"
 #include "app/Settings.h"
 #include "calibration/CalibrationStore.h"
-#include "calibration/NeighbourStores.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "platform/HostServices.h"
 #include "plot/PlotServices.h"
 

@@ -1,4 +1,5 @@
-// Stores of the application shell: settings, start-up configuration, the main window's layout and state, prompts, undo, recent files and the shell's commands.
+// Stores of the application shell: settings, start-up configuration, the main window's layout and
+// state, prompts, undo, recent files and the shell's commands.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Stores of the energy calibration: the displayed and stored calibrations, calibration points and lines, the calibration page and the offset and gain sliders.
+// Stores of the energy calibration: the displayed and stored calibrations, calibration points and
+// lines, the calibration page and the offset and gain sliders.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Stores of nuclide identification and the nuclide pages: results, continuum, the data libraries' tables and the line overlays.
+// Stores of nuclide identification and the nuclide pages: results, continuum, the data libraries'
+// tables and the line overlays.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Stores of the loader: the displayed spectrum, the file being loaded, the probe chain's per-file flags, records and navigation.
+// Stores of the loader: the displayed spectrum, the file being loaded, the probe chain's per-file
+// flags, records and navigation.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Stores of peak search, fitting and ROIs: found peaks, peak labels, the ROI table, the peak finder's search and the last ROI fit.
+// Stores of peak search, fitting and ROIs: found peaks, peak labels, the ROI table, the peak
+// finder's search and the last ROI fit.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Stores of the spectrum plot: scales, axes, layers, labels, the mouse and scroll-bar state and the plot's pictures.
+// Stores of the spectrum plot: scales, axes, layers, labels, the mouse and scroll-bar state and the
+// plot's pictures.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -1,4 +1,5 @@
-// Stores a reader fills: the read-result record, the record slots and tables, and the file-level state of each reader family.
+// Stores a reader fills: the read-result record, the record slots and tables, and the file-level
+// state of each reader family.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
