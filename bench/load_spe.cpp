@@ -3,7 +3,6 @@
 // the install into the displayed spectrum.  The rate is channels per second.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "load/ReadResult.h"
@@ -17,10 +16,7 @@ namespace {
 constexpr int kChannels = 16384;
 
 const std::string& HpgeFile() {
-  static const std::string path =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/spe" /
-       "1110C NAA cave background May 2017.spe")
-          .string();
+  static const std::string path = std::string(VANTOREL_FIXTURES) + "/spe/1110C NAA cave background May 2017.spe";
   return path;
 }
 
