@@ -1,6 +1,7 @@
 #include "calibration/CalibrationLines.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -38,6 +39,8 @@ constexpr const char* kListFull =
     "Sorry!  Maximum number of user data reached!     \nPlease delete user supplied data to continue.";
 constexpr const char* kBadName = "   Error reading nuclide name!    ";
 constexpr const char* kBadEnergy = "   Error reading peak energy!   ";
+constexpr const char* kBadYield = "   Error reading yield!   ";
+constexpr const char* kCannotEdit = "Sorry!  Could not edit user calibration data!     ";
 
 Lib1CalibLines& Table() { return g_Lib1CalibLines; }
 int LineCount() { return std::clamp(g_Lib1CalibLines.count, 0, kCalibLineCapacity); }
@@ -119,6 +122,15 @@ bool ParseAddRecord(const std::string& line, AddRecord& out) {
   return UsableEnergy(out.energy);
 }
 
+// A yield read from a file may be "nan", which equals nothing: two such yields are the same.
+bool SameYield(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Whether an added line (its name, energy, yield and note) is the user line `line` with note `note`.
+bool SameUserLine(const std::string& name, double energy, float intensity, const std::string& noteOf,
+                  const Lib1CalibLines::Line& line, const std::string& note) {
+  return name == line.source && energy == line.energy && SameYield(intensity, line.intensity) && noteOf == note;
+}
+
 // Appends a user line; the caller has checked that there is room.
 void AppendUserLine(const AddRecord& record) {
   Lib1CalibLines& t = Table();
@@ -154,7 +166,8 @@ bool AppendToFile(const std::string& path, const std::string& text) {
 }
 
 // CalibrationListAdd.dat without the records of `line` (and without records the reader would
-// skip), replaced only once completely written.
+// skip), replaced only once completely written.  A file that cannot be read, or whose reading
+// fails part way, is left alone: rewriting it from what was read would lose the analyst's lines.
 bool RewriteAddFileWithout(const Lib1CalibLines::Line& line, const std::string& note) {
   const std::string& path = g_FilePaths.calibrationListAdd;
   std::string kept;
@@ -168,15 +181,23 @@ bool RewriteAddFileWithout(const Lib1CalibLines::Line& line, const std::string& 
       ++addLines;
       AddRecord record;
       if (!ParseAddRecord(text, record)) continue;
-      if (record.name == line.source && record.energy == line.energy && record.intensity == line.intensity &&
-          record.note == note) {
-        continue;
-      }
+      if (SameUserLine(record.name, record.energy, record.intensity, record.note, line, note)) continue;
       kept += text + kLineEnd;
     }
+    if (file.Error() != 0) return false;
     file.Close();
+  } else if (file.Error() != ENOENT) {
+    return false;
   }
   return platform::WriteWholeFile(path, kept);
+}
+
+// Deletes a user file; a file that is not there counts as deleted.  Otherwise says so and gives
+// false, so that the list in memory goes on agreeing with the file.
+bool DeleteUserFile(const std::string& path) {
+  if (platform::DeleteFile(path) || platform::LastError() == ENOENT) return true;
+  Warn(ReportTo(kCannotEdit));
+  return false;
 }
 
 bool AppendSubRecord(const Lib1CalibLines::Line& line) {
@@ -261,9 +282,14 @@ bool AcceptNewCalibrationLine(const std::string& name, const std::string& energy
     Warn(kBadEnergy);
     return false;
   }
+  const double y = yieldText.empty() ? 0.0 : platform::Atof(yieldText);
+  if (!std::isfinite(y)) {
+    Warn(kBadYield);
+    return false;
+  }
   g_NewCalibrationLine.name = cleanName;
   g_NewCalibrationLine.energy = e;
-  g_NewCalibrationLine.yield = yieldText.empty() ? 0.0 : platform::Atof(yieldText);
+  g_NewCalibrationLine.yield = y;
   g_NewCalibrationLine.note = platform::Left(Trimmed(note), kUserLineNoteLength);
   return true;
 }
@@ -309,25 +335,38 @@ bool RemoveCalibrationLine(int sortedIndex) {
       platform::IDOK) {
     return false;
   }
-  const bool written =
-      line.kind == kUserLineKind ? RewriteAddFileWithout(line, LabelOf(line)) : AppendSubRecord(line);
-  if (!written) {
-    Warn(ReportTo("Sorry!  Could not edit user calibration data!     "));
+  const bool user = line.kind == kUserLineKind;
+  const std::string note = LabelOf(line);
+  if (!(user ? RewriteAddFileWithout(line, note) : AppendSubRecord(line))) {
+    Warn(ReportTo(kCannotEdit));
     return false;
   }
-  MarkFirstRemoved(n, line.energy, [&line](const std::string& source) { return source == line.source; });
+  // Memory follows what the files will say at the next start.  A "SUB: " record hides the first
+  // library line of that source and energy, whichever of equal lines was picked.  A user line may
+  // repeat a library line, which must stay; the rewrite dropped every record of the user line, so
+  // every user line those records made goes with it.
+  if (user) {
+    for (int i = LibraryCount(); i < n; ++i) {
+      Lib1CalibLines::Line& other = Table().lines[i];
+      if (other.kind == kUserLineKind &&
+          SameUserLine(other.source, other.energy, other.intensity, LabelOf(other), line, note)) {
+        other.kind = kRemovedLineKind;
+      }
+    }
+  } else {
+    MarkFirstRemoved(LibraryCount(), line.energy,
+                     [&line](const std::string& source) { return source == line.source; });
+  }
   Setup_Calibration_Lib();
   return true;
 }
 
 void RestoreCalibrationList() {
   Lib1CalibLines& t = Table();
-  if (g_RestoreDeletedCalibLines != 0) {
-    platform::DeleteFile(g_FilePaths.calibrationListSub);
+  if (g_RestoreDeletedCalibLines != 0 && DeleteUserFile(g_FilePaths.calibrationListSub)) {
     for (int i = 0; i < LibraryCount(); ++i) t.lines[i].kind = t.libraryKinds[i];
   }
-  if (g_DeleteUserCalibLines != 0) {
-    platform::DeleteFile(g_FilePaths.calibrationListAdd);
+  if (g_DeleteUserCalibLines != 0 && DeleteUserFile(g_FilePaths.calibrationListAdd)) {
     t.count = LibraryCount();
     t.userLineCount = 0;
   }

@@ -30,8 +30,9 @@ void ApplyCalibrationListAdd();
 void Setup_Calibration_Lib();
 
 // " Add New Energy": checks the four texts as typed (trimmed here).  A name that is empty, longer
-// than 10 characters or holds a comma, or an energy that is not a finite number above 0 and below
-// 100000 keV, shows its message (caption "WARNING") and gives false: the dialog stays open.
+// than 10 characters or holds a comma, an energy that is not a finite number above 0 and below
+// 100000 keV, or a yield that is not finite, shows its message (caption "WARNING") and gives
+// false: the dialog stays open.
 // Otherwise g_NewCalibrationLine takes the line (yield 0 when empty, note cut to 11 characters).
 bool AcceptNewCalibrationLine(const std::string& name, const std::string& energy, const std::string& yield,
                               const std::string& note);
@@ -43,13 +44,18 @@ bool AddUserCalibrationLine();
 
 // Asks, then removes the line shown at `sortedIndex` of g_Lib1CalibLines.byEnergy: a user line by
 // rewriting CalibrationListAdd.dat without its records, a library line by appending a "SUB: "
-// record (one retry after 400 ms).  The first line with the same source and energy that is not
-// removed yet becomes kind '-'.  False when cancelled, when the index names no line, or after the
-// message when the file could not be written (the file and the list then stay as they were).
+// record (one retry after 400 ms).  A library line: the first library line with the same source
+// and energy that is not removed yet becomes kind '-' (the one the record hides at the next
+// start).  A user line: it and every user line identical to it (the rewrite drops all their
+// records) become kind '-', never a library line it repeats.  False when cancelled, when the
+// index names no line, or after the message when the file could not be read completely or not be
+// written (the file and the list then stay as they were; an add file that cannot be read is never
+// rewritten).
 bool RemoveCalibrationLine(int sortedIndex);
 
 // "Restore Calibration Data" confirmed: with g_RestoreDeletedCalibLines, deletes
 // CalibrationListSub.dat and gives the library lines back their kinds as read; with
-// g_DeleteUserCalibLines, deletes CalibrationListAdd.dat and drops every user line.  Then rebuilds
-// the sorted list.
+// g_DeleteUserCalibLines, deletes CalibrationListAdd.dat and drops every user line.  A file that
+// exists but cannot be deleted is reported and its part of the list stays as it is.  Then
+// rebuilds the sorted list.
 void RestoreCalibrationList();

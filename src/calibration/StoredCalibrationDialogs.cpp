@@ -200,7 +200,8 @@ void StoreCurrentCalibration() {
   g_StoreDialogOutcome = 0;
   RunStoreDialog();
   if (g_StoreDialogOutcome > 0) {
-    SaveStoredCalibrations();
+    // A failed save has already shown its error: the store must not then be reported as done.
+    const bool saved = SaveStoredCalibrations();
     MainWindowControls& controls = Controls();
     if (g_StoreDialogOutcome == 1 && g_StoreDialogComboEmptyItem == 0) {
       const int item = controls.ComboSelection(kStoredCalibComboId);
@@ -217,7 +218,7 @@ void StoreCurrentCalibration() {
     }
     CalibrationFocusMainWindow();
     RebuildStoredCalibrationCaptions();
-    if (g_StoreDialogOutcome == 2) {
+    if (g_StoreDialogOutcome == 2 && saved) {
       PostMessageLine("INFO> Calibration Settings Stored.");
       CalibrationShowStatusText(" Calibration Settings Stored. ");
     }

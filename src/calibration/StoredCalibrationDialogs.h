@@ -16,7 +16,7 @@ void SetStoreDialogRunner(int (*runner)());
 void RunStoreDialog();
 
 // Runs the store dialog, then saves the slots, rebuilds combo 1004 and the caption rows after a
-// change, and reports a store.
+// change, and reports a store once the slots were saved (a failed save reports only its error).
 void StoreCurrentCalibration();
 
 // The calibration a store reads: the second spectrum's for target 2, else the primary's.

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "support/NoWaitGuard.h"
+#include "support/WithoutRoot.h"
 
 namespace {
 
@@ -204,6 +205,13 @@ TEST_F(CalibrationLines, AddDialogChecksWhatWasTyped) {
   ASSERT_TRUE(AcceptNewCalibrationLine("X", "5", " 0.25 ", "  twelve chars  "));
   EXPECT_EQ(g_NewCalibrationLine.yield, 0.25);
   EXPECT_EQ(g_NewCalibrationLine.note, "twelve char");
+
+  for (const char* yield : {"nan", "inf", "-inf", "1e999"}) {
+    SCOPED_TRACE(yield);
+    host_->ClearRecords();
+    EXPECT_FALSE(AcceptNewCalibrationLine("Cs-137", "661.657", yield, "User Data"));
+    EXPECT_EQ(host_->LastText(), "   Error reading yield!   ");
+  }
 }
 
 TEST_F(CalibrationLines, AddedLineIsWrittenAndListed) {
@@ -268,7 +276,7 @@ TEST_F(CalibrationLines, RemovedUserLineLeavesEveryIdenticalRecord) {
   host_->QueueAnswer(platform::IDOK, "Co-60   1173.238 keV");
   ASSERT_TRUE(RemoveCalibrationLine(SortedIndexOf("Co-60", '@')));
   EXPECT_EQ(Read(kCalibrationListAddName), "ADD: Eu-152, 1.21782000e+002, 2.84000e-001, Keep\r\n");
-  EXPECT_EQ(RemovedCount(), 1);
+  EXPECT_EQ(RemovedCount(), 2) << "both Co-60 lines went with their records, as after a restart";
 
   // Deleting the analyst's lines alone keeps the library's removals in force.
   Write(kCalibrationListSubName, "SUB: Cs-137, 661.65700\r\n");
@@ -320,6 +328,72 @@ TEST_F(CalibrationLines, FilesThatCannotBeWrittenLeaveTheListAsItWas) {
   EXPECT_EQ(
       host_->LastText(),
       "Sorry!  Maximum number of user data reached!     \nPlease delete user supplied data to continue.");
+}
+
+TEST_F(CalibrationLines, RemovingAUserLineActsOnThatLineEvenWhenItRepeatsALibraryLine) {
+  // Cs-137 at 661.657 keV with the library's own yield and source; the second record's yield is "nan".
+  Write(kCalibrationListAddName, Join({
+                                     "ADD: Cs-137, 6.61657000e+002, 8.51000e-001, Mine",
+                                     "ADD: Odd, 3.00000000e+002, nan, n",
+                                 }));
+  StartUp();
+  host_->QueueAnswer(platform::IDOK, "Cs-137   661.657 keV");
+  ASSERT_TRUE(RemoveCalibrationLine(SortedIndexOf("Cs-137", '@')));
+  EXPECT_EQ(g_Lib1CalibLines.lines[4].kind, 'A') << "the library line stays";
+  EXPECT_EQ(g_Lib1CalibLines.lines[kLibraryCount].kind, '-');
+  EXPECT_EQ(Read(kCalibrationListAddName), "ADD: Odd, 3.00000000e+002, nan, n\r\n");
+
+  host_->QueueAnswer(platform::IDOK, "Odd   300.000 keV");
+  ASSERT_TRUE(RemoveCalibrationLine(SortedIndexOf("Odd", '@')));
+  EXPECT_EQ(Read(kCalibrationListAddName), "");
+  EXPECT_EQ(RemovedCount(), 2);
+
+  // The next run sees what this one shows.
+  StartUp();
+  EXPECT_EQ(g_Lib1CalibLines.count, kLibraryCount);
+  EXPECT_EQ(RemovedCount(), 0);
+}
+
+TEST_F(CalibrationLines, AddFileThatCannotBeReadIsNeverRewritten) {
+  const std::string records = Join({
+      "ADD: Co-60, 1.17323800e+003, 9.98500e-001, Check",
+      "ADD: Eu-152, 1.21782000e+002, 2.84000e-001, Keep",
+  });
+  Write(kCalibrationListAddName, records);
+  StartUp();
+  const int co60 = SortedIndexOf("Co-60", '@');
+  // The folder is writable by anyone, so only the unreadable file stands in the rewrite's way.
+  ASSERT_EQ(chmod(folder_.Path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Path(kCalibrationListAddName).c_str(), 0), 0);
+  ExpectWithoutRoot(
+      [&] {
+        host_->QueueAnswer(platform::IDOK, "Co-60   1173.238 keV");
+        const bool removed = RemoveCalibrationLine(co60);
+        return !removed && RemovedCount() == 0 &&
+               host_->LastText().starts_with("Sorry!  Could not edit user calibration data!");
+      },
+      {});
+  chmod(Path(kCalibrationListAddName).c_str(), 0600);
+  chmod(folder_.Path().c_str(), 0700);
+  EXPECT_EQ(Read(kCalibrationListAddName), records);
+}
+
+TEST_F(CalibrationLines, RestoreKeepsRemovalsWhoseFileCannotBeDeleted) {
+  StartUp();
+  g_Lib1CalibLines.lines[4].kind = '-';
+  ASSERT_TRUE(platform::CreateFolder(Path(kCalibrationListSubName)));  // unlink refuses a folder
+  g_RestoreDeletedCalibLines = 1;
+  g_DeleteUserCalibLines = 0;
+  RestoreCalibrationList();
+  EXPECT_EQ(host_->LastText().rfind("Sorry!  Could not edit user calibration data!", 0), 0u);
+  EXPECT_EQ(g_Lib1CalibLines.lines[4].kind, '-');
+
+  // A file that is not there at all is as good as deleted.
+  ASSERT_EQ(rmdir(Path(kCalibrationListSubName).c_str()), 0);
+  host_->ClearRecords();
+  RestoreCalibrationList();
+  EXPECT_TRUE(host_->Boxes().empty());
+  EXPECT_EQ(g_Lib1CalibLines.lines[4].kind, 'A');
 }
 
 }  // namespace

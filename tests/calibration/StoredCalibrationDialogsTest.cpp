@@ -198,6 +198,21 @@ TEST_F(StoredCalibrationDialogsTest, StoringSelectsTheSlotInTheComboAndSaysSo) {
   EXPECT_NE(Read(kStoredCalibrationsV2Name).find("<Lab NaI>"), std::string::npos);
 }
 
+TEST_F(StoredCalibrationDialogsTest, AFailedSaveShowsItsErrorAndDoesNotSayStored) {
+  g_FilePaths.storedCalibrationsV2 = Path("no such folder/" + std::string(kStoredCalibrationsV2Name));
+  InstallDialog([] {
+    bool cleared = false;
+    ASSERT_EQ(CheckStoreDescription("Lab NaI", 6, cleared), "");
+    StoreCalibrationIntoSlot(6);
+    g_StoreDialogOutcome = 2;
+  });
+  StoreCurrentCalibration();
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_NE(host_->Boxes()[0].text.find("Could not store settings to StoredCalibrationsV2.dat"), std::string::npos);
+  EXPECT_TRUE(host_->Lines().empty());
+  for (const std::string& call : calls_.Calls()) EXPECT_EQ(call.find("Calibration Settings Stored"), std::string::npos);
+}
+
 TEST_F(StoredCalibrationDialogsTest, NothingDoneWritesNothing) {
   InstallDialog([] {});
   StoreCurrentCalibration();
