@@ -18,7 +18,7 @@ constexpr int kChannels = 16384;
 
 const std::string& HpgeFile() {
   static const std::string path =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/spe" /
+      (std::filesystem::path(VANTOREL_SOURCE_DIR) / "tests/fixtures/spe" /
        "1110C NAA cave background May 2017.spe")
           .string();
   return path;
