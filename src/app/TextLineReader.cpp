@@ -1,5 +1,6 @@
 #include "app/TextLineReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -42,19 +43,27 @@ void SkipLineEnd(platform::File& file, const char* block, int n, int i, int64_t 
   file.Seek(blockStart + i + LineEndLength(block[i], next[0], next[1]));
 }
 
+// A limit above the line buffer is a programming error: the box, then the end of the program.
+int RefuseLimit(char* buffer) {
+  platform::Host().MessageBox("Out of bounds in \"text_fgets\" function", "Outside Array", platform::MB_OK);
+  EndProcess(0);
+  if (buffer != nullptr) buffer[0] = '\0';
+  return 0;
+}
+
+// g_LastLineStart keeps the low 32 bits of the offset.
+void NoteLineStart(int64_t start) {
+  g_LastLineStart = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(start) & 0xFFFFFFFFu));
+}
+
 }  // namespace
 
 int text_fgets(char* buffer, int limit, platform::File& file) {
-  if (limit > kTextLineLimit) {
-    platform::Host().MessageBox("Out of bounds in \"text_fgets\" function", "Outside Array", platform::MB_OK);
-    EndProcess(0);
-    if (buffer != nullptr) buffer[0] = '\0';
-    return 0;
-  }
+  if (limit > kTextLineLimit) return RefuseLimit(buffer);
   if (limit < 0) limit = 0;
 
   int64_t start = file.Tell();
-  g_LastLineStart = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(start) & 0xFFFFFFFFu));
+  NoteLineStart(start);
   int n = static_cast<int>(file.Read(g_lineBuffer, static_cast<size_t>(limit)));
   if (n <= 0) {
     buffer[0] = '\0';
@@ -85,5 +94,83 @@ int text_fgets(char* buffer, int limit, platform::File& file) {
       }
     }
   }
+  return 1;
+}
+
+namespace {
+
+// The buffer is filled this many bytes at a time (more when a line needs it).
+constexpr size_t kSourceBlock = 64 * 1024;
+
+// The first line end in text[from, to), or `to` when there is none.
+size_t FindLineEnd(const char* text, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    if (IsLineEnd(text[i])) return i;
+  }
+  return to;
+}
+
+}  // namespace
+
+BufferedLineSource::BufferedLineSource(platform::File& file) : file_(file) {
+  position_ = std::max<int64_t>(file.Tell(), 0);
+  dataStart_ = position_;
+}
+
+BufferedLineSource::~BufferedLineSource() {
+  // The file stands after the bytes read ahead; put it where the next line starts.
+  if (dataStart_ + static_cast<int64_t>(dataLength_) != position_) file_.Seek(position_);
+}
+
+size_t BufferedLineSource::Available(size_t wanted) {
+  const size_t offset = static_cast<size_t>(position_ - dataStart_);
+  const size_t have = dataLength_ - offset;
+  if (have >= wanted || fileEnded_) return std::min(have, wanted);
+  if (data_.size() < std::max(wanted, kSourceBlock)) data_.resize(std::max(wanted, kSourceBlock));
+  std::memmove(data_.data(), data_.data() + offset, have);
+  dataStart_ = position_;
+  dataLength_ = have;
+  while (dataLength_ < wanted && !fileEnded_) {
+    const size_t room = data_.size() - dataLength_;
+    const size_t got = file_.Read(data_.data() + dataLength_, room);
+    dataLength_ += got;
+    if (got < room) fileEnded_ = true;
+  }
+  return std::min(dataLength_, wanted);
+}
+
+int BufferedLineSource::ReadLine(char* buffer, int limit) {
+  if (limit > kTextLineLimit) return RefuseLimit(buffer);
+  if (limit < 0) limit = 0;
+  NoteLineStart(position_);
+
+  // The line's bytes and the two after them, which decide how long a line end is.
+  const size_t lineBytes = static_cast<size_t>(limit);
+  size_t have = Available(lineBytes + 2);
+  const size_t n = std::min(have, lineBytes);
+  if (n == 0) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  const char* text = data_.data() + (position_ - dataStart_);
+  size_t end = FindLineEnd(text, 0, n);
+  std::memcpy(buffer, text, end);
+  buffer[end] = '\0';
+
+  if (end == n) {
+    // No line end among the bytes returned: the rest of the line is skipped, as far as
+    // text_fgets looks for its end.
+    const size_t skipTo = n + static_cast<size_t>(kMaxSkipBlocks) * kSkipBlock;
+    have = Available(skipTo + 2);
+    text = data_.data() + (position_ - dataStart_);
+    end = FindLineEnd(text, n, std::min(have, skipTo));
+    if (end == std::min(have, skipTo)) {
+      position_ += static_cast<int64_t>(end);
+      return 1;
+    }
+  }
+  const char next1 = end + 1 < have ? text[end + 1] : 0;
+  const char next2 = end + 2 < have ? text[end + 2] : 0;
+  position_ += static_cast<int64_t>(end + static_cast<size_t>(LineEndLength(text[end], next1, next2)));
   return 1;
 }

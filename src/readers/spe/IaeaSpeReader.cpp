@@ -2,8 +2,8 @@
 // runs to a "$ENDRECORD:" line or to the end of the file; the next record starts on the line
 // after it.  Lines that are no known key, and keys this reader does not know, are passed over.
 //
-// Every line is read with text_fgets at the limit its key allows, so a longer line is cut and
-// the rest of it skipped.  Numbers use the C library's conversions through the locale-free
+// Every line is read by the rules of text_fgets, from a buffered line source, at the limit its
+// key allows, so a longer line is cut and the rest of it skipped.  Numbers use the C library's conversions through the locale-free
 // platform helpers.
 #include <algorithm>
 #include <cstring>
@@ -39,7 +39,7 @@ using platform::StartsWith;
 struct LineBuffer {
   char text[kLineLimit + 1] = {};
   std::string_view View() const { return std::string_view(text); }
-  bool Read(platform::File& file, int limit) { return text_fgets(text, limit, file) == 1; }
+  bool Read(BufferedLineSource& lines, int limit) { return lines.ReadLine(text, limit) == 1; }
 };
 
 // A value line as the time and date keys take it: trimmed, tabs made blanks.
@@ -61,13 +61,14 @@ bool IsRangeLine(char* line) {
 }
 
 int Detect(platform::File& file) {
+  BufferedLineSource lines(file);
   LineBuffer line;
-  if (!line.Read(file, 10) || line.text[0] != '$') return 0;
+  if (!line.Read(lines, 10) || line.text[0] != '$') return 0;
   for (int n = 0; n < kDetectLines; ++n) {
-    if (!line.Read(file, 300)) return 0;
+    if (!line.Read(lines, 300)) return 0;
     if (!StartsWith(line.View(), "$DATA:")) continue;
     LineBuffer range;
-    if (!range.Read(file, kValueLimit)) return 0;
+    if (!range.Read(lines, kValueLimit)) return 0;
     if (IsRangeLine(range.text)) return 1;
   }
   return 0;
@@ -102,7 +103,7 @@ void ZeroGpsOfRecord(int record) {
 // READER_OPEN: the start of every record, its position keys, the instrument line and the device
 // path.  Data lines are passed over with short reads.
 int ScanRecords(ReaderFrame& frame) {
-  platform::File& file = frame.File();
+  BufferedLineSource lines(frame.File());
   int record = 1;
   g_ScanRecordPositions.Set(0, 0);
   g_ScanRecordPositions.Set(1, 0);
@@ -115,7 +116,7 @@ int ScanRecords(ReaderFrame& frame) {
   bool pending = false;  // the line in `line` was read ahead and is handled next
   while (true) {
     if (!pending) {
-      if (!line.Read(file, limit)) break;
+      if (!line.Read(lines, limit)) break;
       ++linesRead;
     }
     pending = false;
@@ -132,14 +133,14 @@ int ScanRecords(ReaderFrame& frame) {
     const int axis = PositionKeyAxis(upper);
     if (axis >= 0) {
       LineBuffer value;
-      if (value.Read(file, kLineLimit)) {
+      if (value.Read(lines, kLineLimit)) {
         g_TimeSeries.SetGps(static_cast<GpsAxis>(axis), record, platform::Atof(value.View()));
       }
       continue;
     }
     if (StartsWith(upper, "$GPS:")) {
       for (int k = 0; k < 3; ++k) {
-        if (!line.Read(file, kLineLimit)) break;
+        if (!line.Read(lines, kLineLimit)) break;
         ++linesRead;
         const std::string_view value = line.View();
         const std::string_view number = value.size() > 5 ? value.substr(5) : std::string_view();
@@ -160,21 +161,21 @@ int ScanRecords(ReaderFrame& frame) {
     limit = kLineLimit;
     if (StartsWith(upper, "$DET_INFORMATION:")) {
       LineBuffer value;
-      if (value.Read(file, kLineLimit)) {
+      if (value.Read(lines, kLineLimit)) {
         CopyBounded(g_ReadInstrumentInfo, value.View());
         AddDevicePathWords(platform::ToUpper(value.View()), true);
       }
     }
     if (text != "$ENDRECORD:") continue;
 
-    const int64_t next = file.Tell();
-    if (!line.Read(file, limit)) break;
+    const int64_t next = lines.Tell();
+    if (!line.Read(lines, limit)) break;
     ++linesRead;
     if (line.text[0] != '$') break;
     record = std::min(record + 1, kSpeRecordLimit);
     g_ScanRecordPositions.Set(record, next);
     ZeroGpsOfRecord(record);
-    frame.StepOpenProgress(file.Tell());
+    frame.StepOpenProgress(lines.Tell());
     pending = true;
   }
   g_ScanRecordPositions.Set(1, 0);
@@ -184,11 +185,11 @@ int ScanRecords(ReaderFrame& frame) {
 // READER_READ of one record, from the position the caller gives.
 class RecordReader {
  public:
-  explicit RecordReader(platform::File& file) : file_(file) {}
+  explicit RecordReader(platform::File& file) : lines_(file) {}
 
   bool Run() {
     while (true) {
-      if (!pending_ && !line_.Read(file_, kLineLimit)) return true;  // the end of the file ends the record
+      if (!pending_ && !line_.Read(lines_, kLineLimit)) return true;  // the end of the file ends the record
       pending_ = false;
       const std::string_view text = line_.View();
       if (StartsWith(text, "$ENDRECORD:")) return g_ReadChannelCount > 2;
@@ -200,11 +201,11 @@ class RecordReader {
 
  private:
   // Reads a value line into `value`; false at the end of the file.
-  bool Value(LineBuffer& value, int limit) { return value.Read(file_, limit); }
+  bool Value(LineBuffer& value, int limit) { return value.Read(lines_, limit); }
   // Reads the next line into the key buffer; a line that begins with "$" is then handled as a
   // key line.  False at the end of the file or at such a key line.
   bool ValueOrKey(int limit) {
-    if (!line_.Read(file_, limit)) return false;
+    if (!line_.Read(lines_, limit)) return false;
     if (line_.text[0] == '$') {
       pending_ = true;
       return false;
@@ -461,7 +462,7 @@ class RecordReader {
     }
   }
 
-  platform::File& file_;
+  BufferedLineSource lines_;
   LineBuffer line_;
   bool pending_ = false;  // line_ holds a key line read ahead, handled next
   bool descriptionSeen_ = false;

@@ -286,6 +286,37 @@ TEST_F(IaeaSpeReader, RecordsOfAMultiRecordFile) {
   EXPECT_EQ(g_ReadRemark, "No Description Provided.") << "the read stopped at the first record's end";
 }
 
+// Records far into a large file, where the lines are served from later fills of the reader's
+// line buffer: the scan finds each record's start and each record reads whole.
+TEST_F(IaeaSpeReader, RecordsBeyondTheFirstBufferFill) {
+  auto record = [](const std::string& name, int channels, int first) {
+    std::string text = "$SPEC_ID:\r\n" + name + "\r\n$DATA:\r\n0 " + std::to_string(channels - 1) + "\r\n";
+    for (int k = 0; k < channels; ++k) text += std::to_string(first + k) + "\r\n";
+    return text + "$ENDRECORD:\r\n";
+  };
+  const std::string record1 = record("one", 16384, 100000);
+  const std::string record2 = record("two", 12000, 200000);
+  const std::string record3 = record("three", 3, 7);
+  const std::string path = Write(record1 + record2 + record3);
+  ASSERT_EQ(Call(READER_OPEN, path), 3);
+  const int64_t second = static_cast<int64_t>(record1.size());
+  const int64_t third = second + static_cast<int64_t>(record2.size());
+  ASSERT_GT(second, 65536);
+  EXPECT_EQ(g_ScanRecordPositions.Get(2), second);
+  EXPECT_EQ(g_ScanRecordPositions.Get(3), third);
+
+  ASSERT_EQ(Call(READER_READ, path, 1, 0), 1);
+  EXPECT_EQ(g_ReadChannelCount, 16384);
+  EXPECT_EQ(Channels(16380, 4), (std::vector<double>{116380, 116381, 116382, 116383}));
+  ASSERT_EQ(Call(READER_READ, path, 2, second), 2);
+  EXPECT_EQ(g_ReadRemark, "two");
+  EXPECT_EQ(g_ReadChannelCount, 12000);
+  EXPECT_EQ(Channels(0, 2), (std::vector<double>{200000, 200001}));
+  EXPECT_EQ(Channels(11999, 1), (std::vector<double>{211999}));
+  ASSERT_EQ(Call(READER_READ, path, 3, third), 3);
+  EXPECT_EQ(Channels(0, 3), (std::vector<double>{7, 8, 9}));
+}
+
 TEST_F(IaeaSpeReader, InstrumentLinesNameTheDevice) {
   const std::string library = "$SPEC_ID:\nVantorel Library File: NaI 3x3 detector\n\n$DATA:\n0 2\n1\n2\n3\n";
   ASSERT_EQ(Call(READER_OPEN, Write(library)), 1);
