@@ -6,9 +6,11 @@
 #include "shell/Upcalls.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/DialogRunners.h"
+#include "platform/Paths.h"
 #include "platform/qt/QtApplication.h"
 
 int main(int argc, char** argv) {
+  platform::RememberStartFolder();
   auto app = platform::qt::InitApplication(argc, argv);
   SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
   InstallUpcalls();

@@ -12,6 +12,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/Timers.h"
 #include "stores/AppStores.h"
@@ -62,7 +63,7 @@ int BuildBatchList(const std::vector<std::string>& paths, int& tooLong) {
     }
     if (KindOf(path) != Kind::File) continue;
     if (EndsWithNoCase(path, "QA2.txt")) continue;
-    g_BatchFiles[kept++] = path;
+    g_BatchFiles[kept++] = platform::AbsolutePath(path);
   }
   return kept;
 }
@@ -169,9 +170,7 @@ void OnDropFiles(const std::vector<std::string>& paths, platform::Point point, c
     file.Close();
   }
 
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  g_LoadRequestPath = error ? path : full.string();
+  g_LoadRequestPath = platform::AbsolutePath(path);
   if (libraryDrop) {
     LoadLibrarySpectrum();
   } else if (secondDrop) {

@@ -145,8 +145,9 @@ bool AskForFile() {
                      {"Text Files (*.TXT)", "*.TXT"}};
   request.filterIndex = 1;
   request.multiSelect = true;
-  const platform::FileDialogResult result = platform::Host().OpenFileDialog(request);
+  platform::FileDialogResult result = platform::Host().OpenFileDialog(request);
   if (result.Cancelled()) return false;
+  for (std::string& path : result.paths) path = platform::AbsolutePath(path);
   g_FileChosen = 1;
 
   if (result.paths.size() > 1) {

@@ -1,6 +1,7 @@
 #include "load/RecordInstall.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -81,6 +82,16 @@ void InstallTimes(int slot, double live, double real) {
 void SetRecordCalibrationOffsetFirst(int slot, const double coeffs[5]) {
   const double highestFirst[5] = {coeffs[4], coeffs[3], coeffs[2], coeffs[1], coeffs[0]};
   SetRecordCalibration(slot, highestFirst);
+}
+
+// A file can spell overflowing or undefined numbers ("1e999", "inf", "nan"); a time or count that
+// is not finite counts as not given.
+double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
+// A calibration with a term that is not finite converts no channel to an energy: the record has
+// no calibration, and the load's default for a missing one applies.
+void DropNonFiniteCalibration(double* coeffs) {
+  if (!std::all_of(coeffs, coeffs + 5, [](double v) { return std::isfinite(v); })) std::fill(coeffs, coeffs + 5, 0.0);
 }
 
 // A table copy ends with one entry behind the last, extrapolated from the last two.
@@ -191,16 +202,21 @@ void AcceptReadResult(int slot) {
   g_ReadStartDate = FormatDateDdMonYyyy(g_ReadStartDate);
   InstallDateAndTime(slot, g_ReadStartDate, g_ReadStartTime);
 
+  g_ReadLiveTime = FiniteOrZero(g_ReadLiveTime);
+  g_ReadRealTime = FiniteOrZero(g_ReadRealTime);
   // Times below 0.03 s are the reset's placeholders, not times the file gave.
   if (g_ReadLiveTime < 0.03) g_ReadLiveTime = 0.0;
   if (g_ReadRealTime < 0.03) g_ReadRealTime = 0.0;
   InstallTimes(slot, g_ReadLiveTime, g_ReadRealTime);
 
+  g_ReadNeutronCounts = FiniteOrZero(g_ReadNeutronCounts);
+  g_ReadNeutronTime = FiniteOrZero(g_ReadNeutronTime);
   g_NeutronAlarmLevel = g_ReadNeutronAlarmLevel;
   g_RecordNeutronCounts[slot] = g_ReadNeutronCounts;
   g_RecordNeutronTimes[slot] = g_ReadNeutronTime;
   g_NeutronDataPresent = g_ReadNeutronCounts >= 0.0 ? 1 : 0;
 
+  DropNonFiniteCalibration(g_ReadCalibCoeffs);
   SetRecordCalibration(slot, g_ReadCalibCoeffs);
   g_RecordShapeCoeffs[0] = g_ReadShapeCoeffs[4];
   g_RecordShapeCoeffs[1] = g_ReadShapeCoeffs[3];
@@ -284,8 +300,8 @@ void InstallQsrRecord(const QSR_Record_Data& record) {
       platform::FormatPrintf("%02d:%02d:%04.1f", record.start_hour, record.start_minute, record.start_second);
   InstallDateAndTime(kSlotOne, g_ReadStartDate, g_ReadStartTime);
 
-  g_ReadLiveTime = record.live_time < kTimePresent ? 0.0 : record.live_time;
-  g_ReadRealTime = record.real_time < kTimePresent ? 0.0 : record.real_time;
+  g_ReadLiveTime = FiniteOrZero(record.live_time) < kTimePresent ? 0.0 : record.live_time;
+  g_ReadRealTime = FiniteOrZero(record.real_time) < kTimePresent ? 0.0 : record.real_time;
   g_RecordLiveTimes[kSlotOne] = g_ReadLiveTime;
   g_RecordRealTimes[kSlotOne] = g_ReadRealTime;
   g_FileLiveTimeRead = g_ReadLiveTime > 0.0201 ? 1 : 0;
@@ -293,11 +309,13 @@ void InstallQsrRecord(const QSR_Record_Data& record) {
   if (g_ReadRealTime < g_ReadLiveTime) g_NoLiveTime = 1;
 
   g_NeutronAlarmLevel = 1000000.0;
-  g_RecordNeutronCounts[kSlotOne] = record.neutron_counts;
-  g_RecordNeutronTimes[kSlotOne] = record.neutron_count_time;
-  g_NeutronDataPresent = record.neutron_counts >= 0.0 ? 1 : 0;
+  g_RecordNeutronCounts[kSlotOne] = FiniteOrZero(record.neutron_counts);
+  g_RecordNeutronTimes[kSlotOne] = FiniteOrZero(record.neutron_count_time);
+  g_NeutronDataPresent = g_RecordNeutronCounts[kSlotOne] >= 0.0 ? 1 : 0;
 
-  const double* coeffs = record.calib_coef;
+  double coeffs[5];
+  std::copy(record.calib_coef, record.calib_coef + 5, coeffs);
+  DropNonFiniteCalibration(coeffs);
   for (int k = 0; k < 5; ++k) g_ReadCalibCoeffs[4 - k] = coeffs[k];
   SetRecordCalibrationOffsetFirst(kSlotOne, coeffs);
   std::fill(g_RecordShapeCoeffs, g_RecordShapeCoeffs + 3, 0.0);

@@ -89,7 +89,26 @@ bool CheckOwnerAndMode(const std::string& what, const std::string& path, const s
   return true;
 }
 
+std::string& StartFolder() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
+
+void RememberStartFolder() { StartFolder() = GetCurrentFolder(); }
+
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return std::string(path);
+  while (path.size() >= 2 && path.substr(0, 2) == "./") {
+    path.remove_prefix(2);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  }
+  if (path == ".") path = {};
+  const std::string folder = StartFolder().empty() ? GetCurrentFolder() : StartFolder();
+  if (folder.empty()) return std::string(path);
+  return path.empty() ? folder : JoinPath(folder, path);
+}
 
 std::string FileNameOf(std::string_view path) {
   size_t sep = LastSeparator(path);

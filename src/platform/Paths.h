@@ -26,6 +26,14 @@ std::string StemOf(std::string_view path);
 // `name` are dropped, so the result never has a doubled separator at the join.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// The loader makes the data folder the working folder while it reads, so a relative path that
+// came in from outside (command line, dialogs, drops, saved lists) would name another file there.
+// RememberStartFolder records the folder the program was started in (call it first thing in
+// main); AbsolutePath resolves a relative path against it (against the working folder when none
+// was recorded), dropping leading "./".  An absolute or empty path is returned as it is.
+void RememberStartFolder();
+std::string AbsolutePath(std::string_view path);
+
 // The system temporary folder: $XDG_CACHE_HOME/Temp/, or ~/.cache/Temp/ when XDG_CACHE_HOME
 // is unset, empty or relative (the XDG rule).  The home folder is $HOME, or the password
 // database entry when HOME is unset or empty.  The folder is created 0700 (with its missing

@@ -6,6 +6,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "platform/Paths.h"
 #include "plot/PlotServices.h"
 #include "writers/Batch.h"
 
@@ -33,7 +34,7 @@ bool OpenCommandLineFiles(const std::vector<std::string>& arguments) {
   // Files are collected in order; a folder counts only as the first name, and then alone.
   int count = 0;
   for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& path = arguments[i];
+    const std::string path = platform::AbsolutePath(arguments[i]);
     if (!platform::FolderExists(path)) {
       g_BatchFiles[count++] = path;
     } else if (count == 0) {

@@ -8,10 +8,11 @@
 #include "app/ShellHelpers.h"
 #include "shell/KeysAndToggles.h"
 #include "load/LoadSpectrumFile.h"
+#include "platform/Paths.h"
 
 void OpenRecentFile(int k) {
   if (k < 1 || k > kRecentFileItemCapacity) return;
-  const std::string path = g_RecentFiles[k];
+  const std::string path = platform::AbsolutePath(g_RecentFiles[k]);
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     ShowSystemErrorBox(errno, "Could Not Open File", path);

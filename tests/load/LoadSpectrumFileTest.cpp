@@ -11,6 +11,8 @@
 #include "load/LoadTestSupport.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Paths.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -423,6 +425,48 @@ TEST_F(LoadFrontEnd, TheSpeClaimLeavesItsStateForTheRestOfTheProgram) {
   EXPECT_EQ(Text(kNeutronBoxId), "4.0 cps") << "48 counts over the 12 s real time";
   EXPECT_EQ(host_->Lines().front(), "CLEAR");
   EXPECT_EQ(g_ProgressDialog, nullptr);
+}
+
+// Numbers a file spells as overflowing or undefined are not values: a calibration with such a
+// term loads as one the file does not give, a time or a neutron count as 0.
+TEST_F(LoadFrontEnd, NonFiniteNumbersLoadAsTheValuesTheFileLeftOut) {
+  struct Case {
+    std::string lines, same;
+  } cases[] = {
+      {"$ENER_FIT:\n0 1e999\n", ""},
+      {"$ENER_FIT:\n0 3 -1e999\n", ""},
+      {"$MEAS_TIM:\nnan inf\n", "$MEAS_TIM:\n0 0\n"},
+      {"$MEAS_TIM:\n100 inf\n", "$MEAS_TIM:\n100 0\n"},
+      {"$MEAS_TIM:\n100 110\n$NEUTRONS:\ninf\n", "$MEAS_TIM:\n100 110\n$NEUTRONS:\n0\n"},
+      {"$MEAS_TIM:\n100 110\n$NEUTRONS:\n-inf TOTAL\n", "$MEAS_TIM:\n100 110\n$NEUTRONS:\n0 TOTAL\n"},
+  };
+  // What the analyst sees of a load: boxes, prompts, read-outs and the calibration in use.
+  const auto seen = [this](const std::string& name, const std::string& lines) {
+    std::string spectrum = "$SPEC_ID:\nfinite\n" + lines + "$DATA:\n0 39\n";
+    for (int c = 0; c < 40; ++c) spectrum += "10\n";
+    host_->ClearRecords();
+    prompts_.clear();
+    Load(Write(name, spectrum));
+    std::vector<std::string> out = prompts_;
+    for (const auto& box : host_->Boxes()) out.push_back(box.caption + ": " + box.text);
+    for (int id : {kLiveTimeBoxId, kDeadTimeBoxId, kNeutronBoxId, kOffsetEditId, kGainEditId}) out.push_back(Text(id));
+    for (double term : g_PrimaryCalibration.coeffs) out.push_back(platform::FormatPrintf("%g", term));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::vector<std::string> expected = seen("same.spe", c.same);
+    EXPECT_EQ(seen("nonfinite.spe", c.lines), expected);
+    EXPECT_EQ(g_LoadedByIaeaSpe, 1);
+    for (const std::string& text : expected) {
+      EXPECT_FALSE(platform::ContainsNoCase(text, "inf") || platform::ContainsNoCase(text, "nan")) << text;
+    }
+  }
+  // Without a calibration the load warns and takes its default.
+  seen("nonfinite.spe", cases[0].lines);
+  ASSERT_EQ(prompts_.size(), 1u);
+  EXPECT_TRUE(platform::StartsWith(prompts_[0], "CALIBRATION WARNING: ")) << prompts_[0];
+  EXPECT_GT(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 0.0);
 }
 
 TEST_F(LoadFrontEnd, AFailedSpeReadGoesOnToTheEndOfTheChain) {

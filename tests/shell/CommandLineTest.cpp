@@ -7,8 +7,10 @@
 
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
+#include "platform/Paths.h"
 #include "platform/ScratchFolder.h"
 #include "plot/PlotServices.h"
+#include "stores/AppStores.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/StandInLog.h"
 #include "writers/Batch.h"
@@ -99,7 +101,7 @@ TEST_F(CommandLineStart, AtMostFiveThousandFilesAreTaken) {
   for (int i = 0; i < 5000; ++i) arguments.push_back("file" + std::to_string(i) + ".spe");
   EXPECT_TRUE(OpenCommandLineFiles(arguments));
   EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RunBatchOperation 5000"});
-  EXPECT_EQ(g_BatchFiles[4999], "file4999.spe");
+  EXPECT_EQ(g_BatchFiles[4999], platform::GetCurrentFolder() + "/file4999.spe");
 
   log_.Clear();
   arguments.push_back("one-too-many.spe");
@@ -112,6 +114,37 @@ TEST_F(CommandLineStart, AtMostFiveThousandFilesAreTaken) {
             static_cast<unsigned>(platform::MB_ICONEXCLAMATION));
 }
 
+// The loader reads from the data folder as its working folder: names given relative to the folder
+// the program was started in must reach it whole.
+TEST_F(CommandLineStart, RelativeNamesAreTakenFromTheStartFolder) {
+  RecordingPlotHost plot;
+  PlotHostScope scope(plot);
+  InitPlotBox(100, 50, 700, 450, 0);
+  ScratchFolder dataFolder;
+  const std::string savedDataFolder = g_DataFolder;
+  g_DataFolder = dataFolder.Path();
+  const std::string started = platform::GetCurrentFolder();
+  ASSERT_TRUE(platform::SetCurrentFolder(folder_.Path()));
+
+  EXPECT_TRUE(OpenCommandLineFiles({"vantorel", "a.spe"}));
+  EXPECT_EQ(seen_, std::vector<std::string>{"load 1 " + Path("a.spe")});
+  EXPECT_EQ(std::string(g_CurrentFilePath), Path("a.spe"));
+  EXPECT_EQ(g_SpectrumLoaded, 1);
+  EXPECT_TRUE(host_->Boxes().empty());
+
+  seen_.clear();
+  EXPECT_TRUE(OpenCommandLineFiles({"vantorel", "./B.SPE", "dir/../a.spe"}));
+  EXPECT_EQ(seen_, std::vector<std::string>{"batch " + Path("B.SPE") + " " + Path("dir/../a.spe")});
+
+  seen_.clear();
+  EXPECT_FALSE(OpenCommandLineFiles({"vantorel", "gone.spe"}));
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "No such file or directory\nFile:  " + Path("gone.spe"));
+
+  EXPECT_TRUE(platform::SetCurrentFolder(started));
+  g_DataFolder = savedDataFolder;
+}
+
 TEST_F(CommandLineStart, AFileThatCannotBeOpenedIsReportedAndNotLoaded) {
   EXPECT_FALSE(OpenCommandLineFiles(Arguments({"gone.spe"})));
   EXPECT_TRUE(seen_.empty());
@@ -121,9 +154,10 @@ TEST_F(CommandLineStart, AFileThatCannotBeOpenedIsReportedAndNotLoaded) {
 }
 
 TEST_F(CommandLineStart, TheBatchRunsAfterTheLoaderCollectedAFolder) {
-  host_->QueueOpenFiles({"first.spe", "second.spe"});  // chosen together in the loader's dialog
+  host_->QueueOpenFiles({Path("first.spe"), Path("second.spe")});  // chosen together in the loader's dialog
   EXPECT_TRUE(OpenCommandLineFiles(Arguments({"dir"})));
-  EXPECT_EQ(seen_, (std::vector<std::string>{"load 2 " + Path("dir"), "batch first.spe second.spe"}));
+  EXPECT_EQ(seen_, (std::vector<std::string>{"load 2 " + Path("dir"),
+                                             "batch " + Path("first.spe") + " " + Path("second.spe")}));
 }
 
 TEST_F(CommandLineStart, ACancelledBatchRedrawsThePlot) {

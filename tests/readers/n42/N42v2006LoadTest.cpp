@@ -4,6 +4,7 @@
 
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
@@ -102,6 +103,35 @@ TEST_F(N42Load, TooManyRecordsAreKeptToTheTableAndTheAnalystIsWarned) {
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, "Vantorel Error");
   EXPECT_EQ(host_->Boxes()[0].text.rfind("File size exceeded Vantorel memory. Data will be truncated.", 0), 0u);
+}
+
+// Overflowing or undefined numbers load as the values the file left out.
+TEST_F(N42Load, NonFiniteTimesAndCalibrationTermsLoadAsNotGiven) {
+  std::string counts;
+  for (int c = 0; c < 64; ++c) counts += "5 ";
+  const auto load = [this, &counts](const std::string& name, const std::string& elements) {
+    Load(Write(name, "<N42InstrumentData>\n<Measurement><Spectrum>" + elements + "<ChannelData>" + counts +
+                         "</ChannelData></Spectrum></Measurement>\n</N42InstrumentData>\n"));
+    EXPECT_EQ(g_LoadedByN42v2006, 1);
+    std::vector<std::string> seen = prompts_;
+    prompts_.clear();
+    for (double v : {g_RecordLiveTimes[1], g_RecordRealTimes[1]}) seen.push_back(std::to_string(v));
+    for (double term : g_PrimaryCalibration.coeffs) seen.push_back(std::to_string(term));
+    return seen;
+  };
+  struct Case {
+    std::string elements, same;
+  } cases[] = {
+      {"<LiveTime>PT1e999S</LiveTime><RealTime>nan</RealTime>", ""},
+      {"<RealTime>PT100S</RealTime><LiveTime>inf</LiveTime>", "<RealTime>PT100S</RealTime>"},
+      {"<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\"><Coefficients>0 1e999</Coefficients>"
+       "</Equation></Calibration>",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elements);
+    EXPECT_EQ(load("nonfinite.n42", c.elements), load("same.n42", c.same));
+  }
 }
 
 // A first record the reader cannot read ends the load as a file without spectra.
