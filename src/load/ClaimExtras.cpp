@@ -9,6 +9,7 @@
 #include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/Occupancy.h"
+#include "load/ProbeChain.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "load/Occupancy.h"
-#include "load/ProbeChain.h"
+#include "load/ReaderEntry.h"
 #include "stores/LoadStores.h"
 
 // ---- What the readers leave for the questions ------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "load/ClaimExtras.h"
-#include "load/ProbeChain.h"
+#include "load/ReaderEntry.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "readers/n42/N42v2006Reader.h"

@@ -3,7 +3,7 @@
 // it cannot read on to them (no message).
 #include <string_view>
 
-#include "load/ProbeChain.h"
+#include "load/ReaderEntry.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
