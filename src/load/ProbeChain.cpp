@@ -110,8 +110,8 @@ ProbeOutcome FailClaim(const ProbeRow& row, bool showBox) {
   return ProbeOutcome::Ended;
 }
 
-// A reader that left out what did not fit the stores says so after its open, whatever its row
-// (the later records of an N42 file share the last position, for instance).
+// A reader that left out what did not fit the stores says so after its open or its first read,
+// whatever its row (the later records of an N42 file share the last position, for instance).
 void WarnTruncatedRead() {
   if (g_ReadStatusCode != kReadTruncated) return;
   CloseProgressWindow();
@@ -255,6 +255,7 @@ ClaimEnd Claim(const ProbeRow& row) {
   claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
   claim.records = claim.openResult;
   if (RowHasExtra(row, 'U')) WarnCorruptStrings();
+  const bool openCut = g_ReadStatusCode == kReadTruncated;
   WarnTruncatedRead();
   verdict = Ask(steps.afterOpen, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
@@ -274,6 +275,9 @@ ClaimEnd Claim(const ProbeRow& row) {
 
   g_StartAtFirstRecord = ReadsLastRecord(row) ? 0 : 1;
   if (!ReadFirstRecord(row, claim)) return Failed(row);
+  // A first record cut on its read (a channel list longer than the stores) is told once, unless
+  // the open already said so.
+  if (!openCut) WarnTruncatedRead();
   if (RowHasExtra(row, 'B')) CheckBoundaryEnergies();
   verdict = Ask(steps.afterRead, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);

@@ -147,6 +147,8 @@ class ChannelDataParser {
   ChannelDataParser(double* counts, int capacity, bool countedZeroes, int dirty);
   void Take(double value);  // inline below: once per channel
   int Count() const { return index_; }
+  // Whether a number or a zero run went past the capacity and was dropped.
+  bool Cut() const { return cut_; }
 
  private:
   double* counts_;
@@ -154,6 +156,7 @@ class ChannelDataParser {
   bool countedZeroes_;
   int dirty_;
   bool awaitingRun_ = false;
+  bool cut_ = false;
   int index_ = 0;
 };
 
@@ -163,6 +166,7 @@ inline void ChannelDataParser::Take(double value) {
     // The run is clamped while it is still a double, so no value can overflow the index.
     if (std::isfinite(value) && value > 0.0) {
       const double room = static_cast<double>(capacity_ - index_);
+      if (value > room) cut_ = true;
       const int end = index_ + static_cast<int>(std::min(value, room));
       // The run's channels are written as zeros, so every channel below the count is this list's
       // own even where the caller did not ask for a clear.
@@ -175,7 +179,10 @@ inline void ChannelDataParser::Take(double value) {
     awaitingRun_ = true;
     return;
   }
-  if (index_ >= capacity_) return;
+  if (index_ >= capacity_) {
+    cut_ = true;
+    return;
+  }
   counts_[index_++] = std::isfinite(value) ? value : 0.0;
 }
 

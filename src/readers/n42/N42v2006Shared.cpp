@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "load/ReadResult.h"
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
 
@@ -52,6 +53,9 @@ int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirt
     }
   }
   dirty = parser.Count();
+  // A list longer than the store, or a record longer than the display keeps, loses channels: the
+  // loader tells the analyst.
+  if (parser.Cut() || count > kMaxDisplayedChannels) NoteReadTruncated();
   return count;
 }
 

@@ -21,7 +21,8 @@ int FindOrAddDetector(std::string names[], int on[], int& count, const std::stri
 // empty one followed by another tag takes the numbers after that tag.  Every channel below the
 // count is written; `dirty` is how many leading channels beyond it must read 0 as well (they may
 // hold values from before); it becomes what this list may have written, so that many lists in
-// one record do not clear the whole capacity each time.
+// one record do not clear the whole capacity each time.  A list that does not fit, or a count
+// beyond the channels the display keeps, notes the cut in the read status.
 int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirty);
 
 // A spectrum tag that never starts a record: a SpectrumID attribute, the word SPECTRUM in quotes,

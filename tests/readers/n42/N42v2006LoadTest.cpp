@@ -105,6 +105,17 @@ TEST_F(N42Load, TooManyRecordsAreKeptToTheTableAndTheAnalystIsWarned) {
   EXPECT_EQ(host_->Boxes()[0].text.rfind("File size exceeded Vantorel memory. Data will be truncated.", 0), 0u);
 }
 
+TEST_F(N42Load, FirstRecordLongerThanTheDisplayKeepsWarnsOnce) {
+  std::string counts;
+  for (int i = 0; i < 33001; ++i) counts += "7 ";
+  Load(Write("long.n42", "<N42InstrumentData>\n<Measurement><Spectrum><ChannelData>" + counts +
+                             "</ChannelData></Spectrum></Measurement></N42InstrumentData>\n"));
+  ASSERT_EQ(g_LoadedByN42v2006, 1);
+  EXPECT_EQ(g_PrimaryChannelCount, 32768);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text.rfind("File size exceeded Vantorel memory. Data will be truncated.", 0), 0u);
+}
+
 // Overflowing or undefined numbers load as the values the file left out.
 TEST_F(N42Load, NonFiniteTimesAndCalibrationTermsLoadAsNotGiven) {
   std::string counts;

@@ -287,14 +287,17 @@ TEST_F(N42Records, Utf16CopyReadsTheSame) {
   EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 3.003184543);
 }
 
-// Lists longer than the scanner's text buffer are read whole.
+// Lists longer than the scanner's text buffer are read whole; what goes beyond the 33,000
+// channels of the store, or beyond the 32,768 the display keeps, is noted as a cut.
 TEST_F(N42Records, LongChannelListsAreNotCut) {
   struct Case {
     int numbers;
     int digits;
     int channels;
+    int status;
   };
-  for (const Case c : {Case{16384, 5, 16384}, Case{32768, 7, 32768}, Case{40000, 5, 33000}}) {
+  for (const Case c : {Case{16384, 5, 16384, 0}, Case{32768, 7, 32768, 0}, Case{32769, 5, 32769, 234},
+                       Case{40000, 5, 33000, 234}}) {
     std::string counts;
     const long base = c.digits == 5 ? 10000 : 1000000;
     for (int i = 0; i < c.numbers; ++i) counts += std::to_string(base + i % (base * 9 / 10)) + " ";
@@ -303,6 +306,17 @@ TEST_F(N42Records, LongChannelListsAreNotCut) {
     ASSERT_EQ(g_ReadChannelCount, c.channels) << c.numbers;
     const int last = c.channels - 1;
     EXPECT_EQ(g_ReadCounts[last + 1], base + last % (base * 9 / 10)) << c.numbers;
+    EXPECT_EQ(g_ReadStatusCode, c.status) << c.numbers;
+  }
+}
+
+TEST_F(N42Records, ZeroRunPastTheStoreIsNotedAsACut) {
+  const char* lists[] = {"4 0 32760 7 7", "4 0 40000 7"};
+  const int statuses[] = {0, 234};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(OpenText(Document({Measurement({Channels(lists[i], true)})})), 1);
+    ASSERT_EQ(Read(1), 1);
+    EXPECT_EQ(g_ReadStatusCode, statuses[i]) << lists[i];
   }
 }
 
