@@ -1,6 +1,7 @@
 #include "load/XmlScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -87,6 +88,25 @@ struct TextByteTable {
 };
 constexpr TextByteTable kTextBytes;
 
+// Whether none of the n bytes is one the table marks other than "<" (0 .. 8 and "?"), eight at a
+// time: a byte below 9 borrows into its top bit when 9 is taken from it, and "?" becomes 0 when
+// XORed with itself.  The test answers exactly whether any such byte is there.
+bool RunIsPlain(const unsigned char* p, int n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + k, 8);
+    const uint64_t q = x ^ (kOnes * '?');
+    if ((((x - kOnes * 9) & ~x) | ((q - kOnes) & ~q)) & kHighs) return false;
+  }
+  for (; k < n; ++k) {
+    if (p[k] < 9 || p[k] == '?') return false;
+  }
+  return true;
+}
+
 bool IsPrintable(unsigned char c) { return c >= '!' && c <= '~'; }
 
 // Appends to a result that keeps its first capacity - 1 characters and overwrites its last place
@@ -121,6 +141,17 @@ int ScanXmlText(platform::File& file) {
     const int count = w.count;
     int i = w.index + 1;
     unsigned corrupt = 0;
+    // The run up to the next "<" (or the window's end) is copied whole when it holds no byte
+    // that needs a look; otherwise the loop below takes it byte by byte.
+    {
+      const void* hit = std::memchr(bytes + i, '<', static_cast<size_t>(count - i));
+      const int end = hit != nullptr ? static_cast<int>(static_cast<const unsigned char*>(hit) - bytes) : count;
+      if (RunIsPlain(bytes + i, end - i) && length + (end - i) <= kXmlTextCapacity) {
+        std::memcpy(out + length, bytes + i, static_cast<size_t>(end - i));
+        length += end - i;
+        i = end;
+      }
+    }
     for (; i < count; ++i) {
       const unsigned char c = bytes[i];
       const TextByte kind = kTextBytes.kind[c];

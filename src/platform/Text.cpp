@@ -117,7 +117,10 @@ bool EndsWithNoCase(std::string_view s, std::string_view part) {
   return s.size() >= part.size() && EqualsNoCase(s.substr(s.size() - part.size()), part);
 }
 
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+// The length test first: the readers test every tag against many names longer than the tag.
+bool Contains(std::string_view s, std::string_view part) {
+  return part.size() <= s.size() && s.find(part) != std::string_view::npos;
+}
 
 bool ContainsNoCase(std::string_view s, std::string_view part) {
   auto equal = [](char a, char b) { return Lower(a) == Lower(b); };

@@ -141,6 +141,26 @@ TEST(ReadXmlText, ReadsATextAcrossWindowReloads) {
   }
 }
 
+// Texts are copied a run at a time when no byte in the run needs a look: each byte that does
+// (a zero, a control byte, "?") is still found at every place in a run, and high bytes are plain.
+TEST(ReadXmlText, FindsEveryByteThatNeedsALookWhereverItStands) {
+  for (const char special : {'\0', '\x01', '\x08', '?', '\x09', '>', '\x80', '\x88', '\xbf'}) {
+    for (int at = 0; at < 24; ++at) {
+      std::string text(24, '7');
+      text[static_cast<size_t>(at)] = special;
+      XmlFile file("<a>" + text + "<b>");
+      const bool dropped = special == '\0';
+      const bool suspicious = (special > 0 && special < 9) || special == '?';
+      g_CorruptCharCount = 0;
+      ASSERT_EQ(g_SpectrumReader.ReadXmlTag(*file), "<a>");
+      std::string expected = text;
+      if (dropped) expected.erase(static_cast<size_t>(at), 1);
+      EXPECT_EQ(g_SpectrumReader.ReadXmlText(*file), expected) << int(special) << " at " << at;
+      EXPECT_EQ(g_CorruptCharCount, suspicious ? 1u : 0u) << int(special) << " at " << at;
+    }
+  }
+}
+
 TEST(ReadXmlTag, RecordsWhereEachTagStartsAcrossWindows) {
   // Records far enough apart that the window is reloaded between them, one straddling a reload.
   std::string bytes = "<?xml version=\"1.0\"?><List>";

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,16 +92,60 @@ inline double ConvertNumber(std::string_view token) {
   return platform::Atof(token);
 }
 
+// How many of the eight bytes at p, from the first, are digits.  A byte below '0' borrows into
+// the bytes after it, but only after the first non-digit, which ends the count anyway.
+static_assert(std::endian::native == std::endian::little, "the digit words take the first byte as the lowest");
+inline int LeadingDigits(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  const uint64_t t = x - 0x3030303030303030ULL;
+  const uint64_t nonDigit = ((t + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+  return nonDigit == 0 ? 8 : std::countr_zero(nonDigit) / 8;
+}
+// The value of the `run` (1 .. 8) digits at p, eight bytes readable: the digits are moved to the
+// top of a word, below them zeros read as leading zero digits, and pairs, fours and eights of
+// digits are joined by multiplication.
+inline uint64_t DigitsValue(const char* p, int run) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  x = (x << (8 * (8 - run))) & 0x0F0F0F0F0F0F0F0FULL;
+  x = (x * 2561) >> 8;
+  x = ((x & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+  return ((x & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
 // Every number of `text`, in order (the same split as NumberStream, without copying characters).
+// Channel lists are mostly short digit runs: those are converted while they are found, in one
+// pass; any other token goes through ConvertNumber, which gives the same value for digit runs.
 template <typename Fn>
 void ForEachNumber(std::string_view text, Fn&& take) {
+  const char* const p = text.data();
   const size_t n = text.size();
+  auto ends = [](char c) { return static_cast<signed char>(c) < '-' && c != '+'; };
   size_t i = 0;
   for (;;) {
-    while (i < n && !(static_cast<signed char>(text[i]) > ',')) ++i;
+    while (i < n && !(static_cast<signed char>(p[i]) > ',')) ++i;
     if (i >= n) return;
-    size_t j = i + 1;
-    while (j < n && !(static_cast<signed char>(text[j]) < '-' && text[j] != '+')) ++j;
+    // Up to seven digits and their separator within the next eight bytes: converted at once.
+    if (n - i >= 8) {
+      const int run = LeadingDigits(p + i);
+      if (run > 0 && run < 8 && ends(p[i + static_cast<size_t>(run)])) {
+        take(static_cast<double>(DigitsValue(p + i, run)));
+        i += static_cast<size_t>(run);
+        continue;
+      }
+    }
+    size_t j = i;
+    uint64_t digits = 0;
+    while (j < n && static_cast<unsigned char>(p[j] - '0') < 10) digits = digits * 10 + static_cast<unsigned>(p[j++] - '0');
+    // Up to 15 digits are exact in a double, as ConvertNumber's own digit loop needs.
+    if (j > i && j - i <= 15 && (j >= n || ends(p[j]))) {
+      take(static_cast<double>(digits));
+      i = j;
+      continue;
+    }
+    if (j == i) ++j;  // the first character belongs to the token whatever it is
+    while (j < n && !ends(p[j])) ++j;
     take(ConvertNumber(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
     i = j;
   }
@@ -161,6 +208,15 @@ class ChannelDataParser {
 };
 
 inline void ChannelDataParser::Take(double value) {
+  // A list without the compression never awaits a run: every number is the next channel.
+  if (!countedZeroes_) {
+    if (index_ >= capacity_) {
+      cut_ = true;
+      return;
+    }
+    counts_[index_++] = std::isfinite(value) ? value : 0.0;
+    return;
+  }
   if (awaitingRun_) {
     awaitingRun_ = false;
     // The run is clamped while it is still a double, so no value can overflow the index.

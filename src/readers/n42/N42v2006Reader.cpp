@@ -30,10 +30,13 @@ namespace {
 // file for every record.  The open file is reused while the path still names the same file
 // (device and inode) with the same owner and permissions; its stream buffer is dropped at every
 // read, so bytes changed in place are read afresh.
+constexpr size_t kRecordFileBuffer = 16384;
+
 struct RecordFileCache {
   std::string path;
   struct stat identity {};
   platform::File file;
+  char buffer[kRecordFileBuffer];  // the stream's buffer (the C library sizes its own by the disk)
 };
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -53,6 +56,8 @@ platform::File* N42v2006RecordFile(const std::string& path) {
   }
   cache.path.clear();
   if (!cache.file.Open(path, "rb")) return nullptr;
+  // A record of a few thousand channels comes in one read from the system instead of several.
+  std::setvbuf(cache.file.Handle(), cache.buffer, _IOFBF, sizeof cache.buffer);
   if (::fstat(fileno(cache.file.Handle()), &cache.identity) == 0) cache.path = path;
   return &cache.file;
 }

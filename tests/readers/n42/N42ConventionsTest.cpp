@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ TEST(N42NumberList, SplitsAtSeparatorsButKeepsExponentSigns) {
             (std::vector<double>{-39.70651097, 3.003184543, -1.02e-4, 7}));
   EXPECT_EQ(Numbers("  "), std::vector<double>{});
   EXPECT_EQ(Numbers("+5 abc"), (std::vector<double>{5, 0}));  // a '+' starts nothing; letters read as 0
+}
+
+// Digit runs are converted several digits at a time where the text lets the reader look eight
+// bytes ahead: every length, at the text's end and within it, and runs that a decimal part, an
+// exponent or a letter continue, read as atof reads them.
+TEST(N42NumberList, DigitRunsOfEveryLengthReadAsAtofReadsThem) {
+  for (int length = 1; length <= 17; ++length) {
+    std::string run;
+    for (int k = 0; k < length; ++k) run += static_cast<char>('1' + (k * 7) % 9);
+    const double value = std::atof(run.c_str());
+    EXPECT_EQ(Numbers(run), std::vector<double>{value}) << run;
+    EXPECT_EQ(Numbers(" " + run + "\n12345678 9"), (std::vector<double>{value, 12345678, 9})) << run;
+    for (const std::string tail : {".25", "e+2", "x"}) {
+      const double continued = std::atof((run + tail).c_str());
+      EXPECT_EQ(Numbers(run + tail + ",7          "), (std::vector<double>{continued, 7})) << run + tail;
+    }
+  }
 }
 
 std::vector<double> ChannelData(const std::string& text, bool counted, int capacity = n42::kChannelCapacity) {
