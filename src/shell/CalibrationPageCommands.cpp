@@ -400,6 +400,8 @@ void MarkPageEmpty() {
   PageView().SetListRows({});
   PageView().EnableControl(kResetButton, false);
   PageView().EnableControl(kStoreButton, false);
+  // The next load that brings a spectrum enables them again.
+  g_CalibrationButtonsWanted = 1;
 }
 
 void DrawLineLabel(int m) {
