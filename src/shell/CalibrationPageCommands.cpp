@@ -29,6 +29,7 @@
 #include "load/StandInServices.h"
 #include "load/ReadResult.h"
 #include "platform/HostServices.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
 
 using namespace calib_page;
@@ -664,6 +665,8 @@ void ToggleAxis() {
   UpdateReadout();
   EnableRoiResultsUpdateOnce();
   if (ChannelView() || g_XAxisForcedChannels == 1) Controls().SetControlText(kEnergyReadout, "NA");
+  // The pointer still stands where it was: show what its column reads on the new axis.
+  FormatCursorReadout();
   if (g_CalibrationPoints.count > 0) RefillPointList();
 }
 

@@ -230,6 +230,30 @@ TEST_F(CalibrationPageTest, ChannelViewAndBack) {
   EXPECT_EQ(undo_, (std::vector<int>{1, 1}));
 }
 
+TEST_F(CalibrationPageTest, EnergyReadoutShowsThePointersValueOnTheNewAxis) {
+  LoadPrimary(1024, 0.0, 2.0);
+  g_PlotXMin = 100.0;
+  g_PlotXMax = 1000.0;
+  g_LastMouseX = 400;  // half-way across the 100 .. 700 plot box
+  g_LastMouseY = 200;
+  controls_->SetControlText(1297, "old");
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "NA");
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "550.0 keV");
+  g_McsData = 1;  // a time axis reads seconds
+  ToggleChannelEnergyAxis();
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "550.0 Sec");
+
+  // A pointer outside the plot box leaves the read-out alone.
+  g_LastMouseX = 50;
+  ToggleChannelEnergyAxis();
+  controls_->SetControlText(1297, "old");
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "old");
+}
+
 TEST_F(CalibrationPageTest, ChannelViewShiftsAWindowBelowZeroAndEndsAtATurningPoint) {
   // Offset 100 keV: the window 0 .. 500 keV starts 50 channels below channel 0.
   LoadPrimary(1024, 100.0, 2.0);
