@@ -31,6 +31,7 @@
 #include "platform/HostServices.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
+#include "shell/Preferences.h"
 
 using namespace calib_page;
 
@@ -672,6 +673,7 @@ void ToggleAxis() {
 
 // What the overlay showed when the page was entered.
 struct SavedOverlayState {
+  int allowMultipleNuclides = 0;
   int calibrationLinesShown = 0;
   OverlayLines overlay;
   NuclideMarkerPlotList markers;
@@ -683,6 +685,7 @@ SavedOverlayState& SavedOverlay() {
 
 void SaveOverlay() {
   SavedOverlayState& s = SavedOverlay();
+  s.allowMultipleNuclides = g_AllowMultipleNuclides;
   s.calibrationLinesShown = g_CalibLinesShown;
   s.overlay = g_OverlayLines;
   s.markers = g_NuclideMarkerPlotList;
@@ -691,6 +694,10 @@ void SaveOverlay() {
 void RestoreOverlay() {
   SavedOverlayState& s = SavedOverlay();
   BusyScope busy;
+  if (g_AllowMultipleNuclides != s.allowMultipleNuclides) {
+    g_AllowMultipleNuclides = s.allowMultipleNuclides;
+    OnAllowMultipleNuclides();
+  }
   g_OverlayLines = s.overlay;
   if (g_OverlayLines.count > 0) RebuildLineOverlay();
   if (g_CalibLinesShown != s.calibrationLinesShown) OnShowCalibrationLines();

@@ -5,6 +5,7 @@
 #include "shell/CalibrationPageTestSupport.h"
 #include "calibration/EnergyConversion.h"
 #include "load/ReadResult.h"
+#include "shell/MainCalibrationHandlers.h"
 
 namespace {
 
@@ -275,6 +276,49 @@ TEST_F(CalibrationPageTest, ChannelViewShiftsAWindowBelowZeroAndEndsAtATurningPo
   g_PlotXMax = 1000.0;
   ToggleChannelEnergyAxis();
   EXPECT_DOUBLE_EQ(g_PlotXMax, 1500.0);
+}
+
+TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
+  SetCalibrationWindowServices(MainCalibrationServices());  // the program's undo guard
+  LoadPrimary(1024, 0.0, 1.0);
+  g_AllowMultipleNuclides = 1;
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0].energy = 661.7;
+  g_OverlayLines.lines[0].label = "Cs-137";
+  g_NuclideMarkerPlotList.count = 1;
+  g_NuclideMarkerPlotList.markers[0].upperLabel = "Co-60";
+  g_CalibLinesShown = 0;
+  SaveOverlayState();
+
+  // What the page changed: one nuclide at a time, no overlay or markers, calibration lines on.
+  g_AllowMultipleNuclides = 0;
+  g_OverlayLines.count = 0;
+  g_NuclideMarkerPlotList.count = 0;
+  g_CalibLinesShown = 1;
+  std::vector<std::string> calls;
+  const StandInObserver previous = SetStandInObserver([&](const std::string& call) {
+    calls.push_back(call + (g_Busy == 1 ? " (busy)" : ""));
+    if (previous) previous(call);
+  });
+  undo_.clear();
+  RestoreOverlayState();
+  EXPECT_EQ(g_AllowMultipleNuclides, 1);
+  ASSERT_EQ(g_OverlayLines.count, 1);
+  EXPECT_EQ(g_OverlayLines.lines[0].label, "Cs-137");
+  ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
+  EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].upperLabel, "Co-60");
+  EXPECT_EQ(g_CalibLinesShown, 0);
+  // The handlers run as one step: nothing of it becomes an undo step of its own.
+  EXPECT_EQ(calls, (std::vector<std::string>{"OnAllowMultipleNuclides (busy)", "RebuildLineOverlay (busy)"}));
+  EXPECT_TRUE(undo_.empty());
+  EXPECT_EQ(g_Busy, 0);
+
+  // Nothing changed since: leaving again runs no handler but the overlay's rebuild.
+  calls.clear();
+  RestoreOverlayState();
+  EXPECT_EQ(calls, (std::vector<std::string>{"RebuildLineOverlay (busy)"}));
+  SetStandInObserver(previous);
+  SetCalibrationWindowServices(CalibrationWindowServices{});
 }
 
 // ---- Calibration points --------------------------------------------------------------------------------
