@@ -55,7 +55,6 @@ constexpr int kGainAdjustGroup = 1054;
 constexpr int kEnergyReadout = 1297;
 constexpr int kDateBox = 1092;
 constexpr int kTimeBox = 1014;
-constexpr int kSecondOnlyCommand = 32801;
 
 constexpr const char* kManualText = "Manual Adjustment Made";
 constexpr const char* kFitAppliedComboText = "Advanced Calibration Applied";
@@ -1200,4 +1199,9 @@ void OnApplyTarget(int target) {
   } else if (g_CalibrationPoints.count > 0) {
     ResetFitButton();
   }
+}
+
+void OnSecondOnlyCommand() {
+  if (g_SecondLoaded == 1) OnApplyTarget(g_CalibrationTarget == 2 ? 1 : 2);
+  FocusMainWindow();
 }

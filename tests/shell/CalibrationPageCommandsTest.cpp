@@ -496,6 +496,24 @@ TEST_F(CalibrationPageTest, TargetRadiosNeedASecondSpectrum) {
   EXPECT_EQ(controls_->ControlText(1053), "Zero Offset");
 }
 
+TEST_F(CalibrationPageTest, SecondOnlyMenuGoesToTheSecondSpectrumFromEitherOtherTarget) {
+  LoadPrimary(1024, 0.0, 1.0);
+  OnSecondOnlyCommand();  // no second spectrum: nothing
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_TRUE(undo_.empty());
+
+  g_SecondLoaded = 1;
+  g_SecondChannelCount = 1024;
+  OnApplyToBoth();
+  OnSecondOnlyCommand();
+  EXPECT_EQ(g_CalibrationTarget, 2);
+  EXPECT_TRUE(controls_->CommandAt(kSecondOnlyCommand).checked);
+  EXPECT_EQ(view_.At(kRadios[1]).check, 1);
+  OnSecondOnlyCommand();
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_FALSE(controls_->CommandAt(kSecondOnlyCommand).checked);
+}
+
 TEST_F(CalibrationPageTest, BothSpectraCopiesAnExactTableOrRefusesOnChannelCounts) {
   LoadPrimary(1024, 0.0, 1.0);
   g_SecondLoaded = 1;
