@@ -1,6 +1,7 @@
 #include "calibration/CalibrationCommands.h"
 
 #include "app/StandInCalls.h"
+#include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationWindow.h"
 
 void OnImportCalibration() {
@@ -11,4 +12,7 @@ void OnImportCalibration() {
   }
 }
 // OnApplyToPrimary is the calibration page's (calibration/CalibrationPage.cpp).
-void EnableCalibrationFileButtons() { ReportStandInCall("EnableCalibrationFileButtons"); }
+void EnableCalibrationFileButtons() {
+  PageView().EnableControl(calib_page::kResetButton, true);
+  PageView().EnableControl(calib_page::kStoreButton, true);
+}

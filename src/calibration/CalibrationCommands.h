@@ -1,6 +1,6 @@
 // Calibration commands of the main window and the calibration page that the loader calls, and the
-// page state it reads.  The calibration capability fills them; until then the functions change
-// nothing and report their calls (app/StandInCalls.h), and the stores keep their start values.
+// page state it reads.  Without an installed calibration window the import reports its call
+// (app/StandInCalls.h).
 #pragma once
 #include "stores/CalibrationStores.h"
 
@@ -11,5 +11,6 @@ void OnImportCalibration();
 // While g_CalibrationPageLoading is 1 (the loader sets it around the call) it skips its own checks
 // and records no undo step.
 void OnApplyToPrimary();
-// Enables those two buttons.
+// Enables the calibration page's "Reset Using Calib. in File" and "Store Calib." buttons, which
+// the page disables while it shows no spectrum; the load that follows calls it.
 void EnableCalibrationFileButtons();

@@ -8,6 +8,7 @@
 #include "app/Undo.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/CalibrationWindow.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/SecondStores.h"
@@ -234,7 +235,8 @@ bool ImportCalibrationFromCalv(const std::string& path) {
   }
 
   if (g_CalibrationPoints.count > 0) ClearCalibrationPointTable();
-  RecordUndoStep(1);
+  // A caller that makes the import part of a larger step has recorded that step already.
+  if (CalibrationUndoSuppressed() != 1) RecordUndoStep(1);
   SavePreviousCalibration();
   if (TargetsPrimary()) Install(g_PrimaryCalibration, contents);
   if (TargetsSecond()) Install(g_SecondCalibration, contents);

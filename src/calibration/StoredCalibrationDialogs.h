@@ -15,6 +15,8 @@
 void SetStoreDialogRunner(int (*runner)());
 void RunStoreDialog();
 
+// Main menu 32774 "Store Current Calibration" runs StoreCurrentCalibration, as the page's button does.
+inline constexpr int kStoreCalibrationCommand = 32774;
 // Runs the store dialog, then saves the slots, rebuilds combo 1004 and the caption rows after a
 // change, and reports a store once the slots were saved (a failed save reports only its error).
 void StoreCurrentCalibration();

@@ -78,6 +78,9 @@ void ShowVisibleRange() {
     if (g_SecondHistogramStyle == 1) secondLast = m;
     top = std::max(top, SecondChannelToEnergy(LastUsableChannel(secondLast, SecondChannelToEnergy)));
   }
+  // A calibration that puts every channel at or below zero energy (a negative offset over the two
+  // channels of a record without data) leaves no window from 0 up: the window stays as it was.
+  if (!(top > 0.0)) return;
   g_PlotXMin = 0.0;
   g_PlotXMax = top;
   SetPlotXRange(g_PlotXMin, g_PlotXMax);

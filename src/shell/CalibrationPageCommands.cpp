@@ -29,7 +29,9 @@
 #include "load/StandInServices.h"
 #include "load/ReadResult.h"
 #include "platform/HostServices.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
+#include "shell/Preferences.h"
 
 using namespace calib_page;
 
@@ -53,7 +55,6 @@ constexpr int kGainAdjustGroup = 1054;
 constexpr int kEnergyReadout = 1297;
 constexpr int kDateBox = 1092;
 constexpr int kTimeBox = 1014;
-constexpr int kSecondOnlyCommand = 32801;
 
 constexpr const char* kManualText = "Manual Adjustment Made";
 constexpr const char* kFitAppliedComboText = "Advanced Calibration Applied";
@@ -400,6 +401,8 @@ void MarkPageEmpty() {
   PageView().SetListRows({});
   PageView().EnableControl(kResetButton, false);
   PageView().EnableControl(kStoreButton, false);
+  // The next load that brings a spectrum enables them again.
+  g_CalibrationButtonsWanted = 1;
 }
 
 void DrawLineLabel(int m) {
@@ -662,11 +665,14 @@ void ToggleAxis() {
   UpdateReadout();
   EnableRoiResultsUpdateOnce();
   if (ChannelView() || g_XAxisForcedChannels == 1) Controls().SetControlText(kEnergyReadout, "NA");
+  // The pointer still stands where it was: show what its column reads on the new axis.
+  FormatCursorReadout();
   if (g_CalibrationPoints.count > 0) RefillPointList();
 }
 
 // What the overlay showed when the page was entered.
 struct SavedOverlayState {
+  int allowMultipleNuclides = 0;
   int calibrationLinesShown = 0;
   OverlayLines overlay;
   NuclideMarkerPlotList markers;
@@ -678,6 +684,7 @@ SavedOverlayState& SavedOverlay() {
 
 void SaveOverlay() {
   SavedOverlayState& s = SavedOverlay();
+  s.allowMultipleNuclides = g_AllowMultipleNuclides;
   s.calibrationLinesShown = g_CalibLinesShown;
   s.overlay = g_OverlayLines;
   s.markers = g_NuclideMarkerPlotList;
@@ -686,6 +693,10 @@ void SaveOverlay() {
 void RestoreOverlay() {
   SavedOverlayState& s = SavedOverlay();
   BusyScope busy;
+  if (g_AllowMultipleNuclides != s.allowMultipleNuclides) {
+    g_AllowMultipleNuclides = s.allowMultipleNuclides;
+    OnAllowMultipleNuclides();
+  }
   g_OverlayLines = s.overlay;
   if (g_OverlayLines.count > 0) RebuildLineOverlay();
   if (g_CalibLinesShown != s.calibrationLinesShown) OnShowCalibrationLines();
@@ -1188,4 +1199,9 @@ void OnApplyTarget(int target) {
   } else if (g_CalibrationPoints.count > 0) {
     ResetFitButton();
   }
+}
+
+void OnSecondOnlyCommand() {
+  if (g_SecondLoaded == 1) OnApplyTarget(g_CalibrationTarget == 2 ? 1 : 2);
+  FocusMainWindow();
 }

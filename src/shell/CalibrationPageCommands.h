@@ -51,6 +51,11 @@ void OnSpecialCalibrationCheck(int state);
 void OnResetFromFile();
 // The target radios (target 1, 2, 3).
 void OnApplyTarget(int target);
+// Main menu 32801 "Apply Gain Adjustments to Second Spectrum Only", ticked while the target is the
+// second spectrum: with a second spectrum loaded it switches the target between the second
+// spectrum and the primary, then gives the keys back to the main window.
+inline constexpr int kSecondOnlyCommand = 32801;
+void OnSecondOnlyCommand();
 
 // ---- Services of the peak search that the threshold drives ----------------------------------------
 //

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calibration/CalibrationTestSupport.h"
+#include "calibration/CalibrationWindow.h"
 #include "calibration/EnergyConversion.h"
 #include "platform/HostServices.h"
 #include "support/StandInLog.h"
@@ -98,6 +99,20 @@ TEST_F(CalvFile, PairsTravelWithoutTheirEndEntries) {
   EXPECT_EQ(g_PrimaryPairsOffByHand, 0);
   EXPECT_EQ(g_PrimaryTableOffByHand, 0);
   EXPECT_EQ(host_->Boxes().size(), 1u) << "only the export's confirmation";
+}
+
+TEST_F(CalvFile, AnImportInsideASuppressedStepRecordsNoStepOfItsOwn) {
+  SetPolynomial(g_PrimaryCalibration, 0.5, 1.25);
+  ASSERT_TRUE(ExportCalibrationToCalv(Path("cal.CALv")));
+  ResetStores();
+  CalibrationWindowServices services;
+  services.undoSuppressed = [] { return 1; };
+  SetCalibrationWindowServices(services);
+  StandInLog log;
+  ASSERT_TRUE(ImportCalibrationFromCalv(Path("cal.CALv")));
+  SetCalibrationWindowServices(CalibrationWindowServices{});
+  EXPECT_TRUE(log.Calls().empty()) << log.Calls().front();
+  EXPECT_EQ(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 1.25);
 }
 
 TEST_F(CalvFile, BoundaryTableTravelsAsChannelCentres) {

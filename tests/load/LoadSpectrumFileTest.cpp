@@ -498,6 +498,13 @@ TEST_F(LoadFrontEnd, AFileWithoutSpectrumDataWarnsOrFailsTheBatch) {
   EXPECT_TRUE(host_->Boxes().empty());
 }
 
+TEST_F(LoadFrontEnd, AnEmptyRecordWithANegativeOffsetShowsOneBoxOnly) {
+  // Offset -10 keV puts the end of the two empty channels below zero energy.
+  Load(Write("empty.spe", "$SPEC_ID:\nx\n$DATA:\n0 3\n" + std::string(100, ' ') + "\n$ENER_FIT:\n-10 1\n"));
+  EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"File Read Warning"});
+  EXPECT_EQ(g_SpectrumLoaded, 0);
+}
+
 TEST_F(LoadFrontEnd, AFewBinSpectrumDropsItsRoisAndLabels) {
   g_RoiCount = 3;
   Load(Write("few.spe", SmallSpe() + "$ICD_TYPE:\n11\n$PEAKLABELS:\n2,\"a\"\n"));

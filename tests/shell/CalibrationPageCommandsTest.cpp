@@ -5,6 +5,7 @@
 #include "shell/CalibrationPageTestSupport.h"
 #include "calibration/EnergyConversion.h"
 #include "load/ReadResult.h"
+#include "shell/MainCalibrationHandlers.h"
 
 namespace {
 
@@ -230,6 +231,30 @@ TEST_F(CalibrationPageTest, ChannelViewAndBack) {
   EXPECT_EQ(undo_, (std::vector<int>{1, 1}));
 }
 
+TEST_F(CalibrationPageTest, EnergyReadoutShowsThePointersValueOnTheNewAxis) {
+  LoadPrimary(1024, 0.0, 2.0);
+  g_PlotXMin = 100.0;
+  g_PlotXMax = 1000.0;
+  g_LastMouseX = 400;  // half-way across the 100 .. 700 plot box
+  g_LastMouseY = 200;
+  controls_->SetControlText(1297, "old");
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "NA");
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "550.0 keV");
+  g_McsData = 1;  // a time axis reads seconds
+  ToggleChannelEnergyAxis();
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "550.0 Sec");
+
+  // A pointer outside the plot box leaves the read-out alone.
+  g_LastMouseX = 50;
+  ToggleChannelEnergyAxis();
+  controls_->SetControlText(1297, "old");
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(controls_->ControlText(1297), "old");
+}
+
 TEST_F(CalibrationPageTest, ChannelViewShiftsAWindowBelowZeroAndEndsAtATurningPoint) {
   // Offset 100 keV: the window 0 .. 500 keV starts 50 channels below channel 0.
   LoadPrimary(1024, 100.0, 2.0);
@@ -251,6 +276,49 @@ TEST_F(CalibrationPageTest, ChannelViewShiftsAWindowBelowZeroAndEndsAtATurningPo
   g_PlotXMax = 1000.0;
   ToggleChannelEnergyAxis();
   EXPECT_DOUBLE_EQ(g_PlotXMax, 1500.0);
+}
+
+TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
+  SetCalibrationWindowServices(MainCalibrationServices());  // the program's undo guard
+  LoadPrimary(1024, 0.0, 1.0);
+  g_AllowMultipleNuclides = 1;
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0].energy = 661.7;
+  g_OverlayLines.lines[0].label = "Cs-137";
+  g_NuclideMarkerPlotList.count = 1;
+  g_NuclideMarkerPlotList.markers[0].upperLabel = "Co-60";
+  g_CalibLinesShown = 0;
+  SaveOverlayState();
+
+  // What the page changed: one nuclide at a time, no overlay or markers, calibration lines on.
+  g_AllowMultipleNuclides = 0;
+  g_OverlayLines.count = 0;
+  g_NuclideMarkerPlotList.count = 0;
+  g_CalibLinesShown = 1;
+  std::vector<std::string> calls;
+  const StandInObserver previous = SetStandInObserver([&](const std::string& call) {
+    calls.push_back(call + (g_Busy == 1 ? " (busy)" : ""));
+    if (previous) previous(call);
+  });
+  undo_.clear();
+  RestoreOverlayState();
+  EXPECT_EQ(g_AllowMultipleNuclides, 1);
+  ASSERT_EQ(g_OverlayLines.count, 1);
+  EXPECT_EQ(g_OverlayLines.lines[0].label, "Cs-137");
+  ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
+  EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].upperLabel, "Co-60");
+  EXPECT_EQ(g_CalibLinesShown, 0);
+  // The handlers run as one step: nothing of it becomes an undo step of its own.
+  EXPECT_EQ(calls, (std::vector<std::string>{"OnAllowMultipleNuclides (busy)", "RebuildLineOverlay (busy)"}));
+  EXPECT_TRUE(undo_.empty());
+  EXPECT_EQ(g_Busy, 0);
+
+  // Nothing changed since: leaving again runs no handler but the overlay's rebuild.
+  calls.clear();
+  RestoreOverlayState();
+  EXPECT_EQ(calls, (std::vector<std::string>{"RebuildLineOverlay (busy)"}));
+  SetStandInObserver(previous);
+  SetCalibrationWindowServices(CalibrationWindowServices{});
 }
 
 // ---- Calibration points --------------------------------------------------------------------------------
@@ -426,6 +494,24 @@ TEST_F(CalibrationPageTest, TargetRadiosNeedASecondSpectrum) {
   EXPECT_EQ(controls_->ControlText(1054), "Gain Adjust  (Second Spectrum  * )");
   OnApplyToPrimary();
   EXPECT_EQ(controls_->ControlText(1053), "Zero Offset");
+}
+
+TEST_F(CalibrationPageTest, SecondOnlyMenuGoesToTheSecondSpectrumFromEitherOtherTarget) {
+  LoadPrimary(1024, 0.0, 1.0);
+  OnSecondOnlyCommand();  // no second spectrum: nothing
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_TRUE(undo_.empty());
+
+  g_SecondLoaded = 1;
+  g_SecondChannelCount = 1024;
+  OnApplyToBoth();
+  OnSecondOnlyCommand();
+  EXPECT_EQ(g_CalibrationTarget, 2);
+  EXPECT_TRUE(controls_->CommandAt(kSecondOnlyCommand).checked);
+  EXPECT_EQ(view_.At(kRadios[1]).check, 1);
+  OnSecondOnlyCommand();
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_FALSE(controls_->CommandAt(kSecondOnlyCommand).checked);
 }
 
 TEST_F(CalibrationPageTest, BothSpectraCopiesAnExactTableOrRefusesOnChannelCounts) {

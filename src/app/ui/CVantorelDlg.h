@@ -125,6 +125,8 @@ class CVantorelDlg : public QDialog,
   void OnCountRateChart();
   void OnBatchProcessor();
   void OnTruncateSpectrum();
+  void OnStoreCurrentCalibration();
+  void OnSecondOnlyCommand();
   void OnSigmaScaleSpin(int delta);
   void OnOffsetEditSetFocus();
   void OnGainEditSetFocus();

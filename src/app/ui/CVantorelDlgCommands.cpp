@@ -12,6 +12,8 @@
 #include <QScrollBar>
 
 #include "app/StartupConfig.h"
+#include "calibration/StoredCalibrationDialogs.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/ColourPreferences.h"
 #include "shell/Preferences.h"
 #include "shell/Reachback.h"
@@ -83,6 +85,11 @@ void CVantorelDlg::AddRemainingCommandMenus(QMenu* help) {
     menuBar_->insertMenu(helpMenu, menu);
     return menu;
   };
+  QMenu* calibration = insertMenu("&Calibration");
+  AddCommand(calibration, kStoreCalibrationCommand, "Store Current Calibration",
+             &CVantorelDlg::OnStoreCurrentCalibration);
+  AddCommand(calibration, kSecondOnlyCommand, "Apply Gain Adjustments to Second Spectrum Only",
+             &CVantorelDlg::OnSecondOnlyCommand);
   QMenu* tools = insertMenu("Data/&Tools");
   AddCommand(tools, kCountRateChartCommand, "Count Rate Chart", &CVantorelDlg::OnCountRateChart);
   AddCommand(tools, kBatchProcessorCommand, "Batch Processor", &CVantorelDlg::OnBatchProcessor);
@@ -185,6 +192,12 @@ void CVantorelDlg::OnElementNames() { OpenProgramDocument(kElementNamesDocumentN
 void CVantorelDlg::OnCountRateChart() { ::OnCountRateChart(); }
 void CVantorelDlg::OnBatchProcessor() { ::OnBatchProcessor(); }
 void CVantorelDlg::OnTruncateSpectrum() { ::OnTruncateSpectrum(); }
+void CVantorelDlg::OnStoreCurrentCalibration() { ::StoreCurrentCalibration(); }
+void CVantorelDlg::OnSecondOnlyCommand() {
+  ::OnSecondOnlyCommand();
+  // A click ticks a checkable item by itself: the tick follows the target alone.
+  CheckCommand(kSecondOnlyCommand, commands_[kSecondOnlyCommand].checked);
+}
 void CVantorelDlg::OnSigmaScaleSpin(int delta) { ::OnSigmaScaleSpin(delta); }
 void CVantorelDlg::OnOffsetEditSetFocus() { ::OnOffsetEditSetFocus(); }
 void CVantorelDlg::OnGainEditSetFocus() { ::OnGainEditSetFocus(); }

@@ -7,6 +7,11 @@
 
 #include "app/MenusAndKeys.h"
 #include "app/StartupConfig.h"
+#include "app/ui/DialogRunners.h"
+#include "calibration/StoredCalibrationDialogs.h"
+#include "shell/CalibrationPageCommands.h"
+#include "stores/CalibrationStores.h"
+#include "stores/SecondStores.h"
 #include "shell/Reachback.h"
 #include "shell/RemainingCommands.h"
 #include "app/ui/CVantorelDlg.h"
@@ -46,6 +51,40 @@ TEST(RemainingCommandsWindow, MenusReachbackLabelsAndTheHelpDocumentKey) {
   EXPECT_EQ(host->Boxes()[0].caption, "Could Not Open File");
   EXPECT_NE(host->Boxes()[0].text.find(folder / "VantorelHelp.RTF"), std::string::npos);
   SetReachbackDefaults();
+}
+
+TEST(RemainingCommandsWindow, CalibrationMenuStoresAndSwitchesTheTarget) {
+  CVantorelDlg dlg;
+  QAction* store = dlg.CommandAction(kStoreCalibrationCommand);
+  QAction* secondOnly = dlg.CommandAction(kSecondOnlyCommand);
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(secondOnly, nullptr);
+  EXPECT_EQ(store->text().toStdString(), "Store Current Calibration");
+  EXPECT_EQ(secondOnly->text().toStdString(), "Apply Gain Adjustments to Second Spectrum Only");
+
+  static int storeDialogs = 0;
+  storeDialogs = 0;
+  SetStoreDialogRunner([] { return ++storeDialogs; });
+  store->trigger();
+  EXPECT_EQ(storeDialogs, 1);
+  InstallDialogRunners();
+
+  // Each use switches between the second spectrum and the primary; the tick shows the second.
+  ScriptedHostGuard host;
+  g_SecondLoaded = 1;
+  g_CalibrationTarget = 1;
+  dlg.EnableCommand(kSecondOnlyCommand, true);
+  secondOnly->trigger();
+  EXPECT_EQ(g_CalibrationTarget, 2);
+  EXPECT_TRUE(secondOnly->isChecked());
+  secondOnly->trigger();
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_FALSE(secondOnly->isChecked());
+  // Without a second spectrum it does nothing, and the click leaves no tick behind.
+  g_SecondLoaded = 0;
+  secondOnly->trigger();
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_FALSE(secondOnly->isChecked());
 }
 
 TEST(RemainingCommandsWindow, OffsetEditKeepsItsTextFromFocusToLeaving) {
