@@ -29,6 +29,7 @@
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
+#include "plot/LineMarkers.h"
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotFixture.h"
 #include "plot/PlotMouse.h"
@@ -368,6 +369,22 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   EXPECT_EQ(tabs.calls, (std::vector<std::string>{"select 0", "show 0"}));
   EXPECT_EQ(host_->Lines().back(), "CLEAR");
   EXPECT_EQ(std::count(host_->Lines().begin(), host_->Lines().end(), "CLEAR"), 2);
+}
+
+TEST_F(KeysAndToggles, ClearDisplayRemovesFoundPeaksUserLinesAndCalibrationLines) {
+  InstallUpcalls();
+  for (int tab : {0, kCalibrationTab}) {
+    SCOPED_TRACE(tab);
+    g_ActiveMainTab = tab;
+    const int kinds[] = {kFoundPeakKindFound, kFoundPeakKindUserLine, kFoundPeakKindCalibrationLine};
+    for (int i = 0; i < 3; ++i) g_FoundPeaks[i] = FoundPeak{100.0 + i, 0.0, kinds[i], -1, -1, -1.0, 0.0};
+    g_FoundPeakCount = 3;
+    UpdatePlotLineMarkers();
+    ASSERT_EQ(g_LineMarkerCount, 3);
+    ClearDisplay();
+    EXPECT_EQ(g_FoundPeakCount, 0);
+    EXPECT_EQ(g_LineMarkerCount, 0) << "the markers are drawn again without them";
+  }
 }
 
 TEST_F(KeysAndToggles, ClearDisplayKeepsIdentificationResultsUndoableAndClearsThePanel) {
