@@ -29,6 +29,7 @@
 #include "load/StandInServices.h"
 #include "load/ReadResult.h"
 #include "platform/HostServices.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
 
 using namespace calib_page;
@@ -661,6 +662,7 @@ void ToggleAxis() {
   if (g_FileParametersOpen == 1) OnFileParameters();
   UpdateReadout();
   EnableRoiResultsUpdateOnce();
+  ClearCursorReadout();
   if (ChannelView() || g_XAxisForcedChannels == 1) Controls().SetControlText(kEnergyReadout, "NA");
   if (g_CalibrationPoints.count > 0) RefillPointList();
 }
