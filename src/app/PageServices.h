@@ -25,8 +25,6 @@ void HighlightDisplayedNuclides();
 
 // ---- Peak finder and found peaks (peak capability) -----------------------------------------------------
 
-// Empties the found-peak list and redraws the markers.
-void ClearFoundPeaks();
 // Runs the automatic peak finder on the displayed spectrum.
 void FindPeaksAuto();
 

@@ -34,6 +34,7 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "plot/LineMarkers.h"
 #include "plot/PlotServices.h"
 
 namespace {

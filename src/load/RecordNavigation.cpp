@@ -22,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "plot/LineMarkers.h"
 #include "plot/PlotServices.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "load/RecordNavigation.h"
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 
 namespace {
@@ -75,6 +76,7 @@ void ResetSpectrumDefaults() {
 
   controls.SetControlText(kDateBoxId, " ");
   controls.SetControlText(kTimeBoxId, " ");
+  ClearCursorReadout();
   UpdateCalibrationReadout();
   if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
   controls.SetControlText(kDescriptionEditId, "");

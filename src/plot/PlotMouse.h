@@ -42,6 +42,9 @@ void OnMouseMove(const PlotMouseEvent& e);
 // Refreshes the read-out fields "Channel:" (1295), "Counts:" (1294) and "Energy:" (1297) for the
 // last pointer position, when it lies in the plot box.
 void FormatCursorReadout();
+// Empties the three read-out fields, as at start: the spectrum they described is gone or now
+// counted in other units, and they fill again when the pointer moves.
+void ClearCursorReadout();
 // The count read-out text of one value: whole numbers (and values above 100000) without decimals
 // and with thousands separators from 1000 on; fractions "%.1f", "%.2f" below 1, "%.3f" below 0.1,
 // "%.4f" below 0.01; 1000 .. 100000 with a fraction as the whole part with separators and ".d".

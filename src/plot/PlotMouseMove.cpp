@@ -183,6 +183,11 @@ void DrawMarkerHighlight(int m, int c) {
 
 // ---- Read-out -------------------------------------------------------------------------------------
 
+void ClearCursorReadout() {
+  SetReadout("", "", "");
+  g_ReadoutIsNA = 0;  // leaving the plot box writes "NA" again
+}
+
 void plotinput::WriteReadout(double xv, bool separators) {
   const double c = EnergyToChannel(xv);
   const int n = g_PrimaryChannelCount;

@@ -664,6 +664,7 @@ void ToggleAxis() {
   if (g_FileParametersOpen == 1) OnFileParameters();
   UpdateReadout();
   EnableRoiResultsUpdateOnce();
+  ClearCursorReadout();
   if (ChannelView() || g_XAxisForcedChannels == 1) Controls().SetControlText(kEnergyReadout, "NA");
   // The pointer still stands where it was: show what its column reads on the new axis.
   FormatCursorReadout();

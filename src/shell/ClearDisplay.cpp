@@ -37,6 +37,7 @@
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
+#include "plot/LineMarkers.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 

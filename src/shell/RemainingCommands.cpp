@@ -26,6 +26,7 @@
 #include "load/ReadResult.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
+#include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 #include "writers/Batch.h"
 
@@ -205,6 +206,7 @@ void OnTruncateSpectrum() {
     AplotCommand(cmd, data, text);
   }
   ReplotAfterTruncate(n);
+  ClearCursorReadout();
 }
 
 int TruncateSpinStep(int typed, int current, int delta) {

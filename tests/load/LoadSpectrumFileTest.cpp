@@ -86,7 +86,7 @@ TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
                                     "displayed spectrum, use Undo (or Cntl-Z).");
   EXPECT_EQ(g_SpectrumLoaded, 0);
   EXPECT_EQ(Text(kRecordBoxId), "0  of  0");
-  const std::vector<std::string> reset = {"ClearSecondSpectrum", "OnClearAllLines", "ClearFoundPeaks"};
+  const std::vector<std::string> reset = {"ClearSecondSpectrum", "OnClearAllLines"};
   const auto& calls = standIns_.Calls();
   EXPECT_NE(std::search(calls.begin(), calls.end(), reset.begin(), reset.end()), calls.end());
 
@@ -95,6 +95,47 @@ TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
   Load(Write("d.dll", kJunk));
   EXPECT_EQ(host_->LastText(), Refusal("d.dll") +
                                    "\n\nIf you wish to recover previously displayed spectrum, \nuse Undo (or Cntl-Z).");
+}
+
+// A found peak, a user line, a calibration line, another user line and another calibration line.
+void FillFoundPeaks() {
+  const int kinds[] = {kFoundPeakKindFound, kFoundPeakKindUserLine, kFoundPeakKindCalibrationLine,
+                       kFoundPeakKindUserLine, kFoundPeakKindCalibrationLine};
+  for (int i = 0; i < 5; ++i) g_FoundPeaks[i] = FoundPeak{10.0 + i, 100.0 * i, kinds[i], i, 7, 3.0, 20.0};
+  g_FoundPeakCount = 5;
+}
+
+TEST_F(LoadFrontEnd, AnotherFileClearsFoundPeaksAndUserLinesButKeepsCalibrationLinesOnTheCalibrationPage) {
+  const std::string path = Write("a.spe", SmallSpe());
+  Load(path);  // the same channel count again below: the list is not dropped for a new count
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+
+  FillFoundPeaks();
+  g_ActiveMainTab = 0;
+  Load(path);
+  EXPECT_EQ(g_FoundPeakCount, 0);
+  EXPECT_EQ(g_LineMarkerCount, 0);
+
+  FillFoundPeaks();
+  g_ActiveMainTab = 3;
+  Load(path);
+  ASSERT_EQ(g_FoundPeakCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    const FoundPeak& kept = g_FoundPeaks[i];
+    EXPECT_EQ(kept.position, 12.0 + 2 * i);
+    EXPECT_EQ(kept.strength, 200.0 + 200 * i);
+    EXPECT_EQ(kept.kind, kFoundPeakKindCalibrationLine);
+    EXPECT_EQ(kept.source, -1);
+    EXPECT_EQ(kept.region, -1);
+    EXPECT_EQ(kept.roiLow, -1.0);
+    EXPECT_EQ(kept.roiHigh, 0.0);
+  }
+  EXPECT_EQ(g_UseLoaderPath, 0);
+
+  // A refused file leaves no line at all, whichever page is shown.
+  FillFoundPeaks();
+  Load(Write("b.dll", kJunk));
+  EXPECT_EQ(g_FoundPeakCount, 0);
 }
 
 TEST_F(LoadFrontEnd, AJpegPictureIsOfferedToTheDesktopOnceAskedAndAgainAfterNo) {
@@ -349,7 +390,7 @@ TEST_F(LoadFrontEnd, TheRecentFilesListAndTheFolders) {
 TEST_F(LoadFrontEnd, UndoStepsAndTheWorkingFolderOfTheLoad) {
   std::string folderDuringLoad;
   standIns_.OnCall([&folderDuringLoad](const std::string& call) {
-    if (call == "ClearFoundPeaks") folderDuringLoad = platform::GetCurrentFolder();
+    if (call == "ClearSecondSpectrum") folderDuringLoad = platform::GetCurrentFolder();
   });
   const std::string before = platform::GetCurrentFolder();
   g_IdentResultCount = 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@
 #include "app/MainState.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
+#include "calibration/CalibrationPage.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/RemainingCommands.h"
 #include "shell/StandInCommands.h"
 #include "shell/MainTabSwitch.h"
 #include "shell/Upcalls.h"
@@ -29,6 +33,7 @@
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
+#include "plot/LineMarkers.h"
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotFixture.h"
 #include "plot/PlotMouse.h"
@@ -370,6 +375,22 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   EXPECT_EQ(std::count(host_->Lines().begin(), host_->Lines().end(), "CLEAR"), 2);
 }
 
+TEST_F(KeysAndToggles, ClearDisplayRemovesFoundPeaksUserLinesAndCalibrationLines) {
+  InstallUpcalls();
+  for (int tab : {0, kCalibrationTab}) {
+    SCOPED_TRACE(tab);
+    g_ActiveMainTab = tab;
+    const int kinds[] = {kFoundPeakKindFound, kFoundPeakKindUserLine, kFoundPeakKindCalibrationLine};
+    for (int i = 0; i < 3; ++i) g_FoundPeaks[i] = FoundPeak{100.0 + i, 0.0, kinds[i], -1, -1, -1.0, 0.0};
+    g_FoundPeakCount = 3;
+    UpdatePlotLineMarkers();
+    ASSERT_EQ(g_LineMarkerCount, 3);
+    ClearDisplay();
+    EXPECT_EQ(g_FoundPeakCount, 0);
+    EXPECT_EQ(g_LineMarkerCount, 0) << "the markers are drawn again without them";
+  }
+}
+
 TEST_F(KeysAndToggles, ClearDisplayKeepsIdentificationResultsUndoableAndClearsThePanel) {
   g_IdentResultCount = 2;
   ClearDisplay();
@@ -436,6 +457,53 @@ TEST_F(RecentFileCommands, AMissingFileShowsTheErrorBoxAndLeavesTheList) {
   EXPECT_NE(host_->Boxes()[0].text.find("gone.spe"), std::string::npos);
   EXPECT_EQ(g_RecentFiles[1], "/d/f1.spe");
   EXPECT_EQ(g_RecentFiles[2], folder_ / "gone.spe");
+}
+
+TEST_F(RecentFileCommands, CursorReadoutsEmptyWhenTheSpectrumUnderThemChanges) {
+  const CalibrationPageActions* previousActions = InstallCalibrationPageActions(&CalibrationPageCommandActions());
+  const std::string junk = folder_ / "junk.dll";
+  folder_.Write("junk.dll", std::string(200, 'j'));
+  struct Case {
+    const char* trigger;
+    std::function<void()> run;
+    const char* energy;  // the energy read-out after it
+  } cases[] = {
+      {"Clear Display", [] { ClearDisplay(); }, ""},
+      {"refused load",
+       [&junk] {
+         g_LoadRequestPath = junk;
+         g_LoadMode = 1;
+         LoadSpectrumFile();
+         g_LoadMode = 0;
+       },
+       ""},
+      {"truncation",
+       [] {
+         SetTruncateDialogRunner([] { g_TruncateChannelCount = 512; });
+         OnTruncateSpectrum();
+         SetTruncateDialogRunner(nullptr);
+       },
+       ""},
+      // In channels there is no energy to show.
+      {"toggle to channels", [] { ToggleChannelEnergyAxis(); }, "NA"},
+      {"toggle back to energy", [] { ToggleChannelEnergyAxis(); }, ""},
+  };
+  g_StoredCalibrationChoice = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    g_SpectrumLoaded = 1;
+    g_PrimaryChannelCount = 1000;
+    Controls().SetControlText(1295, "412");
+    Controls().SetControlText(1294, "1,203");
+    Controls().SetControlText(1297, "1236.0");
+    g_ReadoutIsNA = 1;
+    c.run();
+    EXPECT_EQ(controls_->ControlText(1295), "");
+    EXPECT_EQ(controls_->ControlText(1294), "");
+    EXPECT_EQ(controls_->ControlText(1297), c.energy);
+    EXPECT_EQ(g_ReadoutIsNA, 0) << "leaving the plot shows NA again";
+  }
+  InstallCalibrationPageActions(previousActions);
 }
 
 }  // namespace

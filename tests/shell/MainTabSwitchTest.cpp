@@ -142,7 +142,8 @@ TEST_F(MainTabSwitchTest, LeavingTheCalibrationPageInChannelsSkipsTheQuestionOnR
   g_FoundPeakCount = 7;
   Switch(0);
   EXPECT_EQ(g_CalibPageLeftInChannels, 1);
-  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "ClearFoundPeaks", "RestoreOverlayState"}));
+  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "RestoreOverlayState"}));
+  EXPECT_EQ(g_FoundPeakCount, 0);
   EXPECT_TRUE(controls_->CommandAt(kDoubleBinCommand).enabled);
 
   g_FoundPeakCount = 0;

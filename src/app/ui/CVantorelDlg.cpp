@@ -520,24 +520,10 @@ void CVantorelDlg::closeEvent(QCloseEvent* event) {
 
 void CVantorelDlg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    escapeDown_ = true;
-    reject();
+    EraseHighlightedRoi();
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-void CVantorelDlg::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) escapeDown_ = false;
-  QDialog::keyReleaseEvent(event);
-}
-
-void CVantorelDlg::reject() {
-  if (!escapeDown_) {
-    QDialog::reject();
-    return;
-  }
-  EraseHighlightedRoi();
 }
 
 // ---- Commands -------------------------------------------------------------------------------------

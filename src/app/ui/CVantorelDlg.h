@@ -176,12 +176,11 @@ class CVantorelDlg : public QDialog,
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Esc erases the highlighted ROI and the window stays.  The press alone decides: a release
+  // that a question box takes must not leave the window thinking Esc is still down, or its close
+  // box would run the close sequence and leave the window open.
   void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // IDCANCEL: with Esc held, the highlighted ROI is erased and the window stays; otherwise the
-  // window ends.
-  void reject() override;
 
  private:
   void BuildMenus();
@@ -209,7 +208,6 @@ class CVantorelDlg : public QDialog,
   std::unique_ptr<MainTimer> mainTimer_;
   std::unique_ptr<class FileInfoWindowsQt> fileInfo_;
   bool placed_ = false;
-  bool escapeDown_ = false;
   WindowTitle title_;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -199,6 +200,39 @@ TEST(CVantorelDlg, EscWithoutAHighlightedRoiLeavesTheWindowOpen) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(g_ClosingDown, 1);
   g_ClosingDown = 0;
+}
+
+TEST(CVantorelDlg, EscThatAsksAboutLabelsStillLetsTheWindowClose) {
+  CVantorelDlg dlg;
+  dlg.show();
+  g_RoiCount = 1;
+  g_HighlightedRoi = 1;
+  g_RoiTable.lowerChannel[0] = 10;
+  g_RoiTable.upperChannel[0] = 50;
+  g_PrimaryLabelsShown = 1;
+  g_PeakLabelCount = 1;
+  g_PeakLabels[0].position = 30;
+  g_PeakLabels[0].text = "Cs-137";
+  bool asked = false;
+  vantorel_test::WhenModal<QMessageBox>([&asked](QMessageBox* box) {
+    asked = box->text() == "Erase peak labels too?";
+    // The Esc key comes up while the question has the focus: the main window never sees it.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+    box->button(QMessageBox::No)->click();
+  });
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&dlg, &press);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(g_RoiCount, 0);
+  EXPECT_EQ(g_PeakLabelCount, 1);
+  EXPECT_TRUE(dlg.isVisible());
+
+  dlg.close();
+  EXPECT_FALSE(dlg.isVisible()) << "a close box that ran the close sequence must end the window";
+  EXPECT_EQ(g_ClosingDown, 1);
+  g_ClosingDown = 0;
+  g_PeakLabelCount = 0;
 }
 
 TEST(CVantorelDlg, AboutBoxShowsTheVersionLineAndCloses) {
