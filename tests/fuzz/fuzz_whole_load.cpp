@@ -2,8 +2,8 @@
 // the front end's checks, the probe chain asking the built readers in their order, the claimant's
 // read installed by AcceptReadResult, and the load completion; then the plot draws what was
 // installed onto the recording canvas with every switchable layer on (peak labels, legend,
-// marker line, sigma strip), in linear and logarithmic Y and as a histogram.  The reader fuzz
-// targets stop at the reader; this one finds the faults of installation and display.
+// marker line, sigma strip), in linear and logarithmic Y and as a histogram, with its axes.  The
+// reader fuzz targets stop at the reader; this one finds the faults of installation and display.
 //
 // The program's start-up wiring is installed once; every question takes its default answer and
 // every prompt dialog its OK.  All stores are put back to their start before each input, so one
@@ -83,7 +83,7 @@ void DrawEveryLayer() {
   RedrawPlot();
   g_HistogramMode = 1;
   RedrawPlot();
-  ShowPlot();
+  RedrawPlotWithAxes();
 }
 
 }  // namespace
