@@ -25,6 +25,7 @@
 #include "load/PeakLabelControls.h"
 #include "load/ProbeChain.h"
 #include "load/RecordDisplay.h"
+#include "load/RecordInstall.h"
 #include "load/SpectrumDefaults.h"
 #include "nuclides/IdentificationPage.h"
 #include "peaks/PeakFinderPage.h"
@@ -531,7 +532,9 @@ void CompleteLoad(const LoadCompletionInput& input) {
   }
   if (g_ReadPeakLabelsByEnergy == 1) {
     const int labels = std::clamp(g_PeakLabelCount, 0, kPeakLabelCapacity);
-    for (int k = 0; k < labels; ++k) g_PeakLabels[k].position = EnergyToChannel(g_PeakLabels[k].position);
+    for (int k = 0; k < labels; ++k) {
+      g_PeakLabels[k].position = LabelChannelWithin(EnergyToChannel(g_PeakLabels[k].position), g_PrimaryChannelCount);
+    }
     LayOutPeakLabels();
     g_ReadPeakLabelsByEnergy = 0;
   }

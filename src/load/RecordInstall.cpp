@@ -158,8 +158,11 @@ void UpdatePeakLabels() {
     return;
   }
   const int count = std::min({g_ReadPeakLabelCount, kPeakLabelCapacity, kReadPeakLabelElements});
+  // Energies are bounded once the completion has turned them into channels.
+  const bool byEnergy = g_ReadPeakLabelsByEnergy == 1;
   for (int k = 0; k < count; ++k) {
-    g_PeakLabels[k].position = g_ReadPeakLabelChannels[k];
+    const double position = g_ReadPeakLabelChannels[k];
+    g_PeakLabels[k].position = byEnergy ? position : LabelChannelWithin(position, g_PrimaryChannelCount);
     g_PeakLabels[k].text = g_ReadPeakLabelTexts[k];
   }
   g_PeakLabelCount = count;
@@ -185,6 +188,11 @@ void InstallDateAndTime(int slot, std::string_view date, std::string_view time) 
 }
 
 }  // namespace
+
+double LabelChannelWithin(double position, int channels) {
+  if (std::isnan(position)) return 0.0;
+  return std::clamp(position, 0.0, static_cast<double>(std::max(channels, 0)));
+}
 
 void ResetInstallMemories() { s_readResultMemory = s_qsrMemory = s_moduleMemory = InstallMemory{}; }
 

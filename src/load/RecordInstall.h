@@ -27,6 +27,10 @@ void DescribeModuleRecord(SpectrumRecord& record);
 // exceeds 32k.\nData will be truncated to 32k.".
 void InstallModuleRecord(SpectrumRecord& record);
 
+// A peak-label position from a file as the displayed spectrum can hold it: within 0 .. `channels`
+// (NaN at 0), so that no later step meets a channel beyond any spectrum.
+double LabelChannelWithin(double position, int channels);
+
 // Forgets what the installers remember of their previous install (for a fresh state between
 // fuzz inputs and tests).
 void ResetInstallMemories();

@@ -1,6 +1,8 @@
 // Peak labels made ready for drawing (split, cut, measured, anchored), and the show step that
 // copies the finished picture onto the window with the cursor line and the batch progress line.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/Settings.h"
@@ -90,11 +92,16 @@ int LabelSplitPoint(const std::string& text) {
 }
 
 int LabelAnchor(double channel, int channelsHeld, const std::function<double(int)>& countAt) {
-  const int a = std::max(TruncToInt(channel), 4);
+  if (channelsHeld <= 0) return 0;
+  // Any count a spectrum can hold; the bound keeps last + 8 an int.
+  const int last = std::min(channelsHeld, std::numeric_limits<int>::max() / 2) - 1;
+  // A label past the last channel's window, or beyond any number, searches nothing and stays on
+  // the last channel; NaN reads as channel 0.  Bounding the position first keeps a + 4 in range.
+  if (channel >= static_cast<double>(last) + 5.0) return last;
+  const int a = std::max(std::isnan(channel) ? 0 : static_cast<int>(std::max(channel, 0.0)), 4);
   // The search runs over a - 4 .. a + 4, kept to the channels the spectrum holds.
-  const int lo = std::max(a - 4, 0);
-  const int hi = std::min(a + 4, channelsHeld - 1);
-  if (lo > hi) return std::clamp(a, 0, std::max(channelsHeld - 1, 0));
+  const int lo = a - 4;
+  const int hi = std::min(a + 4, last);
   int anchor = lo;
   double best = -100.0;
   for (int c = lo; c <= hi; ++c) {

@@ -421,6 +421,15 @@ TEST_F(LoadFrontEnd, TheReferenceLibraryLoadsItsFileAsItStands) {
 
 // ---- The SPE row of the probe chain -------------------------------------------------------------
 
+TEST_F(LoadFrontEnd, SpeLabelsByEnergyAreHeldToTheSpectrumOnceTurnedIntoChannels) {
+  Load(Write("far.spe", SmallSpe() + "$PEAKTEXT:\n1e999,\"far\"\n3e9,\"farther\"\n60,\"Am-241\"\n"));
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  ASSERT_EQ(g_PeakLabelCount, 3);
+  EXPECT_EQ(g_PeakLabels[0].position, 40.0);
+  EXPECT_EQ(g_PeakLabels[1].position, 40.0);
+  EXPECT_DOUBLE_EQ(g_PeakLabels[2].position, 20.0);  // 3 keV per channel
+}
+
 TEST_F(LoadFrontEnd, TheSpeClaimCutsLabelsAndChannelsWithItsMessages) {
   std::string labels = SmallSpe() + "$PEAKLABELS:\n";
   for (int k = 1; k <= 501; ++k) labels += std::to_string(k) + ",\"x\"\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,24 @@ TEST_F(RecordInstall, LabelsFromTheFileReplaceTheListAndSwitchTheControlsOn) {
   AcceptReadResult(1);
   EXPECT_TRUE(controls_.calls.empty());
   EXPECT_EQ(g_PeakLabelsShown, 1);
+}
+
+TEST_F(RecordInstall, LabelPositionsFromTheFileAreHeldToTheChannelsInstalled) {
+  Read(1024);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double positions[] = {3000000000.0, inf, 500.5, -inf, std::numeric_limits<double>::quiet_NaN(), 1024.0};
+  const double installed[] = {1024.0, 1024.0, 500.5, 0.0, 0.0, 1024.0};
+  g_ReadPeakLabelCount = static_cast<int>(std::size(positions));
+  for (int k = 0; k < g_ReadPeakLabelCount; ++k) {
+    g_ReadPeakLabelChannels[k] = positions[k];
+    g_ReadPeakLabelTexts[k] = "Cs-137";
+  }
+  AcceptReadResult(1);
+  ASSERT_EQ(g_PeakLabelCount, g_ReadPeakLabelCount);
+  for (int k = 0; k < g_PeakLabelCount; ++k) {
+    EXPECT_EQ(g_PeakLabels[k].position, installed[k]) << positions[k];
+    EXPECT_TRUE(g_PeakLabels[k].peakChannel >= 0 && g_PeakLabels[k].peakChannel < 1024) << positions[k];
+  }
 }
 
 TEST_F(RecordInstall, TheFilesChannelEnergiesGetOneExtrapolatedEntry) {

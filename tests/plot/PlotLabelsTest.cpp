@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,44 @@ TEST_F(PlotLabelsTest, TheAnchorIsTheHighestChannelNearTheLabel) {
   AplotCommand(cmd);
   EXPECT_EQ(g_SecondLabelLayout[0].anchor, 12);
   EXPECT_EQ(g_SecondLabelLayout[0].line2, "Cs-137");
+}
+
+// Positions no spectrum holds must neither overflow the anchor search nor reach the counts.
+TEST_F(PlotLabelsTest, AbsurdPositionsAnchorWithinTheSpectrum) {
+  InitPlot();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr int kMaxInt = std::numeric_limits<int>::max();
+  int lowest = 0, highest = -1;
+  auto counts = [&](int c) {
+    lowest = std::min(lowest, c), highest = std::max(highest, c);
+    return 1.0;
+  };
+  struct Case {
+    double channel;
+    int held, anchor;
+  } cases[] = {
+      {3000000000.0, 1000, 999}, {kInf, 1000, 999}, {1e300, 1000, 999},   {-kInf, 1000, 0},
+      {kNaN, 1000, 0},           {kInf, kMaxInt, kMaxInt / 2 - 1},        {kNaN, 0, 0},
+      {2147483647.0, kMaxInt, kMaxInt / 2 - 1},  {2147483640.0, 1, 0},    {-3e9, 1, 0},
+  };
+  for (const Case& c : cases) {
+    highest = -1;
+    EXPECT_EQ(LabelAnchor(c.channel, c.held, counts), c.anchor) << c.channel << " of " << c.held;
+    EXPECT_GE(lowest, 0);
+    EXPECT_LT(highest, std::max(c.held, 1));
+  }
+
+  // Laid out and drawn by the engine, with the labels shown.
+  g_PrimaryChannelCount = 20;
+  for (double position : {3000000000.0, kInf, -kInf, kNaN, 1e308}) AddLabel(position, "Cs-137, K-40");
+  LayOutLabels();
+  for (int i = 0; i < g_PeakLabelCount; ++i) {
+    EXPECT_TRUE(g_PeakLabelLayout[i].anchor >= 0 && g_PeakLabelLayout[i].anchor < 20) << i;
+  }
+  g_PrimaryLabelsShown = 1;
+  LoadPrimary(std::vector<double>(20, 5.0));
+  RedrawPlot();
 }
 
 TEST_F(PlotLabelsTest, TheBatchProgressLine) {

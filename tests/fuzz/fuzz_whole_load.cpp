@@ -1,0 +1,105 @@
+// One input through the whole load as the program makes it for a file named on the command line:
+// the front end's checks, the probe chain asking the built readers in their order, the claimant's
+// read installed by AcceptReadResult, and the load completion; then the plot draws what was
+// installed onto the recording canvas with every switchable layer on (peak labels, legend,
+// marker line, sigma strip), in linear and logarithmic Y and as a histogram, with its axes.  The
+// reader fuzz targets stop at the reader; this one finds the faults of installation and display.
+//
+// The program's start-up wiring is installed once; every question takes its default answer and
+// every prompt dialog its OK.  All stores are put back to their start before each input, so one
+// input cannot leave state for the next.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/PromptDialogs.h"
+#include "app/Settings.h"
+#include "app/StartupConfig.h"
+#include "calibration/EnergyConversion.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ProbeChain.h"
+#include "load/ReaderFuzzDriver.h"
+#include "load/RecordDisplay.h"
+#include "platform/ScriptedHost.h"
+#include "plot/PlotAxes.h"
+#include "plot/PlotEngine.h"
+#include "plot/PlotHost.h"
+#include "shell/Upcalls.h"
+#include "stores/AppStores.h"
+#include "stores/PlotStores.h"
+#include "stores/Stores.h"
+
+namespace {
+
+platform::ScriptedHost& Host() {
+  static platform::ScriptedHost host;
+  return host;
+}
+
+// A small window: the drawing is the same at any size, and the canvases fill their pixels.
+RecordingPlotHost& Plot() {
+  static RecordingPlotHost host(240, 160);
+  return host;
+}
+
+void WireOnce() {
+  static const bool wired = [] {
+    Host().SetUnexpectedHandler([](const std::string&) {});
+    platform::SetHost(&Host());
+    SetPlotHost(&Plot());
+    InstallUpcalls();
+    SetPromptRunner([](PromptDialog) { return platform::IDOK; });
+    SetDocumentOpener([](const std::string&) { return false; });
+    return true;
+  }();
+  (void)wired;
+}
+
+// The stores as at program start, the data folder beside the input, and a laid-out plot with a
+// sigma strip under it.
+void FreshProgram(const std::string& folder) {
+  ResetAllStores();
+  g_DataFolder = folder + "/";
+  SetOptionDefaults();
+  ResetLoaderStores();
+  ResetReaderFileState();
+  ResetRecordDisplayMemory();
+  g_SigmaStripTop = 135, g_SigmaStripBottom = 155;
+  InitPlotBox(20, 10, 220, 130, 0);
+  SetPlotXRange(0, 3000);
+  SetPlotYRange(0, 1000, 0);
+}
+
+// Every layer that a switch of the analyst's turns on, over the installed spectrum.
+void DrawEveryLayer() {
+  g_PrimaryLabelsShown = 1;
+  g_AplotState.legendOn = 1;
+  g_SigmaStripShown = 1;
+  g_MarkerLineOn = 1;
+  g_MarkerChannel = g_PrimaryChannelCount / 2.0;
+  g_MarkerEnergy = ChannelToEnergy(g_MarkerChannel);
+  RedrawPlot();
+  SetPlotYRange(1, 1e6, 1);
+  RedrawPlot();
+  g_HistogramMode = 1;
+  RedrawPlot();
+  RedrawPlotWithAxes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WireOnce();
+  Host().ClearRecords();
+  Plot().Recording().Clear();
+  const std::string path = WriteReaderFuzzInput(data, size, ".dat");
+  if (path.empty()) return 0;
+  FreshProgram(path.substr(0, path.rfind('/')));
+
+  g_LoadRequestPath = path;
+  g_LoadMode = 1;
+  LoadSpectrumFile();
+  g_LoadMode = 0;
+  if (g_SpectrumLoaded == 1) DrawEveryLayer();
+  return 0;
+}
