@@ -12,6 +12,7 @@
 #include "load/ui/CNeutronDlg.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/HotKeys.h"
+#include "platform/qt/QtConvert.h"
 
 namespace {
 
@@ -107,13 +108,15 @@ CFileDataDlg::~CFileDataDlg() {
 
 void CFileDataDlg::ShowTexts(const FileParamTexts& t) {
   shownDescription_ = t.description;
-  description_->setPlainText(QString::fromStdString(t.description));
-  instrument_->setPlainText(QString::fromStdString(t.instrument));
+  description_->setPlainText(platform::qt::ToQString(t.description));
+  // The box's own form of the text (its line breaks): leaving it unchanged writes nothing back.
+  shownDescriptionText_ = description_->toPlainText();
+  instrument_->setPlainText(platform::qt::ToQString(t.instrument));
   const std::pair<int, const std::string*> boxes[] = {
       {kLatitudeId, &t.latitude},     {kLongitudeId, &t.longitude}, {kElevationId, &t.elevation},
       {kChannelsId, &t.channels},     {kTotalCountsId, &t.totalCounts}, {kNeutronsId, &t.neutrons},
       {kLiveTimeId, &t.liveTime},     {kClockTimeId, &t.clockTime}, {kGammaRateId, &t.gammaRate}};
-  for (const auto& [id, text] : boxes) static_cast<QLineEdit*>(Control(id))->setText(QString::fromStdString(*text));
+  for (const auto& [id, text] : boxes) static_cast<QLineEdit*>(Control(id))->setText(platform::qt::ToQString(*text));
   displayLocation_->setEnabled(t.displayLocationEnabled);
 }
 
@@ -146,12 +149,15 @@ void CFileDataDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-// The description goes back into the record when the user leaves the box having changed it.
+// The description goes back into the record only when the user leaves the box having changed
+// it, in the record's own encoding and line ends.
 bool CFileDataDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == description_ && event->type() == QEvent::FocusOut) {
-    const std::string edited = description_->toPlainText().toStdString();
-    StoreEditedDescription(shownDescription_, edited);
-    shownDescription_ = edited;
+    const QString text = description_->toPlainText();
+    if (text != shownDescriptionText_) {
+      shownDescription_ = StoreEditedDescription(shownDescription_, platform::qt::FromQString(text, shownDescription_));
+      shownDescriptionText_ = text;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -132,6 +132,50 @@ TEST_F(FileDataWindows, EditedDescriptionGoesBackIntoTheRecord) {
   EXPECT_STREQ(g_RecordDescriptions[1], "Truck lane 3, driver stopped");
 }
 
+// A description written on Windows: two lines ending CR LF, a micro sign as the single byte
+// 0xB5, 403 bytes in all.  Passing through the box must leave every byte; a real edit keeps the
+// record's line ends and its 8-bit encoding.
+TEST_F(FileDataWindows, DescriptionSurvivesThePassThroughAndKeepsItsFormOnEdit) {
+  std::string stored = "Source check 5 \xB5" "Ci Cs-137\r\nTruck lane 2, ";
+  stored += std::string(403 - stored.size(), 'x');
+  ASSERT_EQ(stored.size(), 403u);
+  std::memcpy(g_RecordDescriptions[1], stored.c_str(), stored.size() + 1);
+  const std::string instrument = "Detector 3\xB5 Sv/h";
+  std::strcpy(g_FileInstrumentInfo, instrument.c_str());
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  auto* box = static_cast<QPlainTextEdit*>(params->Control(CFileDataDlg::kDescriptionId));
+  EXPECT_EQ(params->Text(CFileDataDlg::kInstrumentId), QString::fromUtf8("Detector 3\u00B5 Sv/h"));
+  const QString shown = box->toPlainText();
+  EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Source check 5 \u00B5Ci Cs-137\nTruck lane 2, xx"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+  EXPECT_EQ(shown.size(), 402);  // the whole description, CR LF shown as one line break
+
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored);
+  OnFileParameters();  // a refresh and another pass: still every byte
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored);
+
+  box->setPlainText(box->toPlainText() + "\nchecked \u00B5");
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored + "\r\nchecked \xB5");
+  g_FileInstrumentInfo[0] = '\0';
+}
+
+// A description of this system's own (UTF-8, LF) stays UTF-8 with LF when edited.
+TEST_F(FileDataWindows, Utf8DescriptionStaysUtf8) {
+  std::strcpy(g_RecordDescriptions[1], "Probe \u00B5 1\nProbe \u03B3 2");
+  OnFileParameters();
+  auto* box = static_cast<QPlainTextEdit*>(windows_.ParamsWindow()->Control(CFileDataDlg::kDescriptionId));
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("Probe \u00B5 1\nProbe \u03B3 2"));
+  box->setPlainText(box->toPlainText() + "!");
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(box, &out);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Probe \u00B5 1\nProbe \u03B3 2!");
+}
+
 TEST_F(FileDataWindows, DisplayLocationOpensTheEncodedHttpsAddress) {
   std::vector<std::string> opened;
   auto previousOpener = platform::qt::SetAddressOpener([&](const std::string& address) {
