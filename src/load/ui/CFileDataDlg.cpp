@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "load/ui/CNeutronDlg.h"
 #include "platform/qt/Desktop.h"
@@ -22,6 +24,18 @@ QLineEdit* CentredBox(bool editable) {
   box->setReadOnly(!editable);
   return box;
 }
+
+// The width a value box needs to show `text` whole: the text in the box's font, its text margins,
+// the two pixels QLineEdit keeps clear at each side and the frame.
+int WidthForText(const QLineEdit* box, const QString& text) {
+  const QMargins margins = box->textMargins();
+  const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+  return box->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * 2 + 2 * frame;
+}
+
+// Every value box holds at least a text this wide, so both value columns keep one width for the
+// usual values (a longitude, a long count time); a longer value widens its box.
+QString TypicalWidestValue() { return QStringLiteral("-117.301234"); }
 
 int VirtualScreenRight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -116,7 +130,14 @@ void CFileDataDlg::ShowTexts(const FileParamTexts& t) {
       {kLatitudeId, &t.latitude},     {kLongitudeId, &t.longitude}, {kElevationId, &t.elevation},
       {kChannelsId, &t.channels},     {kTotalCountsId, &t.totalCounts}, {kNeutronsId, &t.neutrons},
       {kLiveTimeId, &t.liveTime},     {kClockTimeId, &t.clockTime}, {kGammaRateId, &t.gammaRate}};
-  for (const auto& [id, text] : boxes) static_cast<QLineEdit*>(Control(id))->setText(platform::qt::ToQString(*text));
+  for (const auto& [id, text] : boxes) {
+    auto* box = static_cast<QLineEdit*>(Control(id));
+    const QString shown = platform::qt::ToQString(*text);
+    box->setText(shown);
+    box->setMinimumWidth(std::max(WidthForText(box, TypicalWidestValue()), WidthForText(box, shown)));
+  }
+  // A wider box widens the window now, not at the next event.
+  layout()->activate();
   displayLocation_->setEnabled(t.displayLocationEnabled);
 }
 
@@ -192,7 +213,12 @@ void FileInfoWindowsQt::DestroyParamsWindow() {
 }
 
 void FileInfoWindowsQt::ShowParams(const FileParamTexts& texts) {
-  if (params_ != nullptr) params_->ShowTexts(texts);
+  if (params_ == nullptr) return;
+  params_->ShowTexts(texts);
+  // A value that widened the window must not push it past the screen's right edge.
+  const QRect frame = params_->frameGeometry();
+  const int x = PlaceWithinScreen(frame.x(), frame.width(), VirtualScreenRight());
+  if (x != frame.x()) params_->move(x, params_->y());
 }
 
 void FileInfoWindowsQt::CreateResultsWindow(const std::string& analysis) {
