@@ -126,16 +126,33 @@ std::string CoordinateText(double value, int systemType) {
 std::string ElevationText(double metres) { return metres == 0 ? "NA" : Format("%.1f", metres); }
 
 std::string ShownDescription(const char* stored) {
-  const std::size_t length = strnlen(stored, kRecordDescriptionSize);
-  return std::string(stored, std::min(length, kShownDescriptionLength));
+  return std::string(stored, strnlen(stored, kRecordDescriptionSize));
 }
 
-void StoreEditedDescription(const std::string& shown, const std::string& edited) {
-  if (edited == shown || !ValidSlot(g_DisplaySlot) || g_DisplaySlot == 0) return;
+namespace {
+
+// An edit box ends its lines with LF; a description written on Windows ends them with CR LF.
+std::string WithLineEndsOf(const std::string& shown, const std::string& edited) {
+  if (shown.find("\r\n") == std::string::npos) return edited;
+  std::string text;
+  text.reserve(edited.size() + edited.size() / 8);
+  for (std::size_t i = 0; i < edited.size(); ++i) {
+    if (edited[i] == '\n' && (i == 0 || edited[i - 1] != '\r')) text += '\r';
+    text += edited[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string StoreEditedDescription(const std::string& shown, const std::string& typed) {
+  const std::string edited = WithLineEndsOf(shown, typed);
+  if (edited == shown || !ValidSlot(g_DisplaySlot) || g_DisplaySlot == 0) return shown;
   char* entry = g_RecordDescriptions[g_DisplaySlot];
   const std::size_t length = std::min(edited.size(), static_cast<std::size_t>(kRecordDescriptionSize - 1));
   std::memcpy(entry, edited.data(), length);
   entry[length] = '\0';
+  return ShownDescription(entry);
 }
 
 FileParamTexts CurrentFileParamTexts() {

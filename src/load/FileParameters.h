@@ -19,9 +19,6 @@ struct FileParamTexts {
   bool displayLocationEnabled = false;
 };
 
-// Most characters of a description the box shows (the record keeps all of its text).
-inline constexpr std::size_t kShownDescriptionLength = 255;
-
 // Live or clock time: "NA" below 0.03 s, "%.2f" above 10, "%.4f" otherwise.
 std::string TimeText(double seconds);
 // Gamma rate: "%.0f cps" above 100000, "%.1f cps" otherwise.
@@ -38,11 +35,13 @@ std::string ElevationText(double metres);
 // Sets g_SpectrumLoaded from the channel count, as the refresh always has.
 FileParamTexts CurrentFileParamTexts();
 
-// The record's description as the box shows it.
+// The record's description as the box is given it: all of it, bytes and line ends as stored.
 std::string ShownDescription(const char* stored);
-// The box's description after the user left it: stored into the displayed slot when it differs
-// from what the box was given (at most the slot's capacity less one).
-void StoreEditedDescription(const std::string& shown, const std::string& edited);
+// The box's description after the user edited it, its lines ended by LF: its line breaks become
+// CR LF when the text the box was given (`shown`) used CR LF, and it is stored into the displayed
+// slot when it then differs from `shown` (at most the slot's capacity less one).  Gives the
+// description the box now stands for: the stored text, or `shown` when nothing was stored.
+std::string StoreEditedDescription(const std::string& shown, const std::string& edited);
 
 // ---- Display Location -----------------------------------------------------------------------------
 

@@ -236,18 +236,20 @@ TEST_F(FileParamWindows, SlotZeroAndChannelRules) {
   }
 }
 
-TEST_F(FileParamWindows, LongDescriptionIsShownShortButKept) {
+TEST_F(FileParamWindows, DescriptionIsShownWholeAndStoredOnlyWhenEdited) {
   g_DisplaySlot = 1;
-  const std::string stored(300, 'd');
+  const std::string stored = "Lane 1\r\n" + std::string(300, 'd');
   std::strcpy(g_RecordDescriptions[1], stored.c_str());
   const std::string shown = CurrentFileParamTexts().description;
-  EXPECT_EQ(shown, std::string(255, 'd'));
+  EXPECT_EQ(shown, stored);
+  // The box gives its lines back ended by LF: the record keeps its CR LF and every byte.
+  const std::string typed = "Lane 1\n" + std::string(300, 'd');
+  EXPECT_EQ(StoreEditedDescription(shown, typed), stored);
   EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored);
-  StoreEditedDescription(shown, shown);  // not edited: the record keeps all of it
-  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored);
-  StoreEditedDescription(shown, "Truck 7");
-  EXPECT_EQ(std::string(g_RecordDescriptions[1]), "Truck 7");
-  StoreEditedDescription("Truck 7", std::string(1200, 'x'));
+  EXPECT_EQ(StoreEditedDescription(shown, "Truck 7\nLane 2\r\n"), "Truck 7\r\nLane 2\r\n");
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), "Truck 7\r\nLane 2\r\n");
+  EXPECT_EQ(StoreEditedDescription("Truck 7", "Truck 8\nLane 3"), "Truck 8\nLane 3");  // LF stays LF
+  EXPECT_EQ(StoreEditedDescription("Truck 7", std::string(1200, 'x')).size(), 999u);
   EXPECT_EQ(std::strlen(g_RecordDescriptions[1]), 999u);
 }
 

@@ -8,10 +8,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "load/ui/CNeutronDlg.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/HotKeys.h"
+#include "platform/qt/QtConvert.h"
 
 namespace {
 
@@ -21,6 +24,18 @@ QLineEdit* CentredBox(bool editable) {
   box->setReadOnly(!editable);
   return box;
 }
+
+// The width a value box needs to show `text` whole: the text in the box's font, its text margins,
+// the two pixels QLineEdit keeps clear at each side and the frame.
+int WidthForText(const QLineEdit* box, const QString& text) {
+  const QMargins margins = box->textMargins();
+  const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+  return box->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * 2 + 2 * frame;
+}
+
+// Every value box holds at least a text this wide, so both value columns keep one width for the
+// usual values (a longitude, a long count time); a longer value widens its box.
+QString TypicalWidestValue() { return QStringLiteral("-117.301234"); }
 
 int VirtualScreenRight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -107,13 +122,22 @@ CFileDataDlg::~CFileDataDlg() {
 
 void CFileDataDlg::ShowTexts(const FileParamTexts& t) {
   shownDescription_ = t.description;
-  description_->setPlainText(QString::fromStdString(t.description));
-  instrument_->setPlainText(QString::fromStdString(t.instrument));
+  description_->setPlainText(platform::qt::ToQString(t.description));
+  // The box's own form of the text (its line breaks): leaving it unchanged writes nothing back.
+  shownDescriptionText_ = description_->toPlainText();
+  instrument_->setPlainText(platform::qt::ToQString(t.instrument));
   const std::pair<int, const std::string*> boxes[] = {
       {kLatitudeId, &t.latitude},     {kLongitudeId, &t.longitude}, {kElevationId, &t.elevation},
       {kChannelsId, &t.channels},     {kTotalCountsId, &t.totalCounts}, {kNeutronsId, &t.neutrons},
       {kLiveTimeId, &t.liveTime},     {kClockTimeId, &t.clockTime}, {kGammaRateId, &t.gammaRate}};
-  for (const auto& [id, text] : boxes) static_cast<QLineEdit*>(Control(id))->setText(QString::fromStdString(*text));
+  for (const auto& [id, text] : boxes) {
+    auto* box = static_cast<QLineEdit*>(Control(id));
+    const QString shown = platform::qt::ToQString(*text);
+    box->setText(shown);
+    box->setMinimumWidth(std::max(WidthForText(box, TypicalWidestValue()), WidthForText(box, shown)));
+  }
+  // A wider box widens the window now, not at the next event.
+  layout()->activate();
   displayLocation_->setEnabled(t.displayLocationEnabled);
 }
 
@@ -146,12 +170,15 @@ void CFileDataDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-// The description goes back into the record when the user leaves the box having changed it.
+// The description goes back into the record only when the user leaves the box having changed
+// it, in the record's own encoding and line ends.
 bool CFileDataDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == description_ && event->type() == QEvent::FocusOut) {
-    const std::string edited = description_->toPlainText().toStdString();
-    StoreEditedDescription(shownDescription_, edited);
-    shownDescription_ = edited;
+    const QString text = description_->toPlainText();
+    if (text != shownDescriptionText_) {
+      shownDescription_ = StoreEditedDescription(shownDescription_, platform::qt::FromQString(text, shownDescription_));
+      shownDescriptionText_ = text;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -186,7 +213,12 @@ void FileInfoWindowsQt::DestroyParamsWindow() {
 }
 
 void FileInfoWindowsQt::ShowParams(const FileParamTexts& texts) {
-  if (params_ != nullptr) params_->ShowTexts(texts);
+  if (params_ == nullptr) return;
+  params_->ShowTexts(texts);
+  // A value that widened the window must not push it past the screen's right edge.
+  const QRect frame = params_->frameGeometry();
+  const int x = PlaceWithinScreen(frame.x(), frame.width(), VirtualScreenRight());
+  if (x != frame.x()) params_->move(x, params_->y());
 }
 
 void FileInfoWindowsQt::CreateResultsWindow(const std::string& analysis) {

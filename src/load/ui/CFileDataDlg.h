@@ -53,6 +53,7 @@ class CFileDataDlg : public QDialog {
   QPlainTextEdit* instrument_ = nullptr;
   QPushButton* displayLocation_ = nullptr;
   std::string shownDescription_;
+  QString shownDescriptionText_;
   std::unique_ptr<platform::qt::HotKeys> hotKeys_;
 };
 

@@ -2,19 +2,40 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Text.h"
 
 namespace platform::qt {
 
-QString ToQString(const std::string& bytes) {
+namespace {
+
+// The text of `bytes` when they are valid UTF-8.
+std::optional<QString> DecodeUtf8(std::string_view bytes) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
+  if (utf8.hasError()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+QString ToQString(const std::string& bytes) {
+  if (std::optional<QString> text = DecodeUtf8(bytes)) return *text;
   return QString::fromStdString(Cp1252ToUtf8(bytes));
 }
 
 std::string ToStdString(const QString& text) { return text.toStdString(); }
+
+std::string FromQString(const QString& text, std::string_view like) {
+  std::string utf8 = text.toStdString();
+  if (DecodeUtf8(like)) return utf8;
+  // Windows-1252 holds only some characters, and a few byte runs of it read as UTF-8: keep it
+  // only when it reads back as the same text.
+  std::string cp1252 = Utf8ToCp1252(utf8);
+  if (ToQString(cp1252) == text) return cp1252;
+  return utf8;
+}
 
 QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 

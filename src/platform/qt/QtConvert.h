@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "platform/Canvas.h"
 
@@ -18,6 +19,10 @@ namespace platform::qt {
 QString ToQString(const std::string& bytes);
 // UTF-8 bytes of a Qt text.
 std::string ToStdString(const QString& text);
+// The inverse of ToQString for a text that came from `like`: bytes in the encoding `like` was
+// read in (Windows-1252 when it was not UTF-8) wherever that encoding gives the text back
+// through ToQString, UTF-8 otherwise.  So an edited text goes back to a record as it was stored.
+std::string FromQString(const QString& text, std::string_view like);
 
 // A file name from the program (bytes) and back, in the file system's encoding.
 QString PathToQString(const std::string& path);

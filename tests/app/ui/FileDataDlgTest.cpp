@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "platform/qt/Desktop.h"
+#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "support/ScriptedHostGuard.h"
@@ -130,6 +132,90 @@ TEST_F(FileDataWindows, EditedDescriptionGoesBackIntoTheRecord) {
   static_cast<QPlainTextEdit*>(box)->setPlainText("Truck lane 3, driver stopped");
   QApplication::sendEvent(box, &out);
   EXPECT_STREQ(g_RecordDescriptions[1], "Truck lane 3, driver stopped");
+}
+
+// A description written on Windows: two lines ending CR LF, a micro sign as the single byte
+// 0xB5, 403 bytes in all.  Passing through the box must leave every byte; a real edit keeps the
+// record's line ends and its 8-bit encoding.
+TEST_F(FileDataWindows, DescriptionSurvivesThePassThroughAndKeepsItsFormOnEdit) {
+  std::string stored = "Source check 5 \xB5" "Ci Cs-137\r\nTruck lane 2, ";
+  stored += std::string(403 - stored.size(), 'x');
+  ASSERT_EQ(stored.size(), 403u);
+  std::memcpy(g_RecordDescriptions[1], stored.c_str(), stored.size() + 1);
+  const std::string instrument = "Detector 3\xB5 Sv/h";
+  std::strcpy(g_FileInstrumentInfo, instrument.c_str());
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  auto* box = static_cast<QPlainTextEdit*>(params->Control(CFileDataDlg::kDescriptionId));
+  EXPECT_EQ(params->Text(CFileDataDlg::kInstrumentId), QString::fromUtf8("Detector 3\u00B5 Sv/h"));
+  const QString shown = box->toPlainText();
+  EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Source check 5 \u00B5Ci Cs-137\nTruck lane 2, xx"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+  EXPECT_EQ(shown.size(), 402);  // the whole description, CR LF shown as one line break
+
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored);
+  OnFileParameters();  // a refresh and another pass: still every byte
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored);
+
+  box->setPlainText(box->toPlainText() + "\nchecked \u00B5");
+  QApplication::sendEvent(box, &out);
+  EXPECT_EQ(std::string(g_RecordDescriptions[1]), stored + "\r\nchecked \xB5");
+  g_FileInstrumentInfo[0] = '\0';
+}
+
+// A description of this system's own (UTF-8, LF) stays UTF-8 with LF when edited.
+TEST_F(FileDataWindows, Utf8DescriptionStaysUtf8) {
+  std::strcpy(g_RecordDescriptions[1], "Probe \u00B5 1\nProbe \u03B3 2");
+  OnFileParameters();
+  auto* box = static_cast<QPlainTextEdit*>(windows_.ParamsWindow()->Control(CFileDataDlg::kDescriptionId));
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("Probe \u00B5 1\nProbe \u03B3 2"));
+  box->setPlainText(box->toPlainText() + "!");
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(box, &out);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Probe \u00B5 1\nProbe \u03B3 2!");
+}
+
+// Every value box is wide enough for its whole text at the window's laid-out size: long times,
+// rates and counts in both columns must not lose their leading digits.
+TEST_F(FileDataWindows, EveryValueShowsWhole) {
+  g_RecordLiveTimes[1] = 1200;
+  g_RecordRealTimes[1] = 437817;
+  g_FileLiveTimeRead = 1;
+  g_PrimaryCounts[1] = 20040;  // 16.7 cps over the live time
+  g_NeutronDataPresent = 1;
+  g_RecordNeutronCounts[1] = 123456789;
+  g_RecordNeutronTimes[1] = 0;
+  g_TimeSeries.SetGps(kGpsLatitude, g_CurrentRecord, -35.401234);
+  g_TimeSeries.SetGps(kGpsLongitude, g_CurrentRecord, -117.301234);
+  g_TimeSeries.SetGps(kGpsElevation, g_CurrentRecord, 1234.5);
+  OnFileParameters();
+  CFileDataDlg* params = windows_.ParamsWindow();
+  params->grab();  // lays the window out and paints it, as on screen
+  const int ids[] = {CFileDataDlg::kLatitudeId,    CFileDataDlg::kLongitudeId, CFileDataDlg::kElevationId,
+                     CFileDataDlg::kChannelsId,    CFileDataDlg::kTotalCountsId, CFileDataDlg::kGammaRateId,
+                     CFileDataDlg::kNeutronsId,    CFileDataDlg::kLiveTimeId,  CFileDataDlg::kClockTimeId};
+  EXPECT_EQ(params->Text(CFileDataDlg::kLiveTimeId), "1200.00");
+  EXPECT_EQ(params->Text(CFileDataDlg::kClockTimeId), "437817.00");
+  EXPECT_EQ(params->Text(CFileDataDlg::kGammaRateId), "16.7 cps");
+  for (int id : ids) {
+    auto* box = static_cast<QLineEdit*>(params->Control(id));
+    const QMargins margins = box->textMargins();
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    // QLineEdit keeps 2 pixels clear at each side of its text, inside the frame.
+    const int needed = box->fontMetrics().horizontalAdvance(box->text()) + margins.left() + margins.right() +
+                       2 * 2 + 2 * frame;
+    EXPECT_LE(needed, box->contentsRect().width()) << id << " " << box->text().toStdString();
+  }
+  g_FileLiveTimeRead = 0;
+  g_PrimaryCounts[1] = 0;
+  g_NeutronDataPresent = 0;
+  g_RecordNeutronCounts[1] = 0;
+  g_TimeSeries.SetGps(kGpsLatitude, g_CurrentRecord, 0);
+  g_TimeSeries.SetGps(kGpsLongitude, g_CurrentRecord, 0);
+  g_TimeSeries.SetGps(kGpsElevation, g_CurrentRecord, 0);
 }
 
 TEST_F(FileDataWindows, DisplayLocationOpensTheEncodedHttpsAddress) {
