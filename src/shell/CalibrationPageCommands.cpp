@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationFit.h"
@@ -730,10 +731,7 @@ void RunFit() {
   g_RoiEnergiesFixed = 0;
   MarkMarkersStale();
   UpdateXScrollBar();
-  if (g_KeepCalibration == 0 && t != 2) {
-    g_KeepCalibration = 1;
-    Controls().CheckControl(kKeepCalibrationCheck, 1);
-  }
+  KeepCalibrationAfterChange();
   ShowTargetInMainBoxes();
   RefillPointList();
   Host().RepaintNow();

@@ -54,17 +54,6 @@ void StatusText(const std::string& text) { ShowPlotStatusText(text); }
 bool TargetsPrimary() { return g_CalibrationTarget != 2; }
 bool TargetsSecond() { return g_CalibrationTarget == 2 || g_CalibrationTarget == 3; }
 
-bool PerRecordCalibrationFile() { return g_LoadedByN42RsiMulti == 1; }
-
-// Ticks "Use current calibration when loading new data" after a change by hand, except for the
-// second spectrum and for files that carry a calibration per record.
-void KeepCalibrationAfterChange() {
-  if (g_KeepCalibration == 0 && g_CalibrationTarget != 2 && !PerRecordCalibrationFile()) {
-    g_KeepCalibration = 1;
-    Controls().CheckControl(kKeepCalibrationCheckId, 1);
-  }
-}
-
 
 void MarkCalibrationChanged() {
   g_RoiEnergiesFixed = 0;
