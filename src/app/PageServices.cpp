@@ -13,3 +13,10 @@ void DrawPeakHeightAdjustLabel(int draw) {
   ReportStandInCall("DrawPeakHeightAdjustLabel " + std::to_string(draw));
 }
 void EnableRoiResultsUpdate() { ReportStandInCall("EnableRoiResultsUpdate"); }
+
+void EnableRoiResultsUpdateOnce() {
+  if (g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {
+    EnableRoiResultsUpdate();
+    g_RoiResultsUpdateEnabled = 1;
+  }
+}

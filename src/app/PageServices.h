@@ -41,3 +41,6 @@ void DrawPeakHeightAdjustLabel(int draw);
 
 // Enables the window's "Update" button.
 void EnableRoiResultsUpdate();
+// After a change that the open window does not show yet: enables "Update" once, until the window
+// takes the change (g_RoiResultsUpdateEnabled).
+void EnableRoiResultsUpdateOnce();

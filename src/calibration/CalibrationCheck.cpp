@@ -12,6 +12,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/CalibrationWindow.h"
 #include "platform/HostServices.h"
+#include "stores/LoadStores.h"
 
 namespace {
 
@@ -139,4 +140,11 @@ void OnKeepCalibrationClicked(int ticked) {
     return;
   }
   g_KeepCalibration = ticked != 0 ? 1 : 0;
+}
+
+void KeepCalibrationAfterChange() {
+  if (g_KeepCalibration == 0 && g_CalibrationTarget != 2 && g_LoadedByN42Rsi != 1) {
+    g_KeepCalibration = 1;
+    Controls().CheckControl(kKeepCalibrationCheckId, 1);
+  }
 }

@@ -33,6 +33,10 @@ void OnCalibrationSourcesDropDown();
 void OnCalibrationLinesCloseUp(int selection);
 // BN_CLICKED of 1015, with the box's new state.
 void OnKeepCalibrationClicked(int ticked);
+// After the user changed the calibration (slider, stored choice, fit): ticks 1015 so the change
+// survives the next load, unless it went to the second spectrum alone or the file brings a
+// calibration with each record (the next record must show its own).
+void KeepCalibrationAfterChange();
 
 // For the program's lifetime: the index of the source line whose message was posted last.
 void ResetLastPostedCalibLine();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/MainWindowControls.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
@@ -50,6 +51,14 @@ std::string MainOffsetText(double offset, bool secondTarget) {
 std::string MainGainText(double gain, bool secondTarget) {
   return GainText(gain, gain) + (secondTarget ? "  *" : "");
 }
+
+void ShowCalibrationInMainBoxes(bool second) {
+  const EnergyCalibration& c = second ? g_SecondCalibration : g_PrimaryCalibration;
+  Controls().SetControlText(kMainOffsetBoxId, MainOffsetText(c.coeffs[EnergyCalibration::kOffsetTerm], second));
+  Controls().SetControlText(kMainGainBoxId, MainGainText(c.coeffs[EnergyCalibration::kGainTerm], second));
+}
+
+void ShowTargetInMainBoxes() { ShowCalibrationInMainBoxes(g_CalibrationTarget == 2); }
 
 double CoefficientValue(const std::string& text) { return platform::Atof(text); }
 

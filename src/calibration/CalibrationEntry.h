@@ -15,6 +15,12 @@ std::string FormatCoefficientBox(int box, double value);
 // "%.2f" from 10; a second-spectrum target adds "  *".
 std::string MainOffsetText(double offset, bool secondTarget);
 std::string MainGainText(double gain, bool secondTarget);
+inline constexpr int kMainOffsetBoxId = 1010;
+inline constexpr int kMainGainBoxId = 1011;
+// Writes the second spectrum's (`second`) or the primary's offset and gain into boxes 1010 and 1011.
+void ShowCalibrationInMainBoxes(bool second);
+// The same for the calibration the tools act on (TargetCalibration).
+void ShowTargetInMainBoxes();
 
 // The value of a coefficient as Enter and the kill-focus guard read it (C atof).
 double CoefficientValue(const std::string& text);

@@ -11,7 +11,17 @@ void EnergyCalibration::SetPolynomial(const CalibrationPolynomial& p) {
   coeffs[kQuadraticTerm] = p.second;
   coeffs[kCubicTerm] = p.third;
   coeffs[kQuarticTerm] = p.fourth;
-  form = (p.third != 0.0 || p.fourth != 0.0) ? kQuarticForm : kQuadraticForm;
+  form = FormForTerms(*this);
+}
+
+int FormForTerms(const EnergyCalibration& c) {
+  return c.coeffs[EnergyCalibration::kCubicTerm] != 0.0 || c.coeffs[EnergyCalibration::kQuarticTerm] != 0.0
+             ? kQuarticForm
+             : kQuadraticForm;
+}
+
+EnergyCalibration& TargetCalibration() {
+  return g_CalibrationTarget == 2 ? g_SecondCalibration : g_PrimaryCalibration;
 }
 
 void SavePreviousCalibration() {

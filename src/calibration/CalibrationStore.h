@@ -22,7 +22,14 @@ inline constexpr int kQuarticForm = 5;
 // this before it writes the new calibration.
 void SavePreviousCalibration();
 
+// The form a set of coefficients calls for: quartic exactly when the x^3 or x^4 term is non-zero.
+int FormForTerms(const EnergyCalibration& c);
+
 // ---- What the calibration tools act on ------------------------------------------------------------
+
+// The calibration that the calibration tools change for g_CalibrationTarget: the second
+// spectrum's for target 2, the primary's for 1 and 3 (target 3 copies to the second afterwards).
+EnergyCalibration& TargetCalibration();
 
 // ---- Calibration points and shown lines -------------------------------------------------------------
 

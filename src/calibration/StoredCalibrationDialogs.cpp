@@ -35,9 +35,7 @@ std::string ChannelRow(int c, double energy) {
 
 }  // namespace
 
-EnergyCalibration& CalibrationToStore() {
-  return g_CalibrationTarget == 2 ? g_SecondCalibration : g_PrimaryCalibration;
-}
+EnergyCalibration& CalibrationToStore() { return TargetCalibration(); }
 
 std::string FormatDialogGain(double gain) {
   return platform::FormatPrintf(gain < 1 ? "%.4f" : gain < 10 ? "%.3f" : "%.2f", gain);

@@ -8,6 +8,7 @@
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationStore.h"
 #include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
@@ -165,14 +166,8 @@ void TakeDefaultCalibration(int slot, bool emptySpectrum) {
   g_FileDefaultGain = c[EnergyCalibration::kGainTerm];
 }
 
-// The offset as "%.3f"; the gain as "%.4f", "%.3f" from 1 keV per channel, "%.2f" from 10.
 void ShowOffsetAndGain() {
-  if (g_QuietLoad >= 2) return;
-  const double offset = g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm];
-  const double gain = g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm];
-  const char* gainFormat = gain >= 10.0 ? "%.2f" : gain >= 1.0 ? "%.3f" : "%.4f";
-  Controls().SetControlText(kOffsetEditId, platform::FormatPrintf("%.3f", offset));
-  Controls().SetControlText(kGainEditId, platform::FormatPrintf(gainFormat, gain));
+  if (g_QuietLoad < 2) ShowCalibrationInMainBoxes(false);
 }
 
 }  // namespace

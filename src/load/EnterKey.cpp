@@ -68,19 +68,6 @@ void FocusPlotKeysIfFree() {
   if (g_SpectrumLoaded == 1 && g_LabelDialogOpen == 0) GetPlotHost().FocusPlotKeys();
 }
 
-void EnableResultsUpdate() {
-  if (g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {
-    EnableRoiResultsUpdate();
-    g_RoiResultsUpdateEnabled = 1;
-  }
-}
-
-void ShowSecondCalibrationEdits() {
-  const double* k = g_SecondCalibration.coeffs;
-  Controls().SetControlText(kOffsetEditId, platform::FormatPrintf("%.3f  *", k[EnergyCalibration::kOffsetTerm]));
-  Controls().SetControlText(kGainEditId, MainGainText(k[EnergyCalibration::kGainTerm], true));
-}
-
 // Step 3: another record of the second file.
 void ChangeSecondRecord(const std::string& before, const std::string& now) {
   const int oldNumber = LeadingInteger(before);
@@ -106,7 +93,7 @@ void ChangeSecondRecord(const std::string& before, const std::string& now) {
   }
   if (g_CalibrationTarget == 2) {
     UpdateCalibrationReadout();
-    ShowSecondCalibrationEdits();
+    ShowCalibrationInMainBoxes(true);
   } else if (g_CalibrationTarget == 3) {
     SaveCalibrationForAnimation();
     CopyPrimaryCalibrationToSecond();
@@ -136,13 +123,8 @@ void RefuseCalibrationValue() {
   FocusPlotKeysIfFree();
 }
 
-// The calibration a typed value goes to, and the one that follows it with target 3.
-EnergyCalibration& EditedCalibration() {
-  return g_CalibrationTarget == 2 ? g_SecondCalibration : g_PrimaryCalibration;
-}
-
 void StoreTerm(EnergyCalibration::Term term, double value) {
-  EditedCalibration().coeffs[term] = value;
+  TargetCalibration().coeffs[term] = value;
   if (g_CalibrationTarget == 3) g_SecondCalibration.coeffs[term] = value;
 }
 
@@ -214,7 +196,7 @@ void SettleManualCalibration() {
   if (g_SystemType == 88) UpdatePlotLineMarkers();
   g_Busy = busy;
   FocusPlotKeysIfFree();
-  EnableResultsUpdate();
+  EnableRoiResultsUpdateOnce();
   if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
 }
 
@@ -254,7 +236,7 @@ void OnEnterKey() {
     } else {
       LoadRecord(oldNumber, newNumber);
     }
-    EnableResultsUpdate();
+    EnableRoiResultsUpdateOnce();
   }
   if (now.secondRecord != before.secondRecord && g_SecondLoaded == 1) {
     ChangeSecondRecord(before.secondRecord, now.secondRecord);
@@ -275,7 +257,7 @@ void OnEnterKey() {
   if (gainChanged) {
     PrepareCalibrationEdit();
     const double gain = platform::Atof(now.gain);
-    const bool curved = EditedCalibration().coeffs[EnergyCalibration::kQuadraticTerm] >= kUsableTerm;
+    const bool curved = TargetCalibration().coeffs[EnergyCalibration::kQuadraticTerm] >= kUsableTerm;
     // A value that is no number at all ("inf", "nan") is refused like a gain of 0.
     if (!std::isfinite(gain) || (gain <= 0.0 && !curved)) return RefuseCalibrationValue();
     recordCalibrationUndo();

@@ -50,9 +50,7 @@ class CalibrationLoan {
 int Install(EnergyCalibration& c, const double coeffs[5], int on, int count, const double* energies,
             const double* deviations) {
   std::copy(coeffs, coeffs + 5, c.coeffs);
-  const bool quartic =
-      coeffs[EnergyCalibration::kQuarticTerm] != 0.0 || coeffs[EnergyCalibration::kCubicTerm] != 0.0;
-  c.form = quartic ? kQuarticForm : kQuadraticForm;
+  c.form = FormForTerms(c);
   c.table.count = 0;
   c.pairs.on = on;
   c.pairs.count = std::clamp(count, 0, kDeviationPairCapacity);

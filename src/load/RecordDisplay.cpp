@@ -233,10 +233,7 @@ void ShowPoissonTrace() {
   g_SecondCalibration.pairs.on = 0;
   std::copy(std::begin(g_PrimaryCalibration.coeffs), std::end(g_PrimaryCalibration.coeffs),
             g_SecondCalibration.coeffs);
-  const double* c = g_SecondCalibration.coeffs;
-  g_SecondCalibration.form =
-      (c[EnergyCalibration::kCubicTerm] != 0.0 || c[EnergyCalibration::kQuarticTerm] != 0.0) ? kQuarticForm
-                                                                                              : kQuadraticForm;
+  g_SecondCalibration.form = FormForTerms(g_SecondCalibration);
   g_PlotSecondLoaded = 1;
   if (g_QuietLoad < 2) ComputeVisibleYRange();
 }

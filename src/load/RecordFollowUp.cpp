@@ -71,19 +71,6 @@ bool DefaultSlotCalibration(int s) {
   return true;
 }
 
-void SetPrimaryFormFromTerms() {
-  const double* k = g_PrimaryCalibration.coeffs;
-  g_PrimaryCalibration.form =
-      (k[EnergyCalibration::kCubicTerm] != 0.0 || k[EnergyCalibration::kQuarticTerm] != 0.0) ? kQuarticForm
-                                                                                               : kQuadraticForm;
-}
-
-void ShowCalibrationEdits() {
-  const double* k = g_PrimaryCalibration.coeffs;
-  Controls().SetControlText(kOffsetEditId, platform::FormatPrintf("%.3f", k[EnergyCalibration::kOffsetTerm]));
-  Controls().SetControlText(kGainEditId, MainGainText(k[EnergyCalibration::kGainTerm], false));
-}
-
 // Step 3: the calibration is not locked, so the record brings its own.
 void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted) {
   if (g_DoubleBinCount > 0) {
@@ -115,12 +102,12 @@ void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted) {
     g_PrimaryCalibration.table.count = g_FileCalibration.table.count;
     if (!defaulted) ShowComboText("Using File Calibration or Default");
   }
-  if (g_CalibrationTarget != 2) ShowCalibrationEdits();
+  if (g_CalibrationTarget != 2) ShowCalibrationInMainBoxes(false);
   if (g_CalibrationTarget == 3 && entry != RecordEntry::Typed) {
     g_AnimateChanges = 1;
     g_AnimateRoiBounds = 1;
     SaveCalibrationForAnimation();
-    SetPrimaryFormFromTerms();
+    g_PrimaryCalibration.form = FormForTerms(g_PrimaryCalibration);
     CopyPrimaryCalibrationToSecond();
     if (entry != RecordEntry::Next || g_QuietLoad == 0) {
       AnimateCalibrationChange();
@@ -213,7 +200,7 @@ void RunRecordFollowUp(RecordEntry entry) {
   } else if (g_StoredCalibrationChoice < 2) {
     ShowComboText("Using Previous Settings");
   }
-  SetPrimaryFormFromTerms();
+  g_PrimaryCalibration.form = FormForTerms(g_PrimaryCalibration);
 
   g_KeepXWindow = 1;
   if (ShouldSelectDetectorClass(entry)) {
@@ -254,10 +241,7 @@ void RunRecordFollowUp(RecordEntry entry) {
   g_Busy = busy;
 
   if (g_DoubleBinCount > 0 && !captions.drawn) Captions::Show("  Data is Double Binned  ");
-  if (!typed && g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {
-    EnableRoiResultsUpdate();
-    g_RoiResultsUpdateEnabled = 1;
-  }
+  if (!typed) EnableRoiResultsUpdateOnce();
   if (entry == RecordEntry::Next && g_FileCalibrationError == 1) {
     Captions::Show(" Calibration Error: Coefficients in file will be ignored.  ");
   }

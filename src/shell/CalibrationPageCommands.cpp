@@ -10,7 +10,9 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationCommands.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationFit.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
@@ -31,6 +33,7 @@
 #include "platform/HostServices.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
+#include "plot/PlotView.h"
 #include "shell/Preferences.h"
 
 using namespace calib_page;
@@ -46,8 +49,6 @@ constexpr int kUndoPoints = 30;
 constexpr int kUndoFitTerms = 32;
 
 // Controls and commands of the main window.
-constexpr int kMainOffsetEdit = 1010;
-constexpr int kMainGainEdit = 1011;
 constexpr int kCalibrationCombo = 1004;
 constexpr int kKeepCalibrationCheck = 1015;
 constexpr int kZeroOffsetGroup = 1053;
@@ -92,10 +93,6 @@ bool ChannelView() { return g_StoredCalibrationChoice == 0; }
 int RoiCount() { return std::clamp(g_RoiCount, 0, kRoiCapacity); }
 int DisplaySlot() { return std::clamp(g_DisplaySlot, 0, kRecordSlots - 1); }
 
-EnergyCalibration& TargetCalibration() {
-  return g_CalibrationTarget == 2 ? g_SecondCalibration : g_PrimaryCalibration;
-}
-
 double Term(const CalibrationPolynomial& p, int box) {
   switch (box) {
     case kOffsetBox: return p.offset;
@@ -137,37 +134,9 @@ void FocusMainWindow() {
   if (Loaded()) GetPlotHost().FocusPlotKeys();
 }
 
-// The "Update" button of the ROI results window, once per change of the ROI table.
-void EnableRoiResultsUpdateOnce() {
-  if (g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {
-    EnableRoiResultsUpdate();
-    g_RoiResultsUpdateEnabled = 1;
-  }
-}
-
-// The main window's offset and gain boxes for the target.
-void ShowMainBoxes() {
-  const bool second = g_CalibrationTarget == 2;
-  const CalibrationPolynomial p = (second ? g_SecondCalibration : g_PrimaryCalibration).Polynomial();
-  Controls().SetControlText(kMainOffsetEdit, MainOffsetText(p.offset, second));
-  Controls().SetControlText(kMainGainEdit, MainGainText(p.gain, second));
-}
-
-void ReplotSecond() {
-  if (g_PlotSecondLoaded != 1) return;
-  const CalibrationPolynomial p = g_SecondCalibration.Polynomial();
-  double record[kPlotDataRecordSize] = {2.0, static_cast<double>(g_SecondChannelCount), p.offset, p.gain, p.second,
-                                        static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
-  SetSecondPlotData(record);
-}
-
-void ReplotPrimary() {
-  if (g_PlotPrimaryLoaded == 1) {
-    const CalibrationPolynomial p = g_PrimaryCalibration.Polynomial();
-    double record[kPlotDataRecordSize] = {2.0, static_cast<double>(g_PrimaryChannelCount), p.offset, p.gain, p.second,
-                                          static_cast<double>(g_ColorPrefs[kColorPrefPlot1InEffect])};
-    SetPrimaryPlotData(record);
-  }
+// Draws the traces again with the calibrations in force.
+void Replot() {
+  ReplotTraces(true);
   if (s_replotObserver) s_replotObserver();
 }
 
@@ -298,11 +267,8 @@ void Animate() {
       }
     }
     MarkMarkersStale();
-    if (g_PlotSecondLoaded == 1) {
-      g_SecondCalibration.SetPolynomial(Interpolate(g_PreviousCalibration.second, second, f));
-      ReplotSecond();
-    }
-    ReplotPrimary();
+    if (g_PlotSecondLoaded == 1) g_SecondCalibration.SetPolynomial(Interpolate(g_PreviousCalibration.second, second, f));
+    Replot();
     UpdatePlotLineMarkers();
     GetPlotHost().Present(true);
   }
@@ -318,8 +284,7 @@ void Animate() {
     g_SecondCalibration.form = secondForm;
   }
   MarkMarkersStale();
-  ReplotSecond();
-  ReplotPrimary();
+  Replot();
   UpdatePlotLineMarkers();
 }
 
@@ -447,9 +412,7 @@ double EnergyUnderPutAsideCalibration(double channel) {
   const double coeffs[5] = {c.coeffs[0], c.coeffs[1], c.coeffs[2], c.coeffs[3], c.coeffs[4]};
   const int form = c.form, pairsOn = c.pairs.on, tableCount = c.table.count;
   std::copy(g_AxisToggleSaved.primary.coeffs, g_AxisToggleSaved.primary.coeffs + 5, c.coeffs);
-  c.form = (c.coeffs[EnergyCalibration::kCubicTerm] != 0.0 || c.coeffs[EnergyCalibration::kQuarticTerm] != 0.0)
-               ? kQuarticForm
-               : kQuadraticForm;
+  c.form = FormForTerms(c);
   c.pairs.on = g_AxisToggleSaved.primary.pairsOn;
   c.table.count = g_AxisToggleSaved.primary.tableCount;
   const double energy = ChannelToEnergy(channel);
@@ -617,9 +580,7 @@ void ToggleAxis() {
       std::copy(saved.coeffs, saved.coeffs + 5, c.coeffs);
       c.pairs.on = saved.pairsOn;
       c.table.count = saved.tableCount;
-      c.form = (c.coeffs[EnergyCalibration::kCubicTerm] != 0.0 || c.coeffs[EnergyCalibration::kQuarticTerm] != 0.0)
-                   ? kQuarticForm
-                   : kQuadraticForm;
+      c.form = FormForTerms(c);
     };
     putBack(s.primary, g_PrimaryCalibration);
     g_PrimaryWraps = s.primary.wraps;
@@ -650,14 +611,13 @@ void ToggleAxis() {
     OnApplyTarget(std::clamp(g_AxisToggleSaved.target, 1, 3));
     g_CalibrationPageLoading = forced;
   }
-  ShowMainBoxes();
+  ShowTargetInMainBoxes();
   g_RoiEnergiesFixed = 0;
   g_CalibPageLeftInChannels = 0;
   g_QuietRoiInfo = g_RoiInfoBoxShown;
   MarkMarkersStale();
   if (autoscale) ComputeVisibleYRange();
-  ReplotSecond();
-  ReplotPrimary();
+  Replot();
   UpdateXScrollBar();
   Host().RepaintNow();
   FocusMainWindow();
@@ -707,13 +667,12 @@ void RestoreOverlay() {
 }
 
 void RefreshEdits() {
-  ShowMainBoxes();
+  ShowTargetInMainBoxes();
   Host().RepaintNow();
   if (g_AnimateChanges == 1 && g_UndoXWindowChanged == 0.0) {
     Animate();
   } else {
-    ReplotSecond();
-    ReplotPrimary();
+    Replot();
   }
   UpdateXScrollBar();
   if (g_FileParametersOpen == 1) OnFileParameters();
@@ -729,7 +688,7 @@ void RefreshAfterChange() {
   MarkMarkersStale();
   UpdateReadout();
   UpdateXScrollBar();
-  ShowMainBoxes();
+  ShowTargetInMainBoxes();
   UpdatePlotLineMarkers();
   RefillPointList();
   Host().RepaintNow();
@@ -784,11 +743,8 @@ void RunFit() {
   g_RoiEnergiesFixed = 0;
   MarkMarkersStale();
   UpdateXScrollBar();
-  if (g_KeepCalibration == 0 && t != 2) {
-    g_KeepCalibration = 1;
-    Controls().CheckControl(kKeepCalibrationCheck, 1);
-  }
-  ShowMainBoxes();
+  KeepCalibrationAfterChange();
+  ShowTargetInMainBoxes();
   RefillPointList();
   Host().RepaintNow();
   Animate();
@@ -1097,8 +1053,7 @@ void OnSpecialCalibrationCheck(int state) {
   MarkMarkersStale();
   if (g_CalibrationTarget == 3) CopyPrimaryToSecond();
   UpdateReadout();
-  if (g_CalibrationTarget != 1) ReplotSecond();
-  ReplotPrimary();
+  Replot();
   if (tableSwitched) ZoomOutFull();
   UpdatePlotLineMarkers();
   if (g_CalibrationPoints.count > 0) RefillPointList();
@@ -1148,7 +1103,7 @@ void OnResetFromFile() {
   UpdateReadout();
   Animate();
   UpdateXScrollBar();
-  ShowMainBoxes();
+  ShowTargetInMainBoxes();
   UpdatePlotLineMarkers();
   RefillPointList();
   MarkAnalysisNeedsUpdate();
@@ -1189,7 +1144,7 @@ void OnApplyTarget(int target) {
   CheckRadio(target);
   Controls().CheckCommand(kSecondOnlyCommand, target == 2);
   SetTargetCaptions(target);
-  ShowMainBoxes();
+  ShowTargetInMainBoxes();
   UpdateReadout();
   if (target == 3) {
     SaveForAnimation();

@@ -25,6 +25,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotView.h"
 
 namespace {
 
@@ -46,23 +47,6 @@ void Draw() {
 int s_intervalPresses = 0;
 int64_t s_lastIntervalPress = 0;
 bool s_intervalPressed = false;
-
-// Re-plots a trace with its own calibration and colour (mode 2 of the data wrappers).
-void ReplotTrace(bool second) {
-  const EnergyCalibration& c = second ? g_SecondCalibration : g_PrimaryCalibration;
-  double record[kPlotDataRecordSize] = {
-      2,
-      static_cast<double>(second ? g_SecondChannelCount : g_PrimaryChannelCount),
-      c.coeffs[EnergyCalibration::kOffsetTerm],
-      c.coeffs[EnergyCalibration::kGainTerm],
-      c.coeffs[EnergyCalibration::kQuadraticTerm],
-      static_cast<double>(g_ColorPrefs[second ? kColorPrefPlot2InEffect : kColorPrefPlot1InEffect])};
-  if (second) {
-    SetSecondPlotData(record);
-  } else {
-    SetPrimaryPlotData(record);
-  }
-}
 
 void CloseMarkerWindow() {
   delete g_MarkerLinesDlg;
@@ -112,8 +96,7 @@ void OnHistogramDisplay() {
     Controls().CheckCommand(kHistogramDisplayCommand, true);
     PostMessageLine("INFO> Histogram plot turned on.");
   }
-  if (g_PlotSecondLoaded == 1) ReplotTrace(true);
-  ReplotTrace(false);
+  ReplotTraces();
   FocusKeysAfterToggle();
 }
 

@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int kOffsetBoxId = 1010;
-constexpr int kGainBoxId = 1011;
 constexpr int kLastComboItem = 26;
 constexpr int kStoredComboTextDelayMs = 200;
 constexpr int kFewBinLimit = 20;
@@ -55,31 +53,6 @@ void StatusText(const std::string& text) { ShowPlotStatusText(text); }
 
 bool TargetsPrimary() { return g_CalibrationTarget != 2; }
 bool TargetsSecond() { return g_CalibrationTarget == 2 || g_CalibrationTarget == 3; }
-EnergyCalibration& TargetCalibration() { return g_CalibrationTarget == 2 ? g_SecondCalibration : g_PrimaryCalibration; }
-
-int FormFor(const EnergyCalibration& c) {
-  return c.coeffs[EnergyCalibration::kCubicTerm] == 0 && c.coeffs[EnergyCalibration::kQuarticTerm] == 0
-             ? kQuadraticForm
-             : kQuarticForm;
-}
-
-bool PerRecordCalibrationFile() { return g_LoadedByN42RsiMulti == 1; }
-
-// Ticks "Use current calibration when loading new data" after a change by hand, except for the
-// second spectrum and for files that carry a calibration per record.
-void KeepCalibrationAfterChange() {
-  if (g_KeepCalibration == 0 && g_CalibrationTarget != 2 && !PerRecordCalibrationFile()) {
-    g_KeepCalibration = 1;
-    Controls().CheckControl(kKeepCalibrationCheckId, 1);
-  }
-}
-
-void ShowTargetInBoxes() {
-  const bool second = g_CalibrationTarget == 2;
-  const EnergyCalibration& c = TargetCalibration();
-  Controls().SetControlText(kOffsetBoxId, MainOffsetText(c.coeffs[EnergyCalibration::kOffsetTerm], second));
-  Controls().SetControlText(kGainBoxId, MainGainText(c.coeffs[EnergyCalibration::kGainTerm], second));
-}
 
 
 void MarkCalibrationChanged() {
@@ -97,13 +70,6 @@ void DrawRoiInfoBox() {
   const double cmd[] = {APLOT_DRAW_ROI_INFO};
   AplotCommand(cmd);
   ShowPlot();
-}
-
-void EnableRoiResultsUpdateOnce() {
-  if (g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {
-    EnableRoiResultsUpdate();
-    g_RoiResultsUpdateEnabled = 1;
-  }
 }
 
 // ---- Combo 1004 ------------------------------------------------------------------------------------
@@ -126,7 +92,7 @@ void InstallFileCalibration() {
     p.coeffs[EnergyCalibration::kQuadraticTerm] = g_RecordCalibCoeffs.x2[slot];
     p.coeffs[EnergyCalibration::kCubicTerm] = g_RecordCalibCoeffs.x3[slot];
     p.coeffs[EnergyCalibration::kQuarticTerm] = g_RecordCalibCoeffs.x4[slot];
-    p.form = FormFor(p);
+    p.form = FormForTerms(p);
     const int count = std::clamp(g_FileCalibration.table.count, 0, kChannelEnergyCapacity);
     p.table.count = count;
     p.table.boundary = g_FileCalibration.table.boundary;
@@ -138,7 +104,7 @@ void InstallFileCalibration() {
     EnergyCalibration& s = g_SecondCalibration;
     const EnergyCalibration& f = g_SecondFileCalibration;
     std::copy(std::begin(f.coeffs), std::end(f.coeffs), s.coeffs);
-    s.form = FormFor(s);
+    s.form = FormForTerms(s);
     const int count = std::clamp(f.table.count, 0, kChannelEnergyCapacity);
     s.table.count = count;
     s.table.boundary = f.table.boundary;
@@ -379,9 +345,9 @@ void OnStoredCalibrationSelect(int i) {
     InstallSlot(*slot, n);
   }
 
-  g_PrimaryCalibration.form = FormFor(g_PrimaryCalibration);
-  g_SecondCalibration.form = FormFor(g_SecondCalibration);
-  ShowTargetInBoxes();
+  g_PrimaryCalibration.form = FormForTerms(g_PrimaryCalibration);
+  g_SecondCalibration.form = FormForTerms(g_SecondCalibration);
+  ShowTargetInMainBoxes();
 
   if (prev == 0) {
     if (g_KeepXWindow != 1) RecomputeXWindow(n);
@@ -428,7 +394,7 @@ void OnOffsetSliderDraw(int p) {
   if (next == offset) return;
   offset = next;
   if (g_CalibrationTarget == 3) g_SecondCalibration.coeffs[EnergyCalibration::kOffsetTerm] = next;
-  Controls().SetControlText(kOffsetBoxId, MainOffsetText(next, g_CalibrationTarget == 2));
+  Controls().SetControlText(kMainOffsetBoxId, MainOffsetText(next, g_CalibrationTarget == 2));
 
   MarkCalibrationChanged();
   ReplotTraces();
@@ -471,7 +437,7 @@ void OnGainSliderDraw(int p) {
   if (next.limitMessage.empty() && next.gain == gain) return;
   gain = next.gain;
   if (g_CalibrationTarget == 3) g_SecondCalibration.coeffs[EnergyCalibration::kGainTerm] = next.gain;
-  Controls().SetControlText(kGainBoxId, MainGainText(next.gain, g_CalibrationTarget == 2));
+  Controls().SetControlText(kMainGainBoxId, MainGainText(next.gain, g_CalibrationTarget == 2));
 
   MarkCalibrationChanged();
   const bool boxFollows = g_HighlightedRoi > 0 && g_QuietRoiInfo == 1 && g_ShowPeakFit > 0;

@@ -96,10 +96,7 @@ void EraseHighlightedRoi() {
   const int roi = g_HighlightedRoi;
   if (roi < 1 || g_RoiCount < 1 || roi > g_RoiCount || roi > kRoiCapacity) return;
   if (g_Busy == 0) RecordUndoStep(kUndoRoisAndLabels);
-  if (g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {
-    EnableRoiResultsUpdate();
-    g_RoiResultsUpdateEnabled = 1;
-  }
+  EnableRoiResultsUpdateOnce();
   if (g_ShowPeakFit == 1) PostMessageLine(platform::FormatPrintf("INFO> Deleted ROI #%d:", roi));
   if (g_PrimaryLabelsShown == 1)
     EraseLabelsInside(g_RoiTable.lowerChannel[roi - 1], g_RoiTable.upperChannel[roi - 1]);

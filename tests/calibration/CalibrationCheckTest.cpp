@@ -14,6 +14,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/OffsetGainSliders.h"
 #include "CalibrationTestSupport.h"
+#include "stores/LoadStores.h"
 #include "support/StandInLog.h"
 
 namespace {
@@ -164,6 +165,28 @@ TEST_F(CalibrationCheckTest, KeepCalibrationTakesTheTickBackWithoutASpectrum) {
   EXPECT_EQ(g_KeepCalibration, 1);
   OnKeepCalibrationClicked(0);
   EXPECT_EQ(g_KeepCalibration, 0);
+}
+
+// A change by hand keeps the calibration for later loads, except for the second spectrum alone and
+// for a file whose records bring their own calibrations; an earlier tick stays.
+TEST_F(CalibrationCheckTest, KeepCalibrationAfterChangeTicksOnlyWhereTheNextLoadShouldKeepIt) {
+  struct Case {
+    int target, perRecordFile, keepBefore, keepAfter;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 1}, {3, 0, 0, 1}, {2, 0, 0, 0}, {1, 1, 0, 0}, {3, 1, 0, 0}, {2, 0, 1, 1}, {1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("target " + std::to_string(c.target) + ", per-record file " + std::to_string(c.perRecordFile) +
+                 ", kept before " + std::to_string(c.keepBefore));
+    g_CalibrationTarget = c.target;
+    g_LoadedByN42Rsi = c.perRecordFile;
+    g_KeepCalibration = c.keepBefore;
+    controls_->CheckControl(kKeepCalibrationCheckId, c.keepBefore);
+    KeepCalibrationAfterChange();
+    EXPECT_EQ(g_KeepCalibration, c.keepAfter);
+    EXPECT_EQ(controls_->ControlAt(kKeepCalibrationCheckId).check, c.keepAfter);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "shell/CalibrationPageTestSupport.h"
 #include "calibration/EnergyConversion.h"
 #include "load/ReadResult.h"
 #include "shell/MainCalibrationHandlers.h"
+#include "stores/LoadStores.h"
 
 namespace {
 
@@ -461,6 +463,32 @@ TEST_F(CalibrationPageTest, FitAndApplyInstallsTheFitAndShowsApplied) {
   OnFitTermCheck(kSecondBox, 1);
   EXPECT_EQ(view_.ControlText(kFitButton), kFitReadyText);
   EXPECT_TRUE(view_.At(kFitButton).enabled);
+}
+
+// The fit keeps the calibration for later loads by the same rule as the sliders and the stored
+// choices: not for the second spectrum alone, not for a file whose records bring their own.
+TEST_F(CalibrationPageTest, FitTicksKeepCalibrationOnlyWhereTheNextLoadShouldKeepIt) {
+  struct Case {
+    int target, perRecordFile, ticked;
+  };
+  for (const Case c : {Case{1, 0, 1}, Case{3, 0, 1}, Case{2, 0, 0}, Case{1, 1, 0}, Case{3, 1, 0}}) {
+    SCOPED_TRACE("target " + std::to_string(c.target) + ", per-record file " + std::to_string(c.perRecordFile));
+    LoadPrimary(4096, 5.0, 0.5);
+    SetPolynomial(g_SecondCalibration, 5.0, 0.5);
+    g_CalibrationPoints.count = 0;
+    AppendPoint(g_CalibrationPoints, 661.657, 1300.0, "CS137");
+    AppendPoint(g_CalibrationPoints, 1460.83, 2900.0, "K40");
+    g_CalibrationTarget = c.target;
+    g_LoadedByN42Rsi = c.perRecordFile;
+    g_KeepCalibration = 0;
+    controls_->CheckControl(kKeepCheck, 0);
+    g_FitApplied = 0;
+    RefillCalibrationPointList();
+    OnFitAndApply();
+    ASSERT_EQ(g_FitApplied, 1);
+    EXPECT_EQ(g_KeepCalibration, c.ticked);
+    EXPECT_EQ(controls_->ControlAt(kKeepCheck).check, c.ticked);
+  }
 }
 
 TEST_F(CalibrationPageTest, AFailedFitLeavesNoTrace) {

@@ -258,6 +258,18 @@ TEST_F(MainCalibrationHandlersTest, OffsetDragOnTheSecondSpectrumLeavesThePrimar
   EXPECT_EQ(Count("RecordUndoStep 1"), 1);
 }
 
+TEST_F(MainCalibrationHandlersTest, ChangesOnAFileWithACalibrationPerRecordLeaveTheKeepBox) {
+  g_LoadedByN42Rsi = 1;
+  Slot(0, {5, 2});
+  OnStoredCalibrationSelect(2);
+  OnOffsetSliderDraw(150);
+  OnOffsetSliderReleased();
+  OnGainSliderDraw(250);
+  OnGainSliderReleased();
+  EXPECT_EQ(g_KeepCalibration, 0);
+  EXPECT_EQ(controls_->ControlAt(kKeepCalibrationCheckId).check, 0);
+}
+
 TEST_F(MainCalibrationHandlersTest, GainDragStopsAtItsLowerLimitWithTheStatusText) {
   SetPolynomial(g_PrimaryCalibration, 1000, 0.5);
   g_PlotXMin = 0;
