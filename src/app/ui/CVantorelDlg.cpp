@@ -108,8 +108,8 @@ const ControlSpec kMainTemplate[] = {
     {1010, K::Edit, "", 60, 135, 67, 12},
     {1040, K::Label, "keV/Channel", 9, 152, 48, 8},
     {1011, K::Edit, "", 60, 150, 67, 12},
-    {1282, K::Label, "Calibration Lines", 9, 168, 80, 8},
-    {1084, K::Button, "&Show", 95, 166, 32, 12},
+    {1282, K::Label, "Calibration Lines", 9, 168, 70, 8},
+    {1084, K::Button, "&Show", 82, 166, 45, 12},
     {1012, K::Combo, "", 9, 182, 118, 12},
     // Cursor read-out.
     {0, K::Label, "Channel:", 4, 208, 34, 8},
