@@ -77,6 +77,7 @@ TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {
   loop.exec();
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
+  EXPECT_EQ(g_AplotState.legendOn, g_ShowLegend);  // the saved legend setting reached the plot
 }
 
 TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
