@@ -304,14 +304,14 @@ QAction* CVantorelDlg::AddCommand(QMenu* menu, int id, const char* text, void (C
 void CVantorelDlg::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("&File"));
-  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra", &CVantorelDlg::OnOpenFile);
+  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra\tCtrl+O", &CVantorelDlg::OnOpenFile);
   AddPictureCommands(file);
   file->addSeparator();
-  AddCommand(file, kExitCommand, "&Exit", &CVantorelDlg::OnExitCommand);
+  AddCommand(file, kExitCommand, "&Exit\tCtrl+Q", &CVantorelDlg::OnExitCommand);
   // The recent files follow Exit and this separator.
   file->addSeparator();
   QMenu* display = menuBar_->addMenu(tr("&Display"));
-  AddCommand(display, kDisplayFileParametersCommand, "Display File Parameters",
+  AddCommand(display, kDisplayFileParametersCommand, "Display File Parameters\tCntl+F",
              &CVantorelDlg::OnDisplayFileParameters);
   AddKeysAndTogglesMenus(file, display);
   QMenu* help = menuBar_->addMenu(tr("&Help"));
