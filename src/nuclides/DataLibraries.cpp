@@ -7,6 +7,9 @@
 #include "calibration/CalibrationLines.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/StoredCalibrations.h"
+#include "plot/PlotEngine.h"
+#include "stores/AppStores.h"
+#include "stores/PlotStores.h"
 
 void LoadDataLibraries() {
   if (!FileManager::UnpackMorvil() || !FileManager::UnpackLib1() || !FileManager::UnpackLib2() ||
@@ -26,6 +29,12 @@ void LoadDataLibraries() {
   BuildCalibrationSourceSummary();
 
   if (!FileManager::UnpackDocuments()) return;
+  // The plot starts without a legend: a saved "on" reaches it here, or no legend would show
+  // until the item was switched off and on again.
+  if (g_ShowLegend == 1) {
+    const double legendOn[] = {APLOT_SET_LEGEND, 1};
+    AplotCommand(legendOn);
+  }
   PostMessageLine("CLEAR");
   UpdateReachbackMenuTexts();
   RebuildRecentFilesMenu();

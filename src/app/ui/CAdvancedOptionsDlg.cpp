@@ -114,7 +114,9 @@ void CAdvancedOptionsDlg::BuildPages() {
     auto* page = new QWidget(tabs_);
     pages_[static_cast<size_t>(i)] = std::make_unique<DialogControls>(page, font());
     pages_[static_cast<size_t>(i)]->Create(specs[i]);
-    tabs_->addTab(page, QString::fromUtf8(kTabTexts[i]));
+    // The style pads its tabs itself; the spaces that pad them in the template would push the
+    // last title past the dialog's edge.
+    tabs_->addTab(page, QString::fromUtf8(kTabTexts[i]).trimmed());
   }
   for (const CheckBinding& b : kChecks) {
     if (auto* box = Page(b.page).Get<QAbstractButton>(b.id)) {

@@ -108,8 +108,8 @@ const ControlSpec kMainTemplate[] = {
     {1010, K::Edit, "", 60, 135, 67, 12},
     {1040, K::Label, "keV/Channel", 9, 152, 48, 8},
     {1011, K::Edit, "", 60, 150, 67, 12},
-    {1282, K::Label, "Calibration Lines", 9, 168, 80, 8},
-    {1084, K::Button, "&Show", 95, 166, 32, 12},
+    {1282, K::Label, "Calibration Lines", 9, 168, 70, 8},
+    {1084, K::Button, "&Show", 82, 166, 45, 12},
     {1012, K::Combo, "", 9, 182, 118, 12},
     // Cursor read-out.
     {0, K::Label, "Channel:", 4, 208, 34, 8},
@@ -304,14 +304,14 @@ QAction* CVantorelDlg::AddCommand(QMenu* menu, int id, const char* text, void (C
 void CVantorelDlg::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("&File"));
-  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra", &CVantorelDlg::OnOpenFile);
+  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra\tCtrl+O", &CVantorelDlg::OnOpenFile);
   AddPictureCommands(file);
   file->addSeparator();
-  AddCommand(file, kExitCommand, "&Exit", &CVantorelDlg::OnExitCommand);
+  AddCommand(file, kExitCommand, "&Exit\tCtrl+Q", &CVantorelDlg::OnExitCommand);
   // The recent files follow Exit and this separator.
   file->addSeparator();
   QMenu* display = menuBar_->addMenu(tr("&Display"));
-  AddCommand(display, kDisplayFileParametersCommand, "Display File Parameters",
+  AddCommand(display, kDisplayFileParametersCommand, "Display File Parameters\tCntl+F",
              &CVantorelDlg::OnDisplayFileParameters);
   AddKeysAndTogglesMenus(file, display);
   QMenu* help = menuBar_->addMenu(tr("&Help"));

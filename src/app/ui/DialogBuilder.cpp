@@ -1,6 +1,7 @@
 #include "app/ui/DialogBuilder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <algorithm>
 
 #include "app/ui/ProgramImages.h"
 #include "platform/qt/QtConvert.h"
@@ -25,6 +27,24 @@ QString TemplateText(const char* text) {
   s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;
+}
+
+// A drop-down list opens at least as wide as its widest item, so that no item is cut short
+// where the field above it is narrower than the text.
+void WidenListToItems(QComboBox* combo) {
+  auto fit = [combo] {
+    const QFontMetrics metrics(combo->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    QAbstractItemView* list = combo->view();
+    const int margins = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + 8;
+    list->setMinimumWidth(widest > 0 ? widest + margins : 0);
+  };
+  QAbstractItemModel* model = combo->model();
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, fit);
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
+  QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
 }
 
 QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
@@ -70,6 +90,7 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setEditText(text);
+      WidenListToItems(combo);
       return combo;
     }
     case ControlKind::Slider: return new QSlider(Qt::Horizontal, parent);

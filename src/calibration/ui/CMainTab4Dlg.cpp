@@ -94,10 +94,10 @@ void CMainTab4Dlg::BuildControls() {
   list_->setRootIsDecorated(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setGeometry(controls_.Map(304, 2, 96, 66));
+  list_->setGeometry(controls_.Map(304, 2, 74, 66));
   controls_.Create({kClearTableButton, K::Button, "Clear Table", 304, 70, 50, 12});
 
-  controls_.Create({0, K::Group, "Search Threshold", 402, 0, 34, 82});
+  controls_.Create({0, K::Group, "Search Threshold", 380, 0, 56, 82});
   slider_ = new QSlider(Qt::Vertical, this);
   slider_->setObjectName(QString::number(kSlider));
   slider_->setRange(0, kThresholdSliderMax);
@@ -107,12 +107,12 @@ void CMainTab4Dlg::BuildControls() {
   slider_->setTickPosition(QSlider::TicksLeft);
   // A click on the track moves nothing: the release handling decides what it means.
   slider_->setPageStep(0);
-  slider_->setGeometry(controls_.Map(404, 9, 12, 56));
-  controls_.Create({0, K::Label, "100", 417, 9, 18, 8});
-  controls_.Create({0, K::Label, "(Sigma)", 417, 30, 18, 8});
-  controls_.Create({0, K::Label, "3", 417, 50, 18, 8});
-  controls_.Create({0, K::Label, "Auto", 417, 59, 18, 8});
-  controls_.Create({kThresholdEdit, K::Edit, "Auto", 404, 69, 30, 11});
+  slider_->setGeometry(controls_.Map(384, 9, 12, 56));
+  controls_.Create({0, K::Label, "100", 399, 9, 30, 8});
+  controls_.Create({0, K::Label, "(Sigma)", 399, 30, 30, 8});
+  controls_.Create({0, K::Label, "3", 399, 50, 30, 8});
+  controls_.Create({0, K::Label, "Auto", 399, 59, 30, 8});
+  controls_.Create({kThresholdEdit, K::Edit, "Auto", 384, 69, 48, 11});
 }
 
 void CMainTab4Dlg::Connect() {

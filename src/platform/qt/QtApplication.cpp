@@ -1,8 +1,39 @@
 #include "platform/qt/QtApplication.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <clocale>
 
 namespace platform::qt {
+
+namespace {
+
+// One-line edit boxes show the start of a text the program puts in them, not its end: a long
+// file name or web address reads from its first letter, as a Windows edit control shows it.
+// The box the user types in is left alone.
+class EditStartKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Polish) {
+      if (auto* edit = qobject_cast<QLineEdit*>(watched)) Keep(edit);
+    }
+    return false;
+  }
+
+ private:
+  static void Keep(QLineEdit* edit) {
+    auto showStart = [edit] {
+      if (!edit->hasFocus()) edit->setCursorPosition(0);
+    };
+    showStart();  // a text set before the box was first shown
+    QObject::connect(edit, &QLineEdit::textChanged, edit, showStart);
+  }
+};
+
+}  // namespace
 
 std::unique_ptr<QApplication> InitApplication(int& argc, char** argv) {
   auto app = std::make_unique<QApplication>(argc, argv);
@@ -16,6 +47,13 @@ void ConfigureApplication() {
   QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantorel"));
+  auto* app = QCoreApplication::instance();
+  const QString keeperName = QStringLiteral("EditStartKeeper");
+  if (app != nullptr && app->findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly) == nullptr) {
+    auto* keeper = new EditStartKeeper(app);
+    keeper->setObjectName(keeperName);
+    app->installEventFilter(keeper);
+  }
 }
 
 }  // namespace platform::qt

@@ -8,11 +8,15 @@
 namespace platform::qt {
 
 DialogUnits::DialogUnits(const QFont& font) {
-  QFontMetrics metrics(font);
-  int letters =
+  const QFontMetrics metrics(font);
+  const int letters =
       metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  baseX_ = (letters / 26 + 1) / 2;
-  baseY_ = metrics.height();
+  baseX_ = std::max(1.0, letters / 52.0);
+  // The character height as Windows reports it: ascent and descent each rounded up to whole
+  // pixels.  Qt's integer height rounds the sum instead and comes out a pixel short for the
+  // Liberation faces, which then cut the descenders of one-line labels.
+  const QFontMetricsF exact(font);
+  baseY_ = std::max(1, static_cast<int>(std::ceil(exact.ascent()) + std::ceil(exact.descent())));
 }
 
 // MulDiv rounding: to the nearest pixel, halves away from zero.

@@ -14,7 +14,7 @@
 namespace platform::qt {
 
 // Dialog units to pixels for a font, as Windows converts a dialog template: the horizontal
-// base is the average width of the 52 letters, the vertical base the font's height.
+// base is the average width of the 52 letters, the vertical base the character height.
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font);
@@ -23,7 +23,7 @@ class DialogUnits {
   QRect Map(int x, int y, int w, int h) const;
 
  private:
-  int baseX_;
+  double baseX_;
   int baseY_;
 };
 

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
+#include <map>
 
 #include "app/MainState.h"
 #include "app/PageServices.h"
@@ -78,6 +79,7 @@ TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {
   loop.exec();
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
+  EXPECT_EQ(g_AplotState.legendOn, g_ShowLegend);  // the saved legend setting reached the plot
 }
 
 TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
@@ -182,7 +184,7 @@ TEST(CVantorelDlg, ControlsAndCommandsAreReachedById) {
   EXPECT_FALSE(dlg.CommandAction(CVantorelDlg::kAboutCommand)->isEnabled());
   Controls().CheckCommand(CVantorelDlg::kAboutCommand, true);
   EXPECT_TRUE(dlg.CommandAction(CVantorelDlg::kAboutCommand)->isChecked());
-  EXPECT_EQ(dlg.CommandAction(CVantorelDlg::kExitCommand)->text(), "&Exit");
+  EXPECT_EQ(dlg.CommandAction(CVantorelDlg::kExitCommand)->text(), "&Exit\tCtrl+Q");
   Controls().SetControlText(4242, "nowhere");  // an id the window does not have is ignored
   EXPECT_EQ(Controls().ControlText(4242), "");
 }
@@ -261,4 +263,24 @@ TEST(CVantorelDlg, PromptDialogsRunOverTheWindowAndCentreOnThePlot) {
     warning->Controls().Get<QPushButton>(CWarning1Dlg::kOkId)->click();
   });
   EXPECT_EQ(RunPromptDialog(PromptDialog::NoCalibration), platform::IDOK);
+}
+
+TEST(CVantorelDlg, MenuItemsShowTheirShortcutTexts) {
+  CVantorelDlg dlg;
+  // Each menu item that has a key shows it after a tab, the rest show none.
+  const std::map<int, QString> keys = {
+      {CVantorelDlg::kOpenFileCommand, "Ctrl+O"},
+      {CVantorelDlg::kExitCommand, "Ctrl+Q"},
+      {CVantorelDlg::kDisplayFileParametersCommand, "Cntl+F"},
+      {32802, "Ctrl+M"},  // vertical marker line
+      {32863, "Ctrl+I"},  // initialise / clear display
+  };
+  for (const auto& [id, key] : keys) {
+    const QAction* action = dlg.CommandAction(id);
+    ASSERT_NE(action, nullptr) << id;
+    EXPECT_TRUE(action->text().endsWith(QLatin1Char('\t') + key)) << id << " " << action->text().toStdString();
+  }
+  for (int id : {CVantorelDlg::kAboutCommand}) {
+    EXPECT_FALSE(dlg.CommandAction(id)->text().contains(QLatin1Char('\t'))) << id;
+  }
 }

@@ -39,3 +39,31 @@ TEST(QtApplication, ConfigureRestoresCNumbersMapsWindowsFontsAndNamesTheApplicat
 
 }  // namespace
 }  // namespace platform::qt
+
+namespace platform::qt {
+namespace {
+
+TEST(QtApplication, OneLineBoxesShowTheStartOfATextTheProgramSets) {
+  const QString longText = QStringLiteral("NAA cave background May 2017 with a long tail.spe");
+  QWidget window;
+  auto* early = new QLineEdit(longText, &window);  // set before the box is first shown
+  auto* later = new QLineEdit(&window);
+  auto* combo = new QComboBox(&window);
+  combo->setEditable(true);
+  for (QWidget* w : {static_cast<QWidget*>(early), static_cast<QWidget*>(later), static_cast<QWidget*>(combo)})
+    w->resize(60, 20);
+  window.show();
+  later->setText(longText);
+  combo->setEditText(longText);
+  EXPECT_EQ(early->cursorPosition(), 0);
+  EXPECT_EQ(later->cursorPosition(), 0);
+  EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+  later->setText(QStringLiteral("Using File Calibration or Default"));
+  EXPECT_EQ(later->cursorPosition(), 0);
+  // Only one keeper however often the application is configured.
+  ConfigureApplication();
+  EXPECT_EQ(qApp->findChildren<QObject*>(QStringLiteral("EditStartKeeper"), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+}  // namespace
+}  // namespace platform::qt

@@ -1,0 +1,216 @@
+// Every window the program builds, rendered offscreen with the program's fonts: no button, label,
+// check box, group caption, drop-down item or tab title may be cut by its control.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <algorithm>
+#include <functional>
+
+#include "shell/Preferences.h"
+#include "app/ui/CAboutDlg.h"
+#include "app/ui/CAddSpectraDlg.h"
+#include "app/ui/CAdvancedOptionsDlg.h"
+#include "app/ui/CCalibLockWarnDlg.h"
+#include "app/ui/CReachbackDlgs.h"
+#include "app/ui/CSelectColorsDlg.h"
+#include "app/ui/CSpecialMessageDlg.h"
+#include "app/ui/CTruncateDlg.h"
+#include "app/ui/CTwoDetWarnDlg.h"
+#include "app/ui/CVantorelDlg.h"
+#include "app/ui/CWarning1Dlg.h"
+#include "calibration/ui/CPeakEnergyDlg.h"
+#include "calibration/ui/CPeakEnergy_AddDlg.h"
+#include "calibration/ui/CRestoreCalibListDlg.h"
+#include "calibration/ui/CStoreCalibrationDlg.h"
+#include "load/ui/CNeutronDlg.h"
+#include "nuclides/ui/CSortListDlg.h"
+#include "platform/qt/QtApplication.h"
+#include "stores/AppStores.h"
+
+namespace {
+
+// The text as drawn: mnemonic markers gone, one entry a line.
+QStringList DrawnLines(QString text) {
+  text.replace(QLatin1String("&&"), QChar(0xE000));
+  text.remove(QLatin1Char('&'));
+  text.replace(QChar(0xE000), QLatin1Char('&'));
+  return text.split(QLatin1Char('\n'));
+}
+
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& line : DrawnLines(text)) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
+QString Describe(const QWidget* w, const QString& text, int need, int have) {
+  return QStringLiteral("%1 #%2 \"%3\": needs %4 px, has %5")
+      .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
+      .arg(need)
+      .arg(have);
+}
+
+// Each control under `root` whose text its rectangle cuts, described.
+QStringList CutTexts(QWidget* root) {
+  QStringList cut;
+  auto check = [&](const QWidget* w, const QString& text, int need, int have) {
+    if (!text.isEmpty() && need > have) cut << Describe(w, text, need, have);
+  };
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (w->width() <= 0 || !w->isVisibleTo(root)) continue;
+    const QFontMetrics metrics(w->font());
+    QStyle* style = w->style();
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+      QStyleOptionButton opt;
+      opt.initFrom(radio);
+      opt.text = radio->text();
+      const QRect area = style->subElementRect(QStyle::SE_RadioButtonContents, &opt, radio);
+      check(w, radio->text(), TextWidth(metrics, radio->text()), area.width());
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      QStyleOptionButton opt;
+      opt.initFrom(box);
+      opt.text = box->text();
+      const QRect area = style->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+      check(w, box->text(), TextWidth(metrics, box->text()), area.width());
+      check(w, box->text(), metrics.height() * static_cast<int>(DrawnLines(box->text()).size()), box->height());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      QStyleOptionButton opt;
+      opt.initFrom(button);
+      opt.text = button->text();
+      if (button->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+      const QRect area = style->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+      int need = TextWidth(metrics, button->text());
+      if (!button->icon().isNull() && !button->text().isEmpty()) need += button->iconSize().width() + 4;
+      check(w, button->text(), need, area.width());
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->pixmap().isNull() == false || label->textFormat() == Qt::RichText) continue;
+      const QRect area = label->contentsRect();
+      if (label->wordWrap()) {
+        // A wrapped label is cut when a word is wider than it, or its lines are taller.
+        for (const QString& line : DrawnLines(label->text()))
+          for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            check(w, label->text(), metrics.horizontalAdvance(word), area.width());
+        check(w, label->text(), label->heightForWidth(label->width()), label->height());
+      } else {
+        check(w, label->text(), TextWidth(metrics, label->text()), area.width());
+      }
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      QStyleOptionGroupBox opt;
+      opt.initFrom(group);
+      opt.text = group->title();
+      opt.subControls = QStyle::SC_GroupBoxLabel;
+      const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+      check(w, group->title(), title.right() + 1, group->width());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      // Its items as the opened list shows them.
+      if (combo->count() == 0) continue;
+      combo->showPopup();
+      const int have = combo->view()->viewport()->width();
+      const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, combo) + 1);
+      for (int i = 0; i < combo->count(); ++i)
+        check(w, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)) + padding, have);
+      combo->hidePopup();
+    } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+      const int space = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+      for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        check(w, bar->tabText(i), TextWidth(metrics, bar->tabText(i)) + space / 2, tab.width());
+        check(w, bar->tabText(i), tab.right() + 1, bar->width());
+      }
+    }
+  }
+  return cut;
+}
+
+// The program's font substitutions, as the program installs them.
+struct ProgramFonts : ::testing::Test {
+  static void SetUpTestSuite() { platform::qt::ConfigureApplication(); }
+};
+
+void ExpectNoCutText(QWidget* window, const char* name) {
+  window->show();
+  QApplication::processEvents();
+  window->grab();  // rendered once, as the eye would see it
+  const QStringList cut = CutTexts(window);
+  EXPECT_TRUE(cut.isEmpty()) << name << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
+  window->hide();
+}
+
+}  // namespace
+
+TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
+  CVantorelDlg dlg;
+  dlg.show();
+  QApplication::processEvents();
+  QTabBar* tabs = dlg.findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int page = 0; page < tabs->count(); ++page) {
+    tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    dlg.grab();
+    const QStringList cut = CutTexts(&dlg);
+    EXPECT_TRUE(cut.isEmpty()) << "page " << page << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
+  }
+  // The button that names the calibration lines is relabelled at run time.
+  if (auto* lines = dlg.findChild<QPushButton*>(QStringLiteral("1084"))) {
+    for (const char* text : {"&Show Lines", "&Hide Lines"}) {
+      lines->setText(QString::fromLatin1(text));
+      EXPECT_TRUE(CutTexts(&dlg).isEmpty()) << text;
+    }
+  }
+  // It still fits the screen it was laid out for.
+  EXPECT_LE(dlg.frameGeometry().width(), 1600);
+  EXPECT_LE(dlg.frameGeometry().height(), 1000);
+}
+
+TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
+  QWidget parent;
+  AdvancedOptions options;
+  ReachbackSettings reachback;
+  const std::string contact[kContactLineCount];
+  const std::vector<std::pair<const char*, std::function<QWidget*()>>> dialogs = {
+      {"About", [&] { return new CAboutDlg(&parent); }},
+      {"AddSpectra", [&] { return new CAddSpectraDlg(&parent); }},
+      {"AdvancedOptions", [&] { return new CAdvancedOptionsDlg(&parent, options); }},
+      {"CalibLockWarn", [&] { return new CCalibLockWarnDlg(&parent); }},
+      {"Contact", [&] { return new CContactDlg(&parent, contact); }},
+      {"Setup", [&] { return new CSetupDlg(&parent, reachback); }},
+      {"SelectColors", [&] { return new CSelectColorsDlg(&parent); }},
+      {"SpecialMessage", [&] { return new CSpecialMessageDlg(&parent); }},
+      {"Truncate", [&] { return new CTruncateDlg(&parent); }},
+      {"TwoDetWarn", [&] { return new CTwoDetWarnDlg(&parent); }},
+      {"Warning1", [&] { return new CWarning1Dlg(&parent); }},
+      {"PeakEnergy", [&] { return new CPeakEnergyDlg(&parent); }},
+      {"PeakEnergy_Add", [&] { return new CPeakEnergy_AddDlg(&parent); }},
+      {"RestoreCalibList", [&] { return new CRestoreCalibListDlg(&parent); }},
+      {"StoreCalibration", [&] { return new CStoreCalibrationDlg(&parent); }},
+      {"GetDescription", [&] { return new CGetDescriptionDlg(1, &parent); }},
+      {"Neutron", [&] { return CNeutronDlg::Create(&parent); }},
+      {"SortList", [&] { return new CSortListDlg("", &parent); }},
+  };
+  for (const auto& [name, make] : dialogs) {
+    std::unique_ptr<QWidget> dialog(make());
+    if (auto* tabs = dialog->findChild<QTabWidget*>()) {
+      for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        ExpectNoCutText(dialog.get(), (std::string(name) + " tab " + std::to_string(page)).c_str());
+      }
+    } else {
+      ExpectNoCutText(dialog.get(), name);
+    }
+  }
+}
