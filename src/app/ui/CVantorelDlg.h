@@ -207,6 +207,8 @@ class CVantorelDlg : public QDialog,
   std::unique_ptr<MainTimer> mainTimer_;
   std::unique_ptr<class FileInfoWindowsQt> fileInfo_;
   bool placed_ = false;
+  // The client size the plot was last laid out and drawn for.
+  QSize laidOutClientSize_;
   bool escapeDown_ = false;
   WindowTitle title_;
   QMenuBar* menuBar_ = nullptr;
