@@ -8,10 +8,12 @@
 #include "app/ui/DialogRunners.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/StartupProbe.h"
 
 int main(int argc, char** argv) {
   platform::RememberStartFolder();
   auto app = platform::qt::InitApplication(argc, argv);
+  platform::qt::InstallStartupProbe();
   SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
   InstallUpcalls();
   InstallDialogRunners();

@@ -249,12 +249,12 @@ TEST_F(CalibrationPageTest, EnergyReadoutShowsThePointersValueOnTheNewAxis) {
   ToggleChannelEnergyAxis();
   EXPECT_EQ(controls_->ControlText(1297), "550.0 Sec");
 
-  // A pointer outside the plot box leaves the read-out alone.
+  // A pointer outside the plot box has no value to show: the stale text goes.
   g_LastMouseX = 50;
   ToggleChannelEnergyAxis();
   controls_->SetControlText(1297, "old");
   ToggleChannelEnergyAxis();
-  EXPECT_EQ(controls_->ControlText(1297), "old");
+  EXPECT_EQ(controls_->ControlText(1297), "");
 }
 
 TEST_F(CalibrationPageTest, ChannelViewShiftsAWindowBelowZeroAndEndsAtATurningPoint) {

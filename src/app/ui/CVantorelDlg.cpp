@@ -20,6 +20,7 @@
 #include <QTabBar>
 
 #include "app/MainState.h"
+#include "app/MenusAndKeys.h"
 #include "app/PageServices.h"
 #include "app/ProcessExit.h"
 #include "app/PromptDialogs.h"
@@ -393,6 +394,7 @@ void CVantorelDlg::SetupMainWindow() {
   UpdateWindowTitle("Official Use Only");
   SetupMainWindowLayout(anchors);
   ShowInitialSpectrum();
+  laidOutClientSize_ = QSize(anchors.clientWidth, anchors.clientHeight);
 
   const MainWindowGeometry& g = g_MainWindowGeometry;
   const platform::Size minimum = MinimumClientSize(g.anchors, g.setup, g.scales);
@@ -458,9 +460,16 @@ void CVantorelDlg::resizeEvent(QResizeEvent* event) {
 
 bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize && !isMinimized()) {
-    surface_.Resize(client_->width(), client_->height());
-    plotArea_->setGeometry(0, 0, client_->width(), client_->height());
-    OnMainWindowSize(false, client_->width(), client_->height());
+    if (client_->size() == laidOutClientSize_) {
+      // Showing the window delivers a resize at the size it was built for: laying out and
+      // drawing again would change nothing, only the hot keys are due.
+      RegisterHotKeys();
+    } else {
+      laidOutClientSize_ = client_->size();
+      surface_.Resize(client_->width(), client_->height());
+      plotArea_->setGeometry(0, 0, client_->width(), client_->height());
+      OnMainWindowSize(false, client_->width(), client_->height());
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -473,6 +482,7 @@ void CVantorelDlg::changeEvent(QEvent* event) {
   if (isMinimized()) {
     OnMainWindowSize(true, 0, 0);
   } else if (change->oldState() & Qt::WindowMinimized) {
+    laidOutClientSize_ = client_->size();
     surface_.Resize(client_->width(), client_->height());
     OnMainWindowSize(false, client_->width(), client_->height());
   }

@@ -208,6 +208,8 @@ class CVantorelDlg : public QDialog,
   std::unique_ptr<MainTimer> mainTimer_;
   std::unique_ptr<class FileInfoWindowsQt> fileInfo_;
   bool placed_ = false;
+  // The client size the plot was last laid out and drawn for.
+  QSize laidOutClientSize_;
   WindowTitle title_;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;

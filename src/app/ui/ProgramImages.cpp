@@ -32,13 +32,47 @@ void TurnArrow(QPainter& p, bool left) {
   p.drawPolygon(left ? QPolygon({{1, 6}, {7, 2}, {7, 10}}) : QPolygon({{15, 6}, {9, 2}, {9, 10}}));
 }
 
+// The lowercase letters of the scale buttons, drawn as strokes in a 4 x 9 cell from x (the
+// baseline at y 11): written with a font, two tiny labels would load a bold font engine at start.
+void Letter(QPainter& p, char letter, qreal x) {
+  switch (letter) {
+    case 'l': p.drawLine(QPointF(x + 1, 3), QPointF(x + 1, 11)); break;
+    case 'i':
+      p.drawPoint(QPointF(x + 1, 4));
+      p.drawLine(QPointF(x + 1, 6.5), QPointF(x + 1, 11));
+      break;
+    case 'o': p.drawEllipse(QRectF(x, 6.5, 3.5, 4.5)); break;
+    case 'n': {
+      QPainterPath arch;
+      arch.moveTo(x, 11);
+      arch.lineTo(x, 6.5);
+      arch.moveTo(x, 8.5);
+      arch.cubicTo(x + 0.5, 6, x + 3.5, 6, x + 3.5, 8.5);
+      arch.lineTo(x + 3.5, 11);
+      p.drawPath(arch);
+      break;
+    }
+    case 'g': {
+      p.drawEllipse(QRectF(x, 6.5, 3.5, 4));
+      QPainterPath tail;
+      tail.moveTo(x + 3.5, 6.5);
+      tail.lineTo(x + 3.5, 12.5);
+      tail.cubicTo(x + 3.5, 14.5, x, 14.5, x, 13);
+      p.drawPath(tail);
+      break;
+    }
+    default: break;
+  }
+}
+
 void Text(QPainter& p, const char* text) {
-  QFont font = p.font();
-  font.setPixelSize(9);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(kInk);
-  p.drawText(QRect(0, 0, kSide, kSide), Qt::AlignCenter, QString::fromLatin1(text));
+  p.setPen(QPen(kInk, 1.3));
+  p.setBrush(Qt::NoBrush);
+  qreal x = 2.5;
+  for (const char* c = text; *c != 0; ++c) {
+    Letter(p, *c, x);
+    x += *c == 'l' || *c == 'i' ? 3 : 5.5;
+  }
 }
 
 void Draw(QPainter& p, int resource) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/qt/QtConvert.h"
@@ -358,9 +359,15 @@ void QtCanvas::BitBlt(int x, int y, int w, int h, const Canvas& source, int sx, 
   const QImage picture = PictureOf(source);
   int64_t dx = x, dy = y, cw = w, ch = h, fx = sx, fy = sy;
   if (!ClipBlock(dx, dy, cw, ch, fx, fy, image_->size(), picture.size())) return;
+  // A plain copy from an opaque picture moves whole rows.
+  const bool wholeRows = op == RasterOp::Copy && picture.format() == QImage::Format_RGB32;
   for (int64_t row = 0; row < ch; ++row) {
     const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(fy + row))) + fx;
     auto* to = reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(dy + row))) + dx;
+    if (wholeRows) {
+      std::memcpy(to, from, static_cast<size_t>(cw) * sizeof(QRgb));
+      continue;
+    }
     for (int64_t i = 0; i < cw; ++i) {
       QRgb value = from[i];
       switch (op) {

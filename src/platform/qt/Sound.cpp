@@ -5,12 +5,7 @@
 
 #include "platform/Paths.h"
 #include "platform/qt/QtConvert.h"
-
-#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#endif
+#include "platform/qt/sound/SoundModule.h"
 
 namespace platform::qt {
 
@@ -26,23 +21,34 @@ bool Beep() {
   return false;
 }
 
-#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
-// The effect of the last sound started.
-QPointer<QSoundEffect> current;
+// The sound module's entry, loaded on the first sound from the program's folder (or the build
+// folder, for programs run from elsewhere in it); null where it is missing.  It stays loaded.
+VantorelPlayWaveFileFunction SoundModule() {
+  static const VantorelPlayWaveFileFunction entry = [] {
+    QStringList folders{QCoreApplication::applicationDirPath()};
+#ifdef VANTOREL_SOUND_MODULE_DIR
+    folders << QStringLiteral(VANTOREL_SOUND_MODULE_DIR);
 #endif
+    for (const QString& folder : folders) {
+      QLibrary module(folder + QStringLiteral("/vantorel_sound"));
+      if (auto found = reinterpret_cast<VantorelPlayWaveFileFunction>(module.resolve(VANTOREL_SOUND_ENTRY))) {
+        return found;
+      }
+    }
+    return VantorelPlayWaveFileFunction{};
+  }();
+  return entry;
+}
 
-}  // namespace
-
-bool PlayWaveBytes(std::span<const uint8_t> wave) {
+bool Play(std::span<const uint8_t> wave, bool wait) {
   if (!LooksLikeWave(wave) || !QCoreApplication::instance()) return Beep();
-#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
-  if (QMediaDevices::audioOutputs().isEmpty()) return Beep();
-  // QSoundEffect plays files, so the sound goes to a temporary file in the private temporary
-  // folder first.  Both live until the next sound (or the application's end): the effect loads
-  // and plays asynchronously.
+  const VantorelPlayWaveFileFunction play = SoundModule();
+  if (!play) return Beep();
+  // The module plays files, so the sound goes to a temporary file in the private temporary
+  // folder first.  It lives until the next sound (or the application's end): the sound loads and
+  // plays asynchronously.
   const std::string folder = TempPath();
   if (folder.empty()) return Beep();
-  static QPointer<QSoundEffect> effect;
   static QPointer<QTemporaryFile> file;
   auto* next = new QTemporaryFile(PathToQString(folder) + QStringLiteral("vantorel-sound-XXXXXX.wav"),
                                   QCoreApplication::instance());
@@ -53,45 +59,16 @@ bool PlayWaveBytes(std::span<const uint8_t> wave) {
     return Beep();
   }
   next->close();
-  if (!effect) effect = new QSoundEffect(QCoreApplication::instance());
-  effect->stop();
-  effect->setSource(QUrl::fromLocalFile(next->fileName()));
-  effect->play();
+  const bool playing = play(next->fileName().toUtf8().constData(), wait);
   delete file.data();
   file = next;
-  current = effect;
-  return true;
-#else
-  return Beep();
-#endif
+  return playing || Beep();
 }
 
-bool PlayWaveBytesAndWait(std::span<const uint8_t> wave) {
-  if (!PlayWaveBytes(wave)) return false;
-#ifdef VANTOREL_HAVE_QT_MULTIMEDIA
-  QSoundEffect* effect = current.data();
-  if (!effect) return true;
-  QEventLoop loop;
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  // Loading comes first, then playing: the loop ends when it has stopped playing after starting,
-  // or when loading failed.
-  bool started = effect->isPlaying();
-  QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
-    if (effect->isPlaying()) {
-      started = true;
-    } else if (started) {
-      loop.quit();
-    }
-  });
-  QObject::connect(effect, &QSoundEffect::statusChanged, &loop, [&] {
-    if (effect->status() == QSoundEffect::Error) loop.quit();
-  });
-  limit.start(3000);
-  if (effect->status() != QSoundEffect::Error) loop.exec(QEventLoop::ExcludeUserInputEvents);
-#endif
-  return true;
-}
+}  // namespace
+
+bool PlayWaveBytes(std::span<const uint8_t> wave) { return Play(wave, false); }
+
+bool PlayWaveBytesAndWait(std::span<const uint8_t> wave) { return Play(wave, true); }
 
 }  // namespace platform::qt

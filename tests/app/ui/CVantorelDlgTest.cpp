@@ -58,6 +58,20 @@ TEST(CVantorelDlg, TitleKeepsItsTextCentredAcrossResizes) {
   EXPECT_EQ(dlg.Title().CurrentText(), "sample.spe");
 }
 
+TEST(CVantorelDlg, ShowingAtTheBuiltSizeKeepsThePlotAndAResizeRedrawsIt) {
+  CVantorelDlg dlg;
+  const qint64 built = dlg.SurfaceImage().cacheKey();
+  const QSize size = dlg.SurfaceImage().size();
+  ASSERT_EQ(dlg.ClientArea()->size(), size);
+  dlg.show();  // the first show delivers a resize at the size the plot was drawn for
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dlg.SurfaceImage().cacheKey(), built);
+  dlg.resize(dlg.width() + 40, dlg.height() + 30);
+  QCoreApplication::processEvents();
+  EXPECT_NE(dlg.SurfaceImage().cacheKey(), built);
+  EXPECT_EQ(dlg.SurfaceImage().size(), size + QSize(40, 30));
+}
+
 TEST(CVantorelDlg, RemovesItsHostWhenClosed) {
   {
     CVantorelDlg dlg;

@@ -1,9 +1,11 @@
 #include "platform/qt/Sound.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QtWidgets>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform::qt {
@@ -48,6 +50,43 @@ TEST(Sound, PlayingNeverBlocksOrFailsWithoutADevice) {
   const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0};
   EXPECT_FALSE(PlayWaveBytes(junk));
   EXPECT_FALSE(PlayWaveBytes({}));
+}
+
+// The libraries the test program itself was linked against (its DT_NEEDED entries), as the
+// program's own start-up loads them.
+std::vector<std::string> LinkedLibraries() {
+  std::vector<std::string> names;
+  const char* strings = nullptr;
+  for (const ElfW(Dyn)* d = _DYNAMIC; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(d->d_un.d_ptr);
+  }
+  if (!strings) return names;
+  for (const ElfW(Dyn)* d = _DYNAMIC; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_NEEDED) names.emplace_back(strings + d->d_un.d_val);
+  }
+  return names;
+}
+
+bool Loaded(const std::string& part) {
+  bool found = false;
+  auto visit = [](dl_phdr_info* info, size_t, void* data) {
+    auto* seek = static_cast<std::pair<const std::string*, bool*>*>(data);
+    if (info->dlpi_name && std::string(info->dlpi_name).find(*seek->first) != std::string::npos) *seek->second = true;
+    return 0;
+  };
+  std::pair<const std::string*, bool*> seek{&part, &found};
+  dl_iterate_phdr(visit, &seek);
+  return found;
+}
+
+TEST(Sound, MultimediaLoadsWithTheFirstSoundNotAtStart) {
+  ASSERT_FALSE(LinkedLibraries().empty());
+  for (const std::string& name : LinkedLibraries()) EXPECT_EQ(name.find("Multimedia"), std::string::npos) << name;
+#ifdef VANTOREL_HAVE_SOUND_MODULE
+  PlayWaveBytes(Wave(64));
+  EXPECT_TRUE(Loaded("vantorel_sound"));
+  EXPECT_TRUE(Loaded("Qt6Multimedia"));
+#endif
 }
 
 }  // namespace
