@@ -442,13 +442,13 @@ void InstallModuleRecord(SpectrumRecord& record) {
   if (double* behind = g_LoadedCounts.Span(channels, 100)) std::fill(behind, behind + 100, 0.0);
   std::fill(g_PrimaryCounts + channels + 1, g_PrimaryCounts + channels + 101, 0.0);
 
-  InstallTimes(kSlotOne, record.LiveTime, record.RealTime);
-  g_RecordNeutronTimes[kSlotOne] = record.NeutronTime;
-  g_RecordNeutronCounts[kSlotOne] = record.NeutronCounts;
+  InstallTimes(kSlotOne, FiniteOrZero(record.LiveTime), FiniteOrZero(record.RealTime));
+  g_RecordNeutronTimes[kSlotOne] = FiniteOrZero(record.NeutronTime);
+  g_RecordNeutronCounts[kSlotOne] = FiniteOrZero(record.NeutronCounts);
   const std::string_view description = TextOf(record.Description);
   CopyBounded(g_RecordDescriptions[kSlotOne],
               description.empty() ? std::string_view(kNoDescription) : description);
-  g_NeutronDataPresent = record.NeutronCounts >= 0.0 ? 1 : 0;
+  g_NeutronDataPresent = std::isfinite(record.NeutronCounts) && record.NeutronCounts >= 0.0 ? 1 : 0;
 
   for (ChannelEnergyTable* table : {&g_PrimaryCalibration.table, &g_FileCalibration.table}) {
     table->count = 0;
@@ -456,6 +456,7 @@ void InstallModuleRecord(SpectrumRecord& record) {
   }
   double coeffs[5];
   std::copy(record.CalibCoeffs, record.CalibCoeffs + 5, coeffs);
+  DropNonFiniteCalibration(coeffs);
   std::fill(g_RecordShapeCoeffs, g_RecordShapeCoeffs + 3, 0.0);  // the module gives no peak shape
   if (record.CalibForm == SpectrumRecord::kFullScaleForm && moduleChannels > 0) {
     // E = a + b u + c u^2 + d u^3 with u = (x + 0.5) / N, expanded in the channel x.

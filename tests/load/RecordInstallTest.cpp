@@ -484,3 +484,24 @@ TEST_F(RecordInstall, AModuleRecordGetsItsPlaceholders) {
 }
 
 }  // namespace
+
+TEST_F(RecordInstall, AModuleRecordsNonFiniteNumbersAreTheValuesItLeftOut) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  ModuleFixture module(256);
+  module.record.LiveTime = nan;
+  module.record.RealTime = inf;
+  module.record.NeutronCounts = inf;
+  module.record.NeutronTime = -inf;
+  module.record.CalibCoeffs[0] = 1.0;
+  module.record.CalibCoeffs[2] = nan;
+  InstallModuleRecord(module.record);
+  EXPECT_EQ(g_RecordLiveTimes[1], 0.0);
+  EXPECT_EQ(g_RecordRealTimes[1], 0.0);
+  EXPECT_EQ(g_RecordNeutronCounts[1], 0.0);
+  EXPECT_EQ(g_RecordNeutronTimes[1], 0.0);
+  // One unusable term makes the whole calibration missing, as for the built-in readers.
+  EXPECT_EQ(g_RecordCalibCoeffs.offset[1], 0.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 0.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.x2[1], 0.0);
+}
