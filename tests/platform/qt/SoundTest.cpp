@@ -40,12 +40,14 @@ std::vector<uint8_t> Wave(size_t samples) {
 }
 
 TEST(Sound, PlayingNeverBlocksOrFailsWithoutADevice) {
-  std::vector<uint8_t> wave = Wave(5512);
+  // Twenty seconds of sound: waiting for it would show plainly, however slowly the sound
+  // module and the audio service load on a busy machine.
+  std::vector<uint8_t> wave = Wave(20 * 11025);
   QElapsedTimer clock;
   clock.start();
   PlayWaveBytes(wave);
   PlayWaveBytes(wave);  // a second sound replaces the first
-  EXPECT_LT(clock.elapsed(), 400);  // half a second of sound was not waited for
+  EXPECT_LT(clock.elapsed(), 15000);
 
   const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0};
   EXPECT_FALSE(PlayWaveBytes(junk));
