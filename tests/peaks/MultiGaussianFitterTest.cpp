@@ -218,6 +218,87 @@ TEST(MultiGaussianFitterTest, FlatRegionDropsTheTails) {
   }
 }
 
+TEST(MultiGaussianFitterTest, LinearOnlyFitSolvesHeightsAndBackgroundInOneStep) {
+  const std::vector<double> counts = Spectrum(41, {kFixture1});
+  auto peaks = WorkingArray({kFixture1});
+  FitRegion region{};
+  FitOptions heightsOnly = Options();
+  heightsOnly.fitPositions = heightsOnly.fitCommonWidth = 0;
+  MultiGaussianFitter fitter;
+  ASSERT_EQ(fitter.Fit(0.0, false, false, 1, 41, counts, true, peaks, region, heightsOnly, -1), kFitConverged);
+  EXPECT_NEAR(peaks[0].height, 1000.0, 1e-6);
+  EXPECT_NEAR(region.c0, 50.0, 1e-6);
+  EXPECT_NEAR(region.c1, 0.5, 1e-9);
+  EXPECT_EQ(peaks[0].updateCount, 1);
+  EXPECT_EQ(peaks[0].centroid, 20.3);
+}
+
+TEST(MultiGaussianFitterTest, PlausibilityTestsFlagTheFailingPeak) {
+  // Heights-only fits leave centroids and widths where the case puts them, so each test sees
+  // exactly the peak it is meant to.  Flag 77 marks a peak that was not looked at.
+  struct Case {
+    const char* what;
+    std::vector<FitPeak> peaks;  // centroid, start centroid, height, FWHM, start FWHM, ..., tail
+    double counts0;              // background level; the planted peak is fixture 1 scaled by `scale`
+    double scale;
+    double reference;
+    int status;
+    std::vector<int> flags;
+  };
+  const auto peak = [](double x, double startX, double f, double startF, double t = 1.5) {
+    FitPeak p;
+    p.centroid = x;
+    p.startCentroid = startX;
+    p.height = 500.0;
+    p.fwhm = f;
+    p.startFwhm = startF;
+    p.tail = t;
+    p.flag = 77;
+    return p;
+  };
+  const Case cases[] = {
+      {"plausible", {peak(20.3, 20.3, 6, 6)}, 50, 1.0, 0.0, kFitConverged, {0}},
+      {"too weak", {peak(20.3, 20.3, 6, 6)}, 100, 0.005, 0.0, kFitImplausiblePeak, {kPeakTooWeak}},
+      {"width out of range", {peak(20.3, 20.3, 6, 1.4)}, 50, 1.0, 0.0, kFitImplausiblePeak, {kPeakWidthOutOfRange}},
+      {"outside", {peak(-5, -5, 6, 6)}, 50, 1.0, 0.0, kFitImplausiblePeak, {kPeakOutside}},
+      {"drifted", {peak(20.3, 10.0, 6, 6)}, 50, 1.0, 0.0, kFitImplausiblePeak, {kPeakDrifted}},
+      {"out of order", {peak(25, 25, 6, 6), peak(20.3, 20.3, 6, 6)}, 50, 1.0, 0.0, kFitImplausiblePeak,
+       {kPeakTooClose, 77}},
+      {"background fell, peak widened", {peak(20.3, 20.3, 6, 4)}, 50, 1.0, 1000.0, kFitBackgroundWidened, {77}},
+      {"background fell, short tail", {peak(20.3, 20.3, 6, 6, 0.1)}, 50, 1.0, 1000.0, kFitBackgroundTail, {77}},
+      {"background kept", {peak(20.3, 20.3, 6, 4)}, 50, 1.0, 80.0, kFitConverged, {0}},
+  };
+  FitOptions heightsOnly = Options();
+  heightsOnly.fitPositions = heightsOnly.fitCommonWidth = 0;
+  for (const Case& c : cases) {
+    const PlantedPeak planted{20.3, 1000.0 * c.scale, 6.0};
+    const std::vector<double> counts = Spectrum(41, {planted}, Sampling::kModel, c.counts0, 0.0);
+    std::vector<FitPeak> peaks = c.peaks;
+    FitRegion region{};
+    region.referenceLevel = c.reference;
+    MultiGaussianFitter fitter;
+    const int n = static_cast<int>(peaks.size());
+    EXPECT_EQ(fitter.Fit(0.0, false, false, n, 41, counts, true, peaks, region, heightsOnly, -1), c.status) << c.what;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(peaks[i].flag, c.flags[i]) << c.what << " peak " << i;
+  }
+  // A centroid up to one FWHM outside is accepted when the options allow it.
+  std::vector<FitPeak> peaks = {peak(-5, -5, 6, 6)};
+  FitRegion region{};
+  heightsOnly.outsideFlag = 1;
+  MultiGaussianFitter fitter;
+  fitter.Fit(0.0, false, false, 1, 41, Spectrum(41, {kFixture1}), true, peaks, region, heightsOnly, -1);
+  EXPECT_NE(peaks[0].flag, kPeakOutside);
+}
+
+TEST(MultiGaussianFitterTest, StopsAtTheIterationLimit) {
+  const std::vector<double> counts = Spectrum(41, {kFixture1});
+  auto peaks = WorkingArray({{23.0, 600.0, 9.0}});
+  FitRegion region{50.0, 0.5};
+  MultiGaussianFitter fitter;
+  EXPECT_EQ(fitter.Fit(0.0, false, true, 1, 41, counts, true, peaks, region, Options(), 1), kFitNoConvergence);
+  EXPECT_EQ(peaks[0].updateCount, 1);
+}
+
 TEST(MultiGaussianFitterTest, RecoversThePlantedPeak) {
   // Fixture 1 from the fitter's own shape, started 20 % off in width and height and one channel
   // off in position.
