@@ -184,7 +184,7 @@ void EcefToGeodetic(const double xyz[3], double out[3]) {
   const double x = xyz[0];
   const double y = xyz[1];
   const double z = xyz[2];
-  // 1. On either axis plane: 0, 0, 0 (the design's rule).
+  // 1. On either axis plane: 0, 0, 0.
   if (x == 0.0 || y == 0.0) {
     out[0] = 0.0;
     out[1] = 0.0;
@@ -271,7 +271,7 @@ std::string FormatBitString(int64_t value, int nbits) {
     return std::string();
   }
   const int count = std::min(nbits, 64);
-  // The design's signed mask starting at 2^(nbits-1) and shifted right is, for 1..63 positions,
+  // A signed mask starting at 2^(nbits-1) and shifted right is, for 1..63 positions,
   // the same as testing bits nbits-1 down to 0; an unsigned mask also covers the 64th bit.
   const uint64_t bits = static_cast<uint64_t>(value);
   std::string out;

@@ -16,13 +16,13 @@ inline constexpr int kFitHalfPowerCapacity = 550;
 // Largest number of terms (basis functions) of either fit.
 inline constexpr int kFitMaxTerms = 5;
 
-// |v|.  INT_MIN, whose magnitude has no int, gives INT_MAX (the design's plain negation would
+// |v|.  INT_MIN, whose magnitude has no int, gives INT_MAX (plain negation would
 // overflow).
 int AbsInt(int v);
 
 // xyz: Earth-centred, Earth-fixed metres.  out[0] latitude in degrees, out[1] longitude in
 // degrees from 0 up to 360, out[2] height above the WGS-84 ellipsoid in metres.  A point with
-// x or y exactly 0 gives 0, 0, 0 (as the design has it).
+// x or y exactly 0 gives 0, 0, 0.
 void EcefToGeodetic(const double xyz[3], double out[3]);
 
 // Seconds of the time part of an ISO 8601 duration ("PT1H2M3.5S" gives 3723.5).  Only the text

@@ -24,7 +24,7 @@ bool ExportCalibrationToCalv(const std::string& path);
 // Reads `path`, checks it, and installs its calibration into the spectra that g_CalibrationTarget
 // selects: the coefficients (quartic form when the x^3 or x^4 term is non-zero), the pairs between
 // end entries at -100000 and +100000 keV, or the exact-energy table.  The calibration points are
-// cleared first, undo step 1 is recorded and the previous calibration saved; the primary's
+// cleared first, an undo step of action 1 is recorded and the previous calibration saved; the primary's
 // switched-off-by-hand marks are cleared.
 //
 // Refused, each with a message (caption " Calibration Import Error") and nothing installed: a file

@@ -68,7 +68,7 @@ void FocusPlotKeysIfFree() {
   if (g_SpectrumLoaded == 1 && g_LabelDialogOpen == 0) GetPlotHost().FocusPlotKeys();
 }
 
-// Step 3: another record of the second file.
+// Another record of the second file.
 void ChangeSecondRecord(const std::string& before, const std::string& now) {
   const int oldNumber = LeadingInteger(before);
   int newNumber = LeadingInteger(now);
@@ -102,7 +102,7 @@ void ChangeSecondRecord(const std::string& before, const std::string& now) {
   }
 }
 
-// Step 4.1: what every typed offset or gain does before its value is looked at.
+// What every typed offset or gain does before its value is looked at.
 void PrepareCalibrationEdit() {
   if (g_IdentResultCount > 0 || g_IdentResultsShown == 1) {
     if (g_ShownResultsAnalysis == 1) SetAnalysisButtonText(1032, "Telva's Analysis\n(Needs Update)");
@@ -128,7 +128,7 @@ void StoreTerm(EnergyCalibration::Term term, double value) {
   if (g_CalibrationTarget == 3) g_SecondCalibration.coeffs[term] = value;
 }
 
-// Step 6, energy-search page: the marker energy fills Energy #1, then Energy #2.
+// Energy-search page: the marker energy fills Energy #1, then Energy #2.
 void HandMarkerToEnergySearch() {
   EnergySearchState& search = g_EnergySearch;
   const std::string text = platform::FormatPrintf("%.2f", g_MarkerEnergy);
@@ -151,7 +151,7 @@ void HandMarkerToEnergySearch() {
   UpdateEnergySearchPage();
 }
 
-// Step 6, calibration page: the marker channel becomes a user line unless a found peak lies
+// Calibration page: the marker channel becomes a user line unless a found peak lies
 // within 1.5 channels.  Returns false when the handler ends there.
 bool AddMarkerAsUserLine() {
   const double channel = g_MarkerChannel;
@@ -180,7 +180,7 @@ bool AddMarkerAsUserLine() {
   return true;
 }
 
-// Step 7: a typed offset or gain is in force.
+// A typed offset or gain is in force.
 void SettleManualCalibration() {
   g_RefreshInProgress = 0;
   if (g_FoundPeakCount > 0) g_PlotMarkersStale = 1;

@@ -46,7 +46,7 @@ struct Captions {
   static void Show(const std::string& text) { ShowPlotStatusText(text); }
 };
 
-// Step 2: a slot without a usable calibration gets the file's default.  Returns true when the
+// A slot without a usable calibration gets the file's default.  Returns true when the
 // slot was defaulted.
 bool DefaultSlotCalibration(int s) {
   RecordCalibrationTable& c = g_RecordCalibCoeffs;
@@ -71,7 +71,7 @@ bool DefaultSlotCalibration(int s) {
   return true;
 }
 
-// Step 3: the calibration is not locked, so the record brings its own.
+// The calibration is not locked, so the record brings its own.
 void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted) {
   if (g_DoubleBinCount > 0) {
     if (!(entry == RecordEntry::Next && g_ProgrammaticRecordStep == 1)) {
@@ -122,7 +122,7 @@ bool ShouldSelectDetectorClass(RecordEntry entry) {
   return g_DropShowsRecord == 1;
 }
 
-// Step 11: the record-kind caption.
+// The record-kind caption.
 void ShowRecordKindCaption(Captions& captions, int s) {
   const std::string description = g_RecordDescriptions[s];
   const std::string upper = platform::ToUpper(description);
@@ -151,7 +151,7 @@ void ShowRecordKindCaption(Captions& captions, int s) {
   if (StartsWith(description, "Summed Spectra:")) Captions::Show(" " + description);
 }
 
-// Step 14: the second spectrum is the record just shown.
+// Whether the second spectrum is the record just shown.
 bool SecondIsDuplicate() {
   const int primaryCount = std::clamp(g_PrimaryChannelCount, 0, kPlotValueCapacity);
   const int secondCount = std::clamp(g_SecondChannelCount, 0, kPlotValueCapacity);

@@ -165,7 +165,7 @@ void ApplyAfter(const RecordReaderRow& row, RecordEntry entry, int rememberedCou
 
 enum class ReadOutcome { Done, Failed, Stopped };
 
-// Row 61: the multi-record module.  A failed read still shows a record: empty, in the current
+// The multi-record module, asked after the table's rows.  A failed read still shows a record: empty, in the current
 // calibration.
 ReadOutcome ReadModuleRecord(RecordEntry entry, int record) {
   SpectrumRecord request;
@@ -236,7 +236,7 @@ void InstallEmptyKitRecord() {
   CopyBounded(g_RecordDescriptions[kSlotOne], " (Error Reading this record) ");
 }
 
-// Row 62: the plug-in kit.
+// The plug-in kit, asked last.
 void ReadKitRecord(int record) {
   RecordSources& sources = CurrentRecordSources();
   QSR_File_Data& file = *sources.kitFile;
@@ -251,7 +251,7 @@ void ReadKitRecord(int record) {
   InstallQsrRecord(data);
 }
 
-// Step 7 to 9: every row whose condition holds reads record n into slot 1.
+// Every row whose condition holds reads record n into slot 1.
 ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) {
   for (const RecordReaderRow& row : RecordReaderRows()) {
     if (!row.holds || !row.holds()) continue;

@@ -61,8 +61,8 @@ struct RecordReaderRow {
   bool captionOnTypedPath = true;   // false: K is left out on the typed path
 };
 
-// The table, in the order its rows are tested (by row number; rows 61 and 62, the multi-record
-// module and the plug-in kit, follow it in the code).  It is derived from the built readers'
+// The table, in the order its rows are tested (by row number; the multi-record module and the
+// plug-in kit are asked after it, in the code).  It is derived from the built readers'
 // entries: a reader's row is the `navigation` field of its entry (load/ReaderEntry.h), found by
 // its loaded-by flag and read through its binding.
 const std::vector<RecordReaderRow>& RecordReaderRows();
@@ -71,7 +71,7 @@ std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow
 
 // ---- The module and the plug-in kit ------------------------------------------------------------------
 
-// How rows 61 and 62 reach their sources: the module's request, the kit's record read (file
+// How the multi-record module and the plug-in kit reach their sources: the module's request, the kit's record read (file
 // record, record data, record number), and the kit's client records of the displayed file.
 struct RecordSources {
   std::function<int(SpectrumRecord&)> module;

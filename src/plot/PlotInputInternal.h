@@ -71,7 +71,7 @@ void DrawPressLine(int x);
 // RelinkLabelsToFit and AlignLinesToFit of the left release.
 void RelinkLabelsToFit();
 void AlignLinesToFit();
-// The click of a left release (Part of the release handling).
+// The click of a left release (part of the release handling).
 void LeftClick(int x, int y);
 // The right-click actions of a right release less than 4 pixels from its press; true when the
 // calibration-line case ended the handler.

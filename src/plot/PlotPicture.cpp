@@ -621,7 +621,7 @@ platform::PictureFormat FileFormatOf(int format) {
   }
 }
 
-// Step 33: the live plot re-plotted, with its ROI box and status text.
+// The live plot re-plotted, with its ROI box and status text.
 void ReplotLivePlot(bool roiBox, bool status, const std::string& statusText) {
   // The ROI box drawn again is not reported in the Messages pane a second time.
   const int quiet = std::exchange(g_PictureCopyActive, 1);

@@ -498,7 +498,7 @@ extern int g_ClearSecondOnLoad;
 // 1 while an undo step reloads a file: the calibration question of the load is not asked.
 extern int g_UndoReloading;
 
-// Horizontal and vertical layout scale of the main window (1.0 at the design size, never 0).
+// Horizontal and vertical layout scale of the main window (1.0 at the laid-out size, never 0).
 extern double g_LayoutScaleX;
 
 extern double g_LayoutScaleY;

@@ -5,19 +5,44 @@
 // owner's table is defined after the owner's stores in the same source file: the stores are
 // initialised first, so the table can never disagree with their definitions.  Small stores keep a
 // copy of that value; large tables (over kSnapshotBytes) start empty and are value-initialised in
-// place instead, so no second copy of a large table is kept.
+// place instead, so no second copy of a large table is kept.  A small store that starts as its
+// value-initialised self (most do: zero numbers, empty texts) is reset the same way, so building
+// the tables at start copies and allocates only for the stores that start elsewhere.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 namespace stores {
 
 inline constexpr std::size_t kSnapshotBytes = 1024;
+
+// True when every one of the `count` elements at `first` holds what value-initialisation would
+// put there.  Only a sure answer counts: a type it cannot compare cheaply gives false.
+template <class Element>
+bool StartsValueInitialised(const Element* first, std::size_t count) {
+  if constexpr (std::is_same_v<Element, std::string>) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (!first[i].empty()) return false;
+    return true;
+  } else if constexpr (std::is_trivially_copyable_v<Element> &&
+                       (std::is_scalar_v<Element> || std::is_aggregate_v<Element>)) {
+    // No constructor of its own, so value-initialisation zeroes what nothing else sets.  Static,
+    // so its padding is zero as well; equal bytes mean an equal value.
+    static const Element kValueInitialised{};
+    for (std::size_t i = 0; i < count; ++i)
+      if (std::memcmp(first + i, &kValueInitialised, sizeof(Element)) != 0) return false;
+    return true;
+  } else {
+    return false;
+  }
+}
 
 class ResetEntry {
  public:
@@ -28,18 +53,20 @@ class ResetEntry {
     constexpr std::size_t count = sizeof(T) / sizeof(Element);
     Element* first = reinterpret_cast<Element*>(&store);
     if constexpr (sizeof(T) <= kSnapshotBytes && std::is_copy_assignable_v<Element>) {
-      auto start = std::make_shared<std::vector<Element>>(first, first + count);
-      apply_ = [first, start] {
-        for (std::size_t i = 0; i < count; ++i) first[i] = (*start)[i];
-      };
-    } else {
-      apply_ = [first] {
-        for (std::size_t i = 0; i < count; ++i) {
-          std::destroy_at(first + i);
-          std::construct_at(first + i);
-        }
-      };
+      if (!StartsValueInitialised(first, count)) {
+        auto start = std::make_shared<std::vector<Element>>(first, first + count);
+        apply_ = [first, start] {
+          for (std::size_t i = 0; i < count; ++i) first[i] = (*start)[i];
+        };
+        return;
+      }
     }
+    apply_ = [first] {
+      for (std::size_t i = 0; i < count; ++i) {
+        std::destroy_at(first + i);
+        std::construct_at(first + i);
+      }
+    };
   }
   void Apply() const { apply_(); }
 

@@ -50,7 +50,7 @@ TEST(NumericHelpers, EcefToGeodeticRoundTrip) {
     double lat, lon, h;
     double expectedLon;
   } cases[] = {
-      {45.0, -120.0, 0.0, 240.0},      // the Part's point on the ellipsoid
+      {45.0, -120.0, 0.0, 240.0},      // a point on the ellipsoid
       {-45.0, -120.0, 0.0, 240.0},     // its mirror, z negated
       {51.5, 10.25, 1234.5, 10.25},    // above the surface, eastern longitude
       {-33.9, 151.2, -50.0, 151.2},    // below the surface, southern hemisphere
@@ -70,7 +70,7 @@ TEST(NumericHelpers, EcefToGeodeticRoundTrip) {
 }
 
 TEST(NumericHelpers, EcefToGeodeticSpecialPoints) {
-  // x exactly 0 (or y exactly 0): 0, 0, 0 by the design's rule.
+  // x exactly 0 (or y exactly 0): 0, 0, 0.
   const double onYAxis[3] = {0.0, 6378137.0, 0.0};
   const double onXAxis[3] = {6378137.0, 0.0, 100.0};
   for (const double* p : {onYAxis, onXAxis}) {

@@ -73,7 +73,7 @@ struct SourceRow {
   int mask;
 };
 
-// The built-in calibration lines, as the design lists them.
+// The built-in calibration lines, in their listed order.
 const SourceRow kExpectedRows[] = {
     {"Am-241", 59.542, "Am-241", "59.5 keV", 7},
     {"Bi-207", 76.652, "Bi-207", "X-Rays", 6},

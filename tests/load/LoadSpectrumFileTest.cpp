@@ -214,10 +214,10 @@ TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
 TEST_F(LoadFrontEnd, AFileInAZipViewersFolderIsReadFromACopy) {
   ASSERT_TRUE(platform::CreateFolder(files_ / "Temp"));
   ASSERT_TRUE(platform::CreateFolder(files_ / "Temp/wz1234"));
-  const std::string path = Write("Temp/wz1234/spec.spe", SmallSpe());
+  const std::string path = Write("Temp/wz1234/spectrum.spe", SmallSpe());
   Load(path);
   EXPECT_EQ(g_LoadedByIaeaSpe, 1);
-  EXPECT_STREQ(g_CurrentFileName, "spec.spe");
+  EXPECT_STREQ(g_CurrentFileName, "spectrum.spe");
   const std::string copy = g_CurrentFilePath;
   EXPECT_EQ(copy.rfind(g_ZipCopyFolder, 0), 0u);
   EXPECT_EQ(copy.substr(copy.size() - 7), "(1).spe");

@@ -42,8 +42,8 @@ KindLayout LayoutOf(int kind) {
 CSpecialMessageDlg::CSpecialMessageDlg(QWidget* parent)
     : PromptDialogBase(parent, "", kTemplate, kWidth, kHeight) {
   g_SpecialMessageRemember = 0;
-  for (const ControlSpec& spec : kTemplate) {
-    if (spec.id != kTextId) Controls().Find(spec.id)->hide();
+  for (const ControlSpec& control : kTemplate) {
+    if (control.id != kTextId) Controls().Find(control.id)->hide();
   }
   setWindowTitle(platform::qt::ToQString(g_SpecialMessageTitle));
   Controls().SetText(kTextId, g_SpecialMessageText);

@@ -1,6 +1,6 @@
 // The main window.  It owns the Qt host services for the life of the program, so logic code
 // that asks a question or posts a line reaches this window.  It re-creates the main dialog's
-// template: every control keeps its design id, and logic below the window reaches the controls and
+// template: every control keeps its template id, and logic below the window reaches the controls and
 // the menu commands by id (MainWindowControls), the plot's window surface and scroll bar
 // (PlotHost), the layout (MainWindowFrame) and the tab pages (MainTabs).
 #pragma once
@@ -57,7 +57,7 @@ class CVantorelDlg : public QDialog,
   // The lines the Messages pane on page 1 shows now.
   QListWidget* MessagesList() const;
 
-  // The control with a design id (null for an id the window does not have), the client area
+  // The control with a template id (null for an id the window does not have), the client area
   // the controls sit on, and the window surface the plot draws on.
   QWidget* Control(int id) const { return controls_.Find(id); }
   QWidget* ClientArea() const { return client_; }

@@ -47,21 +47,21 @@ void WidenListToItems(QComboBox* combo) {
   QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
 }
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
-  const QString text = TemplateText(spec.text);
-  switch (spec.kind) {
+QWidget* MakeControl(const ControlSpec& control, QWidget* parent) {
+  const QString text = TemplateText(control.text);
+  switch (control.kind) {
     case ControlKind::Label:
     case ControlKind::CentredLabel: {
       auto* label = new QLabel(text, parent);
       label->setWordWrap(true);
-      label->setAlignment((spec.kind == ControlKind::CentredLabel ? Qt::AlignHCenter : Qt::AlignLeft) |
+      label->setAlignment((control.kind == ControlKind::CentredLabel ? Qt::AlignHCenter : Qt::AlignLeft) |
                           Qt::AlignTop);
       return label;
     }
     case ControlKind::Edit:
     case ControlKind::ReadOnlyEdit: {
       auto* edit = new QLineEdit(text, parent);
-      edit->setReadOnly(spec.kind == ControlKind::ReadOnlyEdit);
+      edit->setReadOnly(control.kind == ControlKind::ReadOnlyEdit);
       return edit;
     }
     case ControlKind::ReadOnlyText: {
@@ -74,7 +74,7 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
     case ControlKind::DefaultButton: {
       auto* button = new QPushButton(text, parent);
       button->setAutoDefault(false);
-      button->setDefault(spec.kind == ControlKind::DefaultButton);
+      button->setDefault(control.kind == ControlKind::DefaultButton);
       return button;
     }
     case ControlKind::Check: return new QCheckBox(text, parent);
@@ -117,16 +117,16 @@ DialogControls::DialogControls(QWidget* parent, const QFont& font)
     : parent_(parent), font_(font), units_(font) {}
 
 void DialogControls::Create(std::span<const ControlSpec> specs) {
-  for (const ControlSpec& spec : specs) Create(spec);
+  for (const ControlSpec& control : specs) Create(control);
 }
 
-QWidget* DialogControls::Create(const ControlSpec& spec) {
-  QWidget* w = MakeControl(spec, parent_);
+QWidget* DialogControls::Create(const ControlSpec& control) {
+  QWidget* w = MakeControl(control, parent_);
   w->setFont(font_);
-  w->setGeometry(units_.Map(spec.x, spec.y, spec.width, spec.height));
-  if (spec.id != 0) {
-    w->setObjectName(QString::number(spec.id));
-    controls_[spec.id] = w;
+  w->setGeometry(units_.Map(control.x, control.y, control.width, control.height));
+  if (control.id != 0) {
+    w->setObjectName(QString::number(control.id));
+    controls_[control.id] = w;
   }
   return w;
 }

@@ -49,7 +49,7 @@ class DialogControls {
 
   // Creates the controls in table order (the order also gives the tab order).
   void Create(std::span<const ControlSpec> specs);
-  QWidget* Create(const ControlSpec& spec);
+  QWidget* Create(const ControlSpec& control);
 
   QWidget* Find(int id) const;
   template <typename T>

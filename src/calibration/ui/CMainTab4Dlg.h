@@ -21,7 +21,7 @@ class CMainTab4Dlg : public MainTabPage, public CalibrationPageView {
   explicit CMainTab4Dlg(QWidget* mainWindow);
   ~CMainTab4Dlg() override;
 
-  // The control with a design id of this page (null for an unknown id).
+  // The control with a template id of this page (null for an unknown id).
   QWidget* Control(int id) const;
   QTreeWidget* PointList() const { return list_; }
   QSlider* Slider() const { return slider_; }

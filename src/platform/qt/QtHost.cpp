@@ -8,11 +8,14 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/Sound.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtProgressWindow.h"
+#include "platform/qt/WindowCaption.h"
 
 namespace platform::qt {
 
@@ -74,27 +77,35 @@ QStringList ToQtFilters(const std::vector<FileFilter>& filters) {
 
 QtHost::QtHost(QWidget* mainWindow) : mainWindow_(mainWindow) {}
 
-int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  QMessageBox box(mainWindow_);
-  box.setWindowTitle(ToQString(caption));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(text));
-  box.setIcon(IconOf(style));
-  if (style & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                                            unsigned style, std::vector<QPushButton*>& buttons) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowTitle(ToQString(caption));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(ToQString(text));
+  box->setIcon(IconOf(style));
+  if (style & MB_TOPMOST) box->setWindowFlag(Qt::WindowStaysOnTopHint);
 
   std::vector<int> answers = ButtonsOf(style);
-  std::vector<QPushButton*> buttons;
-  for (int answer : answers) buttons.push_back(box.addButton(StandardButtonOf(answer)));
+  buttons.clear();
+  for (int answer : answers) buttons.push_back(box->addButton(StandardButtonOf(answer)));
   size_t defaultIndex = (style & MB_DEFMASK) >> 8;
-  box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
+  box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
   int escape = EscapeAnswer(style);
-  box.setEscapeButton(buttons[std::find(answers.begin(), answers.end(), escape) - answers.begin()]);
+  box->setEscapeButton(buttons[std::find(answers.begin(), answers.end(), escape) - answers.begin()]);
+  FitCaption(*box);
+  return box;
+}
 
-  box.exec();
+int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  std::vector<QPushButton*> buttons;
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(mainWindow_, text, caption, style, buttons);
+  box->exec();
+  const std::vector<int> answers = ButtonsOf(style);
   for (size_t i = 0; i < buttons.size(); ++i) {
-    if (box.clickedButton() == buttons[i]) return answers[i];
+    if (box->clickedButton() == buttons[i]) return answers[i];
   }
-  return escape;
+  return EscapeAnswer(style);
 }
 
 void QtHost::MessageBeep(unsigned) { QApplication::beep(); }

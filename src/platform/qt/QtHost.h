@@ -6,9 +6,14 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/HostServices.h"
+
+class QMessageBox;
+class QPushButton;
 
 namespace platform::qt {
 
@@ -52,6 +57,11 @@ class QtHost : public HostServices {
 // The answer a message box gives when it is closed without a button (Escape or the close
 // box): Cancel where the set has one, else the answer that does least (OK, No, Abort).
 int EscapeAnswer(unsigned style);
+
+// The message box MessageBox shows, not yet run: `buttons` gets its buttons in the order of the
+// style's answers.  Its width shows the caption whole.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                                            unsigned style, std::vector<QPushButton*>& buttons);
 
 // A Windows filter list as one Qt filter string: "SPE files" + "*.spe;*.SPE" becomes
 // "SPE files (*.spe *.SPE)", and "*.*" (every file on Windows) becomes "*".

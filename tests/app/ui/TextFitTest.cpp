@@ -1,5 +1,6 @@
 // Every window the program builds, rendered offscreen with the program's fonts: no button, label,
-// check box, group caption, drop-down item or tab title may be cut by its control.
+// check box, group caption, drop-down item or tab title may be cut by its control, and no message
+// box caption by its title bar.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -38,7 +40,10 @@
 #include "calibration/ui/CStoreCalibrationDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "nuclides/ui/CSortListDlg.h"
+#include "platform/HostServices.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/QtHost.h"
+#include "platform/qt/WindowCaption.h"
 #include "stores/AppStores.h"
 
 namespace {
@@ -141,6 +146,15 @@ struct ProgramFonts : ::testing::Test {
   static void SetUpTestSuite() { platform::qt::ConfigureApplication(); }
 };
 
+// A caption is cut when the window is narrower than the caption in the title font plus the
+// title bar's icon and buttons.
+void ExpectWholeCaption(const QWidget* window, const char* name) {
+  const QString caption = window->windowTitle();
+  if (caption.isEmpty()) return;
+  EXPECT_GE(window->width(), platform::qt::CaptionFitWidth(caption)) << name << ": caption \"" << caption.toStdString()
+                                                                     << "\" is cut";
+}
+
 void ExpectNoCutText(QWidget* window, const char* name) {
   window->show();
   QApplication::processEvents();
@@ -213,4 +227,14 @@ TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
       ExpectNoCutText(dialog.get(), name);
     }
   }
+}
+
+TEST_F(ProgramFonts, AMessageBoxShowsItsCaptionWhole) {
+  // A short text with a longer caption: the box is as wide as the caption needs, not the text.
+  std::vector<QPushButton*> buttons;
+  std::unique_ptr<QMessageBox> box =
+      platform::qt::MakeMessageBox(nullptr, "File has 0 (zero) bytes.\nNo Spectra Found.", " Invalid File Warning",
+                                   platform::MB_OK | platform::MB_ICONEXCLAMATION, buttons);
+  ExpectNoCutText(box.get(), "Invalid File Warning");
+  ExpectWholeCaption(box.get(), "Invalid File Warning");
 }
