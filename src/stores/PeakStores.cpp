@@ -19,6 +19,12 @@ int g_SearchRegionCount = 0;
 int g_SearchPeakCount = 0;
 int g_FinderCztMode = 0;
 int g_ContinuumStartChannel = 0;
+FwhmCurve g_FwhmCurve;
+int g_FinderDetectorClass = 0;
+double g_FwhmGuessPercent[kFwhmGuessCount] = {};
+int g_ShowFwhmGuessPlots = 0;
+int g_ShowFwhmPlots = 0;
+FwhmPlotData g_FwhmPlotData;
 int g_FinderPageResultShown = 0;
 double g_FinderPageSummary[2] = {};
 SearchPeak g_FinderPagePeaks[kSearchPeakCapacity];
@@ -55,6 +61,12 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SearchPeakCount),
     stores::ResetEntry(g_FinderCztMode),
     stores::ResetEntry(g_ContinuumStartChannel),
+    stores::ResetEntry(g_FwhmCurve),
+    stores::ResetEntry(g_FinderDetectorClass),
+    stores::ResetEntry(g_FwhmGuessPercent),
+    stores::ResetEntry(g_ShowFwhmGuessPlots),
+    stores::ResetEntry(g_ShowFwhmPlots),
+    stores::ResetEntry(g_FwhmPlotData),
     stores::ResetEntry(g_FinderPageResultShown),
     stores::ResetEntry(g_FinderPageSummary),
     stores::ResetEntry(g_FinderPagePeaks),

@@ -148,6 +148,49 @@ extern int g_FinderCztMode;
 // Lowest channel the automatic search considered.
 extern int g_ContinuumStartChannel;
 
+// The FWHM curve of the displayed spectrum, FWHM(ch) = C0 + C1 sqrt(ch) + C2 ch with FWHM and ch
+// in channels.  The fields are kept highest order first, the order the curve's other users copy
+// it in.
+struct FwhmCurve {
+  double C2 = 0.0;
+  double C1 = 0.0;
+  double C0 = 0.0;
+};
+extern FwhmCurve g_FwhmCurve;
+
+// The detector class the automatic peak finder settled on: 0 NaI decided from the spectrum,
+// 1 NaI, 2 HPGe, 3 LaBr3, 4 CZT.
+extern int g_FinderDetectorClass;
+
+// The finder's FWHM guesses, in percent of the energy, at the reference energies 60, 80, 661,
+// 1461 and 2614 keV in that order.
+inline constexpr int kFwhmGuessCount = 5;
+extern double g_FwhmGuessPercent[kFwhmGuessCount];
+
+// 1: turning the guesses into a curve plots them and pauses.
+extern int g_ShowFwhmGuessPlots;
+
+// 1: the FWHM plot window may be shown; while 0 a request to plot does nothing.
+extern int g_ShowFwhmPlots;
+
+// What the FWHM plot window draws: points with error bars and the curve through them.
+inline constexpr int kFwhmPlotCapacity = 1024;  // MAXDATA_ZPLOT
+struct FwhmPlotData {
+  double C2 = 0.0, C1 = 0.0, C0 = 0.0;  // the curve, copied from g_FwhmCurve
+  double yMax = -1.0;  // -1: taken from the points
+  double yMin = 0.0;
+  double xMax = 0.0;   // channels
+  double xMin = 0.0;
+  double error[kFwhmPlotCapacity] = {};
+  double fwhm[kFwhmPlotCapacity] = {};     // channels
+  double channel[kFwhmPlotCapacity] = {};
+  int count = 0;          // as the caller gave it: may exceed the capacity, which the window refuses
+  double keptYMax = 0.0;  // 0: none; else the Y maximum the next plot keeps
+  int curveFlag = 0;      // 1: draw the curve
+  std::string title;
+};
+extern FwhmPlotData g_FwhmPlotData;
+
 // The result of the peak-finder page's own Find Peaks: shown flag, summary ([0] peaks,
 // [1] regions), peaks, regions, and for each peak the index of its region.
 extern int g_FinderPageResultShown;
