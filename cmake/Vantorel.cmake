@@ -1,11 +1,15 @@
 # Build helpers shared by every subsystem.
 
-# vantorel_logic_library(<target> <folder> [DEPENDS <targets>...])
+# vantorel_logic_library(<target> <folder> [DEPENDS <targets>...] [EXCLUDE <file names>...])
 # A subsystem's plain C++ logic: every .cpp directly in <folder> (its ui/ subfolder holds the
-# Qt dialogs and goes into vantorel_ui instead).  Logic never links Qt.
+# Qt dialogs and goes into vantorel_ui instead), except the files EXCLUDE names.  Logic never
+# links Qt.
 function(vantorel_logic_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  foreach(name IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${folder}/${name}")
+  endforeach()
   if(NOT sources)
     set(sources "${PROJECT_SOURCE_DIR}/src/platform/empty.cpp")
   endif()
