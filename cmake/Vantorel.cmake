@@ -1,11 +1,15 @@
 # Build helpers shared by every subsystem.
 
-# vantorel_logic_library(<target> <folder> [DEPENDS <targets>...])
+# vantorel_logic_library(<target> <folder> [DEPENDS <targets>...] [EXCLUDE <file names>...])
 # A subsystem's plain C++ logic: every .cpp directly in <folder> (its ui/ subfolder holds the
-# Qt dialogs and goes into vantorel_ui instead).  Logic never links Qt.
+# Qt dialogs and goes into vantorel_ui instead), except the files EXCLUDE names.  Logic never
+# links Qt.
 function(vantorel_logic_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  foreach(name IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${folder}/${name}")
+  endforeach()
   if(NOT sources)
     set(sources "${PROJECT_SOURCE_DIR}/src/platform/empty.cpp")
   endif()
@@ -22,7 +26,18 @@ endfunction()
 function(vantorel_embed_file target)
   cmake_parse_arguments(ARG "" "ID;NAME;FILE;FROM_TARGET" "" ${ARGN})
   if(ARG_FROM_TARGET)
-    set(path "$<TARGET_FILE:${ARG_FROM_TARGET}>")
+    # A plain path (the build step's dependency takes no generator expression): the target names
+    # its output folder, prefix and output name.
+    get_target_property(dir ${ARG_FROM_TARGET} LIBRARY_OUTPUT_DIRECTORY)
+    get_target_property(prefix ${ARG_FROM_TARGET} PREFIX)
+    get_target_property(stem ${ARG_FROM_TARGET} OUTPUT_NAME)
+    if(NOT dir OR NOT stem)
+      message(FATAL_ERROR "vantorel_embed_file: ${ARG_FROM_TARGET} needs LIBRARY_OUTPUT_DIRECTORY and OUTPUT_NAME")
+    endif()
+    if(NOT prefix)
+      set(prefix "")
+    endif()
+    set(path "${dir}/${prefix}${stem}${CMAKE_SHARED_LIBRARY_SUFFIX}")
     add_dependencies(${target} ${ARG_FROM_TARGET})
   else()
     get_filename_component(path "${ARG_FILE}" ABSOLUTE)

@@ -21,7 +21,7 @@ namespace {
 constexpr UnpackTarget kTargets[] = {
     // The conversion library: embedded by the conversion library's own build.
     {kMorvilLibraryFileName, 500, "Error 002: FileManager::UnpackMorvil:Null Resource", nullptr,
-     UnpackKind::Library, false},
+     UnpackKind::Library, true},
     // Data library 1, nuclide categories and calibration lines: embedded with the nuclide libraries.
     {"VT_lib1.bin", 503, "Error 035: FileManager::Unpack VT_lib1.bin  :Null Resource", nullptr,
      UnpackKind::Library, false},

@@ -23,6 +23,6 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   EXPECT_EQ(g_CalibrationSourceSummary, CalibrationSourceSummaryText());  // built for combo 1012
   EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(g_StartupFinished, 1);
-  // No embedded file is part of this build yet, so nothing is written.
-  EXPECT_TRUE(platform::ListFolder(folder.Path()).empty());
+  // Of the embedded files only the conversion library is built so far.
+  EXPECT_EQ(platform::ListFolder(folder.Path()), std::vector<std::string>{"MorvilDLL.so"});
 }

@@ -1,0 +1,413 @@
+#include "morvil/IaeaSpe.h"
+
+#include <cmath>
+#include <vector>
+
+#include "morvil/Calibration.h"
+#include "morvil/rtl/IniFile.h"
+#include "morvil/rtl/Rtl.h"
+#include "platform/Numbers.h"
+#include "stores/MorvilStores.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr int kMostSpeTerms = 5;  // what the program's SPE readers take on one calibration line
+
+std::string CountText(float count) {
+  const double value = count;
+  if (std::isfinite(value) && value == std::floor(value)) return FormatFixed(value, 0);
+  return FormatFixed(value, 3);
+}
+
+std::string ReadFlagLine(const char* head, int flag) {
+  return std::string(head) + " read successfully from the original file: " +
+         (flag ? "Yes" : "No (a default value is provided instead)");
+}
+
+// The calibration as written on "$MCA_CAL:" and "$ENER_FIT:": the three classic terms, or up to
+// the last non-zero higher term (exponent form) when there is one.
+std::vector<std::string> CalibrationTerms(const TSpectrum& s) {
+  const double* c = s.EnergyCoefficients;
+  int count = 3;
+  for (int k = 3; k < kMostSpeTerms; ++k) {
+    if (c[k] != 0.0) count = k + 1;
+  }
+  std::vector<std::string> terms = {FormatFixed(c[0], 3), FormatFixed(c[1], 6), FormatFixed(c[2], 12)};
+  for (int k = 3; k < count; ++k) terms.push_back(platform::FormatExponent(c[k], 9, true));
+  return terms;
+}
+
+// The lines of a text file and a cursor over its blank-separated tokens.
+class SpeText {
+ public:
+  explicit SpeText(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
+    lines_ = SplitLines(bytes);
+  }
+  int Count() const { return static_cast<int>(lines_.size()); }
+  const std::string& Line(int i) const { return lines_[i]; }
+  // The first line at or after `from` holding `head`, or -1.
+  int Find(const std::string& head, int from = 0) const {
+    for (int i = std::max(from, 0); i < Count(); ++i) {
+      if (lines_[i].find(head) != std::string::npos) return i;
+    }
+    return -1;
+  }
+  using Tokens = std::vector<std::string>;
+  static Tokens Split(const std::string& line) {
+    Tokens tokens;
+    size_t at = 0;
+    while (at < line.size()) {
+      while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+      const size_t start = at;
+      while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+      if (at > start) tokens.push_back(line.substr(start, at - start));
+    }
+    return tokens;
+  }
+  std::string LineAfter(int head) const { return head + 1 < Count() ? lines_[head + 1] : std::string(); }
+
+  // Tokens from the line after `head` on, across lines.
+  void StartTokens(int line) {
+    line_ = line;
+    column_ = 0;
+  }
+  bool NextToken(std::string& token) {
+    while (line_ < Count()) {
+      const std::string& text = lines_[line_];
+      while (column_ < text.size() && (text[column_] == ' ' || text[column_] == '\t')) ++column_;
+      if (column_ < text.size()) {
+        const size_t start = column_;
+        while (column_ < text.size() && text[column_] != ' ' && text[column_] != '\t') ++column_;
+        token = text.substr(start, column_ - start);
+        return true;
+      }
+      ++line_;
+      column_ = 0;
+    }
+    return false;
+  }
+  // The next token as a number; the token is consumed even when it is not one.
+  bool NextNumber(double& value) {
+    std::string token;
+    return NextToken(token) && TryStrToFloat(token, value);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  int line_ = 0;
+  size_t column_ = 0;
+};
+
+bool MorvilValue(const std::string& line, const char* key, std::string& value) {
+  if (line.find(key) == std::string::npos) return false;
+  const size_t colon = line.find(':');
+  value = TrimText(line.substr(colon + 1));
+  return true;
+}
+
+void ReadMorvilBlock(TSpectrum& s, const SpeText& text) {
+  const int head = text.Find("$MORVIL:");
+  if (head < 0) return;
+  for (int i = head + 1; i < text.Count(); ++i) {
+    const std::string& line = text.Line(i);
+    if (!TrimText(line).empty() && TrimText(line)[0] == '$') break;
+    std::string value;
+    if (MorvilValue(line, "TALMIR Tag character is:", value)) {
+      s.PcfTagChar = value.empty() ? 'N' : value[0];  // a blank tag reads as the default tag
+    } else if (MorvilValue(line, "Error message:", value)) {
+      s.ErrorMessage = value;
+      s.ErrorFlag = value != "None";
+    } else if (MorvilValue(line, "Warning:", value)) {
+      s.WarningText = value;
+      s.WarningPresent = value != "None";
+    } else if (MorvilValue(line, "Information:", value)) {
+      s.InformationText = value;
+      s.InformationPresent = value != "None";
+    } else if (MorvilValue(line, "Neutrons:", value)) {
+      if (value != "not available") {
+        double n = 0.0;
+        s.NeutronsPresent = TryStrToFloat(value, n);
+        if (s.NeutronsPresent) s.NeutronCounts = n;
+      }
+    }
+  }
+}
+
+void ReadTimesAndDate(TSpectrum& s, SpeText& text) {
+  const int date = text.Find("$DATE_MEA:");
+  if (date >= 0) s.DateTimeText = text.LineAfter(date);
+  const int times = text.Find("$MEAS_TIM:");
+  if (times >= 0) {
+    text.StartTokens(times + 1);
+    double value = 0.0;
+    if (text.NextNumber(value)) {
+      s.LiveTime = value;
+      s.LiveTimeRead = 1;
+    }
+    if (text.NextNumber(value)) {
+      s.TrueTime = value;
+      s.TrueTimeRead = 1;
+    }
+  }
+  const int neutrons = text.Find("$NEUTRON_COUNT:");
+  if (neutrons >= 0) {
+    text.StartTokens(neutrons + 1);
+    double value = 0.0;
+    if (text.NextNumber(value)) {
+      s.NeutronCounts = value;
+      s.NeutronsPresent = 1;
+    }
+  }
+}
+
+// The "$DATA:" counts; returns the line after the last count (or -1 without a data section).
+int ReadData(TSpectrum& s, const SpeText& text) {
+  const int head = text.Find("$DATA:");
+  if (head < 0) return -1;
+  int line = head + 2;  // the range line is read and not used
+  int stored = 0;
+  for (; line < text.Count() && stored < kMaxChannels; ++line) {
+    const std::string& l = text.Line(line);
+    if (!l.empty() && l[0] == '$') break;
+    double value = 0.0;
+    if (!TryStrToFloat(l, value)) break;
+    PutCount(s, ++stored, value);
+  }
+  s.ChannelCount = stored;
+  // A count past the record's last channel: the spectrum is longer than can be converted.
+  double extra = 0.0;
+  if (stored == kMaxChannels && line < text.Count() && TryStrToFloat(text.Line(line), extra)) s.ChannelCount = kMaxChannels + 1;
+  return line;
+}
+
+bool ReadMcaCal(TSpectrum& s, SpeText& text) {
+  const int head = text.Find("$MCA_CAL:");
+  if (head < 0) return false;
+  text.StartTokens(head + 1);
+  double k = 0.0;
+  if (!text.NextNumber(k)) return false;
+  if (k >= 1 && k <= kMostSpeTerms && k == std::floor(k)) {
+    for (int i = 0; i < static_cast<int>(k); ++i) {
+      double value = 0.0;
+      if (!text.NextNumber(value)) {
+        s.CalibrationValid = 0;
+        return false;
+      }
+      s.EnergyCoefficients[i] = value;
+    }
+  }
+  s.CalibrationValid = s.EnergyCoefficients[1] > 0.0;
+  return s.CalibrationValid;
+}
+
+bool ReadEnerFit(TSpectrum& s, SpeText& text) {
+  const int head = text.Find("$ENER_FIT:");
+  if (head < 0) return false;
+  text.StartTokens(head + 1);
+  double offset = 0.0, gain = 0.0;
+  if (!text.NextNumber(offset) || !text.NextNumber(gain)) return false;
+  s.EnergyCoefficients[0] = offset;
+  s.EnergyCoefficients[1] = gain;
+  s.CalibrationValid = gain > 0.0;
+  double value = 0.0;
+  s.EnergyCoefficients[2] = text.NextNumber(value) ? value : 0.0;
+  // Higher terms, when the line holds them.
+  for (int k = 3; k < kMostSpeTerms && text.NextNumber(value); ++k) s.EnergyCoefficients[k] = value;
+  return s.CalibrationValid;
+}
+
+bool ReadCalibrationPoints(TSpectrum& s, SpeText& text) {
+  int head = -1;
+  for (int i = 0; i < text.Count() && head < 0; ++i) {
+    if (text.Line(i).find("$ENER_DATA:") != std::string::npos ||
+        text.Line(i).find("$MCA_CAL_DATA:") != std::string::npos)
+      head = i;
+  }
+  if (head < 0) return false;
+  text.StartTokens(head + 1);
+  double announced = 0.0;
+  if (!text.NextNumber(announced)) return false;
+  s.CalibrationPointCount = 0;
+  bool dropped = false;
+  for (double k = 0; k < announced; ++k) {
+    double channel = 0.0, energy = 0.0;
+    if (!text.NextNumber(channel) || !text.NextNumber(energy)) break;
+    if (!PutCalibrationPoint(s, channel, energy)) {
+      dropped = true;
+      break;
+    }
+  }
+  if (dropped) AddWarning(s, "Only the first " + std::to_string(kMaxCalibrationPoints) + " calibration points were read.");
+  FitCalibrationFromPoints(s);
+  s.CalibrationPointCount = 0;
+  return s.CalibrationValid;
+}
+
+void ReadIdentifyParameters(TSpectrum& s, SpeText& text) {
+  const int head = text.Find("$IDENTIFY_PARAMETER:");
+  if (head < 0) return;
+  auto valueAfter = [&](const char* key, double& value) {
+    const int line = text.Find(key, head);
+    if (line < 0) return false;
+    text.StartTokens(line + 1);
+    return text.NextNumber(value);
+  };
+  double gain = 0.0;
+  if (!valueAfter("Energieeichung_Steigung:", gain)) return;
+  s.EnergyCoefficients[1] = gain;
+  s.CalibrationValid = gain > 0.0;
+  double value = 0.0;
+  s.EnergyCoefficients[0] = valueAfter("Energieeichung_Offset:", value) ? value : 0.0;
+  s.EnergyCoefficients[2] = valueAfter("Energieeichung_Quadrat:", value) ? value : 0.0;
+}
+
+// A spectrum longer than the record holds is refused rather than cut.
+bool ChannelCountFits(TSpectrum& s) {
+  if (s.ChannelCount <= kMaxChannels) return true;
+  FailRead(s, "The spectrum has " + std::to_string(s.ChannelCount) + " channels, more than the " +
+                  std::to_string(kMaxChannels) + " that can be converted");
+  return false;
+}
+
+}  // namespace
+
+std::string FormatIaeaSpe(TSpectrum& s) {
+  std::string out;
+  auto line = [&out](const std::string& text) { out += OneLine(text) + "\r\n"; };
+  const std::string title = TrimText(s.Title);
+  line("$SPEC_ID:");
+  line(title.empty() ? "None" : title);
+  line("$MEAS_TIM:");
+  line(FormatFixed(s.LiveTime, 2) + " " + FormatFixed(s.TrueTime, 2));
+  line("$DATE_MEA:");
+  line(s.DateTimeText);
+  line("$DATA:");
+  const int n = std::min<int>(std::max(s.ChannelCount, 0), kMaxChannels);
+  line("1 " + std::to_string(n));
+  for (int k = 1; k <= n; ++k) line(CountText(s.Counts[k]));
+  if (!s.SampleDescription.empty()) {
+    line("$SAMPLE_DESCRIPTION:");
+    line(s.SampleDescription);
+  }
+  if (s.CalibrationValid) {
+    const std::vector<std::string> terms = CalibrationTerms(s);
+    std::string joined;
+    for (const std::string& t : terms) joined += (joined.empty() ? "" : " ") + t;
+    line("$MCA_CAL:");
+    line(std::to_string(terms.size()));
+    line(joined);
+    line("$ENER_FIT:");
+    line(joined);
+    line("$MCA_CAL_DATA:");
+    line("3");
+    for (double share : {0.25, 0.5, 0.75}) {
+      const int64_t channel = RoundEven(n * share);
+      const int64_t energy = RoundEven(ChnToEgy(s, static_cast<double>(channel)));
+      line(std::to_string(channel) + " " + std::to_string(energy));
+    }
+  }
+  line("$MORVIL:");
+  line("Parent file specification: " + s.InputPath);
+  line(std::string("Successful read of spectrum: ") + (s.ReadOk ? "Yes" : "No"));
+  line("Error message: " + (s.ErrorFlag ? s.ErrorMessage : std::string("None")));
+  line("Warning: " + (s.WarningPresent ? s.WarningText : std::string("None")));
+  line("Information: " + (s.InformationPresent ? s.InformationText : std::string("None")));
+  line("Neutrons: " + (s.NeutronsPresent ? std::to_string(RoundEven(s.NeutronCounts)) : std::string("not available")));
+  line("Number of spectral records in the parent file: " + std::to_string(s.RecordCount));
+  line("Record number of this spectrum in the parent file: " + std::to_string(s.RecordNumber));
+  line(ReadFlagLine("Date and time of acquisition", s.DateTimeRead));
+  line(ReadFlagLine("Live time", s.LiveTimeRead));
+  line(ReadFlagLine("True time", s.TrueTimeRead));
+  line(std::string("TALMIR Tag character is: ") + s.PcfTagChar);
+  line(std::string("Version: ") + kVersion);
+  line("Parent file type: " + s.ParentFileType);
+  return out;
+}
+
+void WriteIaeaSpe(TSpectrum& s) {
+  const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
+  SaveFileReplacing(s.OutputPath, FormatIaeaSpe(s), input);
+}
+
+void SplitTitle(TSpectrum& s) {
+  const size_t close = s.Title.find(']');
+  if (close == std::string::npos || close + 1 >= s.Title.size()) return;
+  if (s.Title.find('[') < close) return;
+  s.SampleDescription = s.Title.substr(close + 1);
+  s.Title = s.Title.substr(0, close);
+}
+
+void ReadIaeaSpe(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    SpeText text(s.InputPath);
+    const int id = text.Find("$SPEC_ID:");
+    if (id >= 0) s.Title = text.LineAfter(id);
+    ReadMorvilBlock(s, text);
+    ReadTimesAndDate(s, text);
+    ReadData(s, text);
+    if (!ChannelCountFits(s)) return;
+    const int description = text.Find("$SAMPLE_DESCRIPTION:");
+    if (description >= 0) s.SampleDescription = text.LineAfter(description);
+    SplitTitle(s);
+    if (!ReadMcaCal(s, text) && !ReadEnerFit(s, text) && !ReadCalibrationPoints(s, text)) {
+      ReadIdentifyParameters(s, text);
+    }
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+    s.ParentFileType = "IAEA SPE";
+  } catch (const std::exception&) {
+    FailRead(s, "Error reading the Iaea SPE spectrum file");
+  }
+}
+
+void ReadMiniMca166Spe(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    SpeText text(s.InputPath);
+    ReadTimesAndDate(s, text);
+    const int dataEnd = ReadData(s, text);
+    if (!ChannelCountFits(s)) return;
+    const int head = text.Find("$ENER_TABLE:", std::max(dataEnd, 0));
+    if (head >= 0) {
+      try {
+        text.StartTokens(head + 1);
+        double announced = 0.0;
+        if (!text.NextNumber(announced) || announced != std::floor(announced) || announced < 0 || announced > 1e9)
+          throw MorvilError("Bad energy table");
+        s.ChannelCount = static_cast<int32_t>(announced);
+        s.SplinePointCount = 0;
+        bool dropped = false;
+        for (int line = head + 2; line < text.Count() && s.SplinePointCount + (dropped ? 1 : 0) < announced; ++line) {
+          SpeText::Tokens tokens = SpeText::Split(text.Line(line));
+          double channel = 0.0, energy = 0.0;
+          if (tokens.size() < 2 || !TryStrToFloat(tokens[0], channel) || !TryStrToFloat(tokens[1], energy)) continue;
+          if (!PutSplinePoint(s, channel + 0.5, energy)) {
+            dropped = true;
+            break;
+          }
+        }
+        if (dropped)
+          AddWarning(s, "Only the first " + std::to_string(kMaxSplinePoints) + " entries of the energy table were read.");
+        SetupSpline(g_SplineChannels, g_SplineEnergies, g_SplineSecondDerivatives, s.SplinePointCount);
+        s.CalibrationValid = s.SplinePointCount > 0;
+        s.EnergyTableCalibration = 1;
+        if (s.SplinePointCount > 0) g_TableMaxEnergy = g_SplineEnergies[s.SplinePointCount];
+      } catch (const MorvilError&) {
+        s.CalibrationValid = 0;
+      }
+    }
+    if (!ChannelCountFits(s)) return;
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+    s.ParentFileType = "IAEA SPE miniMCA166";
+  } catch (const std::exception&) {
+    FailRead(s, "Error reading the Iaea SPE miniMCA166 spectrum file");
+  }
+}
+
+}  // namespace morvil

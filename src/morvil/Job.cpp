@@ -1,0 +1,226 @@
+#include "morvil/Job.h"
+
+#include <cmath>
+
+#include "morvil/ReadDispatch.h"
+#include "morvil/Settings.h"
+#include "morvil/WriteDispatch.h"
+#include "morvil/rtl/IniFile.h"
+#include "morvil/rtl/Rtl.h"
+#include "stores/MorvilStores.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr const char* kNone = "None";
+constexpr const char* kNoErrorsFound = "No errors found";
+
+struct TypeKey {
+  const char* shortKey;  // compared in upper case; nullptr when the format has none
+  const char* longKey;   // compared exactly
+  const char* caption;
+};
+
+constexpr TypeKey kTypeKeys[] = {
+    {"CHN", "OrtecChn", "ORTEC CHN (*.chn)"},
+    {"SPE", "IaeaSpe", kCaptionIaeaSpe},
+    {"PCF", "TalmirPcf", "TALMIR PCF (*.pcf)"},
+    {"N42", "N42Xml", "N42 XML (*.n42)"},
+    {"GR130", "Gr130Dat", "GR-130 DAT (*.dat)"},
+    {"GR135", "Gr135Dat", "GR-135 DAT (*.dat)"},
+    {"TARGETSPC", "IdentiFinderSpc", "IdentiFinder SPC (*.spc)"},
+    {nullptr, "TalmirAsc", "TALMIR ASC (*.asc)"},
+    {nullptr, "ChnTabVal", "Channel-tab-value (*.txt)"},
+    {nullptr, "ExcelCsv", "Excel CSV (*.csv)"},
+    {nullptr, "MorvilXml", "Morvil XML (*.mvx)"},
+    {nullptr, "DetectiveExSpc", "DetectiveEX SPC (*.spc)"},
+    {nullptr, "TessanSp", "Tessan SP (*.sp)"},
+    {nullptr, "AccuspecDat", "Accuspec DAT (*.dat)"},
+};
+
+bool IsCaption(const std::string& text) {
+  for (const TypeKey& key : kTypeKeys) {
+    if (text == key.caption) return true;
+  }
+  return false;
+}
+
+std::string ReadFlag(int flag) { return flag ? "Yes" : "No (a default value is provided instead)"; }
+
+class Job {
+ public:
+  explicit Job(const std::string& section) : section_(section), ini_(g_WorkFolder + kJobFileName) {}
+
+  void Run();
+
+ private:
+  void Answer(const std::string& key, const std::string& value) { ini_.WriteString(kAnswerSection, key, value); }
+  std::string ChooseCaption();
+  // Reads record `s.RecordNumber` and applies the output's channel rules; false when the job ends.
+  bool ReadRecord();
+  void WriteAnswers();
+
+  std::string section_;
+  IniFile ini_;
+  std::string pending_ = kNoErrorsFound;
+  std::string caption_;
+  TSpectrum& s_ = g_ConversionSpectrum;
+};
+
+std::string Job::ChooseCaption() {
+  std::string type = g_SaveAsFileType;
+  const std::string& output = s_.OutputPath;
+  if (type == kNone && output != kNone) {
+    const std::string ext = UpperCase(ExtractFileExt(output));
+    const char* byExtension[][2] = {{".CHN", "CHN"}, {".SPE", "SPE"}, {".PCF", "PCF"},
+                                    {".N42", "N42"}, {".DAT", "GR130"}, {".SPC", "TARGETSPC"}};
+    type = kCaptionIaeaSpe;
+    bool known = false;
+    for (const auto& row : byExtension) {
+      if (ext == row[0]) {
+        type = CaptionForTypeKey(row[1]);
+        known = true;
+      }
+    }
+    if (!known) {
+      pending_ = "SaveAsFileType was not given and SaveAsFileSpec file extension was neither PCF, SPE, nor CHN. "
+                 "Defaulted to IaeaSpe";
+      Answer("ErrorMessage", pending_);
+    }
+  } else if (type != kNone && output != kNone) {
+    const std::string mapped = CaptionForTypeKey(type);
+    if (!mapped.empty()) type = mapped;
+  }
+  if (type != kNone && !IsCaption(type)) {
+    type = kCaptionIaeaSpe;
+    pending_ = "SaveAsFileType was specified but not recognized. Defaulted to IaeaSpe.";
+    Answer("ErrorMessage", pending_);
+  }
+  return type;
+}
+
+bool Job::ReadRecord() {
+  try {
+    ReadAnySpectrumFile(s_);
+  } catch (const std::exception&) {
+    Answer("ErrorMessage", "Could not open file " + s_.InputPath);
+    return false;
+  }
+  if (caption_ == "GR-130 DAT (*.dat)" && s_.ChannelCount == 1024) caption_ = "GR-135 DAT (*.dat)";
+  if (caption_ == "GR-130 DAT (*.dat)" && s_.ChannelCount != 256) {
+    Answer("ErrorMessage", "GR-130 must have 256 channels of data only.");
+    return false;
+  }
+  if (caption_ == "IdentiFinder SPC (*.spc)" && s_.ChannelCount != 1024) {
+    Answer("ErrorMessage", "IdentiFINDER spectra must have 1024 channels of data only.");
+    return false;
+  }
+  if (!s_.ReadOk) {
+    Answer("ErrorMessage", "Could not read Record " + std::to_string(s_.RecordNumber) + " of " + s_.InputPath);
+    Answer("Version", kVersion);
+    return false;
+  }
+  return true;
+}
+
+void Job::Run() {
+  ini_.EraseSection(kAnswerSection);
+  ini_.EraseSection("NonlinearCorrections");
+  s_.InputPath = ini_.ReadString(section_, "OpenFileSpec", kNone);
+  s_.OriginalInputPath.clear();
+  if (s_.InputPath == kNone) {
+    Answer("ErrorMessage", "Either MorvilDll.ini was not found or OpenFileSpec was not specified");
+    return;
+  }
+  if (!FileExists(s_.InputPath)) {
+    Answer("ErrorMessage", s_.InputPath + " was not found");
+    return;
+  }
+  const std::string record = TrimText(ini_.ReadString(section_, "RecordNumber", kNone));
+  const bool all = UpperCase(record) == "ALL";
+  const int requested = all ? 1 : StrToIntDef(record, 1);
+  s_.RecordNumber = requested;
+  s_.PcfSaveRecordNumber = ini_.ReadInteger(section_, "PcfRecordNumber", 0);
+  const std::string tag = ini_.ReadString(section_, "PcfTagChar", "N");
+  s_.PcfTagChar = tag.empty() ? 'N' : tag[0];
+  s_.OutputPath = ini_.ReadString(section_, "SaveAsFileSpec", kNone);
+  g_SaveAsFileType = ini_.ReadString(section_, "SaveAsFileType", kNone);
+  caption_ = ChooseCaption();
+
+  if (!all) {
+    if (!ReadRecord()) return;
+    std::string output = s_.OutputPath;
+    if (output == kNone) {
+      output = ChangeFileExt(s_.InputPath, ".spe");
+      caption_ = kCaptionIaeaSpe;
+      MakeRecordOutputName(output, s_.RecordCount, s_.RecordNumber);
+    }
+    SaveSpectrumInFormat(caption_, output, s_, pending_);
+  } else {
+    const std::string requestedOutput = s_.OutputPath;
+    // Ends after the last record, a failed read, or the highest record number a job reads, even
+    // when a reader reports no records at all.
+    for (int number = 1; number <= kMaxJobRecords; ++number) {
+      s_.RecordNumber = number;
+      if (!ReadRecord()) return;
+      std::string output = requestedOutput;
+      std::string caption = caption_;
+      if (output == kNone) {
+        output = ChangeFileExt(s_.InputPath, ".spe");
+        caption = kCaptionIaeaSpe;
+      }
+      // A one-record format would keep only the last record: each record gets its own file.
+      if (!KeepsEveryRecord(caption)) MakeRecordOutputName(output, s_.RecordCount, number);
+      SaveSpectrumInFormat(caption, output, s_, pending_);
+      if (number >= s_.RecordCount) break;
+    }
+  }
+  if (!all && s_.RecordCount < requested) {
+    pending_ = "Requested record number " + std::to_string(requested) + " exceeded the number of records " +
+               std::to_string(s_.RecordCount) + ". Last record was read instead.";
+    s_.RecordNumber = s_.RecordCount;
+  }
+  WriteAnswers();
+}
+
+void Job::WriteAnswers() {
+  const std::string suffix = " read successfully from the original file";
+  Answer("ErrorMessage", pending_);
+  Answer("Parent file specification", s_.InputPath);
+  Answer("Successful read of spectrum", s_.ReadOk ? "Yes" : "No");
+  Answer("Warning", s_.WarningPresent ? s_.WarningText : kNone);
+  Answer("Information", s_.InformationPresent ? s_.InformationText : kNone);
+  Answer("Neutrons", s_.NeutronsPresent ? std::to_string(RoundEven(s_.NeutronCounts)) : "not available");
+  Answer("Number of spectral records in the parent file", std::to_string(s_.RecordCount));
+  Answer("Record number of this spectrum in the parent file", std::to_string(s_.RecordNumber));
+  Answer("Date and time of acquisition" + suffix, ReadFlag(s_.DateTimeRead));
+  Answer("Live time" + suffix, ReadFlag(s_.LiveTimeRead));
+  Answer("True time" + suffix, ReadFlag(s_.TrueTimeRead));
+  Answer("SerialNumber", s_.SerialNumberPresent ? s_.SerialNumber : "not available");
+  Answer("TALMIR Tag character", std::string(1, s_.PcfTagChar));
+  Answer("TALMIR PCF Record Number for Saving", std::to_string(s_.PcfSaveRecordNumber));
+  Answer("Version", kVersion);
+  Answer("SaveAsFileSpec", s_.OutputPath);
+}
+
+}  // namespace
+
+std::string CaptionForTypeKey(const std::string& key) {
+  for (const TypeKey& row : kTypeKeys) {
+    if ((row.shortKey && UpperCase(key) == row.shortKey) || key == row.longKey) return row.caption;
+  }
+  return {};
+}
+
+void RunConversionJob(const std::string& section) {
+  if (g_SpecialPathSet) {
+    g_WorkFolder = g_SpecialPath;
+  } else {
+    ChooseWorkFolder();
+  }
+  SetDefaultSettings();
+  Job(section).Run();
+}
+
+}  // namespace morvil

@@ -1,0 +1,304 @@
+#include "morvil/ReadDispatch.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "morvil/IaeaSpe.h"
+#include "morvil/Messages.h"
+#include "morvil/rtl/Rtl.h"
+#include "platform/ByteFields.h"
+#include "stores/MorvilStores.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr size_t kSmallestFile = 512;
+constexpr size_t kProbeBytes = 4096;
+
+bool HasCnfBlocks(const std::string& bytes) {
+  bool kinds[3] = {false, false, false};
+  for (size_t at = 0; at + 1 < bytes.size(); at += 512) {
+    if (bytes[at + 1] != 0x20) continue;
+    if (bytes[at] == 1) kinds[0] = true;
+    if (bytes[at] == 0) kinds[1] = true;
+    if (bytes[at] == 5) kinds[2] = true;
+  }
+  return kinds[0] && kinds[1] && kinds[2];
+}
+
+bool Before(int a, int b) { return a > 0 && a < b; }
+
+// The signature tests, one per row of the table below.
+bool IsIaeaSpe(const FileProbe& p) { return p.text && p.Pos("$DATA:") > 0 && p.Pos("$MCA_166_ID:") == 0; }
+bool IsMiniMca166(const FileProbe& p) { return p.Pos("$MCA_166_ID:") > 0; }
+bool Tk3(const FileProbe& p) { return p.text && Before(p.Pos("INDEX"), p.Pos("COUNTS")) && p.Pos("COUNTS") < p.Pos("RESULTS"); }
+
+const DispatchTables kTables{
+    {
+        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, nullptr},
+        {"ReadTracsMps", [](const FileProbe& p) { return p.extension == ".MPS"; }, nullptr},
+        {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, nullptr},
+        {"ReadIdentiFinderSpcText",
+         [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
+         nullptr},
+        {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
+        {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
+        {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
+        {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
+        {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, nullptr},
+        {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
+        {"ReadTk3Text", Tk3, nullptr},
+        {"ReadPalmCztText",
+         [](const FileProbe& p) {
+           return p.text && !Tk3(p) && Before(p.Pos("OFFSET"), p.Pos("SLOPE")) && p.Pos("SLOPE") < p.Pos("CURVATURE");
+         },
+         nullptr},
+        {"ReadPdr78",
+         [](const FileProbe& p) { return Before(p.Pos("["), p.Pos("Neu:")) && p.Pos("Neu:") < p.Pos("DD"); }, nullptr},
+        {"ReadIcs4000Csv", [](const FileProbe& p) { return p.text && p.Pos("CZTCorrection:") > 0; }, nullptr},
+        {"ReadPagerXText",
+         [](const FileProbe& p) {
+           return p.text && (p.Pos("PAGER-X") > 0 || ((p.Pos("=20") > 0 || p.Pos("STE") > 0) &&
+                                                      (p.Pos("SRC LT=") > 0 || p.Pos("BKG LT=") > 0)));
+         },
+         nullptr},
+        {"ReadPolarisText", [](const FileProbe& p) { return p.text && p.Pos("WAVES") > 0 && p.Pos("BEGIN") > 0; }, nullptr},
+        {"ReadAmptekMca", [](const FileProbe& p) { return p.text && p.Pos("<<PMCA SPECTRUM>>") > 0; }, nullptr},
+        {"ReadDavidsonText", [](const FileProbe& p) { return p.text && p.Pos("STABILIZER") > 0; }, nullptr},
+        {"ReadBertholdText", [](const FileProbe& p) { return p.text && p.Pos("Berthold") > 0; }, nullptr},
+        {"ReadPfpaBinary",
+         [](const FileProbe& p) {
+           return !p.text && (p.d0 == 0xA5A5A5A5u || p.d0 == 0xA6A6A6A6u || p.d0 == 0xA7A7A7A7u);
+         },
+         nullptr},
+        {"ReadAramXml", [](const FileProbe& p) { return p.text && p.Pos("monitor_type=\"ARAM\"") > 0; }, nullptr},
+        {"ReadAptecFile",
+         [](const FileProbe& p) { return !p.text && (p.Pos("VERSION6.3") > 0 || p.Pos("VERSION4.3") > 0); }, nullptr},
+        {"ReadNucSafeXml", [](const FileProbe& p) { return p.text && p.Pos("NucSafeDat") > 0; }, nullptr},
+        {"ReadBtiText", [](const FileProbe& p) { return p.text && Before(p.Pos("BTI"), 30); }, nullptr},
+        {"ReadPhdText",
+         [](const FileProbe& p) {
+           return p.text && Before(p.Pos("BEGIN"), p.Pos("MSG_TYPE")) && p.Pos("MSG_TYPE") < p.Pos("MSG_ID") &&
+                  p.Pos("MSG_ID") < p.Pos("DATA_TYPE");
+         },
+         nullptr},
+        {"ReadMiniradiacXml",
+         [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, nullptr},
+        {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, nullptr},
+        {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
+        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, nullptr},
+        {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, nullptr},
+        {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, nullptr},
+        {"ReadPgtAsc",
+         [](const FileProbe& p) {
+           return p.Pos("Channel     Contents") > 0 && p.Pos("A =") > 0 && p.Pos("B =") > 0 && p.Pos("C =") > 0;
+         },
+         nullptr},
+    },
+    {
+        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
+        {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, nullptr},
+        {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, nullptr},
+        {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, nullptr},
+        {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
+        {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
+         nullptr},
+        {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
+         nullptr},
+        {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, nullptr},
+        {"ReadQccAns", [](const FileProbe& p) { return !p.text && p.extension == ".ANS"; }, nullptr},
+        {"ReadOrtecChn",
+         [](const FileProbe& p) {
+           return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == -1;
+         },
+         nullptr},
+        {"ReadOrtecSpc",
+         [](const FileProbe& p) {
+           return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == 1;
+         },
+         nullptr},
+        {"ReadMkcAspect",
+         [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, nullptr},
+    },
+    {
+        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadTk2Text", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadRangerTxt", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadUnknownText", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadQccAns", [](const FileProbe& p) { return !p.text; }, nullptr},
+    },
+};
+
+// Runs the rows whose test passed, in order, while nothing has read the file.
+void RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe) {
+  for (const ReaderRow& row : rows) {
+    if (s.ReadOk || !row.reader || !row.test(probe)) continue;
+    // A reader sets only the channels it reports: none may show an earlier reader's counts.
+    std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+    row.reader(s);
+  }
+}
+
+// A private folder of the job's work folder holding the repaired copy of one input; removed,
+// copy and all, when the read is over.
+class RepairedCopy {
+ public:
+  ~RepairedCopy() {
+    if (!path_.empty()) std::remove(path_.c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
+  }
+  // Writes `bytes` under the input's own name with its modification time; "" on failure.
+  std::string Make(const std::string& input, const std::string& bytes) {
+    std::string pattern = g_WorkFolder + "repair.XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    folder_ = pattern;
+    path_ = folder_ + "/" + ExtractFileName(input);
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    if (!f) return {};
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !ok) return {};
+    SetFileDateTimeFrom(path_, input);
+    return path_;
+  }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+// The text repairs: "=0A=" removed, lone line ends made CR LF.  "" when nothing needs mending.
+std::string RepairedText(const FileProbe& p) {
+  std::string bytes = p.bytes;
+  bool changed = false;
+  if (p.Pos("=0A=") > 0) {
+    std::string out;
+    for (size_t at = 0; at < bytes.size();) {
+      if (bytes.compare(at, 4, "=0A=") == 0) {
+        at += 4;
+      } else {
+        out += bytes[at++];
+      }
+    }
+    bytes.swap(out);
+    changed = true;
+  }
+  if ((p.lineFeeds > 0) != (p.carriageReturns > 0)) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+      if (c == '\r' || c == '\n') {
+        out += "\r\n";
+      } else {
+        out += c;
+      }
+    }
+    bytes.swap(out);
+    changed = true;
+  }
+  return changed ? bytes : std::string();
+}
+
+}  // namespace
+
+int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
+
+FileProbe ProbeFile(std::string bytes, const std::string& path) {
+  FileProbe p;
+  p.bytes = std::move(bytes);
+  const platform::ByteFields fields(p.bytes);
+  fields.ReadLE(0, p.w0);
+  fields.ReadLE(2, p.w1);
+  fields.ReadLE(24, p.w24);
+  fields.ReadLE(82, p.w82);
+  fields.ReadLE(0, p.d0);
+  p.extension = UpperCase(ExtractFileExt(TrimText(path)));
+  int nonBlank = 0, printable = 0;
+  const size_t n = std::min(p.bytes.size(), kProbeBytes);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p.bytes[i]);
+    const bool blank = c == '\t' || c == '\n' || c == '\r' || c == ' ';
+    if (!blank) ++nonBlank;
+    if (c >= '!' && c <= '~') ++printable;
+    if (c == '\n') ++p.lineFeeds;
+    if (c == '\r') ++p.carriageReturns;
+    if (blank || (c >= ' ' && c <= '~')) p.probeText += static_cast<char>(c);
+  }
+  // Only blanks and line ends is no text: there is nothing in it to read.
+  p.text = nonBlank > 0 && static_cast<double>(printable) / nonBlank > 0.97;
+  return p;
+}
+
+const DispatchTables& BuiltInTables() { return kTables; }
+
+void ReadAnySpectrumFile(TSpectrum& s) { ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables); }
+
+void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
+  s.ReadOk = 0;
+  const std::string userPath = s.InputPath;
+  std::string bytes;
+  if (!ReadWholeFile(userPath, bytes)) throw MorvilError("Cannot open file " + userPath);
+  if (bytes.size() < kSmallestFile) return;
+  // The CNF reader is not built: a CNF file goes on through the table and its last tries.
+  (void)HasCnfBlocks(bytes);
+  FileProbe probe = ProbeFile(std::move(bytes), userPath);
+
+  RepairedCopy copy;
+  if (probe.text) {
+    const std::string repaired = RepairedText(probe);
+    if (!repaired.empty()) {
+      const std::string path = copy.Make(userPath, repaired);
+      if (!path.empty()) s.InputPath = path;
+    }
+  }
+  s.Sam940Source = probe.text && probe.Pos("SAM940") > 0;
+  s.AspHelperNeeded = probe.text && probe.Pos("N42InstrumentData") > 0 && probe.Pos("DNDORadiationMeasurement") > 0 &&
+                      userPath.find("SumSpectraAtSea") == std::string::npos;
+  const std::string keepOriginal = s.OriginalInputPath;
+  s.OriginalInputPath = userPath;
+  // The outside converter of these files cannot run here: they are left to the program.
+  if (!s.AspHelperNeeded) {
+    probe.bytes.clear();
+    RunRows(s, tables.signatures, probe);
+    RunRows(s, tables.fallbacks, probe);
+    RunRows(s, tables.lastTries, probe);
+  }
+  s.InputPath = userPath;
+  s.OriginalInputPath = keepOriginal;
+  s.InputFileName = ExtractFileName(userPath);
+
+  if (s.RecordCount == 0) {
+    s.InformationText = "No spectrum data records were found in this file";
+    s.InformationPresent = 1;
+  }
+  if (!s.ReadOk) {
+    s.ErrorFlag = 1;
+    s.ErrorMessage = "The file format could not be automatically determined";
+  }
+  if (g_DiagnosticMode) {
+    const std::string message = ProvenanceCheck(s);
+    if (!message.empty()) ShowMessage(message);
+  }
+}
+
+std::string ProvenanceCheck(const TSpectrum& s) {
+  if (s.ChannelCount != 4096) return {};
+  const float* p = kProvenancePattern;
+  for (int first = kProvenanceWindowFirst; first < kProvenanceWindowFirst + kProvenanceWindowLength; ++first) {
+    const float* c = s.Counts + first;
+    if (first + 3 > kMaxChannels || c[0] != p[0] || c[3] != p[3]) continue;
+    if (c[1] == p[1] && c[2] == p[2]) return "This likely Cernfp.cnf file was converted by Morvil and not by Kto";
+    if (c[1] == p[2] && c[2] == p[1])
+      return "This likely Cernfp.cnf file was either not converted with Morvil or it was converted by Kto";
+  }
+  return {};
+}
+
+}  // namespace morvil

@@ -1,0 +1,26 @@
+// The writing dispatch: linearises non-polynomial energy scales, then hands the record to the
+// writer of the chosen format caption.
+#pragma once
+
+#include <string>
+
+#include "morvil/Spectrum.h"
+
+namespace morvil {
+
+inline constexpr const char* kCaptionIaeaSpe = "IAEA SPE (*.spe)";
+
+// Writes `s` as `caption` at `path` (its extension replaced by the format's).  A failure, or a
+// caption no writer handles, replaces `pendingError` with "Could not save to file " + the path.
+void SaveSpectrumInFormat(const std::string& caption, const std::string& path, TSpectrum& s,
+                          std::string& pendingError);
+void RebinToLinear(TSpectrum& s, int channels, double maxEnergy);
+// "a.spe", record 7 of several -> "a-007.spe"; unchanged for a one-record file.
+void MakeRecordOutputName(std::string& path, int recordCount, int recordNumber);
+// Runs one writer; MorvilError when it raised one or reported a problem in the record's error
+// fields.
+void RunWriter(void (*writer)(TSpectrum&), TSpectrum& s);
+// Whether the format of `caption` keeps every record of a file in one output file.
+bool KeepsEveryRecord(const std::string& caption);
+
+}  // namespace morvil

@@ -1,0 +1,129 @@
+#include "morvil/rtl/IniFile.h"
+
+#include <fstream>
+
+#include "morvil/rtl/Rtl.h"
+#include "platform/Text.h"
+
+namespace morvil {
+
+namespace {
+
+bool IsSectionHead(const std::string& line, std::string* name) {
+  const std::string t = TrimText(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  const size_t close = t.find(']');
+  if (close == std::string::npos) return false;
+  if (name) *name = TrimText(t.substr(1, close - 1));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) { Load(); }
+
+void IniFile::Load() {
+  std::string bytes;
+  lines_.clear();
+  if (ReadWholeFile(path_, bytes)) lines_ = SplitLines(bytes);
+}
+
+bool IniFile::Save() const {
+  std::string bytes;
+  for (const std::string& line : lines_) bytes += line + "\r\n";
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int IniFile::FindSection(const std::string& section) const {
+  std::string name;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (IsSectionHead(lines_[i], &name) && platform::EqualsNoCase(name, section)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int IniFile::SectionEnd(int head) const {
+  size_t i = static_cast<size_t>(head) + 1;
+  while (i < lines_.size() && !IsSectionHead(lines_[i], nullptr)) ++i;
+  return static_cast<int>(i);
+}
+
+int IniFile::FindKey(int head, const std::string& key) const {
+  const int end = SectionEnd(head);
+  for (int i = head + 1; i < end; ++i) {
+    const std::string& line = lines_[i];
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (platform::EqualsNoCase(TrimText(line.substr(0, eq)), TrimText(key))) return i;
+  }
+  return -1;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& fallback) const {
+  const int head = FindSection(section);
+  if (head < 0) return fallback;
+  const int line = FindKey(head, key);
+  if (line < 0) return fallback;
+  const std::string& text = lines_[line];
+  std::string value = TrimText(text.substr(text.find('=') + 1));
+  if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
+                            (value.front() == '\'' && value.back() == '\'')))
+    value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int fallback) const {
+  return StrToIntDef(ReadString(section, key, ""), fallback);
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  Load();
+  const std::string entry = OneLine(key) + "=" + OneLine(value);
+  int head = FindSection(section);
+  if (head < 0) {
+    lines_.push_back("[" + OneLine(section) + "]");
+    lines_.push_back(entry);
+    return Save();
+  }
+  const int line = FindKey(head, key);
+  if (line >= 0) {
+    lines_[line] = entry;
+    return Save();
+  }
+  // After the section's last non-blank line, so a blank line before the next section stays.
+  int at = SectionEnd(head);
+  while (at > head + 1 && TrimText(lines_[at - 1]).empty()) --at;
+  lines_.insert(lines_.begin() + at, entry);
+  return Save();
+}
+
+bool IniFile::EraseSection(const std::string& section) {
+  Load();
+  const int head = FindSection(section);
+  if (head < 0) return true;
+  lines_.erase(lines_.begin() + head, lines_.begin() + SectionEnd(head));
+  return Save();
+}
+
+}  // namespace morvil

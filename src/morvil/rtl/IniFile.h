@@ -1,0 +1,37 @@
+// The job file's INI access.  Sections and keys are found ignoring case; values are trimmed and
+// lose one pair of surrounding quotes.  Every write rewrites the whole file at once (CR LF line
+// ends): an existing key keeps its line, a new key goes to the end of its section, a new section
+// to the end of the file with no blank line before it.  Files with LF, CR LF or CR are read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvil {
+
+class IniFile {
+ public:
+  explicit IniFile(std::string path);
+
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback) const;
+  int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
+  // False when the file could not be written.  Line breaks in `value` become blanks.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  bool EraseSection(const std::string& section);
+
+ private:
+  void Load();
+  bool Save() const;
+  // The line of the section head, or -1; the line after its last line.
+  int FindSection(const std::string& section) const;
+  int SectionEnd(int head) const;
+  int FindKey(int head, const std::string& key) const;
+
+  std::string path_;
+  std::vector<std::string> lines_;
+};
+
+// Splits bytes into lines ended by LF, CR LF or CR; a last line without an end counts.
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+}  // namespace morvil

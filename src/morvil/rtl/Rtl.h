@@ -1,0 +1,85 @@
+// Run-time helpers of the conversion library: the string, number, date and file operations its
+// readers and writers are written against.  Strings are bytes; positions in Pos, Copy and Delete
+// count from 1.  Numbers and dates use fixed settings whatever the user's locale: decimal point
+// '.', date separator '/', short date "M/d/yyyy", long time "hh:nn:ss" (24 hours), English month
+// names.  A date-time is a count of days (with fraction) from 30 December 1899, local time.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace morvil {
+
+// The library's own error: raised where an operation cannot give a meaningful result (a division
+// by zero, a number that does not convert, a file that cannot be written).  Never leaves an export.
+class MorvilError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Strings.
+int Pos(std::string_view sub, std::string_view s);  // 1-based; 0 when absent
+std::string Copy(std::string_view s, int index, int count);
+void Delete(std::string& s, int index, int count);
+std::string UpperCase(std::string_view s);  // a to z only
+std::string TrimText(std::string_view s);
+// Every control character (below ' ', and DEL) replaced by a blank: for values that must stay
+// on one line of a job or spectrum file.
+std::string OneLine(std::string_view s);
+
+// Numbers.  The strict forms take the whole text, blanks around it allowed.
+bool TryStrToInt(std::string_view text, int& value);
+bool TryStrToFloat(std::string_view text, double& value);
+int StrToInt(std::string_view text);        // MorvilError when not a number
+double StrToFloat(std::string_view text);   // MorvilError when not a number
+int StrToIntDef(std::string_view text, int fallback);
+// Shortest form at 15 significant digits: "2.5", "100", "1.5E-7" (exponent form outside 1e-5 to
+// 1e15).
+std::string FloatToStr(double value);
+// Fixed notation with `decimals` digits after the point.
+std::string FormatFixed(double value, int decimals);
+// Rounded to the nearest integer, halves to even.
+int64_t RoundEven(double value);
+
+// Dates.
+double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                      int millisecond = 0);
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                       double& value);
+void DecodeDateTime(double value, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& millisecond);
+double NowDateTime();
+// "M/d/yyyy" with an optional time "h:n[:s[.fff]]" and AM/PM; two-digit years 00-49 are in the
+// 2000s, 50-99 in the 1900s.
+bool TryStrToDateTime(std::string_view text, double& value);
+// "M/d/yyyy hh:nn:ss": the date and always the time, midnight too.
+std::string DateTimeToStr(double value);
+// The patterns the readers and writers use: d dd mmm mm m yy yyyy h hh n nn s ss, "mm" or "m"
+// right after an hour meaning minutes, and "quoted" literal text.
+std::string FormatDateTime(std::string_view pattern, double value);
+
+// Files and paths; either separator.
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFilePath(std::string_view path);  // with its trailing separator
+std::string ExtractFileExt(std::string_view path);   // with its dot; "" when none
+std::string ChangeFileExt(std::string_view path, std::string_view extension);
+// The modification time of a file as a date-time; false when the file cannot be examined.
+bool FileDateTime(const std::string& path, double& value);
+bool SetFileDateTimeFrom(const std::string& path, const std::string& source);
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The folder of the running program, with a trailing '/'.
+std::string ProgramFolder();
+
+}  // namespace morvil
+
+namespace morvil {
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path` once complete, so
+// a failed write leaves the old file.  Refuses (MorvilError) a target that is `source` itself.
+void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source);
+
+}  // namespace morvil
