@@ -7,27 +7,11 @@
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/plugin/ReaderClient.h"
+#include "readers/plugin/KitTestSupport.h"
 #include "support/A004Layout.h"
 
 namespace {
 
-struct Read {
-  QSR_File_Data file;
-  QSR_Record_Data record;
-  int load = 0;
-  int get = 0;
-  explicit Read(const std::string& text) {
-    platform::testing::ScratchFolder folder;
-    const std::string path = folder / "x.txt";
-    EXPECT_TRUE(platform::WriteWholeFile(path, text));
-    load = QSR_Load_File(&file, path.c_str(), 0);
-    if (load >= 0) get = QSR_Get_Record(&file, &record, 1, 0, 0, 1);
-  }
-  ~Read() {
-    QSR_Free_Record(&record);
-    QSR_Free_File(&file);
-  }
-};
 
 const std::string kIec = std::string(VANTOREL_FIXTURES) + "/iec/hpge_dummy_test_01.iec";
 
@@ -35,7 +19,7 @@ TEST(A004Reader, TheIecSampleNeedsItsMarkerLine) {
   std::string text;
   ASSERT_TRUE(platform::ReadWholeFile(kIec, text));
   {
-    Read plain(text);
+    KitRead plain(text, "x.txt");
     EXPECT_EQ(plain.load, -1);
     EXPECT_STREQ(plain.file.error_message, "File Not Recognized.");
   }
@@ -43,7 +27,7 @@ TEST(A004Reader, TheIecSampleNeedsItsMarkerLine) {
   size_t at = 0;
   for (int line = 1; line < 59; ++line) at = text.find('\n', at) + 1;
   text.insert(at, "A004USERDEFINED\r\n");
-  Read marked(text);
+  KitRead marked(text, "x.txt");
   ASSERT_EQ(marked.load, 1) << marked.file.error_message;
   ASSERT_EQ(marked.get, 0) << marked.file.error_message;
   EXPECT_EQ(marked.file.reader_id, 4);
@@ -111,7 +95,7 @@ TEST(A004Reader, EdgeCases) {
     SCOPED_TRACE(c.what);
     A004Layout layout;
     c.set(layout);
-    Read read(layout.Text());
+    KitRead read(layout.Text(), "x.txt");
     EXPECT_EQ(read.load, c.load);
     if (read.load >= 0) {
       EXPECT_EQ(read.get, c.get) << read.file.error_message;
@@ -121,7 +105,7 @@ TEST(A004Reader, EdgeCases) {
   A004Layout lower;
   std::string text = lower.Text();
   text.replace(text.find("A004 8 "), 1, "a");
-  Read read(text);
+  KitRead read(text, "x.txt");
   ASSERT_EQ(read.get, 0);
   EXPECT_EQ(read.record.channel_data[7], 7.0);
   EXPECT_EQ(read.record.channel_data[8], 0.0) << "a line that begins with 'a' ends the data";

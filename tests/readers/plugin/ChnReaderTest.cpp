@@ -5,28 +5,12 @@
 
 #include "platform/ScratchFolder.h"
 #include "readers/plugin/ReaderClient.h"
+#include "readers/plugin/KitTestSupport.h"
 #include "support/ChnLayout.h"
 
 namespace {
 
-struct Loaded {
-  QSR_File_Data file;
-  QSR_Record_Data record;
-  int load = 0;
-  int get = 0;
-  ~Loaded() {
-    QSR_Free_Record(&record);
-    QSR_Free_File(&file);
-  }
-};
 
-void LoadChn(const ChnLayout& chn, const std::string& name, Loaded& out) {
-  platform::testing::ScratchFolder folder;
-  const std::string path = folder / name;
-  chn.Build().Save(path);
-  out.load = QSR_Load_File(&out.file, path.c_str(), 0);
-  if (out.load >= 0) out.get = QSR_Get_Record(&out.file, &out.record, 1, 0, 0, 1);
-}
 
 TEST(ChnReader, ProbeClaimsByExtensionOrByPowerOfTwoCount) {
   struct Case {
@@ -44,14 +28,12 @@ TEST(ChnReader, ProbeClaimsByExtensionOrByPowerOfTwoCount) {
     ChnLayout chn;
     chn.channels = c.channels;
     if (c.cutBy > 0) chn.cutTo = 4 * c.channels + 544 - c.cutBy;
-    Loaded loaded;
-    LoadChn(chn, c.name, loaded);
+    KitRead loaded(chn.Build().Data(), c.name);
     EXPECT_EQ(loaded.load, c.result) << c.name << " " << c.channels;
   }
   ChnLayout notChn;
   notChn.type = 0;
-  Loaded loaded;
-  LoadChn(notChn, "x.chn", loaded);
+  KitRead loaded(notChn.Build().Data(), "x.chn");
   EXPECT_EQ(loaded.load, -1);
 }
 
@@ -127,7 +109,7 @@ TEST(ChnReader, RecordFieldsFromTheHeaderAndTrailer) {
     ChnLayout chn;
     c.set(chn);
     // A cut file is claimed by name before it is cut: load it whole, then read it cut.
-    Loaded loaded;
+    KitRead loaded;
     platform::testing::ScratchFolder folder;
     const std::string path = folder / "x.chn";
     ChnLayout whole = chn;
@@ -145,7 +127,7 @@ TEST(ChnReader, FewerThanElevenChannelsIsAnError) {
   const std::string path = folder / "x.chn";
   ChnLayout chn;
   chn.Build().Save(path);
-  Loaded loaded;
+  KitRead loaded;
   ASSERT_EQ(QSR_Load_File(&loaded.file, path.c_str(), 0), 1);
   chn.cutTo = 32 + 4 * 5;
   chn.Build().Save(path);
@@ -164,8 +146,7 @@ TEST(ChnReader, PortableHpgeDescriptionsAddToTheDevicePath) {
   for (const Case& c : cases) {
     ChnLayout chn;
     chn.sample = c.sample;
-    Loaded loaded;
-    LoadChn(chn, "x.chn", loaded);
+    KitRead loaded(chn.Build().Data(), "x.chn");
     EXPECT_STREQ(loaded.file.file_reader_string, c.path) << c.sample;
   }
 }

@@ -4,27 +4,11 @@
 
 #include "platform/ScratchFolder.h"
 #include "readers/plugin/ReaderClient.h"
+#include "readers/plugin/KitTestSupport.h"
 #include "support/SscxLayout.h"
 
 namespace {
 
-struct Read {
-  QSR_File_Data file;
-  QSR_Record_Data record;
-  int load = 0;
-  int get = 0;
-  Read(const SscxLayout& sscx, const std::string& name) {
-    platform::testing::ScratchFolder folder;
-    const std::string path = folder / name;
-    sscx.Build().Save(path);
-    load = QSR_Load_File(&file, path.c_str(), 0);
-    if (load >= 0) get = QSR_Get_Record(&file, &record, 1, 0, 0, 1);
-  }
-  ~Read() {
-    QSR_Free_Record(&record);
-    QSR_Free_File(&file);
-  }
-};
 
 TEST(Pdr78Reader, ClaimsSscxNamesOnly) {
   struct Case {
@@ -33,13 +17,13 @@ TEST(Pdr78Reader, ClaimsSscxNamesOnly) {
   } cases[] = {{"/x.SSCX", 1}, {"x.sscx", 1}, {"x.sscxy", 1}, {"x.spc", -1}, {"x.ssc", -1}};
   for (const Case& c : cases) {
     SscxLayout sscx;
-    Read read(sscx, c.name);
+    KitRead read(sscx.Build().Data(), c.name);
     EXPECT_EQ(read.load, c.load) << c.name;
   }
   SscxLayout sscx;
   sscx.counts[0] = -1;
   sscx.counts[1] = 42;
-  Read read(sscx, "x.SSCX");
+  KitRead read(sscx.Build().Data(), "x.SSCX");
   ASSERT_EQ(read.get, 0);
   EXPECT_EQ(read.file.reader_id, 3);
   EXPECT_STREQ(read.file.file_reader_string, "PDR78/SSCX/");
@@ -57,7 +41,7 @@ TEST(Pdr78Reader, ShortFiles) {
   SscxLayout sscx;
   for (int i = 0; i < 1024; ++i) sscx.counts[i] = static_cast<int16_t>(i + 1);
   sscx.cutTo = 348 + 2 * 512;
-  Read broken(sscx, "x.sscx");
+  KitRead broken(sscx.Build().Data(), "x.sscx");
   ASSERT_EQ(broken.get, 0);
   EXPECT_EQ(broken.record.number_of_channels, 1024);
   EXPECT_EQ(broken.record.channel_data[511], 512.0);
@@ -65,7 +49,7 @@ TEST(Pdr78Reader, ShortFiles) {
 
   // A 300-byte file never reaches the counts: its signature must not come back as counts.
   sscx.cutTo = 300;
-  Read tiny(sscx, "x.sscx");
+  KitRead tiny(sscx.Build().Data(), "x.sscx");
   ASSERT_EQ(tiny.load, 1);
   EXPECT_EQ(tiny.get, -2);
   EXPECT_STREQ(tiny.file.error_message, "Error reading channel data in SSCX file");
