@@ -126,13 +126,20 @@ endfunction()
 
 # vantorel_reader_fuzz(<name> READER <SpectrumReader member> [MODES INFO SUM SECOND]
 #                      [EXTENSION <.ext>] [SEEDS <folder>])
+# vantorel_reader_fuzz(<name> KIT <built-in kit reader, e.g. ChnReader> [SEEDS <folder>])
 # A reader's fuzz target, program fuzz_<name>: tests/fuzz/fuzz_reader.cpp compiled for that member.
 # MODES names the optional modes the reader answers (READER_INFO, READER_READ_FOR_SUM, the
 # second-spectrum open and read); the input file is named "input.dat" unless EXTENSION says
 # otherwise.  The seed folder (tests/fixtures/fuzz/<name> unless SEEDS says otherwise) also feeds
 # fuzz_every_reader.
 function(vantorel_reader_fuzz name)
-  cmake_parse_arguments(ARG "" "READER;EXTENSION" "MODES;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "READER;EXTENSION;KIT" "MODES;SEEDS" ${ARGN})
+  if(ARG_KIT)
+    # A built-in kit reader: its load and record entries, not a SpectrumReader member.
+    vantorel_fuzz(${name} SOURCES "${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_reader.cpp" LIBS vantorel_load
+                  SEEDS ${ARG_SEEDS} DEFINES "VANTOREL_FUZZ_KIT_READER=${ARG_KIT}")
+    return()
+  endif()
   set(defines "VANTOREL_FUZZ_READER=${ARG_READER}")
   if(ARG_EXTENSION)
     list(APPEND defines "VANTOREL_FUZZ_EXTENSION=\"${ARG_EXTENSION}\"")

@@ -1,8 +1,13 @@
 #include "load/ReaderTextHelpers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -19,6 +24,9 @@ bool IsNumberCharacter(char c) {
 }
 
 constexpr size_t kLongestExtensionName = 254;
+constexpr size_t kLongestNamedPath = 999;
+// A part of a position text is cut after this many characters.
+constexpr size_t kLatLongPartLength = 11;
 
 }  // namespace
 
@@ -66,4 +74,87 @@ std::string GetFileExtension(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 >= name.size()) return {};
   return std::string(name.substr(dot + 1));
+}
+
+int ParseNumberList(double* values, int count, std::string_view text, int countedZeroes) {
+  if (values == nullptr || count <= 0) return 0;
+  std::unique_ptr<double[]> parsed(new (std::nothrow) double[static_cast<size_t>(count) + 2]);
+  if (!parsed) return 0;
+  const int held = ParseNumbers(parsed.get(), text, count);
+  if (countedZeroes == 0) {
+    std::copy(parsed.get(), parsed.get() + held, values);
+    return held;
+  }
+  std::fill(values, values + count, 0.0);
+  int position = 0;
+  int i = 0;
+  while (i < held && position < count) {
+    const double value = parsed[i++];
+    if (value > 0) {
+      values[position++] = value;
+      continue;
+    }
+    if (i >= held) break;
+    const double run = parsed[i++];
+    // Only a positive finite run moves on, and never past the room that is left.
+    if (!(run > 0) || !std::isfinite(run)) continue;
+    position += static_cast<int>(std::min(run, static_cast<double>(count - position)));
+  }
+  return std::min(count, position);
+}
+
+int GetCsvField(char* destination, std::string_view line, int field, int size) {
+  if (destination == nullptr || size < 1) return -1;
+  destination[0] = '\0';
+  size_t start = 0;
+  for (int comma = 1; comma < field; ++comma) {
+    const size_t at = line.find(',', start);
+    if (at == std::string_view::npos || at + 1 >= line.size()) return -1;
+    start = at + 1;
+  }
+  int copied = 0;
+  for (size_t i = start; i < line.size() && copied < size - 1; ++i) {
+    const signed char c = static_cast<signed char>(line[i]);
+    if (c == ',' || c < ' ' || c > '}') break;
+    destination[copied++] = line[i];
+  }
+  destination[copied] = '\0';
+  return copied;
+}
+
+std::string GetFileNamePart(std::string_view path) {
+  if (path.size() > kLongestNamedPath) return {};
+  const size_t separator = path.find_last_of("/\\");
+  if (separator == std::string_view::npos) return {};
+  return std::string(path.substr(separator + 1));
+}
+
+int CompareNoCase(std::string_view a, std::string_view b, int count) {
+  if (count <= 0) return 0;
+  const size_t n = static_cast<size_t>(count);
+  return platform::EqualsNoCase(a.substr(0, std::min(n, a.size())), b.substr(0, std::min(n, b.size()))) ? 0 : -1;
+}
+
+void ToUpperAscii(char* text) {
+  if (text == nullptr) return;
+  std::string upper(text);
+  platform::MakeUpper(upper);
+  std::memcpy(text, upper.data(), upper.size());
+}
+
+double ParseLatLong(std::string_view text) {
+  std::string cleaned(text);
+  TrimSpaces(cleaned);
+  for (char& c : cleaned) {
+    if (static_cast<signed char>(c) < '-') c = ' ';
+  }
+  std::string parts[4];
+  size_t i = 0;
+  for (std::string& part : parts) {
+    while (i < cleaned.size() && cleaned[i] == ' ') ++i;
+    while (i < cleaned.size() && cleaned[i] != ' ' && part.size() < kLatLongPartLength) part += cleaned[i++];
+  }
+  double degrees = platform::Atof(parts[0]) + platform::Atof(parts[1]) / 60.0 + platform::Atof(parts[2]) / 3600.0;
+  if (platform::StartsWith(parts[3], "S") || platform::StartsWith(parts[3], "W")) degrees = -degrees;
+  return degrees;
 }

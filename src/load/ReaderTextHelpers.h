@@ -32,3 +32,34 @@ int ParseNumbers(double* values, std::string_view text, int maximum);
 // The text after the last '.' of `name` (a dot in a folder name counts too); empty when there is
 // no dot, when the dot is the last character, or when `name` is 255 characters or longer.
 std::string GetFileExtension(std::string_view name);
+
+// Fills `values` (room for `count`) from the numbers of `text` by the rule of ParseNumbers; at
+// most `count` numbers are parsed.  Without `countedZeroes` the parsed values are copied as they
+// are.  With it they are a counted-zeroes list: every entry starts at 0, a value above 0 is stored
+// at the next position, and a value of 0 or below is a marker whose following value is a run of
+// zero channels to skip.  A run that is not a positive finite number skips nothing, and a run never
+// reaches past the end of `values`.  The result is the number of channel positions filled.
+int ParseNumberList(double* values, int count, std::string_view text, int countedZeroes);
+
+// Field `field` (1-based; below 2 means the first) of a comma-separated `line`, copied into
+// `destination` (room for `size` bytes, at most size - 1 characters).  The copy stops at a comma,
+// at a byte below the blank or above '}', or at the end of the line; blanks inside stay.  Returns
+// the characters copied, or -1 with an empty destination when the line has no such field (also
+// when the comma that would start it is the line's last character).
+int GetCsvField(char* destination, std::string_view line, int field, int size);
+
+// The file-name part of `path`: the text after its last '/' or '\'.  Empty when the path has no
+// separator at all, or when it is 1000 characters or longer.
+std::string GetFileNamePart(std::string_view path);
+
+// 0 when the first `count` characters of `a` and `b` agree with ASCII case ignored (a text that
+// ends earlier must end at the same place in the other), -1 otherwise.
+int CompareNoCase(std::string_view a, std::string_view b, int count);
+
+// Turns a to z into A to Z in place; every other byte stays.
+void ToUpperAscii(char* text);
+
+// A position such as "106 30 36 W" or "35°52'48\" N" as decimal degrees: degrees, minutes and
+// seconds separated by blanks or by any character below '-' or above 127, then the hemisphere.
+// S and W give a negative value.
+double ParseLatLong(std::string_view text);

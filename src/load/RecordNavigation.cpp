@@ -81,7 +81,17 @@ RecordSources DefaultSources() {
   static QSR_Record_Data record;
   RecordSources sources;
   sources.module = [](SpectrumRecord& r) { return ProcessSpectrumRecordRequest(r); };
-  sources.kit = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+  // Without the kit no file was loaded by a kit reader: a record request is an error with its text.
+  sources.kit = [](QSR_File_Data*, QSR_Record_Data* r, int) {
+    if (r != nullptr) CopyBounded(r->error_message, "No reader holds this file");
+    return -1;
+  };
+  sources.kitLoad = [](QSR_File_Data* f, const char*, int) {
+    if (f != nullptr) CopyBounded(f->error_message, "File Not Recognized.");
+    return -1;
+  };
+  sources.kitFreeFile = [](QSR_File_Data*) { return 0; };
+  sources.kitFreeRecord = [](QSR_Record_Data*) { return 0; };
   sources.kitFile = &file;
   sources.kitRecord = &record;
   return sources;
@@ -397,6 +407,9 @@ RecordSources SetRecordSources(RecordSources sources) {
   RecordSources defaults = DefaultSources();
   if (!sources.module) sources.module = defaults.module;
   if (!sources.kit) sources.kit = defaults.kit;
+  if (!sources.kitLoad) sources.kitLoad = defaults.kitLoad;
+  if (!sources.kitFreeFile) sources.kitFreeFile = defaults.kitFreeFile;
+  if (!sources.kitFreeRecord) sources.kitFreeRecord = defaults.kitFreeRecord;
   if (sources.kitFile == nullptr) sources.kitFile = defaults.kitFile;
   if (sources.kitRecord == nullptr) sources.kitRecord = defaults.kitRecord;
   CurrentRecordSources() = std::move(sources);

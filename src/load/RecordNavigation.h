@@ -78,9 +78,14 @@ struct RecordSources {
   std::function<int(QSR_File_Data*, QSR_Record_Data*, int record)> kit;
   QSR_File_Data* kitFile = nullptr;
   QSR_Record_Data* kitRecord = nullptr;
+  // The kit's load (file record, path, load flags) and its two frees, for the loader's fallback.
+  std::function<int(QSR_File_Data*, const char* path, int flags)> kitLoad;
+  std::function<int(QSR_File_Data*)> kitFreeFile;
+  std::function<int(QSR_Record_Data*)> kitFreeRecord;
 };
-// The sources in force (by default the module's ProcessSpectrumRecordRequest, the kit's
-// QSR_Get_Record and records of this library until the main window hands over its own).
+// The sources in force (by default the module's ProcessSpectrumRecordRequest, a kit that claims
+// no file and refuses every record, and records of this library until the start-up wiring
+// installs the kit and the displayed pair).
 RecordSources& CurrentRecordSources();
 // Installs sources (the main window: the kit records it keeps; tests: doubles); returns the
 // previous ones.

@@ -45,15 +45,6 @@ int ProcessSpectrumRecordRequest(SpectrumRecord& record) {
   return kModuleFailed;
 }
 
-// The plug-in kit fills this.  Without it no file was loaded by a kit reader, so a record
-// request is an error with its text.
-int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int recordNumber, int, int, int) {
-  ReportStandInCall("QSR_Get_Record " + std::to_string(recordNumber));
-  if (record != nullptr) CopyBounded(record->error_message, "No reader holds this file");
-  (void)file;
-  return -1;
-}
-
 // The second-spectrum capability fills this; until then nothing is read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string&, int record, int kind) {
   ReportStandInCall("LoadSecondSpectrumFile " + path + " " + std::to_string(record) + " " + std::to_string(kind));

@@ -50,11 +50,6 @@ void SetCountRateChartOpener(void (*open)());
 // opens the record's path (the record count, -1 for a file not of its kinds, -2 with the error
 // text filled), action n reads record n (>= 0 on success, negative with the error text filled).
 int ProcessSpectrumRecordRequest(SpectrumRecord& record);
-// The plug-in kit's read of record `recordNumber` of the file a kit reader loaded (the position
-// as two halves, and a last flag the loader passes as 1): >= 0 on success, -3 when the analyst
-// cancelled, another negative value with an error text in the file or record data.
-int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int recordNumber, int positionLow,
-                   int positionHigh, int last);
 
 // ---- Batch engine (writers) ----------------------------------------------------------------------
 

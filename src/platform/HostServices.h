@@ -108,6 +108,15 @@ class ProgressWindow {
   virtual void Show() = 0;
   // Sets the bar (the bar clamps to 0..100) and paints the window at once.
   virtual void SetBar(int pos) = 0;
+  // The caption, the line of text above the bar and the text the window shows once the user has
+  // pressed Cancel.  Windows that have no such parts ignore them.
+  virtual void SetTitle(const std::string& /*title*/) {}
+  virtual void SetLine(const std::string& /*line*/) {}
+  virtual void SetCancelText(const std::string& /*text*/) {}
+  // Takes the window off the screen again (a later Show brings it back).
+  virtual void Hide() {}
+  // True once the user has pressed Cancel.
+  virtual bool Cancelled() const { return false; }
 };
 
 class Canvas;

@@ -22,6 +22,11 @@ class ScriptedProgressWindow : public ProgressWindow {
   void SetBarRect(const Rect& r) override { record_->bar = r; }
   void Show() override { record_->shown = true; }
   void SetBar(int pos) override { record_->steps.push_back(pos); }
+  void SetTitle(const std::string& title) override { record_->title = title; }
+  void SetLine(const std::string& line) override { record_->lines.push_back(line); }
+  void SetCancelText(const std::string& text) override { record_->cancelText = text; }
+  void Hide() override { record_->stopped = true; }
+  bool Cancelled() const override { return record_->cancelled; }
 
  private:
   ScriptedHost::Progress* record_;

@@ -29,6 +29,11 @@ class ScriptedHost : public HostServices {
     Rect window{0, 0, 236, 84};
     Rect bar{10, 29, 218, 49};
     std::vector<int> steps;  // every SetBar, in order
+    std::string title;
+    std::string cancelText;
+    std::vector<std::string> lines;  // every SetLine, in order
+    bool stopped = false;            // Hide was called
+    bool cancelled = false;          // what Cancelled answers; a test sets it
   };
   struct Answer {
     int code = IDOK;

@@ -14,7 +14,6 @@
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
-#include "shell/PluginKitRecords.h"
 #include "calibration/CalibrationPage.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/HostServices.h"
@@ -23,6 +22,7 @@
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
 #include "plot/PlotEngine.h"
+#include "readers/plugin/ReaderClient.h"
 #include "plot/RoiCommands.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "plot/PrintPage.h"
+#include "readers/plugin/ReaderClient.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/MainWindowClose.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/PictureSources.h"
-#include "shell/PluginKitRecords.h"
 #include "shell/RemainingCommands.h"
 #include "writers/Batch.h"
 
@@ -40,8 +40,12 @@ void InstallUpcalls() {
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
 
-  // Records of a file a plug-in kit reader loaded are read through the shell's kit records.
+  // Records of a file a built-in kit reader loaded are read through the displayed pair.
   RecordSources sources = CurrentRecordSources();
+  sources.kit = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+  sources.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
+  sources.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
+  sources.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
   sources.kitFile = &g_QsrFile;
   sources.kitRecord = &g_QsrRecord;
   SetRecordSources(sources);
@@ -62,7 +66,11 @@ void RemoveUpcalls() {
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RecordSources sources = CurrentRecordSources();
-  sources.kitFile = nullptr;  // back to the loader's own
+  sources.kit = nullptr;  // back to the loader's own
+  sources.kitLoad = nullptr;
+  sources.kitFreeFile = nullptr;
+  sources.kitFreeRecord = nullptr;
+  sources.kitFile = nullptr;
   sources.kitRecord = nullptr;
   SetRecordSources(sources);
 }

@@ -146,10 +146,6 @@ int g_LayoutMinimised = 0;
 int g_LayoutCreatedBefore = 0;
 int g_TruncateChannelCount = 0;
 ModelessWindow* g_SumPeakToolDlg = nullptr;
-QSR_File_Data g_QsrFile;
-QSR_Record_Data g_QsrRecord;
-QSR_File_Data g_SecondQsrFile;
-QSR_Record_Data g_SecondQsrRecord;
 ReachbackSettings g_ReachbackBackup;
 int g_AllowMultipleNuclides = 0;
 int g_ColourWindowOpen = 0;
@@ -328,10 +324,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LayoutCreatedBefore),
     stores::ResetEntry(g_TruncateChannelCount),
     stores::ResetEntry(g_SumPeakToolDlg),
-    stores::ResetEntry(g_QsrFile),
-    stores::ResetEntry(g_QsrRecord),
-    stores::ResetEntry(g_SecondQsrFile),
-    stores::ResetEntry(g_SecondQsrRecord),
     stores::ResetEntry(g_ReachbackBackup),
     stores::ResetEntry(g_AllowMultipleNuclides),
     stores::ResetEntry(g_ColourWindowOpen),

@@ -455,10 +455,6 @@ extern int g_MarkerWindowOpen;
 extern int g_ChartMinimised;
 
 extern MainWindowGeometry g_MainWindowGeometry;
-extern QSR_File_Data g_QsrFile;
-extern QSR_Record_Data g_QsrRecord;
-extern QSR_File_Data g_SecondQsrFile;
-extern QSR_Record_Data g_SecondQsrRecord;
 // The first page's "Allow Multiple Nuclides Displayed" box (1021) and its handler; the
 // identification capability takes both over.  Until then the box state is kept here and the
 // handler reports its call.

@@ -93,6 +93,10 @@ int g_LoadedByFlexSpecMobile = 0;
 int g_LoadedByRsvBinary = 0;
 int g_LoadedByRadAssistText = 0;
 int g_LoadedByQsrReader = 0;
+QSR_File_Data g_QsrFile;
+QSR_Record_Data g_QsrRecord;
+QSR_File_Data g_SecondQsrFile;
+QSR_Record_Data g_SecondQsrRecord;
 int g_ModuleFileLoaded = 0;
 ConvertedTypeFlags g_ConvertedTypeFlags;
 int g_RecordKindLabelBackground = 0;
@@ -285,6 +289,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LoadedByRsvBinary),
     stores::ResetEntry(g_LoadedByRadAssistText),
     stores::ResetEntry(g_LoadedByQsrReader),
+    stores::ResetEntry(g_QsrFile),
+    stores::ResetEntry(g_QsrRecord),
+    stores::ResetEntry(g_SecondQsrFile),
+    stores::ResetEntry(g_SecondQsrRecord),
     stores::ResetEntry(g_ModuleFileLoaded),
     stores::ResetEntry(g_ConvertedTypeFlags),
     stores::ResetEntry(g_RecordKindLabelBackground),

@@ -385,6 +385,12 @@ extern int g_LoadedByRsvBinary;
 extern int g_LoadedByRadAssistText;
 // The loaders beside the chain: the plug-in kit and the multi-record instrument module.
 extern int g_LoadedByQsrReader;
+// The built-in reader kit's client records of the displayed file and of the second spectrum; the
+// kit attaches its reader data to them, and the main window's close frees both pairs.
+extern QSR_File_Data g_QsrFile;
+extern QSR_Record_Data g_QsrRecord;
+extern QSR_File_Data g_SecondQsrFile;
+extern QSR_Record_Data g_SecondQsrRecord;
 
 extern int g_ModuleFileLoaded;
 extern ConvertedTypeFlags g_ConvertedTypeFlags;

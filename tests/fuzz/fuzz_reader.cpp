@@ -9,6 +9,10 @@
 //   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND  1 for the optional modes it answers
 // Only the reader kit is included, never the reader's own header, so a reader may move between
 // folders without touching its fuzz target.
+//
+// With VANTOREL_FUZZ_KIT_READER (a built-in kit reader's name, e.g. ChnReader) it fuzzes that
+// reader's load and record entries instead: the first input byte picks the scratch file's
+// extension, the rest is the file; load, records 1 to 3, then free.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -19,6 +23,35 @@
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "stores/LoadStores.h"
+
+#ifdef VANTOREL_FUZZ_KIT_READER
+#include "readers/plugin/BuiltInReaders.h"
+
+#define VANTOREL_KIT_ENTRY_(reader, entry) reader##entry
+#define VANTOREL_KIT_ENTRY(reader, entry) VANTOREL_KIT_ENTRY_(reader, entry)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static const char* const kExtensions[] = {".sscx", ".chn", ".spc", ".p7b", ".an1", ".txt", ".csv", ".dat"};
+  const std::string path = WriteReaderFuzzInput(data + 1, size - 1, kExtensions[data[0] % 8]);
+  KitIo io;
+  if (path.empty() || !io.file.Open(path, "rb")) return 0;
+  io.size = static_cast<uint32_t>(size - 1);
+  io.name = GetFileNamePart(path);
+  Reader_IO_Table table = TableOver(io);
+  Reader_File_Data file;
+  if (VANTOREL_KIT_ENTRY(VANTOREL_FUZZ_KIT_READER, _Load_File)(&file, &table, 8) >= 0) {
+    Reader_Record_Data record;
+    for (int number = 1; number <= 3; ++number) {
+      VANTOREL_KIT_ENTRY(VANTOREL_FUZZ_KIT_READER, _Get_Record)(&file, &table, &record, number, 1, 1, 1);
+    }
+    Free_Record_Data(&record);
+  }
+  Free_File_Data(&file);
+  return 0;
+}
+
+#else
 
 #ifndef VANTOREL_FUZZ_READER
 #error "VANTOREL_FUZZ_READER names the SpectrumReader member to fuzz"
@@ -71,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (VANTOREL_FUZZ_SECOND) ReadAsSecondSpectrum(data, size);
   return 0;
 }
+
+#endif  // VANTOREL_FUZZ_KIT_READER

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/HotKeys.h"
@@ -22,6 +23,8 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
+#include "readers/plugin/ReaderClient.h"
+#include "support/ChnLayout.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/StandInLog.h"
@@ -191,9 +194,27 @@ TEST_F(CloseTest, SettingsAreSavedOnlyAfterTheFirstTickFinished) {
   RunCloseSequence();
   EXPECT_TRUE(Exists(kSettingsFileName));
   EXPECT_EQ(g_HotKeysRegistered, 0);
-  const Calls kit(log_.Calls().end() - 4, log_.Calls().end());
-  EXPECT_EQ(kit, (Calls{"QSR_Free_Record primary", "QSR_Free_File primary", "QSR_Free_Record second",
-                        "QSR_Free_File second"}));
+}
+
+// Both kit pairs hold a loaded file and a read record; the close frees all of it (the sanitizers
+// would report anything left), and closing with nothing loaded is safe too.
+TEST_F(CloseTest, CloseFreesBothKitPairs) {
+  ChnLayout().Build().Save(folder_ / "x.chn");
+  const std::string path = folder_ / "x.chn";
+  for (auto [file, record] : {std::pair{&g_QsrFile, &g_QsrRecord}, std::pair{&g_SecondQsrFile, &g_SecondQsrRecord}}) {
+    ASSERT_EQ(QSR_Load_File(file, path.c_str(), 0), 1) << file->error_message;
+    ASSERT_EQ(QSR_Get_Record(file, record, 1, 0, 0, 1), 0) << file->error_message;
+  }
+  RunCloseSequence();
+  for (const QSR_File_Data* file : {&g_QsrFile, &g_SecondQsrFile}) {
+    EXPECT_EQ(file->valid_marker, 0u);
+    EXPECT_EQ(file->reader_file_data, nullptr);
+  }
+  for (const QSR_Record_Data* record : {&g_QsrRecord, &g_SecondQsrRecord}) {
+    EXPECT_EQ(record->reader_record_data, nullptr);
+    EXPECT_EQ(record->channel_data, nullptr);
+  }
+  RunCloseSequence();
 }
 
 TEST_F(CloseTest, ClosingOneOfTwoCopiesRemovesOnlyItsLineAndTheLastDeletesTheFile) {

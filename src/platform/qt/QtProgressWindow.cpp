@@ -45,6 +45,10 @@ QtProgressWindow::QtProgressWindow(QWidget* parent) {
   text_->setGeometry(du.Map(7, 4, 64, 8));
   cancel_ = new QPushButton(QStringLiteral("Cancel"), dialog);
   cancel_->setGeometry(du.Map(99, 2, 47, 13));
+  QObject::connect(cancel_, &QPushButton::clicked, dialog, [this] {
+    cancelled_ = true;
+    if (!cancelText_.isEmpty()) text_->setText(cancelText_);
+  });
 }
 
 QtProgressWindow::~QtProgressWindow() { delete dialog_.data(); }
@@ -88,6 +92,24 @@ void QtProgressWindow::SetBar(int pos) {
   // QProgressBar ignores a value outside its range; the Windows bar clamps it.
   bar_->setValue(std::clamp(pos, bar_->minimum(), bar_->maximum()));
   bar_->repaint();
+}
+
+void QtProgressWindow::SetTitle(const std::string& title) {
+  if (dialog_) dialog_->setWindowTitle(ToQString(title));
+}
+
+void QtProgressWindow::SetLine(const std::string& line) {
+  if (!dialog_ || cancelled_) return;
+  // The line may be wider than the template's label: give it the width left of the button.
+  text_->setGeometry(text_->x(), text_->y(), std::max(text_->width(), cancel_->x() - text_->x()), text_->height());
+  text_->setText(ToQString(line));
+  text_->repaint();
+}
+
+void QtProgressWindow::SetCancelText(const std::string& text) { cancelText_ = ToQString(text); }
+
+void QtProgressWindow::Hide() {
+  if (dialog_) dialog_->hide();
 }
 
 }  // namespace platform::qt

@@ -40,6 +40,11 @@ class QtProgressWindow : public ProgressWindow {
   void SetBarRect(const Rect& r) override;
   void Show() override;
   void SetBar(int pos) override;
+  void SetTitle(const std::string& title) override;
+  void SetLine(const std::string& line) override;
+  void SetCancelText(const std::string& text) override;
+  void Hide() override;
+  bool Cancelled() const override { return cancelled_; }
 
   QDialog* Dialog() const { return dialog_; }
   QProgressBar* Bar() const { return bar_; }
@@ -51,6 +56,8 @@ class QtProgressWindow : public ProgressWindow {
   QProgressBar* bar_ = nullptr;
   QLabel* text_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QString cancelText_;
+  bool cancelled_ = false;
 };
 
 }  // namespace platform::qt
