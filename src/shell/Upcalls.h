@@ -16,7 +16,8 @@
 //  - the plot input's services of the loader and the shell (PlotInput()),
 //  - the plot picture's and printed page's views of the loaded file (SetPictureFileInfoSource,
 //    SetPrintPageInputsSource),
-//  - the loader's plug-in kit records (SetRecordSources: the shell's g_QsrFile, g_QsrRecord).
+//  - the loader's plug-in kit records (SetRecordSources: the shell's g_QsrFile, g_QsrRecord),
+//  - the owners' capture and put-back pairs of the undo history (RegisterUndoPart).
 void InstallUpcalls();
 
 // Puts every hook above back to its empty state, for tests that wired the program for a while.
