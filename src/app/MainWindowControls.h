@@ -28,6 +28,8 @@ class MainWindowControls {
   virtual void SetComboItems(int /*controlId*/, const std::vector<std::string>& /*items*/) {}
   virtual void SelectComboItem(int /*controlId*/, int /*index*/) {}
   virtual int ComboSelection(int /*controlId*/) { return -1; }
+  // The picture of a bitmap button, by its resource number (the Undo and Redo buttons).
+  virtual void SetControlBitmap(int /*controlId*/, int /*resource*/) {}
 };
 
 // Keeps every control's and command's state; the default before the window exists, and the
@@ -42,6 +44,7 @@ class RecordingControls : public MainWindowControls {
     int textUpdates = 0;  // how often the text was set
     std::vector<std::string> items;  // combo boxes
     int selection = -1;
+    int bitmap = 0;  // the resource last set, 0 when none
   };
   struct Command {
     bool enabled = true;
@@ -70,6 +73,7 @@ class RecordingControls : public MainWindowControls {
     if (c.selection >= 0) c.text = c.items[static_cast<size_t>(c.selection)];
   }
   int ComboSelection(int id) override { return controls_[id].selection; }
+  void SetControlBitmap(int id, int resource) override { controls_[id].bitmap = resource; }
 
   // The state of a control or command (created with its defaults when never touched).
   Control& ControlAt(int id) { return controls_[id]; }

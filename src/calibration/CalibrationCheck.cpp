@@ -92,7 +92,7 @@ void OnCalibrationLinesCloseUp(int selection) {
   if (CalibrationUndoSuppressed() != 1) {
     if (CalibrationSpectrumLoaded() == 1) CalibrationFocusMainWindow();
     if (selection < 0 || selection >= SourceCount()) return;
-    RecordUndoStep(2);
+    RecordUndoStep(kUndoCalibrationLines);
     int& flag = g_CalibrationSources.selected[selection + 1];
     flag = flag == 1 ? 0 : 1;
   }
@@ -109,7 +109,7 @@ void OnCalibrationLinesCloseUp(int selection) {
 }
 
 void OnShowCalibrationLines() {
-  if (CalibrationUndoSuppressed() != 1 && g_LinesFromSourceCombo != 1) RecordUndoStep(2);
+  if (CalibrationUndoSuppressed() != 1 && g_LinesFromSourceCombo != 1) RecordUndoStep(kUndoCalibrationLines);
   if (g_CalibLinesShown == 1) {
     SetLinesButton(false);
     g_CalibLinesShown = 0;
@@ -133,7 +133,7 @@ void OnShowCalibrationLines() {
 }
 
 void OnKeepCalibrationClicked(int ticked) {
-  if (CalibrationUndoSuppressed() != 1) RecordUndoStep(1);
+  if (CalibrationUndoSuppressed() != 1) RecordUndoStep(kUndoCalibrationAndView);
   if (CalibrationSpectrumLoaded() == 1) CalibrationFocusMainWindow();
   if (ticked != 0 && CalibrationSpectrumSlot() == 0) {
     Controls().CheckControl(kKeepCalibrationCheckId, 0);

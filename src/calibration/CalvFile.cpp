@@ -236,7 +236,7 @@ bool ImportCalibrationFromCalv(const std::string& path) {
 
   if (g_CalibrationPoints.count > 0) ClearCalibrationPointTable();
   // A caller that makes the import part of a larger step has recorded that step already.
-  if (CalibrationUndoSuppressed() != 1) RecordUndoStep(1);
+  if (CalibrationUndoSuppressed() != 1) RecordUndoStep(kUndoCalibrationAndView);
   SavePreviousCalibration();
   if (TargetsPrimary()) Install(g_PrimaryCalibration, contents);
   if (TargetsSecond()) Install(g_SecondCalibration, contents);

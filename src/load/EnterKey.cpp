@@ -25,9 +25,6 @@ namespace {
 
 constexpr int kEnergySearchTab = 2;
 constexpr int kCalibrationTab = 3;
-constexpr int kUndoCalibration = 1;
-constexpr int kUndoSecondSpectrum = 22;
-constexpr int kUndoFoundPeaks = 30;
 constexpr double kOffsetLimit = 3000.0;
 constexpr double kUsableTerm = 0.0001;
 constexpr double kPeakProximity = 1.5;  // channels
@@ -244,7 +241,7 @@ void OnEnterKey() {
 
   bool undoRecorded = false;
   auto recordCalibrationUndo = [&undoRecorded] {
-    if (!undoRecorded && g_Busy != 1) RecordUndoStep(kUndoCalibration);
+    if (!undoRecorded && g_Busy != 1) RecordUndoStep(kUndoCalibrationAndView);
     undoRecorded = true;
   };
   if (offsetChanged) {

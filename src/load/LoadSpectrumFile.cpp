@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr int kUndoIdentification = 55;
-constexpr int kUndoSpectrum = 26;
 constexpr int kSmallestSpectrumFile = 100;
 constexpr int kSpectrumCount = 50;
 constexpr int kRecordTableSlots = 100;
@@ -497,7 +495,7 @@ BatchRunner SetBatchRunner(BatchRunner runner) { return std::exchange(Batch(), s
 void LoadSpectrumFile() {
   if (g_Busy == 0) {
     if (g_IdentResultCount > 0 || g_IdentResultsShown == 1) RecordUndoStep(kUndoIdentification);
-    RecordUndoStep(kUndoSpectrum);
+    RecordUndoStep(kUndoLoadFile);
   }
   g_FileChosen = 0;
   const std::string loadPathAtEntry = g_LoadFilePath;

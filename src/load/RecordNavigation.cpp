@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kSlotOne = 1;
 constexpr int kCalibrationTab = 3;
-constexpr int kUndoRecordChange = 3;
-constexpr int kUndoIdentification = 55;
 constexpr int kFirstCheckedRow = 4;  // rows 4 .. 60 end the step when their source returns 0
 constexpr int kLastCheckedRow = 60;
 
@@ -115,7 +113,7 @@ void ClearPeaksAndRecordUndo() {
   if (g_ActiveMainTab == kCalibrationTab) ClearFoundPeaks();
   if (g_Busy != 1) {
     if (IdentificationOnShow()) RecordUndoStep(kUndoIdentification);
-    RecordUndoStep(kUndoRecordChange);
+    RecordUndoStep(kUndoRecordStep);
   }
 }
 

@@ -25,7 +25,6 @@ constexpr int kCategoryPeakSearch = 7;
 constexpr int kCategoryHoveredUserLine = 8;
 
 constexpr int kCalibrationTab = 3;
-constexpr int kUndoFoundPeaks = 30;
 
 // Marker kinds.
 constexpr int kKindShownCalibLine = 1;

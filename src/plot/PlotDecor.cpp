@@ -144,7 +144,7 @@ void MakeAllPens() {
 
 void ApplyColours(std::span<const double> cmd) {
   AplotState& s = S();
-  if (g_Busy != 1) RecordUndoStep(16);
+  if (g_Busy != 1) RecordUndoStep(kUndoColours);
   g_PresentationMode = 0;
   g_PensBuiltPresentation = 0;
   g_ColorSchemeInEffect = static_cast<int>(g_ColorPrefs[kColorPrefScheme]);

@@ -4,19 +4,10 @@
 
 #include <string>
 
+#include "app/Undo.h"
 #include "plot/PlotMouse.h"
 
 namespace plotinput {
-
-// Undo action codes the handlers record.
-inline constexpr int kUndoCalibrationAndView = 1;
-inline constexpr int kUndoMarkerLine = 5;
-inline constexpr int kUndoPlotWindow = 7;
-inline constexpr int kUndoSearchEntries = 15;
-inline constexpr int kUndoRoisAndLabels = 27;
-inline constexpr int kUndoFoundPeaks = 30;
-inline constexpr int kUndoEnergyWindows = 34;
-inline constexpr int kUndoFoundPeakEntry = 35;
 
 // Elements of g_UndoGestureFlags (app/Undo.h) that the plot's continuous gestures use.
 inline constexpr int kGestureMagnifier = 0;

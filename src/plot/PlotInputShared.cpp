@@ -249,7 +249,7 @@ void AlignLinesToFit() {
     if (best < 0) return;
     const int found = FoundPeakOfMarker(best);
     g_UndoEditedPeak = found;
-    RecordUnlessBusy(kUndoFoundPeakEntry);
+    RecordUnlessBusy(kUndoFoundPeakEdit);
     MakeUserLine(found, c0);
     UpdatePlotLineMarkers();
     return;

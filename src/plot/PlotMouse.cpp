@@ -524,12 +524,12 @@ void OnLButtonDown(const PlotMouseEvent& e) {
     const bool inSum = w.sum_high > w.sum_low && w.sum_low < xv && xv < w.sum_high;
     const bool inNorm = w.norm_high > w.norm_low && w.norm_low < xv && xv < w.norm_high;
     if (inSum && w.sum_on_top != 1 && !inNorm) {
-      RecordUnlessBusy(kUndoEnergyWindows);
+      RecordUnlessBusy(kUndoChartEnergyWindows);
       w.sum_on_top = 1;
       DrawPlot();
     }
     if (inNorm && w.norm_mode == 2 && w.sum_on_top == 1 && !inSum) {
-      RecordUnlessBusy(kUndoEnergyWindows);
+      RecordUnlessBusy(kUndoChartEnergyWindows);
       w.sum_on_top = 0;
       DrawPlot();
     }
@@ -617,7 +617,7 @@ void plotinput::LeftClick(int x, int /*y*/) {
   ShowSumPeakTarget(v);
 
   if (g_ActiveMainTab == 2) {
-    RecordUnlessBusy(kUndoSearchEntries);
+    RecordUnlessBusy(kUndoSearchSettings);
     WriteEnergySearchPick(v);
     return;
   }
@@ -718,7 +718,7 @@ void OnLButtonDblClk(const PlotMouseEvent& e) {
   if (candidate >= 0) {
     const int foundPeak = FoundPeakOfMarker(candidate);
     g_UndoEditedPeak = foundPeak;
-    RecordUnlessBusy(kUndoFoundPeakEntry);
+    RecordUnlessBusy(kUndoFoundPeakEdit);
     ToUserLine(foundPeak, c0);
     UpdatePlotLineMarkers();
     return;

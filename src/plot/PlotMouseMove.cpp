@@ -310,7 +310,7 @@ void DragRoiEdge(int x) {
 void DragWindowEdge(int x) {
   ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
   if (g_WindowEdgeDragActive == 1) {
-    RecordUnlessBusy(kUndoEnergyWindows);
+    RecordUnlessBusy(kUndoChartEnergyWindows);
     g_WindowEdgeDragActive = 0;
   }
   const int edge = g_WindowEdgeDrag;
@@ -637,7 +637,7 @@ void OnMouseMove(const PlotMouseEvent& e) {
     const int i = g_UserLineDrag - 1;
     if (g_UserLineDragArmed == 1) {
       g_UndoEditedPeak = i;
-      RecordUnlessBusy(kUndoFoundPeakEntry);
+      RecordUnlessBusy(kUndoFoundPeakEdit);
       g_FoundPeaks[i].kind = kFoundPeakKindUserLine;
     }
     g_UserLineDragArmed = 0;

@@ -282,7 +282,7 @@ void ZoomPlotTo(int mode, double x1, double x2, double y1, double y2) {
 }
 
 void ZoomOutFull() {
-  if (g_Busy != 1) RecordUndoStep(7);
+  if (g_Busy != 1) RecordUndoStep(kUndoPlotWindow);
   const double end = ZoomOutEnd();
   if (g_AnimateChanges == 1) {
     ZoomPlotTo(0, 0, end, 0, 0);

@@ -42,11 +42,6 @@ namespace {
 
 using platform::Host;
 
-// Undo action codes.
-constexpr int kUndoCalibration = 1;
-constexpr int kUndoTarget = 20;
-constexpr int kUndoPoints = 30;
-constexpr int kUndoFitTerms = 32;
 
 // Controls and commands of the main window.
 constexpr int kCalibrationCombo = 1004;
@@ -456,7 +451,7 @@ void AddPoint(int m) {
     case 1:
       if (kind == kFoundPeakKindCalibrationLine) {
         if (point < 0) break;
-        RecordUndo(kUndoPoints);
+        RecordUndo(kUndoFoundPeaks);
         g_CalibrationPoints.energies[point] = g_LinePickerChosenEnergy;
         g_CalibrationPoints.names[point] = g_LinePickerChosenName;
       } else {
@@ -465,7 +460,7 @@ void AddPoint(int m) {
           Host().MessageBox(refusal, kPointWarningCaption, platform::MB_OK | platform::MB_ICONWARNING);
           break;
         }
-        RecordUndo(kUndoPoints);
+        RecordUndo(kUndoFoundPeaks);
         AppendPoint(g_CalibrationPoints, g_LinePickerChosenEnergy, pc, g_LinePickerChosenName);
         g_FoundPeaks[p].kind = kFoundPeakKindCalibrationLine;
       }
@@ -474,7 +469,7 @@ void AddPoint(int m) {
       break;
     case 2:
       if (kind == kFoundPeakKindCalibrationLine && point >= 0) {
-        RecordUndo(kUndoPoints);
+        RecordUndo(kUndoFoundPeaks);
         RemovePoint(g_CalibrationPoints, point);
         if (g_FoundPeaks[p].kind == kFoundPeakKindCalibrationLine) GiveBackFoundPeakKind(g_FoundPeaks[p]);
         UpdatePlotLineMarkers();
@@ -482,7 +477,7 @@ void AddPoint(int m) {
       }
       break;
     case 3:
-      RecordUndo(kUndoPoints);
+      RecordUndo(kUndoFoundPeaks);
       if (kind == kFoundPeakKindCalibrationLine && point >= 0) RemovePoint(g_CalibrationPoints, point);
       RemoveFoundPeak(p);
       UpdatePlotLineMarkers();
@@ -490,7 +485,7 @@ void AddPoint(int m) {
       ClearMarkerHighlight();
       break;
     case 20:
-      RecordUndo(kUndoPoints);
+      RecordUndo(kUndoFoundPeaks);
       KeepFoundPeaks(false);
       UpdatePlotLineMarkers();
       ClearMarkerHighlight();
@@ -507,7 +502,7 @@ void ClearPointTable() { OnClearTable(); }
 
 void ToggleAxis() {
   if (g_StoredCalibrationChoice > 0 && g_IdOverlayOn == 1) OnClearResults();
-  RecordUndo(kUndoCalibration);
+  RecordUndo(kUndoCalibrationAndView);
   bool autoscale = false;
   auto shiftToZero = [&](double& lo, double& hi) {
     if (lo < 0.0) {
@@ -700,7 +695,7 @@ void ThresholdEntered(const std::string& typed) {
   const std::string old = g_CalibrationPage.thresholdText;
   if (t.automatic) {
     PageView().SetControlText(kThresholdEdit, old);
-    RecordUndo(kUndoPoints);
+    RecordUndo(kUndoFoundPeaks);
     MergeSearchPeaks();
     g_CalibrationPage.threshold = 0.0;
     SetSliderGuarded(kThresholdSliderMax);
@@ -710,7 +705,7 @@ void ThresholdEntered(const std::string& typed) {
   if (t.beep) Host().MessageBeep(0);
   if (t.value != g_CalibrationPage.threshold) {
     PageView().SetControlText(kThresholdEdit, old);
-    RecordUndo(kUndoPoints);
+    RecordUndo(kUndoFoundPeaks);
   }
   SetThresholdText(t.text);
   g_CalibrationPage.threshold = t.value;
@@ -728,7 +723,7 @@ void RunFit() {
   }
   g_AnimateChanges = 1;
   g_AnimateRoiBounds = 1;
-  RecordUndo(kUndoCalibration);
+  RecordUndo(kUndoCalibrationAndView);
   auto install = [&r](EnergyCalibration& c) {
     c.table.count = 0;
     CalibrationPolynomial p = c.Polynomial();
@@ -848,7 +843,7 @@ void OnCalibrationPageEnter() {
     return;
   }
   if (r.outcome == CoefficientEntryResult::kApplied) {
-    RecordUndo(kUndoCalibration);
+    RecordUndo(kUndoCalibrationAndView);
     BusyScope busy;
     Controls().SetControlText(kCalibrationCombo, kManualText);
     EnableRoiResultsUpdateOnce();
@@ -921,7 +916,7 @@ void OnThresholdSliderMoved(int position) {
   if (page.updatingGuard == 1 || position == page.sliderLast) return;
   page.sliderLast = position;
   if (page.sliderDragChanged == 0) {
-    RecordUndo(kUndoPoints);
+    RecordUndo(kUndoFoundPeaks);
     page.sliderDragChanged = 1;
   }
   const SliderThreshold s = ThresholdFromSlider(position);
@@ -943,7 +938,7 @@ void OnThresholdSliderReleased() {
     SetSliderGuarded(kSliderClickPosition);
     page.threshold = 3.0;
     SetThresholdText("3");
-    RecordUndo(kUndoPoints);
+    RecordUndo(kUndoFoundPeaks);
     ListSearchPeaksAboveThreshold();
   }
   page.sliderDragChanged = 0;
@@ -969,11 +964,11 @@ void OnPointRowSelected(int row) {
   g_PopupAnchorSide = 0;
   const int action = RunLinePicker();
   if (action == 1) {
-    RecordUndo(kUndoPoints);
+    RecordUndo(kUndoFoundPeaks);
     g_CalibrationPoints.energies[point] = g_LinePickerChosenEnergy;
     g_CalibrationPoints.names[point] = g_LinePickerChosenName;
   } else if (action == 2) {
-    RecordUndo(kUndoPoints);
+    RecordUndo(kUndoFoundPeaks);
     GiveBackPeakAtChannel(g_CalibrationPoints.channels[point]);
     RemovePoint(g_CalibrationPoints, point);
   }
@@ -986,7 +981,7 @@ void OnPointRowSelected(int row) {
 }
 
 void OnClearTable() {
-  RecordUndo(kUndoPoints);
+  RecordUndo(kUndoFoundPeaks);
   g_CalibrationPoints.count = 0;
   RefillPointList();
   for (int i = 0; i < std::clamp(g_FoundPeakCount, 0, kFoundPeakCapacity); ++i) {
@@ -1023,7 +1018,7 @@ void OnSpecialCalibrationCheck(int state) {
   }
   g_AnimateChanges = 1;
   g_AnimateRoiBounds = 1;
-  RecordUndo(kUndoCalibration);
+  RecordUndo(kUndoCalibrationAndView);
   Controls().SetControlText(kCalibrationCombo, kManualText);
   BusyScope busy;
   g_CalibrationPage.specialCheck = state != 0 ? 1 : 0;
@@ -1072,7 +1067,7 @@ void OnResetFromFile() {
   if (t != 1) g_SecondPairsSwitchedOff = g_SecondTableSwitchedOff = 0;
   g_AnimateChanges = 1;
   g_AnimateRoiBounds = 1;
-  RecordUndo(kUndoCalibration);
+  RecordUndo(kUndoCalibrationAndView);
   BusyScope busy;
   Controls().SetControlText(kCalibrationCombo, kFromFileComboText);
   g_KeepCalibration = 0;
@@ -1135,9 +1130,9 @@ void OnApplyTarget(int target) {
       }
       g_AnimateChanges = 1;
       g_AnimateRoiBounds = 1;
-      RecordUndo(kUndoCalibration);
+      RecordUndo(kUndoCalibrationAndView);
     } else {
-      RecordUndo(kUndoTarget);
+      RecordUndo(kUndoCalibrationTarget);
     }
   }
   g_CalibrationTarget = target;

@@ -43,8 +43,6 @@
 
 namespace {
 
-constexpr int kUndoIdentification = 55;
-constexpr int kUndoClearDisplay = 26;
 constexpr double kNoTime = 0.02;
 // "Use current calibration when loading new data".
 constexpr int kKeepCalibrationCheck = 1015;
@@ -158,7 +156,7 @@ void ClearDisplay() {
   g_AnimateRoiBounds = 0;
   if (g_Busy == 0) {
     if (IdentificationResultsHeld()) RecordUndoStep(kUndoIdentification);
-    RecordUndoStep(kUndoClearDisplay);
+    RecordUndoStep(kUndoLoadFile);
   }
   g_Busy = 1;
 

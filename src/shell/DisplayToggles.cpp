@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr int kUndoDisplayOption = 4;
-constexpr int kUndoMarkerLine = 5;
-constexpr int kUndoPeakLabels = 27;
 constexpr int64_t kTripleKeyWindowMs = 400;
 
 void RecordUnlessBusy(int action) {
@@ -73,7 +70,7 @@ void PlaceMarkerLine() {
 }  // namespace
 
 void OnDisplayLegend() {
-  RecordUnlessBusy(kUndoDisplayOption);
+  RecordUnlessBusy(kUndoLegendAndHistogram);
   g_ShowLegend = g_ShowLegend == 1 ? 0 : 1;
   Controls().CheckCommand(kDisplayLegendCommand, g_ShowLegend == 1);
   PostMessageLine(g_ShowLegend == 1 ? "INFO> Legend turned on." : "INFO> Legend turned off.");
@@ -84,7 +81,7 @@ void OnDisplayLegend() {
 }
 
 void OnHistogramDisplay() {
-  RecordUnlessBusy(kUndoDisplayOption);
+  RecordUnlessBusy(kUndoLegendAndHistogram);
   if (g_HistogramMode == 1) {
     g_HistogramMode = 0;
     g_PrimaryHistogramDrawn = 0;
@@ -125,7 +122,7 @@ void ToggleMarkerLine() {
 }
 
 void OnPeakLabelsCommand(bool fromButton) {
-  RecordUnlessBusy(kUndoPeakLabels);
+  RecordUnlessBusy(kUndoRoisAndLabels);
   MainWindowControls& controls = Controls();
   auto check = [&](bool on) { controls.CheckCommand(kDisplayPeakLabelsCommand, on); };
   if (!fromButton && g_SelectedResultCount >= 1) {

@@ -1,5 +1,5 @@
 #include "app/KeyEdit.h"
-#include "app/Undo.h"
+#include "shell/UndoCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/StandInCommands.h"
 #include "calibration/CalibrationPage.h"

@@ -299,7 +299,7 @@ void OnStoredCalibrationSelect(int i) {
   g_SecondTableSwitchedOff = 0;
   g_AnimateRoiBounds = 1;
   g_AnimateChanges = i != 0 && prev != 0 && g_DoubleBinCount < 1 ? 1 : 0;
-  if (g_Busy != 1) RecordUndoStep(1);
+  if (g_Busy != 1) RecordUndoStep(kUndoCalibrationAndView);
   g_StoredCalibrationChoice = i;
 
   if (slot != nullptr && slot->coefficients.gain < kGainFloor && slot->coefficients.second < kGainFloor) {
@@ -380,7 +380,7 @@ void OnOffsetSliderDraw(int p) {
     const int animate = p >= 80 && p <= 120 ? 1 : 0;
     g_AnimateChanges = animate;
     g_AnimateRoiBounds = animate;
-    if (g_Busy != 1) RecordUndoStep(1);
+    if (g_Busy != 1) RecordUndoStep(kUndoCalibrationAndView);
   }
   Controls().SetControlText(kStoredCalibComboId, "Manual Adjustment Made");
   KeepCalibrationAfterChange();
@@ -410,7 +410,7 @@ void OnGainSliderDraw(int p) {
     const int animate = p >= 180 && p <= 220 ? 1 : 0;
     g_AnimateChanges = animate;
     g_AnimateRoiBounds = animate;
-    if (g_Busy != 1) RecordUndoStep(1);
+    if (g_Busy != 1) RecordUndoStep(kUndoCalibrationAndView);
   }
   Controls().SetControlText(kStoredCalibComboId, "Manual Adjustment Made");
   KeepCalibrationAfterChange();

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kUndoCalibrationPage = 31;
 constexpr const char* kClickToAddText = "  Click on line to add calibration point ";
 
 // What the calibration page left behind when it was last hidden.
@@ -85,7 +84,7 @@ void SwitchMainTab(MainTabs& tabs, int n) {
       }
       ToggleChannelEnergyAxis();
     }
-    if (g_Busy == 0 && g_SpectrumLoaded == 1) RecordUndoStep(kUndoCalibrationPage);
+    if (g_Busy == 0 && g_SpectrumLoaded == 1) RecordUndoStep(kUndoTabPage);
     SaveOverlayState();
     g_Busy = 1;
     if (g_OverlayLines.count > 0 || g_NuclideMarkerPlotList.count > 0) OnClearAllLines();
@@ -95,7 +94,7 @@ void SwitchMainTab(MainTabs& tabs, int n) {
   if (p == kCalibrationTab) {
     s_left.calibrationLines = g_ShownCalibLines.count;
     s_left.foundPeaks = g_FoundPeakCount;
-    if (g_Busy == 0) RecordUndoStep(kUndoCalibrationPage);
+    if (g_Busy == 0) RecordUndoStep(kUndoTabPage);
     g_Busy = 1;
     ClearFoundPeaks();
     if (n != kCalibrationTab) RestoreOverlayState();

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kUndoRoisAndLabels = 27;
 constexpr int kCopiesExamined = 500;
 
 // Takes label `i` out of the primary list: the ones above move down, the freed slot is emptied.

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kUndoPlotColours = 16;  // plot colours and presentation mode
 constexpr double kMinimumSearchWidth = 0.1;
 
 AdvancedOptionsRunner s_runner = nullptr;
@@ -168,7 +167,7 @@ void ApplyPreferencesAfterClose(const PreferencesSnapshot& before) {
     if (g_Busy != 1) {
       const int now = g_PresentationMode;
       g_PresentationMode = before.presentationMode;
-      RecordUndoStep(kUndoPlotColours);
+      RecordUndoStep(kUndoColours);
       g_PresentationMode = now;
     }
     if (g_PresentationMode == 1) ShowPlotStatusText("  Presentation Mode Turned On  ");

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kUndoReachbackTexts = 6;
-
 ContactDialogRunner s_contact = nullptr;
 ReachbackSetupRunner s_setup = nullptr;
 
@@ -124,7 +122,7 @@ void OnReachbackSetup() {
   const bool saved = s_setup != nullptr && s_setup(edited);
   if (saved) {
     // The step keeps g_ReachbackBackup, the texts before the change.
-    RecordUndoStep(kUndoReachbackTexts);
+    RecordUndoStep(kUndoReachbackSetup);
     g_ReachbackSettings = edited;
   }
   g_ReachbackBackup = g_ReachbackSettings;

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kUndoTruncate = 26;  // the displayed spectrum, as a load replaces it
 constexpr int kMinimumTruncateChannels = 8;
 
 ChartWindowMakers s_makers;
@@ -193,7 +192,7 @@ void OnTruncateSpectrum() {
   if (s_truncateDialog) s_truncateDialog();
   const int n = g_TruncateChannelCount;
   if (n <= 0) return;
-  RecordUndoStep(kUndoTruncate);
+  RecordUndoStep(kUndoLoadFile);
   g_PrimaryChannelCount = n;
   if (g_DisplaySlot >= 0 && g_DisplaySlot < kRecordSlots) g_RecordChannelCounts[g_DisplaySlot] = n;
   if (g_PrimaryCalibration.table.count > n) g_PrimaryCalibration.table.count = n;

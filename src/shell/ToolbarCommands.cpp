@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kUndoLogScale = 1;
-constexpr int kUndoView = 7;
 // The second spectrum may show 5 % beyond its end before the cap stops the window.
 constexpr double kSecondEndMargin = 1.05;
 
@@ -84,7 +82,7 @@ void OnZoomModeButton(int clickZoom) {
 }
 
 void OnPartialZoomOut() {
-  RecordUnlessRestoring(kUndoView);
+  RecordUnlessRestoring(kUndoPlotWindow);
   const double d = (g_PlotXMax - g_PlotXMin) / 4;
   const double left = std::max(g_PlotXMin - d, 0.0);
   double right = g_PlotXMax + d;
@@ -107,7 +105,7 @@ void OnFullZoomOutButton() {
 void OnLogScaleButton() {
   Controls().CheckControl(kLogScaleButton, 1);
   if (g_PlotLogY == 1) return;
-  RecordUnlessRestoring(kUndoLogScale);
+  RecordUnlessRestoring(kUndoCalibrationAndView);
   Controls().CheckControl(kLinearScaleButton, 0);
   g_PlotLogY = 1;
   ComputeVisibleYRange();
@@ -119,7 +117,7 @@ void OnLinearScaleButton() {
   Controls().CheckControl(kLinearScaleButton, 1);
   if (g_PlotLogY == 0) return;
   Controls().CheckControl(kLogScaleButton, 0);
-  RecordUnlessRestoring(kUndoLogScale);
+  RecordUnlessRestoring(kUndoCalibrationAndView);
   // A linear axis has no room for an offset in decades: it becomes part of the multiplier.
   if (g_SecondLogShift > 0 || g_SecondMultiplier != 1.0) {
     g_SecondMultiplier = std::pow(10.0, g_SecondLogShift) * g_SecondMultiplier;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/HotKeys.h"
+#include "app/Undo.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationWindow.h"
 #include "load/StandInServices.h"
@@ -12,6 +13,7 @@
 #include "load/RecordNavigation.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
+#include "plot/PlotUndoPart.h"
 #include "plot/PrintPage.h"
 #include "readers/plugin/ReaderClient.h"
 #include "shell/CalibrationPageCommands.h"
@@ -49,6 +51,9 @@ void InstallUpcalls() {
   sources.kitFile = &g_QsrFile;
   sources.kitRecord = &g_QsrRecord;
   SetRecordSources(sources);
+
+  // The owners' parts of an undo step.
+  RegisterUndoPart(kUndoPartPlot, PlotUndoPart());
 }
 
 void RemoveUpcalls() {
@@ -73,4 +78,5 @@ void RemoveUpcalls() {
   sources.kitFile = nullptr;
   sources.kitRecord = nullptr;
   SetRecordSources(sources);
+  RegisterUndoPart(kUndoPartPlot, UndoPart{});
 }

@@ -17,7 +17,8 @@
 //  - the plot picture's and printed page's views of the loaded file (SetPictureFileInfoSource,
 //    SetPrintPageInputsSource),
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the
-//    displayed pair g_QsrFile, g_QsrRecord).
+//    displayed pair g_QsrFile, g_QsrRecord),
+//  - the owners' capture and put-back pairs of the undo history (RegisterUndoPart).
 void InstallUpcalls();
 
 // Puts every hook above back to its empty state, for tests that wired the program for a while.

@@ -118,6 +118,15 @@ int g_UndoDepth = 0;
 int g_UndoTop = 0;
 int g_UndoGestureFlags[kUndoGestureFlagCount] = {};
 int g_UndoEditedPeak = 0;
+int g_UndoKinds[kUndoSlotCount + 1] = {};
+int g_UndoLastMarkerSlot = 0;
+int g_UndoPairBack = 0;
+int g_UndoPairForward = 0;
+int g_UndoReplaying = 0;
+int g_UndoInProgress = 0;
+int g_RedoInProgress = 0;
+int g_UndoCurrentKind = 0;
+UndoSlot g_UndoSlots[kUndoSlotCount];
 int g_DarkBackground = 1;
 platform::Pen g_IdLinePens[kSchemeClasses];
 platform::Brush g_IdLineBrushes[kSchemeClasses];
@@ -298,6 +307,15 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_UndoTop),
     stores::ResetEntry(g_UndoGestureFlags),
     stores::ResetEntry(g_UndoEditedPeak),
+    stores::ResetEntry(g_UndoKinds),
+    stores::ResetEntry(g_UndoLastMarkerSlot),
+    stores::ResetEntry(g_UndoPairBack),
+    stores::ResetEntry(g_UndoPairForward),
+    stores::ResetEntry(g_UndoReplaying),
+    stores::ResetEntry(g_UndoInProgress),
+    stores::ResetEntry(g_RedoInProgress),
+    stores::ResetEntry(g_UndoCurrentKind),
+    stores::ResetEntry(g_UndoSlots),
     stores::ResetEntry(g_DarkBackground),
     stores::ResetEntry(g_IdLinePens),
     stores::ResetEntry(g_IdLineBrushes),

@@ -3,6 +3,7 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -129,6 +130,34 @@ inline constexpr int kIcd1PortalDetectorCount = 25;
 // keys): a gesture records its step only while its flag is 0 and sets it right after, so a run of
 // one gesture makes one step.  Every RecordUndoStep clears all of them.
 inline constexpr int kUndoGestureFlagCount = 11;
+
+// The undo history keeps at most ten steps in twelve slots (the state after the newest undone step
+// needs one more, and the shift of a full history one spare).
+inline constexpr int kUndoHistoryLimit = 10;
+inline constexpr int kUndoSlotCount = 12;
+// The owners whose values a step saves; each has one part in every slot.
+enum UndoPartId : int {
+  kUndoPartShell,          // marker line and its calculator, reach-back texts
+  kUndoPartDisplayed,      // displayed spectrum, record and read-outs
+  kUndoPartCalibration,    // primary calibration and the view
+  kUndoPartPlot,           // plot window and colours
+  kUndoPartPeaks,          // ROI table, labels, found peaks and calibration points
+  kUndoPartNuclides,       // overlay, nuclide-data markers, energy search and identification
+  kUndoPartSecond,         // the second spectrum
+  kUndoPartChart,          // the count-rate chart's energy windows
+  kUndoPartCount
+};
+// One owner's values in one slot.  The owner derives its own record; the slot keeps it, and its
+// storage, from one step to the next.
+class UndoPartRecord {
+ public:
+  virtual ~UndoPartRecord() = default;
+};
+struct UndoSlot {
+  std::unique_ptr<UndoPartRecord> parts[kUndoPartCount];
+  // The pair flag a step of the overlay (back) or of the search results (forward) carries.
+  int pairFlag = 0;
+};
 
 // The layout values kept for the whole run.
 struct MainWindowGeometry {
@@ -421,6 +450,26 @@ extern int g_UndoTop;
 extern int g_UndoGestureFlags[kUndoGestureFlagCount];
 // The found-peak entry that a step of action 35 (one found-peak entry) saves.
 extern int g_UndoEditedPeak;
+
+// Element k + 1 holds the action code of the state saved in slot k (element 0 is not used).
+extern int g_UndoKinds[kUndoSlotCount + 1];
+// The slot of the newest saved state of the nuclide-data line markers; moves down with the stack.
+extern int g_UndoLastMarkerSlot;
+// 1 when the step being recorded is bound to the one before it (one press undoes both), and its
+// counterpart, saved with the search results, that lets one press redo both.
+extern int g_UndoPairBack;
+extern int g_UndoPairForward;
+// 1 while undo or redo saves the state it leaves: the position does not move and the steps that
+// can be redone stay.
+extern int g_UndoReplaying;
+// 1 while undo, or redo, saves the state it is about to leave.
+extern int g_UndoInProgress;
+extern int g_RedoInProgress;
+// The action code that undo or redo works on.
+extern int g_UndoCurrentKind;
+// The saved states.  Slot k holds the state before step k + 1 and, once that step is undone,
+// slot k + 1 the state after it.  Each owner keeps its own typed record in its part of a slot.
+extern UndoSlot g_UndoSlots[kUndoSlotCount];
 
 // 1 when another copy of the program was running at start-up.
 extern int g_AnotherCopyRunning;

@@ -72,8 +72,8 @@ TEST_F(PlotClicksTest, AClickOnTheCalibrationPageAddsAUserLineThatADoubleClickTa
   EXPECT_EQ(g_FoundPeakCount, 0);
   EXPECT_FALSE(timers_.IsRunning(kUserLineTimerId));
   EXPECT_EQ(g_UserLinePending, 0);
-  EXPECT_EQ(g_UndoDepth, 1);
-  EXPECT_EQ(g_UndoTop, 1);
+  EXPECT_EQ(g_UndoDepth, 2);  // the step of the line is gone with it
+  EXPECT_EQ(g_UndoTop, 2);
   // No peak finder yet: the double-click finds no peak and says so.
   EXPECT_EQ(host_->Lines(), std::vector<std::string>{"INFO> Could not find peak!"});
   EXPECT_EQ(g_StatusText, "  Could Not Find Peak:   Try Cntl + Left_Mouse Drag   ");

@@ -30,9 +30,12 @@ class PlotInputFixture : public PlotFixture {
     SetPlotClock([this] { return now_++; });
     SetMainWindowTimers(&timers_);
     previousObserver_ = SetStandInObserver([this](const std::string& call) { calls_.push_back(call); });
+    previousUndoObserver_ =
+        SetUndoStepObserver([this](int action) { calls_.push_back("RecordUndoStep " + std::to_string(action)); });
   }
 
   void TearDown() override {
+    SetUndoStepObserver(previousUndoObserver_);
     SetStandInObserver(previousObserver_);
     SetMainWindowTimers(nullptr);
     PlotInput() = PlotInputServices();
@@ -117,4 +120,5 @@ class PlotInputFixture : public PlotFixture {
   platform::ManualTimers timers_;
   std::vector<std::string> calls_;
   StandInObserver previousObserver_;
+  UndoStepObserver previousUndoObserver_;
 };

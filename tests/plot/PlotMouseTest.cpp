@@ -336,6 +336,19 @@ TEST_F(PlotMouseTest, WheelStepsZoomTheCountsAxis) {
   EXPECT_EQ(CountCalls("RecordUndoStep 7"), 1);
 }
 
+TEST_F(PlotMouseTest, AWheelRunIsOneStepUntilAnotherStepComesBetween) {
+  g_PlotLogY = 0, g_PlotYMin = 0, g_PlotYMax = 1000;
+  for (int i = 0; i < 100; ++i) OnMouseWheel(i % 2 == 0 ? 120 : -120);
+  EXPECT_EQ(g_UndoDepth, 1);
+  RecordUndoStep(kUndoRoisAndLabels);  // an ROI marked in between
+  OnMouseWheel(120);
+  OnMouseWheel(120);
+  EXPECT_EQ(g_UndoDepth, 3);
+  EXPECT_EQ(g_UndoKinds[1], kUndoPlotWindow);
+  EXPECT_EQ(g_UndoKinds[2], kUndoRoisAndLabels);
+  EXPECT_EQ(g_UndoKinds[3], kUndoPlotWindow);
+}
+
 // ---- Move: read-out and hover -----------------------------------------------------------------------
 
 TEST_F(PlotMouseTest, TheReadOutFollowsThePointerAndShowsNAOutsideTheChannels) {

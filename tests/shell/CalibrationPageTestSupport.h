@@ -12,6 +12,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/StandInCalls.h"
+#include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
@@ -45,9 +46,7 @@ class CalibrationPageTest : public CalibrationTest {
         [this] { replots_.push_back(ReplotFrame{g_PrimaryCalibration.Polynomial(), g_PrimaryCalibration.form}); });
     SetLinePickerRunner(&CalibrationPageTest::RunScriptedPicker);
     picker_.clear();
-    previousObserver_ = SetStandInObserver([this](const std::string& call) {
-      if (call.rfind("RecordUndoStep ", 0) == 0) undo_.push_back(std::stoi(call.substr(15)));
-    });
+    previousObserver_ = SetUndoStepObserver([this](int action) { undo_.push_back(action); });
     ResetPageStores();
     g_AplotState = AplotState();
     g_PlotBoxLeft = 100;
@@ -62,7 +61,7 @@ class CalibrationPageTest : public CalibrationTest {
   }
   ~CalibrationPageTest() override {
     EXPECT_TRUE(picker_.empty()) << "picker answers left unused";
-    SetStandInObserver(previousObserver_);
+    SetUndoStepObserver(previousObserver_);
     SetLinePickerRunner(nullptr);
     SetCalibrationReplotObserver({});
     SetPlotClock({});
@@ -133,5 +132,5 @@ class CalibrationPageTest : public CalibrationTest {
 
  private:
   CalibrationPageView* previousView_ = nullptr;
-  StandInObserver previousObserver_;
+  UndoStepObserver previousObserver_;
 };

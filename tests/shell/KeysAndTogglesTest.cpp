@@ -198,10 +198,11 @@ TEST_F(KeysAndToggles, HotKeysThatTheWindowRunsGiveTheirCommands) {
   RunHotKeyCommand(406);
   EXPECT_EQ(g_PendingLabelValue, 0);
   EXPECT_EQ(Calls("OnLabelHighlightedPeak"), 1);
+  RecordUndoStep(kUndoPlotWindow);
   RunHotKeyCommand(402);
+  EXPECT_EQ(g_UndoDepth, 0);
   RunHotKeyCommand(403);
-  EXPECT_EQ(Calls("OnUndo"), 1);
-  EXPECT_EQ(Calls("OnRedo"), 1);
+  EXPECT_EQ(g_UndoDepth, 1);
 }
 
 TEST_F(KeysAndToggles, LegendAndHistogramSayWhatTheyDid) {

@@ -244,7 +244,8 @@ TEST_F(MainTimerTest, CancellingTheUserLineTakesBackTheLineAndItsUndoStep) {
     EXPECT_EQ(g_HighlightedMarker, -1);
     EXPECT_EQ(g_MarkerHighlightShown, 0);
     EXPECT_EQ(g_UserLinePending, 0);
-    EXPECT_EQ(log_.Calls(), c.recorded ? std::vector<std::string>{"DropLastUndoStep"} : std::vector<std::string>{});
+    // The take-back is seen in the depth and top above; it calls nothing else.
+    EXPECT_TRUE(log_.Calls().empty());
     EXPECT_EQ(g_UserLineEntryAdded, 0);
     EXPECT_EQ(g_LineMarkerCount, std::min(c.peaksAfter, kLineMarkerLimit));
   }

@@ -585,6 +585,14 @@ std::string CVantorelDlg::ControlText(int id) { return controls_.Text(id); }
 
 void CVantorelDlg::CheckControl(int id, int state) { controls_.SetCheck(id, state); }
 
+void CVantorelDlg::SetControlBitmap(int id, int resource) {
+  if (auto* button = controls_.Get<QPushButton>(id)) {
+    const QPixmap picture = ToolbarBitmap(resource);
+    button->setIcon(QIcon(picture));
+    if (!picture.isNull()) button->setIconSize(picture.size());
+  }
+}
+
 void CVantorelDlg::EnableCommand(int id, bool enabled) {
   commands_[id].enabled = enabled;
   if (QAction* action = CommandAction(id)) action->setEnabled(enabled);

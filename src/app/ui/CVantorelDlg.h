@@ -139,6 +139,7 @@ class CVantorelDlg : public QDialog,
   void SetControlText(int controlId, const std::string& text) override;
   std::string ControlText(int controlId) override;
   void CheckControl(int controlId, int state) override;
+  void SetControlBitmap(int controlId, int resource) override;
   void EnableCommand(int commandId, bool enabled) override;
   void CheckCommand(int commandId, bool checked) override;
   void SetCommandText(int commandId, const std::string& text) override;

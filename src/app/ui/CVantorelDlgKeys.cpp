@@ -10,7 +10,7 @@
 #include "app/HotKeys.h"
 #include "app/MenusAndKeys.h"
 #include "app/Settings.h"
-#include "app/Undo.h"
+#include "shell/UndoCommands.h"
 #include "app/RecentFiles.h"
 #include "shell/KeysAndToggles.h"
 #include "app/ui/CKeyboard.h"

@@ -20,16 +20,21 @@ void Lens(QPainter& p, char sign) {
   if (sign == '+') p.drawLine(QPointF(6, 4), QPointF(6, 8));
 }
 
-// A curved arrow for undo (pointing left) or redo (pointing right).
-void TurnArrow(QPainter& p, bool left) {
-  p.setPen(QPen(kBlue, 2));
+// A curved arrow for undo (pointing left) or redo (pointing right): blue while there is a step to
+// take, grey when there is none.
+void TurnArrow(QPainter& p, bool left, bool available) {
+  const QColor colour = available ? kBlue : QColor(150, 150, 150);
+  const qreal shift = 1;  // the undo and redo pictures are two pixels wider than the others
+  p.translate(shift, 0);
+  p.setPen(QPen(colour, 2));
   QPainterPath path;
   path.moveTo(left ? 13 : 3, 13);
   path.cubicTo(left ? 13 : 3, 5, left ? 8 : 8, 4, left ? 4 : 12, 6);
   p.drawPath(path);
-  p.setBrush(kBlue);
+  p.setBrush(colour);
   p.setPen(Qt::NoPen);
   p.drawPolygon(left ? QPolygon({{1, 6}, {7, 2}, {7, 10}}) : QPolygon({{15, 6}, {9, 2}, {9, 10}}));
+  p.translate(-shift, 0);
 }
 
 // The lowercase letters of the scale buttons, drawn as strokes in a 4 x 9 cell from x (the
@@ -120,8 +125,10 @@ void Draw(QPainter& p, int resource) {
     case 154:  // partial zoom out
       Lens(p, '-');
       break;
-    case 180: TurnArrow(p, true); break;
-    case 181: TurnArrow(p, false); break;
+    case 178: TurnArrow(p, true, true); break;
+    case 179: TurnArrow(p, false, true); break;
+    case 180: TurnArrow(p, true, false); break;
+    case 181: TurnArrow(p, false, false); break;
     case 183:  // copy: two sheets
       p.setPen(kInk);
       p.setBrush(Qt::white);
@@ -135,9 +142,10 @@ void Draw(QPainter& p, int resource) {
 }  // namespace
 
 QPixmap ToolbarBitmap(int resource) {
-  static const int kKnown[] = {145, 146, 147, 148, 149, 150, 151, 152, 154, 180, 181, 183};
+  static const int kKnown[] = {145, 146, 147, 148, 149, 150, 151, 152, 154, 178, 179, 180, 181, 183};
   if (std::find(std::begin(kKnown), std::end(kKnown), resource) == std::end(kKnown)) return QPixmap();
-  QPixmap pixmap(kSide, kSide);
+  const bool undoRedo = resource >= 178 && resource <= 181;
+  QPixmap pixmap(undoRedo ? kSide + 2 : kSide, kSide);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);

@@ -36,4 +36,16 @@ TEST(ProgramImages, ScaleButtonsAreDrawnWithoutLoadingAFont) {
   EXPECT_GT(inked(lin), 10);
 }
 
+TEST(ProgramImages, UndoAndRedoShowWhetherThereIsAStepToTake) {
+  const int resources[] = {178, 179, 180, 181};
+  QImage images[4];
+  for (int i = 0; i < 4; ++i) {
+    images[i] = ToolbarBitmap(resources[i]).toImage();
+    EXPECT_EQ(images[i].size(), QSize(18, 16)) << resources[i];
+  }
+  EXPECT_NE(images[0], images[2]);  // undo available and not
+  EXPECT_NE(images[1], images[3]);  // redo available and not
+  EXPECT_NE(images[0], images[1]);  // undo and redo
+}
+
 }  // namespace
