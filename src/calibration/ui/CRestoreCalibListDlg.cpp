@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/CalibrationStore.h"
+#include "platform/qt/WindowCaption.h"
 
 CRestoreCalibListDlg::CRestoreCalibListDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Restore Calibration Data");
@@ -22,4 +23,5 @@ CRestoreCalibListDlg::CRestoreCalibListDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(restoreDeleted_);
   layout->addWidget(deleteUserLines_);
   layout->addWidget(buttons);
+  setMinimumWidth(platform::qt::CaptionFitWidth(windowTitle()));
 }

@@ -20,6 +20,7 @@
 #include "platform/qt/QtConvert.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
+#include "platform/qt/WindowCaption.h"
 
 using platform::qt::ToQString;
 using platform::qt::ToStdString;
@@ -261,6 +262,7 @@ CGetDescriptionDlg::CGetDescriptionDlg(int slot, QWidget* parent) : QDialog(pare
   layout->addWidget(description_);
   layout->addWidget(group);
   layout->addLayout(buttons);
+  setMinimumWidth(platform::qt::CaptionFitWidth(windowTitle()));
 }
 
 void CGetDescriptionDlg::accept() {

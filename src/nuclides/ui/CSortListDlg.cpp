@@ -13,6 +13,7 @@
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/WindowCaption.h"
 
 CSortListDlg::CSortListDlg(const std::string& preset, QWidget* parent) : QDialog(parent) {
   using platform::qt::ToQString;
@@ -44,6 +45,7 @@ CSortListDlg::CSortListDlg(const std::string& preset, QWidget* parent) : QDialog
   layout->addWidget(new QLabel(QStringLiteral("Display Specific Nuclide "), this));
   layout->addWidget(combo_);
   layout->addLayout(buttons);
+  setMinimumWidth(platform::qt::CaptionFitWidth(windowTitle()));
   combo_->setFocus();
 }
 

@@ -226,6 +226,7 @@ TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
     } else {
       ExpectNoCutText(dialog.get(), name);
     }
+    ExpectWholeCaption(dialog.get(), name);
   }
 }
 
