@@ -23,8 +23,10 @@ std::string After(std::string_view text, std::string_view separator, size_t skip
 // The text before the first `separator` (all of it when there is none); `rest` is what follows.
 std::string Before(std::string_view text, std::string_view separator, std::string* rest = nullptr) {
   const size_t at = text.find(separator);
+  std::string head(at == std::string_view::npos ? text : text.substr(0, at));
+  // `text` may view `*rest`: the tail is copied out before it is stored.
   if (rest) *rest = at == std::string_view::npos ? std::string() : std::string(text.substr(at + separator.size()));
-  return std::string(at == std::string_view::npos ? text : text.substr(0, at));
+  return head;
 }
 
 bool ToNumber(std::string_view text, double& value) { return TryStrToFloat(TrimText(text), value); }
