@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvilTestSupport.h"
+#include "VendorReaderTest.h"
 #include "morvil/HandheldText.h"
 #include "morvil/Settings.h"
 #include "morvil/rtl/Rtl.h"
@@ -10,22 +11,7 @@
 using namespace morvil;
 using namespace morvil_fixtures;
 
-class MorvilHandheld : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetMorvilStores();
-    SetDefaultSettings();
-    g_WorkFolder = folder / "";
-  }
-  void Read(const std::string& text, void (*reader)(TSpectrum&), int record = 1) {
-    s.InputPath = folder / "in.txt";
-    s.RecordNumber = record;
-    morvil_test::WriteFile(s.InputPath, text);
-    reader(s);
-  }
-  TSpectrum& s = g_ConversionSpectrum;
-  platform::testing::ScratchFolder folder;
-};
+class MorvilHandheld : public MorvilReaderTest {};
 
 TEST_F(MorvilHandheld, PalmCztRecordsAndTheirEnd) {
   struct Case {

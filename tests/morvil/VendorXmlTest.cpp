@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvilTestSupport.h"
+#include "VendorReaderTest.h"
 #include "morvil/Job.h"
 #include "morvil/Settings.h"
 #include "morvil/VendorXml.h"
@@ -10,22 +11,7 @@
 using namespace morvil;
 using namespace morvil_fixtures;
 
-class MorvilVendorXml : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetMorvilStores();
-    SetDefaultSettings();
-    g_WorkFolder = folder / "";
-  }
-  void Read(const std::string& text, void (*reader)(TSpectrum&), int record = 1) {
-    s.InputPath = folder / "in.xml";
-    s.RecordNumber = record;
-    morvil_test::WriteFile(s.InputPath, text);
-    reader(s);
-  }
-  TSpectrum& s = g_ConversionSpectrum;
-  platform::testing::ScratchFolder folder;
-};
+class MorvilVendorXml : public MorvilReaderTest {};
 
 TEST_F(MorvilVendorXml, AramRecordsAlternateBackgroundAndSample) {
   const AramFile file;
