@@ -9,6 +9,7 @@
 
 #include "morvil/HandheldText.h"
 #include "morvil/IaeaSpe.h"
+#include "morvil/KeywordText.h"
 #include "morvil/Messages.h"
 #include "morvil/VendorXml.h"
 #include "morvil/rtl/Rtl.h"
@@ -70,7 +71,7 @@ const DispatchTables kTables{
          },
          nullptr},
         {"ReadPolarisText", [](const FileProbe& p) { return p.text && p.Pos("WAVES") > 0 && p.Pos("BEGIN") > 0; }, ReadPolarisText},
-        {"ReadAmptekMca", [](const FileProbe& p) { return p.text && p.Pos("<<PMCA SPECTRUM>>") > 0; }, nullptr},
+        {"ReadAmptekMca", [](const FileProbe& p) { return p.text && p.Pos("<<PMCA SPECTRUM>>") > 0; }, ReadAmptekMca},
         {"ReadDavidsonText", [](const FileProbe& p) { return p.text && p.Pos("STABILIZER") > 0; }, nullptr},
         {"ReadBertholdText", [](const FileProbe& p) { return p.text && p.Pos("Berthold") > 0; }, ReadBertholdText},
         {"ReadPfpaBinary",
@@ -88,19 +89,19 @@ const DispatchTables kTables{
            return p.text && Before(p.Pos("BEGIN"), p.Pos("MSG_TYPE")) && p.Pos("MSG_TYPE") < p.Pos("MSG_ID") &&
                   p.Pos("MSG_ID") < p.Pos("DATA_TYPE");
          },
-         nullptr},
+         ReadPhdText},
         {"ReadMiniradiacXml",
          [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, ReadMiniradiacXml},
-        {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, nullptr},
+        {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, ReadAtasText},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
         {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, nullptr},
         {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, nullptr},
-        {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, nullptr},
+        {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, ReadLsrmSpe},
         {"ReadPgtAsc",
          [](const FileProbe& p) {
            return p.Pos("Channel     Contents") > 0 && p.Pos("A =") > 0 && p.Pos("B =") > 0 && p.Pos("C =") > 0;
          },
-         nullptr},
+         ReadPgtAsc},
     },
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
