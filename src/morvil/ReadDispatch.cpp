@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/CsvSpectra.h"
 #include "morvil/HandheldText.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/KeywordText.h"
@@ -63,7 +64,7 @@ const DispatchTables kTables{
          ReadPalmCztText},
         {"ReadPdr78",
          [](const FileProbe& p) { return Before(p.Pos("["), p.Pos("Neu:")) && p.Pos("Neu:") < p.Pos("DD"); }, nullptr},
-        {"ReadIcs4000Csv", [](const FileProbe& p) { return p.text && p.Pos("CZTCorrection:") > 0; }, nullptr},
+        {"ReadIcs4000Csv", [](const FileProbe& p) { return p.text && p.Pos("CZTCorrection:") > 0; }, ReadIcs4000Csv},
         {"ReadPagerXText",
          [](const FileProbe& p) {
            return p.text && (p.Pos("PAGER-X") > 0 || ((p.Pos("=20") > 0 || p.Pos("STE") > 0) &&
@@ -131,9 +132,9 @@ const DispatchTables kTables{
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadTk2Text", [](const FileProbe& p) { return p.text; }, ReadTk2Text},
-        {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, ReadRadSmartCsv},
+        {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, ReadNanoSpecCsv},
+        {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, ReadYugoCsv},
         {"ReadRangerTxt", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadUnknownText", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadQccAns", [](const FileProbe& p) { return !p.text; }, nullptr},
