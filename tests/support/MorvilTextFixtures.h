@@ -83,7 +83,8 @@ struct Tk3File {
 };
 
 inline std::string Tk3Text(const Tk3File& f) {
-  std::string text = "TK-3 survey\r\n";
+  // The file opens with a summary table, so its signature lies within the first few kilobytes.
+  std::string text = "TK-3 survey\r\nPEAK INDEX COUNTS\r\nRESULTS none\r\n";
   for (int r = 1; r <= f.records; ++r) {
     text += "RUN = 1" + std::to_string(r) + " " + f.monthDay + " 23:00:00\r\nTEMPERATURE = 25\r\nREALTIME = 120\r\n"
             "DEADTIME = -20\r\nOFFSET: 1.5\r\nSLOPE: 2.9\r\nCURVATURE: 0.0001\r\n";
