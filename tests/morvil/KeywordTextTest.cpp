@@ -2,7 +2,9 @@
 
 #include "VendorReaderTest.h"
 #include "morvil/Calibration.h"
+#include "morvil/Job.h"
 #include "morvil/KeywordText.h"
+#include "morvil/WriteDispatch.h"
 #include "support/MorvilKeywordFixtures.h"
 
 using namespace morvil;
@@ -90,6 +92,11 @@ TEST_F(MorvilKeywordText, AtasEnergyTableAndCounts) {
   EXPECT_DOUBLE_EQ(s.LiveTime, 100.0);
   EXPECT_DOUBLE_EQ(s.TrueTime, 120.0);
   EXPECT_EQ(s.ParentFileType, "Atomtex ATAS");
+  // Written out, the energy table's spectrum becomes 512 even channels up to its top energy.
+  std::string pending;
+  SaveSpectrumInFormat(CaptionForTypeKey("IaeaSpe"), folder / "out.spe", s, pending);
+  EXPECT_EQ(s.ChannelCount, 512);
+  EXPECT_EQ(s.ParentFileType, "Atomtex ATAS linearized");
   // Fewer count lines than announced: the rest of the announced channels are empty.
   Read(AtasText(AtasFile{1024, 1000, "1024"}), ReadAtasText);
   EXPECT_EQ(s.ChannelCount, 1024);
