@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/CsvSpectra.h"
+#include "morvil/HandheldText.h"
 #include "morvil/IaeaSpe.h"
+#include "morvil/KeywordText.h"
 #include "morvil/Messages.h"
+#include "morvil/VendorXml.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 #include "stores/MorvilStores.h"
@@ -52,53 +56,53 @@ const DispatchTables kTables{
         {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
         {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, nullptr},
         {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
-        {"ReadTk3Text", Tk3, nullptr},
+        {"ReadTk3Text", Tk3, ReadTk3Text},
         {"ReadPalmCztText",
          [](const FileProbe& p) {
            return p.text && !Tk3(p) && Before(p.Pos("OFFSET"), p.Pos("SLOPE")) && p.Pos("SLOPE") < p.Pos("CURVATURE");
          },
-         nullptr},
+         ReadPalmCztText},
         {"ReadPdr78",
          [](const FileProbe& p) { return Before(p.Pos("["), p.Pos("Neu:")) && p.Pos("Neu:") < p.Pos("DD"); }, nullptr},
-        {"ReadIcs4000Csv", [](const FileProbe& p) { return p.text && p.Pos("CZTCorrection:") > 0; }, nullptr},
+        {"ReadIcs4000Csv", [](const FileProbe& p) { return p.text && p.Pos("CZTCorrection:") > 0; }, ReadIcs4000Csv},
         {"ReadPagerXText",
          [](const FileProbe& p) {
            return p.text && (p.Pos("PAGER-X") > 0 || ((p.Pos("=20") > 0 || p.Pos("STE") > 0) &&
                                                       (p.Pos("SRC LT=") > 0 || p.Pos("BKG LT=") > 0)));
          },
          nullptr},
-        {"ReadPolarisText", [](const FileProbe& p) { return p.text && p.Pos("WAVES") > 0 && p.Pos("BEGIN") > 0; }, nullptr},
-        {"ReadAmptekMca", [](const FileProbe& p) { return p.text && p.Pos("<<PMCA SPECTRUM>>") > 0; }, nullptr},
+        {"ReadPolarisText", [](const FileProbe& p) { return p.text && p.Pos("WAVES") > 0 && p.Pos("BEGIN") > 0; }, ReadPolarisText},
+        {"ReadAmptekMca", [](const FileProbe& p) { return p.text && p.Pos("<<PMCA SPECTRUM>>") > 0; }, ReadAmptekMca},
         {"ReadDavidsonText", [](const FileProbe& p) { return p.text && p.Pos("STABILIZER") > 0; }, nullptr},
-        {"ReadBertholdText", [](const FileProbe& p) { return p.text && p.Pos("Berthold") > 0; }, nullptr},
+        {"ReadBertholdText", [](const FileProbe& p) { return p.text && p.Pos("Berthold") > 0; }, ReadBertholdText},
         {"ReadPfpaBinary",
          [](const FileProbe& p) {
            return !p.text && (p.d0 == 0xA5A5A5A5u || p.d0 == 0xA6A6A6A6u || p.d0 == 0xA7A7A7A7u);
          },
          nullptr},
-        {"ReadAramXml", [](const FileProbe& p) { return p.text && p.Pos("monitor_type=\"ARAM\"") > 0; }, nullptr},
+        {"ReadAramXml", [](const FileProbe& p) { return p.text && p.Pos("monitor_type=\"ARAM\"") > 0; }, ReadAramXml},
         {"ReadAptecFile",
          [](const FileProbe& p) { return !p.text && (p.Pos("VERSION6.3") > 0 || p.Pos("VERSION4.3") > 0); }, nullptr},
-        {"ReadNucSafeXml", [](const FileProbe& p) { return p.text && p.Pos("NucSafeDat") > 0; }, nullptr},
+        {"ReadNucSafeXml", [](const FileProbe& p) { return p.text && p.Pos("NucSafeDat") > 0; }, ReadNucSafeXml},
         {"ReadBtiText", [](const FileProbe& p) { return p.text && Before(p.Pos("BTI"), 30); }, nullptr},
         {"ReadPhdText",
          [](const FileProbe& p) {
            return p.text && Before(p.Pos("BEGIN"), p.Pos("MSG_TYPE")) && p.Pos("MSG_TYPE") < p.Pos("MSG_ID") &&
                   p.Pos("MSG_ID") < p.Pos("DATA_TYPE");
          },
-         nullptr},
+         ReadPhdText},
         {"ReadMiniradiacXml",
-         [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, nullptr},
-        {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, nullptr},
+         [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, ReadMiniradiacXml},
+        {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, ReadAtasText},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
         {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, nullptr},
         {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, nullptr},
-        {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, nullptr},
+        {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, ReadLsrmSpe},
         {"ReadPgtAsc",
          [](const FileProbe& p) {
            return p.Pos("Channel     Contents") > 0 && p.Pos("A =") > 0 && p.Pos("B =") > 0 && p.Pos("C =") > 0;
          },
-         nullptr},
+         ReadPgtAsc},
     },
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
@@ -127,10 +131,10 @@ const DispatchTables kTables{
     },
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadTk2Text", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadTk2Text", [](const FileProbe& p) { return p.text; }, ReadTk2Text},
+        {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, ReadRadSmartCsv},
+        {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, ReadNanoSpecCsv},
+        {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, ReadYugoCsv},
         {"ReadRangerTxt", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadUnknownText", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadQccAns", [](const FileProbe& p) { return !p.text; }, nullptr},

@@ -1,0 +1,433 @@
+#include "morvil/HandheldText.h"
+
+#include <cmath>
+#include <vector>
+
+#include "morvil/LineText.h"
+#include "morvil/ReaderHelpers.h"
+#include "morvil/rtl/IniFile.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+namespace {
+
+// The text after the first `separator` and `skip` more characters; "" when there is none.
+std::string After(std::string_view text, std::string_view separator, size_t skip = 0) {
+  const size_t at = text.find(separator);
+  if (at == std::string_view::npos) return {};
+  const size_t from = at + separator.size() + skip;
+  return from < text.size() ? std::string(text.substr(from)) : std::string();
+}
+
+// The text before the first `separator` (all of it when there is none); `rest` is what follows.
+std::string Before(std::string_view text, std::string_view separator, std::string* rest = nullptr) {
+  const size_t at = text.find(separator);
+  std::string head(at == std::string_view::npos ? text : text.substr(0, at));
+  // `text` may view `*rest`: the tail is copied out before it is stored.
+  if (rest) *rest = at == std::string_view::npos ? std::string() : std::string(text.substr(at + separator.size()));
+  return head;
+}
+
+bool ToNumber(std::string_view text, double& value) { return TryStrToFloat(TrimText(text), value); }
+
+// Offset, gain and quadratic term as the first three blank-separated numbers of a line.
+bool LeadingCoefficients(TSpectrum& s, const std::string& line) {
+  const std::vector<std::string> tokens = SplitBlanks(line);
+  double c[3] = {0.0, 0.0, 0.0};
+  if (tokens.size() < 3) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (!TryStrToFloat(tokens[static_cast<size_t>(k)], c[k])) return false;
+  }
+  for (int k = 0; k < 3; ++k) s.EnergyCoefficients[k] = c[k];
+  return true;
+}
+
+// Lines `first` to `last` (inclusive, clipped to the text) as a scratch file, read back.
+LineText ScratchCopy(const char* name, const LineText& text, int first, int last) {
+  std::vector<std::string> lines;
+  for (int i = std::max(first, 0); i <= last && i < text.Count(); ++i) lines.push_back(text[i]);
+  const std::string path = ScratchPath(name);
+  WriteScratch(path, lines);
+  return LineText(path);
+}
+
+// The line after `from` up to and including the next line holding `key` (the end when none).
+int ThroughNext(const LineText& text, std::string_view key, int from) {
+  const int next = text.Find(key, from + 1);
+  return next < 0 ? text.Count() - 1 : next;
+}
+
+void PalmCztHeader(TSpectrum& s, const std::string& line) {
+  std::string rest = After(line, "=");
+  const std::string year = Before(rest, "/", &rest);
+  const std::string month = Before(rest, "/", &rest);
+  const std::string day = Before(rest, " ", &rest);
+  const std::string time = Before(rest, " ", &rest);
+  s.DateTimeText = month + "/" + day + "/" + year + " " + time;
+  int live = 0;
+  if (!TryStrToInt(FirstToken(TrimText(After(rest, "="))), live)) throw MorvilError("No live time");
+  s.LiveTime = live;
+  s.LiveTimeRead = 1;
+}
+
+// A Polaris time: "Run Time [sec]= 12" gives the number after '=', "= Runtime" the first number
+// after "//".
+bool PolarisTime(const std::string& line, double& value) {
+  if (line.find("= Runtime") != std::string::npos || line.find("= LiveTime") != std::string::npos)
+    return ToNumber(FirstToken(TrimText(After(line, "//"))), value);
+  return ToNumber(After(line, "="), value);
+}
+
+int FindAny(const LineText& text, std::initializer_list<const char*> keys, int from, int before) {
+  int best = -1;
+  for (const char* key : keys) {
+    const int line = text.Find(key, from, before);
+    if (line >= 0 && (best < 0 || line < best)) best = line;
+  }
+  return best;
+}
+
+void PolarisTimeFields(TSpectrum& s, const LineText& text, int begin, std::initializer_list<const char*> keys,
+                       std::initializer_list<const char*> alternateKeys, double& value, int& read) {
+  int line = FindAny(text, keys, 0, begin);
+  if (line >= 0 && s.RecordNumber == 2) line = FindAny(text, alternateKeys, line, begin);
+  double number = 0.0;
+  if (line >= 0 && PolarisTime(text[line], number)) {
+    value = number;
+    read = 1;
+  }
+}
+
+void PolarisDate(TSpectrum& s, const std::string& line) {
+  std::string rest = After(After(line, "data saved", 1), ",", 1);
+  const std::string month = MonthNameToNumber(rest.substr(0, std::min<size_t>(3, rest.size())));
+  rest = After(rest, " ");
+  const std::string day = rest.substr(0, std::min<size_t>(2, rest.size()));
+  rest = After(rest, ",", 1);
+  const std::string year = rest.substr(0, std::min<size_t>(4, rest.size()));
+  rest = After(rest, ",", 1);
+  s.DateTimeText = month + "/" + day + "/" + year + " " + rest;
+}
+
+void BertholdHeader(TSpectrum& s, const std::string& line) {
+  std::string rest = After(TrimText(line), " ");
+  rest = TrimText(rest);
+  const std::string day = Before(rest, ".", &rest);
+  const std::string month = Before(rest, ".", &rest);
+  const std::string year = Before(rest, " ", &rest);
+  const std::string hour = Before(rest, ":", &rest);
+  const std::string minute = Before(rest, ":", &rest);
+  const std::string second = rest.substr(0, std::min<size_t>(2, rest.size()));
+  s.DateTimeText = month + "/" + day + "/" + year + " " + hour + ":" + minute + ":" + second;
+  s.DateTimeRead = 1;
+}
+
+// A TK value: after the key and one more character, leading blanks skipped, the first token.
+bool TkValue(const LineText& text, const char* key, double& value) {
+  const int line = text.Find(key);
+  return line >= 0 && ToNumber(FirstToken(TrimText(After(text[line], key, 1))), value);
+}
+
+// "month/day time" from the TK-3 header; "" when none of its forms is there.
+std::string Tk3MonthDay(const LineText& text) {
+  for (int i = 0; i < text.Count(); ++i) {
+    const std::string& line = text[i];
+    if (line.find('/') == std::string::npos || line.find(':') == std::string::npos) continue;
+    std::string rest = line.find("RUN = ") != std::string::npos ? After(line, "RUN = ", 1) : line;
+    return TrimText(After(TrimText(rest), " "));
+  }
+  for (int i = 0; i < text.Count(); ++i) {
+    const std::string& line = text[i];
+    if (line.find('-') == std::string::npos || line.find(':') == std::string::npos) continue;
+    const std::string rest = TrimText(After(TrimText(line), " "));
+    const std::string month = MonthNameToNumber(Copy(rest, 4, 3));
+    return month + "/" + Copy(rest, 1, 2) + " " + TrimText(After(rest, " "));
+  }
+  return {};
+}
+
+// The value of a "KEY =" line: the line without its first 10 characters.
+bool Tk3Value(const LineText& text, const char* key, double& value, int& read) {
+  const int line = text.Find(key);
+  return line >= 0 && TakeNumber(Copy(text[line], 11, static_cast<int>(text[line].size())), value, read);
+}
+
+// 512 lines of index, energy and count after `head` into channels 1 to 512; false at a line that
+// does not hold them.
+bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
+  for (int k = 1; k <= 512; ++k) {
+    const int line = head + k;
+    if (line >= text.Count()) return false;
+    const std::vector<std::string> tokens = SplitBlanks(text[line]);
+    double index = 0.0, energy = 0.0, count = 0.0;
+    if (tokens.size() < 3 || !TryStrToFloat(tokens[0], index) || !TryStrToFloat(tokens[1], energy) ||
+        !TryStrToFloat(tokens[2], count))
+      return false;
+    PutCount(s, k, count);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadPalmCztText(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const LineText text(s.InputPath);
+    s.RecordCount = text.CountHolding("Run Number");
+    LimitRecordNumber(s);
+    const int start = text.FindNth("STRT", s.RecordNumber);
+    if (start < 0 || start + 1 >= text.Count()) return;
+    PalmCztHeader(s, text[start]);
+    int from = start + 1;
+    const int parameters = text.Find("CHANNEL PARAMETERS", from);
+    if (parameters >= 0) {
+      from = parameters + 1;
+      if (LeadingCoefficients(s, TrimText(text[parameters]))) s.CalibrationValid = s.EnergyCoefficients[1] > 0.0;
+    }
+    const int spectrum = text.Find("Spectrum", from);
+    bool endedAtEnd = false;
+    int n = 0;
+    if (spectrum >= 0) {
+      int line = spectrum + 1;
+      for (; line < text.Count() && n < kMaxChannels; ++line) {
+        double count = 0.0;
+        if (!ToNumber(text[line], count)) break;
+        PutCount(s, ++n, count);
+      }
+      endedAtEnd = line >= text.Count();
+    }
+    s.ChannelCount = n;
+    FinishSpectrumRead(s);
+    s.ReadOk = s.RecordCount > 0 && s.LiveTimeRead && endedAtEnd && s.ChannelCount == 512;
+    s.ParentFileType = "QRDL Palm Pilot";
+  } catch (const std::exception&) {
+    FailRead(s, "Error reading Palm CZT Spectrometer format");
+  }
+}
+
+void ReadPolarisText(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const LineText text(s.InputPath);
+    const int begin = text.Find("BEGIN");
+    const bool twoSpectra = text.Find("Alternate", 0, begin) >= 0;
+    if (twoSpectra) s.RecordCount = 2;
+    const int saved = text.Find("data saved", 0, begin);
+    if (saved < 0 && begin < 0) return;
+    if (saved >= 0) PolarisDate(s, text[saved]);
+    LimitRecordNumber(s);
+    const int condition = text.Find("Condition =", 0, begin);
+    if (condition >= 0) s.Title = text[condition].substr(text[condition].find("Condition ="));
+    const int operatorLine = text.Find("Operator =", 0, begin);
+    if (operatorLine >= 0) {
+      if (!s.Title.empty()) s.Title += "; ";
+      s.Title += text[operatorLine].substr(text[operatorLine].find("Operator ="));
+    }
+    PolarisTimeFields(s, text, begin, {"Run Time [sec]=", "Run Time [s]", "= Runtime"},
+                      {"Alternate Run Time [sec]=", "Alternate Run Time [s]"}, s.TrueTime, s.TrueTimeRead);
+    PolarisTimeFields(s, text, begin, {"Live Time [sec]=", "Live Time [s]=", "= LiveTime"},
+                      {"Alternate Live Time [sec]=", "Alternate Live Time [s]"}, s.LiveTime, s.LiveTimeRead);
+    std::vector<double> values;
+    if (begin >= 0) {
+      for (int line = begin + 1; line < text.Count() && values.size() < static_cast<size_t>(kMaxChannels); ++line) {
+        if (text[line].find("END") != std::string::npos) break;
+        double value = 0.0;
+        if (ToNumber(text[line], value)) values.push_back(value);
+      }
+    }
+    int n = static_cast<int>(values.size());
+    int first = 0;
+    if (twoSpectra) {
+      n /= 2;
+      if (s.RecordNumber == 2) first = n;
+    }
+    for (int k = 1; k <= n; ++k) PutCount(s, k, values[static_cast<size_t>(first + k - 1)]);
+    s.ChannelCount = n;
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+    s.ParentFileType = "Livermore XIA Polaris";
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+void ReadBertholdText(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const LineText text(s.InputPath);
+    s.RecordCount = text.CountHolding("#");
+    LimitRecordNumber(s);
+    const int header = text.FindNth("#", s.RecordNumber);
+    if (header < 0) return;
+    BertholdHeader(s, text[header]);
+    int from = header + 1;
+    double fullScale = 0.0;
+    const int energy = text.Find("Energy", from);
+    if (energy >= 0) {
+      const size_t colon = text[energy].find(':');
+      if (colon != std::string::npos && ToNumber(Copy(text[energy], static_cast<int>(colon) + 3, 4), fullScale)) {
+        s.EnergyCoefficients[0] = 0.0;
+        s.EnergyCoefficients[1] = fullScale;
+        s.EnergyCoefficients[2] = 0.0;
+        s.CalibrationValid = fullScale > 0.0;
+      }
+      from = energy + 1;
+    }
+    const int times = text.Find("Real Time", from);
+    if (times >= 0) {
+      std::string rest = After(text[times], ":");
+      TakeNumber(FirstToken(TrimText(rest)), s.TrueTime, s.TrueTimeRead);
+      TakeNumber(FirstToken(TrimText(After(rest, ":"))), s.LiveTime, s.LiveTimeRead);
+      from = times + 1;
+    }
+    int n = 0;
+    for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
+      if (text[line].find('#') != std::string::npos) break;
+      const size_t comma = text[line].find(',');
+      double count = 0.0;
+      if (comma != std::string::npos && ToNumber(text[line].substr(0, comma), count)) PutCount(s, ++n, count);
+    }
+    s.ChannelCount = n;
+    if (s.CalibrationValid && n > 0) {
+      s.EnergyCoefficients[1] = fullScale / n;
+    } else {
+      s.CalibrationValid = 0;
+    }
+    FinishSpectrumRead(s);
+    s.ReadOk = s.LiveTimeRead && s.TrueTimeRead && s.DateTimeRead && s.CalibrationValid && CheckChannelCount(s);
+    s.ParentFileType = "Berthold LB-125";
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+void ReadTk2Text(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const LineText whole(s.InputPath);
+    s.RecordCount = whole.CountHolding("RUN NUMBER");
+    LimitRecordNumber(s);
+    if (s.RecordCount == 0) return;
+    const int first = whole.FindNth("RUN NUMBER", s.RecordNumber);
+    if (first < 0) return;
+    const LineText text = ScratchCopy("Scratch2.txt", whole, first, ThroughNext(whole, "RUN NUMBER", first));
+    const int collect = text.Find("COLLECT TIME");
+    if (collect >= 0) TakeNumber(Copy(text[collect], 13, static_cast<int>(text[collect].size())), s.LiveTime, s.LiveTimeRead);
+    double offset = 0.0, gain = 0.0, curvature = 0.0;
+    if (TkValue(text, "Offset", offset)) s.EnergyCoefficients[0] = offset;
+    if (TkValue(text, "Slope", gain)) {
+      s.EnergyCoefficients[1] = gain;
+      s.CalibrationValid = gain > 0.0;
+    }
+    // The file gives the quadratic term as its reciprocal.
+    if (TkValue(text, "Curvature", curvature)) {
+      if (curvature == 0.0) return;
+      s.EnergyCoefficients[2] = 1.0 / curvature;
+    }
+    int n = 0;
+    for (int i = 0; i < text.Count(); ++i) {
+      if (text[i].size() <= 256) continue;
+      const std::string& line = text[i];
+      const std::string data = line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1);
+      const LineText numbers = ScratchCopy("Scratch1.txt", LineText(std::vector<std::string>{data}), 0, 0);
+      for (const std::string& token : SplitBlanks(numbers.Count() > 0 ? numbers[0] : std::string())) {
+        double count = 0.0;
+        if (n >= 256 || !TryStrToFloat(token, count)) break;
+        PutCount(s, ++n, count);
+      }
+      break;
+    }
+    s.Counts[256] = 0.0f;
+    s.ChannelCount = n;
+    FinishSpectrumRead(s);
+    s.ReadOk = s.RecordCount > 0 && s.LiveTimeRead && CheckChannelCount(s);
+    s.ParentFileType = "QRDL TK-2";
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+std::string AssumeTk3Year(const std::string& monthDayTime, double now) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  DecodeDateTime(now, year, month, day, hour, minute, second, ms);
+  const size_t blank = std::min(monthDayTime.find(' '), monthDayTime.size());
+  auto withYear = [&](int y) {
+    std::string text = monthDayTime;
+    text.insert(blank, "/" + std::to_string(y));
+    return text;
+  };
+  const std::string thisYear = withYear(year);
+  double date = 0.0;
+  if (TryStrToDateTime(thisYear, date) && now >= date) return thisYear;
+  return withYear(year - 1);
+}
+
+void ReadTk3Text(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    s.WarningText =
+        "Warning: TK3 header provides only the month and day of collection, so the year has been assumed. Edit if need "
+        "be. ";
+    s.WarningPresent = 1;
+    std::string bytes;
+    if (!ReadWholeFile(s.InputPath, bytes)) throw MorvilError("Cannot open file " + s.InputPath);
+    for (char& c : bytes) {
+      if (c == '\t' || c == ',') c = ' ';
+    }
+    const std::string scratch1 = ScratchPath("Scratch1.txt");
+    WriteScratch(scratch1, SplitLines(bytes));
+    const LineText whole(scratch1);
+    s.RecordCount = whole.CountHolding("TEMPERATURE");
+    LimitRecordNumber(s);
+    if (s.RecordCount == 0) return;
+    const int marker = whole.FindNth("TEMPERATURE", s.RecordNumber);
+    if (marker < 0) return;
+    const LineText text = ScratchCopy("Scratch2.txt", whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
+
+    const std::string monthDay = Tk3MonthDay(text);
+    if (!monthDay.empty()) s.DateTimeText = AssumeTk3Year(monthDay, NowDateTime());
+
+    double value = 0.0, dead = 0.0;
+    Tk3Value(text, "LIVETIME =", s.LiveTime, s.LiveTimeRead);
+    Tk3Value(text, "REALTIME =", s.TrueTime, s.TrueTimeRead);
+    int deadRead = 0;
+    if (Tk3Value(text, "DEADTIME =", dead, deadRead)) {
+      dead = std::fabs(dead);
+      if (s.TrueTimeRead && !s.LiveTimeRead) {
+        s.LiveTime = s.TrueTime - dead;
+        s.LiveTimeRead = 1;
+      } else if (s.LiveTimeRead && !s.TrueTimeRead) {
+        s.TrueTime = s.LiveTime + dead;
+        s.TrueTimeRead = 1;
+      }
+    }
+
+    const int parameters = text.Find("CHANNEL PARAMETERS");
+    if (parameters >= 0) {
+      s.CalibrationValid = LeadingCoefficients(s, TrimText(text[parameters]));
+    } else {
+      if (TkValue(text, "OFFSET", value)) s.EnergyCoefficients[0] = value;
+      if (TkValue(text, "SLOPE", value)) {
+        s.EnergyCoefficients[1] = value;
+        s.CalibrationValid = 1;
+      }
+      if (TkValue(text, "CURVATURE", value)) s.EnergyCoefficients[2] = value;
+    }
+
+    const int table = text.Find("INDEX ENERGY COUNTS");
+    if (table >= 0 && !ReadTk3Table(s, text, table)) {
+      const int next = text.Find("INDEX ENERGY COUNTS", table + 1);
+      if (next >= 0) ReadTk3Table(s, text, next);
+    }
+    s.ChannelCount = 512;
+    FinishSpectrumRead(s);
+    s.ReadOk = s.RecordCount > 0;
+    s.ParentFileType = "QRDL TK-3";
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+}  // namespace morvil

@@ -1,0 +1,117 @@
+#include "morvil/LineText.h"
+
+#include <cstdio>
+
+#include "morvil/rtl/IniFile.h"
+#include "morvil/rtl/Rtl.h"
+#include "stores/MorvilStores.h"
+
+namespace morvil {
+
+LineText::LineText(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
+  lines_ = SplitLines(bytes);
+}
+
+int LineText::Find(std::string_view key, int from, int before) const {
+  const int end = before < 0 ? Count() : std::min(before, Count());
+  for (int i = std::max(from, 0); i < end; ++i) {
+    if (lines_[static_cast<size_t>(i)].find(key) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+int LineText::CountHolding(std::string_view key) const {
+  int n = 0;
+  for (const std::string& line : lines_) {
+    if (line.find(key) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+int LineText::FindNth(std::string_view key, int n) const {
+  int line = -1;
+  for (int k = 0; k < n; ++k) {
+    line = Find(key, line + 1);
+    if (line < 0) return -1;
+  }
+  return line;
+}
+
+bool LineText::ValueAfter(std::string_view key, std::string& value, int from, int before) const {
+  const int line = Find(key, from, before);
+  if (line < 0) return false;
+  value = AfterKey(lines_[static_cast<size_t>(line)], key);
+  return true;
+}
+
+std::string AfterKey(const std::string& line, std::string_view key) {
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return {};
+  return TrimText(std::string_view(line).substr(at + key.size()));
+}
+
+std::string FirstToken(std::string_view text) {
+  const size_t blank = text.find(' ');
+  return std::string(blank == std::string_view::npos ? text : text.substr(0, blank));
+}
+
+std::vector<std::string> SplitBlanks(std::string_view text) {
+  std::vector<std::string> tokens;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    const size_t start = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
+    if (at > start) tokens.emplace_back(text.substr(start, at - start));
+  }
+  return tokens;
+}
+
+bool TakeNumber(std::string_view text, double& field, int& flag) {
+  double value = 0.0;
+  if (!TryStrToFloat(TrimText(text), value)) return false;
+  field = value;
+  flag = 1;
+  return true;
+}
+
+std::string ScratchPath(const char* name) { return g_WorkFolder + name; }
+
+void WriteScratch(const std::string& path, const std::vector<std::string>& lines) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw MorvilError("Cannot write " + path);
+  bool ok = true;
+  for (const std::string& line : lines) {
+    ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fwrite("\r\n", 1, 2, f) == 2;
+  }
+  if (std::fclose(f) != 0 || !ok) throw MorvilError("Cannot write " + path);
+}
+
+void LimitRecordNumber(TSpectrum& s) {
+  if (s.RecordCount > 0 && s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
+}
+
+bool CountFiller::Add(double count) {
+  if (Full()) {
+    tooLong_ = true;
+    return false;
+  }
+  PutCount(s_, ++count_, count);
+  return true;
+}
+
+bool CountFiller::Refuse() const {
+  if (!tooLong_) return false;
+  FailRead(s_, "The spectrum has more than the " + std::to_string(kMaxChannels) + " channels that can be converted");
+  return true;
+}
+
+void AddCalibrationPoint(TSpectrum& s, double channel, double energy, bool& dropped) {
+  if (PutCalibrationPoint(s, channel, energy)) return;
+  if (!dropped) AddWarning(s, "Only the first " + std::to_string(kMaxCalibrationPoints) + " calibration points were read.");
+  dropped = true;
+}
+
+}  // namespace morvil

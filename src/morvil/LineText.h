@@ -1,0 +1,78 @@
+// What the line-oriented and tag-searching readers of the conversion library share: a text file
+// as lines, key searches on them, the work folder's scratch files, record-number limits and the
+// bounded filling of counts from a list of unknown length.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvil/Spectrum.h"
+
+namespace morvil {
+
+// A text file split into lines (LF, CR LF or CR ends).  Searches are case-sensitive and give a
+// 0-based line index, -1 when nothing matches.
+class LineText {
+ public:
+  explicit LineText(const std::string& path);  // MorvilError when the file cannot be read
+  explicit LineText(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  int Count() const { return static_cast<int>(lines_.size()); }
+  const std::string& operator[](int i) const { return lines_[static_cast<size_t>(i)]; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+  // The first line at or after `from` (and before `before` when it is not -1) holding `key`.
+  int Find(std::string_view key, int from = 0, int before = -1) const;
+  int CountHolding(std::string_view key) const;
+  // The n-th (1-based) line holding `key`.
+  int FindNth(std::string_view key, int n) const;
+  // The rest of the first line holding `key` after the key's first occurrence, trimmed.
+  bool ValueAfter(std::string_view key, std::string& value, int from = 0, int before = -1) const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The text after the first occurrence of `key` in `line`, trimmed; "" when absent.
+std::string AfterKey(const std::string& line, std::string_view key);
+// The text up to the first blank (the whole text when there is none).
+std::string FirstToken(std::string_view text);
+// The blank- and tab-separated tokens of a text.
+std::vector<std::string> SplitBlanks(std::string_view text);
+
+// The number a text holds (blanks around it allowed) into `field`, with `flag` set; false, with
+// nothing changed, when the text holds none.
+bool TakeNumber(std::string_view text, double& field, int& flag);
+
+// A file in the job's work folder, overwritten by each reader that uses it.
+std::string ScratchPath(const char* name);
+// Writes the lines, CR LF ended; MorvilError when it cannot.
+void WriteScratch(const std::string& path, const std::vector<std::string>& lines);
+
+// A record number above a positive record count becomes the count.
+void LimitRecordNumber(TSpectrum& s);
+
+// Counts from a list the file does not bound: channel 1 onward, never past the record.  A count
+// past its last channel marks the list too long: `Refuse` then fails the read with a message.
+class CountFiller {
+ public:
+  explicit CountFiller(TSpectrum& s) : s_(s) {}
+  // False once the record is full (the count is not stored).
+  bool Add(double count);
+  int Count() const { return count_; }
+  bool Full() const { return count_ >= kMaxChannels; }
+  bool TooLong() const { return tooLong_; }
+  // Fails the read when the list was too long; returns whether it did.
+  bool Refuse() const;
+
+ private:
+  TSpectrum& s_;
+  int count_ = 0;
+  bool tooLong_ = false;
+};
+
+// Adds a calibration point; a point past the record's last one is dropped, with one warning.
+void AddCalibrationPoint(TSpectrum& s, double channel, double energy, bool& dropped);
+
+}  // namespace morvil

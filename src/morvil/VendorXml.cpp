@@ -1,0 +1,348 @@
+#include "morvil/VendorXml.h"
+
+#include <cmath>
+#include <string>
+
+#include "morvil/LineText.h"
+#include "morvil/StreamHelpers.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+namespace {
+
+std::string LoadStream(const std::string& path) {
+  std::string stream;
+  if (!ReadWholeFile(path, stream)) throw MorvilError("Cannot open file " + path);
+  TabsToBlanks(stream);
+  StripXmlComments(stream);
+  return stream;
+}
+
+int CountTags(std::string_view stream, std::string_view tag) {
+  int n = 0;
+  for (StreamMatch m = FindXmlTag(stream, tag, 0); m.found; m = FindXmlTag(stream, tag, m.after)) ++n;
+  return n;
+}
+
+// The element text of the first `tag` at or after `from`.
+bool ElementText(std::string_view stream, std::string_view tag, size_t from, std::string& text) {
+  const StreamMatch m = FindXmlTag(stream, tag, from);
+  if (!m.found) return false;
+  text = ReadElementText(stream, m.after);
+  return true;
+}
+
+// A number list into the counts from channel 1; ChannelCount is the list's length.  False (the
+// read failed) when the list does not fit the record.
+bool FillCountsFromList(TSpectrum& s, std::string_view stream, size_t from) {
+  CountFiller counts(s);
+  ReadNumberList(stream, from, [&counts](double v) { return counts.Add(v); });
+  if (counts.Refuse()) return false;
+  s.ChannelCount = counts.Count();
+  return true;
+}
+
+void ReadFailed(TSpectrum& s, const std::exception& e) { FailRead(s, std::string("Error reading the file: ") + e.what()); }
+
+// ARAM: year-month-dayThh:mm:ss in the event's start attribute.
+void ReadAramStart(TSpectrum& s, const std::string& attributes) {
+  const std::string iso = Copy(GetXmlAttribute(attributes, "start_iso8601"), 1, 19);
+  if (iso.size() < 19) return;
+  const std::string text = Copy(iso, 6, 2) + "/" + Copy(iso, 9, 2) + "/" + Copy(iso, 1, 4) + " " + Copy(iso, 12, 8);
+  double value = 0.0;
+  if (!TryStrToDateTime(text, value)) return;
+  s.DateTimeText = text;
+  s.AcquisitionDateTime = value;
+  s.TimeZoneText = "+00:00";
+}
+
+// ARAM: the pods of the file's "<neutron>" elements; returns the end of the last one's tag (0 when
+// there is none).
+size_t ReadAramNeutrons(TSpectrum& s, std::string_view stream) {
+  int pods = 0;
+  size_t lastEnd = 0;
+  for (StreamMatch n = FindXmlTag(stream, "<neutron>", 0); n.found; n = FindXmlTag(stream, "<neutron>", n.after)) {
+    ++pods;
+    lastEnd = n.after;
+    s.NeutronsPresent = 1;
+    const StreamMatch close = FindBytes(stream, "</neutron>", n.after);
+    const size_t limit = close.found ? close.at : stream.size();
+    double value = 0.0;
+    const StreamMatch counts = FindXmlTag(stream, "<counts", n.after, limit);
+    if (counts.found && TryStrToFloat(GetXmlAttribute(counts.attributes, "total"), value)) s.NeutronCounts += value;
+    const StreamMatch realtime = FindXmlTag(stream, "<realtime", n.after, limit);
+    if (realtime.found && TryStrToFloat(GetXmlAttribute(realtime.attributes, "total"), value))
+      s.NeutronRealTime += value / 1000.0;
+  }
+  if (pods > 0) {
+    s.NeutronRealTime /= pods;
+    s.InformationText = "Number of neutron detector pods was " + std::to_string(pods);
+    s.InformationPresent = 1;
+  } else {
+    s.NeutronsPresent = 0;
+  }
+  return lastEnd;
+}
+
+void ReadAramCalibration(TSpectrum& s, std::string_view stream, size_t from) {
+  const StreamMatch m = FindXmlTag(stream, "<Coefficients>", from);
+  if (!m.found) {
+    s.EnergyCoefficients[0] = -108.634;
+    s.EnergyCoefficients[1] = 3.371386;
+    s.CalibrationValid = 1;
+    s.WarningPresent = 1;
+    s.WarningText = "A default energy calibration has been assumed. None was given.";
+    return;
+  }
+  int k = 0;
+  ReadNumberList(stream, m.after, [&](double v) {
+    s.EnergyCoefficients[k++] = v;
+    return k < 6;
+  });
+  const double reset[6] = {0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+  for (int i = 0; i < 6; ++i) {
+    if (s.EnergyCoefficients[i] != reset[i]) s.CalibrationValid = 1;
+  }
+}
+
+int IntegerAttribute(const std::string& attributes, const char* name, bool& ok) {
+  int value = 0;
+  ok = TryStrToInt(GetXmlAttribute(attributes, name), value);
+  return value;
+}
+
+// NucSafe: year-month-dayThh:mm:ss followed by "Z" or a signed offset.
+void ReadNucSafeStart(TSpectrum& s, const std::string& text) {
+  const size_t dash1 = text.find('-');
+  const size_t dash2 = dash1 == std::string::npos ? dash1 : text.find('-', dash1 + 1);
+  const size_t t = dash2 == std::string::npos ? dash2 : text.find('T', dash2 + 1);
+  if (t == std::string::npos) return;
+  std::string time = text.substr(t + 1);
+  std::string zone;
+  if (!time.empty() && time.back() == 'Z') {
+    time.pop_back();
+    zone = "+00:00";
+  } else {
+    const size_t minus = time.rfind('-'), plus = time.rfind('+');
+    size_t sign = std::string::npos;
+    if (minus != std::string::npos) sign = minus;
+    if (plus != std::string::npos && (sign == std::string::npos || plus > sign)) sign = plus;
+    if (sign != std::string::npos) {
+      zone = time.substr(sign);
+      time.erase(sign);
+    }
+  }
+  const std::string date = text.substr(dash1 + 1, dash2 - dash1 - 1) + "/" + text.substr(dash2 + 1, t - dash2 - 1) +
+                           "/" + text.substr(0, dash1) + " " + time;
+  double value = 0.0;
+  if (!TryStrToDateTime(date, value)) return;
+  s.DateTimeText = date;
+  s.AcquisitionDateTime = value;
+  if (!zone.empty()) s.TimeZoneText = zone;
+}
+
+double NucSafeSampleSeconds(std::string_view stream, size_t& cursor) {
+  const StreamMatch m = FindXmlTag(stream, "<SampleRealTime>", cursor);
+  if (!m.found) return 0.0;
+  cursor = m.after;
+  std::string text = ReadElementText(stream, m.after);
+  for (const char* letter : {"P", "S", "T"}) text = ReplaceAll(text, letter, "");
+  double seconds = 0.0;
+  return TryStrToFloat(text, seconds) ? seconds : 0.0;
+}
+
+void ReadNucSafeNeutrons(TSpectrum& s, std::string_view stream, size_t cursor) {
+  const StreamMatch m = FindXmlTag(stream, "<DetectorMeasurement", cursor);
+  if (!m.found || GetXmlAttribute(m.attributes, "DetectorType") != "Neutron") return;
+  const StreamMatch close = FindBytes(stream, "</DetectorMeasurement>", m.after);
+  const size_t limit = close.found ? close.at : stream.size();
+  const StreamMatch gross = FindXmlTag(stream, "<GrossCounts>", m.after, limit);
+  if (gross.found) {
+    ReadNumberList(stream, gross.after, [&s](double v) {
+      s.NeutronCounts += v;
+      return true;
+    });
+    s.NeutronsPresent = 1;
+  }
+  const StreamMatch background = FindXmlTag(stream, "<BackgroundCounts>", m.after, limit);
+  double value = 0.0;
+  if (background.found && TryStrToFloat(ReadElementText(stream, background.after), value)) {
+    s.NeutronBackgroundCounts = value;
+    s.NeutronBackgroundPresent = 1;
+  }
+}
+
+// NucSafe: the channel-by-channel sum of the sample lists after "<SpectrumData"; returns the
+// number of lists, -1 when one did not fit the record.
+int SumNucSafeLists(TSpectrum& s, std::string_view stream, size_t from) {
+  std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+  int lists = 0;
+  int previous = -1;
+  for (StreamMatch m = FindXmlTag(stream, "<SpectrumMeasurement>", from); m.found;
+       m = FindXmlTag(stream, "<SpectrumMeasurement>", m.after)) {
+    int k = 0;
+    bool tooLong = false;
+    ReadNumberList(stream, m.after, [&](double v) {
+      if (k >= kMaxChannels) {
+        tooLong = true;
+        return false;
+      }
+      s.Counts[++k] += static_cast<float>(v);
+      return true;
+    });
+    if (tooLong) {
+      FailRead(s, "The spectrum has more than the " + std::to_string(kMaxChannels) + " channels that can be converted");
+      return -1;
+    }
+    ++lists;
+    if (previous >= 0 && k != previous) {
+      s.ErrorMessage = "Not all samples had the same number of channels";
+      s.ErrorFlag = 1;
+    }
+    previous = k;
+    s.ChannelCount = k;
+  }
+  if (lists > 0) s.Counts[s.ChannelCount] = 0.0f;
+  return lists;
+}
+
+}  // namespace
+
+int ReadNumberList(std::string_view stream, size_t from, const std::function<bool(double)>& take) {
+  int n = 0;
+  size_t at = from;
+  while (at < stream.size() && stream[at] != '<') {
+    const char c = stream[at];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++at;
+      continue;
+    }
+    const size_t start = at;
+    while (at < stream.size() && stream[at] != ' ' && stream[at] != '\t' && stream[at] != '\r' && stream[at] != '\n' &&
+           stream[at] != '<')
+      ++at;
+    double value = 0.0;
+    if (!TryStrToFloat(stream.substr(start, at - start), value)) continue;
+    ++n;
+    if (!take(value)) break;
+  }
+  return n;
+}
+
+void ReadAramXml(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const std::string stream = LoadStream(s.InputPath);
+    s.RecordCount = CountTags(stream, "<channels>");
+    const StreamMatch event = FindXmlTag(stream, "<event>", 0);
+    const StreamMatch gamma = FindXmlTag(stream, "<gamma>", event.found ? event.after : 0);
+    const size_t gammaEnd = gamma.found ? gamma.after : 0;
+    const StreamMatch sample = FindXmlTag(stream, "<sample>", gammaEnd);
+    const StreamMatch background = FindXmlTag(stream, "<background>", gammaEnd);
+    if (!sample.found) AddWarning(s, "No <gamma><sample> elements found");
+    if (!background.found) AddWarning(s, "No <gamma><background> elements found");
+    if (s.RecordCount == 0) return;
+    LimitRecordNumber(s);
+    if (s.RecordNumber < 1) return;
+    if (event.found) ReadAramStart(s, event.attributes);
+    s.ParentFileType = event.found && GetXmlAttribute(event.attributes, "version") == "2" ? "ARAM Version 2"
+                                                                                          : "ARAM Unknown Version";
+    const bool isSample = s.RecordNumber % 2 == 0;
+    size_t coefficientsFrom = event.found ? event.after : 0;
+    if (isSample) coefficientsFrom = ReadAramNeutrons(s, stream);
+    ReadAramCalibration(s, stream, coefficientsFrom);
+
+    s.Title = isSample ? "Sample" : "Background";
+    const StreamMatch& part = isSample ? sample : background;
+    const StreamMatch channels = FindXmlTag(stream, "<channels>", part.found ? part.after : 0);
+    if (channels.found) {
+      bool ok = false;
+      const int real = IntegerAttribute(channels.attributes, "realtime", ok);
+      if (ok) {
+        s.TrueTime = real / 1000.0;
+        s.TrueTimeRead = 1;
+      }
+      const int live = IntegerAttribute(channels.attributes, "livetime", ok);
+      if (ok) {
+        s.LiveTime = live / 1000.0;
+        s.LiveTimeRead = 1;
+      }
+      if (!FillCountsFromList(s, stream, channels.after)) return;
+    }
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+  } catch (const std::exception& e) {
+    ReadFailed(s, e);
+  }
+}
+
+void ReadNucSafeXml(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const std::string stream = LoadStream(s.InputPath);
+    const StreamMatch root = FindXmlTag(stream, "<NucSafeDat>", 0);
+    if (!root.found) return;
+    size_t cursor = root.after;
+    const StreamMatch start = FindXmlTag(stream, "<StartTime>", cursor);
+    if (start.found) {
+      ReadNucSafeStart(s, ReadElementText(stream, start.after));
+      cursor = start.after;
+    }
+    const double sampleSeconds = NucSafeSampleSeconds(stream, cursor);
+    ReadNucSafeNeutrons(s, stream, cursor);
+
+    const StreamMatch data = FindXmlTag(stream, "<SpectrumData", 0);
+    if (!data.found) return;
+    double total = 0.0;
+    s.TrueTimeRead = TryStrToFloat(GetXmlAttribute(data.attributes, "LiveTime"), total);
+    if (s.TrueTimeRead) s.TrueTime = total;
+    // Without a sample duration there is nothing to scale the background by: it is dropped.
+    if (s.TrueTimeRead && s.NeutronBackgroundPresent && sampleSeconds > 0.0) {
+      s.NeutronBackgroundCounts = s.NeutronBackgroundCounts * s.TrueTime / sampleSeconds;
+    } else {
+      s.NeutronBackgroundPresent = 0;
+    }
+    const int lists = SumNucSafeLists(s, stream, data.after);
+    if (lists < 0) return;
+
+    s.WarningPresent = 1;
+    s.WarningText = "A default energy calibration has been assumed.";
+    if (std::fabs(sampleSeconds * lists - s.TrueTime) > 0.01)
+      s.WarningText = "Cumulated times for each sample did not match the total time reported in the header";
+    s.EnergyCoefficients[0] = -19.104;
+    s.EnergyCoefficients[1] = 2.994731;
+    s.CalibrationValid = 1;
+    s.InformationText = "Neither live time nor energy calibration are provided by the NucSafe format.";
+    s.InformationPresent = 1;
+    s.ParentFileType = "NucSafe XML";
+    FinishSpectrumRead(s);
+    s.ReadOk = 1;
+  } catch (const std::exception& e) {
+    ReadFailed(s, e);
+  }
+}
+
+void ReadMiniradiacXml(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const std::string stream = LoadStream(s.InputPath);
+    std::string text;
+    if (ElementText(stream, "<SiteName>", 0, text)) s.Title = text;
+    if (ElementText(stream, "<specNum>", 0, text)) s.Title += ", Spectrum Number " + text;
+    if (ElementText(stream, "<TOD>", 0, text)) {
+      const size_t blank = text.find(' ');
+      if (blank != std::string::npos) s.DateTimeText = text.substr(blank + 1) + " " + text.substr(0, blank);
+    }
+    if (ElementText(stream, "<realTime>", 0, text)) TakeNumber(text, s.TrueTime, s.TrueTimeRead);
+    if (ElementText(stream, "<liveTime>", 0, text)) TakeNumber(text, s.LiveTime, s.LiveTimeRead);
+    const StreamMatch spectra = FindXmlTag(stream, "<spectra>", 0);
+    if (spectra.found && !FillCountsFromList(s, stream, spectra.after)) return;
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+  } catch (const std::exception& e) {
+    ReadFailed(s, e);
+  }
+}
+
+}  // namespace morvil
