@@ -30,6 +30,11 @@ bool FitsRecord(TSpectrum& s, int64_t channels) {
   return false;
 }
 
+void LimitRecordNumber(TSpectrum& s) {
+  if (s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
+  if (s.RecordNumber < 1) s.RecordNumber = 1;
+}
+
 std::vector<std::string> SplitTokens(std::string_view line) {
   std::vector<std::string> tokens;
   size_t at = 0;
@@ -94,15 +99,15 @@ void NumberCursor::SkipRestOfLine() {
   column_ = 0;
 }
 
-int64_t StoreNumbers(TSpectrum& s, NumberCursor& cursor, int64_t first, bool skipOthers) {
+int64_t StoreNumbers(TSpectrum& s, NumberCursor& cursor, int64_t first, bool othersFail) {
   int64_t channel = first;
   double value = 0.0;
   for (;;) {
     const NumberCursor::Result r = cursor.Next(value);
     if (r == NumberCursor::kEnd) break;
     if (r == NumberCursor::kNotNumber) {
-      if (skipOthers) continue;
-      break;
+      if (othersFail) throw MorvilError("A count is not a number");
+      continue;
     }
     StoreCount(s, channel++, value);
   }

@@ -25,6 +25,9 @@ void StoreCount(TSpectrum& s, int64_t channel, double count);
 // Refuses the read with the limit's message when the announced channel count will not fit.
 bool FitsRecord(TSpectrum& s, int64_t channels);
 
+// RecordNumber brought into 1..RecordCount (1 when there is no record).
+void LimitRecordNumber(TSpectrum& s);
+
 // Blanks, tabs, carriage returns and line feeds separate the tokens.
 std::vector<std::string> SplitTokens(std::string_view line);
 // The file's lines (CR, LF or CR LF ends); MorvilError when it cannot be read.
@@ -52,8 +55,8 @@ class NumberCursor {
 };
 
 // Every further number of the cursor into channels `first`, `first` + 1, ...; a token that is not
-// a number is skipped when `skipOthers` is set and ends the list otherwise.  Returns the last
-// channel written (first - 1 when none).
-int64_t StoreNumbers(TSpectrum& s, NumberCursor& cursor, int64_t first, bool skipOthers);
+// a number is skipped, or raises MorvilError when `othersFail` is set.  Returns the last channel
+// written (first - 1 when none).
+int64_t StoreNumbers(TSpectrum& s, NumberCursor& cursor, int64_t first, bool othersFail = false);
 
 }  // namespace morvil

@@ -47,17 +47,18 @@ bool GrSpcHeaderProbe(const std::string& bytes, int64_t& headerBytes, int64_t& r
 }
 
 void ReadGr460Binary(TSpectrum& s) {
-  ResetSpectrum(s);
-  s.ParentFileType = "Exploranium GR-460/660";
+  // Every ".SPC" file comes here first: one that fails the header test is left untouched for the
+  // readers after this one.
   std::string bytes;
   int64_t headerBytes = 0, recordBytes = 0;
   if (!ReadWholeFile(s.InputPath, bytes) || !GrSpcHeaderProbe(bytes, headerBytes, recordBytes)) return;
+  ResetSpectrum(s);
+  s.ParentFileType = "Exploranium GR-460/660";
   const int64_t channels = (recordBytes - kRecordHeaderBytes) / 2;
   if (!FitsRecord(s, channels)) return;
   s.RecordCount = static_cast<int32_t>((static_cast<int64_t>(bytes.size()) - headerBytes) / recordBytes);
   if (s.RecordCount < 1) return;
-  if (s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
-  if (s.RecordNumber < 1) s.RecordNumber = 1;
+  LimitRecordNumber(s);
   const int64_t start = headerBytes + (s.RecordNumber - 1) * recordBytes;
   const platform::ByteFields fields(bytes);
 
