@@ -1,5 +1,6 @@
 #include "morvil/TracsDat.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,31 @@ constexpr size_t kLastFirstLineByte = 80;
 
 std::string Scratch(const char* name) { return g_WorkFolder + name; }
 
+// No channel index comes near this; the index search works in whole numbers and cannot take
+// first numbers far beyond it.
+constexpr double kLargestIndex = 1e15;
+
+bool HoldsHugeFirstNumber(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const std::vector<std::string> t = SplitTokens(line);
+    double value = 0.0;
+    if (!t.empty() && TryStrToFloat(t[0], value) && !(std::fabs(value) < kLargestIndex)) return true;
+  }
+  return false;
+}
+
 // The numeric lines of the input, without an index column; false when the copies fail.
 bool PrepareNumbers(const TSpectrum& s, std::vector<std::string>& lines, int& indexStart) {
+  indexStart = 0;
   int indexEnd = 0;
-  if (!CleanNumericLines(s.InputPath, Scratch("Scratch1.txt")) ||
-      !StripIndexColumn(Scratch("Scratch1.txt"), Scratch("Scratch2.txt"), indexStart, indexEnd))
-    return false;
+  if (!CleanNumericLines(s.InputPath, Scratch("Scratch1.txt"))) return false;
+  lines = ReadTextLines(Scratch("Scratch1.txt"));
+  // A line starting with such a number is no index line: the lines are taken as they are.
+  if (HoldsHugeFirstNumber(lines)) {
+    WriteTextLines(Scratch("Scratch2.txt"), lines);
+    return true;
+  }
+  if (!StripIndexColumn(Scratch("Scratch1.txt"), Scratch("Scratch2.txt"), indexStart, indexEnd)) return false;
   lines = ReadTextLines(Scratch("Scratch2.txt"));
   return true;
 }

@@ -58,6 +58,8 @@ TEST_F(MorvilReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
       {"5\r\n7 8\r\n" + indexed(1024), 1024, 1000.0f, 2023.0f},
       // Too short a run to be an index column: channel numbers and counts alternate.
       {indexed(100) + "5 5\r\n", 202, 0.0f, 5.0f},
+      // A first number far past any channel index: the lines are read as they stand.
+      {"1e20 4\r\n" + indexed(300), 602, 1e20f, 1299.0f},
       {"header\r\n" + std::string("5\r\n7,8\r\n") + [] {
          std::string t;
          for (int i = 0; i < 300; ++i) t += "3\r\n";
