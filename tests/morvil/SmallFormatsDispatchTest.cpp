@@ -1,4 +1,4 @@
-#include <dirent.h>
+#include <glob.h>
 
 #include "SmallFormatsTestSupport.h"
 #include "morvil/Job.h"
@@ -16,22 +16,21 @@ using namespace morvil;
 
 namespace {
 
-std::string Numbered(const std::string& head, int from, int to, const char* gap = " ") {
-  std::string t = head;
-  for (int i = from; i <= to; ++i) t += std::to_string(i) + gap + std::to_string(i % 90 + 1) + "\r\n";
-  return t;
+// The names in `folder` (with its trailing '/').
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  glob_t found{};
+  if (glob((folder + "*").c_str(), 0, nullptr, &found) == 0) {
+    for (size_t i = 0; i < found.gl_pathc; ++i) names.push_back(std::string(found.gl_pathv[i]).substr(folder.size()));
+  }
+  globfree(&found);
+  return names;
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  return names;
+std::string Numbered(const std::string& head, int from, int to) {
+  std::string t = head;
+  for (int i = from; i <= to; ++i) t += std::to_string(i) + " " + std::to_string(i % 90 + 1) + "\r\n";
+  return t;
 }
 
 }  // namespace
@@ -93,5 +92,5 @@ TEST_F(MorvilReaderTest, AJobConvertsAToolkitFileWithLinefeedsOnly) {
   EXPECT_NE(spe.find("$MEAS_TIM:\r\n3385.54 3403.67\r\n"), std::string::npos);
   EXPECT_EQ(spe.find("$MCA_CAL:"), std::string::npos);
   EXPECT_NE(spe.find("Parent file type: Canberra \"Toolkit\" TKA\r\n"), std::string::npos);
-  EXPECT_EQ(Entries(work / ""), std::vector<std::string>{"MorvilDll.ini"});
+  EXPECT_EQ(NamesIn(work / ""), std::vector<std::string>{"MorvilDll.ini"});
 }
