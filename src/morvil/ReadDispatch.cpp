@@ -7,10 +7,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/BtiText.h"
 #include "morvil/CsvSpectra.h"
+#include "morvil/DavidsonText.h"
+#include "morvil/ExploraniumAscii.h"
+#include "morvil/Gr460Binary.h"
 #include "morvil/HandheldText.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/KeywordText.h"
+#include "morvil/MkcAspect.h"
+#include "morvil/PagerXText.h"
+#include "morvil/Pdr78.h"
+#include "morvil/RangerTxt.h"
+#include "morvil/TalmirPcc.h"
+#include "morvil/ToolkitTka.h"
+#include "morvil/TracsDat.h"
+#include "morvil/TracsMpt.h"
 #include "morvil/Messages.h"
 #include "morvil/VendorXml.h"
 #include "morvil/rtl/Rtl.h"
@@ -44,9 +56,9 @@ bool Tk3(const FileProbe& p) { return p.text && Before(p.Pos("INDEX"), p.Pos("CO
 
 const DispatchTables kTables{
     {
-        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, nullptr},
+        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, ReadTracsMpt},
         {"ReadTracsMps", [](const FileProbe& p) { return p.extension == ".MPS"; }, nullptr},
-        {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, nullptr},
+        {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, ReadGr460Binary},
         {"ReadIdentiFinderSpcText",
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
          nullptr},
@@ -54,7 +66,7 @@ const DispatchTables kTables{
         {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
         {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
         {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
-        {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, nullptr},
+        {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, ReadExploraniumAscii},
         {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
         {"ReadTk3Text", Tk3, ReadTk3Text},
         {"ReadPalmCztText",
@@ -63,17 +75,17 @@ const DispatchTables kTables{
          },
          ReadPalmCztText},
         {"ReadPdr78",
-         [](const FileProbe& p) { return Before(p.Pos("["), p.Pos("Neu:")) && p.Pos("Neu:") < p.Pos("DD"); }, nullptr},
+         [](const FileProbe& p) { return Before(p.Pos("["), p.Pos("Neu:")) && p.Pos("Neu:") < p.Pos("DD"); }, ReadPdr78},
         {"ReadIcs4000Csv", [](const FileProbe& p) { return p.text && p.Pos("CZTCorrection:") > 0; }, ReadIcs4000Csv},
         {"ReadPagerXText",
          [](const FileProbe& p) {
            return p.text && (p.Pos("PAGER-X") > 0 || ((p.Pos("=20") > 0 || p.Pos("STE") > 0) &&
                                                       (p.Pos("SRC LT=") > 0 || p.Pos("BKG LT=") > 0)));
          },
-         nullptr},
+         ReadPagerXText},
         {"ReadPolarisText", [](const FileProbe& p) { return p.text && p.Pos("WAVES") > 0 && p.Pos("BEGIN") > 0; }, ReadPolarisText},
         {"ReadAmptekMca", [](const FileProbe& p) { return p.text && p.Pos("<<PMCA SPECTRUM>>") > 0; }, ReadAmptekMca},
-        {"ReadDavidsonText", [](const FileProbe& p) { return p.text && p.Pos("STABILIZER") > 0; }, nullptr},
+        {"ReadDavidsonText", [](const FileProbe& p) { return p.text && p.Pos("STABILIZER") > 0; }, ReadDavidsonText},
         {"ReadBertholdText", [](const FileProbe& p) { return p.text && p.Pos("Berthold") > 0; }, ReadBertholdText},
         {"ReadPfpaBinary",
          [](const FileProbe& p) {
@@ -84,7 +96,7 @@ const DispatchTables kTables{
         {"ReadAptecFile",
          [](const FileProbe& p) { return !p.text && (p.Pos("VERSION6.3") > 0 || p.Pos("VERSION4.3") > 0); }, nullptr},
         {"ReadNucSafeXml", [](const FileProbe& p) { return p.text && p.Pos("NucSafeDat") > 0; }, ReadNucSafeXml},
-        {"ReadBtiText", [](const FileProbe& p) { return p.text && Before(p.Pos("BTI"), 30); }, nullptr},
+        {"ReadBtiText", [](const FileProbe& p) { return p.text && Before(p.Pos("BTI"), 30); }, ReadBtiText},
         {"ReadPhdText",
          [](const FileProbe& p) {
            return p.text && Before(p.Pos("BEGIN"), p.Pos("MSG_TYPE")) && p.Pos("MSG_TYPE") < p.Pos("MSG_ID") &&
@@ -96,7 +108,7 @@ const DispatchTables kTables{
         {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, ReadAtasText},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
         {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, nullptr},
-        {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, nullptr},
+        {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, ReadPrecheckedTracsDat},
         {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, ReadLsrmSpe},
         {"ReadPgtAsc",
          [](const FileProbe& p) {
@@ -106,7 +118,7 @@ const DispatchTables kTables{
     },
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
-        {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, nullptr},
+        {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, ReadToolkitTka},
         {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, nullptr},
         {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, nullptr},
         {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
@@ -114,7 +126,7 @@ const DispatchTables kTables{
          nullptr},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
          nullptr},
-        {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, nullptr},
+        {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, ReadTalmirPcc},
         {"ReadQccAns", [](const FileProbe& p) { return !p.text && p.extension == ".ANS"; }, nullptr},
         {"ReadOrtecChn",
          [](const FileProbe& p) {
@@ -127,7 +139,7 @@ const DispatchTables kTables{
          },
          nullptr},
         {"ReadMkcAspect",
-         [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, nullptr},
+         [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, ReadMkcAspect},
     },
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, nullptr},
@@ -135,8 +147,8 @@ const DispatchTables kTables{
         {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, ReadRadSmartCsv},
         {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, ReadNanoSpecCsv},
         {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, ReadYugoCsv},
-        {"ReadRangerTxt", [](const FileProbe& p) { return p.text; }, nullptr},
-        {"ReadUnknownText", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadRangerTxt", [](const FileProbe& p) { return p.text; }, ReadRangerTxt},
+        {"ReadUnknownText", [](const FileProbe& p) { return p.text; }, ReadUnknownText},
         {"ReadQccAns", [](const FileProbe& p) { return !p.text; }, nullptr},
     },
 };

@@ -1,0 +1,117 @@
+#include "morvil/CountStore.h"
+
+#include <cstdio>
+
+#include "morvil/rtl/IniFile.h"
+
+namespace morvil {
+
+namespace {
+
+const std::string& LimitMessage() {
+  static const std::string text =
+      "The spectrum has more than the " + std::to_string(kMaxChannels) + " channels that can be converted";
+  return text;
+}
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+ChannelLimitError::ChannelLimitError() : MorvilError(LimitMessage()) {}
+
+void StoreCount(TSpectrum& s, int64_t channel, double count) {
+  if (!PutCount(s, channel, count)) throw ChannelLimitError();
+}
+
+bool FitsRecord(TSpectrum& s, int64_t channels) {
+  if (channels <= kMaxChannels) return true;
+  FailRead(s, LimitMessage());
+  return false;
+}
+
+void LimitRecordNumber(TSpectrum& s) {
+  if (s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
+  if (s.RecordNumber < 1) s.RecordNumber = 1;
+}
+
+std::vector<std::string> SplitTokens(std::string_view line) {
+  std::vector<std::string> tokens;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && IsSeparator(line[at])) ++at;
+    const size_t start = at;
+    while (at < line.size() && !IsSeparator(line[at])) ++at;
+    if (at > start) tokens.emplace_back(line.substr(start, at - start));
+  }
+  return tokens;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
+  return SplitLines(bytes);
+}
+
+int FindLineWith(const std::vector<std::string>& lines, std::string_view key, int from) {
+  for (size_t i = from < 0 ? 0 : static_cast<size_t>(from); i < lines.size(); ++i) {
+    if (lines[i].find(key) != std::string::npos) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw MorvilError("Cannot write file " + path);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) != 0 || !written) throw MorvilError("Cannot write file " + path);
+}
+
+NumberCursor::NumberCursor(const std::vector<std::string>& lines, int firstLine)
+    : lines_(lines), line_(firstLine < 0 ? 0 : static_cast<size_t>(firstLine)) {}
+
+bool NumberCursor::NextToken(std::string& token) {
+  while (line_ < lines_.size()) {
+    const std::string& text = lines_[line_];
+    while (column_ < text.size() && IsSeparator(text[column_])) ++column_;
+    if (column_ < text.size()) {
+      const size_t start = column_;
+      while (column_ < text.size() && !IsSeparator(text[column_])) ++column_;
+      token = text.substr(start, column_ - start);
+      return true;
+    }
+    ++line_;
+    column_ = 0;
+  }
+  return false;
+}
+
+NumberCursor::Result NumberCursor::Next(double& value) {
+  std::string token;
+  if (!NextToken(token)) return kEnd;
+  return TryStrToFloat(token, value) ? kNumber : kNotNumber;
+}
+
+void NumberCursor::SkipRestOfLine() {
+  if (line_ < lines_.size()) ++line_;
+  column_ = 0;
+}
+
+int64_t StoreNumbers(TSpectrum& s, NumberCursor& cursor, int64_t first, bool othersFail) {
+  int64_t channel = first;
+  double value = 0.0;
+  for (;;) {
+    const NumberCursor::Result r = cursor.Next(value);
+    if (r == NumberCursor::kEnd) break;
+    if (r == NumberCursor::kNotNumber) {
+      if (othersFail) throw MorvilError("A count is not a number");
+      continue;
+    }
+    StoreCount(s, channel++, value);
+  }
+  return channel - 1;
+}
+
+}  // namespace morvil

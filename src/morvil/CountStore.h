@@ -1,0 +1,62 @@
+// Pieces the text and binary readers of the smaller formats share: a count store that refuses a
+// spectrum longer than the record instead of writing past it, the lines of a text file, and a
+// cursor over the blank-separated numbers of those lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvil/Spectrum.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+// Raised when a file asks for a channel past the record's last one.
+class ChannelLimitError : public MorvilError {
+ public:
+  ChannelLimitError();
+};
+
+// Writes `count` to `channel` (1-based); a channel the record does not hold raises
+// ChannelLimitError, so no file picks where a count lands.
+void StoreCount(TSpectrum& s, int64_t channel, double count);
+// Refuses the read with the limit's message when the announced channel count will not fit.
+bool FitsRecord(TSpectrum& s, int64_t channels);
+
+// RecordNumber brought into 1..RecordCount (1 when there is no record).
+void LimitRecordNumber(TSpectrum& s);
+
+// Blanks, tabs, carriage returns and line feeds separate the tokens.
+std::vector<std::string> SplitTokens(std::string_view line);
+// The file's lines (CR, LF or CR LF ends); MorvilError when it cannot be read.
+std::vector<std::string> ReadTextLines(const std::string& path);
+// The first line at or after `from` that holds `key`; -1 when none.
+int FindLineWith(const std::vector<std::string>& lines, std::string_view key, int from = 0);
+// Writes the lines with CR LF ends; MorvilError when the file cannot be written.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The tokens of lines[first..] in reading order, across line ends.
+class NumberCursor {
+ public:
+  enum Result { kEnd, kNumber, kNotNumber };
+  NumberCursor(const std::vector<std::string>& lines, int firstLine);
+  bool NextToken(std::string& token);
+  // The next token as a number; a token that is not one is consumed all the same.
+  Result Next(double& value);
+  // The line of the last token read is left; the next token comes from the line after it.
+  void SkipRestOfLine();
+
+ private:
+  const std::vector<std::string>& lines_;
+  size_t line_;
+  size_t column_ = 0;
+};
+
+// Every further number of the cursor into channels `first`, `first` + 1, ...; a token that is not
+// a number is skipped, or raises MorvilError when `othersFail` is set.  Returns the last channel
+// written (first - 1 when none).
+int64_t StoreNumbers(TSpectrum& s, NumberCursor& cursor, int64_t first, bool othersFail = false);
+
+}  // namespace morvil

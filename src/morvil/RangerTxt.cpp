@@ -1,0 +1,87 @@
+#include "morvil/RangerTxt.h"
+
+#include <string>
+#include <vector>
+
+#include "morvil/CountStore.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr int kRangerChannels = 256;
+
+// The instrument writes "PLEASE WAIT" into lines it was busy on; the values are around it.
+std::string WithoutWait(std::string line) {
+  const int at = Pos("PLEASE WAIT", line);
+  if (at > 0) Delete(line, at, 11);
+  return line;
+}
+
+void ReadCalibration(TSpectrum& s, std::string line) {
+  line = Copy(line, 7, static_cast<int>(line.size()));
+  const int slope = Pos("Slope", line);
+  const int curvature = Pos("1/Curvature", line);
+  if (slope == 0 || curvature < slope) return;
+  double offset = 0.0, gain = 0.0, c = 0.0;
+  if (!TryStrToFloat(TrimText(Copy(line, 1, slope - 1)), offset) ||
+      !TryStrToFloat(TrimText(Copy(line, slope + 5, curvature - slope - 5)), gain))
+    return;
+  const bool curved = TryStrToFloat(TrimText(Copy(line, curvature + 11, static_cast<int>(line.size()))), c);
+  s.EnergyCoefficients[0] = offset;
+  s.EnergyCoefficients[1] = gain;
+  // The file gives the radius of the curve; a straight line writes 0 there.
+  s.EnergyCoefficients[2] = curved && c != 0.0 ? 1.0 / c : 0.0;
+  s.CalibrationValid = gain > 0.0;
+}
+
+}  // namespace
+
+void ReadRangerTxt(TSpectrum& s) {
+  ResetSpectrum(s);
+  s.ParentFileType = "Quantrad Ranger TXT";
+  try {
+    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
+    s.RecordCount = 0;
+    for (const std::string& line : lines) {
+      if (line.find("FILE#") != std::string::npos) ++s.RecordCount;
+    }
+    if (s.RecordCount == 0) return;
+    LimitRecordNumber(s);
+    int at = -1;
+    for (int k = 0; k < s.RecordNumber; ++k) at = FindLineWith(lines, "FILE#", at + 1);
+
+    const int collect = FindLineWith(lines, "COLLECT TIME", at + 1);
+    if (collect >= 0) {
+      s.TrueTime = StrToFloat(TrimText(Copy(WithoutWait(lines[collect]), 13, 24)));
+      s.TrueTimeRead = 1;
+      at = collect + 1;  // the line after it is not read
+    }
+    const int offset = FindLineWith(lines, "Offset", at + 1);
+    if (offset >= 0) {
+      ReadCalibration(s, WithoutWait(lines[offset]));
+      at = offset;
+    }
+    for (int k = 1; k <= kRangerChannels; ++k) s.Counts[k] = 0.0f;
+    s.ChannelCount = kRangerChannels;
+    const int counts = FindLineWith(lines, "ADC COUNTS =", at + 1);
+    if (counts >= 0) {
+      // Groups of three numbers; the middle one is the count.
+      NumberCursor cursor(lines, counts + 1);
+      for (int k = 1; k <= kRangerChannels; ++k) {
+        double group[3] = {};
+        for (double& value : group) {
+          if (cursor.Next(value) != NumberCursor::kNumber) throw MorvilError("Short Ranger counts");
+        }
+        s.Counts[k] = static_cast<float>(group[1]);
+      }
+    }
+    FinishSpectrumRead(s);
+    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0;
+  } catch (const std::exception&) {
+    FailRead(s, "Error reading an Quantrad Ranger TXT spectrum");
+  }
+}
+
+}  // namespace morvil

@@ -1,0 +1,47 @@
+#include "morvil/ToolkitTka.h"
+
+#include <string>
+#include <vector>
+
+#include "morvil/CountStore.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+void ReadToolkitTka(TSpectrum& s) {
+  ResetSpectrum(s);
+  s.ParentFileType = "Canberra \"Toolkit\" TKA";
+  try {
+    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
+    double value = 0.0;
+    if (lines.size() > 0 && TryStrToFloat(lines[0], value)) {
+      s.LiveTime = value;
+      s.LiveTimeRead = 1;
+    }
+    if (lines.size() > 1 && TryStrToFloat(lines[1], value)) {
+      s.TrueTime = value;
+      s.TrueTimeRead = 1;
+    }
+    if (CheckTrueTime(s) && CheckLiveTime(s)) {
+      // Each count stays on the channel of its line number: the two time lines make channels 1
+      // and 2, which hold nothing.
+      StoreCount(s, 1, 0.0);
+      StoreCount(s, 2, 0.0);
+      int64_t channel = 2;
+      for (size_t i = 2; i < lines.size(); ++i) {
+        const bool number = TryStrToFloat(lines[i], value);
+        StoreCount(s, ++channel, number ? value : 0.0);
+        if (!number) break;
+      }
+      s.ChannelCount = static_cast<int32_t>(channel);
+    }
+    FinishSpectrumRead(s);
+    s.ReadOk = s.TrueTimeRead && s.LiveTimeRead && CheckChannelCount(s);
+  } catch (const ChannelLimitError& e) {
+    FailRead(s, e.what());
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+}  // namespace morvil

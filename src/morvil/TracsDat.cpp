@@ -1,0 +1,128 @@
+#include "morvil/TracsDat.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "morvil/CountStore.h"
+#include "morvil/StreamHelpers.h"
+#include "morvil/rtl/Rtl.h"
+#include "stores/MorvilStores.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr size_t kSmallestFile = 512;
+constexpr size_t kLastFirstLineByte = 80;
+
+std::string Scratch(const char* name) { return g_WorkFolder + name; }
+
+// No channel index comes near this; the index search works in whole numbers and cannot take
+// first numbers far beyond it.
+constexpr double kLargestIndex = 1e15;
+
+bool HoldsHugeFirstNumber(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const std::vector<std::string> t = SplitTokens(line);
+    double value = 0.0;
+    if (!t.empty() && TryStrToFloat(t[0], value) && !(std::fabs(value) < kLargestIndex)) return true;
+  }
+  return false;
+}
+
+// The numeric lines of the input, without an index column; false when the copies fail.
+bool PrepareNumbers(const TSpectrum& s, std::vector<std::string>& lines, int& indexStart) {
+  indexStart = 0;
+  int indexEnd = 0;
+  if (!CleanNumericLines(s.InputPath, Scratch("Scratch1.txt"))) return false;
+  lines = ReadTextLines(Scratch("Scratch1.txt"));
+  // A line starting with such a number is no index line: the lines are taken as they are.
+  if (HoldsHugeFirstNumber(lines)) {
+    WriteTextLines(Scratch("Scratch2.txt"), lines);
+    return true;
+  }
+  if (!StripIndexColumn(Scratch("Scratch1.txt"), Scratch("Scratch2.txt"), indexStart, indexEnd)) return false;
+  lines = ReadTextLines(Scratch("Scratch2.txt"));
+  return true;
+}
+
+}  // namespace
+
+bool PrecheckDatFile(const std::string& stream) {
+  if (stream.size() < kSmallestFile) return false;
+  std::string line;
+  int separators = 0;
+  for (size_t at = 0; at < stream.size() && at <= kLastFirstLineByte; ++at) {
+    const char c = stream[at];
+    line += c == '\t' ? ' ' : c;
+    if (c == '\t' || c == ' ') ++separators;
+    if (c == '\n') break;
+  }
+  if (separators != 3) return false;
+  try {
+    WriteTextLines(Scratch("Scratch1.txt"), {TrimText(line)});
+  } catch (const MorvilError&) {
+    return false;
+  }
+  const std::vector<std::string> t = SplitTokens(line);
+  double x[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    if (k >= static_cast<int>(t.size()) || !TryStrToFloat(t[k], x[k])) return false;
+  }
+  return x[0] > 0 && x[1] >= 0 && x[2] > 0 && x[3] >= 0;
+}
+
+void ReadTracsDat(TSpectrum& s) {
+  ResetSpectrum(s);
+  s.ParentFileType = "TRACS DAT";
+  try {
+    std::vector<std::string> lines;
+    int indexStart = 0;
+    if (!PrepareNumbers(s, lines, indexStart)) return;
+    NumberCursor cursor(lines, 0);
+    double head[4] = {};
+    for (double& value : head) {
+      if (cursor.Next(value) != NumberCursor::kNumber) return;
+    }
+    cursor.SkipRestOfLine();
+    // The file's one time is the clock time of the run.
+    s.TrueTime = head[0];
+    for (int k = 0; k < 3; ++k) s.EnergyCoefficients[k] = head[k + 1];
+    s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1));
+    s.CalibrationValid = 1;
+    s.TrueTimeRead = 1;
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s) && CheckCalibration(s) && CheckTrueTime(s);
+  } catch (const ChannelLimitError& e) {
+    FailRead(s, e.what());
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+void ReadPrecheckedTracsDat(TSpectrum& s) {
+  std::string bytes;
+  if (ReadWholeFile(s.InputPath, bytes) && PrecheckDatFile(bytes)) ReadTracsDat(s);
+}
+
+void ReadUnknownText(TSpectrum& s) {
+  ResetSpectrum(s);
+  s.ParentFileType = "Unknown text format";
+  try {
+    std::vector<std::string> lines;
+    int indexStart = 0;
+    if (!PrepareNumbers(s, lines, indexStart)) return;
+    // Numeric lines before the index column are a header of numbers, not counts.
+    NumberCursor cursor(lines, indexStart > 1 ? indexStart - 1 : 0);
+    s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1));
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+  } catch (const ChannelLimitError& e) {
+    FailRead(s, e.what());
+  } catch (const std::exception&) {
+    s.ReadOk = 0;
+  }
+}
+
+}  // namespace morvil
