@@ -30,7 +30,7 @@ bool FitsRecord(TSpectrum& s, int64_t channels) {
   return false;
 }
 
-void LimitRecordNumber(TSpectrum& s) {
+void ClampRecordNumber(TSpectrum& s) {
   if (s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
   if (s.RecordNumber < 1) s.RecordNumber = 1;
 }

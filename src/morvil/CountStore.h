@@ -26,7 +26,7 @@ void StoreCount(TSpectrum& s, int64_t channel, double count);
 bool FitsRecord(TSpectrum& s, int64_t channels);
 
 // RecordNumber brought into 1..RecordCount (1 when there is no record).
-void LimitRecordNumber(TSpectrum& s);
+void ClampRecordNumber(TSpectrum& s);
 
 // Blanks, tabs, carriage returns and line feeds separate the tokens.
 std::vector<std::string> SplitTokens(std::string_view line);

@@ -124,7 +124,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
     const std::vector<std::string> cells = SplitHeader(SeparatorsToBlanks(lines[header]));
     s.RecordCount = static_cast<int32_t>(cells.size());
     if (s.RecordCount == 0) return;
-    LimitRecordNumber(s);
+    ClampRecordNumber(s);
     std::vector<std::string> data;
     for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
     WriteTextLines(g_WorkFolder + "Scratch1.txt", data);

@@ -58,7 +58,7 @@ void ReadGr460Binary(TSpectrum& s) {
   if (!FitsRecord(s, channels)) return;
   s.RecordCount = static_cast<int32_t>((static_cast<int64_t>(bytes.size()) - headerBytes) / recordBytes);
   if (s.RecordCount < 1) return;
-  LimitRecordNumber(s);
+  ClampRecordNumber(s);
   const int64_t start = headerBytes + (s.RecordNumber - 1) * recordBytes;
   const platform::ByteFields fields(bytes);
 

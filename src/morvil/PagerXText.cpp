@@ -47,7 +47,7 @@ void ReadPagerXText(TSpectrum& s) {
       if (IsHeader(lines[i])) headers.push_back(static_cast<int>(i));
     }
     s.RecordCount = static_cast<int32_t>(headers.size());
-    LimitRecordNumber(s);
+    ClampRecordNumber(s);
     size_t next = 0;
     if (!headers.empty()) {
       const int header = headers[static_cast<size_t>(s.RecordNumber) - 1];

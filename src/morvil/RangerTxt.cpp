@@ -48,7 +48,7 @@ void ReadRangerTxt(TSpectrum& s) {
       if (line.find("FILE#") != std::string::npos) ++s.RecordCount;
     }
     if (s.RecordCount == 0) return;
-    LimitRecordNumber(s);
+    ClampRecordNumber(s);
     int at = -1;
     for (int k = 0; k < s.RecordNumber; ++k) at = FindLineWith(lines, "FILE#", at + 1);
 

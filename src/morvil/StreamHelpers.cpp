@@ -218,7 +218,8 @@ bool CleanNumericLines(const std::string& source, const std::string& destination
     line = TrimView(line) + " ";
     std::istringstream tokens(line);
     std::string token;
-    bool numeric = true;
+    // A line of only separators holds no number: it is dropped like any other non-number line.
+    bool numeric = line.size() > 1;
     double value = 0;
     while (tokens >> token) {
       if (!TryStrToFloat(token, value)) {
@@ -236,25 +237,27 @@ bool StripIndexColumn(const std::string& source, const std::string& destination,
   std::vector<std::string> lines;
   if (!ReadLines(source, lines)) return false;
   constexpr int kRun = 8;
-  long long recent[kRun] = {};
-  int filled = 0;     // values in `recent`, at most kRun
-  int runStart = 0;   // 1-based first line of the current run, 0 when none
-  long long runStep = 0;
+  // Rounded first numbers compared as doubles: a huge number cannot overflow anything, and
+  // integers stay exact far beyond any channel index.
+  double recent[kRun] = {};
+  int filled = 0;    // values in `recent`, at most kRun
+  int runStart = 0;  // 1-based first line of the current run, 0 when none
+  double runStep = 0;
   bool accepted = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     double number = 0;
     if (!LeadingNumber(lines[i], number)) return false;
-    const long long value = std::llround(number);
     for (int k = 0; k + 1 < kRun; ++k) recent[k] = recent[k + 1];
-    recent[kRun - 1] = value;
+    recent[kRun - 1] = std::round(number);
     if (filled < kRun) ++filled;
     const int line = static_cast<int>(i) + 1;
-    bool even = filled == kRun && recent[1] - recent[0] > 0;
-    for (int k = 1; even && k < kRun; ++k) even = recent[k] - recent[k - 1] == recent[1] - recent[0];
+    const double step = recent[1] - recent[0];
+    bool even = filled == kRun && step > 0;
+    for (int k = 1; even && k < kRun; ++k) even = recent[k] - recent[k - 1] == step;
     if (runStart != 0) {
       if (even && recent[kRun - 1] - recent[kRun - 2] == runStep) continue;
-      const long long lineCount = (line - 1) - runStart + 1;
-      if (lineCount - 1 > (runStep + 255) / runStep) {
+      const int lineCount = (line - 1) - runStart + 1;
+      if (lineCount - 1 > std::floor((runStep + 255) / runStep)) {
         firstLine = runStart;
         lastLine = line - 1;
         accepted = true;
@@ -264,7 +267,7 @@ bool StripIndexColumn(const std::string& source, const std::string& destination,
     }
     if (even) {
       runStart = line - kRun + 1;
-      runStep = recent[1] - recent[0];
+      runStep = step;
     }
   }
   if (!accepted && runStart != 0) {

@@ -37,7 +37,7 @@ void ReadTalmirPcc(TSpectrum& s) {
     const int64_t data = static_cast<int64_t>(bytes.size()) - kHeaderBytes - 1;
     s.RecordCount = data > 0 ? static_cast<int32_t>((data + recordBytes - 1) / recordBytes) : 0;
     if (s.RecordCount == 0) throw MorvilError("No PCC record");
-    LimitRecordNumber(s);
+    ClampRecordNumber(s);
     std::string records = bytes.substr(kHeaderBytes);
     records.resize(static_cast<size_t>(s.RecordCount) * static_cast<size_t>(recordBytes), '\0');
     const int64_t start = (s.RecordNumber - 1) * recordBytes;

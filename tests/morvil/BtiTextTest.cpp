@@ -19,7 +19,7 @@ std::string Pairs(int first, int last) {
 
 }  // namespace
 
-TEST_F(MorvilReaderTest, BtiReadsItsKeyedHeaderAndIndexedCounts) {
+TEST_F(SmallFormatReaderTest, BtiReadsItsKeyedHeaderAndIndexedCounts) {
   Read(ReadBtiText, BtiFile(Pairs(0, 255)), "a.txt");
   ASSERT_EQ(s.ReadOk, 1);
   EXPECT_EQ(s.ParentFileType, "BTI spectrum export 2.1");
@@ -36,7 +36,7 @@ TEST_F(MorvilReaderTest, BtiReadsItsKeyedHeaderAndIndexedCounts) {
   EXPECT_EQ(s.ReadOk, 0);
 }
 
-TEST_F(MorvilReaderTest, BtiIndexesPlaceCountsAndAreBounded) {
+TEST_F(SmallFormatReaderTest, BtiIndexesPlaceCountsAndAreBounded) {
   const struct {
     std::string pairs;
     int channels;

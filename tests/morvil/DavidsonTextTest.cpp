@@ -18,7 +18,7 @@ std::string DavidsonFile(const std::string& date, const std::string& extraData =
 
 }  // namespace
 
-TEST_F(MorvilReaderTest, DavidsonReadsBothDateFormsAndTheCountsAfterTheLabels) {
+TEST_F(SmallFormatReaderTest, DavidsonReadsBothDateFormsAndTheCountsAfterTheLabels) {
   for (const std::string date : {"05-Feb-10", "02/05/10"}) {
     Read(ReadDavidsonText, DavidsonFile(date), "a.txt");
     ASSERT_EQ(s.ReadOk, 1) << date;
@@ -34,7 +34,7 @@ TEST_F(MorvilReaderTest, DavidsonReadsBothDateFormsAndTheCountsAfterTheLabels) {
             std::string::npos);
 }
 
-TEST_F(MorvilReaderTest, DavidsonFailures) {
+TEST_F(SmallFormatReaderTest, DavidsonFailures) {
   Read(ReadDavidsonText, DavidsonFile("02/05/10", "CH 256: 1 x 3\r\n"), "a.txt");
   EXPECT_EQ(s.ReadOk, 0);
   EXPECT_EQ(s.ErrorMessage, "Error reading the Davidson spectrum file");

@@ -4,7 +4,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, GrAsciiReadsOneColumnPerHeaderCell) {
+TEST_F(SmallFormatReaderTest, GrAsciiReadsOneColumnPerHeaderCell) {
   GrAsciiLayout gr;
   gr.channels = 256;
   Read(ReadExploraniumAscii, gr.Text(), "a.txt", 2);
@@ -20,7 +20,7 @@ TEST_F(MorvilReaderTest, GrAsciiReadsOneColumnPerHeaderCell) {
   EXPECT_EQ(s.ErrorFlag, 0);
 }
 
-TEST_F(MorvilReaderTest, GrAsciiFormatFollowsTheChannelCount) {
+TEST_F(SmallFormatReaderTest, GrAsciiFormatFollowsTheChannelCount) {
   const struct {
     int channels;
     const char* type;
@@ -53,7 +53,7 @@ TEST_F(MorvilReaderTest, GrAsciiFormatFollowsTheChannelCount) {
   }
 }
 
-TEST_F(MorvilReaderTest, GrAsciiChecksumErrorsAndTheOtherDateForm) {
+TEST_F(SmallFormatReaderTest, GrAsciiChecksumErrorsAndTheOtherDateForm) {
   GrAsciiLayout gr;
   gr.checksumErrorIn = "2";
   Read(ReadExploraniumAscii, gr.Text(), "a.txt", 2);

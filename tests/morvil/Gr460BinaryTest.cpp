@@ -4,7 +4,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, Gr460ReadsARecordWithItsRealTimeAndEmptyEdgeChannels) {
+TEST_F(SmallFormatReaderTest, Gr460ReadsARecordWithItsRealTimeAndEmptyEdgeChannels) {
   Gr460Layout gr;
   gr.records = 3;
   gr.live = 0.9f;
@@ -24,7 +24,7 @@ TEST_F(MorvilReaderTest, Gr460ReadsARecordWithItsRealTimeAndEmptyEdgeChannels) {
   EXPECT_EQ(s.WarningPresent, 0);
 }
 
-TEST_F(MorvilReaderTest, Gr460ShortRealTimes) {
+TEST_F(SmallFormatReaderTest, Gr460ShortRealTimes) {
   const struct {
     float live;
     int32_t realMs;
@@ -44,7 +44,7 @@ TEST_F(MorvilReaderTest, Gr460ShortRealTimes) {
   }
 }
 
-TEST_F(MorvilReaderTest, Gr460HeaderProbe) {
+TEST_F(SmallFormatReaderTest, Gr460HeaderProbe) {
   const auto file = [](int64_t h, int64_t recordBytes, int records) {
     Gr460Layout gr;
     gr.headerBytes = h;
@@ -71,7 +71,7 @@ TEST_F(MorvilReaderTest, Gr460HeaderProbe) {
   }
 }
 
-TEST_F(MorvilReaderTest, Gr460RecordsLongerThanTheSpectrumAreRefused) {
+TEST_F(SmallFormatReaderTest, Gr460RecordsLongerThanTheSpectrumAreRefused) {
   Gr460Layout gr;
   gr.headerBytes = 600;
   gr.recordBytes = 131456;  // 65,664 channels

@@ -123,11 +123,11 @@ TEST(MorvilStreamHelpers, CountedZeroesPackRunsOfZeroes) {
 TEST(MorvilStreamHelpers, FileCleanUps) {
   platform::testing::ScratchFolder folder;
   const std::string in = folder / "in.txt", out = folder / "out.txt";
-  morvil_test::WriteFile(in, "Header line\r\n1,2\t3\r\n\r\n4: 5\r\n6 x\r\n");
+  morvil_test::WriteFile(in, "Header line\r\n1,2\t3\r\n\r\n  , \r\n4: 5\r\n6 x\r\n");
   ASSERT_TRUE(CleanNumericLines(in, out));
   EXPECT_EQ(morvil_test::ReadFile(out), "1 2 3 \r\n4  5 \r\n");
   ASSERT_TRUE(TabsCommasToBlanks(in, out));
-  EXPECT_EQ(morvil_test::ReadFile(out), "Header line\r\n1 2 3\r\n\r\n4: 5\r\n6 x\r\n");
+  EXPECT_EQ(morvil_test::ReadFile(out), "Header line\r\n1 2 3\r\n\r\n    \r\n4: 5\r\n6 x\r\n");
   EXPECT_FALSE(CleanNumericLines(folder / "missing.txt", out));
 
   std::string value;
@@ -164,6 +164,10 @@ TEST(MorvilStreamHelpers, IndexColumnIsRemovedOnlyFromALongEnoughRun) {
 
   morvil_test::WriteFile(in, Lines(1, 3) + "text\r\n");
   EXPECT_FALSE(StripIndexColumn(in, out, first, last));
+  // Numbers far past any integer type neither overflow nor make a run.
+  morvil_test::WriteFile(in, "1e300 1\r\n-1e300 2\r\n9e18 3\r\n" + Lines(0, 5));
+  ASSERT_TRUE(StripIndexColumn(in, out, first, last));
+  EXPECT_EQ(first, 0);
 }
 
 TEST(MorvilReaderHelpers, IsoDatesAndMonths) {

@@ -5,7 +5,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, MkcTakesWholeSecondsSignedCountsAndTheStoredRange) {
+TEST_F(SmallFormatReaderTest, MkcTakesWholeSecondsSignedCountsAndTheStoredRange) {
   MkcLayout mkc;
   mkc.counts = {5, 0xFFFFFFFFu, 70000};
   Read(ReadMkcAspect, mkc.Build().Data(), "a.spc");
@@ -27,7 +27,7 @@ TEST_F(MorvilReaderTest, MkcTakesWholeSecondsSignedCountsAndTheStoredRange) {
   EXPECT_EQ(s.ReadOk, 1);
 }
 
-TEST_F(MorvilReaderTest, MkcYearBytesAboveAHundredAreTwoDigitYears) {
+TEST_F(SmallFormatReaderTest, MkcYearBytesAboveAHundredAreTwoDigitYears) {
   const struct {
     uint8_t yearByte;
     int year;
@@ -43,7 +43,7 @@ TEST_F(MorvilReaderTest, MkcYearBytesAboveAHundredAreTwoDigitYears) {
   }
 }
 
-TEST_F(MorvilReaderTest, MkcDamagedFilesAreNotRead) {
+TEST_F(SmallFormatReaderTest, MkcDamagedFilesAreNotRead) {
   MkcLayout mkc;
   mkc.lastChannel = 0;
   mkc.firstChannel = 5;  // a range that runs backwards

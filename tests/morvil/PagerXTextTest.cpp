@@ -4,7 +4,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, PagerXReadsTheAskedRecordWithTheLibrarysCalibration) {
+TEST_F(SmallFormatReaderTest, PagerXReadsTheAskedRecordWithTheLibrarysCalibration) {
   for (bool dateAfterEquals : {false, true}) {
     PagerXLayout pager;
     pager.dateAfterEquals = dateAfterEquals;
@@ -24,7 +24,7 @@ TEST_F(MorvilReaderTest, PagerXReadsTheAskedRecordWithTheLibrarysCalibration) {
   }
 }
 
-TEST_F(MorvilReaderTest, PagerXCountsEndAtTheFirstLineThatIsNotThem) {
+TEST_F(SmallFormatReaderTest, PagerXCountsEndAtTheFirstLineThatIsNotThem) {
   PagerXLayout pager;
   pager.records = 1;
   std::string text = pager.Text();

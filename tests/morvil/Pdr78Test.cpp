@@ -25,7 +25,7 @@ std::string Pdr78File(int width, size_t markerAt) {
 
 }  // namespace
 
-TEST_F(MorvilReaderTest, Pdr78ValueWidthFollowsTheMarker) {
+TEST_F(SmallFormatReaderTest, Pdr78ValueWidthFollowsTheMarker) {
   const struct {
     size_t markerAt;
     int width;
@@ -42,7 +42,7 @@ TEST_F(MorvilReaderTest, Pdr78ValueWidthFollowsTheMarker) {
   EXPECT_EQ(Pdr78ValueWidth(std::string(100, 'x'), 0), 2);
 }
 
-TEST_F(MorvilReaderTest, Pdr78TitleDateAndDefaultCalibration) {
+TEST_F(SmallFormatReaderTest, Pdr78TitleDateAndDefaultCalibration) {
   Read(ReadPdr78, Pdr78File(2, 1024), "a.txt");
   EXPECT_EQ(s.ParentFileType, "AN/PDR-78");
   EXPECT_EQ(s.Title, "Survey 7");

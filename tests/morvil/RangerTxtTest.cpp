@@ -15,7 +15,7 @@ std::string RangerRecord(int file, const std::string& curvature, int groups = 25
 
 }  // namespace
 
-TEST_F(MorvilReaderTest, RangerReadsTheAskedFileRecord) {
+TEST_F(SmallFormatReaderTest, RangerReadsTheAskedFileRecord) {
   Read(ReadRangerTxt, "Quantrad export\r\n" + RangerRecord(1, "0") + RangerRecord(2, "2000"), "a.txt", 2);
   ASSERT_EQ(s.ReadOk, 1);
   EXPECT_EQ(s.ParentFileType, "Quantrad Ranger TXT");
@@ -29,7 +29,7 @@ TEST_F(MorvilReaderTest, RangerReadsTheAskedFileRecord) {
   EXPECT_DOUBLE_EQ(s.EnergyCoefficients[2], 1.0 / 2000);
 }
 
-TEST_F(MorvilReaderTest, RangerCurvatureAndFailures) {
+TEST_F(SmallFormatReaderTest, RangerCurvatureAndFailures) {
   for (const std::string curvature : {"0", "none"}) {
     Read(ReadRangerTxt, RangerRecord(1, curvature), "a.txt");
     EXPECT_EQ(s.ReadOk, 1) << curvature;

@@ -35,7 +35,7 @@ std::string Numbered(const std::string& head, int from, int to) {
 
 }  // namespace
 
-TEST_F(MorvilReaderTest, TheDispatchFindsEachReaderOfThisFamily) {
+TEST_F(SmallFormatReaderTest, TheDispatchFindsEachReaderOfThisFamily) {
   TracsTextLayout tracs;
   tracs.offset = "2.5";
   std::string bti = "BTI spectrum export 2.1\r\nDuration (s): 100\r\n";
@@ -76,7 +76,7 @@ TEST_F(MorvilReaderTest, TheDispatchFindsEachReaderOfThisFamily) {
   }
 }
 
-TEST_F(MorvilReaderTest, AJobConvertsAToolkitFileWithLinefeedsOnly) {
+TEST_F(SmallFormatReaderTest, AJobConvertsAToolkitFileWithLinefeedsOnly) {
   const TkaLayout tka;
   const std::string input = Write("LaBr.TKA", tka.Text());
   const std::string output = data / "out.spe";

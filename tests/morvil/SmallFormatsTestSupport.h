@@ -13,7 +13,7 @@
 #include "morvil/Spectrum.h"
 #include "stores/MorvilStores.h"
 
-class MorvilReaderTest : public ::testing::Test {
+class SmallFormatReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMorvilStores();

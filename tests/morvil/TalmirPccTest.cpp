@@ -4,7 +4,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, PccReadsTheAskedRecordWithSignedCountsTimesTheMultiplier) {
+TEST_F(SmallFormatReaderTest, PccReadsTheAskedRecordWithSignedCountsTimesTheMultiplier) {
   PccLayout pcc;
   pcc.records[1].title = "  Second  ";
   pcc.records[1].counts = {7, 40000};
@@ -29,7 +29,7 @@ TEST_F(MorvilReaderTest, PccReadsTheAskedRecordWithSignedCountsTimesTheMultiplie
   EXPECT_EQ(s.RecordNumber, 2);
 }
 
-TEST_F(MorvilReaderTest, PccPartialLastRecordCountsAndIsPadded) {
+TEST_F(SmallFormatReaderTest, PccPartialLastRecordCountsAndIsPadded) {
   PccLayout pcc;
   pcc.cutTo = 32 + 320 + 100;  // record 2 holds its head and 18 counts
   Read(ReadTalmirPcc, pcc.Build().Data(), "a.pcc", 2);
@@ -43,7 +43,7 @@ TEST_F(MorvilReaderTest, PccPartialLastRecordCountsAndIsPadded) {
   EXPECT_EQ(s.RecordCount, 2);
 }
 
-TEST_F(MorvilReaderTest, PccDamagedFiles) {
+TEST_F(SmallFormatReaderTest, PccDamagedFiles) {
   std::string other = PccLayout().Build().Data();
   other[2] = '3';
   Read(ReadTalmirPcc, other, "a.pcc");

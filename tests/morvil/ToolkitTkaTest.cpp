@@ -4,7 +4,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, TkaKeepsEachCountOnItsLineNumber) {
+TEST_F(SmallFormatReaderTest, TkaKeepsEachCountOnItsLineNumber) {
   TkaLayout tka;
   tka.counts = 1024;  // 1,026 lines
   Read(ReadToolkitTka, tka.Text(), "a.tka");
@@ -20,7 +20,7 @@ TEST_F(MorvilReaderTest, TkaKeepsEachCountOnItsLineNumber) {
   EXPECT_EQ(s.CalibrationValid, 0);
 }
 
-TEST_F(MorvilReaderTest, TkaTimesAndBadLines) {
+TEST_F(SmallFormatReaderTest, TkaTimesAndBadLines) {
   const struct {
     std::string live, real;
     int counts;

@@ -4,7 +4,7 @@
 
 using namespace morvil;
 
-TEST_F(MorvilReaderTest, TracsDatTakesTheFirstLineAsTimeAndCalibration) {
+TEST_F(SmallFormatReaderTest, TracsDatTakesTheFirstLineAsTimeAndCalibration) {
   for (int type : {1, 2}) {
     TracsTextLayout tracs;
     tracs.type = type;
@@ -21,7 +21,7 @@ TEST_F(MorvilReaderTest, TracsDatTakesTheFirstLineAsTimeAndCalibration) {
   }
 }
 
-TEST_F(MorvilReaderTest, PrecheckDatFileWantsFourNumbersAndThreeSeparators) {
+TEST_F(SmallFormatReaderTest, PrecheckDatFileWantsFourNumbersAndThreeSeparators) {
   const std::string body = "\r\n" + std::string(600, '1');
   const struct {
     std::string stream;
@@ -42,7 +42,7 @@ TEST_F(MorvilReaderTest, PrecheckDatFileWantsFourNumbersAndThreeSeparators) {
   EXPECT_EQ(morvil_test::ReadFile(work / "Scratch1.txt"), "300.0 2.5 2.94 abc\r\n");
 }
 
-TEST_F(MorvilReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
+TEST_F(SmallFormatReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
   const auto indexed = [](int lines) {
     std::string t = "Spectrum of something\r\nchannel count\r\n";
     for (int i = 0; i < lines; ++i) t += std::to_string(i) + " " + std::to_string(1000 + i) + "\r\n";
@@ -77,7 +77,7 @@ TEST_F(MorvilReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
   }
 }
 
-TEST_F(MorvilReaderTest, UnknownTextLongerThanTheRecordIsRefused) {
+TEST_F(SmallFormatReaderTest, UnknownTextLongerThanTheRecordIsRefused) {
   std::string numbers;
   for (int i = 0; i < 7000; ++i) numbers += "1 2 3 4 5 6 7 8 9 10\r\n";
   Read(ReadUnknownText, numbers, "a.txt");

@@ -18,7 +18,7 @@ std::string MptFile(int records, size_t extra = 0) {
 
 }  // namespace
 
-TEST_F(MorvilReaderTest, MptIsTheSumOfEveryRecordEachTime) {
+TEST_F(SmallFormatReaderTest, MptIsTheSumOfEveryRecordEachTime) {
   const std::string three = MptFile(3);
   for (int pass = 0; pass < 2; ++pass) {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 1000.0f);
@@ -35,7 +35,7 @@ TEST_F(MorvilReaderTest, MptIsTheSumOfEveryRecordEachTime) {
   EXPECT_EQ(s.ParentFileType, "TRACS Vector MPT");
 }
 
-TEST_F(MorvilReaderTest, MptOfAnOddSizeWarnsOnceAndReadsTheWholeRecords) {
+TEST_F(SmallFormatReaderTest, MptOfAnOddSizeWarnsOnceAndReadsTheWholeRecords) {
   Read(ReadTracsMpt, MptFile(2, 17), "a.mpt");
   EXPECT_EQ(s.ReadOk, 1);
   EXPECT_EQ(s.Counts[1], 3.0f);
