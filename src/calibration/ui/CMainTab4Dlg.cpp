@@ -1,5 +1,7 @@
 #include "calibration/ui/CMainTab4Dlg.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -11,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "shell/CalibrationPageCommands.h"
@@ -269,8 +272,13 @@ void CMainTab4Dlg::SetListColumns(const std::vector<Column>& columns) {
   QStringList titles;
   for (const Column& c : columns) titles << ToQString(c.title);
   list_->setHeaderLabels(titles);
+  // A column is never narrower than its title: the widths are in layout pixels, the title in
+  // whatever font the system gives the header.
+  const QHeaderView* header = list_->header();
+  const QFontMetrics metrics(header->font());
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
   for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-    list_->setColumnWidth(i, columns[i].width);
+    list_->setColumnWidth(i, std::max(columns[i].width, metrics.horizontalAdvance(titles[i]) + margins));
     list_->headerItem()->setTextAlignment(i, Qt::AlignHCenter);
   }
 }

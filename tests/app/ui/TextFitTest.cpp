@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include "app/ui/CTwoDetWarnDlg.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/CWarning1Dlg.h"
+#include "calibration/ui/CMainTab4Dlg.h"
 #include "calibration/ui/CPeakEnergyDlg.h"
 #include "calibration/ui/CPeakEnergy_AddDlg.h"
 #include "calibration/ui/CRestoreCalibListDlg.h"
@@ -129,6 +131,15 @@ QStringList CutTexts(QWidget* root) {
       for (int i = 0; i < combo->count(); ++i)
         check(w, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)) + padding, have);
       combo->hidePopup();
+    } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+      // A list's column titles, each within its section.
+      const QAbstractItemModel* model = header->model();
+      if (!model) continue;
+      const int margins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      for (int i = 0; i < header->count(); ++i) {
+        const QString title = model->headerData(i, header->orientation()).toString();
+        check(w, title, metrics.horizontalAdvance(title) + margins, header->sectionSize(i));
+      }
     } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
       const int space = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
       for (int i = 0; i < bar->count(); ++i) {
@@ -178,6 +189,21 @@ TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
     dlg.grab();
     const QStringList cut = CutTexts(&dlg);
     EXPECT_TRUE(cut.isEmpty()) << "page " << page << ":\n  " << cut.join(QStringLiteral("\n  ")).toStdString();
+  }
+  // The calibration point list takes either set of column titles at run time.
+  if (auto* page = dlg.findChild<CMainTab4Dlg*>()) {
+    for (int i = 0; i < tabs->count() && !page->isVisible(); ++i) {
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+    }
+    using Columns = std::vector<CalibrationPageView::Column>;
+    for (const Columns& columns : {Columns{{"Energy (keV)", 75}, {"Channel", 60}, {"Fit  (+/- keV)", 75}},
+                                   Columns{{"Energy (keV)          Channel", 210}}}) {
+      page->SetListColumns(columns);
+      QApplication::processEvents();
+      const QStringList cut = CutTexts(&dlg);
+      EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n  ")).toStdString();
+    }
   }
   // The button that names the calibration lines is relabelled at run time.
   if (auto* lines = dlg.findChild<QPushButton*>(QStringLiteral("1084"))) {
