@@ -205,3 +205,21 @@ TEST_F(MorvilFixedLayout, SpmLiveTimeTitlesAndDate) {
   EXPECT_EQ(s.ReadOk, 0);
   EXPECT_EQ(s.ErrorMessage, "Could not open file " + s.InputPath);
 }
+
+TEST_F(MorvilFixedLayout, TheDispatchFindsEachReader) {
+  struct Case {
+    const char* name;
+    LayoutBuilder file;
+    const char* type;
+  } cases[] = {
+      {"aptec.bin", AptecLayout().Build(), "Aptec Version 6.3"},
+      {"oxford.spm", SpmLayout().Build(), "Oxford SPM"},
+      {"avalon.ans", QccLayout().Build(), "SAM-935 QCC"},
+      {"unknown.xyz", QccLayout().Build(), "SAM-935 QCC"},  // the last try of binary files
+  };
+  for (const Case& c : cases) {
+    Read(c.file, ReadAnySpectrumFile, c.name);
+    EXPECT_EQ(s.ReadOk, 1) << c.name;
+    EXPECT_EQ(s.ParentFileType, c.type) << c.name;
+  }
+}
