@@ -186,22 +186,26 @@ void Job::Run() {
 
 void Job::WriteAnswers() {
   const std::string suffix = " read successfully from the original file";
-  Answer("ErrorMessage", pending_);
-  Answer("Parent file specification", s_.InputPath);
-  Answer("Successful read of spectrum", s_.ReadOk ? "Yes" : "No");
-  Answer("Warning", s_.WarningPresent ? s_.WarningText : kNone);
-  Answer("Information", s_.InformationPresent ? s_.InformationText : kNone);
-  Answer("Neutrons", s_.NeutronsPresent ? std::to_string(RoundEven(s_.NeutronCounts)) : "not available");
-  Answer("Number of spectral records in the parent file", std::to_string(s_.RecordCount));
-  Answer("Record number of this spectrum in the parent file", std::to_string(s_.RecordNumber));
-  Answer("Date and time of acquisition" + suffix, ReadFlag(s_.DateTimeRead));
-  Answer("Live time" + suffix, ReadFlag(s_.LiveTimeRead));
-  Answer("True time" + suffix, ReadFlag(s_.TrueTimeRead));
-  Answer("SerialNumber", s_.SerialNumberPresent ? s_.SerialNumber : "not available");
-  Answer("TALMIR Tag character", std::string(1, s_.PcfTagChar));
-  Answer("TALMIR PCF Record Number for Saving", std::to_string(s_.PcfSaveRecordNumber));
-  Answer("Version", kVersion);
-  Answer("SaveAsFileSpec", s_.OutputPath);
+  // One write of the job file for all answers: the caller reads them only once the job returns.
+  ini_.WriteStrings(kAnswerSection,
+                    {
+                        {"ErrorMessage", pending_},
+                        {"Parent file specification", s_.InputPath},
+                        {"Successful read of spectrum", s_.ReadOk ? "Yes" : "No"},
+                        {"Warning", s_.WarningPresent ? s_.WarningText : kNone},
+                        {"Information", s_.InformationPresent ? s_.InformationText : kNone},
+                        {"Neutrons", s_.NeutronsPresent ? std::to_string(RoundEven(s_.NeutronCounts)) : "not available"},
+                        {"Number of spectral records in the parent file", std::to_string(s_.RecordCount)},
+                        {"Record number of this spectrum in the parent file", std::to_string(s_.RecordNumber)},
+                        {"Date and time of acquisition" + suffix, ReadFlag(s_.DateTimeRead)},
+                        {"Live time" + suffix, ReadFlag(s_.LiveTimeRead)},
+                        {"True time" + suffix, ReadFlag(s_.TrueTimeRead)},
+                        {"SerialNumber", s_.SerialNumberPresent ? s_.SerialNumber : "not available"},
+                        {"TALMIR Tag character", std::string(1, s_.PcfTagChar)},
+                        {"TALMIR PCF Record Number for Saving", std::to_string(s_.PcfSaveRecordNumber)},
+                        {"Version", kVersion},
+                        {"SaveAsFileSpec", s_.OutputPath},
+                    });
 }
 
 }  // namespace

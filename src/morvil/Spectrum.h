@@ -87,7 +87,11 @@ struct TSpectrum {
   std::string TimeZoneText;
   // Entry 0 is unused: entry k is point k, as counts entry k is channel k.
   CalibrationPoint CalibrationPoints[kMaxCalibrationPoints + 1];
-  float Counts[kMaxChannels + 1] = {};
+  // No initialiser of its own: the record that lives for the whole load would otherwise write
+  // 256 KiB at every load of the library.  Make a record value-initialised
+  // (`std::make_unique<TSpectrum>()`, `TSpectrum{}`), never default-initialised, and its counts
+  // start at zero like everything else.
+  float Counts[kMaxChannels + 1];
 };
 
 // Puts the request fields back and every read field to its start value.  Keeps InputPath,

@@ -97,24 +97,35 @@ int IniFile::ReadInteger(const std::string& section, const std::string& key, int
   return StrToIntDef(ReadString(section, key, ""), fallback);
 }
 
-bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  Load();
+void IniFile::Put(const std::string& section, const std::string& key, const std::string& value) {
   const std::string entry = OneLine(key) + "=" + OneLine(value);
-  int head = FindSection(section);
+  const int head = FindSection(section);
   if (head < 0) {
     lines_.push_back("[" + OneLine(section) + "]");
     lines_.push_back(entry);
-    return Save();
+    return;
   }
   const int line = FindKey(head, key);
   if (line >= 0) {
     lines_[line] = entry;
-    return Save();
+    return;
   }
   // After the section's last non-blank line, so a blank line before the next section stays.
   int at = SectionEnd(head);
   while (at > head + 1 && TrimText(lines_[at - 1]).empty()) --at;
   lines_.insert(lines_.begin() + at, entry);
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  Load();
+  Put(section, key, value);
+  return Save();
+}
+
+bool IniFile::WriteStrings(const std::string& section,
+                           const std::vector<std::pair<std::string, std::string>>& entries) {
+  Load();
+  for (const auto& [key, value] : entries) Put(section, key, value);
   return Save();
 }
 

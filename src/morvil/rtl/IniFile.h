@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvil {
@@ -17,11 +18,15 @@ class IniFile {
   int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
   // False when the file could not be written.  Line breaks in `value` become blanks.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Several keys of one section, in order, written to the file once.
+  bool WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
   bool EraseSection(const std::string& section);
 
  private:
   void Load();
   bool Save() const;
+  // Sets one key in the lines held, without touching the file.
+  void Put(const std::string& section, const std::string& key, const std::string& value);
   // The line of the section head, or -1; the line after its last line.
   int FindSection(const std::string& section) const;
   int SectionEnd(int head) const;
