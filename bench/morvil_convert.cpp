@@ -2,6 +2,8 @@
 // program does it: load the library, name the work folder, write the request, convert, read the
 // answer, free the library.  Once with a load and a free per conversion, once with the library
 // loaded for the whole run.  Rates: conversions per second and bytes of input per second.
+// Then one large CNF file (65,536 channels) converted to SPE repeatedly with the library loaded
+// once: bytes of CNF input per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/DynamicLibrary.h"
+#include "support/CnfLayout.h"
 
 namespace {
 
@@ -87,5 +90,27 @@ void BM_ConvertLoadedOnce(benchmark::State& state) {
   Report(state, c);
 }
 BENCHMARK(BM_ConvertLoadedOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kCnfConversions = 20;
+
+void BM_ConvertLargeCnfLoadedOnce(benchmark::State& state) {
+  const Corpus& c = Files();
+  CnfLayout cnf;
+  cnf.channels = 65536;
+  cnf.gain = 0.5f;  // 32 MeV at the top: a plausible calibration, so no fallback search runs
+  cnf.quadratic = 0.0f;
+  const std::string bytes = cnf.Build();
+  const std::string input = c.folder + "large.cnf";
+  std::ofstream(input, std::ios::binary) << bytes;
+  platform::DynamicLibrary library;
+  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  for (auto _ : state) {
+    for (int i = 0; i < kCnfConversions; ++i) Convert(library, input, c.folder);
+  }
+  state.SetItemsProcessed(state.iterations() * kCnfConversions);
+  state.SetBytesProcessed(state.iterations() * kCnfConversions * static_cast<int64_t>(bytes.size()));
+  state.counters["cnf_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ConvertLargeCnfLoadedOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/Aptec.h"
 #include "morvil/BtiText.h"
+#include "morvil/CanberraCnf.h"
 #include "morvil/CsvSpectra.h"
 #include "morvil/DavidsonText.h"
 #include "morvil/ExploraniumAscii.h"
@@ -24,6 +26,10 @@
 #include "morvil/TracsDat.h"
 #include "morvil/TracsMpt.h"
 #include "morvil/Messages.h"
+#include "morvil/OxfordSpm.h"
+#include "morvil/Pfpa.h"
+#include "morvil/QccAns.h"
+#include "morvil/TracsMps.h"
 #include "morvil/VendorXml.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
@@ -57,7 +63,7 @@ bool Tk3(const FileProbe& p) { return p.text && Before(p.Pos("INDEX"), p.Pos("CO
 const DispatchTables kTables{
     {
         {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, ReadTracsMpt},
-        {"ReadTracsMps", [](const FileProbe& p) { return p.extension == ".MPS"; }, nullptr},
+        {"ReadTracsMps", [](const FileProbe& p) { return p.extension == ".MPS"; }, ReadTracsMps},
         {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, ReadGr460Binary},
         {"ReadIdentiFinderSpcText",
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
@@ -91,10 +97,10 @@ const DispatchTables kTables{
          [](const FileProbe& p) {
            return !p.text && (p.d0 == 0xA5A5A5A5u || p.d0 == 0xA6A6A6A6u || p.d0 == 0xA7A7A7A7u);
          },
-         nullptr},
+         ReadPfpaBinary},
         {"ReadAramXml", [](const FileProbe& p) { return p.text && p.Pos("monitor_type=\"ARAM\"") > 0; }, ReadAramXml},
         {"ReadAptecFile",
-         [](const FileProbe& p) { return !p.text && (p.Pos("VERSION6.3") > 0 || p.Pos("VERSION4.3") > 0); }, nullptr},
+         [](const FileProbe& p) { return !p.text && (p.Pos("VERSION6.3") > 0 || p.Pos("VERSION4.3") > 0); }, ReadAptecFile},
         {"ReadNucSafeXml", [](const FileProbe& p) { return p.text && p.Pos("NucSafeDat") > 0; }, ReadNucSafeXml},
         {"ReadBtiText", [](const FileProbe& p) { return p.text && Before(p.Pos("BTI"), 30); }, ReadBtiText},
         {"ReadPhdText",
@@ -120,14 +126,14 @@ const DispatchTables kTables{
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
         {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, ReadToolkitTka},
         {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, nullptr},
-        {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, nullptr},
+        {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, ReadOxfordSpm},
         {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
          nullptr},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
          nullptr},
         {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, ReadTalmirPcc},
-        {"ReadQccAns", [](const FileProbe& p) { return !p.text && p.extension == ".ANS"; }, nullptr},
+        {"ReadQccAns", [](const FileProbe& p) { return !p.text && p.extension == ".ANS"; }, ReadQccAns},
         {"ReadOrtecChn",
          [](const FileProbe& p) {
            return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == -1;
@@ -149,7 +155,7 @@ const DispatchTables kTables{
         {"ReadYugoCsv", [](const FileProbe& p) { return p.text; }, ReadYugoCsv},
         {"ReadRangerTxt", [](const FileProbe& p) { return p.text; }, ReadRangerTxt},
         {"ReadUnknownText", [](const FileProbe& p) { return p.text; }, ReadUnknownText},
-        {"ReadQccAns", [](const FileProbe& p) { return !p.text; }, nullptr},
+        {"ReadQccAns", [](const FileProbe& p) { return !p.text; }, ReadQccAns},
     },
 };
 
@@ -189,6 +195,13 @@ class RepairedCopy {
   std::string folder_;
   std::string path_;
 };
+
+// The diagnostic mode's look at what a converted spectrum holds.
+void ReportProvenance(const TSpectrum& s) {
+  if (!g_DiagnosticMode) return;
+  const std::string message = ProvenanceCheck(s);
+  if (!message.empty()) ShowMessage(message);
+}
 
 // The text repairs: "=0A=" removed, lone line ends made CR LF.  "" when nothing needs mending.
 std::string RepairedText(const FileProbe& p) {
@@ -262,8 +275,14 @@ void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
   std::string bytes;
   if (!ReadWholeFile(userPath, bytes)) throw MorvilError("Cannot open file " + userPath);
   if (bytes.size() < kSmallestFile) return;
-  // The CNF reader is not built: a CNF file goes on through the table and its last tries.
-  (void)HasCnfBlocks(bytes);
+  if (HasCnfBlocks(bytes)) {
+    std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+    ReadCanberraCnf(s);
+    if (s.ReadOk) {
+      ReportProvenance(s);
+      return;
+    }
+  }
   FileProbe probe = ProbeFile(std::move(bytes), userPath);
 
   RepairedCopy copy;
@@ -298,10 +317,7 @@ void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
     s.ErrorFlag = 1;
     s.ErrorMessage = "The file format could not be automatically determined";
   }
-  if (g_DiagnosticMode) {
-    const std::string message = ProvenanceCheck(s);
-    if (!message.empty()) ShowMessage(message);
-  }
+  ReportProvenance(s);
 }
 
 std::string ProvenanceCheck(const TSpectrum& s) {

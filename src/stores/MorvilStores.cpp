@@ -14,6 +14,8 @@ double g_SplineEnergies[morvil::kMaxSplinePoints + 1] = {};
 double g_SplineSecondDerivatives[morvil::kMaxSplinePoints + 1] = {};
 int g_DiagnosticMode = 0;
 int g_AboutShownThisLoad = 0;
+uint8_t g_HuffmanBitBuffer = 0;
+int g_HuffmanBitIndex = 0;
 const morvil::DispatchTables* g_DispatchTables = nullptr;
 
 namespace {
@@ -32,6 +34,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SplineSecondDerivatives),
     stores::ResetEntry(g_DiagnosticMode),
     stores::ResetEntry(g_AboutShownThisLoad),
+    stores::ResetEntry(g_HuffmanBitBuffer),
+    stores::ResetEntry(g_HuffmanBitIndex),
     stores::ResetEntry(g_DispatchTables),
 };
 

@@ -3,6 +3,7 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "morvil/Spectrum.h"
@@ -48,5 +49,9 @@ extern int g_DiagnosticMode;
 extern const morvil::DispatchTables* g_DispatchTables;
 // Whether this load of the library has shown its about line yet.
 extern int g_AboutShownThisLoad;
+// The Huffman decoder's bit buffer (the source byte being read) and the index of its next bit,
+// 0 being the most significant.
+extern uint8_t g_HuffmanBitBuffer;
+extern int g_HuffmanBitIndex;
 
 void ResetMorvilStores();
