@@ -59,6 +59,7 @@ void CaptureBothAndView(R& r) {
   r.target = g_CalibrationTarget;
   r.keepCalibration = g_KeepCalibration;
   r.comboText = g_StoredComboText;
+  r.storedChoice = g_StoredCalibrationChoice;
   r.axis = g_AxisToggleSaved;
   r.doubleBinCount = g_DoubleBinCount;
 }
@@ -114,6 +115,7 @@ void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
       PutBackSpectrum(r.primary, g_PrimaryCalibration);
       PutBackSpectrum(r.second, g_SecondCalibration);
       g_CalibrationTarget = r.target;
+      g_StoredCalibrationChoice = r.storedChoice;
       g_AxisToggleSaved = r.axis;
       break;
     case kUndoCalibrationLines:

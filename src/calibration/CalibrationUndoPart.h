@@ -26,7 +26,8 @@ struct CalibrationUndoRecord : UndoPartRecord {
   std::string comboText;
   int fitFlags[kCoefficientBoxCount] = {};
   int animateChanges = 0, animateRoiBounds = 0;
-  AxisToggleSaved axis;  // axis.saved == 1: the X axis shows channels
+  int storedChoice = 1;  // item of the stored-calibration combo; 0 is the channel view
+  AxisToggleSaved axis;  // what the channel view put aside
   int doubleBinCount = 0;
   // The calibration lines: shown, and the sources chosen for them.
   int linesShown = 0;

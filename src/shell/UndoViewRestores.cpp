@@ -54,6 +54,7 @@ const Record* Saved(int slot, UndoPartId id) {
 
 inline constexpr int kPeakFitCommand = 32832;  // "Peak Fit Analysis  (On / Off)"
 inline constexpr int kEnergySearchTab = 2;
+inline constexpr int kEnergyReadoutId = 1297;  // the main window's energy read-out
 
 void FocusPlotKeysWhenLoaded() {
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
@@ -134,6 +135,8 @@ void PrepareCalibrationAndView(int slot) {
 void RestoreCalibrationAndView(int slot) {
   const auto* cal = Saved<CalibrationUndoRecord>(slot, kUndoPartCalibration);
   if (cal == nullptr) return;
+  const bool channelView = g_StoredCalibrationChoice == 0;
+  if (channelView) Controls().SetControlText(kEnergyReadoutId, "NA");
   Controls().CheckControl(kLogScaleButton, g_PlotLogY == 1 ? 1 : 0);
   Controls().CheckControl(kLinearScaleButton, g_PlotLogY == 1 ? 0 : 1);
   g_StoredComboText = cal->comboText;
@@ -163,7 +166,7 @@ void RestoreCalibrationAndView(int slot) {
     Redraw();
   }
   EnableRoiResultsUpdateOnce();
-  if (g_ChartOpen == 1) RefreshWaterfallAxisCaption(g_AxisToggleSaved.saved != 1);
+  if (g_ChartOpen == 1) RefreshWaterfallAxisCaption(!channelView);
 }
 
 // ---- Marker line and reach-back texts --------------------------------------------------------

@@ -259,6 +259,32 @@ TEST_F(UndoViewRestoreTest, UndoingADoubleBinningKeepsLabelsOnTheirEnergies) {
   EXPECT_NEAR(g_PeakLabels[0].position, 662, 1e-9);
 }
 
+// Undo and redo re-save a calibration step with the animation settings of the step's other copy,
+// not the live ones the restore left, so redo animates as the step did.
+TEST_F(UndoViewRestoreTest, ReplayedCalibrationStepsKeepTheirAnimationSettings) {
+  g_AnimateChanges = 1;
+  g_AnimateRoiBounds = 1;
+  RecordChangeUndo(kUndoCalibrationAndView, [] { g_AnimateChanges = g_AnimateRoiBounds = 0; });
+  ExpectInOrder({"OnFitTermCheck 4", "SaveCalibrationForAnimation", "RefreshCalibrationEdits"});
+  EXPECT_EQ(g_AnimateChanges, 1);
+  g_AnimateChanges = g_AnimateRoiBounds = 0;
+  OnRedo();
+  EXPECT_EQ(g_AnimateChanges, 1);
+  EXPECT_EQ(g_AnimateRoiBounds, 1);
+}
+
+// Back in the channel view the energy read-out shows "NA", and an open chart's waterfall caption
+// follows the axis.
+TEST_F(UndoViewRestoreTest, TheChannelViewComesBackWithItsReadout) {
+  g_StoredCalibrationChoice = 0;
+  g_ChartOpen = 1;
+  RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
+  ExpectQuietRestore(kUndoCalibrationAndView);
+  ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption Channel Number"});
+  EXPECT_EQ(g_StoredCalibrationChoice, 0);
+  EXPECT_EQ(controls_->ControlAt(1297).text, "NA");
+}
+
 TEST_F(UndoViewRestoreTest, CalibrationTargetAndFitTermsRunTheirPageHandlers) {
   g_SecondLoaded = 1;
   g_CalibrationTarget = 2;
