@@ -221,11 +221,12 @@ void RestoreOverlay(const NuclideUndoRecord& saved, int calibLinesShown, bool wi
     Note("OnAllowMultipleNuclides");
     OnAllowMultipleNuclides();
   }
+  // The lines themselves come back as saved; the page then clears or rebuilds what it shows.
+  PutBackOverlayLines(saved);
   if (saved.overlay.empty()) {
     OnOverlayClearLast();
     OnSnmCategoryRadio();
   } else {
-    PutBackOverlayLines(saved);
     RebuildLineOverlay();
   }
   if (g_CalibLinesShown != calibLinesShown) {

@@ -383,6 +383,28 @@ TEST_F(UndoViewRestoreTest, TheOverlayComesBackThroughItsPage) {
   EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].upperLabel, "Co-60");
 }
 
+// "Clear Table" on the search page records the results and then, bound to them, the overlay's
+// "Clear Last": one undo brings both back, one redo clears both again.
+TEST_F(UndoViewRestoreTest, ClearTableAndItsOverlayStepMoveTogether) {
+  g_EnergySearch.energy[0] = 1460.8;
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0].energy = 1460.82;
+  RecordUndoStep(kUndoSearchResults);
+  g_EnergySearch.energy[0] = 0;
+  g_UndoPairBack = 1;
+  RecordUndoStep(kUndoLineOverlay);
+  g_UndoPairBack = 0;
+  g_OverlayLines.count = 0;
+  OnUndo();
+  EXPECT_EQ(g_UndoDepth, 0);
+  EXPECT_DOUBLE_EQ(g_EnergySearch.energy[0], 1460.8);
+  EXPECT_EQ(g_OverlayLines.count, 1);
+  OnRedo();
+  EXPECT_EQ(g_UndoDepth, 2);
+  EXPECT_DOUBLE_EQ(g_EnergySearch.energy[0], 0);
+  EXPECT_EQ(g_OverlayLines.count, 0);
+}
+
 // The same single marker picked again right after its own step records nothing.
 TEST_F(UndoViewRestoreTest, TheSameSingleMarkerTwiceRecordsOneStep) {
   RecordUndoStep(kUndoPlotWindow);
