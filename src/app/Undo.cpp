@@ -26,7 +26,8 @@ constexpr UndoPartId kWholeDisplay[] = {P::kUndoPartDisplayed, P::kUndoPartSecon
                                         P::kUndoPartPlot,      P::kUndoPartPeaks,  P::kUndoPartNuclides,
                                         P::kUndoPartShell};
 constexpr UndoPartId kPeaksOnly[] = {P::kUndoPartPeaks};
-constexpr UndoPartId kTabPage[] = {P::kUndoPartNuclides, P::kUndoPartPeaks, P::kUndoPartCalibration};
+constexpr UndoPartId kTabPage[] = {P::kUndoPartNuclides, P::kUndoPartPeaks, P::kUndoPartCalibration,
+                                   P::kUndoPartShell};
 constexpr UndoPartId kChartOnly[] = {P::kUndoPartChart};
 
 struct CodeParts {

@@ -16,6 +16,7 @@
 #include "load/CalibrationChoice.h"
 #include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/PrimaryPlotData.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
@@ -270,15 +271,7 @@ void HandSpectraToPlot() {
     const int m = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
     SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(m)));
   }
-  const double* c = g_PrimaryCalibration.coeffs;
-  const int n = g_PrimaryChannelCount;
-  double record[kPlotDataRecordSize] = {1.0,
-                                        static_cast<double>(n),
-                                        c[EnergyCalibration::kOffsetTerm],
-                                        c[EnergyCalibration::kGainTerm],
-                                        c[EnergyCalibration::kQuadraticTerm],
-                                        static_cast<double>(g_ColorPrefs[kColorPrefPlot1InEffect])};
-  SetPrimaryPlotData(record, std::span<const double>(g_PrimaryCounts + 1, static_cast<size_t>(n)));
+  HandPrimaryToPlot();
 }
 
 }  // namespace

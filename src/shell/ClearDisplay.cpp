@@ -149,6 +149,8 @@ void FreeModuleFile() {
 
 void InstallKeysAndToggles(MainTabs* tabs) { s_tabs = tabs; }
 
+MainTabs* InstalledMainTabs() { return s_tabs; }
+
 void ClearShellDocumentFlag() { g_ShellDocumentOpen = 0; }
 
 void ClearDisplay() {

@@ -8,6 +8,7 @@
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/UndoViewRestores.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
 
@@ -51,9 +52,14 @@ void RestoreColours(const PlotUndoRecord& saved) {
 void RestoreUndoStep(int action, int slot) {
   if (slot < 0 || slot >= kUndoSlotCount) return;
   g_Busy = 1;
+  PrepareViewRestore(action, slot);
   PutBackUndoParts(action, slot);
   const PlotUndoRecord* plot = SavedPlot(slot);
   switch (action) {
+    case kUndoCalibrationAndView:
+    case kUndoCalibrationLines:
+      RestoreViewStep(action, slot);
+      break;
     case kUndoLegendAndHistogram:
       if (plot != nullptr) RestoreLegendAndHistogram(*plot);
       break;
@@ -62,6 +68,26 @@ void RestoreUndoStep(int action, int slot) {
       break;
     case kUndoColours:
       if (plot != nullptr) RestoreColours(*plot);
+      break;
+    case kUndoMarkerLine:
+    case kUndoReachbackSetup:
+    case kUndoLineOverlay:
+    case kUndoNuclideDataSelection:
+    case kUndoNuclideLineMarkers:
+    case kUndoLineOverlayClear:
+    case kUndoNuclideLineFilters:
+    case kUndoSearchSettings:
+    case kUndoSearchResults:
+    case kUndoSearchSort:
+    case kUndoCalibrationTarget:
+    case kUndoRoisAndLabels:
+    case kUndoFoundPeaks:
+    case kUndoTabPage:
+    case kUndoFitTerms:
+    case kUndoChartEnergyWindows:
+    case kUndoFoundPeakEdit:
+    case kUndoIdentification:
+      RestoreViewStep(action, slot);
       break;
     default: break;
   }

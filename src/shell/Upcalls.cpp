@@ -4,13 +4,18 @@
 
 #include "app/HotKeys.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationUndoPart.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationWindow.h"
+#include "load/ChartUndoPart.h"
+#include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
+#include "nuclides/NuclideUndoPart.h"
+#include "peaks/PeakUndoPart.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "plot/PlotUndoPart.h"
@@ -22,6 +27,7 @@
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/PictureSources.h"
 #include "shell/RemainingCommands.h"
+#include "shell/ShellUndoPart.h"
 #include "writers/Batch.h"
 
 void InstallUpcalls() {
@@ -52,8 +58,21 @@ void InstallUpcalls() {
   sources.kitRecord = &g_QsrRecord;
   SetRecordSources(sources);
 
-  // The owners' parts of an undo step.
+  InstallUndoParts();
+}
+
+void InstallUndoParts() {
   RegisterUndoPart(kUndoPartPlot, PlotUndoPart());
+  RegisterUndoPart(kUndoPartShell, ShellUndoPart());
+  RegisterUndoPart(kUndoPartCalibration, CalibrationUndoPart());
+  RegisterUndoPart(kUndoPartPeaks, PeakUndoPart());
+  RegisterUndoPart(kUndoPartNuclides, NuclideUndoPart());
+  RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
+  RegisterUndoPart(kUndoPartChart, ChartUndoPart());
+}
+
+void RemoveUndoParts() {
+  for (int id = 0; id < kUndoPartCount; ++id) RegisterUndoPart(static_cast<UndoPartId>(id), UndoPart{});
 }
 
 void RemoveUpcalls() {
@@ -78,5 +97,5 @@ void RemoveUpcalls() {
   sources.kitFile = nullptr;
   sources.kitRecord = nullptr;
   SetRecordSources(sources);
-  RegisterUndoPart(kUndoPartPlot, UndoPart{});
+  RemoveUndoParts();
 }

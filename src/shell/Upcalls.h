@@ -18,8 +18,13 @@
 //    SetPrintPageInputsSource),
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the
 //    displayed pair g_QsrFile, g_QsrRecord),
-//  - the owners' capture and put-back pairs of the undo history (RegisterUndoPart).
+//  - the owners' capture and put-back pairs of the undo history (InstallUndoParts).
 void InstallUpcalls();
+
+// Registers every owner's capture and put-back pair of the undo history (RegisterUndoPart), and
+// removes them again.
+void InstallUndoParts();
+void RemoveUndoParts();
 
 // Puts every hook above back to its empty state, for tests that wired the program for a while.
 void RemoveUpcalls();

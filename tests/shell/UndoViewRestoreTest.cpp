@@ -1,0 +1,505 @@
+// Undo putting back calibrations, ROIs and labels, found peaks, the marker line, the nuclide pages
+// and the chart's windows: each restore brings the saved values back and runs its handlers in
+// order, every one of them with g_Busy at 1, and records no step of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/StandInCalls.h"
+#include "app/Undo.h"
+#include "calibration/CalibrationPageView.h"
+#include "calibration/EnergyConversion.h"
+#include "load/PeakLabelControls.h"
+#include "plot/PlotFixture.h"
+#include "shell/KeysAndToggles.h"
+#include "shell/MainTabSwitch.h"
+#include "shell/UndoCommands.h"
+#include "shell/Upcalls.h"
+#include "shell/UndoViewRestores.h"
+
+namespace {
+
+class RecordingTabs : public MainTabs {
+ public:
+  void SelectTab(int index) override { selected = index; }
+  void ShowPage(int index) override { shown = index; }
+  void FocusPage(int) override {}
+  void UpdateWindow() override {}
+  int selected = -1, shown = -1;
+};
+
+class UndoViewRestoreTest : public PlotFixture {
+ protected:
+  void SetUp() override {
+    PlotFixture::SetUp();
+    InitPlot();
+    g_AnimationOn = 0;
+    InstallUndoParts();
+    InstallKeysAndToggles(&tabs_);
+    previousView_ = SetCalibrationPageView(&page_);
+    previousStandIn_ = SetStandInObserver([this](const std::string& call) { Log(call); });
+    previousRestore_ = SetViewRestoreObserver([this](const std::string& call) { Log(call); });
+    previousUndo_ = SetUndoStepObserver([this](int action) { Log("RecordUndoStep " + std::to_string(action)); });
+  }
+  void TearDown() override {
+    SetUndoStepObserver(previousUndo_);
+    SetViewRestoreObserver(previousRestore_);
+    SetStandInObserver(previousStandIn_);
+    SetCalibrationPageView(previousView_);
+    InstallKeysAndToggles(nullptr);
+    RemoveUndoParts();
+    PlotFixture::TearDown();
+  }
+
+  void Log(const std::string& call) {
+    calls_.push_back(call);
+    if (g_Busy != 1) idle_.push_back(call);
+  }
+
+  // Records `action` on the state the test set, lets `change` move away from it, and undoes the
+  // step.  Afterwards calls_ holds what the undo ran.
+  template <typename Change>
+  void RecordChangeUndo(int action, Change change) {
+    RecordUndoStep(action);
+    change();
+    calls_.clear();
+    idle_.clear();
+    OnUndo();
+  }
+
+  // Every call of the restore ran with g_Busy at 1; the only step recorded is the state being left.
+  void ExpectQuietRestore(int action) {
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.front(), "RecordUndoStep " + std::to_string(action));
+    const std::vector<std::string> quiet(idle_.begin() + std::min<size_t>(1, idle_.size()), idle_.end());
+    EXPECT_TRUE(quiet.empty()) << "called outside g_Busy: " << quiet.front();
+    EXPECT_EQ(std::count_if(calls_.begin(), calls_.end(), [](const std::string& c) { return c.rfind("RecordUndoStep", 0) == 0; }),
+              1);
+    EXPECT_EQ(g_Busy, 0);
+  }
+
+  // `expected` appears in calls_ in this order (other calls may come between).
+  void ExpectInOrder(const std::vector<std::string>& expected) {
+    auto at = calls_.begin();
+    for (const std::string& call : expected) {
+      at = std::find(at, calls_.end(), call);
+      ASSERT_NE(at, calls_.end()) << call << " missing or out of order";
+      ++at;
+    }
+  }
+
+  RecordingTabs tabs_;
+  RecordingPageView page_;
+  ControlsScope controls_;
+  std::vector<std::string> calls_, idle_;
+  CalibrationPageView* previousView_ = nullptr;
+  StandInObserver previousStandIn_;
+  ViewRestoreObserver previousRestore_;
+  UndoStepObserver previousUndo_;
+};
+
+void FillRois(int count, double shift) {
+  g_RoiCount = count;
+  for (int k = 0; k < count; ++k) {
+    g_RoiTable.lowerChannel[k] = 3 * k + shift, g_RoiTable.upperChannel[k] = 3 * k + 2 + shift;
+    g_RoiTable.lowerEnergy[k] = g_RoiTable.lowerChannel[k], g_RoiTable.upperEnergy[k] = g_RoiTable.upperChannel[k];
+    g_RoiTable.gaussians[k] = 1 + k % 5;
+    g_RoiTable.background[k] = k % 3;
+  }
+}
+
+TEST_F(UndoViewRestoreTest, ThreeHundredRoisAndTheLabelsComeBackWhole) {
+  FillRois(kRoiCapacity, 0);
+  g_HighlightedRoi = 300;
+  g_PeakLabelCount = 2;
+  g_PeakLabels[0] = PeakLabel{120, "Cs-137"};
+  g_PeakLabels[1] = PeakLabel{400, "K-40"};
+  g_SecondPeakLabelCount = 1;
+  g_SecondPeakLabels[0] = SecondPeakLabel{50, "bkg"};
+  g_PeakLabelsShown = 1;
+  g_PrimaryLabelsShown = 1;
+  g_ShowPeakFit = 0;
+  g_RoiResultsOpen = 1;
+  RecordChangeUndo(kUndoRoisAndLabels, [] {
+    FillRois(2, 7);
+    g_HighlightedRoi = 1;
+    g_PeakLabelCount = 0;
+    g_SecondPeakLabelCount = 0;
+    g_PeakLabelsShown = 0;
+    g_ShowPeakFit = 1;
+  });
+  ExpectQuietRestore(kUndoRoisAndLabels);
+  ExpectInOrder({"LayoutPeakLabels", "LayoutSecondLabels", "RedrawPlot", "EnableRoiResultsUpdate"});
+  ASSERT_EQ(g_RoiCount, kRoiCapacity);
+  EXPECT_EQ(g_HighlightedRoi, 300);
+  EXPECT_DOUBLE_EQ(g_RoiTable.lowerChannel[299], 897);
+  EXPECT_DOUBLE_EQ(g_RoiTable.upperChannel[299], 899);
+  EXPECT_EQ(g_RoiTable.gaussians[299], 5);
+  EXPECT_DOUBLE_EQ(g_RoiTable.lowerChannel[1], 3);
+  ASSERT_EQ(g_PeakLabelCount, 2);
+  EXPECT_EQ(g_PeakLabels[1].text, "K-40");
+  EXPECT_EQ(g_SecondPeakLabels[0].text, "bkg");
+  EXPECT_TRUE(controls_->CommandAt(kDisplayPeakLabelsCommand).checked);
+  EXPECT_TRUE(controls_->ControlAt(kPeakLabelsButton).shown);
+  EXPECT_FALSE(controls_->CommandAt(32832).checked);  // Peak Fit Analysis follows g_ShowPeakFit 0
+}
+
+// The search threshold as the page shows it, and each entry's fit range from its search peak:
+// a user line names none, so it keeps empty fields even while the search holds peaks.
+TEST_F(UndoViewRestoreTest, FoundPeaksComeBackWithThresholdAndDerivedRanges) {
+  struct Case {
+    double threshold;
+    std::string text;
+    std::string shownText;
+    int slider;
+  };
+  for (const Case& c : {Case{0.0, "Auto", "Auto", 110}, Case{3.5, "3.5", "3.5", 96}}) {
+    SCOPED_TRACE(c.text);
+    ResetPlot();
+    g_SearchPeaks[0].centroid = 200, g_SearchPeaks[0].region = 4;
+    g_SearchPeakCount = 1;
+    g_SearchRegions[0] = SearchRegion{180, 230, 0, 4};
+    g_SearchRegionCount = 1;
+    g_FoundPeakCount = 2;
+    g_FoundPeaks[0] = FoundPeak{200, 900, kFoundPeakKindFound, 0};
+    g_FoundPeaks[1] = FoundPeak{500, 0, kFoundPeakKindUserLine, -1};
+    g_CalibrationPage.threshold = c.threshold;
+    g_CalibrationPage.thresholdText = c.text;
+    g_CalibrationPoints.count = 1;
+    g_CalibrationPoints.energies[0] = 661.7, g_CalibrationPoints.channels[0] = 200;
+    g_CalibrationPoints.names[0] = "Cs-137";
+    g_ActiveMainTab = 0;
+    RecordChangeUndo(kUndoFoundPeaks, [] {
+      g_FoundPeakCount = 0;
+      g_CalibrationPoints.count = 0;
+      g_CalibrationPage.threshold = 9;
+      g_CalibrationPage.thresholdText = "9.0";
+    });
+    ExpectQuietRestore(kUndoFoundPeaks);
+    ExpectInOrder({"RefillCalibrationPointList", "UpdatePlotLineMarkers"});
+    EXPECT_EQ(page_.ControlText(calib_page::kThresholdEdit), c.shownText);
+    EXPECT_EQ(page_.SliderPosition(), c.slider);
+    ASSERT_EQ(g_FoundPeakCount, 2);
+    EXPECT_EQ(g_FoundPeaks[0].region, 4);
+    EXPECT_DOUBLE_EQ(g_FoundPeaks[0].roiLow, 180);
+    EXPECT_DOUBLE_EQ(g_FoundPeaks[0].roiHigh, 230);
+    EXPECT_EQ(g_FoundPeaks[1].source, -1);
+    EXPECT_EQ(g_FoundPeaks[1].region, -1);
+    EXPECT_DOUBLE_EQ(g_FoundPeaks[1].roiLow, -1);
+    EXPECT_EQ(g_CalibrationPoints.names[0], "Cs-137");
+    // With peaks the calibration page comes to the front, and "Double Bin Data" greys.
+    EXPECT_EQ(tabs_.shown, kCalibrationTab);
+    EXPECT_FALSE(controls_->CommandAt(kDoubleBinCommand).enabled);
+  }
+}
+
+// Undo re-saves the entry the step described, whatever g_UndoEditedPeak says by then, so redo
+// moves the same entry forward again.
+TEST_F(UndoViewRestoreTest, AFoundPeakEditMovesTheSameEntryBackAndForth) {
+  g_FoundPeakCount = 3;
+  g_FoundPeaks[1] = FoundPeak{300, 50, kFoundPeakKindFound, 2};
+  g_UndoEditedPeak = 1;
+  RecordChangeUndo(kUndoFoundPeakEdit, [] {
+    g_FoundPeaks[1].position = 310;
+    g_FoundPeaks[1].kind = kFoundPeakKindUserLine;
+    g_UndoEditedPeak = 2;
+  });
+  ExpectQuietRestore(kUndoFoundPeakEdit);
+  ExpectInOrder({"UpdatePlotLineMarkers"});
+  EXPECT_DOUBLE_EQ(g_FoundPeaks[1].position, 300);
+  EXPECT_EQ(g_FoundPeaks[1].kind, kFoundPeakKindFound);
+  EXPECT_EQ(g_UndoEditedPeak, 1);
+  OnRedo();
+  EXPECT_DOUBLE_EQ(g_FoundPeaks[1].position, 310);
+  EXPECT_EQ(g_FoundPeaks[1].kind, kFoundPeakKindUserLine);
+}
+
+// A full channel-energy table: 33,000 entries and the edge after the last, in the owner's layout.
+TEST_F(UndoViewRestoreTest, CalibrationAndViewBringBackAFullTable) {
+  ChannelEnergyTable& table = g_PrimaryCalibration.table;
+  table.count = kChannelEnergyCapacity;
+  for (int c = 0; c <= kChannelEnergyCapacity; ++c) table[c] = static_cast<float>(c) * 0.5f;
+  g_CalibrationTarget = 1;
+  g_KeepCalibration = 1;
+  g_StoredComboText = "Lab NaI";
+  RecordChangeUndo(kUndoCalibrationAndView, [&] {
+    std::fill(std::begin(table.elements), std::end(table.elements), 0.0f);
+    table.count = 10;
+    g_KeepCalibration = 0;
+    g_StoredComboText = "other";
+  });
+  ExpectQuietRestore(kUndoCalibrationAndView);
+  ExpectInOrder({"OnFitTermCheck 0", "OnFitTermCheck 4", "RestoreStoredComboText", "SetPlotRange",
+                 "RefreshCalibrationEdits", "ApplyTarget 1"});
+  EXPECT_EQ(table.count, kChannelEnergyCapacity);
+  EXPECT_FLOAT_EQ(table[kChannelEnergyCapacity], 16500.0f);
+  EXPECT_FLOAT_EQ(table[kChannelEnergyCapacity - 1], 16499.5f);
+  EXPECT_EQ(g_KeepCalibration, 1);
+  EXPECT_EQ(controls_->ControlAt(1015).check, 1);
+  EXPECT_EQ(g_StoredComboText, "Lab NaI");
+}
+
+// Undoing a double binning keeps the user's peak labels on their energies: they sit on half the
+// channel numbers under twice the gain, and come back to the channels of the same energies.
+TEST_F(UndoViewRestoreTest, UndoingADoubleBinningKeepsLabelsOnTheirEnergies) {
+  SetCalibration(0, 1);
+  g_DoubleBinCount = 0;
+  g_PeakLabelCount = 1;
+  g_PeakLabels[0] = PeakLabel{662, "Cs-137"};
+  RecordChangeUndo(kUndoCalibrationAndView, [] {
+    SetCalibration(0, 2);
+    g_DoubleBinCount = 1;
+    g_PeakLabels[0].position = 331;
+  });
+  ExpectQuietRestore(kUndoCalibrationAndView);
+  ExpectInOrder({"RebinPrimaryByPairs 0", "SetPrimaryPlotData", "RefreshCalibrationEdits", "RedrawPlot"});
+  EXPECT_EQ(g_DoubleBinCount, 0);
+  EXPECT_NEAR(g_PeakLabels[0].position, 662, 1e-9);
+}
+
+// Undo and redo re-save a calibration step with the animation settings of the step's other copy,
+// not the live ones the restore left, so redo animates as the step did.
+TEST_F(UndoViewRestoreTest, ReplayedCalibrationStepsKeepTheirAnimationSettings) {
+  g_AnimateChanges = 1;
+  g_AnimateRoiBounds = 1;
+  RecordChangeUndo(kUndoCalibrationAndView, [] { g_AnimateChanges = g_AnimateRoiBounds = 0; });
+  ExpectInOrder({"OnFitTermCheck 4", "SaveCalibrationForAnimation", "RefreshCalibrationEdits"});
+  EXPECT_EQ(g_AnimateChanges, 1);
+  g_AnimateChanges = g_AnimateRoiBounds = 0;
+  OnRedo();
+  EXPECT_EQ(g_AnimateChanges, 1);
+  EXPECT_EQ(g_AnimateRoiBounds, 1);
+}
+
+// Back in the channel view the energy read-out shows "NA", and an open chart's waterfall caption
+// follows the axis.
+TEST_F(UndoViewRestoreTest, TheChannelViewComesBackWithItsReadout) {
+  g_StoredCalibrationChoice = 0;
+  g_ChartOpen = 1;
+  RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
+  ExpectQuietRestore(kUndoCalibrationAndView);
+  ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption Channel Number"});
+  EXPECT_EQ(g_StoredCalibrationChoice, 0);
+  EXPECT_EQ(controls_->ControlAt(1297).text, "NA");
+}
+
+TEST_F(UndoViewRestoreTest, CalibrationTargetAndFitTermsRunTheirPageHandlers) {
+  g_SecondLoaded = 1;
+  g_CalibrationTarget = 2;
+  RecordChangeUndo(kUndoCalibrationTarget, [] { g_CalibrationTarget = 1; });
+  ExpectQuietRestore(kUndoCalibrationTarget);
+  ExpectInOrder({"ApplyTarget 2"});
+  EXPECT_EQ(g_CalibrationTarget, 2);
+
+  const int saved[kCoefficientBoxCount] = {1, 1, 1, 0, 1};
+  std::copy(std::begin(saved), std::end(saved), g_CalibrationPage.fitFlags);
+  RecordChangeUndo(kUndoFitTerms, [] { std::fill(std::begin(g_CalibrationPage.fitFlags), std::end(g_CalibrationPage.fitFlags), 0); });
+  ExpectQuietRestore(kUndoFitTerms);
+  ExpectInOrder({"OnFitTermCheck 0", "OnFitTermCheck 1", "OnFitTermCheck 2", "OnFitTermCheck 3", "OnFitTermCheck 4"});
+  for (int box = 0; box < kCoefficientBoxCount; ++box) {
+    EXPECT_EQ(g_CalibrationPage.fitFlags[box], saved[box]) << box;
+    EXPECT_EQ(page_.At(calib_page::kFitChecks[box]).check, saved[box]) << box;
+  }
+}
+
+TEST_F(UndoViewRestoreTest, CalibrationLinesComeBackWithTheirSources) {
+  g_CalibrationSources.count = 3;
+  g_CalibrationSources.selected[2] = 1;
+  g_CalibLinesShown = 0;
+  RecordChangeUndo(kUndoCalibrationLines, [] {
+    g_CalibrationSources.selected[2] = 0;
+    g_CalibrationSources.selected[3] = 1;
+  });
+  ExpectQuietRestore(kUndoCalibrationLines);
+  ExpectInOrder({"OnCalibrationLinesCloseUp"});
+  EXPECT_EQ(g_CalibrationSources.selected[2], 1);
+  EXPECT_EQ(g_CalibrationSources.selected[3], 0);
+  EXPECT_EQ(g_CalibLinesShown, 0);
+}
+
+TEST_F(UndoViewRestoreTest, TheMarkerLineMovesBackUnderTheCalibrationInForce) {
+  SetCalibration(10, 2);
+  g_MarkerLineOn = 1;
+  g_MarkerChannel = 100;
+  g_ShowSumPeakLine = 1;
+  g_ScatterAngle = 90;
+  RecordChangeUndo(kUndoMarkerLine, [] {
+    g_MarkerChannel = 250;
+    g_ShowSumPeakLine = 0;
+    g_ScatterAngle = 45;
+  });
+  ExpectQuietRestore(kUndoMarkerLine);
+  ExpectInOrder({"RedrawPlot"});
+  EXPECT_DOUBLE_EQ(g_MarkerChannel, 100);
+  EXPECT_DOUBLE_EQ(g_MarkerEnergy, 210);
+  EXPECT_EQ(g_ShowSumPeakLine, 1);
+  EXPECT_DOUBLE_EQ(g_ScatterAngle, 90);
+
+  // A marker line switched off comes back on through the toggle.
+  RecordChangeUndo(kUndoMarkerLine, [] { g_MarkerLineOn = 0; });
+  ExpectQuietRestore(kUndoMarkerLine);
+  ExpectInOrder({"OnToggleMarkerLine"});
+}
+
+TEST_F(UndoViewRestoreTest, ReachbackTextsComeBackToTheMenu) {
+  g_ReachbackSettings.webLabel[0] = "Lab";
+  g_ReachbackSettings.contactLine[2] = "ext 12";
+  RecordChangeUndo(kUndoReachbackSetup, [] {
+    g_ReachbackSettings.webLabel[0] = "Other";
+    g_ReachbackSettings.contactLine[2] = "";
+  });
+  ExpectQuietRestore(kUndoReachbackSetup);
+  ExpectInOrder({"UpdateReachbackMenuTexts"});
+  EXPECT_EQ(g_ReachbackSettings.contactLine[2], "ext 12");
+  EXPECT_EQ(g_ReachbackBackup.webLabel[0], "Lab");
+  EXPECT_EQ(controls_->CommandAt(32804).text, "Lab");
+}
+
+// The overlay: an empty saved overlay clears it through the page, one with lines rebuilds it; the
+// "Clear All" step brings the data page's markers back as well.
+TEST_F(UndoViewRestoreTest, TheOverlayComesBackThroughItsPage) {
+  RecordChangeUndo(kUndoLineOverlay, [] { g_OverlayLines.count = 2; });
+  ExpectQuietRestore(kUndoLineOverlay);
+  ExpectInOrder({"OnOverlayClearLast", "OnSnmCategoryRadio"});
+
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0].energy = 661.66;
+  g_NuclideMarkerPlotList.count = 1;
+  g_NuclideMarkerPlotList.markers[0].upperLabel = "Co-60";
+  g_AllowMultipleNuclides = 1;
+  RecordChangeUndo(kUndoLineOverlayClear, [] {
+    g_OverlayLines.count = 0;
+    g_NuclideMarkerPlotList.count = 0;
+    g_AllowMultipleNuclides = 0;
+  });
+  ExpectQuietRestore(kUndoLineOverlayClear);
+  ExpectInOrder({"OnAllowMultipleNuclides", "RebuildLineOverlay", "ReapplyNuclideLineMarkers"});
+  EXPECT_EQ(g_AllowMultipleNuclides, 1);
+  ASSERT_EQ(g_OverlayLines.count, 1);
+  EXPECT_DOUBLE_EQ(g_OverlayLines.lines[0].energy, 661.66);
+  ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
+  EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].upperLabel, "Co-60");
+}
+
+// "Clear Table" on the search page records the results and then, bound to them, the overlay's
+// "Clear Last": one undo brings both back, one redo clears both again.
+TEST_F(UndoViewRestoreTest, ClearTableAndItsOverlayStepMoveTogether) {
+  g_EnergySearch.energy[0] = 1460.8;
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0].energy = 1460.82;
+  RecordUndoStep(kUndoSearchResults);
+  g_EnergySearch.energy[0] = 0;
+  g_UndoPairBack = 1;
+  RecordUndoStep(kUndoLineOverlay);
+  g_UndoPairBack = 0;
+  g_OverlayLines.count = 0;
+  OnUndo();
+  EXPECT_EQ(g_UndoDepth, 0);
+  EXPECT_DOUBLE_EQ(g_EnergySearch.energy[0], 1460.8);
+  EXPECT_EQ(g_OverlayLines.count, 1);
+  OnRedo();
+  EXPECT_EQ(g_UndoDepth, 2);
+  EXPECT_DOUBLE_EQ(g_EnergySearch.energy[0], 0);
+  EXPECT_EQ(g_OverlayLines.count, 0);
+}
+
+// The same single marker picked again right after its own step records nothing.
+TEST_F(UndoViewRestoreTest, TheSameSingleMarkerTwiceRecordsOneStep) {
+  RecordUndoStep(kUndoPlotWindow);
+  g_NuclideMarkerPlotList.count = 1;
+  g_NuclideMarkerPlotList.markers[0] = NuclideMarkerPlotList::Marker{1332.5, "Co-60", "1332.49"};
+  RecordUndoStep(kUndoNuclideLineMarkers);
+  RecordUndoStep(kUndoNuclideLineMarkers);
+  EXPECT_EQ(g_UndoDepth, 2);
+  g_NuclideMarkerPlotList.markers[0].position = 1173.2;
+  RecordUndoStep(kUndoNuclideLineMarkers);
+  EXPECT_EQ(g_UndoDepth, 3);
+  g_NuclideMarkerPlotList.count = 0;
+  calls_.clear();
+  OnUndo();
+  ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
+  EXPECT_DOUBLE_EQ(g_NuclideMarkerPlotList.markers[0].position, 1173.2);
+  ExpectInOrder({"ReapplyNuclideLineMarkers", "FocusNuclideLineList"});
+}
+
+TEST_F(UndoViewRestoreTest, SearchResultsShowTheEnergiesTheyRanWith) {
+  g_EnergySearch.energy[0] = 661.657, g_EnergySearch.energy[1] = 0;
+  g_EnergySearch.tolerance[0] = 2.25, g_EnergySearch.tolerance[1] = 10;
+  g_EnergySearch.energyText[0] = "661.657";
+  RecordChangeUndo(kUndoSearchResults, [] {
+    g_EnergySearch.energy[0] = 100;
+    g_EnergySearch.energyText[0] = "100";
+  });
+  ExpectQuietRestore(kUndoSearchResults);
+  ExpectInOrder({"UpdateEnergySearchPage", "UpdateEnergySearchPage", "RunEnergySearch", "UpdateEnergySearchPage"});
+  EXPECT_EQ(g_EnergySearch.energyText[0], "661.66");
+  EXPECT_EQ(g_EnergySearch.energyText[1], "0.00");
+  EXPECT_EQ(g_EnergySearch.toleranceText[0], "2.2");
+  EXPECT_EQ(g_EnergySearch.toleranceText[1], "10.0");
+}
+
+// A tab-page step undone onto the calibration page greys "Double Bin Data" and brings its found
+// peaks back; onto any other page it enables the command and empties the found peaks.
+TEST_F(UndoViewRestoreTest, TheTabPageComesBackWithItsDoubleBinState) {
+  struct Case {
+    int savedTab;
+    bool doubleBinEnabled;
+    std::vector<std::string> order;
+  };
+  for (const Case& c : {Case{kCalibrationTab, false, {"UpdatePlotLineMarkers"}},
+                        Case{1, true, {"ClearFoundPeaks", "OnOverlayClearLast"}}}) {
+    SCOPED_TRACE(c.savedTab);
+    g_ActiveMainTab = c.savedTab;
+    g_FoundPeakCount = 1;
+    g_FoundPeaks[0] = FoundPeak{321, 0, kFoundPeakKindUserLine, -1};
+    RecordChangeUndo(kUndoTabPage, [] {
+      g_ActiveMainTab = 5;
+      g_FoundPeakCount = 0;
+    });
+    ExpectQuietRestore(kUndoTabPage);
+    ExpectInOrder(c.order);
+    EXPECT_EQ(g_ActiveMainTab, c.savedTab);
+    EXPECT_EQ(tabs_.selected, c.savedTab);
+    EXPECT_EQ(controls_->CommandAt(kDoubleBinCommand).enabled, c.doubleBinEnabled);
+    EXPECT_EQ(g_FoundPeakCount, c.savedTab == kCalibrationTab ? 1 : 0);
+  }
+}
+
+TEST_F(UndoViewRestoreTest, IdentificationKeepsThreeHundredRowsAndItsDetectorType) {
+  g_IdentResultCount = 310;
+  g_IdentResults.count = kIdentResultRows;
+  g_IdentResults.rows[299].entry = 77;
+  g_IdentResultsShown = 1;
+  g_DetectorTypeIndex = 3;
+  g_ActiveMainTab = 0;
+  RecordChangeUndo(kUndoIdentification, [] {
+    g_IdentResultCount = 0;
+    g_IdentResults.count = 0;
+    g_IdentResults.rows[299].entry = 0;
+    g_IdentResultsShown = 0;
+    g_DetectorTypeIndex = 0;
+  });
+  ExpectQuietRestore(kUndoIdentification);
+  ExpectInOrder({"DrawResultsPanel 1", "FitIdentContinuum", "BuildSmoothedContinuum", "SetDetectorModel",
+                 "FillAddNuclideList", "DrawResultsPanel 2", "RedrawPlot"});
+  EXPECT_EQ(g_ActiveMainTab, kIdentificationTab);
+  EXPECT_EQ(g_IdentResults.count, kIdentResultRows);
+  EXPECT_EQ(g_IdentResults.rows[299].entry, 77);
+  EXPECT_EQ(g_DetectorTypeIndex, 3);
+  EXPECT_EQ(g_Lib3DetectorColumn, 1);
+  EXPECT_EQ(g_IdentResultsShown, 1);
+}
+
+TEST_F(UndoViewRestoreTest, ChartEnergyWindowsComeBack) {
+  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{1, 0, 600, 720, 100, 200, 2, 1};
+  RecordChangeUndo(kUndoChartEnergyWindows, [] { g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{}; });
+  ExpectQuietRestore(kUndoChartEnergyWindows);
+  ExpectInOrder({"RedrawPlot"});
+  EXPECT_DOUBLE_EQ(g_ChartEnergyWindowBounds.sum_high, 720);
+  EXPECT_EQ(g_ChartEnergyWindowBounds.norm_mode, 2);
+  EXPECT_EQ(g_ChartEnergyWindowBounds.applied, 1);
+}
+
+}  // namespace
