@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "morvil/IaeaSpe.h"
+#include "morvil/IdentiFinderSpc.h"
 #include "morvil/Messages.h"
+#include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 #include "stores/MorvilStores.h"
@@ -45,7 +47,7 @@ const DispatchTables kTables{
         {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, nullptr},
         {"ReadIdentiFinderSpcText",
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
-         nullptr},
+         ReadIdentiFinderSpcText},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
         {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
         {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
@@ -103,7 +105,7 @@ const DispatchTables kTables{
     {
         {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
         {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, nullptr},
-        {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, nullptr},
+        {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, ReadTessanSp},
         {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, nullptr},
         {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "morvil/Calibration.h"
+#include "morvil/ChannelValueText.h"
 #include "morvil/IaeaSpe.h"
+#include "morvil/IdentiFinderSpc.h"
+#include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -31,12 +34,12 @@ constexpr WriterRow kWriters[] = {
     {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
     {"GR-135 DAT (*.dat)", ".dat", nullptr, false},
     {"ORTEC CHN (*.chn)", ".chn", nullptr, false},
-    {"IdentiFinder SPC (*.spc)", ".spc", nullptr, false},
-    {"Channel-tab-value (*.txt)", ".txt", nullptr, false},
-    {"Excel CSV (*.csv)", ".csv", nullptr, false},
+    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false},
+    {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
+    {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
     {"Accuspec DAT (*.dat)", ".dat", nullptr, false},
     {"DetectiveEX SPC (*.spc)", ".spc", nullptr, false},
-    {"Tessan SP (*.sp)", ".sp", nullptr, false},
+    {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 
 const WriterRow* FindWriter(const std::string& caption) {
