@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/AccuspecDat.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/IdentiFinderSpc.h"
 #include "morvil/Messages.h"
+#include "morvil/TalmirAsc.h"
 #include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
@@ -93,7 +95,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, nullptr},
         {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, nullptr},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
-        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, nullptr},
+        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, ReadAccuspecDat},
         {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, nullptr},
         {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, nullptr},
         {"ReadPgtAsc",
@@ -103,13 +105,13 @@ const DispatchTables kTables{
          nullptr},
     },
     {
-        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
+        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, ReadTalmirAsc},
         {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, nullptr},
         {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, ReadTessanSp},
         {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, nullptr},
         {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
-         nullptr},
+         ReadAccuspecDat},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
          nullptr},
         {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, nullptr},
@@ -128,7 +130,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, nullptr},
     },
     {
-        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, ReadTalmirAsc},
         {"ReadTk2Text", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, nullptr},
         {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, nullptr},

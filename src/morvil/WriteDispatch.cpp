@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "morvil/AccuspecDat.h"
 #include "morvil/Calibration.h"
 #include "morvil/ChannelValueText.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/IdentiFinderSpc.h"
+#include "morvil/TalmirAsc.h"
 #include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
@@ -28,7 +30,7 @@ struct WriterRow {
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
     {"TALMIR PCF (*.pcf)", ".pcf", nullptr, true},
-    {"TALMIR ASC (*.asc)", ".asc", nullptr, true},
+    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true},
     {"N42 XML (*.n42)", ".n42", nullptr, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
     {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
@@ -37,7 +39,7 @@ constexpr WriterRow kWriters[] = {
     {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
-    {"Accuspec DAT (*.dat)", ".dat", nullptr, false},
+    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false},
     {"DetectiveEX SPC (*.spc)", ".spc", nullptr, false},
     {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
