@@ -11,6 +11,7 @@
 #include "morvil/IaeaSpe.h"
 #include "morvil/IdentiFinderSpc.h"
 #include "morvil/Messages.h"
+#include "morvil/N42Xml.h"
 #include "morvil/TalmirAsc.h"
 #include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
@@ -53,7 +54,7 @@ const DispatchTables kTables{
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
         {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
         {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
-        {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
+        {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, ReadN42File},
         {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, nullptr},
         {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
         {"ReadTk3Text", Tk3, nullptr},

@@ -9,6 +9,7 @@
 #include "morvil/ChannelValueText.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/IdentiFinderSpc.h"
+#include "morvil/N42Xml.h"
 #include "morvil/TalmirAsc.h"
 #include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
@@ -31,7 +32,7 @@ struct WriterRow {
 constexpr WriterRow kWriters[] = {
     {"TALMIR PCF (*.pcf)", ".pcf", nullptr, true},
     {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true},
-    {"N42 XML (*.n42)", ".n42", nullptr, true},
+    {"N42 XML (*.n42)", ".n42", WriteN42, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
     {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
     {"GR-135 DAT (*.dat)", ".dat", nullptr, false},
