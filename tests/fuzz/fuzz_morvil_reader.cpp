@@ -1,6 +1,11 @@
 // One library reader (MORVIL_FUZZ_READER) over arbitrary bytes.
 #include "MorvilFuzzDriver.h"
 
+// The header of a reader other than the SPE ones the driver already knows.
+#ifdef MORVIL_FUZZ_HEADER
+#include MORVIL_FUZZ_HEADER
+#endif
+
 #ifndef MORVIL_FUZZ_EXTENSION
 #define MORVIL_FUZZ_EXTENSION ".dat"
 #endif
