@@ -202,6 +202,20 @@ TEST_F(MorvilN42, WritesAndAppends) {
   EXPECT_EQ(s.Title, "second");
 }
 
+TEST_F(MorvilN42, Sam940ProbeAndNeutrons) {
+  const std::string file =
+      N42("<ProbeType>NaI 2x2</ProbeType><CountDoseData DetectorType=\"neutron\"><Counts>bad</Counts></CountDoseData>"
+          "<CountDoseData DetectorType=\"gamma\"><Counts>5</Counts></CountDoseData>"
+          "<CountDoseData DetectorType=\"neutron\"><Counts>12</Counts></CountDoseData>" +
+          Measurement(Spectrum(Channels(1024))));
+  s.Sam940Source = 1;
+  Read(file);
+  ASSERT_EQ(s.ReadOk, 1);
+  EXPECT_EQ(s.ParentFileType, "SAM940 N42 XML Probe: NaI 2x2");
+  EXPECT_EQ(s.NeutronsPresent, 1);
+  EXPECT_DOUBLE_EQ(s.NeutronCounts, 12);
+}
+
 class MorvilN42Job : public MorvilN42 {
  protected:
   std::string Convert(const std::string& input, int record) {
