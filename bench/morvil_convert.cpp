@@ -47,12 +47,12 @@ const Corpus& Files() {
   return corpus;
 }
 
-void Convert(platform::DynamicLibrary& library, const std::string& input, const std::string& folder) {
+void Convert(platform::DynamicLibrary& library, const std::string& input, const std::string& folder, int record = 1) {
   char buffer[1024] = {};
   std::memcpy(buffer, folder.data(), folder.size());
   library.Function<int (*)(const char*)>("SetSpecialPath")(buffer);
   std::ofstream(folder + "MorvilDll.ini", std::ios::binary | std::ios::trunc)
-      << "[ReadAnyWriteSpe]\r\nOpenFileSpec=" << input << "\r\nRecordNumber=1\r\nSaveAsFileSpec=" << folder
+      << "[ReadAnyWriteSpe]\r\nOpenFileSpec=" << input << "\r\nRecordNumber=" << record << "\r\nSaveAsFileSpec=" << folder
       << "RefData.spe\r\nSaveAsFileType=IaeaSpe\r\n";
   library.Function<void (*)()>("ReadAnyWriteSpe")();
   std::ifstream in(folder + "MorvilDll.ini", std::ios::binary);
@@ -112,5 +112,48 @@ void BM_ConvertLargeCnfLoadedOnce(benchmark::State& state) {
   state.counters["cnf_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ConvertLargeCnfLoadedOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One N42 file of 2,000 measurements of one 1,024-channel spectrum each (about 11 MB), as an
+// instrument's day of measurements; converting its first and its last record reads all of it.
+constexpr int kN42Measurements = 2000;
+
+struct N42Corpus {
+  std::string path;
+  int64_t bytes = 0;
+};
+
+const N42Corpus& N42File() {
+  static const N42Corpus corpus = [] {
+    N42Corpus c;
+    c.path = Files().folder + "day.n42";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<N42InstrumentData>\r\n";
+    for (int m = 0; m < kN42Measurements; ++m) {
+      text += "  <Measurement>\r\n    <Spectrum Type=\"PHA\">\r\n      <Remark>bench " + std::to_string(m) +
+              "</Remark>\r\n      <StartTime>2016-01-15T16:44:27</StartTime>\r\n"
+              "      <LiveTime>PT300S</LiveTime>\r\n      <RealTime>PT301.5S</RealTime>\r\n"
+              "      <Calibration Type=\"Energy\" EnergyUnits=\"keV\">\r\n        <Equation Model=\"Polynomial\">\r\n"
+              "          <Coefficients>1.5 2.9 0.0001</Coefficients>\r\n        </Equation>\r\n      </Calibration>\r\n"
+              "      <ChannelData>\r\n";
+      for (int k = 0; k < kChannels; ++k) text += std::to_string(((k * 37 + m) % 9000) + 100) + (k % 12 == 11 ? "\r\n" : " ");
+      text += "\r\n      </ChannelData>\r\n    </Spectrum>\r\n  </Measurement>\r\n";
+    }
+    text += "</N42InstrumentData>\r\n";
+    std::ofstream(c.path, std::ios::binary) << text;
+    c.bytes = static_cast<int64_t>(text.size());
+    return c;
+  }();
+  return corpus;
+}
+
+void BM_ConvertN42Record(benchmark::State& state) {
+  const N42Corpus& c = N42File();
+  const int record = static_cast<int>(state.range(0));
+  platform::DynamicLibrary library;
+  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  for (auto _ : state) Convert(library, c.path, Files().folder, record);
+  state.SetBytesProcessed(state.iterations() * c.bytes);
+  state.counters["input_bytes"] = static_cast<double>(c.bytes);
+}
+BENCHMARK(BM_ConvertN42Record)->Arg(1)->Arg(kN42Measurements)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

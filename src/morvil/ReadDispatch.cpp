@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/AccuspecDat.h"
 #include "morvil/Aptec.h"
 #include "morvil/BtiText.h"
 #include "morvil/CanberraCnf.h"
@@ -16,20 +17,24 @@
 #include "morvil/Gr460Binary.h"
 #include "morvil/HandheldText.h"
 #include "morvil/IaeaSpe.h"
+#include "morvil/IdentiFinderSpc.h"
 #include "morvil/KeywordText.h"
+#include "morvil/Messages.h"
 #include "morvil/MkcAspect.h"
+#include "morvil/N42Xml.h"
+#include "morvil/OxfordSpm.h"
 #include "morvil/PagerXText.h"
 #include "morvil/Pdr78.h"
-#include "morvil/RangerTxt.h"
-#include "morvil/TalmirPcc.h"
-#include "morvil/ToolkitTka.h"
-#include "morvil/TracsDat.h"
-#include "morvil/TracsMpt.h"
-#include "morvil/Messages.h"
-#include "morvil/OxfordSpm.h"
 #include "morvil/Pfpa.h"
 #include "morvil/QccAns.h"
+#include "morvil/RangerTxt.h"
+#include "morvil/TalmirAsc.h"
+#include "morvil/TalmirPcc.h"
+#include "morvil/TessanSp.h"
+#include "morvil/ToolkitTka.h"
+#include "morvil/TracsDat.h"
 #include "morvil/TracsMps.h"
+#include "morvil/TracsMpt.h"
 #include "morvil/VendorXml.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
@@ -67,11 +72,11 @@ const DispatchTables kTables{
         {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, ReadGr460Binary},
         {"ReadIdentiFinderSpcText",
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
-         nullptr},
+         ReadIdentiFinderSpcText},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
         {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
         {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
-        {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
+        {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, ReadN42File},
         {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, ReadExploraniumAscii},
         {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
         {"ReadTk3Text", Tk3, ReadTk3Text},
@@ -113,7 +118,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, ReadMiniradiacXml},
         {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, ReadAtasText},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
-        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, nullptr},
+        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, ReadAccuspecDat},
         {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, ReadPrecheckedTracsDat},
         {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, ReadLsrmSpe},
         {"ReadPgtAsc",
@@ -123,13 +128,13 @@ const DispatchTables kTables{
          ReadPgtAsc},
     },
     {
-        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, nullptr},
+        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text && p.extension == ".ASC"; }, ReadTalmirAsc},
         {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, ReadToolkitTka},
-        {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, nullptr},
+        {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, ReadTessanSp},
         {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, ReadOxfordSpm},
         {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
-         nullptr},
+         ReadAccuspecDat},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
          nullptr},
         {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, ReadTalmirPcc},
@@ -148,7 +153,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, ReadMkcAspect},
     },
     {
-        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, nullptr},
+        {"ReadTalmirAsc", [](const FileProbe& p) { return p.text; }, ReadTalmirAsc},
         {"ReadTk2Text", [](const FileProbe& p) { return p.text; }, ReadTk2Text},
         {"ReadRadSmartCsv", [](const FileProbe& p) { return p.text; }, ReadRadSmartCsv},
         {"ReadNanoSpecCsv", [](const FileProbe& p) { return p.text; }, ReadNanoSpecCsv},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -66,13 +67,13 @@ StreamMatch FindBytes(std::string_view stream, std::string_view text, size_t sta
   if (text.empty() || text.size() > stream.size()) return m;
   size_t last = stream.size() - text.size();
   if (limit != 0 && limit < last) last = limit;
-  for (size_t at = start; at <= last; ++at) {
-    if (stream.compare(at, text.size(), text) == 0) {
-      m.found = true;
-      m.at = at;
-      m.after = at + text.size();
-      return m;
-    }
+  // The library's search of the window, not a compare at every offset: files run to megabytes.
+  const size_t at = start <= last ? stream.substr(0, last + text.size()).find(text, start) : std::string_view::npos;
+  if (at != std::string_view::npos) {
+    m.found = true;
+    m.at = at;
+    m.after = at + text.size();
+    return m;
   }
   m.at = last + 1 > start ? last + 1 : start;
   return m;
@@ -130,33 +131,36 @@ bool ProbeCnfBlock(std::string_view stream, uint8_t kind, size_t start, size_t& 
   return false;
 }
 
+// The clean-ups below compact the text in place: a large file is not copied once per step.
+
 void StripXmlComments(std::string& stream) {
-  std::string out;
-  out.reserve(stream.size());
-  size_t at = 0;
-  while (at < stream.size()) {
-    const size_t open = stream.find("<!--", at);
-    if (open == std::string::npos) break;
+  size_t open = stream.find("<!--");
+  if (open == std::string::npos) return;
+  size_t to = open;
+  size_t at = open;
+  while (open != std::string::npos) {
     const size_t close = stream.find("-->", open + 4);
     if (close == std::string::npos) break;
-    out.append(stream, at, open - at);
+    std::memmove(&stream[to], stream.data() + at, open - at);
+    to += open - at;
     at = close + 3;
+    open = stream.find("<!--", at);
   }
-  out.append(stream, at, std::string::npos);
-  stream.swap(out);
+  const size_t rest = stream.size() - at;
+  if (to != at) std::memmove(&stream[to], stream.data() + at, rest);
+  stream.resize(to + rest);
 }
 
 void LineBreaksToBlanks(std::string& stream) {
-  std::string out;
-  out.reserve(stream.size());
-  for (char c : stream) {
+  size_t to = 0;
+  for (const char c : stream) {
     if (c == '\n') {
-      out += ' ';
+      stream[to++] = ' ';
     } else if (c != '\r') {
-      out += c;
+      stream[to++] = c;
     }
   }
-  stream.swap(out);
+  stream.resize(to);
 }
 
 void TabsToBlanks(std::string& stream) {
@@ -166,15 +170,14 @@ void TabsToBlanks(std::string& stream) {
 }
 
 void CollapseBlanksAfterTags(std::string& stream) {
-  std::string out;
-  out.reserve(stream.size());
+  size_t to = 0;
   bool afterTag = false;
-  for (char c : stream) {
+  for (const char c : stream) {
     if (afterTag && c == ' ') continue;
     afterTag = c == '>';
-    out += c;
+    stream[to++] = c;
   }
-  stream.swap(out);
+  stream.resize(to);
 }
 
 void ReplaceInStream(std::string& stream, std::string_view from, std::string_view to) {

@@ -4,8 +4,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "morvil/AccuspecDat.h"
 #include "morvil/Calibration.h"
+#include "morvil/ChannelValueText.h"
 #include "morvil/IaeaSpe.h"
+#include "morvil/IdentiFinderSpc.h"
+#include "morvil/N42Xml.h"
+#include "morvil/TalmirAsc.h"
+#include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -25,18 +31,18 @@ struct WriterRow {
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
     {"TALMIR PCF (*.pcf)", ".pcf", nullptr, true},
-    {"TALMIR ASC (*.asc)", ".asc", nullptr, true},
-    {"N42 XML (*.n42)", ".n42", nullptr, true},
+    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true},
+    {"N42 XML (*.n42)", ".n42", WriteN42, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
     {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
     {"GR-135 DAT (*.dat)", ".dat", nullptr, false},
     {"ORTEC CHN (*.chn)", ".chn", nullptr, false},
-    {"IdentiFinder SPC (*.spc)", ".spc", nullptr, false},
-    {"Channel-tab-value (*.txt)", ".txt", nullptr, false},
-    {"Excel CSV (*.csv)", ".csv", nullptr, false},
-    {"Accuspec DAT (*.dat)", ".dat", nullptr, false},
+    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false},
+    {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
+    {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
+    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false},
     {"DetectiveEX SPC (*.spc)", ".spc", nullptr, false},
-    {"Tessan SP (*.sp)", ".sp", nullptr, false},
+    {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 
 const WriterRow* FindWriter(const std::string& caption) {

@@ -394,9 +394,16 @@ bool SetFileDateTimeFrom(const std::string& path, const std::string& source) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (!FileExists(path)) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One allocation of the file's size, then one read: a byte-wise copy into a growing string
+  // costs more than the parsing of a large file.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return !in.bad();
 }
 

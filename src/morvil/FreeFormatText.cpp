@@ -1,0 +1,60 @@
+#include "morvil/FreeFormatText.h"
+
+#include <cmath>
+
+#include "morvil/rtl/IniFile.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
+  return SplitLines(bytes);
+}
+
+NumberStream::NumberStream(const std::vector<std::string>& lines, size_t firstLine, std::string separators)
+    : lines_(lines), line_(firstLine), separators_(std::move(separators)) {}
+
+bool NumberStream::SkipSeparators() {
+  while (line_ < lines_.size()) {
+    const std::string& text = lines_[line_];
+    while (column_ < text.size() && separators_.find(text[column_]) != std::string::npos) ++column_;
+    if (column_ < text.size()) return true;
+    ++line_;
+    column_ = 0;
+  }
+  return false;
+}
+
+bool NumberStream::AtEnd() { return !SkipSeparators(); }
+
+bool NumberStream::Next(double& value, bool& converted) {
+  if (!SkipSeparators()) return false;
+  const std::string& text = lines_[line_];
+  const size_t start = column_;
+  while (column_ < text.size() && separators_.find(text[column_]) == std::string::npos) ++column_;
+  converted = TryStrToFloat(std::string_view(text).substr(start, column_ - start), value);
+  return true;
+}
+
+void RefuseChannelCount(TSpectrum& s, int64_t channels) {
+  FailRead(s, "The spectrum has " + std::to_string(channels) + " channels, more than the " +
+                  std::to_string(kMaxChannels) + " that can be converted");
+}
+
+bool PutCountOrRefuse(TSpectrum& s, int64_t channel, double count) {
+  if (PutCount(s, channel, count)) return true;
+  RefuseChannelCount(s, channel);
+  return false;
+}
+
+bool IsWholeCount(double count) { return std::isfinite(count) && count == std::trunc(count); }
+
+std::string CountValueText(double count) { return FormatFixed(count, IsWholeCount(count) ? 0 : 3); }
+
+const std::string& WriterSource(const TSpectrum& s) {
+  return s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
+}
+
+}  // namespace morvil

@@ -1,0 +1,199 @@
+#include "morvil/IdentiFinderSpc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morvil/FreeFormatText.h"
+#include "morvil/rtl/Rtl.h"
+#include "platform/Numbers.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr int kKeyWidth = 14;
+constexpr int kCountsPerLine = 8;
+constexpr const char* kRecordStart = "<Record>";
+constexpr const char* kRecordEnd = "</Record>";
+constexpr const char* kLastKey = "SpectrumText :";
+constexpr int kUnknownLength = -1;
+
+constexpr const char* kOneByTwo = "The product code in the file header indicates a 1\" x 2\" sodium iodide crystal";
+constexpr const char* kOnePointTwo =
+    "The product code in the file header indicates a 1.2\" x 1.5\" sodium iodide crystal";
+constexpr const char* kNoSize =
+    "Crystal size and type were not indicated. Most likely size is 1.2\" x 1.5\" sodium iodide.";
+
+enum class Instrument { Unknown, Interceptor, IdentiFinder };
+
+bool IsInterceptorName(const std::string& upper) {
+  return upper.size() == 16 && upper.compare(0, 3, "S20") == 0 && upper[9] == '_';
+}
+
+// The identiFINDER's product code, which follows the instrument word in the spectrum name, gives
+// the crystal.
+Instrument AnalyseSpectrumName(TSpectrum& s, const std::string& value) {
+  const std::string upper = UpperCase(value);
+  if (IsInterceptorName(upper)) return Instrument::Interceptor;
+  int word = Pos("IDENT", upper);
+  if (word == 0) word = Pos("FIELD", upper);
+  if (word == 0) return Instrument::Unknown;
+  const std::string fromWord = Copy(upper, word, static_cast<int>(s.InputFileName.size()));
+  const std::string code = Copy(fromWord, 6, static_cast<int>(fromWord.size()));
+  const std::string code2 = code.substr(0, std::min<size_t>(2, code.size()));
+  const std::string code3 = code.substr(0, std::min<size_t>(3, code.size()));
+  const std::string code4 = code.substr(0, std::min<size_t>(4, code.size()));
+  s.InformationPresent = 1;
+  if (code2 == "1F") {
+    s.InformationText = kOneByTwo;
+  } else if (code2 == "2F" || code2 == "3F" || code2 == "4F" || code4 == "2614" || code4 == "2613" ||
+             code4 == "2729" || code4 == "2728" || code4 == "2039" || code3 == "696") {
+    s.InformationText = kOnePointTwo;
+  } else {
+    s.InformationText = kNoSize;
+  }
+  return Instrument::IdentiFinder;
+}
+
+// "a=.. b=.. c=.." is quadratic, gain, offset; with "d=" the first term (cubic) is not used.
+void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
+  const bool four = value.find("d=") != std::string::npos;
+  const char* letters = four ? "bcd" : "abc";
+  double terms[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 3; ++i) {
+    const size_t at = value.find(std::string(1, letters[i]) + "=");
+    if (at == std::string::npos) return;
+    std::string text = value.substr(at + 2);
+    text = i < 2 ? text.substr(0, text.find(' ')) : text.substr(0, 22);
+    if (!TryStrToFloat(TrimText(text), terms[i])) return;
+    s.EnergyCoefficients[2 - i] = terms[i];
+  }
+  s.CalibrationValid = terms[1] > 0.0;
+}
+
+void ReadHeaderLine(TSpectrum& s, const std::string& key, const std::string& value, Instrument& instrument,
+                    int& announced) {
+  double number = 0.0;
+  if (key == "SpectrumName :") {
+    s.Title = value;
+    instrument = AnalyseSpectrumName(s, value);
+  } else if (key == "Length       :") {
+    int count = 0;
+    announced = TryStrToInt(value, count) ? count : kUnknownLength;
+  } else if (key == "Realtime     :") {
+    if (TryStrToFloat(value, number)) {
+      s.TrueTime = number;
+      s.TrueTimeRead = 1;
+    }
+  } else if (key == "Livetime     :" || key == "Lifetime     :" || key == "Liveime      :") {
+    if (TryStrToFloat(value, number)) {
+      s.LiveTime = number;
+      s.LiveTimeRead = 1;
+    }
+  } else if (key == "Comment      :") {
+    s.Title = value;
+  } else if (key == "Starttime    :") {
+    // "dd.mm.yyyy hh:mm:ss" as month/day/two-digit year and the time.
+    s.DateTimeText = Copy(value, 4, 2) + "/" + Copy(value, 1, 2) + "/" + Copy(value, 9, 11);
+  } else if (key == "CalibCoeff   :") {
+    ReadCalibCoeff(s, value);
+  }
+}
+
+// The comma-separated counts up to "</Record>", "ROI" lines skipped, until `announced` values.
+bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line, int announced, int& stored) {
+  for (; line < lines.size(); ++line) {
+    const std::string& text = lines[line];
+    if (text.find(kRecordEnd) != std::string::npos) break;
+    if (text.find("ROI") != std::string::npos || TrimText(text).empty()) continue;
+    if (text.find(',') == std::string::npos) throw MorvilError("A data line without commas");
+    size_t start = 0;
+    while (start < text.size()) {
+      const size_t comma = text.find(',', start);
+      const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (comma == std::string::npos && TrimText(piece).empty()) break;
+      if (!PutCountOrRefuse(s, stored + 1, StrToFloat(TrimText(piece)))) return false;
+      ++stored;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (announced >= 0 && stored >= announced) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadIdentiFinderSpcText(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
+    int records = 0;
+    for (const std::string& l : lines) records += l.find(kRecordStart) != std::string::npos;
+    s.RecordCount = std::max(records, 1);
+    if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
+    size_t line = 0;
+    if (s.RecordCount > 1 && s.RecordNumber > 1) {
+      for (int seen = 0; line < lines.size() && seen < s.RecordNumber; ++line)
+        seen += lines[line].find(kRecordStart) != std::string::npos;
+    }
+    Instrument instrument = Instrument::Unknown;
+    int announced = s.ChannelCount;
+    for (; line < lines.size(); ++line) {
+      const std::string key = lines[line].substr(0, kKeyWidth);
+      const std::string value = TrimText(lines[line].size() > kKeyWidth ? lines[line].substr(kKeyWidth) : "");
+      ReadHeaderLine(s, key, value, instrument, announced);
+      if (key == kLastKey) {
+        ++line;
+        break;
+      }
+    }
+    int stored = 0;
+    if (!ReadCounts(s, lines, line, announced, stored)) return;
+    s.ChannelCount = announced == kUnknownLength ? stored : announced;
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+    s.ParentFileType = instrument == Instrument::Interceptor    ? "Thermo Interceptor SPC (CZT)"
+                       : instrument == Instrument::IdentiFinder ? "ICx Radiation SPC (identiFINDER)"
+                                                                : "ICx Radiation SPC Unknown Instrument";
+  } catch (const std::exception&) {
+    FailRead(s, "Error reading the identiFINDER SPC text file");
+  }
+}
+
+void WriteIdentiFinderSpc(TSpectrum& s) {
+  std::string out;
+  auto line = [&out](const char* key, const std::string& value) {
+    out += key;
+    if (!value.empty()) out += " " + OneLine(value);
+    out += "\r\n";
+  };
+  auto coefficient = [](double v) { return platform::FormatExponent(v, 9, true); };
+  const int n = std::clamp(s.ChannelCount, 0, kMaxChannels);
+  line("SpectrumName :", TrimText(s.InputFileName));
+  line("XUnit        :", "keV");
+  line("YUnit        :", "");
+  line("Length       :", std::to_string(n));
+  line("SubSpcNum    :", "0");
+  line("StartSubSpc  :", "0");
+  line("StopSubSpc   :", "0");
+  line("Comment      :", TrimText(s.Title));
+  line("Realtime     :", FormatFixed(s.TrueTime, 3));
+  line("Livetime     :", FormatFixed(s.LiveTime, 3));
+  line("Deadtime     :", FormatFixed(std::max(s.TrueTime - s.LiveTime, 0.0), 2));
+  line("Starttime    :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime));
+  line("Stoptime     :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime + s.TrueTime / 86400.0));
+  for (const char* key : {"CalibPoint1  :", "CalibPoint2  :", "CalibPoint3  :", "CalibPoint4  :"})
+    line(key, "0.0000 0.0000");
+  line("CalibCoeff   :", "a=" + coefficient(0.0) + " b=" + coefficient(s.EnergyCoefficients[2]) +
+                          " c=" + coefficient(s.EnergyCoefficients[1]) + " d=" + coefficient(s.EnergyCoefficients[0]));
+  line(kLastKey, "0");
+  for (int k = 1; k <= n; ++k) {
+    out += std::to_string(RoundEven(s.Counts[k]));
+    out += k % kCountsPerLine == 0 ? "\r\n" : ",";
+  }
+  out += "\r\n";
+  SaveFileReplacing(s.OutputPath, out, WriterSource(s));
+}
+
+}  // namespace morvil

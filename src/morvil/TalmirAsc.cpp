@@ -1,0 +1,141 @@
+#include "morvil/TalmirAsc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "morvil/FreeFormatText.h"
+#include "morvil/Messages.h"
+#include "morvil/ReaderHelpers.h"
+#include "morvil/rtl/Rtl.h"
+
+namespace morvil {
+
+namespace {
+
+constexpr int kNumbersBeforeCounts = 10;
+constexpr int kValuesPerLine = 16;
+constexpr const char* kTagCharacters = "BCKNTckt";
+
+bool IsRecordLine(const std::string& line) { return line.find('!') != std::string::npos; }
+
+char CheckedTag(char tag) { return std::string_view(kTagCharacters).find(tag) == std::string_view::npos ? 'N' : tag; }
+
+// "dd-mmm-yyyy hh:mm:ss" as month/day/two-digit year and the time.
+void ReadDateLine(TSpectrum& s, const std::string& line) {
+  if (line.size() <= 16) return;
+  const std::string month = MonthNameToNumber(Copy(line, 4, 3));
+  if (month != "00") s.DateTimeText = month + "/" + Copy(line, 1, 2) + "/" + Copy(line, 10, 11);
+}
+
+// The counts; a value that does not convert leaves its channel 0.  Only the first is shown in a
+// box: a damaged file must not raise one per channel.
+bool ReadCounts(TSpectrum& s, NumberStream& numbers, int channels) {
+  int bad = 0;
+  int firstBad = 0;
+  for (int k = 1; k <= channels; ++k) {
+    double value = 0.0;
+    bool converted = false;
+    if (!numbers.Next(value, converted)) break;
+    if (!converted) {
+      if (bad++ == 0) {
+        firstBad = k;
+        ShowMessage("Cound either not read or write value for channel " + std::to_string(k));
+      }
+      continue;
+    }
+    if (!PutCountOrRefuse(s, k, value)) return false;
+  }
+  if (bad > 1)
+    AddWarning(s, std::to_string(bad) + " channel values from channel " + std::to_string(firstBad) +
+                      " on did not convert and were read as 0.");
+  return true;
+}
+
+}  // namespace
+
+void ReadTalmirAsc(TSpectrum& s) {
+  ResetSpectrum(s);
+  try {
+    std::vector<std::string> lines = ReadTextLines(s.InputPath);
+    const int records = static_cast<int>(std::count_if(lines.begin(), lines.end(), IsRecordLine));
+    s.RecordCount = records;
+    if (records == 0) return;
+    if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
+    for (std::string& l : lines) std::replace(l.begin(), l.end(), ',', ' ');
+    size_t line = 0;
+    for (int seen = 0; line < lines.size() && seen < s.RecordNumber; ++line) seen += IsRecordLine(lines[line]);
+    if (s.RecordNumber < 1) {
+      ShowMessage("Record #" + std::to_string(s.RecordNumber) + " was not found");
+      return;
+    }
+    auto next = [&]() { return line < lines.size() ? lines[line++] : std::string(); };
+    s.Title = next();
+    next();
+    s.SampleDescription = next();
+    const std::string tag = next();
+    if (tag.size() == 1) s.PcfTagChar = CheckedTag(tag[0]);
+    ReadDateLine(s, next());
+
+    NumberStream numbers(lines, line);
+    double live = 0.0, real = 0.0, channels = 0.0;
+    bool c1 = false, c2 = false, c3 = false;
+    if (!numbers.Next(live, c1) || !numbers.Next(real, c2) || !numbers.Next(channels, c3) || !c1 || !c2 || !c3 ||
+        channels != std::floor(channels))
+      throw MorvilError("Bad times or channel count");
+    s.LiveTime = live;
+    s.TrueTime = real;
+    if (channels > kMaxChannels) {
+      RefuseChannelCount(s, static_cast<int64_t>(std::min(channels, 1e18)));
+      return;
+    }
+    const int n = static_cast<int>(std::max(channels, -1.0));
+    for (int k = 1; k <= kNumbersBeforeCounts; ++k) {
+      double value = 0.0;
+      bool converted = false;
+      if (!numbers.Next(value, converted)) break;
+      if (k == kNumbersBeforeCounts && converted) {
+        s.NeutronCounts = value;
+        s.NeutronsPresent = 1;
+      }
+    }
+    if (!ReadCounts(s, numbers, n)) return;
+    s.ChannelCount = n;
+    s.LiveTimeRead = s.LiveTime > 0;
+    s.TrueTimeRead = s.TrueTime > 0;
+    FinishSpectrumRead(s);
+    s.ReadOk = CheckChannelCount(s);
+    s.ParentFileType = "Varnes TALMIR ASC";
+  } catch (const std::exception&) {
+    FailRead(s, "Error reading TALMIR ASC format");
+  }
+}
+
+void WriteTalmirAsc(TSpectrum& s) {
+  const int n = std::clamp(s.ChannelCount, 0, kMaxChannels);
+  std::string out;
+  if (FileExists(s.OutputPath)) {
+    if (!ReadWholeFile(s.OutputPath, out)) throw MorvilError("Cannot read " + s.OutputPath);
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+  } else {
+    out = std::to_string(n) + "\r\n";
+  }
+  auto line = [&out](const std::string& text) { out += OneLine(text) + "\r\n"; };
+  line("!      Record #" + std::to_string(s.RecordNumber));
+  line(s.Title);
+  line("");
+  line(s.SampleDescription);
+  line(std::string(1, s.PcfTagChar));
+  line(FormatDateTime("dd-mmm-yyyy hh:nn:ss", s.AcquisitionDateTime));
+  line(FloatToStr(s.LiveTime) + "   " + FloatToStr(s.TrueTime) + "   " + std::to_string(n));
+  line(s.NeutronsPresent ? "0 0 0 0 0 0 0 0 0 " + std::to_string(RoundEven(s.NeutronCounts))
+                         : std::string("0 0 0 0 0 0 0 0 0 0"));
+  for (int k = 1; k <= n; ++k) {
+    const double count = s.Counts[k];
+    const bool whole = IsWholeCount(count);
+    out += CountValueText(count) + " ";
+    if (!whole || k % kValuesPerLine == 0 || k == n) out += "\r\n";
+  }
+  SaveFileReplacing(s.OutputPath, out, WriterSource(s));
+}
+
+}  // namespace morvil
