@@ -9,6 +9,7 @@
 
 #include "morvil/IaeaSpe.h"
 #include "morvil/Messages.h"
+#include "morvil/OrtecChn.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 #include "stores/MorvilStores.h"
@@ -47,7 +48,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
          nullptr},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
-        {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
+        {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, ReadOrtecChn},
         {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
         {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
         {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, nullptr},
@@ -116,7 +117,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) {
            return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == -1;
          },
-         nullptr},
+         ReadOrtecChn},
         {"ReadOrtecSpc",
          [](const FileProbe& p) {
            return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == 1;

@@ -6,6 +6,7 @@
 
 #include "morvil/Calibration.h"
 #include "morvil/IaeaSpe.h"
+#include "morvil/OrtecChn.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -30,7 +31,7 @@ constexpr WriterRow kWriters[] = {
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
     {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
     {"GR-135 DAT (*.dat)", ".dat", nullptr, false},
-    {"ORTEC CHN (*.chn)", ".chn", nullptr, false},
+    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false},
     {"IdentiFinder SPC (*.spc)", ".spc", nullptr, false},
     {"Channel-tab-value (*.txt)", ".txt", nullptr, false},
     {"Excel CSV (*.csv)", ".csv", nullptr, false},
