@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "morvil/Calibration.h"
+#include "morvil/StreamHelpers.h"
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/Numbers.h"
@@ -331,14 +332,6 @@ std::string FormatIaeaSpe(TSpectrum& s) {
 void WriteIaeaSpe(TSpectrum& s) {
   const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
   SaveFileReplacing(s.OutputPath, FormatIaeaSpe(s), input);
-}
-
-void SplitTitle(TSpectrum& s) {
-  const size_t close = s.Title.find(']');
-  if (close == std::string::npos || close + 1 >= s.Title.size()) return;
-  if (s.Title.find('[') < close) return;
-  s.SampleDescription = s.Title.substr(close + 1);
-  s.Title = s.Title.substr(0, close);
 }
 
 void ReadIaeaSpe(TSpectrum& s) {

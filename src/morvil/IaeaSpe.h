@@ -13,7 +13,5 @@ std::string FormatIaeaSpe(TSpectrum& s);
 void WriteIaeaSpe(TSpectrum& s);
 void ReadIaeaSpe(TSpectrum& s);
 void ReadMiniMca166Spe(TSpectrum& s);
-// A title "A]B" (no '[' before the ']') is cut: A stays the title, B becomes the description.
-void SplitTitle(TSpectrum& s);
 
 }  // namespace morvil
