@@ -27,7 +27,7 @@ class MorvilChn : public ::testing::Test {
   }
   void Read(const LayoutBuilder& file) {
     s.InputPath = folder / "in.chn";
-    file.Save(s.InputPath);
+    morvil_test::WriteFile(s.InputPath, file.Data());
     ReadOrtecChn(s);
   }
   TSpectrum& s = g_ConversionSpectrum;
@@ -38,7 +38,6 @@ TEST_F(MorvilChn, ReadsTheRealFileBeforeItIsSettled) {
   s.InputPath = kRealChn;
   const std::string bytes = morvil_test::ReadFile(kRealChn);
   ASSERT_GT(bytes.size(), 544u);
-  // Stop short of FinishSpectrumRead's parse by reading the date text it was given.
   ReadOrtecChn(s);
   ASSERT_EQ(s.ReadOk, 1) << s.ErrorMessage;
   EXPECT_EQ(s.ChannelCount, 16384);
@@ -55,7 +54,7 @@ TEST_F(MorvilChn, ReadsTheRealFileBeforeItIsSettled) {
   EXPECT_EQ(sum, 1052900.0);
   EXPECT_DOUBLE_EQ(s.LiveTime, 437817.0);
   EXPECT_DOUBLE_EQ(s.TrueTime, 437903.0);
-  EXPECT_EQ(s.DateTimeText, "04/26/17 11:05:11");
+  EXPECT_EQ(s.DateTimeText, "4/26/2017 11:05:11");
   EXPECT_NEAR(s.EnergyCoefficients[0], -0.035087, 1e-6);
   EXPECT_NEAR(s.EnergyCoefficients[1], 0.1828039, 1e-7);
   EXPECT_NEAR(s.EnergyCoefficients[2], -6.866e-10, 1e-13);
@@ -172,6 +171,7 @@ TEST_F(MorvilChn, WrittenFilesReadBack) {
   };
   for (const Case& c : {Case{1024, 2008, '*'}, Case{2048, 1998, '\0'}, Case{65536, 2008, '*'}}) {
     ResetSpectrum(s);
+    s.InputPath.clear();
     s.ChannelCount = c.channels;
     for (int j = 1; j <= c.channels; ++j) s.Counts[j] = static_cast<float>(j % 1000);
     s.Counts[5] = 2.5f;
