@@ -10,6 +10,7 @@
 #include "morvil/IaeaSpe.h"
 #include "morvil/Messages.h"
 #include "morvil/OrtecChn.h"
+#include "morvil/OrtecSpc.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 #include "stores/MorvilStores.h"
@@ -49,7 +50,7 @@ const DispatchTables kTables{
          nullptr},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
         {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, ReadOrtecChn},
-        {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
+        {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, ReadOrtecSpc},
         {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
         {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, nullptr},
         {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
@@ -122,7 +123,7 @@ const DispatchTables kTables{
          [](const FileProbe& p) {
            return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == 1;
          },
-         nullptr},
+         ReadOrtecSpc},
         {"ReadMkcAspect",
          [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, nullptr},
     },

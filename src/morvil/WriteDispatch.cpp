@@ -7,6 +7,7 @@
 #include "morvil/Calibration.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/OrtecChn.h"
+#include "morvil/OrtecSpc.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -36,7 +37,7 @@ constexpr WriterRow kWriters[] = {
     {"Channel-tab-value (*.txt)", ".txt", nullptr, false},
     {"Excel CSV (*.csv)", ".csv", nullptr, false},
     {"Accuspec DAT (*.dat)", ".dat", nullptr, false},
-    {"DetectiveEX SPC (*.spc)", ".spc", nullptr, false},
+    {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false},
     {"Tessan SP (*.sp)", ".sp", nullptr, false},
 };
 
