@@ -11,6 +11,7 @@
 #include "morvil/Messages.h"
 #include "morvil/OrtecChn.h"
 #include "morvil/OrtecSpc.h"
+#include "morvil/TalmirPcf.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 #include "stores/MorvilStores.h"
@@ -107,7 +108,7 @@ const DispatchTables kTables{
         {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, nullptr},
         {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, nullptr},
         {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, nullptr},
-        {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
+        {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, ReadTalmirPcf},
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
          nullptr},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },

@@ -8,6 +8,7 @@
 #include "morvil/IaeaSpe.h"
 #include "morvil/OrtecChn.h"
 #include "morvil/OrtecSpc.h"
+#include "morvil/TalmirPcf.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -26,7 +27,7 @@ struct WriterRow {
 
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
-    {"TALMIR PCF (*.pcf)", ".pcf", nullptr, true},
+    {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true},
     {"TALMIR ASC (*.asc)", ".asc", nullptr, true},
     {"N42 XML (*.n42)", ".n42", nullptr, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
