@@ -56,4 +56,9 @@ void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highes
                     std::to_string(highest) + " could not be stored and were written as the nearest limit.");
 }
 
+void SaveWrittenFile(const TSpectrum& s, const std::string& bytes) {
+  const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
+  SaveFileReplacing(s.OutputPath, bytes, input);
+}
+
 }  // namespace morvil

@@ -48,4 +48,7 @@ int64_t FitCount(double count, int64_t lowest, int64_t highest, int& clamped);
 // The writer's warning for `clamped` counts that did not fit the file's words.
 void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highest);
 
+// Saves a writer's bytes at OutputPath in one step, never over the file being converted.
+void SaveWrittenFile(const TSpectrum& s, const std::string& bytes);
+
 }  // namespace morvil

@@ -124,8 +124,7 @@ void WriteOrtecChn(TSpectrum& s) {
   w.PutText(t + 321, sample, kTextMost);
   w.Resize(static_cast<size_t>(t + kTrailerBytes));
   WarnClampedCounts(s, clamped, 0, kLargestWord);
-  const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
-  SaveFileReplacing(s.OutputPath, w.Take(), input);
+  SaveWrittenFile(s, w.Take());
 }
 
 }  // namespace morvil

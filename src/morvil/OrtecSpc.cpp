@@ -263,8 +263,7 @@ void WriteDetectiveExSpc(TSpectrum& s) {
     w.Put<int32_t>(3072 + 4 * j, kLe, static_cast<int32_t>(count));
   }
   WarnClampedCounts(s, clamped, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
-  SaveFileReplacing(s.OutputPath, w.Take(), input);
+  SaveWrittenFile(s, w.Take());
 }
 
 }  // namespace morvil

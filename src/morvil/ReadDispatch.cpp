@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "morvil/Gr135Dat.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/Messages.h"
 #include "morvil/OrtecChn.h"
@@ -49,7 +50,7 @@ const DispatchTables kTables{
         {"ReadIdentiFinderSpcText",
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
          nullptr},
-        {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
+        {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, ReadGr135Dat},
         {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, ReadOrtecChn},
         {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, ReadOrtecSpc},
         {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, nullptr},
@@ -112,7 +113,7 @@ const DispatchTables kTables{
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
          nullptr},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
-         nullptr},
+         ReadGr135Dat},
         {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, nullptr},
         {"ReadQccAns", [](const FileProbe& p) { return !p.text && p.extension == ".ANS"; }, nullptr},
         {"ReadOrtecChn",

@@ -218,8 +218,7 @@ void WritePcf(TSpectrum& s) {
   for (int64_t j = 1; j <= n; ++j) record.Put<float>(kBlock + 4 * (j - 1), kLe, s.Counts[j]);
   out.PutBytes(at, record.Bytes());
 
-  const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
-  SaveFileReplacing(s.OutputPath, out.Take(), input);
+  SaveWrittenFile(s, out.Take());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "morvil/Calibration.h"
+#include "morvil/Gr135Dat.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/OrtecChn.h"
 #include "morvil/OrtecSpc.h"
@@ -31,8 +32,8 @@ constexpr WriterRow kWriters[] = {
     {"TALMIR ASC (*.asc)", ".asc", nullptr, true},
     {"N42 XML (*.n42)", ".n42", nullptr, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
-    {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
-    {"GR-135 DAT (*.dat)", ".dat", nullptr, false},
+    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false},
+    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false},
     {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false},
     {"IdentiFinder SPC (*.spc)", ".spc", nullptr, false},
     {"Channel-tab-value (*.txt)", ".txt", nullptr, false},
