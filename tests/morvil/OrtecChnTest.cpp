@@ -237,13 +237,18 @@ class MorvilChnJob : public ::testing::Test {
     g_SpecialPath = work / "";
     g_SpecialPathSet = 1;
   }
-  std::string Convert(const std::string& input) {
-    const std::string out = data / "out.spe";
+  std::string Convert(const std::string& input, const std::string& type = "IaeaSpe",
+                      const std::string& out = "out.spe") {
     morvil_test::WriteFile(work / "MorvilDll.ini", "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + input +
-                                                        "\r\nRecordNumber=1\r\nSaveAsFileSpec=" + out +
-                                                        "\r\nSaveAsFileType=IaeaSpe\r\n");
+                                                        "\r\nRecordNumber=1\r\nSaveAsFileSpec=" + data / out +
+                                                        "\r\nSaveAsFileType=" + type + "\r\n");
     RunConversionJob("ReadAnyWriteSpe");
-    return morvil_test::ReadFile(out);
+    return morvil_test::ReadFile(data / out);
+  }
+  std::string ErrorAnswer() {
+    const std::string ini = morvil_test::ReadFile(work / "MorvilDll.ini");
+    const size_t at = ini.find("\r\nErrorMessage=", ini.find("[Morvil]"));
+    return at == std::string::npos ? "" : ini.substr(at + 15, ini.find("\r\n", at + 15) - at - 15);
   }
   platform::testing::ScratchFolder work;
   platform::testing::ScratchFolder data;
@@ -260,5 +265,28 @@ TEST_F(MorvilChnJob, TheRealFileBecomesAnSpeUnderEitherName) {
     EXPECT_NE(spe.find("$DATA:\r\n1 16384\r\n0\r\n"), std::string::npos) << name;
     EXPECT_NE(spe.find("$MCA_CAL:\r\n3\r\n-0.035 0.182804 -0.000000000687\r\n"), std::string::npos) << name;
     EXPECT_NE(spe.find("Parent file type: ORTEC CHN"), std::string::npos) << name;
+  }
+}
+
+TEST_F(MorvilChnJob, EachBinaryWriterThroughAJobAndBack) {
+  const std::string input = data / "real.chn";
+  morvil_test::WriteFile(input, morvil_test::ReadFile(kRealChn));
+  struct Case {
+    const char* type;
+    const char* out;
+    const char* parent;
+  };
+  const Case cases[] = {
+      {"OrtecChn", "o.chn", "ORTEC CHN"},
+      {"DetectiveExSpc", "o.spc", "ORTEC DetectiveEX SPC Serial Number: 502"},
+      {"TalmirPcf", "o.pcf", "Varnes TALMIR PCF"},
+      {"Gr135Dat", "o.dat", "GR-135 v2, Serial #3514, RecordSize: 2124 bytes"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Convert(input, c.type, c.out).empty()) << c.type;
+    EXPECT_EQ(ErrorAnswer(), "No errors found") << c.type;
+    const std::string spe = Convert(data / c.out);
+    EXPECT_NE(spe.find(std::string("Parent file type: ") + c.parent + "\r\n"), std::string::npos) << c.type << spe;
+    EXPECT_NE(spe.find("$MEAS_TIM:\r\n437817.00 437903.00\r\n"), std::string::npos) << c.type;
   }
 }
