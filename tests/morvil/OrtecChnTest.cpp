@@ -230,6 +230,26 @@ TEST_F(MorvilChn, CountsBeyondTheWordsAreClampedWithAWarning) {
   EXPECT_EQ(s.Counts[11], 4294967295.0f);
 }
 
+// The writer's output is a shared fixture: the built-in kit's tests read the same bytes.
+TEST_F(MorvilChn, WriterOutputIsTheSharedFixture) {
+  s.InputPath.clear();
+  s.ChannelCount = 256;
+  for (int j = 1; j <= 256; ++j) s.Counts[j] = static_cast<float>(3 * (j % 50));
+  s.Title = "Written by the library";
+  s.AcquisitionDateTime = EncodeDateTime(2008, 3, 7, 14, 25, 36);
+  s.LiveTime = 100.0;
+  s.TrueTime = 120.0;
+  s.CalibrationValid = 1;
+  s.EnergyCoefficients[0] = 1.5;
+  s.EnergyCoefficients[1] = 0.5;
+  s.EnergyCoefficients[2] = 1e-6;
+  s.OutputPath = folder / "written.chn";
+  WriteOrtecChn(s);
+  const std::string fixture = std::string(VANTOREL_FIXTURES) + "/morvil/chn/written.chn";
+  ASSERT_TRUE(FileExists(fixture));
+  EXPECT_EQ(morvil_test::ReadFile(s.OutputPath), morvil_test::ReadFile(fixture));
+}
+
 class MorvilChnJob : public ::testing::Test {
  protected:
   void SetUp() override {

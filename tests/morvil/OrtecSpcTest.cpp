@@ -226,3 +226,25 @@ TEST_F(MorvilSpc, WriterFailuresAndClampedCounts) {
   EXPECT_EQ(s.Counts[3], 2147483647.0f);
   EXPECT_EQ(s.Counts[4], -2147483648.0f);
 }
+
+// The writer's output is a shared fixture: the built-in kit's tests read the same bytes.
+TEST_F(MorvilSpc, WriterOutputIsTheSharedFixture) {
+  s.InputPath.clear();
+  s.ChannelCount = 1024;
+  for (int j = 1; j <= 1024; ++j) s.Counts[j] = static_cast<float>(j % 40);
+  s.Title = "Written by the library";
+  s.AcquisitionDateTime = EncodeDateTime(2008, 1, 25, 10, 59, 3);
+  s.LiveTime = 959.5;
+  s.TrueTime = 1013.5;
+  s.CalibrationValid = 1;
+  s.EnergyCoefficients[0] = -0.5;
+  s.EnergyCoefficients[1] = 0.375;
+  s.EnergyCoefficients[2] = 0.0;
+  s.NeutronsPresent = 1;
+  s.NeutronCounts = 3040;
+  s.OutputPath = folder / "written.spc";
+  WriteDetectiveExSpc(s);
+  const std::string fixture = std::string(VANTOREL_FIXTURES) + "/morvil/spc/written.spc";
+  ASSERT_TRUE(FileExists(fixture));
+  EXPECT_EQ(morvil_test::ReadFile(s.OutputPath), morvil_test::ReadFile(fixture));
+}
