@@ -79,7 +79,9 @@ std::string BuildTemplate() {
   w.PutText(1516, "SMART", 16);
   w.PutText(1532, "Off", 16);
   w.PutText(1548, "Normal", 16);
-  w.PutBytes(1600,
+  // Record 14, named by header word 12: the instrument serial number at its byte 118.
+  w.PutText(13 * kRecordBytes + 118, "502", 8, ' ');
+  w.PutBytes(1800,
              "State Of Health\r\nGamma Dose Rate 0.12 uSv/h\r\nDetector Temperature 88.1 K\r\n"
              "Battery Voltage 16.2 V\r\nBattery Time Remaining 210 min\r\nCooler Body Temperature 31.5 C\r\n"
              "Cooler Drive Voltage 14.8 V\r\nCold-Tip Temperature 86.9 K\r\nHV Bias 3000 V\r\n");
