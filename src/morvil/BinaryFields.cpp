@@ -1,6 +1,7 @@
 #include "morvil/BinaryFields.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "morvil/rtl/Rtl.h"
 
@@ -23,8 +24,15 @@ std::string ZeroFields::Text(int64_t offset, int64_t width) const {
 }
 
 std::string LoadInputFile(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
+  // One sized read: binary inputs run to megabytes, and a byte-by-byte read would grow the
+  // buffer over and over.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0 || !FileExists(path)) throw MorvilError("Cannot open file " + path);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
 
