@@ -13,6 +13,10 @@ inline constexpr int kClockLabelId = 1049;
 // X window) first.
 void SelectDetectorClass();
 
+// Hands the displayed spectrum, and the second one while it is shown, to the plot with their
+// calibrations.
+void HandSpectraToPlot();
+
 // Forgets the class and time kind shown last, as at program start (tests, and a fresh state
 // between fuzz inputs).
 void ResetRecordDisplayMemory();
