@@ -8,6 +8,7 @@
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/UndoReloads.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
 
@@ -51,7 +52,7 @@ void RestoreColours(const PlotUndoRecord& saved) {
 void RestoreUndoStep(int action, int slot) {
   if (slot < 0 || slot >= kUndoSlotCount) return;
   g_Busy = 1;
-  PutBackUndoParts(action, slot);
+  if (!RestoresByReload(action)) PutBackUndoParts(action, slot);
   const PlotUndoRecord* plot = SavedPlot(slot);
   switch (action) {
     case kUndoLegendAndHistogram:
@@ -63,6 +64,10 @@ void RestoreUndoStep(int action, int slot) {
     case kUndoColours:
       if (plot != nullptr) RestoreColours(*plot);
       break;
+    case kUndoRecordStep: RestoreRecordStep(slot); break;
+    case kUndoSecondSpectrum: RestoreSecondSpectrum(slot); break;
+    case kUndoSpectrumArithmetic: RestoreSpectrumArithmetic(slot); break;
+    case kUndoLoadFile: RestoreLoadFile(slot); break;
     default: break;
   }
   g_Busy = 0;

@@ -13,6 +13,7 @@
 #include "load/RecordNavigation.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
+#include "load/DisplayedUndoPart.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PrintPage.h"
 #include "readers/plugin/ReaderClient.h"
@@ -54,6 +55,7 @@ void InstallUpcalls() {
 
   // The owners' parts of an undo step.
   RegisterUndoPart(kUndoPartPlot, PlotUndoPart());
+  RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
 }
 
 void RemoveUpcalls() {
@@ -79,4 +81,5 @@ void RemoveUpcalls() {
   sources.kitRecord = nullptr;
   SetRecordSources(sources);
   RegisterUndoPart(kUndoPartPlot, UndoPart{});
+  RegisterUndoPart(kUndoPartDisplayed, UndoPart{});
 }

@@ -1,0 +1,197 @@
+#include "shell/UndoReloads.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "app/MainWindowControls.h"
+#include "app/PageServices.h"
+#include "app/ShellHelpers.h"
+#include "app/Undo.h"
+#include "calibration/CalibrationPage.h"
+#include "load/DisplayedUndoPart.h"
+#include "load/FileParameters.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/ReadoutText.h"
+#include "load/RecordDisplay.h"
+#include "load/RecordNavigation.h"
+#include "load/SpectrumDefaults.h"
+#include "load/StandInServices.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "plot/LineMarkers.h"
+#include "plot/PlotEngine.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+
+namespace {
+
+const DisplayedUndoRecord* SavedDisplay(int slot) {
+  return dynamic_cast<const DisplayedUndoRecord*>(g_UndoSlots[slot].parts[kUndoPartDisplayed].get());
+}
+
+// The saved file must still open: a file deleted or made unreadable since shows the system's
+// reason with its path, and the second spectrum is cleared.
+bool Reopens(const std::string& path) {
+  platform::File file;
+  if (file.Open(path, "rb")) return true;
+  ShowSystemErrorBox(file.Error(), "Could Not Re-Open File", path);
+  g_Busy = 1;
+  ClearSecondSpectrum();
+  return false;
+}
+
+// Shows record g_CurrentRecord + 1 as stepping to it does, without a message line or a step.
+void StepToRecordAfterCurrent() {
+  g_ProgrammaticRecordStep = 1;
+  g_Busy = 1;
+  OnNextRecord();
+  g_ProgrammaticRecordStep = 0;
+  g_Busy = 1;
+}
+
+void ShowSavedReadouts(const DisplayedUndoRecord& saved, bool savedNeutronText) {
+  ShowTimes(saved.liveTime, saved.realTime, kUndoTimeNaBelow);
+  const std::string neutrons =
+      savedNeutronText ? saved.neutronText
+                       : NeutronText(saved.neutronCounts, saved.neutronTime, LoadedFileGivesNeutronRate(),
+                                     LoadedFileNeutronsSeeFile(), NeutronRounding::kHalfUp);
+  Controls().SetControlText(kNeutronBoxId, neutrons);
+}
+
+// The display as it was before any file.
+void ShowEmptyDisplay() {
+  ResetSpectrumDefaults();
+  if (g_PlotLogY == 1) {
+    g_PlotYMax = 1000;
+    SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
+  }
+  ClearFoundPeaks();
+  CloseCountRateChart(true);
+  CloseDetectorViews();
+  ClearCalibrationPointTable();
+  if (g_FileParametersOpen == 1) OnFileParameters();
+  RefreshCalibrationEdits();
+  RedrawPlot();
+}
+
+// A spectrum the count-rate chart had summed and shown as a record after the file's own is
+// appended again, in the next free slot: after the chart's slots, or after the file's records
+// when every record has a slot of its own (a display-slot count of 0).  Only while a slot below
+// the table's end is free and its counts fit after the previous slot's; otherwise the file keeps
+// its own record count, and the saved counts are shown all the same.
+bool AppendSummedRecord(const DisplayedUndoRecord& saved) {
+  const bool slotPerRecord = g_DisplaySlotCount <= 0;
+  const int slot = (slotPerRecord ? g_ShownRecordCount : g_DisplaySlotCount) + 1;
+  const int previous = slot - 1;
+  if (previous < 0 || slot >= kRecordSlots) return false;
+  const int first = g_RecordFirstChannel[previous] + g_RecordChannelCounts[previous] + 1;
+  if (first < 0 || saved.channelCount > kLoadedCountsCapacity - first) return false;
+  double* counts = g_LoadedCounts.Span(first, saved.channelCount);
+  if (counts == nullptr && saved.channelCount > 0) return false;
+  std::copy(saved.counts.begin(), saved.counts.end(), counts);
+
+  if (!slotPerRecord) g_DisplaySlotCount = slot;
+  g_DisplaySlot = slot;
+  g_ShownRecordCount += 1;
+  g_CurrentRecord = g_ShownRecordCount;
+  Controls().SetControlText(kRecordBoxId, FormatRecordBox(g_CurrentRecord, g_ShownRecordCount));
+  g_RecordFirstChannel[slot] = first;
+  g_RecordChannelCounts[slot] = saved.channelCount;
+  RecordCalibrationTable& t = g_RecordCalibCoeffs;
+  t.offset[slot] = saved.slotCoeffs[0], t.gain[slot] = saved.slotCoeffs[1], t.x2[slot] = saved.slotCoeffs[2];
+  t.x3[slot] = saved.slotCoeffs[3], t.x4[slot] = saved.slotCoeffs[4];
+  g_RecordNeutronCounts[slot] = saved.neutronCounts;
+  g_RecordNeutronTimes[slot] = saved.neutronTime;
+  g_RecordLiveTimes[slot] = saved.liveTime;
+  g_RecordRealTimes[slot] = saved.realTime;
+  std::snprintf(g_RecordDescriptions[slot], kRecordDescriptionSize, "%s", "None ");
+  std::copy(std::begin(g_RecordDates[previous]), std::end(g_RecordDates[previous]), g_RecordDates[slot]);
+  std::copy(std::begin(g_RecordTimes[previous]), std::end(g_RecordTimes[previous]), g_RecordTimes[slot]);
+  return true;
+}
+
+void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
+  g_LoadRequestPath = saved.filePath;
+  g_LoadMode = 1;
+  g_FromRecentList = 1;
+  g_UndoReloading = 1;
+  LoadSpectrumFile();
+  g_Busy = 1;
+  g_LoadMode = 0;
+  g_FromRecentList = 0;
+  g_UndoReloading = 0;
+
+  g_CurrentRecord = saved.currentRecord;
+  if (g_CurrentRecord > g_ShownRecordCount && !AppendSummedRecord(saved)) g_CurrentRecord = g_ShownRecordCount;
+  if (g_ShownRecordCount > 1) {
+    g_AnimateChanges = 0;
+    g_DoubleBinCount = 0;
+    g_CurrentRecord -= 1;
+    StepToRecordAfterCurrent();
+  }
+  // The saved state over what the file gave: counts, calibration, window, peaks and the rest.
+  PutBackUndoParts(kUndoLoadFile, slot);
+  HandSpectraToPlot();
+  SetPlotXRange(g_PlotXMin, g_PlotXMax);
+  SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
+  ShowSavedReadouts(saved, false);
+  RefreshCalibrationEdits();
+}
+
+}  // namespace
+
+bool RestoresByReload(int action) {
+  return action == kUndoRecordStep || action == kUndoSecondSpectrum || action == kUndoSpectrumArithmetic ||
+         action == kUndoLoadFile;
+}
+
+void RestoreRecordStep(int slot) {
+  const DisplayedUndoRecord* saved = SavedDisplay(slot);
+  if (saved == nullptr) return;
+  g_Busy = 1;
+  g_CurrentRecord = saved->currentRecord - 1;
+  g_SpectrumLoaded = saved->spectrumLoaded;
+  StepToRecordAfterCurrent();
+  PutBackUndoParts(kUndoRecordStep, slot);
+  ShowSavedReadouts(*saved, true);
+  SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
+  if (g_PrimaryChannelCount > 0) HandSpectraToPlot();
+  EnableRoiResultsUpdate();
+  platform::Host().RepaintNow();
+}
+
+void RestoreLoadFile(int slot) {
+  const DisplayedUndoRecord* saved = SavedDisplay(slot);
+  if (saved == nullptr) return;
+  g_Busy = 1;
+  if (!saved->filePath.empty() && !Reopens(saved->filePath)) return;
+  if (saved->filePath.empty()) {
+    ShowEmptyDisplay();
+  } else {
+    ReloadAndOverlay(*saved, slot);
+  }
+  EnableRoiResultsUpdate();
+  RedrawPlot();
+  platform::Host().RepaintNow();
+}
+
+void RestoreSecondSpectrum(int) {
+  // The second spectrum's saved state is its owner's part; until that capability is built there
+  // is nothing of it to put back.
+  g_Busy = 1;
+}
+
+void RestoreSpectrumArithmetic(int slot) {
+  const DisplayedUndoRecord* saved = SavedDisplay(slot);
+  if (saved == nullptr) return;
+  g_Busy = 1;
+  PutBackUndoParts(kUndoSpectrumArithmetic, slot);
+  ShowSavedReadouts(*saved, false);
+  HandSpectraToPlot();
+  if (g_FileParametersOpen == 1) OnFileParameters();
+  EnableRoiResultsUpdate();
+}
