@@ -230,18 +230,20 @@ void ReplaceInvalidRecord() {
 
 }  // namespace
 
+void HandSecondToPlot(bool loadValues) {
+  const double* c = g_SecondCalibration.coeffs;
+  double record[kPlotDataRecordSize] = {loadValues ? 1.0 : 2.0,
+                                        static_cast<double>(g_SecondChannelCount),
+                                        c[EnergyCalibration::kOffsetTerm],
+                                        c[EnergyCalibration::kGainTerm],
+                                        c[EnergyCalibration::kQuadraticTerm],
+                                        static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
+  const int m = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
+  SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(m)));
+}
+
 void HandSpectraToPlot() {
-  if (g_PlotSecondLoaded == 1) {
-    const double* c = g_SecondCalibration.coeffs;
-    double record[kPlotDataRecordSize] = {g_NeutronFileLoaded == 1 ? 1.0 : 2.0,
-                                          static_cast<double>(g_SecondChannelCount),
-                                          c[EnergyCalibration::kOffsetTerm],
-                                          c[EnergyCalibration::kGainTerm],
-                                          c[EnergyCalibration::kQuadraticTerm],
-                                          static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
-    const int m = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
-    SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(m)));
-  }
+  if (g_PlotSecondLoaded == 1) HandSecondToPlot(g_NeutronFileLoaded == 1);
   const double* c = g_PrimaryCalibration.coeffs;
   const int n = g_PrimaryChannelCount;
   double record[kPlotDataRecordSize] = {1.0,

@@ -1,6 +1,7 @@
 #include "shell/UndoReloads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -10,8 +11,12 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationPage.h"
+#include "calibration/EnergyConversion.h"
 #include "load/DisplayedUndoPart.h"
 #include "load/FileParameters.h"
+#include "load/PeakLabelControls.h"
+#include "load/SecondUndoPart.h"
+#include "load/SpectrumRecord.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadoutText.h"
 #include "load/RecordDisplay.h"
@@ -26,6 +31,7 @@
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
 
 namespace {
 
@@ -33,15 +39,90 @@ const DisplayedUndoRecord* SavedDisplay(int slot) {
   return dynamic_cast<const DisplayedUndoRecord*>(g_UndoSlots[slot].parts[kUndoPartDisplayed].get());
 }
 
+constexpr int kLibraryFileKind = 1;
+constexpr int kModuleFileKind = 666;
+constexpr int kModuleSecondSlot = 2;
+constexpr int kLibraryNoticeId = 1255;
+// The calibration page's choice of spectrum: its group box, "Primary", "Second *" and "Both Spectra".
+constexpr int kTargetGroupIds[] = {1288, 1290, 1291, 1046};
+
+SecondUndoRecord* SavedSecond(int slot) {
+  return dynamic_cast<SecondUndoRecord*>(g_UndoSlots[slot].parts[kUndoPartSecond].get());
+}
+
 // The saved file must still open: a file deleted or made unreadable since shows the system's
-// reason with its path, and the second spectrum is cleared.
-bool Reopens(const std::string& path) {
+// reason with its path, and the second spectrum is cleared.  The step keeps its place in the
+// history without its second spectrum, so a further undo or redo through it does not try again.
+bool Reopens(const std::string& path, int slot) {
   platform::File file;
   if (file.Open(path, "rb")) return true;
   ShowSystemErrorBox(file.Error(), "Could Not Re-Open File", path);
+  if (SecondUndoRecord* second = SavedSecond(slot)) second->shown = 0;
   g_Busy = 1;
   ClearSecondSpectrum();
   return false;
+}
+
+// A second spectrum that comes back as the same spectrum as the displayed one says so on the
+// plot's status line: the plotted traces differ by less than 10 counts in all over the channels
+// both have (the first and last ten left out), and the two calibrations agree near the end.  On a
+// logarithmic axis with a visible second trace the status line names the second file instead
+// (nothing after arithmetic, whose second spectrum is no file of its own).
+void CheckSecondSpectrum(bool arithmetic) {
+  const double scale = std::pow(10.0, g_SecondLogShift) * g_SecondMultiplier;
+  if (g_PlotLogY == 1 && scale != 0.0) {
+    ShowPlotStatusText(arithmetic ? std::string() : g_SecondFilePath);
+    return;
+  }
+  const int last = std::min({g_SecondChannelCount, g_PrimaryChannelCount, kPlotValueCapacity}) - 11;
+  double difference = 0.0;
+  for (int c = 10; c <= last; ++c) difference += std::fabs(g_PlotPrimaryValues[c] - g_PlotSecondValues[c]);
+  const double gain = g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm];
+  const double primaryEnd = ChannelToEnergy(g_PrimaryChannelCount - 10);
+  const double secondEnd = SecondChannelToEnergy(g_SecondChannelCount - 10);
+  if (std::fabs(primaryEnd - secondEnd) > gain / 10.0) difference = 100.0;
+  if (difference < 10.0 && g_SecondLoaded == 1) ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
+}
+
+// The second spectrum's display completed again from the values put back: the module file
+// opened again for its records, the second-spectrum loader (which reads nothing while
+// g_UndoReloading is 1), the calibration page's choice of spectrum, and both traces on the plot.
+void ShowSecondSpectrumAgain(const SecondUndoRecord& saved, bool arithmetic) {
+  MainWindowControls& controls = Controls();
+  if (!arithmetic) controls.ShowControl(kLibraryNoticeId, saved.fileKind == kLibraryFileKind);
+  if (saved.fileKind == kModuleFileKind) {
+    SpectrumRecord request;
+    request.Action = 0;
+    request.Slot = kModuleSecondSlot;
+    std::snprintf(request.Path, sizeof request.Path, "%s", saved.filePath.c_str());
+    ProcessSpectrumRecordRequest(request);
+  }
+  g_UndoReloading = 1;
+  LoadSecondSpectrumFile(saved.filePath, saved.fileName, saved.recordNumber, saved.fileKind);
+  g_UndoReloading = 0;
+  g_Busy = 1;
+  g_SecondFileName = saved.fileName;
+  if (g_SecondLoaded == 1) {
+    if (arithmetic || saved.fileKind != kLibraryFileKind) controls.ShowControl(kLibraryNoticeId, false);
+    for (int id : kTargetGroupIds) controls.ShowControl(id, true);
+  }
+  // Loading the trace resets the plot's transform of it: the saved one goes back after.
+  HandSecondToPlot(true);
+  g_SecondOffset = saved.offset;
+  g_SecondLogShift = saved.logShift;
+  g_SecondMultiplier = saved.multiplier;
+  g_SecondMultiplierLog10 = saved.multiplierLog10;
+  RescalePlotY();
+  CheckSecondSpectrum(arithmetic);
+}
+
+// After the displayed spectrum came back: the second spectrum as the saved state has it, or none.
+void RestoreSecondAlongside(const SecondUndoRecord* saved, int shownBefore, bool arithmetic) {
+  if (saved == nullptr || saved->shown == 0) {
+    if (shownBefore == 1) ClearSecondSpectrum();
+    return;
+  }
+  ShowSecondSpectrumAgain(*saved, arithmetic);
 }
 
 // Shows record g_CurrentRecord + 1 as stepping to it does, without a message line or a step.
@@ -134,11 +215,13 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
     StepToRecordAfterCurrent();
   }
   // The saved state over what the file gave: counts, calibration, window, peaks and the rest.
+  const int secondShown = g_PlotSecondLoaded;
   PutBackUndoParts(kUndoLoadFile, slot);
   HandSpectraToPlot();
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
   ShowSavedReadouts(saved, false);
+  RestoreSecondAlongside(SavedSecond(slot), secondShown, false);
   RefreshCalibrationEdits();
 }
 
@@ -168,7 +251,12 @@ void RestoreLoadFile(int slot) {
   const DisplayedUndoRecord* saved = SavedDisplay(slot);
   if (saved == nullptr) return;
   g_Busy = 1;
-  if (!saved->filePath.empty() && !Reopens(saved->filePath)) return;
+  if (!saved->filePath.empty() && !Reopens(saved->filePath, slot)) return;
+  // A second file gone since: the primary side comes back all the same.
+  if (const SecondUndoRecord* second = SavedSecond(slot); second != nullptr && second->shown == 1 &&
+                                                          !second->filePath.empty()) {
+    Reopens(second->filePath, slot);
+  }
   if (saved->filePath.empty()) {
     ShowEmptyDisplay();
   } else {
@@ -179,19 +267,33 @@ void RestoreLoadFile(int slot) {
   platform::Host().RepaintNow();
 }
 
-void RestoreSecondSpectrum(int) {
-  // The second spectrum's saved state is its owner's part; until that capability is built there
-  // is nothing of it to put back.
+void RestoreSecondSpectrum(int slot) {
+  const SecondUndoRecord* saved = SavedSecond(slot);
+  if (saved == nullptr) return;
   g_Busy = 1;
+  if (g_PlotSecondLoaded == 1 && saved->shown == 0) {
+    ClearSecondSpectrum();
+    return;
+  }
+  if (saved->filePath.empty() || !Reopens(saved->filePath, slot)) return;
+  PutBackUndoParts(kUndoSecondSpectrum, slot);
+  if (g_PeakLabelsShown == 1) {
+    ShowPeakLabelControls();
+  } else {
+    HidePeakLabelControls();
+  }
+  ShowSecondSpectrumAgain(*saved, false);
 }
 
 void RestoreSpectrumArithmetic(int slot) {
   const DisplayedUndoRecord* saved = SavedDisplay(slot);
   if (saved == nullptr) return;
   g_Busy = 1;
+  const int secondShown = g_PlotSecondLoaded;
   PutBackUndoParts(kUndoSpectrumArithmetic, slot);
   ShowSavedReadouts(*saved, false);
   HandSpectraToPlot();
   if (g_FileParametersOpen == 1) OnFileParameters();
+  RestoreSecondAlongside(SavedSecond(slot), secondShown, true);
   EnableRoiResultsUpdate();
 }

@@ -14,6 +14,7 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "load/DisplayedUndoPart.h"
+#include "load/SecondUndoPart.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PrintPage.h"
 #include "readers/plugin/ReaderClient.h"
@@ -56,6 +57,7 @@ void InstallUpcalls() {
   // The owners' parts of an undo step.
   RegisterUndoPart(kUndoPartPlot, PlotUndoPart());
   RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
+  RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
 }
 
 void RemoveUpcalls() {
@@ -82,4 +84,5 @@ void RemoveUpcalls() {
   SetRecordSources(sources);
   RegisterUndoPart(kUndoPartPlot, UndoPart{});
   RegisterUndoPart(kUndoPartDisplayed, UndoPart{});
+  RegisterUndoPart(kUndoPartSecond, UndoPart{});
 }

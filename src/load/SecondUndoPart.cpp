@@ -1,0 +1,53 @@
+#include "load/SecondUndoPart.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+
+namespace {
+
+void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext&) {
+  if (!slot) slot = std::make_unique<SecondUndoRecord>();
+  auto& r = static_cast<SecondUndoRecord&>(*slot);
+  r.shown = g_PlotSecondLoaded;
+  r.loaded = g_SecondLoaded;
+  r.channelCount = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
+  r.liveTime = g_SecondLiveTime, r.realTime = g_SecondRealTime;
+  r.neutronCounts = g_SecondNeutronCounts, r.neutronTime = g_SecondNeutronTime;
+  r.filePath = g_SecondFilePath, r.fileName = g_SecondFileName;
+  r.recordNumber = g_SecondRecordNumber, r.recordCount = g_SecondRecordCount, r.fileKind = g_SecondFileKind;
+  r.multiplier = g_SecondMultiplier, r.multiplierLog10 = g_SecondMultiplierLog10;
+  r.offset = g_SecondOffset, r.logShift = g_SecondLogShift;
+  r.histogramStyle = g_SecondHistogramStyle;
+  r.peakLabelsShown = g_PeakLabelsShown;
+  const int labels = std::clamp(g_SecondPeakLabelCount, 0, kPeakLabelSlots);
+  r.labels.assign(g_SecondPeakLabels, g_SecondPeakLabels + labels);
+  r.counts.assign(g_SecondCounts, g_SecondCounts + r.channelCount);
+}
+
+void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
+  const auto& r = static_cast<const SecondUndoRecord&>(record);
+  g_PlotSecondLoaded = r.shown;
+  g_SecondLoaded = r.loaded;
+  g_SecondChannelCount = r.channelCount;
+  g_SecondLiveTime = r.liveTime, g_SecondRealTime = r.realTime;
+  g_SecondNeutronCounts = r.neutronCounts, g_SecondNeutronTime = r.neutronTime;
+  g_SecondFilePath = r.filePath, g_SecondFileName = r.fileName;
+  g_SecondRecordNumber = r.recordNumber, g_SecondRecordCount = r.recordCount, g_SecondFileKind = r.fileKind;
+  g_SecondMultiplier = r.multiplier, g_SecondMultiplierLog10 = r.multiplierLog10;
+  g_SecondOffset = r.offset, g_SecondLogShift = r.logShift;
+  g_SecondHistogramStyle = r.histogramStyle;
+  std::copy(r.counts.begin(), r.counts.end(), g_SecondCounts);
+  if (context.action == kUndoSecondSpectrum) {
+    g_PeakLabelsShown = r.peakLabelsShown;
+    g_SecondPeakLabelCount = static_cast<int>(r.labels.size());
+    std::copy(r.labels.begin(), r.labels.end(), g_SecondPeakLabels);
+  }
+}
+
+}  // namespace
+
+UndoPart SecondUndoPart() { return UndoPart{Capture, PutBack, nullptr}; }
