@@ -10,6 +10,7 @@
 #include "app/PageServices.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/EnergyConversion.h"
 #include "load/DisplayedUndoPart.h"
@@ -28,6 +29,7 @@
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
 #include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
@@ -43,6 +45,8 @@ constexpr int kLibraryFileKind = 1;
 constexpr int kModuleFileKind = 666;
 constexpr int kModuleSecondSlot = 2;
 constexpr int kLibraryNoticeId = 1255;
+constexpr int kTargetSecond = 2;
+constexpr int kTargetBoth = 3;
 // The calibration page's choice of spectrum: its group box, "Primary", "Second *" and "Both Spectra".
 constexpr int kTargetGroupIds[] = {1288, 1290, 1291, 1046};
 
@@ -84,6 +88,15 @@ void CheckSecondSpectrum(bool arithmetic) {
   if (difference < 10.0 && g_SecondLoaded == 1) ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
 }
 
+// The calibration page's radio of the target put back, run as if clicked.
+void RunCalibrationTargetHandler() {
+  switch (g_CalibrationTarget) {
+    case kTargetSecond: OnApplyToSecond(); break;
+    case kTargetBoth: OnApplyToBoth(); break;
+    default: OnApplyToPrimary(); break;
+  }
+}
+
 // The second spectrum's display completed again from the values put back: the module file
 // opened again for its records, the second-spectrum loader (which reads nothing while
 // g_UndoReloading is 1), the calibration page's choice of spectrum, and both traces on the plot.
@@ -105,6 +118,7 @@ void ShowSecondSpectrumAgain(const SecondUndoRecord& saved, bool arithmetic) {
   if (g_SecondLoaded == 1) {
     if (arithmetic || saved.fileKind != kLibraryFileKind) controls.ShowControl(kLibraryNoticeId, false);
     for (int id : kTargetGroupIds) controls.ShowControl(id, true);
+    RunCalibrationTargetHandler();
   }
   // Loading the trace resets the plot's transform of it: the saved one goes back after.
   HandSecondToPlot(true);

@@ -88,8 +88,10 @@ class UndoSecondSpectrum : public LoadFixture {
 TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDuplicateNote) {
   const std::string path = SecondCopy();
   ShowSecond(path, 1.0);
+  g_CalibrationTarget = 2;
   RecordUndoStep(kUndoSecondSpectrum);
   ClearSecondByHand();
+  controls_->ControlAt(1291).shown = false;
   standIns_.Clear();
   g_StatusText.clear();
   g_PlotLogY = 0;
@@ -109,6 +111,9 @@ TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDup
   EXPECT_EQ(g_StatusText, kDuplicateText);
   EXPECT_EQ(Calls("ProcessSpectrumRecordRequest"), 0);
   EXPECT_TRUE(host_->Boxes().empty());
+  // The calibration page offers its choice of spectrum again, and the choice in force is applied.
+  EXPECT_TRUE(controls_->ControlAt(1291).shown);
+  EXPECT_EQ(Calls("OnApplyToSecond"), 1);
 }
 
 TEST_F(UndoSecondSpectrum, TheStatusLineAfterASecondSpectrumComesBack) {
@@ -156,6 +161,40 @@ TEST_F(UndoSecondSpectrum, TheDuplicateCheckComparesOnlyChannelsBothHave) {
   OnUndo();
   ASSERT_NEAR(SecondChannelToEnergy(m - 10), ChannelToEnergy(n - 10), 0.01);
   EXPECT_EQ(g_StatusText, kDuplicateText);
+}
+
+// Undoing a file load that replaced a display with a second spectrum brings both back; with the
+// second file gone the displayed file still comes back, without the second spectrum.
+TEST_F(UndoSecondSpectrum, UndoingALoadBringsTheSecondSpectrumBackWhileItsFileIsThere) {
+  struct Case {
+    const char* name;
+    bool secondFileGone;
+  } cases[] = {{"second file there", false}, {"second file gone", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(SpeFixture("nai_detector.spe"));
+    const std::string path = SecondCopy();
+    ShowSecond(path, 1.0);
+    Load(SpeFixture("digibase_5min_30_1.spe"));
+    ASSERT_NE(g_PrimaryChannelCount, 1001);
+    ClearSecondByHand();
+    if (c.secondFileGone) {
+      ASSERT_TRUE(platform::DeleteFile(path));
+    }
+    standIns_.Clear();
+    host_->ClearRecords();
+
+    OnUndo();
+    EXPECT_EQ(std::string(g_DisplayedFileName), "nai_detector.spe");
+    EXPECT_EQ(g_PrimaryChannelCount, 1001);
+    EXPECT_EQ(Calls("LoadSecondSpectrumFile"), c.secondFileGone ? 0 : 1);
+    EXPECT_EQ(g_PlotSecondLoaded, c.secondFileGone ? 0 : 1);
+    EXPECT_EQ(host_->Boxes().size(), c.secondFileGone ? 1u : 0u);
+    if (c.secondFileGone) {
+      EXPECT_NE(host_->Boxes()[0].text.find(path), std::string::npos);
+    }
+    EXPECT_EQ(g_Busy, 0);
+  }
 }
 
 TEST_F(UndoSecondSpectrum, ASecondSpectrumLoadedIsClearedAgainWithoutAReload) {
