@@ -12,15 +12,6 @@ namespace {
 constexpr int kMinWindow = 5;
 constexpr int kMaxWindow = 225;
 
-// A position as a channel index, cut toward zero.  Significance and fit values may be anything a
-// damaged spectrum gives, so a value that is not finite or out of range never reaches a cast.
-int Trunc(double v) {
-  if (std::isnan(v)) return 0;
-  if (v > 1e9) return 1000000000;
-  if (v < -1e9) return -1000000000;
-  return static_cast<int>(v);
-}
-
 // The value printed to six significant digits and read back, so that computed weights equal the
 // decimal constants they stand for.  Values far below the largest of their set are rounding
 // noise of an exact 0.
@@ -261,16 +252,16 @@ void PeakAnalysisEngine::BuildSearchWindows(int first, int last) {
   std::fill(std::begin(windows_), std::end(windows_), SearchWindow{});
   // Half the difference of the binned and the fine window widths: a binned-window position moved
   // to a fine-window position.
-  auto shift = [&](int x) { return Trunc((WindowWidth(x, 3.0) - WindowWidth(x, 1.5)) * 0.5 + 0.5); };
+  auto shift = [&](int x) { return TruncIndex((WindowWidth(x, 3.0) - WindowWidth(x, 1.5)) * 0.5 + 0.5); };
   for (int i = 0; i < last; ++i) {
     if (m >= kMaxWindows - 1) break;  // further windows are dropped; the terminator keeps its place
     if (Sig(i) < 1 && Sig(i + 1) > 1) {
       const int c = i + 1;
-      const int lo = std::max(c - Trunc(0.8 * FwhmAt(c)), first);
+      const int lo = std::max(c - TruncIndex(0.8 * FwhmAt(c)), first);
       windows_[m].start = lo + shift(lo);
       if (m > 0 && windows_[m].start <= windows_[m - 1].end) --m;
     } else if (Sig(i) > 1 && Sig(i + 1) < 1) {
-      const int hi = std::min(i + Trunc(0.8 * FwhmAt(i)), last);
+      const int hi = std::min(i + TruncIndex(0.8 * FwhmAt(i)), last);
       if (m > 1 && windows_[m].start < windows_[m - 1].end) --m;
       windows_[m].end = hi + shift(hi);
       ++m;
@@ -288,9 +279,9 @@ void PeakAnalysisEngine::AddMissedWindows(int first, int last) {
     int k = 0;
     while (k < windowCount_ && windows_[k].end < i) ++k;
     if (i < windows_[k].start) {
-      const int lo = std::max(i - Trunc(0.8 * FwhmAt(i)), first);
+      const int lo = std::max(i - TruncIndex(0.8 * FwhmAt(i)), first);
       while (Sig(i) > 2) ++i;
-      const int hi = i + Trunc(0.8 * FwhmAt(i));
+      const int hi = i + TruncIndex(0.8 * FwhmAt(i));
       while (k < windowCount_ && windows_[k].start < lo) ++k;
       // Window k is a real window only below the count; the terminator is never merged or moved.
       const bool beforeReal = k < windowCount_;
@@ -374,7 +365,7 @@ void PeakAnalysisEngine::WriteTableEntry(double centroid, int flag) {
   FitPeak entry;
   entry.centroid = centroid;
   entry.fwhm = FwhmAt(centroid);
-  entry.height = std::max(Count(Trunc(centroid + 0.5)), 5.0);
+  entry.height = std::max(Count(TruncIndex(centroid + 0.5)), 5.0);
   entry.flag = flag;
   entry.spare = 0;
   entry.tail = options_.fitTails ? 0.8 : 1.5;
@@ -392,17 +383,17 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
   if ((!tails && shapeTests_ && ratio > 1.2 && pm > 2.0) || ratio > 1.4) {
     // Too wide for one peak: two candidates from the distribution of the significance inside.
     std::fill(std::begin(histogram_), std::end(histogram_), 0.0);
-    const int from = Trunc(rise), to = Trunc(fall + 1) - 1;
+    const int from = TruncIndex(rise), to = TruncIndex(fall + 1) - 1;
     double mx = Sig(from);
     for (int i = from; i <= to; ++i) mx = std::max(mx, Sig(i));
     const double sc = mx < 10 ? 10 : mx < 100 ? 1 : mx < 1000 ? 0.1 : mx < 10000 ? 0.01 : 0.001;
     const double ms = mx * sc;
-    auto bin = [](double v) { return std::clamp(Trunc(v), 0, kHistogramBins - 1); };
+    auto bin = [](double v) { return std::clamp(TruncIndex(v), 0, kHistogramBins - 1); };
     for (int i = from; i <= to; ++i)
       if (Sig(i) > 0) histogram_[bin(Sig(i) * sc)] += 1;
     double total = 0.0;
     int best = 0;
-    const int below = Trunc(ms);
+    const int below = TruncIndex(ms);
     const double fcp = Fc(p);
     for (int j = bin(ms + 0.5); j >= 0; --j) {
       total += histogram_[j];
@@ -412,20 +403,20 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
     int c1, c2;
     double s1, s2;
     if (best / ms > 0.5) {
-      c1 = Trunc(rise + (fall - rise) / 6 + 0.5);
-      c2 = Trunc(rise + 5 * (fall - rise) / 6 + 0.5);
+      c1 = TruncIndex(rise + (fall - rise) / 6 + 0.5);
+      c2 = TruncIndex(rise + 5 * (fall - rise) / 6 + 0.5);
       s1 = s2 = Sig(p);
     } else {
       const double f = FwhmAt(p + 0.5 * WindowWidth(p, 1.5) + 0.5);
       if (fall - p > p - rise) {
-        c1 = p - Trunc(0.25 * f);
+        c1 = p - TruncIndex(0.25 * f);
         s1 = Sig(p);
-        c2 = Trunc(p + 0.9 * f);
+        c2 = TruncIndex(p + 0.9 * f);
         s2 = Sig(c2) > 0 ? Sig(c2) : 0.1;
       } else {
-        c1 = Trunc(p - 0.9 * f);
+        c1 = TruncIndex(p - 0.9 * f);
         s1 = Sig(c1) > 0 ? Sig(c1) : 0.1;
-        c2 = p + Trunc(0.25 * f);
+        c2 = p + TruncIndex(0.25 * f);
         s2 = Sig(p);
       }
     }
@@ -440,15 +431,15 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
 
   // Left side lobe.
   const double fcRise = Fc(rise);
-  int lo1 = Trunc(rise - 0.5 * fcRise) - 1;
-  if (Trunc(rise) - lo1 < 2) lo1 = Trunc(rise) - 2;
+  int lo1 = TruncIndex(rise - 0.5 * fcRise) - 1;
+  if (TruncIndex(rise) - lo1 < 2) lo1 = TruncIndex(rise) - 2;
   lo1 = std::max(lo1, searchFirst_);
-  const int lo2 = std::max(Trunc(rise - fcRise) - 1, 0);
+  const int lo2 = std::max(TruncIndex(rise - fcRise) - 1, 0);
   double lx = rise;
   bool crossed = false, other = false;
   double lowest = 0.0;
   int lowIndex = -1;
-  int j = Trunc(rise);
+  int j = TruncIndex(rise);
   for (; j > lo1; --j) {
     if (!crossed && Sig(j) < -1) {
       lx = Crossing(j, -1);
@@ -469,7 +460,7 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
   }
   double d = lowIndex > lo1 + 1 && lowIndex > 0 ? Vertex(lowIndex) : lowest;
   if (rightLobePending_) {
-    if (j < Trunc(outerEdge_ + 0.25 * FwhmAt(outerEdge_))) {
+    if (j < TruncIndex(outerEdge_ + 0.25 * FwhmAt(outerEdge_))) {
       if (candidateCount_ > 0) {
         --candidateCount_;
       } else if (peakCount_ > 0) {
@@ -480,18 +471,18 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
     rightLobePending_ = false;
   }
   if (!tails && shapeTests_ && !other && pm > 3.85 && d != 0 && -d < 0.47 * pm - 0.8) {
-    const int at = Trunc(rise - 0.4 * fcRise + 0.5);
+    const int at = TruncIndex(rise - 0.4 * fcRise + 0.5);
     if (at > 0) AddCandidate(at, 1.0, 0);
   } else if (candidateCount_ == 0 && d < -1) {
     const double e = ExpectedLobeWidth(d, Fc(p));
-    j = std::max(Trunc(lx - 1 - 0.25 * Fc(lx) + 0.5), 0);
+    j = std::max(TruncIndex(lx - 1 - 0.25 * Fc(lx) + 0.5), 0);
     while (Sig(j) < -1 && j > 0) --j;
     while (Sig(j) > -1 && j < n) ++j;
     const double o = Crossing(j - 1, -1);
     const double w = lx - o;
     if (!tails && shapeTests_ && ((d < -3 && w > 1.3 * e + 1) || (d < -1.25 && w > 1.5 * e + 1)) &&
         LastPeakReach() < o)
-      AddCandidate(Trunc(lx + 0.5), 1.0, 0);
+      AddCandidate(TruncIndex(lx + 0.5), 1.0, 0);
   }
 
   // The region's own candidate.
@@ -499,14 +490,14 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
 
   // Right side lobe.
   const double fcFall = Fc(fall);
-  int hi1 = Trunc(fall + 0.5 * fcFall) + 1;
-  if (hi1 - (Trunc(fall) + 1) < 2) hi1 = Trunc(fall) + 3;
+  int hi1 = TruncIndex(fall + 0.5 * fcFall) + 1;
+  if (hi1 - (TruncIndex(fall) + 1) < 2) hi1 = TruncIndex(fall) + 3;
   hi1 = std::min(hi1, n - 1);
-  const int hi2 = std::min(Trunc(fall + fcFall) - 1, n);
+  const int hi2 = std::min(TruncIndex(fall + fcFall) - 1, n);
   lowest = 0.0;
   lowIndex = -1;
   other = false;
-  j = Trunc(fall) + 1;
+  j = TruncIndex(fall) + 1;
   for (; j < hi1; ++j) {
     if (Sig(j) < lowest) {
       lowest = Sig(j);
@@ -518,7 +509,7 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
     if (Sig(j) > 1) other = true;
   d = lowIndex >= 0 && lowIndex < hi1 - 1 && lowIndex > 0 ? Vertex(lowIndex) : lowest;
   if (shapeTests_ && lowIndex < lastSignificance_ && !other && pm > 3.85 && -d < 0.47 * pm - 0.8) {
-    AddCandidate(Trunc(fall + 0.4 * fcFall + 0.5), 1.0, 0);
+    AddCandidate(TruncIndex(fall + 0.4 * fcFall + 0.5), 1.0, 0);
   } else {
     const double e = ExpectedLobeWidth(d, Fc(p));
     j = cur;
@@ -526,13 +517,13 @@ void PeakAnalysisEngine::AnalyseRegion(int cur, double rise, double fall, int p,
     while (Sig(j) > -1 && j < n) ++j;
     --j;
     const double rx = Crossing(j, -1);
-    j = std::min(Trunc(rx + 1 + 0.25 * Fc(rx) + 0.5), n);
+    j = std::min(TruncIndex(rx + 1 + 0.25 * Fc(rx) + 0.5), n);
     while (Sig(j) < -1 && j < n) ++j;
     while (Sig(j) > -1 && j > 0) --j;
     const double o = Crossing(j, -1);
     const double w = o - rx;
     if (shapeTests_ && ((d < -3 && w > 1.5 * e + 1) || (d < -1.25 && w > 1.7 * e + 1))) {
-      if (AddCandidate(Trunc(rx + 0.5 + e), 1.0, 0)) {
+      if (AddCandidate(TruncIndex(rx + 0.5 + e), 1.0, 0)) {
         outerEdge_ = o;
         rightLobePending_ = true;
       }
@@ -627,7 +618,7 @@ int PeakAnalysisEngine::SearchPeaks(int mode, int first, int last, double k, boo
         const double fall = Crossing(cur, 1);
         const double pm = Vertex(p);
         int u = 0;
-        for (int j = Trunc(rise + 1); j < Trunc(fall); ++j)
+        for (int j = TruncIndex(rise + 1); j < TruncIndex(fall); ++j)
           if (Sig(j) < 1) ++u;
         const double excess = fall - rise - u;
         AnalyseRegion(cur, rise, fall, p, pm, excess, ExpectedExcessWidth(pm, Fc(p)));
@@ -657,7 +648,7 @@ int PeakAnalysisEngine::Analyse(int searchMode, bool quick, bool shapeTests, dou
   if (n < 2 || table_.size() < 2) return 0;
   if (!quick) {
     binned_ = true;
-    const int lb = LastWindowStart(Trunc(n / 3.0 + 0.5) - 1, 1.0);
+    const int lb = LastWindowStart(TruncIndex(n / 3.0 + 0.5) - 1, 1.0);
     BinByThree();
     ComputeCurvatureSignificance(g_SignificanceSpectrum, 1, lb, 3.0, s * 1.0);
     binned_ = false;
@@ -770,7 +761,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     } else if (!backgroundRetry) {
       g = next;
       const double c = table_[g].centroid;
-      lo = Trunc(c - (isStart(g) ? 1.25 : tails ? 3.0 : 2.0) * F(c) + 0.5);
+      lo = TruncIndex(c - (isStart(g) ? 1.25 : tails ? 3.0 : 2.0) * F(c) + 0.5);
       lo = std::max(lo, lowest);
       if (splitIndex >= g && splitIndex < npk) {
         next = splitIndex;
@@ -784,7 +775,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
       count = next - g + 1;
       bool cut = false;
       while (count > 1 && (count > kMaxGroupPeaks ||
-                           Trunc(table_[next].centroid + 2 * F(table_[next].centroid) + 0.5) - lo > kMaxGroupChannels)) {
+                           TruncIndex(table_[next].centroid + 2 * F(table_[next].centroid) + 0.5) - lo > kMaxGroupChannels)) {
         int widest = g;
         double gap = -1.0;
         for (int m = g; m < next; ++m) {
@@ -803,16 +794,16 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
       hi = std::min(hi, static_cast<double>(last));
       ++next;
       if (tails && count > 1 && !isStart(g))
-        lo = std::max(lo + Trunc(table_[g].fwhm + 0.5), lowest);
+        lo = std::max(lo + TruncIndex(table_[g].fwhm + 0.5), lowest);
       // The fitter takes at most 1024 channels.
-      if (Trunc(hi + 0.5) - lo > kMaxGroupChannels) hi = lo + kMaxGroupChannels;
+      if (TruncIndex(hi + 0.5) - lo > kMaxGroupChannels) hi = lo + kMaxGroupChannels;
     }
     nw = std::min(count, MultiGaussianFitter::kMaxPeaks);
 
     if (query.reportOnly) {
       if (query.selected >= g && query.selected < next) {
         query.firstChannel = lo;
-        query.lastChannel = Trunc(hi + 0.5);
+        query.lastChannel = TruncIndex(hi + 0.5);
       }
       g = next;
       continue;
@@ -822,7 +813,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     const bool regionRoom = r + 1 < static_cast<int>(regions_.size());
     FitRegion scratchRegion;
     FitRegion& region = regionRoom ? regions_[r] : scratchRegion;
-    const int top = Trunc(hi + 0.5);
+    const int top = TruncIndex(hi + 0.5);
     region = FitRegion{};
     region.c0 = Count(lo);
     if (options_.backgroundTerms != 0 && options_.backgroundTerms != 1 && top != lo)
@@ -860,8 +851,8 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
         for (int m = 0; m + 1 < nw; ++m) {
           if (working_[m].centroid + 0.75 * PeakSpread(working_[m]) <
               working_[m + 1].centroid - 0.75 * PeakSpread(working_[m + 1])) {
-            hi = std::min(Trunc((table_[g + m].centroid + table_[g + m + 1].centroid) / 2), last);
-            region.lastChannel = Trunc(hi);
+            hi = std::min(TruncIndex((table_[g + m].centroid + table_[g + m + 1].centroid) / 2), last);
+            region.lastChannel = TruncIndex(hi);
             MarkGroupEnd(g + m, npk);
             next = g + m + 1;
             count = m + 1;
@@ -877,7 +868,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
       region.referenceLevel = 0.0;
       region.spareAfterLevel = 0.0;
     }
-    const int fitTop = Trunc(region.lastChannel);
+    const int fitTop = TruncIndex(region.lastChannel);
     auto fullFit = [&](const FitOptions& o) {
       if (!regionRoom) return static_cast<int>(kFitTooManyPeaks);
       return fitter_.Fit(0.0, true, false, nw, fitTop - lo, from, true, std::span<FitPeak>(working_, nw + 1), region,
@@ -953,7 +944,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
           } else {
             const double v = (working_[m].centroid + working_[m + 1].centroid) / 2;
             const double bv = B(v);
-            if (bv - 10 * std::sqrt(bv) > Count(lo + Trunc(v + 0.5))) split = true;
+            if (bv - 10 * std::sqrt(bv) > Count(lo + TruncIndex(v + 0.5))) split = true;
           }
           if (split) splitAfter = m;
         }

@@ -32,6 +32,16 @@ struct PeakGroupQuery {
   int32_t lastChannel = 0;
 };
 
+// A position as a channel index, cut toward zero.  Significance and fit values may be anything a
+// damaged spectrum gives, so a value that is not finite or out of range never reaches a cast:
+// NaN gives 0, and the result stays within +-1e9.
+inline int TruncIndex(double v) {
+  if (v != v) return 0;
+  if (v > 1e9) return 1000000000;
+  if (v < -1e9) return -1000000000;
+  return static_cast<int>(v);
+}
+
 // Area of the tailed peak shape over that of the pure gaussian of equal height and FWHM, for a
 // tail parameter t (applied only for t < 1).
 double TailAreaFactor(double t);
