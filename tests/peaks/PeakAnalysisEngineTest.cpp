@@ -275,6 +275,33 @@ TEST_F(PeakAnalysisEngineTest, QuickModeAndSelection) {
   EXPECT_EQ(g_FitRegionTable[0].referenceLevel, 0.0);
 }
 
+TEST_F(PeakAnalysisEngineTest, AFailedGroupLosesExactlyItsOwnPeaks) {
+  Engine e(Gaussians(1024, 100, 6, {{200, 8000}, {500, 8000}, {800, 8000}}), {6, 0, 0, 3});
+  ASSERT_EQ(e.Search(), 3);
+  // Counts the fitter cannot use under the middle peak only.
+  for (int c = 490; c < 510; ++c) e.counts[c] = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_EQ(e.engine.FitPeaks(1, 1023, false, e.query), 2);
+  EXPECT_NEAR(g_FitPeakTable[0].centroid, 200, 0.1);
+  EXPECT_NEAR(g_FitPeakTable[1].centroid, 800, 0.1);
+  EXPECT_EQ(g_FitPeakTable[0].region, 0);
+  EXPECT_EQ(g_FitPeakTable[1].region, 1);
+  EXPECT_EQ(g_FitPeakTable[2].centroid, kPeakTableEnd);
+  EXPECT_GT(g_FitRegionTable[1].firstChannel, 700);
+}
+
+TEST_F(PeakAnalysisEngineTest, ABackgroundThatDipsBelowZeroSplitsTheGroup) {
+  // The continuum dips below zero between two peaks: the group's cubic goes negative inside it,
+  // and the group is split into one region per peak, each fitted well.
+  std::vector<double> counts = Gaussians(1024, 30, 6, {{485, 9000}, {515, 9000}});
+  for (int c = 0; c < 1024; ++c) counts[c] -= 60 * std::exp(-(c - 500) * (c - 500) / (2.0 * 15 * 15));
+  Engine e(counts, {6, 0, 0, 3});
+  ASSERT_EQ(e.Run(true), 2);
+  EXPECT_EQ(g_FitPeakTable[0].region, 0);
+  EXPECT_EQ(g_FitPeakTable[1].region, 1);
+  EXPECT_NEAR(g_FitPeakTable[0].area, 9000, 150);
+  EXPECT_NEAR(g_FitPeakTable[1].area, 9000, 150);
+}
+
 TEST_F(PeakAnalysisEngineTest, PeaksAtOrBelowTheLowestChannelAreNotKept) {
   Engine e(Gaussians(1024, 100, 6, {{100, 8000}, {400, 8000}}), {6, 0, 0, 3}, SearchOptions(), 200);
   ASSERT_EQ(e.Search(), 1);
