@@ -28,6 +28,9 @@
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
+#include "shell/MainTabSwitch.h"
+#include "shell/ShellUndoPart.h"
+#include "shell/UndoViewRestores.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
@@ -235,6 +238,13 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
   ShowSavedReadouts(saved, false);
+  // Found peaks belong to the calibration page: they come back only when it was the page shown.
+  const auto* shell = dynamic_cast<const ShellUndoRecord*>(g_UndoSlots[slot].parts[kUndoPartShell].get());
+  if (shell != nullptr && shell->activeTab == kCalibrationTab) {
+    RestoreViewStep(kUndoFoundPeaks, slot);
+  } else {
+    g_FoundPeakCount = 0;
+  }
   RestoreSecondAlongside(SavedSecond(slot), secondShown, false);
   RefreshCalibrationEdits();
 }

@@ -16,9 +16,13 @@
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Files.h"
+#include "peaks/PeakUndoPart.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
+#include "shell/MainTabSwitch.h"
+#include "shell/ShellUndoPart.h"
 #include "shell/UndoCommands.h"
+#include "stores/PeakStores.h"
 
 namespace {
 
@@ -165,6 +169,27 @@ TEST_F(UndoReload, AReloadedFileShowsTheSavedRecordAndRecordsNothing) {
   EXPECT_EQ(Text(kRecordBoxId), "3  of  3");
   EXPECT_TRUE(AllCountsAre(30));
   EXPECT_EQ(recorded_, (std::vector<int>{kUndoLoadFile}));
+}
+
+TEST_F(UndoReload, FoundPeaksComeBackWithAFileOnlyWhenTheCalibrationPageWasShown) {
+  RegisterUndoPart(kUndoPartPeaks, PeakUndoPart());
+  RegisterUndoPart(kUndoPartShell, ShellUndoPart());
+  for (const auto& [tab, expected] : {std::pair{kCalibrationTab, 2}, std::pair{0, 0}}) {
+    Load(SpeFixture("nai_detector.spe"));
+    g_ActiveMainTab = tab;
+    g_FoundPeakCount = 2;
+    g_FoundPeaks[0].position = 100.0;
+    g_FoundPeaks[1].position = 200.0;
+    Load(SpeFixture("digibase_5min_30_1.spe"));
+    g_FoundPeakCount = 5;
+    Press(OnUndo);
+    EXPECT_EQ(g_FoundPeakCount, expected) << "tab " << tab;
+    if (expected > 0) {
+      EXPECT_EQ(g_FoundPeaks[1].position, 200.0);
+    }
+  }
+  RegisterUndoPart(kUndoPartPeaks, UndoPart{});
+  RegisterUndoPart(kUndoPartShell, UndoPart{});
 }
 
 TEST_F(UndoReload, AnEarlierFileDeletedShowsTheErrorAndKeepsTheDisplay) {
