@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "readers/plugin/KitTestSupport.h"
 #include "readers/plugin/ReaderRecords.h"
@@ -17,6 +18,97 @@ std::string SpcWithReport(const std::string& report) {
   spc.channels = 128;
   spc.report = report;
   return spc.Build().Data();
+}
+
+// Any other extension of three characters is declined, whatever the content; other names go to
+// the channel-count test.
+TEST(SpcReader, WhichFilesItClaims) {
+  struct Case {
+    const char* name;
+    int16_t first, second;
+    uint16_t channels;
+    int load;
+  } cases[] = {
+      {"a.SPC", 0, 0, 1024, -1},   {"a.spc", 0, 1, 1024, 1},    {"a.p7b", 1, 0, 4000, 1},
+      {"a.AN1", 1, 0, 4000, 1},    {"a.DAT", 1, 1, 4096, -1},   {"a.data", 1, 1, 4096, 1},
+      {"a.data", 1, 1, 4000, -1},  {"noextension", 1, 1, 4096, 1}, {"noextension", 1, 1, 100, -1},
+  };
+  for (const Case& c : cases) {
+    SpcLayout spc;
+    spc.infoType = c.first;
+    spc.fileType = c.second;
+    spc.channels = c.channels;
+    KitRead kit(spc.Build().Data(), c.name);
+    EXPECT_EQ(kit.load, c.load) << c.name << " " << c.channels << " " << kit.file.error_message;
+    if (c.load == 1) {
+      EXPECT_EQ(kit.file.reader_id, 2) << c.name;
+    }
+  }
+}
+
+TEST(SpcReader, DetectiveTagsAndNeutrons) {
+  struct Case {
+    std::string report;
+    const char* detector;
+    const char* tag;
+    int neutronDetectors;
+    double neutrons;
+  } cases[] = {
+      {"", "Detector", "ORTEC/SPC/", 0, -1},
+      {"", "EX100 Detector", "ORTEC/SPC/DETECTIVE/HPGE/EX/100/", 0, -1},
+      {"Detective-DX 100\r\n", "Detector", "ORTEC/SPC/DETECTIVE/HPGE/DX100/", 0, -1},
+      {"Detective-DX 100\r\n", "EX100 Detector", "ORTEC/SPC/DETECTIVE/HPGE/DX100/100/", 0, -1},
+      {"Detective: micro-x abcdefghij\r\n", "Detector", "ORTEC/SPC/DETECTIVE/HPGE/MICROXA", 0, -1},
+      {"Total Neutron Counts = 1234\r\n", "Detector", "ORTEC/SPC/", 1, 1234},
+      {"TOTAL NEUTRON COUNTS = 1234\r\n", "Detector", "ORTEC/SPC/", 0, -1},
+  };
+  for (const Case& c : cases) {
+    SpcLayout spc;
+    spc.channels = 128;
+    spc.report = c.report;
+    spc.detector = c.detector;
+    KitRead kit(spc.Build().Data(), "tags.spc");
+    ASSERT_EQ(kit.get, 0) << c.report << kit.file.error_message;
+    EXPECT_STREQ(kit.file.file_reader_string, c.tag) << c.report;
+    EXPECT_EQ(kit.file.num_of_neut_dets, c.neutronDetectors) << c.report;
+    EXPECT_DOUBLE_EQ(kit.record.neutron_counts, c.neutrons) << c.report;
+  }
+}
+
+TEST(SpcReader, DatesCalibrationAndTheFileEnd) {
+  for (const auto& [date, year] : {std::pair{"25-JAN-081", 2008}, std::pair{"25-JAN-080", 1908}}) {
+    SpcLayout spc;
+    spc.channels = 128;
+    LayoutBuilder bytes = spc.Build();
+    bytes.Text(SpcLayout::At(SpcLayout::kAcquisition) + 16, date, 12);
+    KitRead kit(bytes.Data(), "date.spc");
+    ASSERT_EQ(kit.get, 0) << date;
+    EXPECT_EQ(kit.record.start_year, year) << date;
+    EXPECT_EQ(kit.record.start_month, 1) << date;
+    EXPECT_EQ(kit.record.start_day, 25) << date;
+  }
+  {
+    SpcLayout spc;
+    spc.channels = 128;
+    LayoutBuilder bytes = spc.Build();
+    bytes.Le<int16_t>(34, 0);
+    KitRead kit(bytes.Data(), "nocal.spc");
+    ASSERT_EQ(kit.get, 0) << kit.file.error_message;
+    EXPECT_EQ(kit.record.calib_num_of_coef, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(kit.record.calib_coef[i], 0.0) << i;
+  }
+  for (const int missing : {0, 1}) {
+    SpcLayout spc;
+    spc.channels = 128;
+    std::string bytes = spc.Build().Data();
+    bytes.resize(bytes.size() - missing);
+    KitRead kit(bytes, "short.spc");
+    ASSERT_EQ(kit.load, 1);
+    EXPECT_EQ(kit.get, missing == 0 ? 0 : -3) << missing;
+    if (missing == 1) {
+      EXPECT_STREQ(kit.file.error_message, "End of file encountered too soon.");
+    }
+  }
 }
 
 TEST(SpcReader, NuclideListsInTheReport) {
@@ -55,7 +147,18 @@ TEST(SpcReader, NuclideListsInTheReport) {
   }
 }
 
-TEST(SpcReader, FoundListIsCutAt300CharactersAndAtTheEndOfTheFile) {
+// A file without channel data whose last bytes are `tail`, in the report records.
+std::string SpcEndingWith(const std::string& tail) {
+  SpcLayout spc;
+  spc.channels = 0;
+  LayoutBuilder bytes = spc.Build();
+  bytes.Le<int16_t>(60, 0);
+  bytes.Bytes(SpcLayout::At(SpcLayout::kReport), tail);
+  bytes.SizeTo(static_cast<size_t>(SpcLayout::At(SpcLayout::kReport)) + tail.size());
+  return bytes.Data();
+}
+
+TEST(SpcReader, ListsStopAt300CharactersAndAtTheEndOfTheFile) {
   {
     KitRead kit(SpcWithReport("Found:\r\n\t" + std::string(400, 'a') + "\r\n"), "long.spc");
     ASSERT_EQ(kit.get, 0) << kit.record.error_message;
@@ -63,19 +166,20 @@ TEST(SpcReader, FoundListIsCutAt300CharactersAndAtTheEndOfTheFile) {
               (" Reported in file as Found: " + std::string(300, 'a')).substr(0, 499));
   }
   {
-    // No channel data: the report runs to the last byte of the file, and the list stops there.
-    SpcLayout spc;
-    spc.channels = 0;
-    LayoutBuilder bytes = spc.Build();
-    bytes.Le<int16_t>(60, 0);
-    const std::string tail = "Found:\r\n\tCs-137\t" + std::string(40, 'x');
-    bytes.Bytes(SpcLayout::At(SpcLayout::kReport), tail);
-    bytes.SizeTo(static_cast<size_t>(SpcLayout::At(SpcLayout::kReport)) + tail.size());
-    KitRead kit(bytes.Data(), "ends.spc");
+    // No channel data: the report runs to the last byte of the file, and the lists stop there.
+    KitRead kit(SpcEndingWith("Found:\r\n\tCs-137\t" + std::string(40, 'x')), "ends.spc");
     ASSERT_EQ(kit.load, 1) << kit.file.error_message;
     ASSERT_EQ(kit.get, 0) << kit.record.error_message;
     EXPECT_EQ(std::string(kit.record.record_analysis_results),
               " Reported in file as Found: Cs-137, " + std::string(40, 'x'));
+  }
+  {
+    KitRead kit(SpcEndingWith("Found Nuclides\0Cs-137\r\nCo-60"s + std::string(40, 'y')), "ends.spc");
+    ASSERT_EQ(kit.load, 1) << kit.file.error_message;
+    ASSERT_EQ(kit.get, 0) << kit.record.error_message;
+    EXPECT_EQ(std::string(kit.file.file_analysis_summary), "Cs-137\r\nCo-60" + std::string(40, 'y'));
+    EXPECT_EQ(std::string(kit.record.record_analysis_results),
+              "Reported in file as Nuclides Found: Cs-137, Co-60" + std::string(40, 'y'));
   }
 }
 
