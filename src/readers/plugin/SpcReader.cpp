@@ -1,6 +1,6 @@
 // ORTEC SPC with integer channels: 128-byte records named by 16-bit record numbers in the first
-// record.  Detective instruments add free-text report records; the neutron lines and the model
-// name come from those.  All numbers little-endian.
+// record.  Detective instruments add free-text report records; the neutron lines, the nuclides
+// found, the GPS position and the model name come from those.  All numbers little-endian.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -18,6 +18,15 @@ constexpr int64_t kHeaderScanBytes = 4096;
 constexpr int64_t kRecordScanBytes = 7000;
 constexpr std::string_view kNeutronCounts = "Total neutron counts =";
 constexpr std::string_view kNeutronTime = "Total neutron count time =";
+// The NUL is part of the marker: it ends the heading of a NUL-terminated list.
+constexpr std::string_view kFoundNuclides{"Found Nuclides\0", 15};
+constexpr std::string_view kFound = "Found:";
+// The longest nuclide list kept, and how far a comma looks for the end of its line.
+constexpr size_t kLongestNuclideList = 4094;
+constexpr size_t kCommaLookAhead = 99;
+// "Found:" lists start on a later line, within this many characters, and run at most this long.
+constexpr size_t kFoundLookAhead = 200;
+constexpr size_t kFoundLongest = 300;
 // The words after "Total " may come in either case.
 constexpr size_t kCaseFreeFrom = 6;
 
@@ -52,6 +61,82 @@ std::string Trimmed(std::string text) {
   const size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
   return platform::Trimmed(text);
+}
+
+// Bytes compare as signed values, as the kit's text helpers do: every byte above 127 counts as
+// below the blank.
+bool AboveBlank(char c) { return static_cast<signed char>(c) > ' '; }
+
+// The nuclide list after a "Found Nuclides" heading at `at`: the characters up to a NUL or
+// `limit`.  A comma drops the rest of its line (a percentage or a note) when the line ends soon
+// enough.  Trimmed, and cut to the longest list kept.
+std::string NuclideList(std::string_view text, size_t at, size_t limit) {
+  limit = std::min(limit, text.size());
+  std::string list;
+  for (size_t k = at + kFoundNuclides.size(); k < limit && text[k] != '\0'; ++k) {
+    if (text[k] == ',') {
+      size_t lineEnd = 0;
+      bool seenText = false;
+      for (size_t j = k + 1; j < limit && j <= k + kCommaLookAhead; ++j) {
+        if (text[j] == '\0' || (text[j] == '\r' && seenText)) {
+          lineEnd = j;
+          break;
+        }
+        seenText = seenText || AboveBlank(text[j]);
+      }
+      if (lineEnd > 0) {
+        k = lineEnd - 1;
+        continue;
+      }
+    }
+    list += text[k];
+  }
+  TrimSpaces(list);
+  if (list.size() > kLongestNuclideList) list.resize(kLongestNuclideList);
+  return list;
+}
+
+// The tab-separated list on a line after a "Found:" at `at`, with its prefix; empty when there is
+// none.
+std::string FoundList(std::string_view text, size_t at) {
+  const size_t lookEnd = std::min(text.size(), at + kFound.size() + kFoundLookAhead);
+  size_t start = 0;
+  bool lineEnded = false;
+  for (size_t k = at + kFound.size(); k < lookEnd && start == 0; ++k) {
+    if (text[k] == '\r') lineEnded = true;
+    if (text[k] == '\t' && lineEnded) start = k + 1;
+  }
+  std::string list;
+  if (start == 0) return list;
+  const size_t end = std::min(text.size(), start + kFoundLongest);
+  bool started = false;
+  for (size_t k = start; k < end; ++k) {
+    if (text[k] == '\t') {
+      list += ", ";
+    } else if (static_cast<signed char>(text[k]) < ' ') {
+      break;
+    } else if (!started) {
+      started = true;
+      list += " Reported in file as Found: ";
+      list += text[k];
+    } else {
+      list += text[k];
+    }
+  }
+  return list;
+}
+
+// The text of a GPS line whose label ends `from` characters after `at`: up to position 39 after
+// the label's start, ending after a character that a line end follows; tabs become blanks.
+std::string GpsText(std::string_view text, size_t at, size_t from) {
+  std::string copy;
+  const size_t end = std::min(text.size(), at + 40);
+  for (size_t k = at + from; k < end; ++k) {
+    copy += text[k] == '\t' ? ' ' : text[k];
+    if (k + 1 < text.size() && (text[k + 1] == '\r' || text[k + 1] == '\n')) break;
+  }
+  TrimSpaces(copy);
+  return copy;
 }
 
 // The model after "Detective": letters and digits from 9 to 19 characters after the match,
@@ -105,9 +190,10 @@ int SpcReader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) {
   std::string path = "ORTEC/SPC/";
 
   const std::string text = ReadUpTo(table, kTextFrom, kHeaderScanBytes);
-  int64_t end = static_cast<int64_t>(text.size()) - 20;
-  if (const uint32_t data = RecordAt(table, 60); data > 0) end = std::min<int64_t>(end, data);
-  bool detective = false, neutrons = false;
+  const uint32_t data = RecordAt(table, 60);
+  const size_t limit = data > 0 ? data : text.size();
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(text.size()) - 20, limit);
+  bool detective = false, neutrons = false, nuclides = false;
   for (int64_t p = 0; p < end; ++p) {
     const size_t at = static_cast<size_t>(p);
     if (!detective && MatchesAt(text, at, "Detective", 9)) {
@@ -117,6 +203,16 @@ int SpcReader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) {
     } else if (!neutrons && MatchesAt(text, at, kNeutronCounts, kCaseFreeFrom)) {
       neutrons = true;
       p += 21;
+    } else if (!nuclides && MatchesAt(text, at, kFoundNuclides, kCaseFreeFrom)) {
+      const std::string list = NuclideList(text, at, limit);
+      const int size = list.size() >= kLongestNuclideList ? static_cast<int>(kLongestNuclideList) + 1
+                                                          : static_cast<int>(list.size()) + 2;
+      if (size > file->storage->file_analysis_summary_size) {
+        if (const int grown = GrowFileAnalysisSummary(file, size); grown < 0) return grown;
+      }
+      KitCopyText(file->file_analysis_summary, size, list.c_str());
+      nuclides = !list.empty();
+      p += 14;
     }
   }
   file->num_of_records = 1;
@@ -135,13 +231,26 @@ int SpcReader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) {
   return 1;
 }
 
-void ReadNeutronLines(Reader_IO_Table* table, uint32_t data, Reader_Record_Data* record) {
+// Stores `text` as the record's analysis results; -2 when the buffer cannot be made.
+int StoreAnalysis(Reader_Record_Data* record, const std::string& text) {
+  if (ReallocRecordAnalysisResults(record, static_cast<int>(text.size()) + 2) < 0) {
+    KitCopyText(record->error_message, "Error allocating record_analysis_results memory");
+    return -2;
+  }
+  KitCopyText(record->record_analysis_results, record->storage->analysis_capacity, text.c_str());
+  return 0;
+}
+
+// The neutron lines, the nuclides the instrument reported and the GPS position, from the report
+// records before the channel data.  0, or -2 when a text buffer cannot be made.
+int ReadReportText(Reader_IO_Table* table, uint32_t data, Reader_Record_Data* record) {
   record->neutron_counts = -1.0;
   record->neutron_count_time = -1.0;
   const std::string text = ReadUpTo(table, kTextFrom, kRecordScanBytes);
+  const size_t limit = data > 0 ? data : text.size();
   int64_t end = static_cast<int64_t>(text.size()) - 40;
   if (data > 0) end = std::min<int64_t>(end, static_cast<int64_t>(data) - 40);
-  bool counts = false, time = false;
+  bool counts = false, time = false, nuclides = false, latitude = false, longitude = false, altitude = false;
   for (int64_t p = 0; p < end; ++p) {
     const size_t at = static_cast<size_t>(p);
     if (!counts && MatchesAt(text, at, kNeutronCounts, kCaseFreeFrom)) {
@@ -152,8 +261,44 @@ void ReadNeutronLines(Reader_IO_Table* table, uint32_t data, Reader_Record_Data*
       time = true;
       record->neutron_count_time = NumberAfter(text, at + 26, 14);
       p += 24;
+    } else if (!nuclides && MatchesAt(text, at, kFound, kFound.size())) {
+      // A heading whose list is empty leaves the search open for a later one.
+      const std::string list = FoundList(text, at);
+      if (!list.empty()) {
+        if (StoreAnalysis(record, list) < 0) return -2;
+        nuclides = true;
+      }
+    } else if (!nuclides && MatchesAt(text, at, kFoundNuclides, kCaseFreeFrom)) {
+      const std::string list = NuclideList(text, at, limit);
+      if (!list.empty()) {
+        std::string shown = list.size() > 1 ? "Reported in file as Nuclides Found: " : "";
+        for (const char c : list) {
+          if (c == '\r') {
+            shown += ", ";
+          } else if (c != '\n') {
+            shown += c;
+          }
+        }
+        if (StoreAnalysis(record, shown) < 0) return -2;
+        nuclides = true;
+      }
+      p += 14;
+    } else if (!latitude && MatchesAt(text, at, "Latitude:", std::string_view::npos)) {
+      latitude = true;
+      record->gps_latitude = ParseLatLong(GpsText(text, at, 9));
+      p += 8;
+    } else if (!longitude && MatchesAt(text, at, "Longitude:", std::string_view::npos)) {
+      longitude = true;
+      record->gps_longitude = ParseLatLong(GpsText(text, at, 10));
+      p += 8;
+    } else if (!altitude && MatchesAt(text, at, "Altitude:", std::string_view::npos)) {
+      altitude = true;
+      record->gps_elevation = std::strtod(GpsText(text, at, 9).c_str(), nullptr);
+      record->gps_valid = 1;
+      KitCopyText(record->gps_elevation_units, "M");
     }
   }
+  return 0;
 }
 
 void ReadStart(Reader_IO_Table* table, Reader_Record_Data* record) {
@@ -199,7 +344,7 @@ int SpcReader_Read_Record(Reader_File_Data*, Reader_IO_Table* table, Reader_Reco
   float live = 0.0f, real = 0.0f;
   if (ReadLeAt(table, 94, live)) record->live_time = live;
   if (ReadLeAt(table, 90, real)) record->real_time = real;
-  ReadNeutronLines(table, data, record);
+  if (ReadReportText(table, data, record) < 0) return -2;
 
   if (const uint32_t sample = RecordAt(table, 10); sample > 0) {
     const std::string description = Trimmed(ReadUpTo(table, sample, kRecordBytes));
