@@ -45,7 +45,8 @@ TEST(MorvilRtl, NumbersAreStrictAndFormattedAsTheFilesShowThem) {
     double value;
     const char* text;
   } floats[] = {{2.5, "2.5"}, {100, "100"}, {1.5e-7, "1.5E-7"}, {-0.25, "-0.25"}, {1e15, "1E15"},
-                {0.00001, "0.00001"}, {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"}};
+                {0.00001, "0.00001"}, {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"},
+                {-7, "-7"}, {999999999999999.0, "999999999999999"}};
   for (const auto& c : floats) EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
   EXPECT_EQ(RoundEven(2.5), 2);
   EXPECT_EQ(RoundEven(3.5), 4);

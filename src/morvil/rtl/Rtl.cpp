@@ -174,6 +174,8 @@ int StrToIntDef(std::string_view text, int fallback) {
 std::string FloatToStr(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
   if (value == 0.0) return "0";
+  // Whole numbers below 10^15 (every count of a spectrum) are their own 15 digits.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return std::to_string(static_cast<int64_t>(value));
   // The 15 significant digits and the power of ten, then either notation built from them.
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
