@@ -1,0 +1,26 @@
+// The built-in gamma-line table: lines of 72 sources (nuclides with their chains, capture and
+// inelastic reactions, K X-ray groups), each block opened by a separator {"0", 0, 0} and the
+// table closed by two separators in a row.  Within a block the energies never rise.  The
+// records are constants made at build time from data/nuclides/gamma_table.tsv; nothing writes
+// them.
+#pragma once
+
+namespace nuclides {
+
+struct GammaLine {
+  const char* nuclide;  // the block's name in every line; "0" in a separator
+  double energy;        // keV; 0 only in a separator
+  double yield;         // photons per decay, per capture or per event of the block
+};
+
+// The records and their count, read-only: what the peak driver's table scan walks.
+struct GammaLineView {
+  const GammaLine* records = nullptr;
+  int count = 0;
+};
+
+extern const GammaLine g_GammaLineTable[];
+
+GammaLineView GammaLineTableView();
+
+}  // namespace nuclides
