@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteFields.h"
 #include "platform/DynamicLibrary.h"
 #include "support/CnfLayout.h"
 
@@ -155,5 +156,50 @@ void BM_ConvertN42Record(benchmark::State& state) {
   state.counters["input_bytes"] = static_cast<double>(c.bytes);
 }
 BENCHMARK(BM_ConvertN42Record)->Arg(1)->Arg(kN42Measurements)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One PCF file of 1,000 records of 1,024 channels (17 blocks of 256 bytes each).
+constexpr int kPcfRecords = 1000;
+
+const std::string& PcfFile() {
+  static const std::string path = [] {
+    constexpr auto le = platform::ByteOrder::Little;
+    constexpr int64_t record = 17 * 256;
+    platform::ByteWriter w;
+    w.Put<uint16_t>(0, le, 17);
+    w.PutText(2, "DHS", 254, ' ');
+    for (int r = 0; r < kPcfRecords; ++r) {
+      const int64_t at = 256 + r * record;
+      w.PutText(at, "bench record " + std::to_string(r + 1), 180, ' ');
+      w.PutText(at + 180, "12-Jan-2008 10:20:30.00", 23, ' ');
+      w.Put<float>(at + 204, le, 100.0f);
+      w.Put<float>(at + 208, le, 120.0f);
+      w.Put<float>(at + 228, le, 3000.0f);
+      w.Put<int32_t>(at + 252, le, kChannels);
+      for (int k = 0; k < kChannels; ++k) w.Put<float>(at + 256 + 4 * k, le, static_cast<float>((k * 7 + r) % 997));
+    }
+    char pattern[] = "/tmp/morvil-bench-pcf-XXXXXX";
+    const std::string file = std::string(mkdtemp(pattern)) + "/records.pcf";
+    std::ofstream(file, std::ios::binary) << w.Bytes();
+    return file;
+  }();
+  return path;
+}
+
+// Record 1 and record 1,000 of the PCF file to SPE; the rate is bytes of the whole file per
+// conversion, as the reader loads all of it.
+void BM_ConvertPcfRecord(benchmark::State& state) {
+  const std::string& input = PcfFile();
+  const std::string folder = input.substr(0, input.rfind('/') + 1);
+  platform::DynamicLibrary library;
+  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  const int record = static_cast<int>(state.range(0));
+  std::ifstream in(input, std::ios::binary | std::ios::ate);
+  const int64_t bytes = static_cast<int64_t>(in.tellg());
+  for (auto _ : state) Convert(library, input, folder, record);
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ConvertPcfRecord)->Arg(1)->Arg(kPcfRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/PrimaryPlotData.h"
 #include "load/ProbeChain.h"
+#include "load/ReadoutText.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "nuclides/EnergySearchPage.h"
@@ -127,17 +128,9 @@ void ApplyClass(int cls) {
   ShowEnergySearchWidths(platform::FormatPrintf("%1.1f", width));
 }
 
-std::string TimeText(double t) {
-  std::string text;
-  if (t < 100.0) text = platform::FormatPrintf("%.2f sec", t);
-  if (t >= 100.0 && t < 10000.0) text = platform::FormatPrintf("%.1f sec", t);
-  if (t >= 10000.0) text = platform::FormatPrintf("%.0f sec", t);
-  if (t > 0.99 && t < 1.01) text = platform::FormatPrintf("%.3f sec", t);
-  if (t < 0.03) text = "NA";
-  return text;
-}
-
-void ShowTimes(int slot) {
+// The load's own additions to the shared read-outs: the Live/Clock label, the real time while no
+// live time was read, and the high dead-time and neutron warnings.
+void ShowRecordTimes(int slot) {
   MainWindowControls& controls = Controls();
   const bool liveShown = g_FileLiveTimeRead == 1;
   if (g_FileLiveTimeRead != s_lastLiveShown) {
@@ -147,51 +140,28 @@ void ShowTimes(int slot) {
   }
   const double live = g_RecordLiveTimes[slot];
   const double real = g_RecordRealTimes[slot];
-  controls.SetControlText(kLiveTimeBoxId, TimeText(liveShown ? live : real));
+  controls.SetControlText(kLiveTimeBoxId, TimeText(liveShown ? live : real, kLoadTimeNaBelow));
 
-  std::string dead;
-  if (live == real) dead = "0.00 %";
-  if (live < real && live > 0.021) {
-    const double percent = (real - live) / real * 100.0;
-    dead = platform::FormatPrintf("%2.2f %%", percent);
-    if (percent > 50.0 && g_NeutronFileLoaded != 1 && g_QuietLoad == 0) {
-      platform::Host().MessageBeep(0);
-      PostMessageLine("WARNING> High dead time!");
-    }
+  const std::string dead = liveShown ? DeadTimeText(live, real, g_NoLiveTime == 1) : "NA";
+  if (live < real && live > 0.021 && (real - live) / real * 100.0 > 50.0 && g_NeutronFileLoaded != 1 &&
+      g_QuietLoad == 0) {
+    platform::Host().MessageBeep(0);
+    PostMessageLine("WARNING> High dead time!");
   }
-  if (g_NoLiveTime == 1 || live < 0.04 || real < live || !liveShown) dead = "NA";
   controls.SetControlText(kDeadTimeBoxId, dead);
-}
-
-std::string NeutronRateText(double rate, double counts) {
-  std::string text = platform::FormatPrintf("%.0f cps", rate);
-  if (rate < 1000.0) text = platform::FormatPrintf("%.1f cps", rate);
-  if (rate < 1.0) text = platform::FormatPrintf("%.2f cps", rate);
-  if (rate < 0.1) text = platform::FormatPrintf("%.3f cps", rate);
-  if (rate < 0.001) text = platform::FormatPrintf("%.5f cps", rate);
-  if (rate < 0.0001) text = platform::FormatPrintf("%.6f cps", rate);
-  if (rate < 0.00001) text = platform::FormatPrintf("%.7f cps", rate);
-  if (rate < 0.000001) text = platform::FormatPrintf("%.0f total", counts);
-  return text;
 }
 
 void ShowNeutrons() {
   const double counts = g_FileNeutronCounts;
   const double time = g_FileNeutronTime;
-  std::string text = "NA";
-  if (g_NeutronDataPresent != 0 && counts >= 0.0) {
-    text = platform::FormatPrintf("%.0f total", std::floor(counts + 0.5));
-    if (time > 0.02 && counts > 0.0 && (g_SystemType > 0 || g_FileIcdType > 0 || g_NeutronCountsValid == 1)) {
-      const double rate = counts / time;
-      text = NeutronRateText(rate, counts);
-      if (rate > g_NeutronAlarmLevel && g_QuietLoad == 0) {
-        PostMessageLine("WARNING> Neutrons Detected!");
-        platform::Host().MessageBeep(0);
-      }
-    }
+  const bool present = g_NeutronDataPresent != 0;
+  const bool rate = LoadedFileGivesNeutronRate();
+  Controls().SetControlText(kNeutronBoxId, NeutronText(present ? counts : -1.0, time, rate,
+                                                       LoadedFileNeutronsSeeFile(), NeutronRounding::kNearest));
+  if (present && rate && time > 0.02 && counts > 0.0 && counts / time > g_NeutronAlarmLevel && g_QuietLoad == 0) {
+    PostMessageLine("WARNING> Neutrons Detected!");
+    platform::Host().MessageBeep(0);
   }
-  if (g_FileDevicePath.rfind("RAYTHEON/ICD2", 0) == 0 || g_NeutronCountsSeeFile == 1) text = "See File";
-  Controls().SetControlText(kNeutronBoxId, text);
 }
 
 // A multiplicity file shows a count histogram; the second trace is the Poisson distribution of
@@ -259,22 +229,24 @@ void ReplaceInvalidRecord() {
   }
 }
 
-void HandSpectraToPlot() {
-  if (g_PlotSecondLoaded == 1) {
-    const double* c = g_SecondCalibration.coeffs;
-    double record[kPlotDataRecordSize] = {g_NeutronFileLoaded == 1 ? 1.0 : 2.0,
-                                          static_cast<double>(g_SecondChannelCount),
-                                          c[EnergyCalibration::kOffsetTerm],
-                                          c[EnergyCalibration::kGainTerm],
-                                          c[EnergyCalibration::kQuadraticTerm],
-                                          static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
-    const int m = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
-    SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(m)));
-  }
-  HandPrimaryToPlot();
+}  // namespace
+
+void HandSecondToPlot(bool loadValues) {
+  const double* c = g_SecondCalibration.coeffs;
+  double record[kPlotDataRecordSize] = {loadValues ? 1.0 : 2.0,
+                                        static_cast<double>(g_SecondChannelCount),
+                                        c[EnergyCalibration::kOffsetTerm],
+                                        c[EnergyCalibration::kGainTerm],
+                                        c[EnergyCalibration::kQuadraticTerm],
+                                        static_cast<double>(g_ColorPrefs[kColorPrefPlot2InEffect])};
+  const int m = std::clamp(g_SecondChannelCount, 0, kSecondCountsCapacity);
+  SetSecondPlotData(record, std::span<const double>(g_SecondCounts, static_cast<size_t>(m)));
 }
 
-}  // namespace
+void HandSpectraToPlot() {
+  if (g_PlotSecondLoaded == 1) HandSecondToPlot(g_NeutronFileLoaded == 1);
+  HandPrimaryToPlot();
+}
 
 void ResetRecordDisplayMemory() {
   s_lastClass = 0;
@@ -298,7 +270,7 @@ void SelectDetectorClass() {
   if (g_QuietLoad < 2) ComputeVisibleYRange();
 
   ApplyClass(ResolutionClass(g_PrimaryChannelCount, g_RecordDescriptions[slot]));
-  ShowTimes(slot);
+  ShowRecordTimes(slot);
   ShowNeutrons();
   if (g_NeutronFileLoaded == 1) ShowPoissonTrace();
   ReplaceInvalidRecord();

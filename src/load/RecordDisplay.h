@@ -13,6 +13,13 @@ inline constexpr int kClockLabelId = 1049;
 // X window) first.
 void SelectDetectorClass();
 
+// Hands the displayed spectrum, and the second one while it is shown, to the plot with their
+// calibrations.
+void HandSpectraToPlot();
+// Hands the second spectrum to the plot: its values loaded afresh (which resets the plot's
+// multiplier and offsets of it), or only its calibration for the values the plot holds.
+void HandSecondToPlot(bool loadValues);
+
 // Forgets the class and time kind shown last, as at program start (tests, and a fresh state
 // between fuzz inputs).
 void ResetRecordDisplayMemory();

@@ -1,9 +1,6 @@
-// The second spectrum's part of an undo step: its counts, times, neutron values, file, record,
-// display transform and labels, as the landed stores declare them.  "Load a background or any
-// other spectrum as the second spectrum, step through its records, and see it beside the
-// displayed one" adds the fields it declares (the multiplier bar's position, the device path and
-// shown name, the state flags) to this record.  The second spectrum's calibration is in the
-// calibration's part.
+// The second spectrum's part of an undo step: whether it is shown, its counts, times and neutron
+// values, its file (path, name, record, kind), its display transform, its peak labels and the
+// peak-label switch.  Its calibration is the calibration's part.
 #pragma once
 
 #include <string>
@@ -13,15 +10,22 @@
 #include "stores/SecondStores.h"
 
 struct SecondUndoRecord : UndoPartRecord {
-  int loaded = 0, channelCount = 0;
-  double multiplier = 1, multiplierLog10 = 0, offset = 0, logShift = 0;
-  // The whole-spectrum fields, saved by the codes that replace the second spectrum.
-  double liveTime = 0, realTime = 0, neutronCounts = 0, neutronTime = 0;
-  int recordCount = 0, recordNumber = 0, fileKind = 0;
+  int shown = 0;
+  int loaded = 0;
+  int channelCount = 0;
+  double liveTime = 0, realTime = 0;
+  double neutronCounts = -1, neutronTime = 0;
   std::string filePath, fileName;
+  int recordNumber = 0, recordCount = 0, fileKind = 0;
+  double multiplier = 1, multiplierLog10 = 0, offset = 0, logShift = 0;
+  int histogramStyle = 0;
+  int peakLabelsShown = 0;
   int pairsSwitchedOff = 0, tableSwitchedOff = 0;
-  std::vector<double> counts;  // channel c at element c
+  // Grow to the most the slot has held and keep their storage.
   std::vector<SecondPeakLabel> labels;
+  std::vector<double> counts;  // channel c at element c
 };
 
+// The capture and put-back pair.  The labels and the peak-label switch go back only for the
+// second-spectrum step itself; arithmetic and file loads keep the labels out of their saved state.
 UndoPart SecondUndoPart();

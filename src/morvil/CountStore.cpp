@@ -47,12 +47,6 @@ std::vector<std::string> SplitTokens(std::string_view line) {
   return tokens;
 }
 
-std::vector<std::string> ReadTextLines(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
-  return SplitLines(bytes);
-}
-
 int FindLineWith(const std::vector<std::string>& lines, std::string_view key, int from) {
   for (size_t i = from < 0 ? 0 : static_cast<size_t>(from); i < lines.size(); ++i) {
     if (lines[i].find(key) != std::string::npos) return static_cast<int>(i);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "morvil/Spectrum.h"
+#include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -30,8 +31,6 @@ void ClampRecordNumber(TSpectrum& s);
 
 // Blanks, tabs, carriage returns and line feeds separate the tokens.
 std::vector<std::string> SplitTokens(std::string_view line);
-// The file's lines (CR, LF or CR LF ends); MorvilError when it cannot be read.
-std::vector<std::string> ReadTextLines(const std::string& path);
 // The first line at or after `from` that holds `key`; -1 when none.
 int FindLineWith(const std::vector<std::string>& lines, std::string_view key, int from = 0);
 // Writes the lines with CR LF ends; MorvilError when the file cannot be written.

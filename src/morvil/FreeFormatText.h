@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "morvil/Spectrum.h"
+#include "morvil/rtl/IniFile.h"
 
 namespace morvil {
 
-// The lines of the file at `path`, split at LF, CR LF or CR; MorvilError when it cannot be read.
-std::vector<std::string> ReadTextLines(const std::string& path);
 
 // Blank-separated numbers read across lines, as a free-format read does: line ends are blanks,
 // and a token that does not convert is consumed all the same.

@@ -14,6 +14,7 @@
 #include "morvil/CsvSpectra.h"
 #include "morvil/DavidsonText.h"
 #include "morvil/ExploraniumAscii.h"
+#include "morvil/Gr135Dat.h"
 #include "morvil/Gr460Binary.h"
 #include "morvil/HandheldText.h"
 #include "morvil/IaeaSpe.h"
@@ -22,6 +23,8 @@
 #include "morvil/Messages.h"
 #include "morvil/MkcAspect.h"
 #include "morvil/N42Xml.h"
+#include "morvil/OrtecChn.h"
+#include "morvil/OrtecSpc.h"
 #include "morvil/OxfordSpm.h"
 #include "morvil/PagerXText.h"
 #include "morvil/Pdr78.h"
@@ -30,6 +33,7 @@
 #include "morvil/RangerTxt.h"
 #include "morvil/TalmirAsc.h"
 #include "morvil/TalmirPcc.h"
+#include "morvil/TalmirPcf.h"
 #include "morvil/TessanSp.h"
 #include "morvil/ToolkitTka.h"
 #include "morvil/TracsDat.h"
@@ -73,9 +77,9 @@ const DispatchTables kTables{
         {"ReadIdentiFinderSpcText",
          [](const FileProbe& p) { return p.text && (p.Pos("SpectrumName :") > 0 || p.Pos("SpectrumText :") > 0); },
          ReadIdentiFinderSpcText},
-        {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, nullptr},
-        {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, nullptr},
-        {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, nullptr},
+        {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.Pos("ZZZZ") > 0; }, ReadGr135Dat},
+        {"ReadOrtecChn", [](const FileProbe& p) { return !p.text && p.w0 == -1; }, ReadOrtecChn},
+        {"ReadOrtecSpc", [](const FileProbe& p) { return !p.text && p.w0 == 1 && (p.w1 == 1 || p.w1 == 5); }, ReadOrtecSpc},
         {"ReadN42File", [](const FileProbe& p) { return p.text && p.Pos("N42InstrumentData") > 0; }, ReadN42File},
         {"ReadExploraniumAscii", [](const FileProbe& p) { return p.text && p.Pos("Live time (s)") > 0; }, ReadExploraniumAscii},
         {"ReadIaeaSpe", IsIaeaSpe, ReadIaeaSpe},
@@ -132,23 +136,23 @@ const DispatchTables kTables{
         {"ReadToolkitTka", [](const FileProbe& p) { return p.text && p.extension == ".TKA"; }, ReadToolkitTka},
         {"ReadTessanSp", [](const FileProbe& p) { return p.text && p.extension == ".SP"; }, ReadTessanSp},
         {"ReadOxfordSpm", [](const FileProbe& p) { return !p.text && p.extension == ".SPM"; }, ReadOxfordSpm},
-        {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, nullptr},
+        {"ReadTalmirPcf", [](const FileProbe& p) { return !p.text && p.extension == ".PCF"; }, ReadTalmirPcf},
         {"ReadAccuspecDat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") == 0; },
          ReadAccuspecDat},
         {"ReadGr135Dat", [](const FileProbe& p) { return !p.text && p.extension == ".DAT" && p.Pos("ZZZZ") > 0; },
-         nullptr},
+         ReadGr135Dat},
         {"ReadTalmirPcc", [](const FileProbe& p) { return !p.text && p.extension == ".PCC"; }, ReadTalmirPcc},
         {"ReadQccAns", [](const FileProbe& p) { return !p.text && p.extension == ".ANS"; }, ReadQccAns},
         {"ReadOrtecChn",
          [](const FileProbe& p) {
            return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == -1;
          },
-         nullptr},
+         ReadOrtecChn},
         {"ReadOrtecSpc",
          [](const FileProbe& p) {
            return !p.text && (p.extension == ".CHN" || p.extension == ".SPC" || p.extension == ".AN1") && p.w0 == 1;
          },
-         nullptr},
+         ReadOrtecSpc},
         {"ReadMkcAspect",
          [](const FileProbe& p) { return !p.text && p.extension == ".SPC" && p.w0 != -1 && p.w0 != 1; }, ReadMkcAspect},
     },

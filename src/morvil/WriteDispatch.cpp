@@ -7,10 +7,14 @@
 #include "morvil/AccuspecDat.h"
 #include "morvil/Calibration.h"
 #include "morvil/ChannelValueText.h"
+#include "morvil/Gr135Dat.h"
 #include "morvil/IaeaSpe.h"
 #include "morvil/IdentiFinderSpc.h"
 #include "morvil/N42Xml.h"
+#include "morvil/OrtecChn.h"
+#include "morvil/OrtecSpc.h"
 #include "morvil/TalmirAsc.h"
+#include "morvil/TalmirPcf.h"
 #include "morvil/TessanSp.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
@@ -30,18 +34,18 @@ struct WriterRow {
 
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
-    {"TALMIR PCF (*.pcf)", ".pcf", nullptr, true},
+    {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true},
     {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true},
     {"N42 XML (*.n42)", ".n42", WriteN42, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
-    {"GR-130 DAT (*.dat)", ".dat", nullptr, false},
-    {"GR-135 DAT (*.dat)", ".dat", nullptr, false},
-    {"ORTEC CHN (*.chn)", ".chn", nullptr, false},
+    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false},
+    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false},
+    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false},
     {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
     {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false},
-    {"DetectiveEX SPC (*.spc)", ".spc", nullptr, false},
+    {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false},
     {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 

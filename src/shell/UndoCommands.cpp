@@ -8,6 +8,7 @@
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/UndoReloads.h"
 #include "shell/UndoViewRestores.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
@@ -53,7 +54,7 @@ void RestoreUndoStep(int action, int slot) {
   if (slot < 0 || slot >= kUndoSlotCount) return;
   g_Busy = 1;
   PrepareViewRestore(action, slot);
-  PutBackUndoParts(action, slot);
+  if (!RestoresByReload(action)) PutBackUndoParts(action, slot);
   const PlotUndoRecord* plot = SavedPlot(slot);
   switch (action) {
     case kUndoCalibrationAndView:
@@ -89,6 +90,10 @@ void RestoreUndoStep(int action, int slot) {
     case kUndoIdentification:
       RestoreViewStep(action, slot);
       break;
+    case kUndoRecordStep: RestoreRecordStep(slot); break;
+    case kUndoSecondSpectrum: RestoreSecondSpectrum(slot); break;
+    case kUndoSpectrumArithmetic: RestoreSpectrumArithmetic(slot); break;
+    case kUndoLoadFile: RestoreLoadFile(slot); break;
     default: break;
   }
   g_Busy = 0;

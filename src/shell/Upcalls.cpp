@@ -18,6 +18,7 @@
 #include "peaks/PeakUndoPart.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
+#include "load/DisplayedUndoPart.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PrintPage.h"
 #include "readers/plugin/ReaderClient.h"
@@ -67,6 +68,7 @@ void InstallUndoParts() {
   RegisterUndoPart(kUndoPartCalibration, CalibrationUndoPart());
   RegisterUndoPart(kUndoPartPeaks, PeakUndoPart());
   RegisterUndoPart(kUndoPartNuclides, NuclideUndoPart());
+  RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
   RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
   RegisterUndoPart(kUndoPartChart, ChartUndoPart());
 }

@@ -16,6 +16,10 @@ SearchPeak g_SearchPeaks[kSearchPeakCapacity];
 SearchRegion g_SearchRegions[kSearchRegionCapacity];
 double g_SearchSummary[kSearchSummarySize] = {};
 int g_SearchRegionCount = 0;
+double g_SearchParams[kSearchParamsSize] = {};
+SearchPeak g_FirstPassPeaks[kSearchPeakCapacity];
+SearchRegion g_FirstPassRegions[kSearchRegionCapacity];
+double g_FirstPassSummary[kSearchSummarySize] = {};
 int g_SearchPeakCount = 0;
 int g_FinderCztMode = 0;
 int g_ContinuumStartChannel = 0;
@@ -39,6 +43,16 @@ int g_SumToolMode = 1;
 ModelessWindow* g_PeakLabelDlg = nullptr;
 int g_LabelDialogOpen = 0;
 int g_RedrawFromLabelDialog = 0;
+FitPeak g_FitPeakTable[kFitPeakTableSize];
+FitRegion g_FitRegionTable[kFitRegionTableSize];
+double g_SignificanceSpectrum[kSignificanceSize] = {};
+double g_MultipletEdgeMemo[4] = {};
+ExpectedLine g_ExpectedLines[kExpectedLineCapacity];
+
+namespace {
+const GammaLine kEmptyGammaLineTable[2] = {{"0", 0.0, 0.0}, {"0", 0.0, 0.0}};
+}  // namespace
+GammaLineTableView g_GammaLineView{kEmptyGammaLineTable, 2};
 
 namespace {
 
@@ -58,6 +72,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SearchRegions),
     stores::ResetEntry(g_SearchSummary),
     stores::ResetEntry(g_SearchRegionCount),
+    stores::ResetEntry(g_SearchParams),
+    stores::ResetEntry(g_FirstPassPeaks),
+    stores::ResetEntry(g_FirstPassRegions),
+    stores::ResetEntry(g_FirstPassSummary),
     stores::ResetEntry(g_SearchPeakCount),
     stores::ResetEntry(g_FinderCztMode),
     stores::ResetEntry(g_ContinuumStartChannel),
@@ -81,6 +99,12 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PeakLabelDlg),
     stores::ResetEntry(g_LabelDialogOpen),
     stores::ResetEntry(g_RedrawFromLabelDialog),
+    stores::ResetEntry(g_FitPeakTable),
+    stores::ResetEntry(g_FitRegionTable),
+    stores::ResetEntry(g_SignificanceSpectrum),
+    stores::ResetEntry(g_MultipletEdgeMemo),
+    stores::ResetEntry(g_ExpectedLines),
+    stores::ResetEntry(g_GammaLineView),
 };
 
 }  // namespace

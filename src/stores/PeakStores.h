@@ -3,9 +3,46 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "stores/ModelessWindow.h"
+
+// The peak and region records of the peak analysis engine, the multi-gaussian fitter and the
+// analysis driver (peaks/FitRecords.h has the helpers that walk their tables).  Plain data kept in
+// the field order the callers rely on.
+struct FitPeak {
+  double centroid = 0.0;       // channels: absolute in the engine's table, from the region's first channel in a fit
+  double startCentroid = 0.0;  // the centroid when the peak was handed to the fitter
+  double height = 0.0;         // counts per channel
+  double fwhm = 0.0;           // channels
+  double startFwhm = 0.0;      // the FWHM when the peak was handed to the fitter
+  int32_t updateCount = 0;     // +1 every time the fitter updates the peak
+  double tail = 0.0;           // low-side tail parameter t (1.5 means no tail)
+  double widthRatio = 0.0;     // fitted FWHM over the FWHM before the fit
+  double area = 0.0;           // counts
+  uint8_t spare = 0;
+  int32_t region = 0;          // boundary marks while grouping, then the index of the peak's fit region
+  int32_t flag = 0;            // engine: peak kind; fitter: its per-peak verdict (non-zero = remove)
+  int32_t fitterOwn = 0;       // the fitter's own; the engine never touches it
+};
+
+struct FitRegion {
+  double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0;  // background c0 + c1 u + c2 u^2 + c3 u^3, u from the first channel
+  double spare = 0.0;
+  double firstChannel = 0.0;
+  double lastChannel = 0.0;
+  double stepFraction = 0.0;
+  double referenceLevel = 0.0;  // 0 or less turns the fitter's background tests off
+  double spareAfterLevel = 0.0;
+};
+
+// Centroid of the entry that ends the engine's peak table, and of the one that ends the fitter's
+// working array.
+inline constexpr double kPeakTableEnd = 65536.0;
+inline constexpr double kWorkingArrayEnd = 65535.0;
+// Last channel of the record after the last region written.
+inline constexpr double kRegionListEnd = 65535.0;
 
 inline constexpr int kPeakLabelCapacity = 500;
 
@@ -139,6 +176,12 @@ extern SearchPeak g_SearchPeaks[kSearchPeakCapacity];
 extern SearchRegion g_SearchRegions[kSearchRegionCapacity];
 extern double g_SearchSummary[kSearchSummarySize];
 extern int g_SearchRegionCount;
+// The finder's search request, and its first pass's results kept aside while the second runs.
+inline constexpr int kSearchParamsSize = 601;
+extern double g_SearchParams[kSearchParamsSize];
+extern SearchPeak g_FirstPassPeaks[kSearchPeakCapacity];
+extern SearchRegion g_FirstPassRegions[kSearchRegionCapacity];
+extern double g_FirstPassSummary[kSearchSummarySize];
 // Peaks of the last completed search (0 while none).
 extern int g_SearchPeakCount;
 
@@ -213,6 +256,48 @@ extern int g_SumToolMode;
 extern ModelessWindow* g_PeakLabelDlg;
 extern int g_LabelDialogOpen;
 extern int g_RedrawFromLabelDialog;
+
+// The peak analysis driver's working tables: the engine's peak table (1023 peaks and the end
+// entry) and region table (1023 regions, the end record and a spare).
+inline constexpr int kFitPeakTableSize = 1024;
+inline constexpr int kFitRegionTableSize = 1025;
+extern FitPeak g_FitPeakTable[kFitPeakTableSize];
+extern FitRegion g_FitRegionTable[kFitRegionTableSize];
+
+// The curvature significance of the engine's last search, channel c at index c (the binned counts
+// pass through its upper third while it is built).
+inline constexpr int kSignificanceSize = 65536;
+extern double g_SignificanceSpectrum[kSignificanceSize];
+
+// The multiplet fit's memory of the previous region: its first, second, last and second-to-last
+// count.
+extern double g_MultipletEdgeMemo[4];
+
+// One expected line of the line-table evaluation: energy (0 at a block boundary), emission
+// probability times efficiency summed over lines of equal energy, and the index of the strongest
+// line so far in its block.
+struct ExpectedLine {
+  double energy = 0.0;
+  double intensity = 0.0;
+  int strongest = 0;
+};
+inline constexpr int kExpectedLineCapacity = 32768;
+extern ExpectedLine g_ExpectedLines[kExpectedLineCapacity];
+
+// One record of a gamma-line table: a block's name on each of its lines, energy (keV) and yield
+// per decay.  A separator {"0", 0, 0} opens every block, and two in a row end the table.
+struct GammaLine {
+  std::string nuclide;
+  double energy = 0.0;
+  double yield = 0.0;
+};
+// The gamma-line table the line-table evaluation reads, as records and their count.  It starts as
+// an empty table (two separators); the nuclide data installs the real one at start-up.
+struct GammaLineTableView {
+  const GammaLine* records = nullptr;
+  int count = 0;
+};
+extern GammaLineTableView g_GammaLineView;
 
 // Puts every store of this header back to its start value.
 void ResetPeakStores();

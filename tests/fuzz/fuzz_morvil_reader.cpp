@@ -6,11 +6,6 @@ namespace morvil {
 void MORVIL_FUZZ_READER(TSpectrum&);
 }
 
-// The header of a reader other than the SPE ones the driver already knows.
-#ifdef MORVIL_FUZZ_HEADER
-#include MORVIL_FUZZ_HEADER
-#endif
-
 #ifndef MORVIL_FUZZ_EXTENSION
 #define MORVIL_FUZZ_EXTENSION ".dat"
 #endif

@@ -37,6 +37,19 @@
 // The copy of a real SPE file in tests/fixtures/spe.
 inline std::string SpeFixture(const std::string& name) { return std::string(VANTOREL_FIXTURES) + "/spe/" + name; }
 
+// An SPE file of `count` records of 64 channels: record r has all counts r * 10, live time
+// r * 10 s, real time r * 10 + 1 s, the description "record r" and a gain of 3 keV per channel.
+inline std::string MultiRecordSpeText(int count) {
+  std::string content;
+  for (int r = 1; r <= count; ++r) {
+    content += "$SPEC_ID:\nrecord " + std::to_string(r) + "\n$MEAS_TIM:\n" + std::to_string(r * 10) + " " +
+               std::to_string(r * 10 + 1) + "\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
+    for (int c = 0; c < 64; ++c) content += std::to_string(r * 10) + "\n";
+    content += "$ENDRECORD:\n";
+  }
+  return content;
+}
+
 class LoadFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -67,18 +67,7 @@ class RecordFixture : public LoadFixture {
     return counted;
   }
 
-  // An SPE file of `count` records of 64 channels: record r has all counts r * 10, live time
-  // r * 10 s, real time r * 10 + 1 s, the description "record r" and a gain of 3 keV per channel.
-  std::string MultiRecordFile(int count) {
-    std::string content;
-    for (int r = 1; r <= count; ++r) {
-      content += "$SPEC_ID:\nrecord " + std::to_string(r) + "\n$MEAS_TIM:\n" + std::to_string(r * 10) + " " +
-                 std::to_string(r * 10 + 1) + "\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
-      for (int c = 0; c < 64; ++c) content += std::to_string(r * 10) + "\n";
-      content += "$ENDRECORD:\n";
-    }
-    return Write("records.spe", content);
-  }
+  std::string MultiRecordFile(int count) { return Write("records.spe", MultiRecordSpeText(count)); }
 
   std::string Box() { return tracking_.ControlText(kRecordBoxId); }
   std::string TextOf(int id) { return tracking_.ControlText(id); }

@@ -109,7 +109,7 @@ TEST_F(MorvilJob, FailuresAndDefaultsAnswerWordForWord) {
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.spc" + "\r\nSaveAsFileType=TargetSpc\r\n", "No errors found",
        data / "o.spc"},
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.dat" + "\r\nSaveAsFileType=GR130\r\n",
-       "Could not save to file " + data / "o.dat", data / "o.dat"},
+       "No errors found", data / "o.dat"},
       {"OpenFileSpec=" + in + "\r\nRecordNumber=7\r\n",
        "Requested record number 7 exceeded the number of records 1. Last record was read instead.", data / "a.spe"},
       {"OpenFileSpec=" + small + "\r\n", "Could not read Record 1 of " + small, ""},

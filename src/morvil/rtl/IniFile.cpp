@@ -37,6 +37,12 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
+  return SplitLines(bytes);
+}
+
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Load(); }
 
 void IniFile::Load() {

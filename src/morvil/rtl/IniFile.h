@@ -38,5 +38,7 @@ class IniFile {
 
 // Splits bytes into lines ended by LF, CR LF or CR; a last line without an end counts.
 std::vector<std::string> SplitLines(const std::string& bytes);
+// A whole file's lines; MorvilError when it cannot be read.
+std::vector<std::string> ReadTextLines(const std::string& path);
 
 }  // namespace morvil

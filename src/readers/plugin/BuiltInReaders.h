@@ -66,5 +66,9 @@ bool ReadLeAt(Reader_IO_Table* table, uint32_t position, T& out) {
   return platform::ByteFields(bytes, sizeof(T)).ReadLE(0, out);
 }
 
+// The month of a three-letter abbreviation in either case, by its shortest distinct prefix; 0
+// when none matches.
+int KitMonthFromLetters(std::string letters);
+
 // A text behind a length byte at `position`, the length cut to `longest`; what the file holds.
 std::string ReadCountedText(Reader_IO_Table* table, uint32_t position, int longest);

@@ -42,26 +42,13 @@ bool IsPortableHpgeDescription(const std::string& sample) {
   return rate != std::string::npos && rate > 0 && dart != std::string::npos && dart > 0;
 }
 
-int MonthFromLetters(std::string letters) {
-  platform::MakeUpper(letters);
-  static constexpr struct {
-    const char* prefix;
-    int month;
-  } kMonths[] = {{"JA", 1},  {"F", 2},   {"MAR", 3}, {"AP", 4}, {"MAY", 5}, {"JUN", 6},
-                 {"JUL", 7}, {"AU", 8},  {"S", 9},   {"O", 10}, {"N", 11},  {"D", 12}};
-  for (const auto& m : kMonths) {
-    if (platform::StartsWith(letters, m.prefix)) return m.month;
-  }
-  return 0;
-}
-
 void ReadStartDate(Reader_IO_Table* table, Reader_Record_Data* record) {
   char date[8] = {};
   if (!ReadBytesAt(table, 16, date, sizeof date)) return;
   if (date[0] == '0' && date[1] == '0') return;
   auto printable = [](char c) { return static_cast<signed char>(c) >= ' '; };
   if (printable(date[0]) && printable(date[1])) record->start_day = platform::Atoi(std::string(date, 2));
-  record->start_month = MonthFromLetters(std::string(date + 2, 3));
+  record->start_month = KitMonthFromLetters(std::string(date + 2, 3));
   const std::string century = date[5] >= 'A' ? "19" : "20";
   record->start_year = platform::Atoi(century + std::string(date + 5, 2));
 }

@@ -9,6 +9,7 @@
 
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "platform/Text.h"
 #include "readers/plugin/BuiltInReaders.h"
 
 namespace {
@@ -506,6 +507,19 @@ int RunReaderGet(Reader_File_Data* file, Reader_IO_Table* table, Reader_Record_D
 bool ReadBytesAt(Reader_IO_Table* table, uint32_t position, void* buffer, int64_t count) {
   if (table->seek(table->context, position) != 0) return false;
   return table->read(table->context, buffer, count) == count;
+}
+
+int KitMonthFromLetters(std::string letters) {
+  platform::MakeUpper(letters);
+  static constexpr struct {
+    const char* prefix;
+    int month;
+  } kMonths[] = {{"JA", 1},  {"F", 2},   {"MAR", 3}, {"AP", 4}, {"MAY", 5}, {"JUN", 6},
+                 {"JUL", 7}, {"AU", 8},  {"S", 9},   {"O", 10}, {"N", 11},  {"D", 12}};
+  for (const auto& m : kMonths) {
+    if (platform::StartsWith(letters, m.prefix)) return m.month;
+  }
+  return 0;
 }
 
 std::string ReadCountedText(Reader_IO_Table* table, uint32_t position, int longest) {

@@ -1,0 +1,54 @@
+// What the binary readers and writers of the conversion library share: a loaded file read field
+// by field where a field past the end reads as zero, and counts fitted into integer words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "morvil/Spectrum.h"
+#include "platform/ByteFields.h"
+
+namespace morvil {
+
+// Little-endian fields of bytes held in memory.  Any byte outside them reads as 0, so a short
+// or damaged file gives zeros where its fields are missing, never a read past its end.
+class ZeroFields {
+ public:
+  explicit ZeroFields(std::string_view bytes) : bytes_(bytes), fields_(bytes) {}
+
+  int64_t Size() const { return static_cast<int64_t>(bytes_.size()); }
+  std::string_view All() const { return bytes_; }
+
+  template <platform::ByteFieldType T>
+  T Le(int64_t offset) const {
+    T value{};
+    fields_.ReadLE(offset, value);
+    return value;
+  }
+  // `width` bytes from `offset`; a byte outside the file reads as NUL.
+  std::string Bytes(int64_t offset, int64_t width) const;
+  // The bytes from `offset` up to the first NUL within `width` bytes.
+  std::string Text(int64_t offset, int64_t width) const;
+
+ private:
+  std::string_view bytes_;
+  platform::ByteFields fields_;
+};
+
+// The whole input file; MorvilError when it cannot be read.
+std::string LoadInputFile(const std::string& path);
+
+// Refuses (FailRead) a stated channel count that Counts cannot hold.
+bool ChannelCountFits(TSpectrum& s, int64_t channels);
+
+// A count rounded (halves to even) and held within [lowest, highest].  A count outside the range
+// (or not a number) is counted in `clamped`.
+int64_t FitCount(double count, int64_t lowest, int64_t highest, int& clamped);
+// The writer's warning for `clamped` counts that did not fit the file's words.
+void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highest);
+
+// Saves a writer's bytes at OutputPath in one step, never over the file being converted.
+void SaveWrittenFile(const TSpectrum& s, const std::string& bytes);
+
+}  // namespace morvil

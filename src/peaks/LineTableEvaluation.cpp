@@ -1,0 +1,202 @@
+#include "peaks/LineTableEvaluation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "peaks/PeakAnalysisEngine.h"
+
+namespace {
+
+constexpr int kMaxBlocks = 297;
+constexpr int kRatioBase = 1000;
+constexpr double kPi = 3.1415926535;
+
+double Param(std::span<const double> params, int i) { return i < static_cast<int>(params.size()) ? params[i] : 0.0; }
+
+void Put(std::span<double> summary, int i, double v) {
+  if (i >= 0 && i < static_cast<int>(summary.size())) summary[i] = v;
+}
+double Get(std::span<const double> summary, int i) {
+  return i >= 0 && i < static_cast<int>(summary.size()) ? summary[i] : 0.0;
+}
+
+void PutLabel(std::span<std::string> labels, int i, const std::string& text) {
+  if (i >= 0 && i < static_cast<int>(labels.size())) labels[i] = text;
+}
+
+}  // namespace
+
+double CalibrationEnergyAt(std::span<const double> params, double x) {
+  return Param(params, 30) + x * (Param(params, 31) + x * (Param(params, 32) + x * (Param(params, 33) + x * Param(params, 34))));
+}
+
+double LineEfficiency(std::span<const double> params, double energy) {
+  const double l = std::log(energy / 1000.0);
+  double sum = 0.0;
+  for (int k = 6; k >= 0; --k) sum = sum * l + Param(params, 20 + k);
+  return std::exp(sum) / Param(params, 27);
+}
+
+double MatchTaper(double lineEnergy, double peakEnergy, double peakFwhm) {
+  const double u = (peakEnergy - lineEnergy) / peakFwhm;
+  if (u >= -0.1 && u < 0.1) return 1.0;
+  const double a = std::fabs(u);
+  if (a >= 0.1 && a <= 0.5) return (1 + std::cos(kPi * (a - 0.1) / 0.4)) / 2;
+  return 0.0;
+}
+
+int BuildExpectedLines(std::span<const double> params, GammaLineTableView table, std::span<std::string> labels) {
+  const double top = CalibrationEnergyAt(params, Param(params, 0) - 1);
+  const int count = table.records ? table.count : 0;
+  auto energyAt = [&](int t) { return t < count ? table.records[t].energy : 0.0; };
+  int lines = 0;
+  auto add = [&](double energy, double intensity, int strongest) {
+    if (lines >= kExpectedLineCapacity) return false;
+    g_ExpectedLines[lines++] = {energy, intensity, strongest};
+    return true;
+  };
+  if (!add(0.0, 0.0, 0)) return -1;
+  int blocks = 0;
+  int t = 1;  // record 0 opens the first block
+  while (t < count && energyAt(t) != 0.0) {
+    if (blocks >= kMaxBlocks) return -1;
+    // The block's name; a block whose lines all lie above the top energy stays as an empty entry.
+    PutLabel(labels, blocks, table.records[t].nuclide);
+    ++blocks;
+    while (energyAt(t) > top) ++t;
+    const int opening = lines;
+    while (energyAt(t) != 0.0) {
+      const double e = energyAt(t);
+      double intensity = table.records[t].yield * LineEfficiency(params, e);
+      ++t;
+      while (t < count && energyAt(t) == e) {
+        intensity += table.records[t].yield * LineEfficiency(params, e);
+        ++t;
+      }
+      int strongest = lines;
+      if (lines > opening) {
+        const int before = g_ExpectedLines[lines - 1].strongest;
+        if (!(intensity > g_ExpectedLines[before].intensity)) strongest = before;
+      }
+      if (!add(e, intensity, strongest)) return -1;
+    }
+    ++t;  // the separator after the block
+    if (!add(0.0, 0.0, lines)) return -1;
+  }
+  if (!add(0.0, 0.0, lines)) return -1;  // two boundaries end the list
+  return blocks;
+}
+
+void EvaluateLineTable(int peakCount, int blocks, std::span<double> summary) {
+  const int n = peakCount;
+  const ExpectedLine* e = g_ExpectedLines;
+  auto boundary = [&](int i) { return i >= kExpectedLineCapacity || e[i].energy == 0.0; };
+  auto P = [&](int k) -> const FitPeak& { return g_FitPeakTable[k]; };
+  int block = -1, g = n - 1, lastBracket = -2, lastStrong = -1;
+  double sum = 0.0, bestArea = 0.0, bestIntensity = 0.0;
+  auto finish = [&] {
+    if (block < 0) return;
+    Put(summary, block, sum);
+    if (sum > 0) Put(summary, kRatioBase + block, bestIntensity > 0 ? 400 * bestArea / bestIntensity : 0.0);
+  };
+  int i = 0;
+  while (i < kExpectedLineCapacity) {
+    if (boundary(i)) {
+      finish();
+      if (block + 1 >= blocks) break;
+      ++block;
+      g = n - 1;
+      sum = bestArea = bestIntensity = 0.0;
+      lastBracket = -2;
+      lastStrong = -1;
+      ++i;
+      continue;
+    }
+    if (n < 1) {
+      ++i;
+      continue;
+    }
+    if (e[i].energy > P(g).centroid) {
+      while (!boundary(i) && e[i].energy > P(g).centroid) ++i;
+      if (boundary(i)) continue;
+      if (boundary(i - 1) || e[i - 1].strongest != i - 1) {
+        while (!boundary(i) && e[i].strongest != i) ++i;
+        if (boundary(i)) continue;
+      } else {
+        --i;
+      }
+    }
+    const double line = e[i].energy;
+    if (line < P(g).centroid) {
+      while (g >= 0 && line < P(g).centroid) --g;
+      if (g < n - 1) ++g;
+    }
+    auto aboveLower = [&](double energy) { return g > 0 && energy > P(g - 1).centroid; };
+    if (g == lastBracket && aboveLower(line) && e[i].strongest != i) {
+      while (!boundary(i + 1) && aboveLower(e[i + 1].energy) && e[i + 1].strongest != i + 1) ++i;
+    }
+    const double w1 = MatchTaper(e[i].energy, P(g).centroid, P(g).fwhm);
+    const double w2 = g > 0 ? MatchTaper(e[i].energy, P(g - 1).centroid, P(g - 1).fwhm) : 0.0;
+    lastBracket = g;
+    const bool ownStrongest = e[i].strongest == i;
+    if (ownStrongest && w1 + w2 == 0) {
+      // An unmatched strongest line voids its weaker followers.
+      ++i;
+      while (!boundary(i) && e[i].strongest != i) ++i;
+      continue;
+    }
+    if (ownStrongest) {
+      if (w1 > w2 && P(g).area > bestArea) {
+        bestArea = P(g).area;
+        bestIntensity = e[i].intensity;
+      } else if (w1 < w2 && P(g - 1).area > bestArea) {
+        bestArea = P(g - 1).area;
+        bestIntensity = e[i].intensity;
+      }
+      lastStrong = i;
+      sum += w1 + w2;
+    } else if (e[i].strongest == lastStrong) {
+      sum += w1 + w2;
+    }
+    ++i;
+  }
+}
+
+int EvaluateGammaLines(std::span<const double> params, std::span<std::string> labels, std::span<double> summary,
+                       std::span<const SearchPeak> peaks) {
+  const int n = std::clamp(TruncIndex(Param(params, 1)), 0,
+                           std::min<int>(static_cast<int>(peaks.size()), kFitPeakTableSize - 1));
+  for (int k = 0; k < n; ++k) {
+    FitPeak& pk = g_FitPeakTable[k];
+    pk.centroid = peaks[k].centroid;
+    pk.height = peaks[k].height;
+    pk.fwhm = peaks[k].fwhm;
+    pk.area = peaks[k].area;
+    pk.widthRatio = peaks[k].areaSigma;
+  }
+  g_FitPeakTable[n].centroid = kPeakTableEnd;
+  const int blocks = BuildExpectedLines(params, g_GammaLineView, labels);
+  if (blocks < 0) return -1;
+  EvaluateLineTable(n, blocks, summary);
+  PutLabel(labels, blocks, "");
+  Put(summary, blocks, -1.0);
+  // Fold each inelastic-scattering block into the capture block before it.
+  int count = blocks;
+  for (int i = 1; i < count && i < static_cast<int>(labels.size()); ++i) {
+    if (labels[i].find('\'') == std::string::npos) continue;
+    const double before = Get(summary, i - 1), here = Get(summary, i);
+    if (before != 0 && here != 0)
+      Put(summary, kRatioBase + i - 1, (Get(summary, kRatioBase + i - 1) + Get(summary, kRatioBase + i)) / 2);
+    else if (here != 0)
+      Put(summary, kRatioBase + i - 1, Get(summary, kRatioBase + i));
+    Put(summary, i - 1, before + here);
+    for (int j = i; j < count && j + 1 < static_cast<int>(labels.size()); ++j) {
+      labels[j] = labels[j + 1];
+      Put(summary, j, Get(summary, j + 1));
+      Put(summary, kRatioBase + j, Get(summary, kRatioBase + j + 1));
+    }
+    --count;
+    ++i;  // the entry that moved into place is not examined
+  }
+  return 0;
+}
