@@ -5,6 +5,8 @@
 // them.
 #pragma once
 
+struct GammaLineTableView;
+
 namespace nuclides {
 
 struct GammaLine {
@@ -22,5 +24,9 @@ struct GammaLineView {
 extern const GammaLine g_GammaLineTable[];
 
 GammaLineView GammaLineTableView();
+
+// The built-in table as the peak driver's line-table scan reads it (records that own their
+// names): copied once, on the first call, and kept for the life of the program.
+::GammaLineTableView PeakGammaLineView();
 
 }  // namespace nuclides
