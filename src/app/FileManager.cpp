@@ -31,15 +31,15 @@ constexpr UnpackTarget kTargets[] = {
     // Data library 3, the identification library: built from data/nuclides/ by tools/.
     {"VT_lib3.bin", 507, "Error 045: FileManager::Unpack VT_lib3.bin  :Null Resource", nullptr,
      UnpackKind::Library, true},
-    // The reference documents: embedded with the reach-back and document commands.
+    // The reference documents of data/nuclides/docs/.
     {"VantorelHelp.RTF", 505, "Error 045: FileManager::Unpack VantorelHelp.RTF  :Null Resource",
      "Error 046: Failed to write out VantorelHelp.RTF\n\nRe-boot computer if this message continues.",
-     UnpackKind::Document, false},
+     UnpackKind::Document, true},
     {"ElementNames.RTF", 506, "Error 047e: FileManager::Unpack ElementNames.RTF  :Null Resource",
      "Error 048e: Failed to write out ElementNames.RTF\n\nRe-boot computer if this message continues.",
-     UnpackKind::Document, false},
+     UnpackKind::Document, true},
     {"FissionProductData.RTF", 190, "Error 047f: FileManager::Unpack FissionProductData.RTF  :Null Resource",
-     nullptr, UnpackKind::Document, false},
+     nullptr, UnpackKind::Document, true},
 };
 
 constexpr size_t kMorvilRow = 0;

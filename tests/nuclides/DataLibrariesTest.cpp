@@ -33,10 +33,13 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   EXPECT_EQ(g_CalibrationSourceSummary, CalibrationSourceSummaryText());  // built for combo 1012
   EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(g_StartupFinished, 1);
-  // The conversion library and the three nuclide data libraries are written with their embedded bytes.
-  const std::vector<std::string> written{"MorvilDLL.so", "VT_lib1.bin", "VT_lib2.bin", "VT_lib3.bin"};
+  // The conversion library, the three nuclide data libraries and the three documents are written
+  // with their embedded bytes.
+  const std::vector<std::string> written{"ElementNames.RTF", "FissionProductData.RTF", "MorvilDLL.so", "VantorelHelp.RTF",
+                                         "VT_lib1.bin",      "VT_lib2.bin",            "VT_lib3.bin"};
   EXPECT_EQ(platform::ListFolder(folder.Path()), written);
-  for (const auto& [id, name] : {std::pair{503, "VT_lib1.bin"}, {504, "VT_lib2.bin"}, {507, "VT_lib3.bin"}})
+  for (const auto& [id, name] : {std::pair{503, "VT_lib1.bin"}, {504, "VT_lib2.bin"}, {507, "VT_lib3.bin"},
+                                 {505, "VantorelHelp.RTF"}, {506, "ElementNames.RTF"}, {190, "FissionProductData.RTF"}})
     EXPECT_EQ(folder.Read(name), EmbeddedBytes(id)) << name;
   EXPECT_GT(EmbeddedBytes(504).size(), 18u);
 }

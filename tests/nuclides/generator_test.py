@@ -67,6 +67,16 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(recs["Cs-137"][1:4], ["8", "30.17 yrs", "   E"])
         self.assertEqual(recs["H(n,g)"][1], "16")
 
+    def test_documents_list_elements_beta_energies_and_fission_lines(self):
+        with open(os.path.join(self.out, "docs", "FissionProductData.RTF"), encoding="ascii") as f:
+            text = f.read()
+        self.assertTrue(text.startswith("{\\rtf1"))
+        # mean of the two branches weighted by their share, and the spectrum's end point
+        self.assertIn("Cs-137    30.17 yrs                 188.4           514.0", text)
+        self.assertIn("661.657 (0.847)", text)
+        with open(os.path.join(self.out, "docs", "ElementNames.RTF"), encoding="ascii") as f:
+            self.assertIn("56   Ba      Barium\\par", f.read())
+
     def test_half_life_texts_use_the_units_the_pages_parse(self):
         cases = [(952000000.0, "30.17 yrs"), (86400.0 * 3, "3 days"), (7200.0, "2 hrs"), (153.0, "2.55 min"),
                  (0.5, "0.5 sec"), (float("inf"), "NA"), (None, "NA")]
