@@ -64,6 +64,20 @@ static const platform::EmbeddedFileRegistration s_registration(${ARG_ID}, \"${AR
   set_source_files_properties("${out}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${path}")
 endfunction()
 
+# vantorel_embed_nuclide_data(<target>)
+# The three nuclide data libraries tools/ builds, as resources 503, 504 and 507, and the reference
+# documents of data/nuclides/docs/ as 505, 506 and 190.
+function(vantorel_embed_nuclide_data target)
+  vantorel_embed_file(${target} ID 503 NAME VT_lib1.bin FILE "${VANTOREL_NUCLIDE_DATA_DIR}/VT_lib1.bin")
+  vantorel_embed_file(${target} ID 504 NAME VT_lib2.bin FILE "${VANTOREL_NUCLIDE_DATA_DIR}/VT_lib2.bin")
+  vantorel_embed_file(${target} ID 507 NAME VT_lib3.bin FILE "${VANTOREL_NUCLIDE_DATA_DIR}/VT_lib3.bin")
+  add_dependencies(${target} vantorel_nuclide_data)
+  set(docs "${PROJECT_SOURCE_DIR}/data/nuclides/docs")
+  vantorel_embed_file(${target} ID 505 NAME VantorelHelp.RTF FILE "${docs}/VantorelHelp.RTF")
+  vantorel_embed_file(${target} ID 506 NAME ElementNames.RTF FILE "${docs}/ElementNames.RTF")
+  vantorel_embed_file(${target} ID 190 NAME FissionProductData.RTF FILE "${docs}/FissionProductData.RTF")
+endfunction()
+
 # vantorel_test(<name> SOURCES <files>... LIBS <targets>... [QT])
 # One GoogleTest executable, registered with CTest test by test.  QT tests run offscreen.
 function(vantorel_test name)

@@ -22,24 +22,24 @@ constexpr UnpackTarget kTargets[] = {
     // The conversion library: embedded by the conversion library's own build.
     {kMorvilLibraryFileName, 500, "Error 002: FileManager::UnpackMorvil:Null Resource", nullptr,
      UnpackKind::Library, true},
-    // Data library 1, nuclide categories and calibration lines: embedded with the nuclide libraries.
+    // Data library 1, nuclide categories and calibration lines: built from data/nuclides/ by tools/.
     {"VT_lib1.bin", 503, "Error 035: FileManager::Unpack VT_lib1.bin  :Null Resource", nullptr,
-     UnpackKind::Library, false},
-    // Data library 2, nuclide data with decay lines: embedded with the nuclide libraries.
+     UnpackKind::Library, true},
+    // Data library 2, nuclide data with decay lines: built from data/nuclides/ by tools/.
     {"VT_lib2.bin", 504, "Error 045: FileManager::Unpack VT_lib2.bin  :Null Resource", nullptr,
-     UnpackKind::Library, false},
-    // Data library 3, the identification library: embedded with the nuclide libraries.
+     UnpackKind::Library, true},
+    // Data library 3, the identification library: built from data/nuclides/ by tools/.
     {"VT_lib3.bin", 507, "Error 045: FileManager::Unpack VT_lib3.bin  :Null Resource", nullptr,
-     UnpackKind::Library, false},
-    // The reference documents: embedded with the reach-back and document commands.
+     UnpackKind::Library, true},
+    // The reference documents of data/nuclides/docs/.
     {"VantorelHelp.RTF", 505, "Error 045: FileManager::Unpack VantorelHelp.RTF  :Null Resource",
      "Error 046: Failed to write out VantorelHelp.RTF\n\nRe-boot computer if this message continues.",
-     UnpackKind::Document, false},
+     UnpackKind::Document, true},
     {"ElementNames.RTF", 506, "Error 047e: FileManager::Unpack ElementNames.RTF  :Null Resource",
      "Error 048e: Failed to write out ElementNames.RTF\n\nRe-boot computer if this message continues.",
-     UnpackKind::Document, false},
+     UnpackKind::Document, true},
     {"FissionProductData.RTF", 190, "Error 047f: FileManager::Unpack FissionProductData.RTF  :Null Resource",
-     nullptr, UnpackKind::Document, false},
+     nullptr, UnpackKind::Document, true},
 };
 
 constexpr size_t kMorvilRow = 0;

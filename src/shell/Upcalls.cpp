@@ -14,7 +14,9 @@
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
+#include "nuclides/GammaLineTable.h"
 #include "nuclides/NuclideUndoPart.h"
+#include "stores/PeakStores.h"
 #include "peaks/PeakUndoPart.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
@@ -58,6 +60,9 @@ void InstallUpcalls() {
   sources.kitFile = &g_QsrFile;
   sources.kitRecord = &g_QsrRecord;
   SetRecordSources(sources);
+
+  // The peak driver's gamma-line table scan reads the built-in table.
+  g_GammaLineView = nuclides::PeakGammaLineView();
 
   InstallUndoParts();
 }

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Self-test of tools/nucdata/generate on the tiny data folder of tests/fixtures/nucdata/.
+
+Usage: generator_test.py <repository root>
+"""
+import contextlib
+import io
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+from importlib.machinery import SourceFileLoader
+
+ROOT = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+FIXTURE = os.path.join(ROOT, "tests", "fixtures", "nucdata")
+gen = SourceFileLoader("generate", os.path.join(ROOT, "tools", "nucdata", "generate")).load_module()
+
+
+def rows(path):
+    with open(path, encoding="ascii") as f:
+        lines = [ln.rstrip("\n").split("\t") for ln in f if not ln.startswith("#")]
+    return lines[1:]
+
+
+class GeneratorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.out = tempfile.mkdtemp()
+        shutil.copytree(os.path.join(FIXTURE, "hand"), os.path.join(cls.out, "hand"))
+        text = io.StringIO()
+        with contextlib.redirect_stdout(text):
+            cls.status = gen.main(["generate", FIXTURE, "--out", cls.out])
+        cls.report = text.getvalue()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.out)
+
+    def test_reads_doubly_encoded_emission_files(self):
+        em = gen.Data(FIXTURE).emissions("Ba-137m")
+        self.assertEqual(em["gamma"], [[0.661657, 0.8974]])
+
+    def test_folds_the_short_lived_daughter_into_its_parent(self):
+        lines = {(r[0], r[1]): r for r in rows(os.path.join(self.out, "lines.tsv"))}
+        row = lines[("Cs-137", "661.657")]
+        self.assertAlmostEqual(float(row[2]), 0.944 * 0.8974, places=4)  # about 0.847 per decay
+        self.assertEqual(row[3:5], ["Ba-137m", "D"])
+        self.assertEqual(lines[("Cs-137", "32.194")][5], "Ba X-Ray")
+        # the 4.5 keV X-ray is below the kept range and the 283.5 keV line below the kept yield
+        self.assertNotIn(("Cs-137", "4.5"), lines)
+        self.assertNotIn(("Cs-137", "283.5"), lines)
+
+    def test_turns_a_capture_record_into_photons_per_capture(self):
+        self.assertEqual(gen.egaf_lines(FIXTURE, "*_1H_ng_*"), [(2223.248, 0.1663 / 0.3326)])
+        table = rows(os.path.join(self.out, "gamma_table.tsv"))
+        self.assertIn(["H(n,g)", "2223.25", "0.5"], table)
+
+    def test_gamma_table_block_takes_its_extremes_and_reports_a_shortfall(self):
+        self.assertEqual(self.status, 0)
+        block = [r for r in rows(os.path.join(self.out, "gamma_table.tsv")) if r[0] == "Cs-137"]
+        self.assertEqual([r[1] for r in block], ["661.657", "283.5", "32.194", "31.817"])
+        self.assertIn("gamma table Cs-137: shortfall of 1 lines", self.report)
+
+    def test_records_carry_half_life_categories_and_a_placeholder_free_line_list(self):
+        recs = {r[0]: r for r in rows(os.path.join(self.out, "records.tsv"))}
+        self.assertEqual(recs["Cs-137"][1:4], ["8", "30.17 yrs", "   E"])
+        self.assertEqual(recs["H(n,g)"][1], "16")
+
+    def test_documents_list_elements_beta_energies_and_fission_lines(self):
+        with open(os.path.join(self.out, "docs", "FissionProductData.RTF"), encoding="ascii") as f:
+            text = f.read()
+        self.assertTrue(text.startswith("{\\rtf1"))
+        # mean of the two branches weighted by their share, and the spectrum's end point
+        self.assertIn("Cs-137    30.17 yrs                 188.4           514.0", text)
+        self.assertIn("661.657 (0.847)", text)
+        with open(os.path.join(self.out, "docs", "ElementNames.RTF"), encoding="ascii") as f:
+            self.assertIn("56   Ba      Barium\\par", f.read())
+
+    def test_half_life_texts_use_the_units_the_pages_parse(self):
+        cases = [(952000000.0, "30.17 yrs"), (86400.0 * 3, "3 days"), (7200.0, "2 hrs"), (153.0, "2.55 min"),
+                 (0.5, "0.5 sec"), (float("inf"), "NA"), (None, "NA")]
+        for seconds, text in cases:
+            self.assertEqual(gen.half_life_text(seconds), text)
+
+    def test_lines_closer_than_a_detector_resolution_show_as_one_multiple_line(self):
+        lines = [(238.6, 1.0, "Pb-212", "D", "Beta- "), (241.0, 0.1, "Ra-224", "D", "Alpha "),
+                 (583.2, 0.5, "Tl-208", "D", "Beta- "), (609.3, 0.3, "Bi-214", "C", "Beta- "),
+                 (1460.8, 0.05, "K-40", "M", "EC+B+ ")]
+        shown = {(e, label): (strength, mask) for e, strength, mask, _, label in gen.lib1_lines(lines, "NORM")}
+        cases = [((238.6, "239 keV"), (4, 1)),    # separated only at high resolution
+                 ((241.0, "241 keV"), (3, 1)),
+                 ((583.2, "583 keV"), (4, 3)),    # separated at high and medium resolution
+                 ((609.3, "609 keV"), (1, 3)),    # companion line
+                 ((1460.8, "1461 keV"), (2, 7)),
+                 ((238.818, "Multiple"), (4, 6)),  # one line for medium and low resolution
+                 ((592.987, "Multiple"), (4, 4))]  # one line for low resolution only
+        for key, expected in cases:
+            self.assertEqual(shown.get(key), expected, key)
+        self.assertEqual(len(shown), len(cases))
+
+
+if __name__ == "__main__":
+    unittest.main()
