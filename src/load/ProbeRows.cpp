@@ -74,7 +74,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(61, "ReadSpawarLog"),
       NotBuilt(62, "ReadPortalDailyLog"),
       NotBuilt(63, "ReadN42AnalysisOnly"),
-      NotBuilt(64, "ReadAspectMkc"),
+      BUILT_READER(kAspectMkcEntry),
       NotBuilt(65, "ReadCsvReport", kRecordTextBesideBar),
       NotBuilt(66, "ReadSimpleCsv", kRecordTextBesideBar),
       NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
