@@ -34,7 +34,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(21, "ReadTracsType2"),
       NotBuilt(22, "ReadN42Sam940"),
       NotBuilt(23, "ReadN42Icd2Canberra"),
-      NotBuilt(24, "ReadPccBinary"),
+      BUILT_READER(kPccBinaryEntry),
       NotBuilt(25, "ReadN42Icd1SpecPortalRaytheon"),
       NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),
       NotBuilt(27, "ReadN42Icd2Raytheon"),
