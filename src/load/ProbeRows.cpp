@@ -54,7 +54,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(41, "ReadRadware1d"),
       NotBuilt(42, "ReadSpalaxFile"),
       NotBuilt(43, "ReadGr135Dat"),
-      NotBuilt(44, "ReadPcfBinary"),
+      BUILT_READER(kPcfBinaryEntry),
       NotBuilt(45, "ReadIdentifinderSpc"),
       NotBuilt(46, "ReadRaiderShortXml"),
       NotBuilt(47, "ReadRaiderSpc"),

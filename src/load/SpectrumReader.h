@@ -89,6 +89,7 @@ class SpectrumReader {
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
   int ReadAspectMkc(ReaderRequest request);  // Aspect MKC: one spectrum, the length fixed by N
   int ReadPccBinary(ReaderRequest request);  // TALMIR PCC: fixed-length records
+  int ReadPcfBinary(ReaderRequest request);  // TALMIR PCF: records after optional sections
 };
 
 extern SpectrumReader g_SpectrumReader;

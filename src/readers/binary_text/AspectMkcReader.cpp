@@ -17,7 +17,7 @@ constexpr int64_t kChannelCountAt = 70;
 constexpr int64_t kCoefficientsAt = 128;
 constexpr int64_t kCoefficientWidth = 16;
 
-bool Claimed(ReaderFrame& frame) {
+bool Claimed(const std::string&, ReaderFrame& frame) {
   const std::string bytes = frame.ReadAt(0, kChannelCountAt + 4);
   const platform::ByteFields head(bytes);
   uint32_t channels = 0;
@@ -67,7 +67,7 @@ void ReadTime(const platform::ByteFields& head) {
   g_ReadStartTime = platform::FormatPrintf("%d:%02d.%d  %s", shown, minute, second, half);
 }
 
-int Read(ReaderFrame& frame) {
+int Read(ReaderFrame& frame, int64_t) {
   ResetReadResult();
   const std::string headBytes = frame.ReadAt(0, kHeaderBytes);
   const platform::ByteFields head(headBytes);
@@ -87,37 +87,13 @@ int Read(ReaderFrame& frame) {
 
   const int kept = channels > static_cast<uint32_t>(kMkcChannelLimit) ? kMkcChannelLimit : static_cast<int>(channels);
   const int stored = SetReadChannelCount(kept);
-  const std::string countBytes = frame.ReadAt(kHeaderBytes, 4 * static_cast<size_t>(stored));
-  const platform::ByteFields counts(countBytes);
-  for (int c = 0; c < stored; ++c) {
-    uint32_t word = 0;  // a word the file does not hold stays 0
-    counts.ReadLE(4 * static_cast<int64_t>(c), word);
-    SetReadChannel(c, word);
-  }
+  ReadCountValues<uint32_t>(frame, kHeaderBytes, stored);
   g_ReadRemark = "No Description Provided";
   return 1;
 }
 
 }  // namespace
 
-double FixedWidthNumber(const platform::ByteFields& fields, int64_t offset, int64_t width) {
-  std::string text;
-  if (!fields.ReadText(offset, width, text)) return 0.0;
-  return platform::Atof(text);
-}
-
 int SpectrumReader::ReadAspectMkc(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND},
-                       [](ReaderFrame& frame) {
-                         switch (frame.Mode()) {
-                           case READER_DETECT:
-                             return Claimed(frame) ? 1 : 0;
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return Open(frame);
-                           default:
-                             return Read(frame);
-                         }
-                       });
+  return RunRecordReader(request.path, request.mode, request.position, {Claimed, Open, Read});
 }

@@ -93,32 +93,13 @@ int Read(ReaderFrame& frame, int64_t position) {
   g_ReadStartTime = ClockText(hour, minute, seconds);
 
   const int stored = SetReadChannelCount(channels);
-  const std::string countBytes = frame.ReadAt(position + kRecordHeadBytes, 2 * static_cast<size_t>(stored));
-  const platform::ByteFields counts(countBytes);
   // Only a multiplier above 1 scales; 1 or less (0 and negative ones too) leaves the counts.
-  const double scale = multiplier > 1.0f ? multiplier : 1.0;
-  for (int c = 0; c < stored; ++c) {
-    uint16_t word = 0;  // beyond the end of the file: 0
-    counts.ReadLE(2 * static_cast<int64_t>(c), word);
-    SetReadChannel(c, word * scale);
-  }
+  ReadCountValues<uint16_t>(frame, position + kRecordHeadBytes, stored, multiplier > 1.0f ? multiplier : 1.0);
   return 1;
 }
 
 }  // namespace
 
 int SpectrumReader::ReadPccBinary(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND},
-                       [&request](ReaderFrame& frame) {
-                         switch (frame.Mode()) {
-                           case READER_DETECT:
-                             return Claimed(request.path, frame) ? 1 : 0;
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return Open(frame);
-                           default:
-                             return Read(frame, request.position);
-                         }
-                       });
+  return RunRecordReader(request.path, request.mode, request.position, {Claimed, Open, Read});
 }
