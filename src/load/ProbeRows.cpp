@@ -11,7 +11,7 @@ std::span<const ProbeRow> ProbeOrder() {
   // Built on first use: the entries are constant-initialised, so they are in place whatever the
   // order in which the program's files are initialised.
   static const ProbeRow rows[] = {
-      NotBuilt(1, "ReadGh100Binary"),
+      BUILT_READER(kGh100BinaryEntry),
       NotBuilt(2, "ReadRslPsText"),
       NotBuilt(3, "ReadN42Icd1RadSeeker"),
       NotBuilt(4, "ReadN42Icd2Symetrica"),
@@ -51,7 +51,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
       BUILT_READER(kN42v2006Entry),
-      NotBuilt(41, "ReadRadware1d"),
+      BUILT_READER(kRadware1dEntry),
       NotBuilt(42, "ReadSpalaxFile"),
       NotBuilt(43, "ReadGr135Dat"),
       BUILT_READER(kPcfBinaryEntry),
@@ -59,10 +59,10 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(46, "ReadRaiderShortXml"),
       NotBuilt(47, "ReadRaiderSpc"),
       NotBuilt(48, "ReadP3tFile", kXmnEndAfter),
-      NotBuilt(49, "ReadMcaBinary"),
+      BUILT_READER(kMcaBinaryEntry),
       NotBuilt(50, "ReadTextType5"),
       NotBuilt(51, "ReadCanberraTka"),
-      NotBuilt(52, "ReadSpkBinary"),
+      BUILT_READER(kSpkBinaryEntry),
       NotBuilt(53, "ReadPpcztData"),
       NotBuilt(54, "ReadNeutron2ALog"),
       NotBuilt(55, "ReadFissionMeterLog"),

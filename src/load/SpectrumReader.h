@@ -90,6 +90,12 @@ class SpectrumReader {
   int ReadAspectMkc(ReaderRequest request);  // Aspect MKC: one spectrum, the length fixed by N
   int ReadPccBinary(ReaderRequest request);  // TALMIR PCC: fixed-length records
   int ReadPcfBinary(ReaderRequest request);  // TALMIR PCF: records after optional sections
+  int ReadSpkBinary(ReaderRequest request);  // SPK: named .SPK, 512 to 2048 channels
+  int ReadMcaBinary(ReaderRequest request);  // .MCA: 256 x B channels, the length fixed by B
+  int ReadGh100Binary(ReaderRequest request);  // "$GH100": 1024 channels
+  // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
+  // number asked for.
+  int ReadRadware1d(ShortReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;

@@ -14,6 +14,10 @@ struct ProbeRow;
 extern const ProbeRow kAspectMkcEntry;
 extern const ProbeRow kPccBinaryEntry;
 extern const ProbeRow kPcfBinaryEntry;
+extern const ProbeRow kSpkBinaryEntry;
+extern const ProbeRow kMcaBinaryEntry;
+extern const ProbeRow kRadware1dEntry;
+extern const ProbeRow kGh100BinaryEntry;
 
 // The channels an MKC read keeps.
 inline constexpr int kMkcChannelLimit = 8192;
