@@ -158,3 +158,10 @@ double ParseLatLong(std::string_view text) {
   if (platform::StartsWith(parts[3], "S") || platform::StartsWith(parts[3], "W")) degrees = -degrees;
   return degrees;
 }
+
+bool PathNameEndsWith(std::string_view path, std::string_view ending) {
+  std::string name(path);
+  platform::TrimRight(name);
+  platform::MakeUpper(name);
+  return name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}

@@ -63,3 +63,7 @@ void ToUpperAscii(char* text);
 // seconds separated by blanks or by any character below '-' or above 127, then the hemisphere.
 // S and W give a negative value.
 double ParseLatLong(std::string_view text);
+
+// The name test of the binary and text readers: `path` with its trailing white space removed and
+// upper-cased ends with `ending` (given in upper case, such as ".PCC").
+bool PathNameEndsWith(std::string_view path, std::string_view ending);

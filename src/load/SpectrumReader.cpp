@@ -29,6 +29,19 @@ void ReaderFrame::StepOpenProgress(int64_t position) {
   }
 }
 
+void ReaderFrame::FinishOpenProgress() {
+  if (g_QuietLoad != 0 || g_ProgressDialog == nullptr) return;
+  g_ProgressDialog->SetProgress(100);
+}
+
+std::string ReaderFrame::ReadAt(int64_t position, size_t bytes) {
+  std::string out;
+  if (position < 0 || position >= length_ || !file_.Seek(position)) return out;
+  out.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), length_ - position)));
+  out.resize(file_.Read(out.data(), out.size()));
+  return out;
+}
+
 bool FillSumSlotOne(const double* counts, int count) {
   g_SumSlotStart[1] = 0;
   if (count < 0 || count > kSumSlotElements - 2) {

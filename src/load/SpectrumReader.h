@@ -84,6 +84,18 @@ class SpectrumReader {
   // READER_INFO, READER_OPEN, READER_READ, READER_READ_FOR_SUM, READER_OPEN_SECOND and
   // READER_READ_SECOND; a read returns the record number asked for.
   int ReadN42v2006(ReaderRequest request);
+
+  // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
+  // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
+  int ReadAspectMkc(ReaderRequest request);  // Aspect MKC: one spectrum, the length fixed by N
+  int ReadPccBinary(ReaderRequest request);  // TALMIR PCC: fixed-length records
+  int ReadPcfBinary(ReaderRequest request);  // TALMIR PCF: records after optional sections
+  int ReadSpkBinary(ReaderRequest request);  // SPK: named .SPK, 512 to 2048 channels
+  int ReadMcaBinary(ReaderRequest request);  // .MCA: 256 x B channels, the length fixed by B
+  int ReadGh100Binary(ReaderRequest request);  // "$GH100": 1024 channels
+  // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
+  // number asked for.
+  int ReadRadware1d(ShortReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;
@@ -112,6 +124,13 @@ class ReaderFrame {
   // progress window when it grew by more than one since the last step (the last starts at -3 in
   // each call).  Nothing happens in other modes, while g_QuietLoad is not 0, or without a window.
   void StepOpenProgress(int64_t position);
+  // The end of an open: the progress window's bar at 100 (nothing while g_QuietLoad is not 0 or
+  // without a window).
+  void FinishOpenProgress();
+
+  // Up to `bytes` bytes from `position` on; fewer at the end of the file, none for a position
+  // outside it.  Binary readers take their fields from what this returns (platform/ByteFields.h).
+  std::string ReadAt(int64_t position, size_t bytes);
 
  private:
   platform::File file_;

@@ -104,4 +104,10 @@ bool FileModificationTime(const std::string& path, time_t& out) {
   return true;
 }
 
+const char* EnglishMonthAbbreviation(int month) {
+  static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : nullptr;
+}
+
 }  // namespace platform

@@ -33,6 +33,9 @@ std::string FormatLocalTime(time_t t, const char* format);
 // month, hour 0-23, minute 0-59, second 0-59) or mktime fails.
 time_t MakeLocalTime(int year, int month, int day, int hour, int minute, int second);
 
+// "Jan" .. "Dec" for months 1 to 12; null for any other value, so no caller indexes past the table.
+const char* EnglishMonthAbbreviation(int month);
+
 // Last modification time of a file or folder; false (errno set) when it cannot be read.
 bool FileModificationTime(const std::string& path, time_t& out);
 

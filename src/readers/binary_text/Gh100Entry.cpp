@@ -1,0 +1,13 @@
+// The $GH100 reader as the loader sees it: row 1 of the probe chain.  It keeps no loaded-by flag
+// and has no record-navigation row: the file holds one spectrum.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/BinaryTextReaders.h"
+
+constinit const ProbeRow kGh100BinaryEntry = {
+    .number = 1,
+    .reader = "ReadGh100Binary",
+    .call = LongForm<&SpectrumReader::ReadGh100Binary>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .settings = "n",
+};

@@ -1,0 +1,16 @@
+// The TALMIR PCC reader as the loader sees it: row 24 of the probe chain and its
+// record-navigation row.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/BinaryTextReaders.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kPccBinaryEntry = {
+    .number = 24,
+    .reader = "ReadPccBinary",
+    .call = LongForm<&SpectrumReader::ReadPccBinary>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenQuiet},
+    .loadedBy = &g_LoadedByPccBinary,
+    .settings = "d n v",
+    .navigation = {.number = 30, .after = "AK", .request = RowRequest::WithDevicePath},
+};
