@@ -16,6 +16,8 @@
 #include "load/RecordNavigation.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "peaks/PeakUndoPart.h"
+#include "peaks/RoiUpcalls.h"
+#include "plot/PlotEngine.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "load/DisplayedUndoPart.h"
@@ -48,6 +50,8 @@ void InstallUpcalls() {
   plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
+  // The peak-finder page's time text joins these once that page is built.
+  RoiServices().redrawPlot = [] { RedrawPlot(); };
 
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
   RecordSources sources = CurrentRecordSources();
@@ -91,6 +95,7 @@ void RemoveUpcalls() {
   plot.eraseHighlightedRoi = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
+  RoiServices() = RoiUpcalls{};
   RecordSources sources = CurrentRecordSources();
   sources.kit = nullptr;  // back to the loader's own
   sources.kitLoad = nullptr;
