@@ -47,8 +47,6 @@ void EmptyPeakLabels() {
   g_PeakLabelCount = 0;
 }
 
-void OnLoadRoiSettings() { ReportStandInCall("OnLoadRoiSettings"); }
-
 void OnClearAllRois() {
   if (g_IdentResults.count > 0) {
     if (g_Busy == 0) RecordUndoStep(kUndoIdentification);

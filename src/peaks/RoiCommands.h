@@ -3,9 +3,9 @@
 #pragma once
 #include "stores/PeakStores.h"
 
-// Reads a ROIv settings file into the ROI table and the peak labels; while g_UseLoaderPath is 1 it
-// takes the file the loader names (g_CurrentFilePath) instead of asking for one.  (Still a
-// stand-in that reports its call, app/StandInCalls.h.)
+// Reads a ROIv settings file into the ROI table and the peak labels (peaks/RoiFile.cpp): while
+// g_UseLoaderPath is 1 it takes the file the loader names (g_CurrentFilePath), in a batch
+// (g_BatchRoiMode) g_ReportPaths[1], else the one the user picks.  Leaves g_RoiFileLoadStatus.
 void OnLoadRoiSettings();
 // "Clear All ROI Markings": erases every ROI (slots 0 .. 299 go back to their default settings;
 // the scratch slot keeps its own) and, unless the user keeps them, the peak labels.  While

@@ -440,3 +440,31 @@ int ReadRoiSettingsFile(const std::string& path, bool batch) {
   }
   return 0;
 }
+
+void OnLoadRoiSettings() {
+  g_RoiFileLoadStatus = 0;
+  const bool batch = g_BatchRoiMode == 1;
+  std::string path;
+  if (g_UseLoaderPath == 1) {
+    path = g_CurrentFilePath;
+  } else if (batch) {
+    path = g_ReportPaths[1];
+  } else {
+    platform::FileDialogRequest request;
+    request.title = "Load Peak Region-Of-Interst Data (*.ROIv)";
+    request.initialFolder = g_LoadFilePath;
+    request.defaultExtension = "ROIv";
+    request.filters = kRoiFilters;
+    const platform::FileDialogResult chosen = platform::Host().OpenFileDialog(request);
+    if (chosen.Cancelled()) return;
+    path = chosen.paths.front();
+  }
+  if (g_RoiReadStopFlag != 0) return;
+  if (!batch && g_SpectrumLoaded != 1) {
+    PostMessageLine("INFO> Sorry, No Spectrum loaded!");
+    if (RoiServices().showPlotStatusText) RoiServices().showPlotStatusText("  Sorry, No Spectrum Loaded!   ");
+    Beep();
+    return;
+  }
+  ReadRoiSettingsFile(path, batch);
+}

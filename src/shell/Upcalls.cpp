@@ -52,6 +52,11 @@ void InstallUpcalls() {
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
   // The peak-finder page's time text joins these once that page is built.
   RoiServices().redrawPlot = [] { RedrawPlot(); };
+  RoiServices().showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
+  RoiServices().layoutPeakLabels = [] {
+    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
+    AplotCommand(command);
+  };
 
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
   RecordSources sources = CurrentRecordSources();

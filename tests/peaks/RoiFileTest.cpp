@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/MainWindowControls.h"
+#include "peaks/RoiCommands.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/AppStores.h"
@@ -14,6 +16,7 @@
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
+#include "stores/WriterStores.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {
@@ -201,6 +204,44 @@ TEST_F(RoiFileTest, TheOldFormat) {
   EXPECT_EQ(g_PeakLabels[0].text, "Replaced");
   EXPECT_DOUBLE_EQ(g_PeakLabels[0].position, 55.0);
   EXPECT_TRUE(host_->Lines().empty()) << "batch reads post nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoiFileTest, TheLoadCommandTakesItsPathFromTheCaller) {
+  const std::string path =
+      Write("b.ROIv", "#Vantorel ROIv File Ver: 4.00\n\n\n#ROI_Settings: 1\nROI\nNum    Channel\n---\n"
+                      "  1    100.000    120.000       1       No    No   Linear       Auto\n\n#END\n");
+  // Without a spectrum the command refuses, unless the batch engine reads the file.
+  g_UseLoaderPath = 1;
+  std::snprintf(g_CurrentFilePath, sizeof g_CurrentFilePath, "%s", path.c_str());
+  OnLoadRoiSettings();
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"INFO> Sorry, No Spectrum loaded!"});
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+  EXPECT_EQ(g_RoiCount, 0);
+  g_UseLoaderPath = 0;
+
+  g_BatchRoiMode = 1;
+  g_ReportPaths[1] = path;
+  g_RoiFileLoadStatus = 5;
+  OnLoadRoiSettings();
+  EXPECT_EQ(g_RoiFileLoadStatus, 0);
+  EXPECT_EQ(g_RoiCount, 1);
+
+  g_ReportPaths[1] = folder_ / "missing.ROIv";
+  OnLoadRoiSettings();
+  EXPECT_EQ(g_RoiFileLoadStatus, -1);
+
+  // No loader sets the stop flag yet; when one does, the read stops after choosing the path.
+  g_BatchRoiMode = 0;
+  g_RoiReadStopFlag = 1;
+  g_SpectrumLoaded = 1;
+  host_->ClearRecords();
+  host_->QueueOpenFiles({path});
+  OnLoadRoiSettings();
+  EXPECT_TRUE(host_->Lines().empty());
 }
 
 }  // namespace
