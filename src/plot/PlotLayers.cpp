@@ -263,7 +263,7 @@ RenderProfile LiveRenderProfile() {
 }
 
 LayerServices& PlotLayerServices() {
-  static LayerServices services{FitRoi, FitRoiAndPickPeak, DetectorEfficiency};
+  static LayerServices services{[](int roi) { return FitRoi(roi); }, FitRoiAndPickPeak, DetectorEfficiency};
   return services;
 }
 

@@ -694,7 +694,11 @@ void OnMouseMove(const PlotMouseEvent& e) {
           }
         } else if (g_RoiTable.gaussians[r] > 1) {
           static int fitResult = 1;
-          if (g_HoverFitDone != 1) fitResult = FitRoi(r);
+          if (g_HoverFitDone != 1) {
+            g_RoiFitForHover = 1;
+            fitResult = FitRoi(r);
+            g_RoiFitForHover = 0;
+          }
           g_HoverFitDone = 1;
           const int k = std::min(g_RoiFitResult.peakCount, kRoiFitPeakCapacity);
           if (fitResult == 0 && k > 1) {

@@ -18,6 +18,8 @@
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
 #include "peaks/PeakUndoPart.h"
+#include "peaks/RoiUpcalls.h"
+#include "plot/PlotEngine.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "load/DisplayedUndoPart.h"
@@ -50,6 +52,13 @@ void InstallUpcalls() {
   plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
+  // The peak-finder page's time text joins these once that page is built.
+  RoiServices().redrawPlot = [] { RedrawPlot(); };
+  RoiServices().showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
+  RoiServices().layoutPeakLabels = [] {
+    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
+    AplotCommand(command);
+  };
 
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
   RecordSources sources = CurrentRecordSources();
@@ -96,6 +105,7 @@ void RemoveUpcalls() {
   plot.eraseHighlightedRoi = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
+  RoiServices() = RoiUpcalls{};
   RecordSources sources = CurrentRecordSources();
   sources.kit = nullptr;  // back to the loader's own
   sources.kitLoad = nullptr;

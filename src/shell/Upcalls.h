@@ -14,6 +14,7 @@
 //  - the calibration window services (SetCalibrationWindowServices),
 //  - the calibration page's commands (InstallCalibrationPageActions),
 //  - the plot input's services of the loader and the shell (PlotInput()),
+//  - the ROI commands' and fits' redraw (RoiServices()),
 //  - the plot picture's and printed page's views of the loaded file (SetPictureFileInfoSource,
 //    SetPrintPageInputsSource),
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the

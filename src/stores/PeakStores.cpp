@@ -48,6 +48,20 @@ FitRegion g_FitRegionTable[kFitRegionTableSize];
 double g_SignificanceSpectrum[kSignificanceSize] = {};
 double g_MultipletEdgeMemo[4] = {};
 ExpectedLine g_ExpectedLines[kExpectedLineCapacity];
+RoiFitCache g_RoiFitCache;
+RoiDriverRecords g_RoiDriverRecords;
+std::string g_LastLabelText = "Label";
+RoiResultRow g_RoiResultTable[kRoiResultRowCapacity];
+int g_RoiResultRowCount = 0;
+int g_RoiResultStartRow = 0;
+RoiFitPeak g_RoiFitPeakList[kRoiFitPeakListCapacity];
+int g_RoiFitPeakCount = 0;
+int g_FittingAllRois = 0;
+int g_RoiFitForHover = 0;
+int g_RoiTooWideShown = 0;
+int g_RoiTooManyPeaksShown = 0;
+int g_RoiFileLoadStatus = 0;
+int g_RoiReadStopFlag = 0;
 
 namespace {
 const GammaLine kEmptyGammaLineTable[2] = {{"0", 0.0, 0.0}, {"0", 0.0, 0.0}};
@@ -105,6 +119,20 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_MultipletEdgeMemo),
     stores::ResetEntry(g_ExpectedLines),
     stores::ResetEntry(g_GammaLineView),
+    stores::ResetEntry(g_RoiFitCache),
+    stores::ResetEntry(g_RoiDriverRecords),
+    stores::ResetEntry(g_LastLabelText),
+    stores::ResetEntry(g_RoiResultTable),
+    stores::ResetEntry(g_RoiResultRowCount),
+    stores::ResetEntry(g_RoiResultStartRow),
+    stores::ResetEntry(g_RoiFitPeakList),
+    stores::ResetEntry(g_RoiFitPeakCount),
+    stores::ResetEntry(g_FittingAllRois),
+    stores::ResetEntry(g_RoiFitForHover),
+    stores::ResetEntry(g_RoiTooWideShown),
+    stores::ResetEntry(g_RoiTooManyPeaksShown),
+    stores::ResetEntry(g_RoiFileLoadStatus),
+    stores::ResetEntry(g_RoiReadStopFlag),
 };
 
 }  // namespace

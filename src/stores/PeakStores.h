@@ -299,5 +299,64 @@ struct GammaLineTableView {
 };
 extern GammaLineTableView g_GammaLineView;
 
+// The ROI fit's cache: the key of the last fit (first and last channel, background code, lower
+// tail, upper tail, gaussians, iterations; all -1 at start, matching no ROI), its status and
+// whether that fit dropped its tails.
+struct RoiFitCache {
+  int key[7] = {-1, -1, -1, -1, -1, -1, -1};
+  int status = 0;
+  int tailsDropped = 0;
+};
+extern RoiFitCache g_RoiFitCache;
+// The driver's records of the cached fit (mode 3 returns at most 64 peaks and, with a step
+// background, one stretch more than twice that), from which a cache hit rebuilds the result.
+inline constexpr int kRoiDriverPeakCapacity = 64;
+inline constexpr int kRoiDriverRegionCapacity = 2 * kRoiDriverPeakCapacity + 2;
+struct RoiDriverRecords {
+  double summary[3] = {};
+  SearchPeak peaks[kRoiDriverPeakCapacity];
+  SearchRegion regions[kRoiDriverRegionCapacity];
+};
+extern RoiDriverRecords g_RoiDriverRecords;
+
+// The text last typed in the label box of the ROI settings window.
+extern std::string g_LastLabelText;
+
+// One row of the ROI results table: one fitted peak, or one ROI without a fit.
+struct RoiResultRow {
+  std::string centroid, netArea, uncertainty, cps, fwhm, fwhmPercent, reducedChiSquare, roiTotal, roiNumber, label,
+      fileName, background;
+};
+inline constexpr int kRoiResultRowCapacity = 10000;
+extern RoiResultRow g_RoiResultTable[kRoiResultRowCapacity];
+// Rows in use after the last fill, and the row the next fill starts at (the batch engine keeps
+// the rows of earlier files by raising it; otherwise 0).
+extern int g_RoiResultRowCount;
+extern int g_RoiResultStartRow;
+
+// Every peak the last fit of all ROIs found: channel, FWHM (channels), net area, 1-based ROI.
+struct RoiFitPeak {
+  double centroid = 0.0;
+  double fwhm = 0.0;
+  double area = 0.0;
+  int roi = 0;
+};
+inline constexpr int kRoiFitPeakListCapacity = 600;
+extern RoiFitPeak g_RoiFitPeakList[kRoiFitPeakListCapacity];
+extern int g_RoiFitPeakCount;
+
+// 1 while every ROI is being fitted: picking a peak then neither highlights nor redraws.
+extern int g_FittingAllRois;
+// 1 while the plot's fitted-peak hover asks for the fit (the too-many-gaussians notice is for it).
+extern int g_RoiFitForHover;
+// The notices a ROI fit shows once per run.
+extern int g_RoiTooWideShown;
+extern int g_RoiTooManyPeaksShown;
+
+// The outcome of the last ROI settings read, for the batch engine: 1 loaded, 0 not.
+extern int g_RoiFileLoadStatus;
+// A loader state that stops the ROI settings read after its file dialog (no loader sets it yet).
+extern int g_RoiReadStopFlag;
+
 // Puts every store of this header back to its start value.
 void ResetPeakStores();

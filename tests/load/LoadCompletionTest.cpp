@@ -295,17 +295,19 @@ TEST_F(LoadCompletion, AChangeOfClassClearsLinesAndRoisOnce) {
   g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 1.0;
   const double widths[] = {g_SearchWidthNai, g_SearchWidthHpge};
   Slot(1024, 100, 100, 0, 1.0);
+  g_RoiCount = 2;
   SelectDetectorClass();
-  EXPECT_FALSE(Called("OnClearAllRois")) << "the first display clears nothing";
+  EXPECT_EQ(g_RoiCount, 2) << "the first display clears nothing";
   Slot(8192, 100, 100, 0, 1.0);
   standIns_.Clear();
   SelectDetectorClass();
   EXPECT_TRUE(Called("OnClearAllLines"));
-  EXPECT_TRUE(Called("OnClearAllRois"));
+  EXPECT_EQ(g_RoiCount, 0);
   EXPECT_TRUE(Called("ShowEnergySearchWidths " + platform::FormatPrintf("%1.1f", widths[1])));
   standIns_.Clear();
+  g_RoiCount = 2;
   SelectDetectorClass();
-  EXPECT_FALSE(Called("OnClearAllRois")) << "stepping within one class";
+  EXPECT_EQ(g_RoiCount, 2) << "stepping within one class";
 }
 
 TEST_F(LoadCompletion, TheTimeDeadTimeAndNeutronReadOuts) {

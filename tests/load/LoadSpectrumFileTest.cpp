@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/PlotStores.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(LoadFrontEnd, AJpegPictureInABatchOrAQuietLoadGoesOnToTheNameTests) {
 TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
   std::vector<std::string> seen;
   standIns_.OnCall([&seen](const std::string& call) {
-    if (call == "OnLoadRoiSettings" || call == "OnImportCalibration") {
+    if (call == "OnImportCalibration") {
       seen.push_back(call + " " + std::to_string(g_UseLoaderPath) + " " + g_CurrentFilePath);
     }
   });
@@ -190,9 +191,13 @@ TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
   const std::string roi = Write("x.roiv", "#Vantorel ROIv File Ver: 4.00\n" + kJunk);
   const std::string marked = Write("y.ROIV", "Highlighted Peak Data:\n" + kJunk);
   const std::string calibration = Write("z.CALv ", kJunk);
+  g_SpectrumLoaded = 1;
+  g_PlotXFullMax = 1000;
   for (const std::string& path : {roi, marked, calibration}) Load(path);
-  EXPECT_EQ(seen, (std::vector<std::string>{"OnLoadRoiSettings 1 " + roi, "OnLoadRoiSettings 1 " + marked,
-                                            "OnImportCalibration 1 " + calibration}));
+  g_SpectrumLoaded = 0;
+  EXPECT_EQ(seen, std::vector<std::string>{"OnImportCalibration 1 " + calibration});
+  // Both ROI files were read (the junk holds no ROI); the second, old one set the report path.
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>(2, "WARNING> No ROI Data Loaded."));
   EXPECT_EQ(g_ReportPaths[1], marked);
   EXPECT_STREQ(g_CurrentFilePath, "/before");
   EXPECT_STREQ(g_CurrentFileName, "before");

@@ -338,6 +338,7 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   ASSERT_EQ(g_MarkerWindowOpen, 1);
   g_PrimaryChannelCount = 1000;
   g_RoiCount = 3;
+  g_RoiTable.gaussians[0] = 2;
   g_PeakLabelCount = 2;
   g_PeakLabels[0].text = "Cs-137";
   g_SystemType = 99;
@@ -351,7 +352,7 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
 
   EXPECT_EQ(Calls("RecordUndoStep 26"), 2);
   EXPECT_EQ(Calls("RecordUndoStep 55"), 0);
-  EXPECT_EQ(Calls("OnClearAllRois"), 1);  // only the first found ROIs
+  EXPECT_EQ(g_RoiTable.gaussians[0], 1);  // the ROI clear reset the slots' settings
   EXPECT_EQ(g_MarkerLineOn, 0);
   EXPECT_EQ(g_MarkerWindowOpen, 0);
   EXPECT_EQ(FakeCalculator::deleted, 1);

@@ -1,0 +1,18 @@
+// What the ROI commands and fits call above the peaks library.  The shell fills these at start-up
+// (shell/Upcalls.cpp); an empty one does nothing, which is what tests without a plot want.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct RoiUpcalls {
+  // Redraws the plot.
+  std::function<void()> redrawPlot;
+  // Shows a status text on the plot.
+  std::function<void(const std::string&)> showPlotStatusText;
+  // Lays the peak labels out over the displayed spectrum.
+  std::function<void()> layoutPeakLabels;
+  // Empties the peak-finder page's elapsed-time text and refreshes that page.
+  std::function<void()> clearFinderPageTime;
+};
+RoiUpcalls& RoiServices();
