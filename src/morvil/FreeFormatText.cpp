@@ -7,12 +7,6 @@
 
 namespace morvil {
 
-std::vector<std::string> ReadTextLines(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
-  return SplitLines(bytes);
-}
-
 NumberStream::NumberStream(const std::vector<std::string>& lines, size_t firstLine, std::string separators)
     : lines_(lines), line_(firstLine), separators_(std::move(separators)) {}
 
