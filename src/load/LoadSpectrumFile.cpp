@@ -19,7 +19,10 @@
 #include "load/CalibrationChoice.h"
 #include "load/StandInServices.h"
 #include "load/LoadCompletion.h"
+#include "load/MorvilBridge.h"
 #include "load/PeakLabelControls.h"
+#include "load/ReadResult.h"
+#include "load/RecordInstall.h"
 #include "load/ProbeChain.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/RecordDisplay.h"
@@ -468,13 +471,47 @@ void ResetPerFileState() {
   if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
 }
 
-// No reader took the file: the load ends with the refusal message.
-void FinishUnclaimedLoad(const std::string& refusal) {
-  if (g_QuietLoad == 0) Warn(refusal, "File Load Error");
-  CloseProgressWindow();
-  if (!Quiet()) ResetSpectrumDefaults();
-  g_Busy = 0;
-  if (g_QuietLoad > 0) g_QuietLoad = -1;
+// The converted record 1 into slot 1, then the load completion.  A record of fewer than three
+// channels is no spectrum: the load ends with a warning.
+void InstallConvertedRecord(const ConvertedRecord& record, const LoadCompletionInput& input) {
+  FreeMorvilLibrary();
+  if (record.count < 3) {
+    if (g_QuietLoad == 0) {
+      Warn(std::string("No valid spectra found in file: \"") + g_CurrentFileName +
+               "\"\n\nIf this file contains valid spectra, \nplease send copy to " + kSupportEmail,
+           "Vantorel Warning");
+    }
+    CloseProgressWindow();
+    if (!Quiet()) ResetSpectrumDefaults();
+    g_Busy = 0;
+    if (g_QuietLoad > 0) g_QuietLoad = -1;
+    return;
+  }
+  ResetReadResult();
+  const int channels = std::min(record.count, kMaxDisplayedChannels);
+  for (int k = 0; k < channels; ++k) g_ReadCounts[k + 1] = record.counts[static_cast<size_t>(k)];
+  g_ReadChannelCount = channels;
+  g_ReadLiveTime = record.liveTime;
+  g_ReadRealTime = record.realTime;
+  g_ReadStartDate = record.date;
+  g_ReadStartTime = record.time;
+  g_ReadRemark = record.description;
+  for (int i = 0; i < 5; ++i) g_ReadCalibCoeffs[4 - i] = record.coeffs[static_cast<size_t>(i)];
+  g_ReadNeutronCounts = record.neutronsPresent ? record.neutronCounts : -1.0;
+  g_ReadNeutronTime = record.neutronTime;
+  g_FileNeutronCounts = record.neutronCounts;
+  g_FileNeutronTime = record.neutronTime;
+  g_NeutronDataPresent = record.neutronsPresent ? 1 : 0;
+  g_DisplaySlotCount = 1;
+  g_DisplayCleared = 0;
+  g_CurrentRecord = 1;
+  // The library said which times the file itself held; the install would judge by the values.
+  const int liveTimeRead = g_FileLiveTimeRead;
+  const int realTimeRead = g_FileRealTimeRead;
+  AcceptReadResult(1);
+  g_FileLiveTimeRead = liveTimeRead;
+  g_FileRealTimeRead = realTimeRead;
+  CompleteLoad(input);
 }
 
 }  // namespace
@@ -530,7 +567,11 @@ void LoadSpectrumFile() {
   ResetPerFileState();
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;
-    case ProbeOutcome::NoClaimant: FinishUnclaimedLoad(refusal); break;
+    case ProbeOutcome::NoClaimant: {
+      ConvertedRecord record;
+      if (ConvertUnclaimedFile(refusal, record) == ConversionOutcome::Converted) InstallConvertedRecord(record, input);
+      break;
+    }
     case ProbeOutcome::Ended: break;
   }
 }
