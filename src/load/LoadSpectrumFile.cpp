@@ -21,8 +21,6 @@
 #include "load/LoadCompletion.h"
 #include "load/MorvilBridge.h"
 #include "load/PeakLabelControls.h"
-#include "load/ReadResult.h"
-#include "load/RecordInstall.h"
 #include "load/ProbeChain.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/RecordDisplay.h"
@@ -487,30 +485,10 @@ void InstallConvertedRecord(const ConvertedRecord& record, const LoadCompletionI
     if (g_QuietLoad > 0) g_QuietLoad = -1;
     return;
   }
-  ResetReadResult();
-  const int channels = std::min(record.count, kMaxDisplayedChannels);
-  for (int k = 0; k < channels; ++k) g_ReadCounts[k + 1] = record.counts[static_cast<size_t>(k)];
-  g_ReadChannelCount = channels;
-  g_ReadLiveTime = record.liveTime;
-  g_ReadRealTime = record.realTime;
-  g_ReadStartDate = record.date;
-  g_ReadStartTime = record.time;
-  g_ReadRemark = record.description;
-  for (int i = 0; i < 5; ++i) g_ReadCalibCoeffs[4 - i] = record.coeffs[static_cast<size_t>(i)];
-  g_ReadNeutronCounts = record.neutronsPresent ? record.neutronCounts : -1.0;
-  g_ReadNeutronTime = record.neutronTime;
-  g_FileNeutronCounts = record.neutronCounts;
-  g_FileNeutronTime = record.neutronTime;
-  g_NeutronDataPresent = record.neutronsPresent ? 1 : 0;
   g_DisplaySlotCount = 1;
-  g_DisplayCleared = 0;
   g_CurrentRecord = 1;
-  // The library said which times the file itself held; the install would judge by the values.
-  const int liveTimeRead = g_FileLiveTimeRead;
-  const int realTimeRead = g_FileRealTimeRead;
-  AcceptReadResult(1);
-  g_FileLiveTimeRead = liveTimeRead;
-  g_FileRealTimeRead = realTimeRead;
+  g_StartAtFirstRecord = 1;
+  StoreConvertedRecord(record);
   CompleteLoad(input);
 }
 

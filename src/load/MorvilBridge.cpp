@@ -10,6 +10,7 @@
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
 #include "load/ReadResult.h"
+#include "load/RecordInstall.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Files.h"
@@ -441,6 +442,89 @@ SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, 
   }
   record.counts.resize(static_cast<size_t>(std::max(record.count, 2)), 0.0);
   return SpeParse::Parsed;
+}
+
+void StoreConvertedRecord(const ConvertedRecord& record) {
+  ResetReadResult();
+  const int channels = std::min<int>({record.count, kMaxDisplayedChannels, static_cast<int>(record.counts.size())});
+  for (int k = 0; k < channels; ++k) g_ReadCounts[k + 1] = record.counts[static_cast<size_t>(k)];
+  g_ReadChannelCount = channels;
+  g_ReadLiveTime = record.liveTime;
+  g_ReadRealTime = record.realTime;
+  g_ReadStartDate = record.date;
+  g_ReadStartTime = record.time;
+  g_ReadRemark = record.description;
+  for (int i = 0; i < 5; ++i) g_ReadCalibCoeffs[4 - i] = record.coeffs[static_cast<size_t>(i)];
+  g_ReadNeutronCounts = record.neutronsPresent ? record.neutronCounts : -1.0;
+  g_ReadNeutronTime = record.neutronTime;
+  g_FileNeutronCounts = record.neutronCounts;
+  g_FileNeutronTime = record.neutronTime;
+  g_NeutronDataPresent = record.neutronsPresent ? 1 : 0;
+  // The library said which times the file itself held; the install would judge by the values.
+  const int liveTimeRead = g_FileLiveTimeRead;
+  const int realTimeRead = g_FileRealTimeRead;
+  AcceptReadResult(1);
+  g_FileLiveTimeRead = liveTimeRead;
+  g_FileRealTimeRead = realTimeRead;
+}
+
+RecordConversion ConvertRecordWithLibrary(int record) {
+  auto fail = [](const std::string& text) {
+    platform::Host().MessageBox(text, "", platform::MB_OK);
+    return RecordConversion::FailedWithMessage;
+  };
+  if (HasLineBreak(g_CurrentFilePath)) return RecordConversion::FailedSilently;
+  bool libraryMissing = false;
+  ReadAnyWriteSpeFn run = Bind(libraryMissing);
+  if (libraryMissing) return fail("Error 101G: Internal Morvil Error.");
+  if (run == nullptr) return fail("ERROR 102G: Internal Morvil Error.");
+  if (WriteJobWithRetries(record, 2, 500) != JobWrite::Written) return fail("Error 108GG: Could Not Create MorvilDll.ini");
+  const std::string job = DataPath(kMorvilJobFileName);
+  if (IsFailedPath()) {
+    FreeMorvilLibrary();
+    platform::DeleteFile(job);
+    return RecordConversion::FailedSilently;
+  }
+  const bool ownProgress = g_ConvertedFromXml == 1 && g_ProgressDialog == nullptr && !Quiet();
+  if (ownProgress) g_ProgressDialog = new CProgressBarDlg();
+  RunLibrary(run, false);
+  FreeMorvilLibrary();
+  // Every way out from here closes the window it opened and removes the job.
+  auto finish = [&](RecordConversion result) {
+    if (ownProgress) CloseProgressWindow();
+    platform::DeleteFile(job);
+    return result;
+  };
+
+  platform::File answer;
+  if (!answer.Open(job, "rb")) {
+    WaitTicks(500);
+    if (!answer.Open(job, "rb")) return finish(fail("Error 108G: Could Not Read MorvilDll.ini"));
+  }
+  const bool recordError = AnswerReportsRecordError(answer);
+  answer.Close();
+  ConvertedRecord converted;
+  if (recordError) {
+    g_MorvilFailedPath = g_CurrentFilePath;
+    platform::Host().MessageBox(platform::FormatPrintf("Error reading spectrum #%ld", static_cast<long>(record)), "",
+                                platform::MB_OK);
+    AdvanceOutputName();
+  } else {
+    SpeParseRules rules;
+    rules.loadConversion = false;
+    long first = 0;
+    switch (ParseConvertedSpe(DataPath(g_MorvilOutputPath), rules, converted, first)) {
+      case SpeParse::CannotOpen: return finish(fail("Error 109G: Could Not Open Morvil output file!"));
+      case SpeParse::FirstChannelAboveOne: return finish(fail(platform::FormatPrintf("ERROR 110G: First channel is: %ld", first)));
+      case SpeParse::Parsed: break;
+    }
+    if (platform::ToUpper(g_FileInstrumentInfo).find("PFPA") != std::string::npos) {
+      converted.coeffs[0] = -13.5;
+      converted.coeffs[1] = 3.03;
+    }
+  }
+  StoreConvertedRecord(converted);
+  return finish(RecordConversion::Stored);
 }
 
 ConversionOutcome ConvertUnclaimedFile(const std::string& refusal, ConvertedRecord& record) {

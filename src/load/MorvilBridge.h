@@ -79,6 +79,21 @@ enum class ConversionOutcome { Converted, Failed };
 // display reset, g_Busy 0, a quiet load -1).
 ConversionOutcome ConvertUnclaimedFile(const std::string& refusal, ConvertedRecord& record);
 
+// Puts a converted record into record slot 1 as a reader's record goes there.
+void StoreConvertedRecord(const ConvertedRecord& record);
+
+// ---- A record of a converted file ---------------------------------------------------------------
+
+enum class RecordConversion {
+  Stored,             // slot 1 holds the record (a record the library could not read: empty)
+  FailedSilently,     // the file is known to be unreadable; nothing was shown
+  FailedWithMessage,  // a message said why; slot 1 is unchanged
+};
+
+// Converts record `record` of g_CurrentFilePath and stores it in slot 1.  Its messages show also
+// in quiet loads; it frees the library after the call and leaves g_Busy as it found it.
+RecordConversion ConvertRecordWithLibrary(int record);
+
 // Frees the library when it is loaded.
 void FreeMorvilLibrary();
 

@@ -296,3 +296,89 @@ TEST(MorvilProgress, FollowsTheValuesOfSmallFilesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stepping through a file the library converted: each record is one library call.
+class MorvilRecordStep : public MorvilBridge {
+ protected:
+  void LoadThreeRecords(const std::string& parentType = "Parent file type: Canberra CNF (*.cnf)") {
+    FakeMorvil() = {};
+    morvil_.Install();
+    g_MorvilLoaded = 0;  // a failed load of the library is not retried while it stays set
+    ScriptReadable(ConvertedSpe(parentType, 3, 64));
+    path_ = Write("three.bin", kJunk);
+    Load(path_);
+    ASSERT_EQ(g_ShownRecordCount, 3);
+    ASSERT_EQ(g_CurrentRecord, 1);
+    FakeMorvil().calls = 0;
+    FakeMorvil().jobs.clear();
+    host_->ClearRecords();
+  }
+  std::string path_;
+};
+
+TEST_F(MorvilRecordStep, TheNextRecordIsConvertedIntoSlotOne) {
+  LoadThreeRecords();
+  FakeMorvil().outputs = {ConvertedSpe("Parent file type: Canberra CNF (*.cnf)", 3, 128)};
+  g_Busy = 0;
+  OnNextRecord();
+  ASSERT_EQ(FakeMorvil().calls, 1);
+  EXPECT_NE(FakeMorvil().jobs[0].find("\r\nRecordNumber=2\r\n"), std::string::npos);
+  EXPECT_EQ(g_CurrentRecord, 2);
+  EXPECT_EQ(g_PrimaryChannelCount, 128);
+  EXPECT_EQ(g_MorvilLoaded, 0);
+  EXPECT_FALSE(JobLeft());
+  EXPECT_EQ(g_Busy, 0);
+}
+
+TEST_F(MorvilRecordStep, APfpaFileTakesItsFixedCalibration) {
+  LoadThreeRecords("Parent file type: PFPA binary");
+  OnNextRecord();
+  EXPECT_DOUBLE_EQ(g_RecordCalibCoeffs.offset[1], -13.5);
+  EXPECT_DOUBLE_EQ(g_RecordCalibCoeffs.gain[1], 3.03);
+}
+
+// A failed step leaves the record and its number where they were, with one message saying why.
+TEST_F(MorvilRecordStep, AFailedStepKeepsTheRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> script;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"library gone", [](const std::string&) { g_MorvilUnpackResult = -1; }, "Error 101G: Internal Morvil Error."},
+      {"first channel", [](const std::string&) { FakeMorvil().outputs = {"$DATA:\r\n5 100\r\n"}; },
+       "ERROR 110G: First channel is: 5"},
+      {"no output", [](const std::string&) { FakeMorvil().outputs = {"GONE"}; },
+       "Error 109G: Could Not Open Morvil output file!"},
+      {"no answer", [](const std::string&) { FakeMorvil().answers = {"DELETE"}; }, "Error 108G: Could Not Read MorvilDll.ini"},
+      {"known unreadable", [](const std::string& path) { g_MorvilFailedPath = path; },
+       "Problem Opening File: three.bin    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadThreeRecords();
+    c.script(path_);
+    OnNextRecord();
+    ASSERT_EQ(host_->Boxes().size(), 1u);
+    EXPECT_EQ(host_->Boxes()[0].text, c.message);
+    EXPECT_EQ(g_CurrentRecord, 1);
+    EXPECT_EQ(g_PrimaryChannelCount, 64);
+    EXPECT_FALSE(JobLeft());
+    g_MorvilFailedPath.clear();
+  }
+}
+
+TEST_F(MorvilRecordStep, AnUnreadableRecordShowsEmptyAndMarksTheFile) {
+  LoadThreeRecords();
+  FakeMorvil().answers = {"ErrorMessage=Could not read Record 2"};
+  OnNextRecord();
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "Error reading spectrum #2");
+  EXPECT_EQ(g_CurrentRecord, 2);
+  EXPECT_EQ(g_MorvilFailedPath, path_);
+  EXPECT_EQ(g_MorvilOutputPath, "RefData1.spe");
+}
+
+}  // namespace
