@@ -121,7 +121,11 @@ UnpackResult Unpack(const UnpackTarget& target, const std::string& folder) {
   return UnpackBytes(target, folder, file != nullptr ? &file->bytes : nullptr);
 }
 
-bool UnpackMorvil() { return UnpackRows(kMorvilRow, 1); }
+bool UnpackMorvil() {
+  const UnpackResult result = Unpack(kTargets[kMorvilRow], g_DataFolder);
+  g_MorvilUnpackResult = static_cast<int>(result);
+  return result != UnpackResult::ProcessEnded;
+}
 bool UnpackLib1() { return UnpackRows(kFirstLibraryRow, 1); }
 bool UnpackLib2() { return UnpackRows(kFirstLibraryRow + 1, 1); }
 bool UnpackLib3() { return UnpackRows(kFirstLibraryRow + 2, 1); }

@@ -13,6 +13,9 @@
 
 // The conversion library's file name in the data folder; the bridge loads it by this name.
 inline constexpr const char* kMorvilLibraryFileName = "MorvilDLL.so";
+// The conversion library's job file in the data folder, written by the program and answered by
+// the library.
+inline constexpr const char* kMorvilJobFileName = "MorvilDll.ini";
 
 namespace FileManager {
 

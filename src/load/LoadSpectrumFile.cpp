@@ -19,6 +19,7 @@
 #include "load/CalibrationChoice.h"
 #include "load/StandInServices.h"
 #include "load/LoadCompletion.h"
+#include "load/MorvilBridge.h"
 #include "load/PeakLabelControls.h"
 #include "load/ProbeChain.h"
 #include "load/ReaderTextHelpers.h"
@@ -468,13 +469,27 @@ void ResetPerFileState() {
   if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
 }
 
-// No reader took the file: the load ends with the refusal message.
-void FinishUnclaimedLoad(const std::string& refusal) {
-  if (g_QuietLoad == 0) Warn(refusal, "File Load Error");
-  CloseProgressWindow();
-  if (!Quiet()) ResetSpectrumDefaults();
-  g_Busy = 0;
-  if (g_QuietLoad > 0) g_QuietLoad = -1;
+// The converted record 1 into slot 1, then the load completion.  A record of fewer than three
+// channels is no spectrum: the load ends with a warning.
+void InstallConvertedRecord(const ConvertedRecord& record, const LoadCompletionInput& input) {
+  FreeMorvilLibrary();
+  if (record.count < 3) {
+    if (g_QuietLoad == 0) {
+      Warn(std::string("No valid spectra found in file: \"") + g_CurrentFileName +
+               "\"\n\nIf this file contains valid spectra, \nplease send copy to " + kSupportEmail,
+           "Vantorel Warning");
+    }
+    CloseProgressWindow();
+    if (!Quiet()) ResetSpectrumDefaults();
+    g_Busy = 0;
+    if (g_QuietLoad > 0) g_QuietLoad = -1;
+    return;
+  }
+  g_DisplaySlotCount = 1;
+  g_CurrentRecord = 1;
+  g_StartAtFirstRecord = 1;
+  StoreConvertedRecord(record);
+  CompleteLoad(input);
 }
 
 }  // namespace
@@ -530,7 +545,11 @@ void LoadSpectrumFile() {
   ResetPerFileState();
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;
-    case ProbeOutcome::NoClaimant: FinishUnclaimedLoad(refusal); break;
+    case ProbeOutcome::NoClaimant: {
+      ConvertedRecord record;
+      if (ConvertUnclaimedFile(refusal, record) == ConversionOutcome::Converted) InstallConvertedRecord(record, input);
+      break;
+    }
     case ProbeOutcome::Ended: break;
   }
 }

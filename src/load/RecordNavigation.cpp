@@ -13,6 +13,7 @@
 #include "calibration/CalibrationStore.h"
 #include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/MorvilBridge.h"
 #include "load/ProbeChain.h"
 #include "load/RecordFollowUp.h"
 #include "load/RecordInstall.h"
@@ -54,8 +55,27 @@ RecordReaderRow EntryRow(const ProbeRow& entry) {
   return row;
 }
 
+// Row 1 belongs to no reader: a file the conversion library read (no reader claimed it, so the
+// display stayed cleared and no system or ICD type was set).  It reads 1 when slot 1 holds the
+// record, 0 when it failed without a word, -1 when its message was shown.
+constexpr int kConvertedRow = 1;
+RecordReaderRow ConvertedFileRow() {
+  RecordReaderRow row;
+  row.number = kConvertedRow;
+  row.holds = [] { return g_SystemType < 2 && g_FileIcdType == 0 && g_DisplayCleared == 1; };
+  row.read = [](int record) {
+    switch (ConvertRecordWithLibrary(record)) {
+      case RecordConversion::Stored: return 1;
+      case RecordConversion::FailedSilently: return 0;
+      case RecordConversion::FailedWithMessage: break;
+    }
+    return -1;
+  };
+  return row;
+}
+
 std::vector<RecordReaderRow> BuiltInRows() {
-  std::vector<RecordReaderRow> rows;
+  std::vector<RecordReaderRow> rows = {ConvertedFileRow()};
   for (const ProbeRow& entry : BuiltProbeRows()) {
     if (entry.navigation.number > 0) rows.push_back(EntryRow(entry));
   }
@@ -171,7 +191,8 @@ void ApplyAfter(const RecordReaderRow& row, RecordEntry entry, int rememberedCou
   }
 }
 
-enum class ReadOutcome { Done, Failed, Stopped };
+// FailedReported: the source showed its own message.
+enum class ReadOutcome { Done, Failed, FailedReported, Stopped };
 
 // The multi-record module, asked after the table's rows.  A failed read still shows a record: empty, in the current
 // calibration.
@@ -264,6 +285,7 @@ ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) 
   for (const RecordReaderRow& row : RecordReaderRows()) {
     if (!row.holds || !row.holds()) continue;
     const int result = row.read ? row.read(record) : 0;
+    if (row.number == kConvertedRow && result <= 0) return result < 0 ? ReadOutcome::FailedReported : ReadOutcome::Failed;
     const bool checked = row.resultTested && row.number >= kFirstCheckedRow && row.number <= kLastCheckedRow;
     if (checked && result == 0) return ReadOutcome::Failed;
     ApplyAfter(row, entry, rememberedCount);
@@ -273,8 +295,8 @@ ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) 
   return ReadOutcome::Done;
 }
 
-void ReportReadFailure(RecordEntry entry, int restoredRecord) {
-  const bool show = entry != RecordEntry::Next || g_QuietLoad == 0;
+void ReportReadFailure(RecordEntry entry, int restoredRecord, bool reported) {
+  const bool show = !reported && (entry != RecordEntry::Next || g_QuietLoad == 0);
   if (show) {
     ShowWarning(platform::FormatPrintf("Problem Opening File: %s    ", g_CurrentFileName), "File Read Error");
   }
@@ -359,9 +381,9 @@ void ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
   } else {
     g_DisplaySlot = n;
     const ReadOutcome outcome = ReadIntoSlotOne(entry, n, rememberedCount);
-    if (outcome == ReadOutcome::Failed) {
+    if (outcome == ReadOutcome::Failed || outcome == ReadOutcome::FailedReported) {
       g_DisplaySlot = previousSlot;
-      ReportReadFailure(entry, entryRecord);
+      ReportReadFailure(entry, entryRecord, outcome == ReadOutcome::FailedReported);
       return;
     }
     g_DisplaySlot = kSlotOne;

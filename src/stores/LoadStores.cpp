@@ -99,6 +99,12 @@ QSR_File_Data g_SecondQsrFile;
 QSR_Record_Data g_SecondQsrRecord;
 int g_ModuleFileLoaded = 0;
 ConvertedTypeFlags g_ConvertedTypeFlags;
+int g_MorvilLoaded = 0;
+std::string g_MorvilOutputPath = "RefData.spe";
+int g_MorvilOutputCounter = 0;
+std::string g_MorvilFailedPath;
+int g_ConvertedFromXml = 0;
+int g_MorvilUnpackResult = -1;
 int g_RecordKindLabelBackground = 0;
 int g_RecordKindLabelItem = 0;
 int g_RecordKindLabelStabilization = 0;
@@ -295,6 +301,12 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondQsrRecord),
     stores::ResetEntry(g_ModuleFileLoaded),
     stores::ResetEntry(g_ConvertedTypeFlags),
+    stores::ResetEntry(g_MorvilLoaded),
+    stores::ResetEntry(g_MorvilOutputPath),
+    stores::ResetEntry(g_MorvilOutputCounter),
+    stores::ResetEntry(g_MorvilFailedPath),
+    stores::ResetEntry(g_ConvertedFromXml),
+    stores::ResetEntry(g_MorvilUnpackResult),
     stores::ResetEntry(g_RecordKindLabelBackground),
     stores::ResetEntry(g_RecordKindLabelItem),
     stores::ResetEntry(g_RecordKindLabelStabilization),

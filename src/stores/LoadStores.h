@@ -394,6 +394,18 @@ extern QSR_Record_Data g_SecondQsrRecord;
 
 extern int g_ModuleFileLoaded;
 extern ConvertedTypeFlags g_ConvertedTypeFlags;
+// The conversion library's side in the program.  1 once a load of the library was tried (also
+// when it failed: it is not tried again while it stays set); the output name given to it
+// ("RefData.spe", then "RefData%d.spe" after record errors, counted up to 10); the last path it
+// could not read (not sent again); 1 when the converted file's kind names an XML format.
+extern int g_MorvilLoaded;
+extern std::string g_MorvilOutputPath;
+extern int g_MorvilOutputCounter;
+extern std::string g_MorvilFailedPath;
+extern int g_ConvertedFromXml;
+// How this run's unpack of the library ended (a FileManager::UnpackResult; -1 before any unpack):
+// the library is loaded only from a copy this run kept or wrote.
+extern int g_MorvilUnpackResult;
 // Record-kind switches: the completion names the record by its description ("  Background",
 // "  Item", "  Stabilization", "  Calibration", or the description itself).
 extern int g_RecordKindLabelBackground;

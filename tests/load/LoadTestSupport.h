@@ -18,6 +18,7 @@
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "load/CalibrationChoice.h"
+#include "load/FakeMorvilLibrary.h"
 #include "load/StandInServices.h"
 #include "load/LoadCompletion.h"
 #include "load/LoadSpectrumFile.h"
@@ -55,6 +56,7 @@ class LoadFixture : public ::testing::Test {
   void SetUp() override {
     ResetAllStores();
     data_.PointDataFolderHere();
+    morvil_.Install();
     ResetLoaderStores();
     ResetReaderFileState();
     ResetRecordDisplayMemory();
@@ -148,6 +150,9 @@ class LoadFixture : public ::testing::Test {
 
   platform::testing::ScratchFolder files_;
   ScratchDataFolder data_;
+  // The conversion library, the last fallback, answers that it cannot read the file unless a
+  // test scripts it otherwise.
+  FakeMorvilGuard morvil_;
   // Declared before the host so that it outlives the guard's check.
   std::vector<std::string> prompts_;
   std::vector<std::string> opened_;

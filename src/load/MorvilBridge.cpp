@@ -1,0 +1,551 @@
+#include "load/MorvilBridge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "app/CProgressBarDlg.h"
+#include "app/FileManager.h"
+#include "app/ProgramInfo.h"
+#include "app/ShellHelpers.h"
+#include "app/TextLineReader.h"
+#include "load/ReadResult.h"
+#include "load/RecordInstall.h"
+#include "load/SpectrumDefaults.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+namespace {
+
+class LibraryBinding : public MorvilBinding {
+ public:
+  bool Load(const std::string& path) override { return library_.Load(path); }
+  void* Lookup(const char* name) override { return library_.IsLoaded() ? library_.Symbol(name) : nullptr; }
+  void Free() override { library_.Free(); }
+
+ private:
+  platform::DynamicLibrary library_;
+};
+
+std::unique_ptr<MorvilBinding>& Binding() {
+  static std::unique_ptr<MorvilBinding> binding = std::make_unique<LibraryBinding>();
+  return binding;
+}
+
+using SetSpecialPathFn = int (*)(const char*);
+using ReadAnyWriteSpeFn = void (*)();
+
+constexpr int kAnswerLineLimit = 999;
+constexpr int kAnswerHeadLines = 9;
+constexpr int kSpecIdLimit = 199;
+constexpr int kRangeLineLimit = 29;
+constexpr int kValueLineLimit = 99;
+constexpr int kMaxOutputCounter = 10;
+constexpr int kRecordCountCap = 99999;
+constexpr int kLoadCountCap = 32800;
+constexpr int kProgressFollowsUpTo = 30;
+constexpr const char* kLibraryFileMark = "Vantorel Library File: ";
+
+bool Quiet() { return g_QuietLoad > 0; }
+
+// The load asks the library twice for the same record (the facts, then the record): the boxes
+// it showed on the first call are not shown again on the second.
+struct LibraryBoxMemory {
+  bool remember = false;
+  bool repeatCall = false;
+  std::vector<std::string> shown;
+};
+LibraryBoxMemory& BoxMemory() {
+  static LibraryBoxMemory memory;
+  return memory;
+}
+
+// Runs the export with the box memory set for a first or a repeated call.
+void RunLibrary(ReadAnyWriteSpeFn run, bool repeatCall) {
+  LibraryBoxMemory& memory = BoxMemory();
+  if (!repeatCall) memory.shown.clear();
+  memory.remember = true;
+  memory.repeatCall = repeatCall;
+  run();
+  memory.remember = false;
+  memory.repeatCall = false;
+}
+
+bool StartsNoCase(const char* line, std::string_view key) { return platform::StartsWithNoCase(line, key); }
+
+// The upper-cased line holds `word` after its first character.
+bool HoldsAfterFirst(std::string_view line, std::string_view word) {
+  return line.size() > 1 && platform::ToUpper(line.substr(1)).find(word) != std::string::npos;
+}
+
+std::string DataPath(const std::string& name) { return g_DataFolder + name; }
+
+// The library may be loaded only from the copy this run's unpack kept or wrote, and only while
+// no other user could have replaced it.
+bool LibraryMayBeLoaded(const std::string& path) {
+  const auto result = static_cast<FileManager::UnpackResult>(g_MorvilUnpackResult);
+  if (g_MorvilUnpackResult < 0 ||
+      (result != FileManager::UnpackResult::Kept && result != FileManager::UnpackResult::Written)) {
+    return false;
+  }
+  std::string error;
+  return platform::IsPrivateFile(path, error);
+}
+
+// Loads the library once per run (a failed load is not tried again), then gives it the data folder.
+ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
+  libraryMissing = false;
+  if (g_MorvilLoaded == 0) {
+    g_MorvilLoaded = 1;
+    const std::string path = DataPath(kMorvilLibraryFileName);
+    if (!LibraryMayBeLoaded(path) || !Binding()->Load(path)) {
+      Binding()->Free();
+      libraryMissing = true;
+      return nullptr;
+    }
+  }
+  if (auto setPath = reinterpret_cast<SetSpecialPathFn>(Binding()->Lookup("SetSpecialPath"))) {
+    char folder[1024] = {};
+    const size_t n = std::min(g_DataFolder.size(), sizeof folder - 1);
+    std::memcpy(folder, g_DataFolder.data(), n);
+    setPath(folder);
+  }
+  auto run = reinterpret_cast<ReadAnyWriteSpeFn>(Binding()->Lookup("ReadAnyWriteSpe"));
+  if (run == nullptr && Binding()->Lookup("SetSpecialPath") == nullptr) libraryMissing = true;
+  return run;
+}
+
+JobWrite WriteRecordJob(int record) {
+  return WriteJobFile(DataPath(kMorvilJobFileName), "ReadAnyWriteSpe",
+                      {{"OpenFileSpec", g_CurrentFilePath},
+                       {"RecordNumber", std::to_string(record)},
+                       {"SaveAsFileSpec", g_MorvilOutputPath},
+                       {"SaveAsFileType", "IaeaSpe"}});
+}
+
+// Tries the job up to `attempts` times, `waitMs` apart; a refused job is not retried.
+JobWrite WriteJobWithRetries(int record, int attempts, int waitMs) {
+  JobWrite result = WriteRecordJob(record);
+  for (int i = 1; i < attempts && result == JobWrite::NotCreated; ++i) {
+    WaitTicks(waitMs);
+    result = WriteRecordJob(record);
+  }
+  return result;
+}
+
+bool IsFailedPath() { return g_MorvilFailedPath == g_CurrentFilePath; }
+
+void AdvanceOutputName() {
+  if (g_MorvilOutputCounter < kMaxOutputCounter) ++g_MorvilOutputCounter;
+  g_MorvilOutputPath = platform::FormatPrintf("RefData%d.spe", g_MorvilOutputCounter);
+}
+
+// An answer line reporting that the record could not be read.
+bool IsRecordError(const char* line) {
+  return StartsNoCase(line, "ErrorMessage") && std::strstr(line, "No errors found") == nullptr;
+}
+
+bool AnswerReportsRecordError(platform::File& file) {
+  char line[kAnswerLineLimit + 1];
+  bool error = false;
+  while (text_fgets(line, kAnswerLineLimit, file) == 1) error = error || IsRecordError(line);
+  return error;
+}
+
+bool IsLibrarySpectrumFile() {
+  platform::File file;
+  if (!file.Open(g_CurrentFilePath, "rb")) return false;
+  char line[101];
+  return text_fgets(line, 100, file) == 1 && text_fgets(line, 100, file) == 1 &&
+         std::strncmp(line, kLibraryFileMark, std::strlen(kLibraryFileMark)) == 0;
+}
+
+// One load conversion: every exit deletes the job it wrote and frees a library it called.
+class LoadConversion {
+ public:
+  explicit LoadConversion(const std::string& refusal) : refusal_(refusal) {}
+  ConversionOutcome Run(ConvertedRecord& record);
+
+ private:
+  ConversionOutcome Fail(const std::string& text, const char* caption = "",
+                         unsigned icon = platform::MB_OK) {
+    CloseProgressWindow();
+    if (called_) FreeMorvilLibrary();
+    if (jobWritten_) platform::DeleteFile(DataPath(kMorvilJobFileName));
+    if (g_QuietLoad == 0) platform::Host().MessageBox(text, caption, icon);
+    if (!Quiet()) ResetSpectrumDefaults();
+    g_Busy = 0;
+    if (g_QuietLoad > 0) g_QuietLoad = -1;
+    return ConversionOutcome::Failed;
+  }
+  ConversionOutcome Refuse() {
+    return Fail(refusal_, "File Load Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+  void Call(ReadAnyWriteSpeFn run) {
+    called_ = true;
+    if (!IsFailedPath()) RunLibrary(run, false);
+  }
+  bool ReadFacts(platform::File& output);
+
+  const std::string& refusal_;
+  bool jobWritten_ = false;
+  bool called_ = false;
+  std::string factError_;
+};
+
+bool LoadConversion::ReadFacts(platform::File& output) {
+  char line[kAnswerLineLimit + 1];
+  bool header = false;
+  while (!header && text_fgets(line, kAnswerLineLimit, output) == 1) header = StartsNoCase(line, "$MORVIL:");
+  if (!header) return factError_ = "Error 105: $MORVIL: Header not found in MORVIL_OUT file:", false;
+
+  bool found = false;
+  while (!found && text_fgets(line, kAnswerLineLimit, output) == 1) found = StartsNoCase(line, "Number of spectral records");
+  if (!found) return factError_ = "ERROR 106: Number of spectral records not found in Morvil output", false;
+  const char* colon = std::strchr(line, ':');
+  const int records = colon != nullptr ? platform::Atoi(colon + 1) : 0;
+  if (records < 1) return factError_ = "ERROR 106a: Number of total spectral = 0", false;
+  g_RecordCount = std::min(records, kRecordCountCap);
+
+  found = false;
+  while (!found && text_fgets(line, kAnswerLineLimit, output) == 1) found = StartsNoCase(line, "Live time read");
+  if (!found) return factError_ = "ERROR 187: Time flags not found in Morvil output", false;
+  g_FileLiveTimeRead = HoldsAfterFirst(line, "YES") ? 1 : 0;
+  g_FileRealTimeRead = text_fgets(line, kAnswerLineLimit, output) == 1 && HoldsAfterFirst(line, "YES") ? 1 : 0;
+
+  found = false;
+  while (!found && text_fgets(line, kAnswerLineLimit, output) == 1) found = StartsNoCase(line, "Parent file type:");
+  if (!found) return factError_ = "ERROR 107: Parent file type not found in Morvil output", false;
+  // text_fgets has already dropped the line end, which is all that is left out of the kind.
+  CopyBounded(g_FileInstrumentInfo, line);
+
+  const std::string upper = platform::ToUpper(line);
+  if (upper.find("GR-135") != std::string::npos) g_ConvertedTypeFlags.gr135 = 1;
+  if (upper.find("ORTEC CHN") != std::string::npos) g_ConvertedTypeFlags.ortecChn = 1;
+  if (upper.find("INTERCEPTOR") != std::string::npos) g_ConvertedTypeFlags.interceptor = 1;
+  if (upper.find("GR-130") != std::string::npos) {
+    g_ConvertedTypeFlags.gr130 = 1;
+    g_FileDevicePath = "GR130/NAI/";
+  }
+  g_ConvertedFromXml = HoldsAfterFirst(g_FileInstrumentInfo, "XML") ? 1 : 0;
+  return true;
+}
+
+ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
+  g_Busy = 0;
+  g_FileDevicePath.clear();
+  g_ProgressShowRecordText = 0;
+  // A name with a line break would put keys of its own into the job.
+  if (HasLineBreak(g_CurrentFilePath)) return Refuse();
+
+  bool libraryMissing = false;
+  ReadAnyWriteSpeFn run = Bind(libraryMissing);
+  if (libraryMissing) return Fail("Error 101: Internal Morvil Error.");
+  if (run == nullptr) return Fail("ERROR 102: Internal Morvil Error");
+
+  g_RecordCount = 1;
+  const JobWrite first = WriteJobWithRetries(1, 2, 500);
+  if (first == JobWrite::Refused) return Refuse();
+  if (first == JobWrite::NotCreated) {
+    return Fail(std::string("Sorry.  It appears that the MorvilDLL.dll has locked up.\r\rIf this continues, try "
+                            "rebooting your computer.\r\rIf it does, please report it to ") +
+                    kSupportEmail,
+                "Error 100:", platform::MB_OK | platform::MB_ICONWARNING);
+  }
+  jobWritten_ = true;
+  if (!Quiet() && g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
+
+  Call(run);
+  if (IsFailedPath()) return Refuse();
+  {
+    platform::File answer;
+    if (!answer.Open(DataPath(kMorvilJobFileName), "rb")) return Fail("Error 103: Could Not Open MorvilDll.ini for reading");
+    char line[kAnswerLineLimit + 1];
+    bool section = false;
+    for (int i = 0; i < kAnswerHeadLines && text_fgets(line, kAnswerLineLimit, answer) == 1; ++i) {
+      if (StartsNoCase(line, "[MORVIL]")) section = true;
+      if (platform::EqualsNoCase(std::string_view(line).substr(0, 20), std::string_view("ErrorMessage=Could not").substr(0, 20))) {
+        g_MorvilFailedPath = g_CurrentFilePath;
+        return Refuse();
+      }
+    }
+    if (!section) {
+      g_MorvilFailedPath = g_CurrentFilePath;
+      return Refuse();
+    }
+  }
+  {
+    platform::File output;
+    if (!output.Open(DataPath(g_MorvilOutputPath), "rb")) return Fail("Error 104: Could Not Open Morvil Data Output File.");
+    if (!ReadFacts(output)) return Fail(factError_);
+  }
+  if (!Quiet()) PostMessageLine("CLEAR");
+  g_DisplaySlotCount = 1;
+
+  if (WriteJobWithRetries(1, 4, 200) != JobWrite::Written) return Fail("Error 108: Could Not Create MORVILDll.INI");
+  if (!IsFailedPath()) RunLibrary(run, true);
+
+  bool recordError = false;
+  {
+    platform::File answer;
+    if (!answer.Open(DataPath(kMorvilJobFileName), "rb")) return Fail("Error 108a: Could Not Read MorvilDll.ini");
+    recordError = AnswerReportsRecordError(answer);
+  }
+  if (recordError) {
+    // The default record passes for a spectrum later on: a batch must not take it as read.
+    if (Quiet()) return Fail("");
+    platform::Host().MessageBox(platform::FormatPrintf("Morvil error reading spectrum #%ld", 1L), "", platform::MB_OK);
+    AdvanceOutputName();
+    record = ConvertedRecord{};
+    record.coeffs[1] = 1500.0;
+  } else {
+    SpeParseRules rules;
+    rules.loadConversion = true;
+    rules.libraryFile = IsLibrarySpectrumFile();
+    long firstChannel = 0;
+    if (ParseConvertedSpe(DataPath(g_MorvilOutputPath), rules, record, firstChannel) == SpeParse::CannotOpen) {
+      return Fail("Error 109: Could Not Open Morvil output file!");
+    }
+  }
+  CloseProgressWindow();
+  platform::DeleteFile(DataPath(kMorvilJobFileName));
+  return ConversionOutcome::Converted;
+}
+
+// "a b c": the numbers after single spaces, up to `max` of them.
+int ReadSpacedNumbers(std::string_view text, double* values, int max) {
+  int n = 0;
+  size_t at = 0;
+  while (n < max && at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    const size_t digits = rest.find_first_of("+-.0123456789");
+    if (digits != 0) break;
+    values[n++] = platform::Atof(rest);
+    const size_t space = rest.find(' ');
+    if (space == std::string_view::npos) break;
+    at += space + 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::unique_ptr<MorvilBinding> SetMorvilBinding(std::unique_ptr<MorvilBinding> binding) {
+  if (!binding) binding = std::make_unique<LibraryBinding>();
+  return std::exchange(Binding(), std::move(binding));
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+JobWrite WriteJobFile(const std::string& path, const std::string& section, const std::vector<JobLine>& lines) {
+  if (HasLineBreak(section)) return JobWrite::Refused;
+  std::string text = "[" + section + "]\r\n";
+  for (const JobLine& line : lines) {
+    if (HasLineBreak(line.key) || HasLineBreak(line.value)) return JobWrite::Refused;
+    text += line.key + "=" + line.value + "\r\n";
+  }
+  platform::File file;
+  if (!file.Open(path, "wb")) return JobWrite::NotCreated;
+  const bool written = file.Write(text.data(), text.size()) == text.size();
+  return file.Close() && written ? JobWrite::Written : JobWrite::NotCreated;
+}
+
+int ConversionProgress(int value, int count, int records) {
+  if (records > kProgressFollowsUpTo || count <= 0 || records <= 0) return 50;
+  return static_cast<int>(static_cast<double>(value) * 100.0 / (static_cast<double>(count) * records));
+}
+
+SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, ConvertedRecord& record,
+                           long& firstChannel) {
+  record = ConvertedRecord{};
+  firstChannel = 0;
+  platform::File file;
+  if (!file.Open(path, "rb")) return SpeParse::CannotOpen;
+  const int timeLineLimit = rules.loadConversion ? 39 : 29;
+  const int countCap = rules.loadConversion ? kLoadCountCap : kConvertedChannelLimit;
+  char line[kAnswerLineLimit + 1];
+  while (text_fgets(line, kAnswerLineLimit, file) == 1) {
+    if (StartsNoCase(line, "$SPEC_ID:")) {
+      if (text_fgets(line, kSpecIdLimit, file) == 1) record.description = line;
+    } else if (StartsNoCase(line, "$MEAS_TIM:")) {
+      if (text_fgets(line, timeLineLimit, file) != 1) continue;
+      record.liveTime = platform::Atof(line);
+      const char* space = std::strchr(line, ' ');
+      record.realTime = space != nullptr ? platform::Atof(space + 1) : 0.0;
+    } else if (StartsNoCase(line, "$DATE_MEA:")) {
+      if (text_fgets(line, timeLineLimit, file) != 1 || std::strlen(line) <= 12) continue;
+      const std::string_view value = line;
+      const size_t space = value.find(' ');
+      if (space == std::string_view::npos) continue;
+      record.date = std::string(value.substr(0, space));
+      std::string time(value.substr(space + 1, 11));
+      if (time.size() >= 10 && (time[9] == 'm' || time[9] == 'M')) time.resize(10);
+      record.time = time;
+    } else if (StartsNoCase(line, "$ENER_FIT:")) {
+      if (text_fgets(line, kValueLineLimit, file) != 1) continue;
+      record.coeffs = {};
+      ReadSpacedNumbers(line, record.coeffs.data(), 5);
+    } else if (StartsNoCase(line, "Neutrons")) {
+      const char* colon = std::strchr(line, ':');
+      const std::string_view after = colon != nullptr ? std::string_view(colon + 1) : std::string_view();
+      if (platform::EqualsNoCase(after.substr(0, 3), " NO")) continue;
+      record.neutronCounts = platform::Atof(after);
+      record.neutronTime = record.realTime > 0.02 ? record.realTime : record.liveTime > 0.02 ? record.liveTime : 0.0;
+      record.neutronsPresent = true;
+    } else if (StartsNoCase(line, "$DATA:")) {
+      if (text_fgets(line, kRangeLineLimit, file) != 1) continue;
+      long first = platform::Atol(line);
+      const char* space = std::strchr(line, ' ');
+      long last = space != nullptr ? platform::Atol(space + 1) : 0;
+      firstChannel = first;
+      if (!rules.loadConversion && first > 1) return SpeParse::FirstChannelAboveOne;
+      if (g_ConvertedTypeFlags.gr130 == 1 || g_ConvertedTypeFlags.gr135 == 1 || g_ConvertedTypeFlags.interceptor == 1) {
+        first = 0;
+        --last;
+      }
+      long count = last + 1 - first;
+      last = std::min<long>(last, kConvertedChannelLimit);
+      if (count > countCap) {
+        count = countCap;
+        if (rules.loadConversion && !Quiet()) platform::Host().MessageBeep(0);
+        PostMessageLine("WARNING> Truncating data to 32k");
+      }
+      if (rules.loadConversion && rules.libraryFile) first = 0;
+      // A range that starts before channel 0 or after its own end gives no channels.
+      if (first < 0 || first > last || count < 2 || (!rules.loadConversion && first >= last)) {
+        record.first = 0;
+        record.last = 1;
+        record.count = 2;
+        record.counts.assign(2, 0.0);
+        continue;
+      }
+      // Every value lands inside the record, whatever the range claims.
+      count = std::min<long>(count, kConvertedChannelLimit + 1 - first);
+      record.first = first;
+      record.last = last;
+      record.count = static_cast<int>(count);
+      record.counts.assign(static_cast<size_t>(std::max<long>(first + count, last + 1)), 0.0);
+      CProgressBarDlg* progress = rules.loadConversion ? g_ProgressDialog : nullptr;
+      for (long k = 0; k < count && text_fgets(line, kValueLineLimit, file) == 1; ++k) {
+        record.counts[static_cast<size_t>(first + k)] = platform::Atof(line);
+        if (progress != nullptr) progress->SetProgress(ConversionProgress(static_cast<int>(k + 1), static_cast<int>(count), g_RecordCount));
+      }
+      if (rules.loadConversion && first >= last) {
+        record.count = 2;
+        record.counts.assign(2, 0.0);
+      }
+    }
+  }
+  record.counts.resize(static_cast<size_t>(std::max(record.count, 2)), 0.0);
+  return SpeParse::Parsed;
+}
+
+void StoreConvertedRecord(const ConvertedRecord& record) {
+  ResetReadResult();
+  const int channels = std::min<int>({record.count, kMaxDisplayedChannels, static_cast<int>(record.counts.size())});
+  for (int k = 0; k < channels; ++k) g_ReadCounts[k + 1] = record.counts[static_cast<size_t>(k)];
+  g_ReadChannelCount = channels;
+  g_ReadLiveTime = record.liveTime;
+  g_ReadRealTime = record.realTime;
+  g_ReadStartDate = record.date;
+  g_ReadStartTime = record.time;
+  g_ReadRemark = record.description;
+  for (int i = 0; i < 5; ++i) g_ReadCalibCoeffs[4 - i] = record.coeffs[static_cast<size_t>(i)];
+  g_ReadNeutronCounts = record.neutronsPresent ? record.neutronCounts : -1.0;
+  g_ReadNeutronTime = record.neutronTime;
+  g_FileNeutronCounts = record.neutronCounts;
+  g_FileNeutronTime = record.neutronTime;
+  g_NeutronDataPresent = record.neutronsPresent ? 1 : 0;
+  // The library said which times the file itself held; the install would judge by the values.
+  const int liveTimeRead = g_FileLiveTimeRead;
+  const int realTimeRead = g_FileRealTimeRead;
+  AcceptReadResult(1);
+  g_FileLiveTimeRead = liveTimeRead;
+  g_FileRealTimeRead = realTimeRead;
+}
+
+RecordConversion ConvertRecordWithLibrary(int record) {
+  auto fail = [](const std::string& text) {
+    platform::Host().MessageBox(text, "", platform::MB_OK);
+    return RecordConversion::FailedWithMessage;
+  };
+  if (HasLineBreak(g_CurrentFilePath)) return RecordConversion::FailedSilently;
+  bool libraryMissing = false;
+  ReadAnyWriteSpeFn run = Bind(libraryMissing);
+  if (libraryMissing) return fail("Error 101G: Internal Morvil Error.");
+  if (run == nullptr) return fail("ERROR 102G: Internal Morvil Error.");
+  if (WriteJobWithRetries(record, 2, 500) != JobWrite::Written) return fail("Error 108GG: Could Not Create MorvilDll.ini");
+  const std::string job = DataPath(kMorvilJobFileName);
+  if (IsFailedPath()) {
+    FreeMorvilLibrary();
+    platform::DeleteFile(job);
+    return RecordConversion::FailedSilently;
+  }
+  const bool ownProgress = g_ConvertedFromXml == 1 && g_ProgressDialog == nullptr && !Quiet();
+  if (ownProgress) g_ProgressDialog = new CProgressBarDlg();
+  RunLibrary(run, false);
+  FreeMorvilLibrary();
+  // Every way out from here closes the window it opened and removes the job.
+  auto finish = [&](RecordConversion result) {
+    if (ownProgress) CloseProgressWindow();
+    platform::DeleteFile(job);
+    return result;
+  };
+
+  platform::File answer;
+  if (!answer.Open(job, "rb")) {
+    WaitTicks(500);
+    if (!answer.Open(job, "rb")) return finish(fail("Error 108G: Could Not Read MorvilDll.ini"));
+  }
+  const bool recordError = AnswerReportsRecordError(answer);
+  answer.Close();
+  ConvertedRecord converted;
+  if (recordError) {
+    g_MorvilFailedPath = g_CurrentFilePath;
+    platform::Host().MessageBox(platform::FormatPrintf("Error reading spectrum #%ld", static_cast<long>(record)), "",
+                                platform::MB_OK);
+    AdvanceOutputName();
+  } else {
+    SpeParseRules rules;
+    rules.loadConversion = false;
+    long first = 0;
+    switch (ParseConvertedSpe(DataPath(g_MorvilOutputPath), rules, converted, first)) {
+      case SpeParse::CannotOpen: return finish(fail("Error 109G: Could Not Open Morvil output file!"));
+      case SpeParse::FirstChannelAboveOne: return finish(fail(platform::FormatPrintf("ERROR 110G: First channel is: %ld", first)));
+      case SpeParse::Parsed: break;
+    }
+    if (platform::ToUpper(g_FileInstrumentInfo).find("PFPA") != std::string::npos) {
+      converted.coeffs[0] = -13.5;
+      converted.coeffs[1] = 3.03;
+    }
+  }
+  StoreConvertedRecord(converted);
+  return finish(RecordConversion::Stored);
+}
+
+ConversionOutcome ConvertUnclaimedFile(const std::string& refusal, ConvertedRecord& record) {
+  return LoadConversion(refusal).Run(record);
+}
+
+void FreeMorvilLibrary() {
+  if (g_MorvilLoaded == 0) return;
+  Binding()->Free();
+  g_MorvilLoaded = 0;
+}
+
+int ShowLibraryMessage(const char* text, const char* caption) {
+  LibraryBoxMemory& memory = BoxMemory();
+  const std::string shown = text != nullptr ? text : "";
+  if (memory.remember) {
+    const bool seen = std::find(memory.shown.begin(), memory.shown.end(), shown) != memory.shown.end();
+    if (memory.repeatCall && seen) return 1;
+    if (!seen) memory.shown.push_back(shown);
+  }
+  const int answer = platform::Host().MessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "",
+                                                 platform::MB_OK | platform::MB_ICONINFORMATION);
+  return answer == platform::IDOK ? 1 : 0;
+}

@@ -1,0 +1,116 @@
+// The conversion library replaced by in-process exports: SetSpecialPath keeps the folder,
+// ReadAnyWriteSpe reads the job file from it as the library does, then appends the scripted
+// answer section and writes the scripted SPE output under the job's output name.  The guard puts
+// a private stand-in file where the library lives and marks this run's unpack as kept, so the
+// bridge's checks pass; it puts the real binding back at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/FileManager.h"
+#include "app/StartupConfig.h"
+#include "load/MorvilBridge.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "stores/LoadStores.h"
+
+struct FakeMorvilScript {
+  bool loadFails = false;
+  bool withoutConversionExport = false;
+  // Per call (the last one repeats): the answer lines after "[Morvil]"; "-" leaves the job as
+  // written (no answer section), "DELETE" removes it.
+  std::vector<std::string> answers = {"ErrorMessage=Could not open file"};
+  // Per call (the last one repeats): the SPE output; "-" writes none, "GONE" removes it.
+  std::vector<std::string> outputs = {"-"};
+
+  // What happened.
+  int loads = 0;
+  int frees = 0;
+  int calls = 0;
+  std::string specialPath;
+  std::vector<std::string> jobs;  // each job file as the library found it
+};
+
+inline FakeMorvilScript& FakeMorvil() {
+  static FakeMorvilScript script;
+  return script;
+}
+
+namespace fake_morvil {
+
+inline const std::string& Pick(const std::vector<std::string>& list, int call) {
+  return list[std::min<size_t>(static_cast<size_t>(call), list.size() - 1)];
+}
+
+inline int SetSpecialPath(const char* path) {
+  FakeMorvil().specialPath = path;
+  return 1;
+}
+
+inline void ReadAnyWriteSpe() {
+  FakeMorvilScript& s = FakeMorvil();
+  const int call = s.calls++;
+  const std::string jobPath = s.specialPath + kMorvilJobFileName;
+  std::string job;
+  platform::ReadWholeFile(jobPath, job);
+  s.jobs.push_back(job);
+  std::string output;
+  const size_t at = job.find("SaveAsFileSpec=");
+  if (at != std::string::npos) output = job.substr(at + 15, job.find_first_of("\r\n", at) - at - 15);
+  const std::string& answer = Pick(s.answers, call);
+  if (answer == "DELETE") {
+    platform::DeleteFile(jobPath);
+  } else if (answer != "-") {
+    platform::WriteWholeFile(jobPath, job + "[Morvil]\r\n" + answer + "\r\n");
+  }
+  const std::string& spe = Pick(s.outputs, call);
+  if (spe == "GONE" && !output.empty()) platform::DeleteFile(s.specialPath + output);
+  if (spe != "-" && spe != "GONE" && !output.empty()) platform::WriteWholeFile(s.specialPath + output, spe);
+}
+
+class Binding : public MorvilBinding {
+ public:
+  bool Load(const std::string&) override {
+    ++FakeMorvil().loads;
+    loaded_ = !FakeMorvil().loadFails;
+    return loaded_;
+  }
+  void* Lookup(const char* name) override {
+    if (!loaded_) return nullptr;
+    if (std::string(name) == "SetSpecialPath") return reinterpret_cast<void*>(&SetSpecialPath);
+    if (std::string(name) == "ReadAnyWriteSpe" && !FakeMorvil().withoutConversionExport) {
+      return reinterpret_cast<void*>(&ReadAnyWriteSpe);
+    }
+    return nullptr;
+  }
+  void Free() override {
+    if (loaded_) ++FakeMorvil().frees;
+    loaded_ = false;
+  }
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace fake_morvil
+
+class FakeMorvilGuard {
+ public:
+  FakeMorvilGuard() : previous_(SetMorvilBinding(std::make_unique<fake_morvil::Binding>())) { FakeMorvil() = {}; }
+  ~FakeMorvilGuard() { SetMorvilBinding(std::move(previous_)); }
+  FakeMorvilGuard(const FakeMorvilGuard&) = delete;
+  FakeMorvilGuard& operator=(const FakeMorvilGuard&) = delete;
+
+  // Puts the stand-in library file into the data folder and marks it as this run's unpack; call
+  // after the stores were reset.
+  void Install() const {
+    EXPECT_TRUE(platform::WriteWholeFile(g_DataFolder + kMorvilLibraryFileName, "stand-in"));
+    g_MorvilUnpackResult = static_cast<int>(FileManager::UnpackResult::Kept);
+  }
+
+ private:
+  std::unique_ptr<MorvilBinding> previous_;
+};
