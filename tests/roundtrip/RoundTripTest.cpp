@@ -18,6 +18,8 @@
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "stores/Stores.h"
+#include "writers/IaeaSpeWriter.h"
 
 namespace {
 
@@ -76,11 +78,26 @@ Spectrum PeakOnBackground() {
   return s;
 }
 
+// The spectrum into the read result, as a reader would have left it.
+void PutInReadResult(const Spectrum& s) {
+  ResetAllStores();
+  g_ReadChannelCount = static_cast<int>(s.counts.size());
+  std::copy(s.counts.begin(), s.counts.end(), g_ReadCounts + 1);
+  g_ReadLiveTime = s.liveTime;
+  g_ReadRealTime = s.realTime;
+  std::copy(s.calibration.begin(), s.calibration.end(), g_ReadCalibCoeffs);
+}
+
+bool WriteSpeFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WriteIaeaSpeFile({0, 0, path}) == 0;
+}
+
 const RoundTripRow kRows[] = {
     {.name = "IaeaSpe",
      .build = PeakOnBackground,
-     .write = nullptr,
-     .waitsFor = "the IAEA SPE writer",
+     .write = WriteSpeFromReadResult,
+     .waitsFor = "",
      .extension = ".spe",
      .read = ReadBackWith<&SpectrumReader::ReadIaeaSpeFile>,
      .compared = kEverything,
@@ -147,6 +164,19 @@ TEST(RoundTripTable, ComparesAHandWrittenSpeFile) {
   ASSERT_TRUE(platform::WriteWholeFile(path, text));
   ASSERT_TRUE(kRows[0].read(path));
   ExpectReadBack(s, kEverything, 1e-9);
+}
+
+// A remark with line breaks and a "$" line reads back whole, as one line, with the same spectrum.
+TEST(RoundTripTable, SpeRemarkWithLineBreaksReadsBackTheSameSpectrum) {
+  const Spectrum s = PeakOnBackground();
+  PutInReadResult(s);
+  g_ReadRemark = "remark\r\n$DATA:\r\n0 1";
+  platform::testing::ScratchFolder folder;
+  const std::string path = folder / "remark.spe";
+  ASSERT_EQ(WriteIaeaSpeFile({0, 0, path}), 0);
+  ASSERT_TRUE(kRows[0].read(path));
+  ExpectReadBack(s, kEverything, 1e-9);
+  EXPECT_EQ(g_ReadRemark, "remark  $DATA:  0 1");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "writers/WriterOutput.h"
+
+#include <cerrno>
+
+#include "app/ShellHelpers.h"
+#include "platform/Files.h"
+
+namespace {
+
+bool WriteOnce(const std::string& path, std::string_view bytes, WriteKind kind) {
+  return kind == WriteKind::kAppend ? platform::AppendWholeFile(path, bytes) : platform::WriteWholeFile(path, bytes);
+}
+
+}  // namespace
+
+bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKind kind, bool retry) {
+  if (WriteOnce(path, bytes, kind)) return true;
+  if (!retry) return false;
+  const int first = errno;
+  WaitTicks(400);
+  errno = first;
+  return WriteOnce(path, bytes, kind);
+}
