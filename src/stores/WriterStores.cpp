@@ -10,6 +10,7 @@ int g_BatchOperation = 0;
 int g_BatchProgressIndex = 0;
 int g_BatchRecordStep = 0;
 int g_BatchRoiMode = 0;
+std::string g_LastErrorText;
 
 namespace {
 
@@ -23,6 +24,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_BatchProgressIndex),
     stores::ResetEntry(g_BatchRecordStep),
     stores::ResetEntry(g_BatchRoiMode),
+    stores::ResetEntry(g_LastErrorText),
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <string>
+
 // 1 while the batch engine steps records without showing them (its record number to step to is
 // g_BatchRecordStep, with the plot's stores).
 extern int g_BatchSkipDisplay;
@@ -27,6 +29,9 @@ extern int g_BatchRoiMode;
 // 1 when the batch dialog was left by its Cancel button; the caller then redraws the plot that
 // the dialog covered.
 extern int g_BatchCancelled;
+
+// The system's text of the last error a writer that reports no status of its own met.
+extern std::string g_LastErrorText;
 
 // Puts every store of this header back to its start value.
 void ResetWriterStores();

@@ -15,17 +15,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // The value lines after `key` up to the next key line.
 std::vector<std::string> Block(const std::vector<std::string>& lines, const std::string& key) {
   auto at = std::find(lines.begin(), lines.end(), key);
@@ -46,7 +35,7 @@ SpeRecord FourChannels() {
 }
 
 TEST(SpeLayout, CountsAsIntegersOrWithDecimalsForSmallValues) {
-  const auto lines = Lines(FormatSpeRecord(FourChannels()));
+  const auto lines = CrLfLines(FormatSpeRecord(FourChannels()));
   EXPECT_EQ(Block(lines, "$DATA:"), (std::vector<std::string>{"0 3", "7", "0.050000", "12.5000", "-3"}));
   EXPECT_EQ(lines.back(), "$ENDRECORD:");
 }
@@ -67,7 +56,7 @@ TEST(SpeLayout, CalibrationTermsAndFormatsBySource) {
     r.calibration[3] = 1e-9;
     r.interactive = c.interactive;
     r.fiveTerms = c.fiveTerms;
-    const auto lines = Lines(FormatSpeRecord(r));
+    const auto lines = CrLfLines(FormatSpeRecord(r));
     EXPECT_EQ(Block(lines, "$ENER_FIT:"), std::vector<std::string>{c.line});
     EXPECT_EQ(Block(lines, "$MCA_CAL:"), (std::vector<std::string>{c.terms, c.line}));
   }
@@ -85,11 +74,11 @@ TEST(SpeLayout, NeutronFormatsBySource) {
   r.neutrons = true;
   r.neutronCounts = 12;
   r.neutronTime = 0.02;
-  EXPECT_EQ(Block(Lines(FormatSpeRecord(r)), "$NEUTRONS:"), std::vector<std::string>{"12.0000  (total)"});
-  EXPECT_TRUE(Block(Lines(FormatSpeRecord(r)), "$NEUTRONS_LIVETIME:").empty());
+  EXPECT_EQ(Block(CrLfLines(FormatSpeRecord(r)), "$NEUTRONS:"), std::vector<std::string>{"12.0000  (total)"});
+  EXPECT_TRUE(Block(CrLfLines(FormatSpeRecord(r)), "$NEUTRONS_LIVETIME:").empty());
   r.interactive = true;
   r.neutronTime = 60;
-  const auto lines = Lines(FormatSpeRecord(r));
+  const auto lines = CrLfLines(FormatSpeRecord(r));
   EXPECT_EQ(Block(lines, "$NEUTRONS:"), std::vector<std::string>{"12.000000  (total)"});
   EXPECT_EQ(Block(lines, "$NEUTRONS_LIVETIME:"), std::vector<std::string>{"60.000000  (sec)"});
 }
@@ -97,7 +86,7 @@ TEST(SpeLayout, NeutronFormatsBySource) {
 TEST(SpeLayout, TitleWithLineBreaksStaysOnOneLine) {
   SpeRecord r = FourChannels();
   r.title = "first\r\n$DATA:\nsecond";
-  EXPECT_EQ(Block(Lines(FormatSpeRecord(r)), "$SPEC_ID:"), std::vector<std::string>{"first  $DATA: second"});
+  EXPECT_EQ(Block(CrLfLines(FormatSpeRecord(r)), "$SPEC_ID:"), std::vector<std::string>{"first  $DATA: second"});
 }
 
 class SpeWriter : public ::testing::Test {

@@ -19,10 +19,9 @@ inline std::string FileBytes(const std::string& path) {
   return bytes;
 }
 
-// The CR LF lines of a text file.
-inline std::vector<std::string> FileLines(const std::string& path) {
+// The CR LF lines of a text.
+inline std::vector<std::string> CrLfLines(const std::string& text) {
   std::vector<std::string> lines;
-  const std::string text = FileBytes(path);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find("\r\n", start);
@@ -32,6 +31,8 @@ inline std::vector<std::string> FileLines(const std::string& path) {
   }
   return lines;
 }
+
+inline std::vector<std::string> FileLines(const std::string& path) { return CrLfLines(FileBytes(path)); }
 
 // Runs `write` in a child process that may make files only up to `limitBytes` (a write beyond
 // fails with EFBIG instead of ending the process) and ends the child with the writer's status;
