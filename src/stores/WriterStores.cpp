@@ -11,6 +11,7 @@ int g_BatchProgressIndex = 0;
 int g_BatchRecordStep = 0;
 int g_BatchRoiMode = 0;
 std::string g_LastErrorText;
+std::string g_PcfTitle;
 
 namespace {
 
@@ -25,6 +26,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_BatchRecordStep),
     stores::ResetEntry(g_BatchRoiMode),
     stores::ResetEntry(g_LastErrorText),
+    stores::ResetEntry(g_PcfTitle),
 };
 
 }  // namespace

@@ -33,5 +33,8 @@ extern int g_BatchCancelled;
 // The system's text of the last error a writer that reports no status of its own met.
 extern std::string g_LastErrorText;
 
+// Title of the next spectrum the PCF writer writes (at most 60 bytes are written).
+extern std::string g_PcfTitle;
+
 // Puts every store of this header back to its start value.
 void ResetWriterStores();

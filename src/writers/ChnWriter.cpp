@@ -22,7 +22,6 @@ using platform::ByteWriter;
 
 constexpr int kMostChannels = 32768;
 constexpr size_t kDescriptionLength = 63;
-constexpr double kShortestTime = 0.031;
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -94,8 +93,7 @@ std::string BuildChnFile() {
   out.Append(le, g_ChnMcaSegment[1]);
   const std::string time = platform::ToUpper(platform::Trimmed(g_ReadStartTime));
   out.AppendText(SecondsText(time), 2);
-  if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
-  if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;
+  DropShortReadTimes();
   out.Append(le, static_cast<int32_t>(g_ReadRealTime * 50.0 + 0.49));
   out.Append(le, static_cast<int32_t>(g_ReadLiveTime * 50.0 + 0.49));
   PutDate(out, g_ReadStartDate);

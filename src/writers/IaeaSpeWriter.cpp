@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* kEol = "\r\n";
-// Below this a batch time counts as absent and is written 0.
-constexpr double kShortestTime = 0.031;
 
 // Whole counts as integers, the rest with as many decimals as small values need.
 std::string CountText(double value) {
@@ -129,8 +127,7 @@ std::string FormatSpeRecord(const SpeRecord& r) {
 SpeRecord SpeRecordFromReadResult() {
   SpeRecord r;
   r.title = g_ReadRemark;
-  if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
-  if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;
+  DropShortReadTimes();
   r.liveTime = g_ReadLiveTime;
   r.realTime = g_ReadRealTime;
   g_ReadStartDate = SpeDateText(g_ReadStartDate);

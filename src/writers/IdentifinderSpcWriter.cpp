@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kShortestTime = 0.031;
 constexpr int kValuesPerLine = 8;
 
 // Degrees, minutes and seconds of one angle, with its hemisphere letter.
@@ -92,8 +91,7 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
     return platform::FormatPrintf("%-22s: %s %02ld:%02ld:%02ld", key, dateText(c).c_str(), c.hour, c.minute, c.second);
   };
 
-  if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
-  if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;
+  DropShortReadTimes();
 
   std::string out;
   auto line = [&out](const std::string& text) {

@@ -4,8 +4,12 @@
 
 #include "app/ShellHelpers.h"
 #include "platform/Files.h"
+#include "stores/ReadResultStores.h"
 
 namespace {
+
+// Below this a time counts as absent.
+constexpr double kShortestTime = 0.031;
 
 bool WriteOnce(const std::string& path, std::string_view bytes, WriteKind kind) {
   return kind == WriteKind::kAppend ? platform::AppendWholeFile(path, bytes) : platform::WriteWholeFile(path, bytes);
@@ -20,4 +24,9 @@ bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKin
   WaitTicks(400);
   errno = first;
   return WriteOnce(path, bytes, kind);
+}
+
+void DropShortReadTimes() {
+  if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
+  if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;
 }

@@ -12,6 +12,10 @@ struct WriterRequest {
   std::string path;
 };
 
+// Sets the read result's live and real times below 0.031 s to 0, in the read result itself: the
+// writers keep such times as absent, and later saves rely on that.
+void DropShortReadTimes();
+
 enum class WriteKind { kReplace, kAppend };
 
 // Puts a writer's finished bytes into `path`: a replace goes through a temporary file renamed
