@@ -12,6 +12,10 @@ int g_BatchRecordStep = 0;
 int g_BatchRoiMode = 0;
 std::string g_LastErrorText;
 std::string g_PcfTitle;
+int g_N42NewCalibrationId = 1;
+int g_N42CalibrationRef = 1;
+int g_N42AppendInPlace = 0;
+int64_t g_N42CloseTagPosition = 0;
 
 namespace {
 
@@ -27,6 +31,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_BatchRoiMode),
     stores::ResetEntry(g_LastErrorText),
     stores::ResetEntry(g_PcfTitle),
+    stores::ResetEntry(g_N42NewCalibrationId),
+    stores::ResetEntry(g_N42CalibrationRef),
+    stores::ResetEntry(g_N42AppendInPlace),
+    stores::ResetEntry(g_N42CloseTagPosition),
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // 1 while the batch engine steps records without showing them (its record number to step to is
@@ -35,6 +36,15 @@ extern std::string g_LastErrorText;
 
 // Title of the next spectrum the PCF writer writes (at most 60 bytes are written).
 extern std::string g_PcfTitle;
+
+// The N42 2011 writer's state between its calls: the number k of the calibration element
+// ("ECal_k") the next measurement writes before it (0: write none and refer to an existing one),
+// the calibration the measurement refers to, 1 while a measurement goes into an existing file in
+// place of its closing tag, and where that tag begins (0: none found).
+extern int g_N42NewCalibrationId;
+extern int g_N42CalibrationRef;
+extern int g_N42AppendInPlace;
+extern int64_t g_N42CloseTagPosition;
 
 // Puts every store of this header back to its start value.
 void ResetWriterStores();
