@@ -16,6 +16,7 @@ int g_N42NewCalibrationId = 1;
 int g_N42CalibrationRef = 1;
 int g_N42AppendInPlace = 0;
 int64_t g_N42CloseTagPosition = 0;
+int g_WriteChannelAxis = 0;
 
 namespace {
 
@@ -35,6 +36,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_N42CalibrationRef),
     stores::ResetEntry(g_N42AppendInPlace),
     stores::ResetEntry(g_N42CloseTagPosition),
+    stores::ResetEntry(g_WriteChannelAxis),
 };
 
 }  // namespace

@@ -46,5 +46,9 @@ extern int g_N42CalibrationRef;
 extern int g_N42AppendInPlace;
 extern int64_t g_N42CloseTagPosition;
 
+// 1 while the text and CSV writers write a channel axis whatever the calibration (the save sets
+// it for files whose calibration is the channel number itself, and clears it after).
+extern int g_WriteChannelAxis;
+
 // Puts every store of this header back to its start value.
 void ResetWriterStores();
