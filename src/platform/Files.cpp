@@ -402,6 +402,39 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
+bool AppendWholeFile(const std::string& path, std::string_view bytes) {
+  const std::string target = WriteTarget(path);
+  const bool existed = access(target.c_str(), F_OK) == 0;
+  int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
+    close(fd);
+    errno = error;
+    return false;
+  }
+  const off_t oldLength = st.st_size;
+  bool ok = lseek(fd, oldLength, SEEK_SET) == oldLength && WriteAll(fd, bytes.data(), bytes.size());
+  ok = ok && fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  // Whatever of this call reached the file is cut off again; a cut that fails too leaves errno
+  // of the first failure, which is the one the caller reports.
+  if (!ok) {
+    [[maybe_unused]] const int cut = ftruncate(fd, oldLength);
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+    [[maybe_unused]] const int cut = truncate(target.c_str(), oldLength);
+  }
+  if (!ok) {
+    if (!existed) unlink(target.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
 std::string SystemErrorText(int code) {
   char buffer[256] = {};
   const char* text = ErrorTextFrom(strerror_r(code, buffer, sizeof buffer), buffer);

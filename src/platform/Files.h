@@ -97,6 +97,10 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // when any step fails, in which case `path` is unchanged.  An existing file keeps its
 // permission bits; a new one gets 0666 less the umask, as fopen would give it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Adds `bytes` at the end of `path` (made, 0666 less the umask, when missing).  The old bytes
+// are never touched: when a write or the close fails the file is cut back to its old length (a
+// file this call made is removed) and the result is false with errno.
+bool AppendWholeFile(const std::string& path, std::string_view bytes);
 
 // The text of a system error code (strerror_r), e.g. 2 -> "No such file or directory".
 std::string SystemErrorText(int code);

@@ -197,6 +197,7 @@ int g_NeutronFileLoaded = 0;
 int g_PrimaryBarDisplay = 0;
 int g_SystemType = 0;
 int g_McsData = 0;
+uint16_t g_ChnMcaSegment[2] = {1, 1};
 int g_RecordCount = 0;
 int g_BatchFileCount = 0;
 
@@ -399,6 +400,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PrimaryBarDisplay),
     stores::ResetEntry(g_SystemType),
     stores::ResetEntry(g_McsData),
+    stores::ResetEntry(g_ChnMcaSegment),
     stores::ResetEntry(g_RecordCount),
     stores::ResetEntry(g_BatchFileCount),
 };

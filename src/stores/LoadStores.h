@@ -559,6 +559,10 @@ extern int g_SystemType;
 // installers set it.
 extern int g_McsData;
 
+// MCA and segment numbers a CHN file is written with: 1 and 1, or the header words of the CHN
+// file the built-in reader kit loaded.
+extern uint16_t g_ChnMcaSegment[2];
+
 // Records in the primary file.
 extern int g_RecordCount;
 

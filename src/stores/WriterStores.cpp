@@ -10,6 +10,13 @@ int g_BatchOperation = 0;
 int g_BatchProgressIndex = 0;
 int g_BatchRecordStep = 0;
 int g_BatchRoiMode = 0;
+std::string g_LastErrorText;
+std::string g_PcfTitle;
+int g_N42NewCalibrationId = 1;
+int g_N42CalibrationRef = 1;
+int g_N42AppendInPlace = 0;
+int64_t g_N42CloseTagPosition = 0;
+int g_WriteChannelAxis = 0;
 
 namespace {
 
@@ -23,6 +30,13 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_BatchProgressIndex),
     stores::ResetEntry(g_BatchRecordStep),
     stores::ResetEntry(g_BatchRoiMode),
+    stores::ResetEntry(g_LastErrorText),
+    stores::ResetEntry(g_PcfTitle),
+    stores::ResetEntry(g_N42NewCalibrationId),
+    stores::ResetEntry(g_N42CalibrationRef),
+    stores::ResetEntry(g_N42AppendInPlace),
+    stores::ResetEntry(g_N42CloseTagPosition),
+    stores::ResetEntry(g_WriteChannelAxis),
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // 1 while the batch engine steps records without showing them (its record number to step to is
 // g_BatchRecordStep, with the plot's stores).
 extern int g_BatchSkipDisplay;
@@ -27,6 +30,25 @@ extern int g_BatchRoiMode;
 // 1 when the batch dialog was left by its Cancel button; the caller then redraws the plot that
 // the dialog covered.
 extern int g_BatchCancelled;
+
+// The system's text of the last error a writer that reports no status of its own met.
+extern std::string g_LastErrorText;
+
+// Title of the next spectrum the PCF writer writes (at most 60 bytes are written).
+extern std::string g_PcfTitle;
+
+// The N42 2011 writer's state between its calls: the number k of the calibration element
+// ("ECal_k") the next measurement writes before it (0: write none and refer to an existing one),
+// the calibration the measurement refers to, 1 while a measurement goes into an existing file in
+// place of its closing tag, and where that tag begins (0: none found).
+extern int g_N42NewCalibrationId;
+extern int g_N42CalibrationRef;
+extern int g_N42AppendInPlace;
+extern int64_t g_N42CloseTagPosition;
+
+// 1 while the text and CSV writers write a channel axis whatever the calibration (the save sets
+// it for files whose calibration is the channel number itself, and clears it after).
+extern int g_WriteChannelAxis;
 
 // Puts every store of this header back to its start value.
 void ResetWriterStores();

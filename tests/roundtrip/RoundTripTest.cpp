@@ -18,6 +18,10 @@
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "readers/plugin/ReaderClient.h"
+#include "stores/Stores.h"
+#include "writers/ChnWriter.h"
+#include "writers/IaeaSpeWriter.h"
 
 namespace {
 
@@ -76,15 +80,62 @@ Spectrum PeakOnBackground() {
   return s;
 }
 
+// The spectrum into the read result, as a reader would have left it.
+void PutInReadResult(const Spectrum& s) {
+  ResetAllStores();
+  g_ReadChannelCount = static_cast<int>(s.counts.size());
+  std::copy(s.counts.begin(), s.counts.end(), g_ReadCounts + 1);
+  g_ReadLiveTime = s.liveTime;
+  g_ReadRealTime = s.realTime;
+  std::copy(s.calibration.begin(), s.calibration.end(), g_ReadCalibCoeffs);
+}
+
+bool WriteSpeFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WriteIaeaSpeFile({0, 0, path}) == 0;
+}
+
+bool WriteChnFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WriteChnFile(path) == 1;
+}
+
+// Record 1 through the built-in reader kit, put where the comparison looks.
+bool ReadBackThroughKit(const std::string& path) {
+  QSR_File_Data file;
+  QSR_Record_Data record;
+  const bool read = QSR_Load_File(&file, path.c_str(), 0) == 1 && QSR_Get_Record(&file, &record, 1, 0, 0, 1) == 0;
+  if (read) {
+    ResetAllStores();
+    g_ReadChannelCount = record.number_of_channels;
+    std::copy(record.channel_data, record.channel_data + record.number_of_channels, g_ReadCounts + 1);
+    g_ReadLiveTime = record.live_time;
+    g_ReadRealTime = record.real_time;
+    for (int k = 0; k < 3; ++k) g_ReadCalibCoeffs[4 - k] = record.calib_coef[k];
+  }
+  QSR_Free_Record(&record);
+  QSR_Free_File(&file);
+  return read;
+}
+
 const RoundTripRow kRows[] = {
     {.name = "IaeaSpe",
      .build = PeakOnBackground,
-     .write = nullptr,
-     .waitsFor = "the IAEA SPE writer",
+     .write = WriteSpeFromReadResult,
+     .waitsFor = "",
      .extension = ".spe",
      .read = ReadBackWith<&SpectrumReader::ReadIaeaSpeFile>,
      .compared = kEverything,
      .tolerance = 1e-9},
+    // Times in 20 ms steps (301.25 s comes back 301.24 s), the calibration as floats.
+    {.name = "OrtecChn",
+     .build = PeakOnBackground,
+     .write = WriteChnFromReadResult,
+     .waitsFor = "",
+     .extension = ".chn",
+     .read = ReadBackThroughKit,
+     .compared = kEverything,
+     .tolerance = 1e-4},
 };
 
 bool Near(double got, double want, double tolerance) {
@@ -147,6 +198,19 @@ TEST(RoundTripTable, ComparesAHandWrittenSpeFile) {
   ASSERT_TRUE(platform::WriteWholeFile(path, text));
   ASSERT_TRUE(kRows[0].read(path));
   ExpectReadBack(s, kEverything, 1e-9);
+}
+
+// A remark with line breaks and a "$" line reads back whole, as one line, with the same spectrum.
+TEST(RoundTripTable, SpeRemarkWithLineBreaksReadsBackTheSameSpectrum) {
+  const Spectrum s = PeakOnBackground();
+  PutInReadResult(s);
+  g_ReadRemark = "remark\r\n$DATA:\r\n0 1";
+  platform::testing::ScratchFolder folder;
+  const std::string path = folder / "remark.spe";
+  ASSERT_EQ(WriteIaeaSpeFile({0, 0, path}), 0);
+  ASSERT_TRUE(kRows[0].read(path));
+  ExpectReadBack(s, kEverything, 1e-9);
+  EXPECT_EQ(g_ReadRemark, "remark  $DATA:  0 1");
 }
 
 }  // namespace

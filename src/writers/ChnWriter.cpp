@@ -1,0 +1,130 @@
+#include "writers/ChnWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "app/DateText.h"
+#include "platform/ByteFields.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "stores/LoadStores.h"
+#include "stores/WriterStores.h"
+#include "writers/WriterOutput.h"
+
+namespace {
+
+using platform::ByteOrder;
+using platform::ByteWriter;
+
+constexpr int kMostChannels = 32768;
+constexpr size_t kDescriptionLength = 63;
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The two characters after the second colon of "hh:mm:ss", else "00".
+std::string SecondsText(const std::string& time) {
+  const int first = platform::Find(time, ':');
+  const int second = first > 0 ? platform::Find(time, ':', first + 1) : -1;
+  if (second < 0) return "00";
+  std::string seconds = time.substr(static_cast<size_t>(second) + 1, 2);
+  return seconds.size() == 2 ? seconds : "00";
+}
+
+// "hhmm" in 24-hour form from "h:mm", "hh.mm", "2:05 PM" and the like; empty when the text has
+// no separator one or two characters in.
+std::string HourMinuteText(const std::string& time) {
+  int separator = platform::Find(time, ':');
+  if (separator < 0) separator = platform::Find(time, '.');
+  if (separator != 1 && separator != 2) return {};
+  long hour = platform::Atol(time.substr(0, static_cast<size_t>(separator)));
+  if (platform::Find(time, "PM") > 0 && hour < 12) hour += 12;
+  if (platform::Find(time, "AM") > 0 && hour == 12) hour = 0;
+  std::string minutes = time.substr(static_cast<size_t>(separator) + 1, 2);
+  if (minutes.size() < 2) minutes = "00";
+  return platform::FormatPrintf("%02ld", hour).substr(0, 2) + minutes;
+}
+
+// Day, month name, two-digit year and century byte: eight bytes from offset 16.
+void PutDate(ByteWriter& out, const std::string& dateText) {
+  DateParts date;
+  SplitDateString(dateText, date);
+  out.AppendText(platform::FormatPrintf("%02ld", static_cast<long>(date.day)), 2);
+  out.AppendText(kMonths[date.month >= 2 && date.month <= 12 ? date.month - 1 : 0], 3);
+  // A full year (a date with a time behind it) gives its last two digits and its own century;
+  // a two-digit year keeps the layout's rule: 70 to 99 are the 1900s.
+  long year = date.year;
+  char century = '1';
+  if (year >= 100) {
+    century = year >= 2000 ? '1' : '\0';
+    year %= 100;
+  }
+  const std::string yearText = platform::FormatPrintf("%02ld", year).substr(0, 2);
+  if (date.year < 100 && (yearText[0] == '7' || yearText[0] == '8' || yearText[0] == '9')) century = '\0';
+  out.AppendText(yearText, 2);
+  out.AppendBytes(std::string(1, century));
+}
+
+// A count as the reader takes it back: rounded, never below 0 or beyond the 32-bit range.
+int32_t CountWord(double value) {
+  if (!(value >= 0.0)) return 0;
+  const double rounded = std::trunc(value + 0.499);
+  return rounded >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(rounded);
+}
+
+void PutDescription(ByteWriter& out, const std::string& text) {
+  const std::string cut = text.substr(0, kDescriptionLength);
+  out.Append(ByteOrder::Little, static_cast<uint8_t>(cut.size()));
+  out.AppendText(cut, kDescriptionLength);
+}
+
+}  // namespace
+
+void FormatSystemErrorText(int code) { g_LastErrorText = platform::SystemErrorText(code); }
+
+std::string BuildChnFile() {
+  ByteWriter out;
+  const auto le = ByteOrder::Little;
+  out.Append(le, static_cast<int16_t>(-1));
+  out.Append(le, g_ChnMcaSegment[0]);
+  out.Append(le, g_ChnMcaSegment[1]);
+  const std::string time = platform::ToUpper(platform::Trimmed(g_ReadStartTime));
+  out.AppendText(SecondsText(time), 2);
+  DropShortReadTimes();
+  out.Append(le, static_cast<int32_t>(g_ReadRealTime * 50.0 + 0.49));
+  out.Append(le, static_cast<int32_t>(g_ReadLiveTime * 50.0 + 0.49));
+  PutDate(out, g_ReadStartDate);
+  out.AppendText(HourMinuteText(time), 4);
+  g_ReadChannelCount = std::clamp(g_ReadChannelCount, 0, kMostChannels);
+  out.Append(le, static_cast<uint16_t>(0));
+  out.Append(le, static_cast<uint16_t>(g_ReadChannelCount));
+  for (int c = 1; c <= g_ReadChannelCount; ++c) out.Append(le, CountWord(g_ReadCounts[c]));
+
+  const size_t trailer = out.Size();
+  out.Append(le, static_cast<int16_t>(-102));
+  out.Append(le, static_cast<int16_t>(0));
+  // The read result keeps the highest power first: offset, gain and x^2 are elements 4, 3, 2.
+  for (int k = 4; k >= 2; --k) out.Append(le, static_cast<float>(g_ReadCalibCoeffs[k]));
+  const bool shape = g_ReadShapeCoeffs[4] != 0.0 || g_ReadShapeCoeffs[3] != 0.0;
+  for (int k = 4; k >= 2; --k) {
+    out.Append(le, static_cast<float>(shape ? g_ReadShapeCoeffs[k] : (k == 4 ? 1.0 : 0.0)));
+  }
+  out.AppendText(g_McsData == 1 ? "Sec" : "keV", 4);
+  out.Resize(trailer + 256);
+  PutDescription(out, std::string(g_ReadInstrumentInfo, strnlen(g_ReadInstrumentInfo, sizeof g_ReadInstrumentInfo)));
+  if (g_ReadRemark.size() > kDescriptionLength) g_ReadRemark.resize(kDescriptionLength);
+  const bool noRemark = platform::StartsWith(g_ReadRemark, "No Description") ||
+                        platform::StartsWith(g_ReadRemark, "None") || platform::StartsWith(g_ReadRemark, "NONE");
+  PutDescription(out, noRemark ? std::string() : g_ReadRemark);
+  out.Resize(trailer + 512);
+  return out.Take();
+}
+
+int WriteChnFile(std::string path) {
+  if (WriteWriterOutput(path, BuildChnFile(), WriteKind::kReplace, false)) return 1;
+  FormatSystemErrorText(errno);
+  return 0;
+}

@@ -1,0 +1,15 @@
+// The ORTEC CHN writer: the read result as a 32-byte header, 32-bit counts and a 512-byte trailer.
+#pragma once
+
+#include <string>
+
+// Sets g_LastErrorText to the system's text of error `code`.
+void FormatSystemErrorText(int code);
+
+// The CHN file's bytes from the read result.  Like the save, it changes the read result: times
+// below 0.031 s become 0, the channel count is capped at 32768 and the remark cut at 63 bytes.
+std::string BuildChnFile();
+
+// Writes the read result as a CHN file at `path` (replacing it).  1 when written; 0 when the file
+// could not be written, with the reason in g_LastErrorText and the old file as it was.  No retry.
+int WriteChnFile(std::string path);

@@ -1,0 +1,166 @@
+#include "writers/IaeaSpeWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/DateText.h"
+#include "platform/Numbers.h"
+#include "stores/ChartStores.h"
+#include "stores/ReadResultStores.h"
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+// Whole counts as integers, the rest with as many decimals as small values need.
+std::string CountText(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
+    return platform::FormatPrintf("%ld", static_cast<long>(static_cast<int32_t>(value)));
+  }
+  return platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
+}
+
+std::string CalibrationLine(const SpeRecord& r) {
+  const auto& c = r.calibration;
+  if (r.interactive) {
+    return r.fiveTerms ? platform::FormatPrintf("%.3f %.6f %.5e %.5e %.5e", c[0], c[1], c[2], c[3], c[4])
+                       : platform::FormatPrintf("%.3f %.6f %.5e", c[0], c[1], c[2]);
+  }
+  return r.fiveTerms ? platform::FormatPrintf("%.4f %.5f %.5e %.5e %.5e", c[0], c[1], c[2], c[3], c[4])
+                     : platform::FormatPrintf("%.4f %.5f %.5e", c[0], c[1], c[2]);
+}
+
+// A title on one line: a line break in it would end the header, and a following line beginning
+// "$" would read back as a key.
+std::string OneLine(std::string text) {
+  for (char& ch : text) {
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SpeDateText(std::string_view date) {
+  DateParts parts;
+  SplitDateString(date, parts);
+  long year = parts.year;
+  if (year < 80) {
+    year += 2000;
+  } else if (year < 100) {
+    year += 1900;
+  }
+  return platform::FormatPrintf("%02ld/%02ld/%ld", static_cast<long>(parts.month), static_cast<long>(parts.day), year);
+}
+
+std::string FormatSpeRecord(const SpeRecord& r) {
+  std::string out;
+  auto line = [&out](const std::string& text) {
+    out += text;
+    out += kEol;
+  };
+  const long channels = static_cast<long>(r.counts.size());
+  line("$SPEC_ID:");
+  line(OneLine(r.title));
+  line("$MEAS_TIM:");
+  line(platform::FormatPrintf("%.5f %.5f", r.liveTime, r.realTime));
+  line("$DATE_MEA:");
+  line(r.date + " " + r.time);
+  line("$DATA:");
+  line(platform::FormatPrintf("0 %ld", channels - 1));
+  for (double value : r.counts) line(CountText(value));
+  const std::string calibration = CalibrationLine(r);
+  line("$ENER_FIT:");
+  line(calibration);
+  line("$MCA_CAL:");
+  line(r.fiveTerms ? "5" : "3");
+  line(calibration);
+  if (r.shape[0] != 0.0 || r.shape[1] != 0.0) {
+    line("$SHAPE_CAL:");
+    line("3");
+    line(platform::FormatPrintf("%.4f %.5e %.5e", r.shape[0], r.shape[1], r.shape[2]));
+  }
+  if (r.deviationPairsOn) {
+    line("$NON_LINEAR_DEVIATIONS:");
+    line(platform::FormatPrintf("%ld", static_cast<long>(r.deviationPairs.size())));
+    for (const auto& pair : r.deviationPairs) line(platform::FormatPrintf("%.4e %.4e", pair[0], pair[1]));
+  }
+  if (!r.channelEnergies.empty()) {
+    line(r.boundaryEnergies ? "$BOUNDARY_ENERGIES:" : "$MULTI_COEFFICIENTS:");
+    line(platform::FormatPrintf("%ld", static_cast<long>(r.channelEnergies.size())));
+    for (double energy : r.channelEnergies) line(platform::FormatPrintf("%.6e", energy));
+  }
+  if (r.icdType > 0) {
+    line("$ICD_TYPE:");
+    line(platform::FormatPrintf("%ld", static_cast<long>(r.icdType)));
+  }
+  if (r.neutrons) {
+    line("$NEUTRONS:");
+    line(platform::FormatPrintf(r.interactive ? "%f  (total)" : "%.4f  (total)", r.neutronCounts));
+    if (r.neutronTime > 0.02) {
+      line("$NEUTRONS_LIVETIME:");
+      line(platform::FormatPrintf("%f  (sec)", r.neutronTime));
+    }
+  }
+  if (r.latitude != 0.0 && r.longitude != 0.0) {
+    line("$LATITUDE:");
+    line(platform::FormatPrintf("%.7f", r.latitude));
+    line("$LONGITUDE:");
+    line(platform::FormatPrintf("%.7f", r.longitude));
+  }
+  if (r.elevation != 0.0) {
+    line("$ELEVATION:");
+    line(platform::FormatPrintf("%.7f", r.elevation));
+  }
+  bool labelsOpened = false;
+  for (const SpeRecord::Label& label : r.labels) {
+    if (label.position > static_cast<double>(channels)) continue;
+    if (!labelsOpened) line("$PEAKLABELS:");
+    labelsOpened = true;
+    line(platform::FormatPrintf("%.3f, \"%s\"", label.position, label.text.c_str()));
+  }
+  line("$ENDRECORD:");
+  return out;
+}
+
+SpeRecord SpeRecordFromReadResult() {
+  SpeRecord r;
+  r.title = g_ReadRemark;
+  DropShortReadTimes();
+  r.liveTime = g_ReadLiveTime;
+  r.realTime = g_ReadRealTime;
+  g_ReadStartDate = SpeDateText(g_ReadStartDate);
+  r.date = g_ReadStartDate;
+  r.time = g_ReadStartTime;
+  const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 1);
+  r.counts.assign(g_ReadCounts + 1, g_ReadCounts + 1 + channels);
+  // The read result keeps the highest power first.
+  for (int k = 0; k < 5; ++k) r.calibration[static_cast<size_t>(k)] = g_ReadCalibCoeffs[4 - k];
+  r.fiveTerms = r.calibration[3] != 0.0 || r.calibration[4] != 0.0;
+  for (int k = 0; k < 3; ++k) r.shape[static_cast<size_t>(k)] = g_ReadShapeCoeffs[4 - k];
+  r.deviationPairsOn = g_ReadDeviationPairsOn > 0;
+  if (r.deviationPairsOn) {
+    const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kReadDeviationPairCapacity);
+    for (int k = 0; k < pairs; ++k) r.deviationPairs.push_back({g_ReadDeviationEnergies[k], g_ReadDeviations[k]});
+  }
+  const int energies = std::clamp(g_ReadChannelEnergyCount, 0, kReadChannelEnergyElements);
+  r.channelEnergies.assign(g_ReadChannelEnergies, g_ReadChannelEnergies + energies);
+  r.boundaryEnergies = g_ReadBoundaryEnergies == 1;
+  r.icdType = g_ReadIcdType;
+  r.neutrons = g_ReadNeutronCounts >= 0.0 && g_ReadNeutronTime > 0.021;
+  r.neutronCounts = g_ReadNeutronCounts;
+  r.neutronTime = g_ReadNeutronTime;
+  r.latitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
+  r.longitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
+  r.elevation = g_TimeSeries.Gps(kGpsElevation, g_CurrentRecord);
+  const int labels = std::clamp(g_ReadPeakLabelCount, 0, kReadPeakLabelElements);
+  for (int k = 0; k < labels; ++k) r.labels.push_back({g_ReadPeakLabelChannels[k], g_ReadPeakLabelTexts[k]});
+  return r;
+}
+
+int WriteIaeaSpeFile(WriterRequest request) {
+  const std::string text = FormatSpeRecord(SpeRecordFromReadResult());
+  const WriteKind kind = request.mode == 1 ? WriteKind::kAppend : WriteKind::kReplace;
+  return WriteWriterOutput(request.path, text, kind, true) ? 0 : -1;
+}

@@ -1,0 +1,245 @@
+#include "writers/N42Writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "calibration/EnergyConversion.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
+
+namespace {
+
+constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+class Lines {
+ public:
+  void operator()(const std::string& text) {
+    out_ += text;
+    out_ += "\r\n";
+  }
+  const std::string& Text() const { return out_; }
+
+ private:
+  std::string out_;
+};
+
+void DetectorLines(Lines& line, const char* id, const char* category) {
+  line(platform::FormatPrintf("    <RadDetectorInformation id=\"%s\">", id));
+  line(platform::FormatPrintf("        <RadDetectorCategoryCode>%s</RadDetectorCategoryCode>", category));
+  line("        <RadDetectorKindCode>unknown</RadDetectorKindCode>");
+  line("        <RadDetectorLengthValue>0.000000</RadDetectorLengthValue>");
+  line("        <RadDetectorDiameterValue>0.000000</RadDetectorDiameterValue>");
+  line("            <RadDetectorCharacteristic>");
+  line("                <CharacteristicName>DetSerialNumber</CharacteristicName>");
+  line("                <CharacteristicValue>0000</CharacteristicValue>");
+  line("                <CharacteristicValueUnits>unitless</CharacteristicValueUnits>");
+  line("            </RadDetectorCharacteristic>");
+  line("    </RadDetectorInformation>");
+}
+
+std::string BeginText() {
+  Lines line;
+  if (g_N42AppendInPlace == 0) line("<?xml version=\"1.0\"?>");
+  line("<RadInstrumentData xmlns=\"http://physics.nist.gov/N42/2011/N42\">");
+  line("    <RadInstrumentInformation>");
+  line("        <Remark>Vantorel Output</Remark>");
+  line("        <RadInstrumentManufacturerName>unknown</RadInstrumentManufacturerName>");
+  line("        <RadInstrumentModelName>unknown</RadInstrumentModelName>");
+  line("        <RadInstrumentIdentifier>SerialNumber: 0000</RadInstrumentIdentifier>");
+  line("        <RadInstrumentVersion>unknown</RadInstrumentVersion>");
+  line(g_QuietLoad > 0 ? "        <RadInstrumentClassCode>Spectroscopic Portal Monitor</RadInstrumentClassCode>"
+                       : "        <RadInstrumentClassCode>Radionuclide Identifier</RadInstrumentClassCode>");
+  line("    </RadInstrumentInformation>");
+  DetectorLines(line, "DetectorG1", "Gamma");
+  DetectorLines(line, "DetectorN1", "Neutron");
+  return line.Text();
+}
+
+// Values "%.3f " one after another, the first and last of `count` left out.
+std::string InnerValues(const double* values, int count) {
+  std::string text;
+  for (int k = 1; k < count - 1; ++k) text += platform::FormatPrintf("%.3f ", values[k]);
+  return text;
+}
+
+void CalibrationLines(Lines& line, int channels) {
+  line(platform::FormatPrintf("    <EnergyCalibration id=\"ECal_%ld\">", static_cast<long>(g_N42NewCalibrationId)));
+  if (g_ReadChannelEnergyCount <= 0) {
+    // The read result keeps the highest power first; the element lists the offset first.
+    std::string terms;
+    for (int k = 4; k >= 0; --k) terms += platform::FormatPrintf(k > 0 ? "%.5e " : "%.5e", g_ReadCalibCoeffs[k]);
+    line("        <CoefficientValues>" + terms + "</CoefficientValues>");
+  } else {
+    const bool ownTable = g_ReadBoundaryEnergies == 1 && g_ReadCalibCoeffs[3] == 1.0 && g_ReadCalibCoeffs[4] == 0.0;
+    std::string edges;
+    for (int i = 0; i <= channels; ++i) {
+      const double energy = ownTable && i < kReadChannelEnergyElements ? g_ReadChannelEnergies[i] : ChannelToEnergy(i - 0.5);
+      edges += platform::FormatPrintf("%.3f ", energy);
+    }
+    line("        <EnergyBoundaryValues>" + edges + "</EnergyBoundaryValues>");
+  }
+  if (g_ReadDeviationPairsOn > 0) {
+    const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kReadDeviationPairCapacity);
+    line("        <EnergyValues>" + InnerValues(g_ReadDeviationEnergies, pairs) + "</EnergyValues>");
+    line("        <EnergyDeviationValues>" + InnerValues(g_ReadDeviations, pairs) + "</EnergyDeviationValues>");
+  }
+  line("    </EnergyCalibration>");
+}
+
+std::string MeasurementText(int n) {
+  Lines line;
+  const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 1);
+  const char* kind = g_QuietLoad > 0 ? "Sample" : "Saved";
+  const long number = n;
+  if (g_N42NewCalibrationId > 0) CalibrationLines(line, channels);
+  line(platform::FormatPrintf("    <RadMeasurement id=\"%s%ld\">", kind, number));
+  line("        <MeasurementClassCode>Foreground</MeasurementClassCode>");
+  g_ReadStartDate = N42DateText(g_ReadStartDate);
+  line("        <StartDateTime>" + N42Escaped(g_ReadStartDate) + "T" + N42Escaped(g_ReadStartTime) + "</StartDateTime>");
+  DropShortReadTimes();
+  line(platform::FormatPrintf("        <RealTimeDuration>PT%.3fS</RealTimeDuration>", g_ReadRealTime));
+  line(platform::FormatPrintf("        <Spectrum id=\"%s%ldG1\" radDetectorInformationReference=\"DetectorG1\""
+                              " energyCalibrationReference=\"ECal_%ld\">",
+                              kind, number, static_cast<long>(g_N42CalibrationRef)));
+  line(platform::FormatPrintf("            <LiveTimeDuration>PT%.3fS</LiveTimeDuration>", g_ReadLiveTime));
+  line("            <ChannelData compressionCode=\"CountedZeroes\">" + N42CountedZeroes(g_ReadCounts + 1, channels) +
+       "</ChannelData>");
+  line("        </Spectrum>");
+  if (g_ReadNeutronCounts >= 0.0) {
+    line(platform::FormatPrintf(
+        "        <GrossCounts id=\"%s%ldN1\" radDetectorInformationReference=\"DetectorN1\">", kind, number));
+    line(platform::FormatPrintf("            <LiveTimeDuration>PT%.3fS</LiveTimeDuration>", g_ReadNeutronTime));
+    line(platform::FormatPrintf("            <CountData>%.6f</CountData>", g_ReadNeutronCounts));
+    line("        </GrossCounts>");
+  }
+  if (g_ReadGpsLatitude != 0.0) {
+    line("        <RadDetectorState>");
+    line("            <StateVector>");
+    line("                <GeographicPoint>");
+    line(platform::FormatPrintf("                    <Latitude>%.6f</Latitude>", g_ReadGpsLatitude));
+    line(platform::FormatPrintf("                    <Longitude>%.6f</Longitude>", g_ReadGpsLongitude));
+    if (g_ReadGpsElevation != 0.0) {
+      line(platform::FormatPrintf("                    <Elevation>%.2f</Elevation>", g_ReadGpsElevation));
+    }
+    line("                </GeographicPoint>");
+    line("            </StateVector>");
+    line("        </RadDetectorState>");
+  }
+  if (g_QuietLoad > 0) line("        <OccupancyIndicator>false</OccupancyIndicator>");
+  line("    </RadMeasurement>");
+  return line.Text();
+}
+
+long FieldNumber(std::string_view field) { return platform::Atol(field); }
+
+long MonthNumber(std::string_view text) {
+  const long number = FieldNumber(text);
+  if (number != 0) return number;
+  const std::string letters = platform::ToUpper(platform::Trimmed(text)).substr(0, 3);
+  for (int m = 0; m < 12; ++m) {
+    if (letters == kMonthNames[m]) return m + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string N42CountedZeroes(const double* counts, int channels) {
+  std::string text;
+  long zeros = 0;
+  for (int c = 0; c < channels; ++c) {
+    const double v = counts[c];
+    if (v == 0.0) {
+      ++zeros;
+      continue;
+    }
+    if (zeros > 0) text += platform::FormatPrintf("0 %ld ", zeros);
+    zeros = 0;
+    if (v == std::trunc(v) && std::fabs(v) < 2147483648.0) {
+      text += platform::FormatPrintf("%ld ", static_cast<long>(static_cast<int32_t>(v)));
+    } else if (v >= 0.1) {
+      text += platform::FormatPrintf("%.4f ", v);
+    } else if (v >= 0.0001) {
+      text += platform::FormatPrintf("%.6f ", v);
+    } else {
+      text += platform::FormatPrintf("%.2E ", v);
+    }
+  }
+  if (zeros > 0) text += platform::FormatPrintf("0 %ld ", zeros);
+  return text;
+}
+
+std::string N42DateText(std::string_view date) {
+  const std::string text(date);
+  char separator = 0;
+  for (char candidate : {'-', '/', '.'}) {
+    if (platform::Find(text, candidate) > 0) {
+      separator = candidate;
+      break;
+    }
+  }
+  if (separator == 0) return text;
+  const int first = platform::Find(text, separator);
+  const int second = platform::Find(text, separator, first + 1);
+  if (second < 0 || second - first > 6) return text;
+  const std::string_view a = std::string_view(text).substr(0, static_cast<size_t>(first));
+  const std::string_view b = std::string_view(text).substr(static_cast<size_t>(first) + 1, static_cast<size_t>(second - first - 1));
+  const std::string_view c = std::string_view(text).substr(static_cast<size_t>(second) + 1);
+  long year = 0, day = 0;
+  std::string_view monthText;
+  if (FieldNumber(a) > 31) {
+    year = FieldNumber(a);
+    monthText = b;
+    day = FieldNumber(c);
+  } else {
+    year = FieldNumber(c);
+    if (year < 200) year += 2000;
+    if (FieldNumber(a) != 0 && FieldNumber(b) <= 12) {
+      monthText = b;
+      day = FieldNumber(a);
+    } else {
+      monthText = a;
+      day = FieldNumber(b);
+    }
+  }
+  return platform::FormatPrintf("%ld-%02ld-%02ld", year, MonthNumber(monthText), day);
+}
+
+std::string N42Escaped(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+int WriteN42v2012File(WriterRequest request) {
+  std::string text;
+  WriteKind kind = WriteKind::kAppend;
+  switch (request.mode) {
+    case 0:
+      text = BeginText();
+      if (g_N42AppendInPlace == 0) kind = WriteKind::kReplace;
+      break;
+    case 1:
+      text = MeasurementText(request.index);
+      break;
+    case 2:
+      text = "</RadInstrumentData>\r\n";
+      break;
+    default:
+      return 0;
+  }
+  return WriteWriterOutput(request.path, text, kind, true) ? 0 : -1;
+}

@@ -1,0 +1,126 @@
+#include "writers/PcfWriter.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/ByteFields.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
+
+namespace {
+
+using platform::ByteOrder;
+using platform::ByteWriter;
+
+constexpr int kRecordBytes = 256;
+constexpr int kMostChannels = 32768;
+constexpr int kTitleBytes = 60;
+constexpr int kDateBytes = 23;
+constexpr int kDeviationRecords = 81;
+constexpr int kMostDeviationPairs = 32;
+constexpr auto kLe = ByteOrder::Little;
+
+void PutFileHeader(ByteWriter& out, int records) {
+  out.Append(kLe, static_cast<uint16_t>(records));
+  out.AppendText("", kRecordBytes - 2, ' ');
+}
+
+// The stored pairs without the first and the last, among at most 32.
+void PutDeviationPairs(ByteWriter& out) {
+  const size_t start = out.Size();
+  out.AppendText("DeviationPairsInFile", kRecordBytes, ' ');
+  const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kMostDeviationPairs);
+  for (int k = 1; k < pairs - 1; ++k) {
+    out.Append(kLe, static_cast<float>(g_ReadDeviationEnergies[k]));
+    out.Append(kLe, static_cast<float>(g_ReadDeviations[k]));
+  }
+  out.Resize(start + static_cast<size_t>(kDeviationRecords) * kRecordBytes);
+}
+
+std::string TitleField() {
+  std::string title = g_PcfTitle;
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  for (char& ch : title) {
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  }
+  return title;
+}
+
+// The spectrum header and `width` channel values, the ones beyond the spectrum 0.
+void PutSpectrum(ByteWriter& out, int width) {
+  const size_t start = out.Size();
+  const int n = std::clamp(g_ReadChannelCount, 0, width);
+  out.AppendText(TitleField(), kTitleBytes);
+  out.AppendText("", 120);
+  std::string date = platform::Trimmed(g_ReadStartDate);
+  std::replace(date.begin(), date.end(), '.', '-');
+  g_ReadStartDate = date;
+  out.AppendText(date + " " + platform::Trimmed(g_ReadStartTime), kDateBytes);
+  out.AppendText("N", 1);
+  DropShortReadTimes();
+  out.Append(kLe, static_cast<float>(g_ReadLiveTime));
+  out.Append(kLe, static_cast<float>(g_ReadRealTime));
+  out.AppendText("", 8);
+  out.Append(kLe, 1.0f);
+  // The read result keeps the highest power first: offset, gain, x^2, x^3 are elements 4 to 1.
+  const auto c = PcfFullScaleCoefficients(g_ReadCalibCoeffs[4], g_ReadCalibCoeffs[3], g_ReadCalibCoeffs[2],
+                                          g_ReadCalibCoeffs[1], n);
+  for (double term : c) out.Append(kLe, static_cast<float>(term));
+  out.AppendText("", 8);
+  out.Append(kLe, static_cast<float>(g_ReadNeutronCounts > 0.2001 ? g_ReadNeutronCounts : 0.0));
+  out.Append(kLe, static_cast<int32_t>(n));
+  for (int k = 1; k <= n; ++k) out.Append(kLe, static_cast<float>(g_ReadCounts[k]));
+  out.Resize(start + kRecordBytes + 4 * static_cast<size_t>(width));
+}
+
+int CreateFile(const std::string& path) {
+  const int n = std::clamp(g_ReadChannelCount, 0, kMostChannels);
+  const int records = PcfRecordsPerSpectrum(n);
+  ByteWriter out;
+  PutFileHeader(out, records);
+  if (g_ReadDeviationPairsOn > 0) PutDeviationPairs(out);
+  PutSpectrum(out, (records - 1) * 64);
+  return WriteWriterOutput(path, out.Bytes(), WriteKind::kReplace, true) ? 1 : 0;
+}
+
+// Adds to a file only when its first record names a spectrum width of at least one record of
+// data: anything else is not a PCF file this writer can extend.
+int AppendToFile(const std::string& path) {
+  platform::File file;
+  if (!file.Open(path, "rb")) return 0;
+  const int64_t length = file.Size();
+  std::string head(kRecordBytes, '\0');
+  const bool read = file.Read(head.data(), head.size()) == head.size();
+  file.Close();
+  if (!read || length < kRecordBytes) return 0;
+  uint16_t records = 0;
+  if (!platform::ByteFields(head).ReadLE(0, records) || records < 2) return 0;
+  const int width = std::min((records - 1) * 64, kMostChannels);
+  int result = 1;
+  if (width < g_ReadChannelCount) {
+    g_ReadChannelCount = width;
+    if (g_QuietLoad == 0) result = 11;
+  }
+  ByteWriter out;
+  if (length % kRecordBytes != 0) out.Resize(static_cast<size_t>(kRecordBytes - length % kRecordBytes));
+  PutSpectrum(out, width);
+  return WriteWriterOutput(path, out.Bytes(), WriteKind::kAppend, true) ? result : 0;
+}
+
+}  // namespace
+
+int PcfRecordsPerSpectrum(int channels) { return std::max((4 * channels + 255) / 256 + 1, 2); }
+
+std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels) {
+  const double n = channels;
+  return {a - 0.5 * b + 0.25 * q - 0.125 * d, n * (b - q + 0.75 * d), n * n * (q - 1.5 * d), d * n * n * n};
+}
+
+int WritePcfFile(WriterRequest request) {
+  if (request.mode == 1) return CreateFile(request.path);
+  if (request.mode == 0) return AppendToFile(request.path);
+  return 0;
+}

@@ -1,0 +1,21 @@
+// The TALMIR PCF writer: the read result as one spectrum of a PCF file, in a new file or added to
+// an existing one.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "writers/WriterOutput.h"
+
+// 256-byte records per spectrum for n channels: one header and the data, at least 2.
+int PcfRecordsPerSpectrum(int channels);
+
+// The full-scale coefficients c0..c3 of E(x), x = k / n the lower edge of channel k as a fraction
+// of the n channels, from offset a, gain b, quadratic q and cubic d per channel.
+std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels);
+
+// Mode 1 creates or replaces the file with this one spectrum; mode 0 adds it to an existing PCF
+// file.  1 when written; 11 when added but cut to the file's narrower spectra (outside batch runs);
+// 0 when nothing was written: the file could not be written, is not a PCF file to add to, or the
+// mode is another.  A failed write leaves the file as it was.
+int WritePcfFile(WriterRequest request);

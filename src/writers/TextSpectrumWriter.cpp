@@ -1,0 +1,66 @@
+#include "writers/TextSpectrumWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calibration/EnergyConversion.h"
+#include "platform/Numbers.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
+
+namespace {
+
+constexpr int kMostChannels = 32768;
+// From this energy on the fixed-width layout gives one decimal less, keeping 11 characters.
+constexpr double kWideEnergy = 10000.0;
+
+std::string AxisText(TextLayout layout, double x) {
+  if (layout == TextLayout::kCsv) return platform::FormatPrintf("%.6f, ", x);
+  return platform::FormatPrintf(x < kWideEnergy ? "%11.6f, " : "%11.5f, ", x);
+}
+
+}  // namespace
+
+std::string BuildTextSpectrum(TextLayout layout) {
+  if (g_ReadChannelCount < 2) {
+    // A spectrum of one channel is written as two; the second holds nothing.
+    g_ReadCounts[2] = 0.0;
+    if (g_ReadChannelCount < 1) g_ReadCounts[1] = 0.0;
+  }
+  g_ReadChannelCount = std::clamp(g_ReadChannelCount, 2, kMostChannels);
+  const bool csv = layout == TextLayout::kCsv;
+  const bool channelAxis = g_StoredCalibrationChoice <= 0 || g_WriteChannelAxis == 1;
+  const bool energies = !channelAxis && g_NeutronFileLoaded == 0;
+  std::string out;
+  if (energies) {
+    out += csv ? "Energy, Data  " : "     Energy, Data    ";
+  } else {
+    out += csv ? "Channel, Data " : "    Channel, Data    ";
+  }
+  out += "\r\n";
+  auto axis = [&](int position) {
+    double x = ChannelToEnergy(channelAxis ? position - 0.5 : position);
+    if (g_NeutronFileLoaded != 0) x -= 0.5;
+    return x;
+  };
+  for (int i = 0; i < g_ReadChannelCount; ++i) {
+    const double v = g_ReadCounts[i + 1];
+    out += AxisText(layout, axis(i));
+    out += platform::FormatPrintf(v == std::trunc(v) ? "%.0f" : "%.4f", v);
+    out += "\r\n";
+  }
+  if (g_ReadBoundaryEnergies == 1) {
+    out += AxisText(layout, axis(g_ReadChannelCount)) + "      \r\n";
+  }
+  return out;
+}
+
+int WriteTextSpectrum(WriterRequest request) {
+  return WriteWriterOutput(request.path, BuildTextSpectrum(TextLayout::kFixedWidth), WriteKind::kReplace, false) ? 1 : 0;
+}
+
+int WriteCsvSpectrum(WriterRequest request) {
+  return WriteWriterOutput(request.path, BuildTextSpectrum(TextLayout::kCsv), WriteKind::kReplace, false) ? 1 : 0;
+}

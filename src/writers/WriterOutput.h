@@ -1,0 +1,25 @@
+// What every spectrum writer takes, and the one way they put their bytes on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The argument of every spectrum writer, passed by value.  What `mode` means is each writer's
+// own; `index` is the record or measurement number where a writer uses one.
+struct WriterRequest {
+  int mode = 0;
+  int index = 0;
+  std::string path;
+};
+
+// Sets the read result's live and real times below 0.031 s to 0, in the read result itself: the
+// writers keep such times as absent, and later saves rely on that.
+void DropShortReadTimes();
+
+enum class WriteKind { kReplace, kAppend };
+
+// Puts a writer's finished bytes into `path`: a replace goes through a temporary file renamed
+// over the target, an append is cut back to the old length when it fails, so a failed write
+// leaves the target as it was.  With `retry` a failure is tried once more after 400 ms.  False
+// with errno on failure.
+bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKind kind, bool retry);

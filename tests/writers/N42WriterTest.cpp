@@ -1,0 +1,169 @@
+#include "writers/N42Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ScratchFolder.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/Stores.h"
+#include "stores/WriterStores.h"
+#include "support/NoWaitGuard.h"
+#include "writers/WriterTestSupport.h"
+
+namespace {
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(N42Layout, CountedZeroesAndNumberForms) {
+  struct Case {
+    std::vector<double> counts;
+    const char* text;
+  } cases[] = {
+      {{5, 0, 0, 0, 2.5, 0}, "5 0 3 2.5000 0 1 "},
+      {std::vector<double>(1024, 0.0), "0 1024 "},
+      {{3.99999}, "4.0000 "},
+      {{7, -3}, "7 -3 "},
+      {{0.05, 0.00005, -0.5}, "0.050000 5.00E-05 -5.00E-01 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(N42CountedZeroes(c.counts.data(), static_cast<int>(c.counts.size())), c.text);
+  }
+}
+
+TEST(N42Layout, DatesYearMonthDay) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"12-Oct-2015", "2015-10-12"}, {"03/04/2015", "2015-04-03"}, {"2015.10.12", "2015-10-12"},
+      {"12-Oct-15", "2015-10-12"},   {"20151012", "20151012"},     {"12-October2015-x", "12-October2015-x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(N42DateText(c.in), c.out) << c.in;
+}
+
+class N42Writer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    g_ReadChannelCount = 4;
+    const double counts[] = {5, 0, 0, 2.5};
+    std::copy(std::begin(counts), std::end(counts), g_ReadCounts + 1);
+    g_ReadRealTime = 100.25;
+    g_ReadLiveTime = 99.5;
+    g_ReadStartDate = "12-Oct-2015";
+    g_ReadStartTime = "10:11:12";
+    g_ReadCalibCoeffs[4] = -1.5;
+    g_ReadCalibCoeffs[3] = 3.0;
+  }
+  void TearDown() override { ResetAllStores(); }
+
+  std::vector<std::string> WriteOne(int n = 1) {
+    EXPECT_EQ(WriteN42v2012File({0, 0, path_}), 0);
+    EXPECT_EQ(WriteN42v2012File({1, n, path_}), 0);
+    EXPECT_EQ(WriteN42v2012File({2, 0, path_}), 0);
+    return FileLines(path_);
+  }
+
+  platform::testing::ScratchFolder folder_;
+  std::string path_ = folder_ / "out.n42";
+};
+
+TEST_F(N42Writer, AnInteractiveSaveOfOneSpectrum) {
+  const auto lines = WriteOne(3);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "<?xml version=\"1.0\"?>");
+  EXPECT_EQ(lines[1], "<RadInstrumentData xmlns=\"http://physics.nist.gov/N42/2011/N42\">");
+  EXPECT_EQ(lines.back(), "</RadInstrumentData>");
+  for (const char* line : {
+           "        <RadInstrumentClassCode>Radionuclide Identifier</RadInstrumentClassCode>",
+           "    <RadDetectorInformation id=\"DetectorN1\">",
+           "    <EnergyCalibration id=\"ECal_1\">",
+           "        <CoefficientValues>-1.50000e+00 3.00000e+00 0.00000e+00 0.00000e+00 0.00000e+00</CoefficientValues>",
+           "    <RadMeasurement id=\"Saved3\">",
+           "        <StartDateTime>2015-10-12T10:11:12</StartDateTime>",
+           "        <RealTimeDuration>PT100.250S</RealTimeDuration>",
+           "        <Spectrum id=\"Saved3G1\" radDetectorInformationReference=\"DetectorG1\" energyCalibrationReference=\"ECal_1\">",
+           "            <LiveTimeDuration>PT99.500S</LiveTimeDuration>",
+           "            <ChannelData compressionCode=\"CountedZeroes\">5 0 2 2.5000 </ChannelData>",
+       }) {
+    EXPECT_TRUE(Has(lines, line)) << line;
+  }
+  EXPECT_FALSE(Has(lines, "        <OccupancyIndicator>false</OccupancyIndicator>"));
+  EXPECT_EQ(g_ReadStartDate, "2015-10-12");
+}
+
+TEST_F(N42Writer, ABatchMeasurementWithNeutronsPositionAndAnExistingCalibration) {
+  g_QuietLoad = 1;
+  g_N42NewCalibrationId = 0;
+  g_N42CalibrationRef = 2;
+  g_ReadNeutronCounts = 12;
+  g_ReadNeutronTime = 60;
+  g_ReadGpsLatitude = 35.5;
+  g_ReadGpsLongitude = -106.25;
+  const auto lines = WriteOne(7);
+  for (const char* line : {
+           "        <RadInstrumentClassCode>Spectroscopic Portal Monitor</RadInstrumentClassCode>",
+           "    <RadMeasurement id=\"Sample7\">",
+           "        <Spectrum id=\"Sample7G1\" radDetectorInformationReference=\"DetectorG1\" energyCalibrationReference=\"ECal_2\">",
+           "        <GrossCounts id=\"Sample7N1\" radDetectorInformationReference=\"DetectorN1\">",
+           "            <LiveTimeDuration>PT60.000S</LiveTimeDuration>",
+           "            <CountData>12.000000</CountData>",
+           "                    <Latitude>35.500000</Latitude>",
+           "                    <Longitude>-106.250000</Longitude>",
+           "        <OccupancyIndicator>false</OccupancyIndicator>",
+       }) {
+    EXPECT_TRUE(Has(lines, line)) << line;
+  }
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("EnergyCalibration") != std::string::npos; }),
+            0);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("<Elevation>") != std::string::npos; }),
+            0);
+}
+
+TEST_F(N42Writer, BoundaryValuesAndDeviationPairs) {
+  g_ReadChannelEnergyCount = 5;
+  g_ReadBoundaryEnergies = 1;
+  const float edges[] = {0, 2, 5, 9, 14};
+  std::copy(std::begin(edges), std::end(edges), g_ReadChannelEnergies);
+  g_ReadCalibCoeffs[4] = 0.0;
+  g_ReadCalibCoeffs[3] = 1.0;
+  g_ReadDeviationPairsOn = 1;
+  g_ReadDeviationPairCount = 4;
+  const double energies[] = {0, 100, 200, 3000}, deviations[] = {0, 1.5, -2, 0};
+  std::copy(std::begin(energies), std::end(energies), g_ReadDeviationEnergies);
+  std::copy(std::begin(deviations), std::end(deviations), g_ReadDeviations);
+  const auto lines = WriteOne();
+  EXPECT_TRUE(Has(lines, "        <EnergyBoundaryValues>0.000 2.000 5.000 9.000 14.000 </EnergyBoundaryValues>"));
+  EXPECT_TRUE(Has(lines, "        <EnergyValues>100.000 200.000 </EnergyValues>"));
+  EXPECT_TRUE(Has(lines, "        <EnergyDeviationValues>1.500 -2.000 </EnergyDeviationValues>"));
+}
+
+TEST_F(N42Writer, TextsAreEscaped) {
+  g_ReadStartTime = "10:11<12&";
+  g_ReadStartDate = "a\"b";
+  EXPECT_TRUE(Has(WriteOne(), "        <StartDateTime>a&quot;bT10:11&lt;12&amp;</StartDateTime>"));
+}
+
+TEST_F(N42Writer, FailuresLeaveTheFileAsItWas) {
+  NoWaitGuard waits;
+  EXPECT_EQ(WriteN42v2012File({0, 0, folder_ / "missing/x.n42"}), -1);
+  EXPECT_EQ(waits.Waits(), std::vector<int>{400});
+  EXPECT_EQ(WriteN42v2012File({3, 0, path_}), 0);
+  EXPECT_FALSE(platform::FileExists(path_));
+  g_ReadChannelCount = 20000;
+  for (int c = 1; c <= 20000; ++c) g_ReadCounts[c] = c;
+  ASSERT_EQ(WriteN42v2012File({0, 0, path_}), 0);
+  const std::string old = FileBytes(path_);
+  EXPECT_EQ(StatusUnderFileSizeLimit(static_cast<long>(old.size()) + 1000, [&] { return WriteN42v2012File({1, 1, path_}); }), -1);
+  EXPECT_EQ(FileBytes(path_), old);
+}
+
+}  // namespace

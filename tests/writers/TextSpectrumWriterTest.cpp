@@ -1,0 +1,78 @@
+#include "writers/TextSpectrumWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ScratchFolder.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/Stores.h"
+#include "stores/WriterStores.h"
+#include "writers/WriterTestSupport.h"
+
+namespace {
+
+class TextWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    g_ReadChannelCount = 2;
+    g_ReadCounts[1] = 12.0;
+    g_ReadCounts[2] = 12.25;
+    // Channel 0 at 1.5 keV, channel 1 at 10500.25 keV.
+    g_PrimaryChannelCount = 2;
+    g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = 1.5;
+    g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 10498.75;
+    g_StoredCalibrationChoice = 1;
+  }
+  void TearDown() override { ResetAllStores(); }
+};
+
+TEST_F(TextWriter, EnergyRowsInBothLayouts) {
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kFixedWidth)),
+            (std::vector<std::string>{"     Energy, Data    ", "   1.500000, 12", "10500.25000, 12.2500"}));
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+            (std::vector<std::string>{"Energy, Data  ", "1.500000, 12", "10500.250000, 12.2500"}));
+}
+
+TEST_F(TextWriter, ChannelAxesAndTheUpperEdge) {
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = 0.0;
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 1.0;
+  g_WriteChannelAxis = 1;
+  g_ReadBoundaryEnergies = 1;
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kFixedWidth)),
+            (std::vector<std::string>{"    Channel, Data    ", "  -0.500000, 12", "   0.500000, 12.2500",
+                                      "   1.500000,       "}));
+  g_NeutronFileLoaded = 1;
+  g_ReadBoundaryEnergies = 0;
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+            (std::vector<std::string>{"Channel, Data ", "-1.000000, 12", "0.000000, 12.2500"}));
+}
+
+TEST_F(TextWriter, OneChannelIsWrittenAsTwoWithANoughtSecond) {
+  g_ReadChannelCount = 2000;
+  g_ReadCounts[2] = 77;  // left behind by a longer spectrum
+  g_ReadChannelCount = 1;
+  const auto lines = CrLfLines(BuildTextSpectrum(TextLayout::kCsv));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "10500.250000, 0");
+  EXPECT_EQ(g_ReadChannelCount, 2);
+}
+
+TEST_F(TextWriter, WritesSafely) {
+  platform::testing::ScratchFolder folder;
+  const std::string path = folder / "x.txt";
+  ASSERT_EQ(WriteTextSpectrum({0, 0, path}), 1);
+  EXPECT_EQ(FileBytes(path), BuildTextSpectrum(TextLayout::kFixedWidth));
+  ASSERT_EQ(WriteCsvSpectrum({0, 0, path}), 1);
+  const std::string old = FileBytes(path);
+  EXPECT_EQ(old, BuildTextSpectrum(TextLayout::kCsv));
+  EXPECT_EQ(StatusUnderFileSizeLimit(static_cast<long>(old.size()) / 2, [&] { return WriteTextSpectrum({0, 0, path}); }), 0);
+  EXPECT_EQ(FileBytes(path), old);
+  EXPECT_EQ(WriteCsvSpectrum({0, 0, folder / "missing/x.csv"}), 0);
+}
+
+}  // namespace
