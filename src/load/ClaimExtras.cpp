@@ -26,6 +26,8 @@ void Warn(const std::string& text, const char* caption) {
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+}  // namespace
+
 void AnchorDataWindow() {
   const platform::Rect main = platform::Host().MainWindowRect();
   g_DataWindowAnchor = {main.top, main.right};
@@ -37,6 +39,8 @@ void CreateDataWindow(const std::string& title, bool resultsMode, const std::str
     windows->CreateClaimDataWindow(title, resultsMode, text, dailyLog, sample);
   }
 }
+
+namespace {
 
 
 // The end of an RPM load whose question was closed.  The display always goes back to no file:

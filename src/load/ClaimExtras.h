@@ -84,3 +84,7 @@ StepVerdict AskDataSetQuestion(ClaimContext& claim);
 // The data type and run of an RPM file; the binning of an RSI file.
 StepVerdict AskRpmDataSet(ClaimContext& claim);
 StepVerdict AskRsiBinning(ClaimContext& claim);
+
+// The file data window: its place beside the main window, then the window itself.
+void AnchorDataWindow();
+void CreateDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog, int sample);

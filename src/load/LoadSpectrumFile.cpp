@@ -17,6 +17,8 @@
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "load/CalibrationChoice.h"
+#include "load/DetectiveReport.h"
+#include "load/FallbackLoaders.h"
 #include "load/StandInServices.h"
 #include "load/LoadCompletion.h"
 #include "load/MorvilBridge.h"
@@ -469,10 +471,40 @@ void ResetPerFileState() {
   if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
 }
 
+// A Detective report found in the file: kind, neutrons and position.
+void ApplyDetectiveReport(const DetectiveReport& report, ConvertedRecord& record) {
+  g_DetectiveKind = report.kind;
+  if (report.neutronsSeen) {
+    record.neutronCounts = report.neutronCounts;
+    record.neutronTime = report.neutronTime;
+    record.neutronsPresent = true;
+    if (report.kind > 1) g_NeutronAlarmLevel = 1.0;
+  }
+  if (report.latitudeSeen) g_TimeSeries.SetGps(kGpsLatitude, 1, report.latitude);
+  if (report.longitudeSeen) g_TimeSeries.SetGps(kGpsLongitude, 1, report.longitude);
+  if (report.altitudeSeen) g_TimeSeries.SetGps(kGpsElevation, 1, report.altitude);
+}
+
 // The converted record 1 into slot 1, then the load completion.  A record of fewer than three
 // channels is no spectrum: the load ends with a warning.
-void InstallConvertedRecord(const ConvertedRecord& record, const LoadCompletionInput& input) {
+void InstallConvertedRecord(ConvertedRecord record, LoadCompletionInput input) {
   FreeMorvilLibrary();
+  DetectiveReport report;
+  g_DetectiveKind = 0;
+  const bool detective = IsDetectiveFile(g_CurrentFilePath) || HasDetectiveExtension(g_CurrentFileName);
+  if (detective && record.count >= kDetectiveLeastChannels) {
+    g_NeutronCountsValid = 1;
+    g_NeutronAlarmLevel = 10000.0;
+    report = ScanDetectiveFile(g_CurrentFilePath);
+    ApplyDetectiveReport(report, record);
+  }
+  input.reportedNuclides = report.reportedNuclides;
+  record.description = DescribeConvertedRecord(record.description, report.reportedText, input.reportedNuclides);
+  input.reportedText = report.reportedText;
+  if (platform::ToUpper(g_FileInstrumentInfo).find("PFPA") != std::string::npos) {
+    record.coeffs[0] = -13.5;
+    record.coeffs[1] = 3.03;
+  }
   if (record.count < 3) {
     if (g_QuietLoad == 0) {
       Warn(std::string("No valid spectra found in file: \"") + g_CurrentFileName +
@@ -489,6 +521,7 @@ void InstallConvertedRecord(const ConvertedRecord& record, const LoadCompletionI
   g_CurrentRecord = 1;
   g_StartAtFirstRecord = 1;
   StoreConvertedRecord(record);
+  g_FileDevicePath = DevicePathOfInstrument(g_FileInstrumentInfo, g_FileDevicePath);
   CompleteLoad(input);
 }
 
@@ -546,6 +579,9 @@ void LoadSpectrumFile() {
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;
     case ProbeOutcome::NoClaimant: {
+      const FallbackOutcome fallback = RunFallbackLoaders();
+      if (fallback == FallbackOutcome::Loaded) CompleteLoad(input);
+      if (fallback != FallbackOutcome::NotTaken) break;
       ConvertedRecord record;
       if (ConvertUnclaimedFile(refusal, record) == ConversionOutcome::Converted) InstallConvertedRecord(record, input);
       break;

@@ -445,7 +445,10 @@ SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, 
 }
 
 void StoreConvertedRecord(const ConvertedRecord& record) {
+  // The alarm level the loader set for the file (a Detective's report) stays in force.
+  const double alarmLevel = g_NeutronAlarmLevel;
   ResetReadResult();
+  g_ReadNeutronAlarmLevel = alarmLevel;
   const int channels = std::min<int>({record.count, kMaxDisplayedChannels, static_cast<int>(record.counts.size())});
   for (int k = 0; k < channels; ++k) g_ReadCounts[k + 1] = record.counts[static_cast<size_t>(k)];
   g_ReadChannelCount = channels;

@@ -91,6 +91,9 @@ class SpectrumReader {
   int ReadPccBinary(ReaderRequest request);  // TALMIR PCC: fixed-length records
   int ReadPcfBinary(ReaderRequest request);  // TALMIR PCF: records after optional sections
   int ReadSpkBinary(ReaderRequest request);  // SPK: named .SPK, 512 to 2048 channels
+  // Not a reader: 1 when READER_DETECT finds a file's first bytes naming a Detective instrument
+  // (the loader then scans the converted record for its report), else 0.
+  int DetectDetectiveBinary(ReaderRequest request);
   int ReadMcaBinary(ReaderRequest request);  // .MCA: 256 x B channels, the length fixed by B
   int ReadGh100Binary(ReaderRequest request);  // "$GH100": 1024 channels
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record

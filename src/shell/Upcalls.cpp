@@ -10,6 +10,7 @@
 #include "load/ChartUndoPart.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
+#include "load/FallbackLoaders.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -70,6 +71,13 @@ void InstallUpcalls() {
   sources.kitRecord = &g_QsrRecord;
   SetRecordSources(sources);
 
+  SetDetectiveTest([](const std::string& path) {
+    ReaderRequest request;
+    request.mode = READER_DETECT;
+    request.path = path;
+    return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
+  });
+
   // The peak driver's gamma-line table scan reads the built-in table.
   g_GammaLineView = nuclides::PeakGammaLineView();
 
@@ -114,5 +122,6 @@ void RemoveUpcalls() {
   sources.kitFile = nullptr;
   sources.kitRecord = nullptr;
   SetRecordSources(sources);
+  SetDetectiveTest(nullptr);
   RemoveUndoParts();
 }

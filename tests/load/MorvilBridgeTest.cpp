@@ -105,7 +105,7 @@ TEST_F(MorvilBridge, AConvertedRecordBecomesTheDisplayedSpectrum) {
   EXPECT_STREQ(g_FileInstrumentInfo, "Parent file type: Canberra CNF (*.cnf)");
   EXPECT_EQ(g_ConvertedFromXml, 0);
   EXPECT_DOUBLE_EQ(g_RecordLiveTimes[1], 100.0);
-  EXPECT_STREQ(g_RecordDescriptions[1], "Converted sample");
+  EXPECT_STREQ(g_RecordDescriptions[1], "Description:  Converted sample  ");
   EXPECT_EQ(g_LoadedCounts.Get(10), 7.0);
   EXPECT_EQ(g_Busy, 0);
 }
@@ -205,7 +205,7 @@ TEST_F(MorvilBridge, ARecordErrorKeepsTheDefaultRecordAndMovesTheOutputName) {
   EXPECT_EQ(host_->Boxes()[0].text, "Morvil error reading spectrum #1");
   EXPECT_EQ(g_MorvilOutputPath, "RefData1.spe");
   EXPECT_EQ(g_PrimaryChannelCount, 3);
-  EXPECT_STREQ(g_RecordDescriptions[1], "No Description Provided");
+  EXPECT_STREQ(g_RecordDescriptions[1], "Description:  No Description Provided  ");
 
   for (int i = 0; i < 12; ++i) {
     FakeMorvil().calls = 0;
