@@ -14,6 +14,7 @@
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
+#include "readers/binary_text/Module.h"
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
@@ -68,6 +69,7 @@ void InstallUpcalls() {
   sources.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
   sources.kitFile = &g_QsrFile;
   sources.kitRecord = &g_QsrRecord;
+  sources.module = ProcessSpectrumRecordRequest;
   SetRecordSources(sources);
 
   // The peak driver's gamma-line table scan reads the built-in table.
@@ -113,6 +115,7 @@ void RemoveUpcalls() {
   sources.kitFreeRecord = nullptr;
   sources.kitFile = nullptr;
   sources.kitRecord = nullptr;
+  sources.module = nullptr;
   SetRecordSources(sources);
   RemoveUndoParts();
 }

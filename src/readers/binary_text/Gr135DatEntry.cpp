@@ -21,6 +21,10 @@ void NameCztDetector(ClaimContext&) {
 
 constexpr ClaimSteps kSteps{.afterInfo = KeepSerialAndVersion, .afterInstall = NameCztDetector};
 
+// A GR-135 file the conversion library read keeps the display cleared; its records are the
+// library's, not this reader's.
+bool ReadByThisReader() { return g_DisplayCleared == 0; }
+
 }  // namespace
 
 constinit const ProbeRow kGr135DatEntry = {
@@ -36,5 +40,5 @@ constinit const ProbeRow kGr135DatEntry = {
     .settings = "n",
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 16, .after = "DAZ"},
+    .navigation = {.number = 16, .after = "DAZ", .alsoHolds = ReadByThisReader},
 };

@@ -173,6 +173,22 @@ TEST(Gr135Fields, CalibrationOutsideItsRangeIsReplaced) {
   }
 }
 
+TEST(Gr135DatNavigation, ItsRowHoldsOnlyForFilesThisReaderLoaded) {
+  const RecordReaderRow* row = nullptr;
+  for (const RecordReaderRow& r : RecordReaderRows()) {
+    if (r.number == 16) row = &r;
+  }
+  ASSERT_NE(row, nullptr);
+  g_ConvertedTypeFlags.gr135 = 1;
+  g_DisplayCleared = 0;
+  EXPECT_TRUE(row->holds());
+  g_DisplayCleared = 1;  // the conversion library read it
+  EXPECT_FALSE(row->holds());
+  g_ConvertedTypeFlags.gr135 = 0;
+  g_DisplayCleared = 0;
+  EXPECT_FALSE(row->holds());
+}
+
 class Gr135DatLoad : public LoadFixture {};
 
 TEST_F(Gr135DatLoad, LoadsCztRecordsAndStepsToTheSecond) {
