@@ -451,7 +451,7 @@ void ResetPerFileState() {
     record.Reset();
     record.Action = -1;
     record.Slot = 0;
-    ProcessSpectrumRecordRequest(record);
+    CurrentRecordSources().module(record);
     g_ModuleFileLoaded = 0;
   }
 

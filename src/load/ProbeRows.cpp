@@ -53,7 +53,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kN42v2006Entry),
       BUILT_READER(kRadware1dEntry),
       NotBuilt(42, "ReadSpalaxFile"),
-      NotBuilt(43, "ReadGr135Dat"),
+      BUILT_READER(kGr135DatEntry),
       BUILT_READER(kPcfBinaryEntry),
       NotBuilt(45, "ReadIdentifinderSpc"),
       NotBuilt(46, "ReadRaiderShortXml"),

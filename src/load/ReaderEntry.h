@@ -149,6 +149,7 @@ struct RecordStepRow {
   const char* after = "";
   bool keep = false;
   RowRequest request = RowRequest::Plain;
+  bool (*alsoHolds)() = nullptr;  // a further condition of the row beside the loaded-by flag
 };
 
 // Capacity of the position tables, taken by the rows whose count has no cap.

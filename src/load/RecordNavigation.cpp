@@ -41,7 +41,10 @@ RecordReaderRow EntryRow(const ProbeRow& entry) {
   RecordReaderRow row;
   row.number = entry.navigation.number;
   const int* loadedBy = entry.loadedBy;
-  row.holds = [loadedBy] { return loadedBy != nullptr && *loadedBy == 1; };
+  bool (*alsoHolds)() = entry.navigation.alsoHolds;
+  row.holds = [loadedBy, alsoHolds] {
+    return loadedBy != nullptr && *loadedBy == 1 && (alsoHolds == nullptr || alsoHolds());
+  };
   const ReaderBinding call = entry.call;
   const RowRequest request = entry.navigation.request;
   row.read = [call, request](int record) {
@@ -98,7 +101,14 @@ RecordSources DefaultSources() {
   static QSR_File_Data file;
   static QSR_Record_Data record;
   RecordSources sources;
-  sources.module = [](SpectrumRecord& r) { return ProcessSpectrumRecordRequest(r); };
+  // Until the start-up wiring installs the module no file is its: a slot is freed, an open finds
+  // no kind it knows, and a record request finds the slot empty.
+  sources.module = [](SpectrumRecord& r) {
+    if (r.Action == -1) return 0;
+    if (r.Action == 0) return kModuleNotRecognised;
+    CopyBounded(r.ErrorText, "Memory Location Empty");
+    return kModuleFailed;
+  };
   // Without the kit no file was loaded by a kit reader: a record request is an error with its text.
   sources.kit = [](QSR_File_Data*, QSR_Record_Data* r, int) {
     if (r != nullptr) CopyBounded(r->error_message, "No reader holds this file");

@@ -83,9 +83,9 @@ struct RecordSources {
   std::function<int(QSR_File_Data*)> kitFreeFile;
   std::function<int(QSR_Record_Data*)> kitFreeRecord;
 };
-// The sources in force (by default the module's ProcessSpectrumRecordRequest, a kit that claims
-// no file and refuses every record, and records of this library until the start-up wiring
-// installs the kit and the displayed pair).
+// The sources in force (by default a module that knows no file, a kit that claims no file and
+// refuses every record, and records of this library, until the start-up wiring installs the
+// multi-record module, the kit and the displayed pair).
 RecordSources& CurrentRecordSources();
 // Installs sources (the main window: the kit records it keeps; tests: doubles); returns the
 // previous ones.

@@ -96,6 +96,7 @@ class SpectrumReader {
   int DetectDetectiveBinary(ReaderRequest request);
   int ReadMcaBinary(ReaderRequest request);  // .MCA: 256 x B channels, the length fixed by B
   int ReadGh100Binary(ReaderRequest request);  // "$GH100": 1024 channels
+  int ReadGr135Dat(ShortReaderRequest request);  // GR-135 DAT: "ZZZZ135" records of 1024 channels
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
   // number asked for.
   int ReadRadware1d(ShortReaderRequest request);

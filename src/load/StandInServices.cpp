@@ -35,16 +35,6 @@ void OpenCountRateChart() {
   }
 }
 
-// The multi-record instrument module fills this.  Without it no file is the module's: a slot is
-// freed, an open finds no file of its kinds, and a record request is refused.
-int ProcessSpectrumRecordRequest(SpectrumRecord& record) {
-  ReportStandInCall("ProcessSpectrumRecordRequest " + std::to_string(record.Action));
-  if (record.Action < 0) return 0;
-  if (record.Action == 0) return kModuleNotRecognised;
-  CopyBounded(record.ErrorText, "Invalid Record Request");
-  return kModuleFailed;
-}
-
 // The second-spectrum capability fills this; until then nothing is read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string&, int record, int kind) {
   ReportStandInCall("LoadSecondSpectrumFile " + path + " " + std::to_string(record) + " " + std::to_string(kind));

@@ -46,11 +46,6 @@ void SetCountRateChartOpener(void (*open)());
 
 // ---- Readers of other subsystems -----------------------------------------------------------------
 
-// A request to the multi-record instrument module: action -1 frees the memory slot (0), action 0
-// opens the record's path (the record count, -1 for a file not of its kinds, -2 with the error
-// text filled), action n reads record n (>= 0 on success, negative with the error text filled).
-int ProcessSpectrumRecordRequest(SpectrumRecord& record);
-
 // ---- Batch engine (writers) ----------------------------------------------------------------------
 
 // ---- Second spectrum ----------------------------------------------------------------------------

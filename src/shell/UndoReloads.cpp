@@ -24,6 +24,7 @@
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
 #include "load/StandInServices.h"
+#include "readers/binary_text/Module.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"

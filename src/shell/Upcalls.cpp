@@ -15,6 +15,7 @@
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
+#include "readers/binary_text/Module.h"
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
@@ -69,6 +70,7 @@ void InstallUpcalls() {
   sources.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
   sources.kitFile = &g_QsrFile;
   sources.kitRecord = &g_QsrRecord;
+  sources.module = ProcessSpectrumRecordRequest;
   SetRecordSources(sources);
 
   SetDetectiveTest([](const std::string& path) {
@@ -121,6 +123,7 @@ void RemoveUpcalls() {
   sources.kitFreeRecord = nullptr;
   sources.kitFile = nullptr;
   sources.kitRecord = nullptr;
+  sources.module = nullptr;
   SetRecordSources(sources);
   SetDetectiveTest(nullptr);
   RemoveUndoParts();

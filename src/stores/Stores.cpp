@@ -11,4 +11,5 @@ void ResetAllStores() {
   ResetReadResultStores();
   ResetSecondStores();
   ResetWriterStores();
+  ResetBinaryTextModuleStores();
 }

@@ -208,17 +208,16 @@ TEST_F(UndoSecondSpectrum, ASecondSpectrumLoadedIsClearedAgainWithoutAReload) {
 }
 
 TEST_F(UndoSecondSpectrum, AModuleFileIsOpenedAgainForItsRecords) {
-  ShowSecond(SecondCopy(), 1.0, 666);
+  const std::string path = SecondCopy();
+  ShowSecond(path, 1.0, 666);
   RecordUndoStep(kUndoSecondSpectrum);
   ClearSecondByHand();
+  g_ModuleSlots[2].path.clear();
   standIns_.Clear();
   OnUndo();
-  const std::vector<std::string>& calls = standIns_.Calls();
-  const auto open = std::find(calls.begin(), calls.end(), "ProcessSpectrumRecordRequest 0");
-  const auto load = std::find_if(calls.begin(), calls.end(),
-                                 [](const std::string& c) { return c.rfind("LoadSecondSpectrumFile", 0) == 0; });
-  ASSERT_NE(open, calls.end());
-  EXPECT_LT(open, load);
+  // The module's second-spectrum slot was asked to open the file (an open keeps its path first).
+  EXPECT_EQ(g_ModuleSlots[2].path, path);
+  EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 1);
 }
 
 TEST_F(UndoSecondSpectrum, ASecondFileGoneShowsTheErrorAndIsNotTriedAgain) {

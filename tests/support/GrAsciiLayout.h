@@ -9,7 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct GrAsciiLayout {
   int records = 3;
@@ -31,6 +34,39 @@ struct GrAsciiLayout {
     }
     for (int c = 0; c < channels; ++c) {
       for (int r = 1; r <= records; ++r) t += std::to_string(CountOf(r, c)) + (r < records ? "," : "\r\n");
+    }
+    return t;
+  }
+};
+
+// Any GR export from its header cells and its columns (column r is record r + 1's values, one a
+// channel line): the ASCII form ("06:01:15 10:11:12 cpm Live time (s) 300") as well as PLUS.
+struct GrExportLayout {
+  std::vector<std::string> cells;
+  std::vector<std::vector<double>> columns;
+  std::string separator = ",";
+  std::string lineEnd = "\r\n";
+
+  // `lines` channel lines; channel c of column r holds (r + 1) * 1000 + c.
+  static GrExportLayout Counting(std::vector<std::string> cells, int lines) {
+    GrExportLayout gr;
+    gr.cells = std::move(cells);
+    gr.columns.assign(gr.cells.size(), std::vector<double>(static_cast<size_t>(lines)));
+    for (size_t r = 0; r < gr.columns.size(); ++r) {
+      for (int c = 0; c < lines; ++c) gr.columns[r][static_cast<size_t>(c)] = static_cast<double>((r + 1) * 1000 + c);
+    }
+    return gr;
+  }
+  std::string Text() const {
+    std::string t;
+    for (size_t r = 0; r < cells.size(); ++r) t += cells[r] + (r + 1 < cells.size() ? separator : lineEnd);
+    const size_t lines = columns.empty() ? 0 : columns[0].size();
+    for (size_t c = 0; c < lines; ++c) {
+      for (size_t r = 0; r < columns.size(); ++r) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%g", columns[r][c]);
+        t += value + (r + 1 < columns.size() ? separator : lineEnd);
+      }
     }
     return t;
   }

@@ -24,6 +24,11 @@ struct GrRecordLayout {
   uint32_t timeA = 100000;                            // GR-130: seconds; version 2: ms; version 1: none
   uint32_t timeB = 90000;                             // ms
   bool marked = true;                                 // "135" (version 2) or 00 04 (version 1) present
+  // Version 2 only, written when not 0: the model digit before the letter, the detector material
+  // code and the software version beside the serial.
+  char model = 0;
+  uint16_t material = 0;
+  uint16_t version = 0;
 
   static GrRecordLayout MakeGr130() {
     GrRecordLayout r;
@@ -67,6 +72,9 @@ struct GrRecordLayout {
       if (marked) b.Text(at + 4, "135", 3);
       b.Le<uint8_t>(at + 8, static_cast<uint8_t>(letter)).Le<uint32_t>(at + 21, timeA);
       b.Le<uint16_t>(at + 36, neutrons);
+      if (model != 0) b.Le<uint8_t>(at + 7, static_cast<uint8_t>(model));
+      if (material != 0) b.Le<uint16_t>(at + 29, material);
+      if (version != 0) b.Le<uint16_t>(at + 42, version);
     }
     const Offsets o = Where();
     if (date != 0) b.Bcd(at + o.date, 6, date);

@@ -18,6 +18,7 @@ extern const ProbeRow kSpkBinaryEntry;
 extern const ProbeRow kMcaBinaryEntry;
 extern const ProbeRow kRadware1dEntry;
 extern const ProbeRow kGh100BinaryEntry;
+extern const ProbeRow kGr135DatEntry;
 
 // The channels an MKC read keeps.
 inline constexpr int kMkcChannelLimit = 8192;

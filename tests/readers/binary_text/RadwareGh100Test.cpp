@@ -10,28 +10,12 @@
 #include "platform/LocalTime.h"
 #include "support/ReaderTestBase.h"
 #include "support/SmallBinaryLayouts.h"
+#include "support/UtcZoneGuard.h"
 
 namespace {
 
 class RadwareTest : public ReaderTestBase<&SpectrumReader::ReadRadware1d> {
  protected:
-  void SetUp() override {
-    ReaderTestBase::SetUp();
-    const char* tz = std::getenv("TZ");
-    savedTz_ = tz ? tz : "";
-    hadTz_ = tz != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (hadTz_) {
-      setenv("TZ", savedTz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-    ReaderTestBase::TearDown();
-  }
   std::string Save(const RadwareLayout& layout, const std::string& name = "run.spe") {
     const std::string path = Write(layout.Build().Data(), name);
     const utimbuf times{kFileTime, kFileTime};
@@ -39,8 +23,7 @@ class RadwareTest : public ReaderTestBase<&SpectrumReader::ReadRadware1d> {
     return path;
   }
   static constexpr time_t kFileTime = 1426325213;  // 2015-03-14 09:26:53 UTC
-  std::string savedTz_;
-  bool hadTz_ = false;
+  UtcZoneGuard utc_;
 };
 
 TEST_F(RadwareTest, ClaimNeedsTheNameTheFirstLengthAndPlainNameBytes) {
