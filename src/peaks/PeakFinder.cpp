@@ -78,7 +78,7 @@ void TakeSearch(FinderRun& run) {
   run.peakCount = HeldCount(g_SearchSummary[0], kPassPeakLimit);
   const int regions = HeldCount(g_SearchSummary[1], kPassRegionLimit);
   g_SearchPeaks[run.peakCount].centroid = 0.0;
-  g_SearchRegions[regions].low = g_SearchRegions[regions].high = 0.0;
+  if (regions < kSearchRegionCapacity) g_SearchRegions[regions].low = g_SearchRegions[regions].high = 0.0;
   for (int i = 0; i < run.peakCount; ++i) {
     run.status[i] = kStatusAccepted;
     g_SearchSignificance[i] = Significance(g_SearchPeaks[i]);

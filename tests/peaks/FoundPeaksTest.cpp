@@ -15,7 +15,7 @@
 
 namespace {
 
-struct PeakSpec {
+struct PeakRow {
   double centroid, height, area, significance;
   int region = 0;
 };
@@ -36,7 +36,7 @@ class FoundPeaksTest : public ::testing::Test {
     FinderServices() = FinderUpcalls{};
     ResetAllStores();
   }
-  static void Search(const std::vector<PeakSpec>& peaks) {
+  static void Search(const std::vector<PeakRow>& peaks) {
     for (size_t i = 0; i < peaks.size(); ++i) {
       SearchPeak& p = g_SearchPeaks[i];
       p.centroid = peaks[i].centroid, p.height = peaks[i].height, p.area = peaks[i].area, p.fwhm = 4.0;
@@ -131,7 +131,7 @@ TEST_F(FoundPeaksTest, AnEntryNearTheCentroidOrFromTheSamePeakDecides) {
   struct Case {
     const char* what;
     std::vector<FoundPeak> before;
-    std::vector<PeakSpec> peaks;
+    std::vector<PeakRow> peaks;
     std::vector<double> after;
     std::vector<int> sources;
   } cases[] = {
@@ -177,7 +177,7 @@ TEST_F(FoundPeaksTest, AutoWalksDownFromTheTopAndKeepsRisingTops) {
   struct Case {
     const char* what;
     int detectorClass;
-    std::vector<PeakSpec> peaks;
+    std::vector<PeakRow> peaks;
     std::vector<double> kept;  // in the order added: highest channel first
   } cases[] = {
       {"one peak is kept", 0, {{300, 5, 50, 9}}, {300}},
