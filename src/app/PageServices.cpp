@@ -6,7 +6,6 @@ void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
 void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
 void ClearSecondSpectrum() { ReportStandInCall("ClearSecondSpectrum"); }
 void HighlightDisplayedNuclides() { ReportStandInCall("HighlightDisplayedNuclides"); }
-void FindPeaksAuto() { ReportStandInCall("FindPeaksAuto"); }
 void DrawResultsPanel(int mode) { ReportStandInCall("DrawResultsPanel " + std::to_string(mode)); }
 void OnClearResults() { ReportStandInCall("OnClearResults"); }
 void DrawPeakHeightAdjustLabel(int draw) {

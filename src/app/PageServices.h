@@ -1,5 +1,5 @@
 // What the main window and the loaders call of the tab pages and of the analysis windows that
-// later capabilities build: the nuclide-line page, the energy-search page, the peak finder, the
+// later capabilities build: the nuclide-line page, the energy-search page, the
 // identification page and the ROI results window.  Each capability fills its functions and
 // takes its stores over; until then the functions change nothing and report their calls
 // (app/StandInCalls.h), and the stores keep their start values.
@@ -22,11 +22,6 @@ void ClearSecondSpectrum();
 
 // Selects the result rows of the nuclides shown in the overlay, scrolled to the last selected.
 void HighlightDisplayedNuclides();
-
-// ---- Peak finder and found peaks (peak capability) -----------------------------------------------------
-
-// Runs the automatic peak finder on the displayed spectrum.
-void FindPeaksAuto();
 
 // ---- Page 5: identification ---------------------------------------------------------------------------
 

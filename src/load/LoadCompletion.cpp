@@ -10,6 +10,7 @@
 #include "app/MainState.h"
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
+#include "peaks/PeakFinder.h"
 #include "app/ProgramInfo.h"
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"

@@ -6,6 +6,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
+#include "peaks/PeakFinder.h"
 #include "app/StartupConfig.h"
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationCommands.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Undo.h"
 #include "calibration/CalibrationStore.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -23,8 +22,6 @@ constexpr int kCategoryCalibration = 5;
 constexpr int kCategoryLibrary = 6;
 constexpr int kCategoryPeakSearch = 7;
 constexpr int kCategoryHoveredUserLine = 8;
-
-constexpr int kCalibrationTab = 3;
 
 // Marker kinds.
 constexpr int kKindShownCalibLine = 1;
@@ -119,20 +116,4 @@ void UpdatePlotLineMarkers() {
   const size_t n = static_cast<size_t>(table.count);
   SetPlotLineMarkers(table.count, {table.positions, n}, {table.categories, n}, {table.texts1, n},
                      {table.texts2, n}, {table.kinds, n}, {table.sources, n}, {table.searchPeaks, n});
-}
-
-void ClearFoundPeaks() {
-  const int count = std::clamp(g_FoundPeakCount, 0, kFoundPeakCapacity);
-  if (count == 0) return;
-  if (g_Busy == 0) RecordUndoStep(kUndoFoundPeaks);
-  int kept = 0;
-  if (g_UseLoaderPath == 1 && g_ActiveMainTab == kCalibrationTab) {
-    for (int i = 0; i < count; ++i) {
-      const FoundPeak& peak = g_FoundPeaks[i];
-      if (peak.kind != kFoundPeakKindCalibrationLine) continue;
-      g_FoundPeaks[kept++] = FoundPeak{peak.position, peak.strength, peak.kind, -1, -1, -1.0, 0.0};
-    }
-  }
-  g_FoundPeakCount = kept;
-  UpdatePlotLineMarkers();
 }

@@ -769,16 +769,6 @@ const CalibrationPageActions& CalibrationPageCommandActions() { return kActions;
 
 void SetCalibrationReplotObserver(std::function<void()> observer) { s_replotObserver = std::move(observer); }
 
-void MergeSearchPeaks() {
-  KeepFoundPeaks(true);
-  UpdatePlotLineMarkers();
-}
-
-void ListSearchPeaksAboveThreshold() {
-  KeepFoundPeaks(true);
-  UpdatePlotLineMarkers();
-}
-
 // ---- Page set-up and handlers ------------------------------------------------------------------------
 
 void InitialiseCalibrationPage() {

@@ -10,6 +10,7 @@
 
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationPage.h"
+#include "peaks/FoundPeaks.h"  // MergeSearchPeaks and ListSearchPeaksAboveThreshold, which the threshold drives
 #include "stores/CalibrationStores.h"
 
 // The table that makes the calls of calibration/CalibrationPage.h run the functions below
@@ -56,13 +57,3 @@ void OnApplyTarget(int target);
 // spectrum and the primary, then gives the keys back to the main window.
 inline constexpr int kSecondOnlyCommand = 32801;
 void OnSecondOnlyCommand();
-
-// ---- Services of the peak search that the threshold drives ----------------------------------------
-//
-// Until the peak search is built these keep only the user lines and calibration lines of the
-// found-peak list (there are no search peaks to add) and refresh the plot's markers.
-
-// Rebuilds the found-peak list from the last search with the automatic filters ("Auto").
-void MergeSearchPeaks();
-// Rebuilds it with the search peaks above the page's threshold.
-void ListSearchPeaksAboveThreshold();

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
+#include "peaks/PeakFinder.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"

@@ -7,6 +7,7 @@
 #include "app/MainWindowControls.h"
 #include "app/MenusAndKeys.h"
 #include "app/PageServices.h"
+#include "peaks/PeakFinder.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationCommands.h"

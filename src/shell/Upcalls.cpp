@@ -6,6 +6,7 @@
 #include "app/Undo.h"
 #include "calibration/CalibrationUndoPart.h"
 #include "calibration/CalibrationPage.h"
+#include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationWindow.h"
 #include "load/ChartUndoPart.h"
 #include "load/SecondUndoPart.h"
@@ -19,8 +20,10 @@
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
+#include "peaks/FinderUpcalls.h"
 #include "peaks/PeakUndoPart.h"
 #include "peaks/RoiUpcalls.h"
+#include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
@@ -61,6 +64,17 @@ void InstallUpcalls() {
     const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
     AplotCommand(command);
   };
+  // The automatic peak finder's view of the plot and of the calibration page's threshold widgets.
+  FinderUpcalls& finder = FinderServices();
+  finder.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
+  finder.showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
+  finder.setThresholdSlider = [](int position) {
+    g_CalibrationPage.updatingGuard = 1;
+    PageView().SetSliderPosition(position);
+    g_CalibrationPage.sliderLast = position;
+    g_CalibrationPage.updatingGuard = 0;
+  };
+  finder.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
 
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
   RecordSources sources = CurrentRecordSources();
@@ -116,6 +130,7 @@ void RemoveUpcalls() {
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};
+  FinderServices() = FinderUpcalls{};
   RecordSources sources = CurrentRecordSources();
   sources.kit = nullptr;  // back to the loader's own
   sources.kitLoad = nullptr;

@@ -22,6 +22,13 @@ SearchRegion g_FirstPassRegions[kSearchRegionCapacity];
 double g_FirstPassSummary[kSearchSummarySize] = {};
 int g_SearchPeakCount = 0;
 int g_FinderCztMode = 0;
+double g_SearchSignificance[kSearchPeakCapacity] = {};
+int g_SearchPeakRegionIndex[kSearchPeakCapacity] = {};
+int g_FinderCalledByIdentification = 0;
+int g_FinderCalledBySumTool = 0;
+int g_FinderForAnalysis = 0;
+int g_KeepPageThreshold = 0;
+int g_SuppressMarkerUpdate = 0;
 int g_ContinuumStartChannel = 0;
 FwhmCurve g_FwhmCurve;
 int g_FinderDetectorClass = 0;
@@ -92,6 +99,13 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_FirstPassSummary),
     stores::ResetEntry(g_SearchPeakCount),
     stores::ResetEntry(g_FinderCztMode),
+    stores::ResetEntry(g_SearchSignificance),
+    stores::ResetEntry(g_SearchPeakRegionIndex),
+    stores::ResetEntry(g_FinderCalledByIdentification),
+    stores::ResetEntry(g_FinderCalledBySumTool),
+    stores::ResetEntry(g_FinderForAnalysis),
+    stores::ResetEntry(g_KeepPageThreshold),
+    stores::ResetEntry(g_SuppressMarkerUpdate),
     stores::ResetEntry(g_ContinuumStartChannel),
     stores::ResetEntry(g_FwhmCurve),
     stores::ResetEntry(g_FinderDetectorClass),

@@ -188,6 +188,22 @@ extern int g_SearchPeakCount;
 // 1 when the last search fitted low-energy tails.
 extern int g_FinderCztMode;
 
+// Beside each peak of the last search: its significance in standard deviations (net area over the
+// square root of the background under it) and the index in g_SearchRegions of its region.
+extern double g_SearchSignificance[kSearchPeakCapacity];
+extern int g_SearchPeakRegionIndex[kSearchPeakCapacity];
+
+// The automatic peak finder's one-call switches, which its callers set around the call:
+// identification (-1 afterwards when the run ended without a search result), the sum-peak tool,
+// either of them (the analysis rules), undo restore and double binning (the calibration page's
+// threshold survives the run), and a rebuild of the found-peak list that must not redraw the
+// markers because its caller redraws once itself.
+extern int g_FinderCalledByIdentification;
+extern int g_FinderCalledBySumTool;
+extern int g_FinderForAnalysis;
+extern int g_KeepPageThreshold;
+extern int g_SuppressMarkerUpdate;
+
 // Lowest channel the automatic search considered.
 extern int g_ContinuumStartChannel;
 

@@ -92,7 +92,7 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
       {0, {"RebuildLineOverlay"}, {}, 1},
       {1, {}, {1}, 0},
       {2, {"HighlightDisplayedNuclides"}, {2}, 0},
-      {3, {"RecordUndoStep 31", "SaveOverlayState", "OnClearAllLines", "FindPeaksAuto"}, {}, 1},
+      {3, {"RecordUndoStep 31", "SaveOverlayState", "OnClearAllLines"}, {}, 1},
       {4, {"DrawResultsPanel 2"}, {}, 0},
       {5, {}, {}, 0},
   };
@@ -101,10 +101,12 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
     g_ActiveMainTab = 0;
     g_OverlayLines.count = 1;
     g_PeakSearchNeeded = 1;
+    g_SearchPeakCount = 7;  // every run of the peak finder starts by setting it to 0
     log_.Clear();
     tabs_ = FakeTabs{};
     const int focusBefore = plot_.FocusCount();
     Switch(c.index);
+    EXPECT_EQ(g_SearchPeakCount == 0, c.index == kCalibrationTab) << "the peak finder runs on the calibration page";
     EXPECT_EQ(tabs_.shown, c.index);
     EXPECT_EQ(g_ActiveMainTab, c.index);
     EXPECT_EQ(log_.Calls(), c.calls);

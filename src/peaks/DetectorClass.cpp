@@ -1,0 +1,169 @@
+#include "peaks/DetectorClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "peaks/SpectrumShape.h"
+#include "platform/Text.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+
+namespace {
+
+bool Has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// The four detector words in their fixed order: the last one found wins.
+int ClassFromWords(const std::string& text, int detectorClass) {
+  static const struct {
+    const char* word;
+    int detectorClass;
+  } kWords[] = {{"NAI", kClassNai}, {"HPGE", kClassHpge}, {"LABR", kClassLabr}, {"CZT", kClassCzt}};
+  for (const auto& w : kWords) {
+    if (Has(text, w.word)) detectorClass = w.detectorClass;
+  }
+  return detectorClass;
+}
+
+void SetGuesses(double g60, double g80, double g661, double g1461, double g2614) {
+  const double values[kFwhmGuessCount] = {g60, g80, g661, g1461, g2614};
+  for (int k = 0; k < kFwhmGuessCount; ++k) g_FwhmGuessPercent[k] = values[k];
+}
+
+void SetCurve(double c0, double c1, double c2) {
+  g_FwhmCurve.C0 = c0;
+  g_FwhmCurve.C1 = c1;
+  g_FwhmCurve.C2 = c2;
+}
+
+}  // namespace
+
+int ChooseDetectorClass() {
+  const int n = g_PrimaryChannelCount;
+  int detectorClass = n > 4070 ? kClassHpge : kClassUndecided;
+  if (Has(platform::ToUpper(g_FileInstrumentInfo), "TOTEM PLUS")) detectorClass = kClassNai;
+  detectorClass = ClassFromWords(platform::ToUpper(g_DisplayedFileName), detectorClass);
+  const std::string& device = g_FileDevicePath;
+  if (Has(device, "MORVIL/AMPTEK") && n == 1024) detectorClass = kClassLabr;
+  detectorClass = ClassFromWords(device, detectorClass);
+  if (n == 256) detectorClass = kClassNai;
+  if (Has(device, "BRUKER/RADSENTRY/") && n == 4096) detectorClass = kClassNai;
+  if (g_FinderCalledByIdentification == 1) {
+    switch (g_DetectorTypeIndex) {
+      case 0:
+      case 1:
+      case 2:
+        detectorClass = kClassHpge;  // the HPGe types
+        break;
+      case 3:
+        detectorClass = kClassNai;
+        break;
+      case 4:
+        detectorClass = kClassLabr;
+        break;
+      case 5:
+        detectorClass = kClassCzt;
+        break;
+      default:
+        break;
+    }
+  }
+  if (g_FinderCalledBySumTool == 1) {
+    detectorClass = kClassNai;
+    if (g_DetectorResolutionMask == 1) detectorClass = kClassHpge;
+    if (g_DetectorResolutionMask == 2) detectorClass = kClassLabr;
+  }
+  return detectorClass;
+}
+
+int SearchStartChannel(int detectorClass) {
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
+  int start = ScanSpectrumShape(n, g_PrimaryCounts, detectorClass);
+  if (start > 5 && (detectorClass == kClassUndecided || detectorClass == kClassNai)) --start;
+  g_ContinuumStartChannel = start;
+  return start;
+}
+
+int UsableChannelCount(int channelCount, int detectorClass) {
+  return detectorClass == kClassHpge ? channelCount - 2 : static_cast<int>(0.96 * channelCount);
+}
+
+int ApplyDetectorPresets(int detectorClass, int channelCount) {
+  const std::string& device = g_FileDevicePath;
+  if (detectorClass == kClassUndecided || detectorClass == kClassNai) {
+    SetGuesses(25, 20, 8, 5, 4);
+    SetCurve(0, 0.8, 0);
+    if (channelCount == 256) {
+      SetGuesses(30, 25, 7, 4, 3);
+      SetCurve(0, 0.4, 0);
+    }
+  }
+  if (detectorClass == kClassHpge) {
+    SetGuesses(2.0, 1.6, 0.35, 0.2, 0.15);
+    SetCurve(0, 0.001, 0);
+  }
+  if (detectorClass == kClassLabr) {
+    SetGuesses(15, 10, 4, 2.5, 2);
+    SetCurve(0, 0.4, 0);
+  }
+  if (detectorClass == kClassCzt) {
+    SetGuesses(15, 10, 1.7, 0.9, 0.6);
+    SetCurve(0, 0.05, 0);
+  }
+  if (Has(device, "RAIDER/CZT")) {
+    SetGuesses(10, 8, 2, 1.5, 1);
+    SetCurve(0, 0.1, 0);
+    detectorClass = kClassCzt;
+  }
+  if (Has(device, "SAM940/")) {
+    SetCurve(2.5, 0.0001, 0.0001);
+    detectorClass = kClassNai;
+  }
+  if (g_LoadedByN42RiidEye == 1) {
+    SetCurve(g_ReadResolution, 0.0001, 0.0001);
+    detectorClass = kClassNai;
+  }
+  if (Has(device, "BRUKER/RADSENTRY/") && channelCount == 4096) {
+    SetGuesses(18, 15, 7.5, 5, 4);
+    if (g_PrimaryCalibration.Polynomial().second > 0.0001) SetCurve(0, 0.1, 0.0001);
+    detectorClass = kClassNai;
+  }
+  return detectorClass;
+}
+
+void ApplyLabrTrialPresets() {
+  SetGuesses(15, 10, 4, 2.5, 2);
+  SetCurve(0, 0.4, 0);
+}
+
+double CurveWidth(const FwhmCurve& curve, double x) {
+  return curve.C0 + curve.C1 * std::sqrt(std::max(0.0, x)) + curve.C2 * x;
+}
+
+int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial) {
+  int votes = 0;
+  for (int i = 0; i < count; ++i) {
+    const SearchPeak& p = peaks[i];
+    if (p.flag != 0 || p.centroid < 20.0) continue;
+    if (!(std::fabs(p.fwhm - CurveWidth(trial, p.centroid)) < 5.0)) continue;
+    if (i + 1 < count && peaks[i + 1].centroid - 0.7 * peaks[i + 1].fwhm < p.centroid + 0.7 * p.fwhm) continue;
+    ++votes;
+  }
+  return votes;
+}
+
+int CountNaiVotes(const SearchPeak* peaks, int count, const FwhmCurve& nai, const FwhmCurve& trial) {
+  int votes = 0;
+  for (int i = 0; i < count; ++i) {
+    const SearchPeak& p = peaks[i];
+    const double expected = CurveWidth(nai, p.centroid);
+    if (p.centroid >= 20.0 && p.fwhm >= (expected + CurveWidth(trial, p.centroid)) / 2.0 &&
+        p.fwhm - expected <= 7.5) {
+      ++votes;
+    }
+  }
+  return votes;
+}

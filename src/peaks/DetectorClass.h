@@ -1,0 +1,41 @@
+// How the automatic peak finder tunes itself to the detector behind the displayed spectrum: its
+// class (0 NaI decided from the spectrum, 1 NaI, 2 HPGe, 3 LaBr3, 4 CZT), the channel range it
+// searches, and the width guesses and starting FWHM curve of that class.
+#pragma once
+
+#include "stores/PeakStores.h"
+
+inline constexpr int kClassUndecided = 0;
+inline constexpr int kClassNai = 1;
+inline constexpr int kClassHpge = 2;
+inline constexpr int kClassLabr = 3;
+inline constexpr int kClassCzt = 4;
+
+// The class from the channel count and the loaded file's texts (instrument, name without its
+// folder upper-cased, device path as stored), then from the caller: the identification page's
+// detector type, or the sum-peak tool's resolution class.  Later rules override earlier ones.
+int ChooseDetectorClass();
+
+// The first channel searched: the shape scan of the displayed counts, one lower for NaI above 5.
+// Stored in g_ContinuumStartChannel.
+int SearchStartChannel(int detectorClass);
+
+// The channels searched: 96 % of them, or all but the last two for HPGe.
+int UsableChannelCount(int channelCount, int detectorClass);
+
+// Writes the class's five width guesses and starting curve (g_FwhmGuessPercent, g_FwhmCurve),
+// with the rows for particular devices, and returns the class afterwards (some devices fix it).
+int ApplyDetectorPresets(int detectorClass, int channelCount);
+
+// Loads the LaBr-like trial guesses and curve that the LaBr test searches with.
+void ApplyLabrTrialPresets();
+
+// The curve's expected FWHM (channels) at channel `x`.
+double CurveWidth(const FwhmCurve& curve, double x);
+
+// The LaBr test's votes: trial peaks (unflagged, at channel 20 or above) whose width lies within 5
+// channels of the trial curve and that do not overlap the next peak.
+int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial);
+// NaI votes: first-pass peaks at channel 20 or above at least as wide as the mean of the NaI and
+// the trial curve, and at most 7.5 channels wider than the NaI curve.
+int CountNaiVotes(const SearchPeak* peaks, int count, const FwhmCurve& nai, const FwhmCurve& trial);

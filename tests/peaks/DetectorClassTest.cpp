@@ -1,0 +1,143 @@
+// The finder's detector class from the file's texts and its caller, the search range, the presets
+// and the LaBr-against-NaI vote.
+#include "peaks/DetectorClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/Stores.h"
+
+namespace {
+
+class DetectorClassTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetAllStores(); }
+  void TearDown() override { ResetAllStores(); }
+  static void File(int channels, const char* name, const char* device, const char* instrument) {
+    g_PrimaryChannelCount = channels;
+    std::strncpy(g_DisplayedFileName, name, kFilePathSize - 1);
+    g_FileDevicePath = device;
+    std::strncpy(g_FileInstrumentInfo, instrument, kInstrumentInfoSize - 1);
+  }
+};
+
+TEST_F(DetectorClassTest, TheClassFollowsTheTextsThenTheCaller) {
+  enum Caller { kUser, kIdentification, kSumTool };
+  struct Case {
+    int channels;
+    const char* name;
+    const char* device;
+    const char* instrument;
+    Caller caller;
+    int callerValue;  // detector type or resolution class
+    int expected, usable;
+  } cases[] = {
+      {1024, "a.spe", "", "", kUser, 0, 0, 983},
+      {4071, "a.spe", "", "", kUser, 0, 2, 4069},
+      {4096, "Run HPGe 3.spe", "", "", kUser, 0, 2, 4094},
+      {1024, "NaI and CZT.spe", "", "", kUser, 0, 4, 983},
+      {1024, "czt then nai.spe", "", "", kUser, 0, 4, 983},
+      {1024, "labr.spe", "", "", kUser, 0, 3, 983},
+      {1024, "a.spe", "DEV/labr", "", kUser, 0, 0, 983},
+      {1024, "a.spe", "DEV/LABR", "", kUser, 0, 3, 983},
+      {1024, "a.spe", "", "Totem Plus 2", kUser, 0, 1, 983},
+      {1024, "a.spe", "MORVIL/AMPTEK", "", kUser, 0, 3, 983},
+      {2048, "a.spe", "MORVIL/AMPTEK", "", kUser, 0, 0, 1966},
+      {1024, "a.spe", "MORVIL/AMPTEK/CZT", "", kUser, 0, 4, 983},
+      {256, "hpge.spe", "", "", kUser, 0, 1, 245},
+      {4096, "hpge.spe", "BRUKER/RADSENTRY/1", "", kUser, 0, 1, 3932},
+      {1024, "hpge.spe", "", "", kIdentification, 4, 3, 983},
+      {1024, "nai.spe", "", "", kIdentification, 1, 2, 1022},
+      {1024, "nai.spe", "", "", kIdentification, 5, 4, 983},
+      {1024, "hpge.spe", "", "", kSumTool, 0, 1, 983},
+      {1024, "a.spe", "", "", kSumTool, 1, 2, 1022},
+      {1024, "a.spe", "", "", kSumTool, 2, 3, 983},
+  };
+  for (const Case& c : cases) {
+    ResetAllStores();
+    File(c.channels, c.name, c.device, c.instrument);
+    g_FinderCalledByIdentification = c.caller == kIdentification;
+    g_FinderCalledBySumTool = c.caller == kSumTool;
+    g_DetectorTypeIndex = c.caller == kIdentification ? c.callerValue : 0;
+    g_DetectorResolutionMask = c.caller == kSumTool ? c.callerValue : 0;
+    const int detectorClass = ChooseDetectorClass();
+    EXPECT_EQ(detectorClass, c.expected) << c.channels << " " << c.name << " " << c.device;
+    EXPECT_EQ(UsableChannelCount(c.channels, detectorClass), c.usable) << c.name;
+  }
+}
+
+TEST_F(DetectorClassTest, TheStartChannelIsOneLowerForNaIAboveFive) {
+  struct Case {
+    int top, detectorClass, expected;
+  } cases[] = {{5, 1, 5}, {6, 1, 5}, {6, 0, 5}, {6, 2, 6}, {6, 3, 6}};
+  for (const Case& c : cases) {
+    ResetAllStores();
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 1.0, 0.0, 0.0, 0.0});
+    g_PrimaryChannelCount = 400;
+    for (int ch = 0; ch < 400; ++ch) g_PrimaryCounts[ch] = 100;
+    g_PrimaryCounts[c.top] = 150;
+    EXPECT_EQ(SearchStartChannel(c.detectorClass), c.expected) << c.top << " " << c.detectorClass;
+    EXPECT_EQ(g_ContinuumStartChannel, c.expected);
+  }
+}
+
+TEST_F(DetectorClassTest, ThePresetsSetGuessesAndCurveAndSomeDevicesFixTheClass) {
+  struct Case {
+    const char* what;
+    int detectorClass, channels;
+    const char* device;
+    int riidEye;
+    double quadratic;
+    double guesses[5];
+    double c0, c1, c2;
+    int after;
+  } cases[] = {
+      {"NaI", 0, 1024, "", 0, 0, {25, 20, 8, 5, 4}, 0, 0.8, 0, 0},
+      {"NaI, 256 channels", 1, 256, "", 0, 0, {30, 25, 7, 4, 3}, 0, 0.4, 0, 1},
+      {"HPGe", 2, 8192, "", 0, 0, {2.0, 1.6, 0.35, 0.2, 0.15}, 0, 0.001, 0, 2},
+      {"LaBr", 3, 1024, "", 0, 0, {15, 10, 4, 2.5, 2}, 0, 0.4, 0, 3},
+      {"CZT", 4, 1024, "", 0, 0, {15, 10, 1.7, 0.9, 0.6}, 0, 0.05, 0, 4},
+      {"Raider", 1, 1024, "X/RAIDER/CZT", 0, 0, {10, 8, 2, 1.5, 1}, 0, 0.1, 0, 4},
+      {"SAM940 keeps the NaI guesses", 0, 1024, "SAM940/", 0, 0, {25, 20, 8, 5, 4}, 2.5, 0.0001, 0.0001, 1},
+      {"RIIDEye", 3, 1024, "", 1, 0, {15, 10, 4, 2.5, 2}, 4.5, 0.0001, 0.0001, 1},
+      {"RadSentry, flat", 2, 4096, "BRUKER/RADSENTRY/", 0, 0, {18, 15, 7.5, 5, 4}, 0, 0.001, 0, 1},
+      {"RadSentry, curved", 2, 4096, "BRUKER/RADSENTRY/", 0, 0.001, {18, 15, 7.5, 5, 4}, 0, 0.1, 0.0001, 1},
+  };
+  for (const Case& c : cases) {
+    ResetAllStores();
+    g_FileDevicePath = c.device;
+    g_LoadedByN42RiidEye = c.riidEye;
+    g_ReadResolution = 4.5;
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 1.0, c.quadratic, 0.0, 0.0});
+    EXPECT_EQ(ApplyDetectorPresets(c.detectorClass, c.channels), c.after) << c.what;
+    for (int k = 0; k < kFwhmGuessCount; ++k) EXPECT_DOUBLE_EQ(g_FwhmGuessPercent[k], c.guesses[k]) << c.what;
+    EXPECT_DOUBLE_EQ(g_FwhmCurve.C0, c.c0) << c.what;
+    EXPECT_DOUBLE_EQ(g_FwhmCurve.C1, c.c1) << c.what;
+    EXPECT_DOUBLE_EQ(g_FwhmCurve.C2, c.c2) << c.what;
+  }
+}
+
+TEST_F(DetectorClassTest, TheVotesCountWellShapedSeparatePeaks) {
+  const FwhmCurve trial{0.0, 0.4, 0.0};  // C2, C1, C0: 4 channels at channel 100
+  const FwhmCurve nai{0.0, 0.8, 0.0};    // 8 channels at channel 100
+  SearchPeak peaks[5];
+  const double centroids[5] = {19, 100, 200, 205, 400};
+  const double widths[5] = {4, 4, 7, 4, 20};
+  for (int i = 0; i < 5; ++i) peaks[i].centroid = centroids[i], peaks[i].fwhm = widths[i];
+  // 19 is below 20; 200 overlaps 205; 400 is 12 channels off the trial curve.
+  EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 2);
+  peaks[1].flag = 1;
+  EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 1) << "a flagged peak does not vote";
+  // NaI: at least (8 + 4) / 2 = 6 wide at 100, at most 7.5 wider than 8: 200 (7 >= 8.5? no), 400
+  // (20 >= 12, 20 - 16 <= 7.5) votes.
+  EXPECT_EQ(CountNaiVotes(peaks, 5, nai, trial), 1);
+}
+
+}  // namespace
