@@ -96,6 +96,11 @@ class SpectrumReader {
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
   // number asked for.
   int ReadRadware1d(ShortReaderRequest request);
+  // Plain text spectra (readers/binary_text/): READER_DETECT, READER_INFO, READER_OPEN and
+  // READER_READ; a read returns the record number asked for unless its line says otherwise.
+  int ReadTextType5(ShortReaderRequest request);    // many numbers a line, ten at least
+  int ReadCanberraTka(ShortReaderRequest request);  // one number a line; .TKA: the times first
+  int ReadTextType3(ShortReaderRequest request);    // one line of numbers in a .ASC or .TXT file
 };
 
 extern SpectrumReader g_SpectrumReader;
