@@ -101,6 +101,8 @@ class SpectrumReader {
   int ReadTextType5(ShortReaderRequest request);    // many numbers a line, ten at least
   int ReadCanberraTka(ShortReaderRequest request);  // one number a line; .TKA: the times first
   int ReadTextType3(ShortReaderRequest request);    // one line of numbers in a .ASC or .TXT file
+  int ReadTracsType1(ShortReaderRequest request);  // TRACS .DAT, a line a channel; a read returns 3
+  int ReadTracsType2(ShortReaderRequest request);  // TRACS .DAT, one count line; returns the channels
 };
 
 extern SpectrumReader g_SpectrumReader;
