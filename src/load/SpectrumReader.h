@@ -103,6 +103,10 @@ class SpectrumReader {
   int ReadTextType3(ShortReaderRequest request);    // one line of numbers in a .ASC or .TXT file
   int ReadTracsType1(ShortReaderRequest request);  // TRACS .DAT, a line a channel; a read returns 3
   int ReadTracsType2(ShortReaderRequest request);  // TRACS .DAT, one count line; returns the channels
+  // Column text: Type_2 (.ASC, .TXT, .CSV) keeps a record's column number as its position;
+  // Type_1 reads the "Energy, Data" two-column layout into a channel-energy table.
+  int ReadTextType2(ShortReaderRequest request);
+  int ReadTextType1(ShortReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;
