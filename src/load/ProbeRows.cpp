@@ -16,7 +16,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(3, "ReadN42Icd1RadSeeker"),
       NotBuilt(4, "ReadN42Icd2Symetrica"),
       NotBuilt(5, "ReadProtectUs"),
-      NotBuilt(6, "ReadPagerXText"),
+      BUILT_READER(kPagerXTextEntry),
       BUILT_READER(kIaeaSpeEntry),
       BUILT_READER(kTextType3Entry),
       BUILT_READER(kTextType2Entry),

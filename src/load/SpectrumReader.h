@@ -107,6 +107,8 @@ class SpectrumReader {
   // Type_1 reads the "Energy, Data" two-column layout into a channel-energy table.
   int ReadTextType2(ShortReaderRequest request);
   int ReadTextType1(ShortReaderRequest request);
+  // STE Pager-X text: one record a header line; every read gives 256 channels and returns 1.
+  int ReadPagerXText(ShortReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;
