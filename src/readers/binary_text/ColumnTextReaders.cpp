@@ -210,8 +210,13 @@ int ReadColumn(ReaderFrame& frame, const ShortReaderRequest& request) {
   bool firstRow = true;
   int channel = 0;
   std::vector<double> energies;
+  // A record is read from every row of the file, so stepping through the records of a large file
+  // reads it once per record: the rows come from a buffer, not a system call each.
+  BufferedLineSource rows(frame.File());
+  std::vector<char> buffer(kLongLine + 1);
   std::string line;
-  for (int n = 1; channel < kColumnValues && NextTextLine(frame.File(), kLongLine, line); ++n) {
+  for (int n = 1; channel < kColumnValues && rows.ReadLine(buffer.data(), kLongLine) != 0; ++n) {
+    line.assign(buffer.data());
     if (firstRow && HasHeaderCharacter(line)) {
       std::string upper = UpperCased(line);
       TrimSpaces(upper);
