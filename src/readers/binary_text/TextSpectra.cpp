@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/LocalTime.h"
-#include "platform/Numbers.h"
 
 bool NextTextLine(platform::File& file, int limit, std::string& line) {
   std::vector<char> buffer(static_cast<size_t>(limit) + 1, '\0');
