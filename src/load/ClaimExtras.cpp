@@ -171,6 +171,13 @@ void CheckBoundaryEnergies() {
   g_ReadChannelEnergyCount = 0;
 }
 
+void MarkFewBinSpectrum() {
+  if (g_ReadIcdType != 11) return;
+  g_FewBinSpectrum = 1;
+  if (g_KeepRoisOnLoad != 1) g_RoiCount = 0;
+  if (g_FileHasPeakLabels != 1) g_PeakLabelCount = 0;
+}
+
 namespace {
 
 // The count-rate profile question, when the file has a profile.

@@ -67,6 +67,10 @@ void ComputeAspOccupancy(ClaimContext& claim);
 // B: a file that gives fewer boundary energies than channels + 1 loses its channel-energy table.
 void CheckBoundaryEnergies();
 
+// A read that gave few energy bins with boundary energies (g_ReadIcdType 11): the display shows
+// bins, so the ROIs and the peak labels of the former spectrum go unless the user keeps them.
+void MarkFewBinSpectrum();
+
 // P: true when the profile is to be charted (always false in quiet loads and when the file has
 // none): the row's own form, else the count-rate profile of a file of one data type.
 bool AskProfileQuestion(ClaimContext& claim);

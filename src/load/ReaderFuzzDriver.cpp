@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/CProgressBarDlg.h"
+#include "app/ShellHelpers.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
@@ -71,6 +72,9 @@ class HostForInput {
 }  // namespace
 
 std::string WriteReaderFuzzInput(const uint8_t* data, size_t size, const std::string& extension) {
+  // A fuzz run never sleeps: the pause a probe takes before it re-reads a file is skipped.
+  static const bool waitsSkipped = (SetWaitHook([](int) {}), true);
+  (void)waitsSkipped;
   const std::string& folder = ScratchPath();
   if (folder.empty()) return {};
   const std::string path = folder + "/input" + extension;

@@ -36,7 +36,8 @@ int FuzzReader(const uint8_t* data, size_t size, ShortFormReader reader,
                const FuzzReaderOptions& options = {});
 
 // Writes the input into the process's private scratch folder (made once, 0700, removed at exit)
-// as "input" + extension; returns the path, or "" when it cannot be written.
+// as "input" + extension; returns the path, or "" when it cannot be written.  The first call also
+// makes WaitTicks return at once for the rest of the fuzz run.
 std::string WriteReaderFuzzInput(const uint8_t* data, size_t size, const std::string& extension);
 
 // The loader's stores as before any file: read result, record positions and counts, series, XML

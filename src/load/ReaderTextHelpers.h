@@ -13,6 +13,8 @@
 #include "app/DateText.h"
 #include "app/NumericHelpers.h"
 #include "app/TextLineReader.h"
+// WaitTicks: a probe that re-opens a file after a pause.
+#include "app/ShellHelpers.h"
 
 // Removes from both ends every byte of value 0 to 32 or 127 to 255 (control characters, blanks,
 // DEL and every byte above 127); what remains moves to the start.  `text` is NUL-terminated.

@@ -100,6 +100,19 @@ class SpectrumReader {
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
   // number asked for.
   int ReadRadware1d(ShortReaderRequest request);
+  // Plain text spectra (readers/binary_text/): READER_DETECT, READER_INFO, READER_OPEN and
+  // READER_READ; a read returns the record number asked for unless its line says otherwise.
+  int ReadTextType5(ShortReaderRequest request);    // many numbers a line, ten at least
+  int ReadCanberraTka(ShortReaderRequest request);  // one number a line; .TKA: the times first
+  int ReadTextType3(ShortReaderRequest request);    // one line of numbers in a .ASC or .TXT file
+  int ReadTracsType1(ShortReaderRequest request);  // TRACS .DAT, a line a channel; a read returns 3
+  int ReadTracsType2(ShortReaderRequest request);  // TRACS .DAT, one count line; returns the channels
+  // Column text: Type_2 (.ASC, .TXT, .CSV) keeps a record's column number as its position;
+  // Type_1 reads the "Energy, Data" two-column layout into a channel-energy table.
+  int ReadTextType2(ShortReaderRequest request);
+  int ReadTextType1(ShortReaderRequest request);
+  // STE Pager-X text: one record a header line; every read gives 256 channels and returns 1.
+  int ReadPagerXText(ShortReaderRequest request);
 };
 
 extern SpectrumReader g_SpectrumReader;

@@ -44,6 +44,7 @@ int g_ReadGr135Serial = 0;
 int g_ReadGr135SoftwareVersion = 0;
 int g_ReadDetectorClass = 0;
 int g_ReadLiveTimeReplaced = 0;
+int g_TextColumnEnergyIndex = 0;
 float g_ReadChannelEnergies[kReadChannelEnergyElements];
 double g_ReadDeviationEnergies[kReadDeviationPairCapacity];
 double g_ReadDeviations[kReadDeviationPairCapacity];
@@ -179,6 +180,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ReadGr135SoftwareVersion),
     stores::ResetEntry(g_ReadDetectorClass),
     stores::ResetEntry(g_ReadLiveTimeReplaced),
+    stores::ResetEntry(g_TextColumnEnergyIndex),
     stores::ResetEntry(g_ReadChannelEnergies),
     stores::ResetEntry(g_ReadDeviationEnergies),
     stores::ResetEntry(g_ReadDeviations),

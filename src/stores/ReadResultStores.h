@@ -119,6 +119,9 @@ extern int g_ReadGr135Serial;
 extern int g_ReadGr135SoftwareVersion;
 extern int g_ReadDetectorClass;     // 1 HPGe, 2 LaBr3, 4 NaI
 extern int g_ReadLiveTimeReplaced;  // 1: the reader put the real time in place of a missing live time
+// Column text files: 1 when the open judged the first column to hold rising energies (kept from
+// the open to the reads of the same file).
+extern int g_TextColumnEnergyIndex;
 // Energy of channel k (from 0) while g_ReadChannelEnergyCount > 0; readers stop at 33,000
 // entries and extrapolate one more behind the last.
 extern float g_ReadChannelEnergies[kReadChannelEnergyElements];

@@ -3,6 +3,7 @@
 // it cannot read on to them (no message).
 #include <string_view>
 
+#include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
@@ -40,12 +41,8 @@ StepVerdict CutLabelsAndChannels(ClaimContext&) {
     WarnUnlessQuiet("Number of channels will be truncated to 32768.", "Vantorel Channel Limit (32k)");
     g_ReadChannelCount = kMaxDisplayedChannels;
   }
-  if (g_ReadIcdType == kFewBinIcdType) {
-    g_FewBinSpectrum = 1;
-    if (g_KeepRoisOnLoad != 1) g_RoiCount = 0;
-    if (g_FileHasPeakLabels != 1) g_PeakLabelCount = 0;
-    g_ReadPeakLabelCount = 0;
-  }
+  if (g_ReadIcdType == kFewBinIcdType) g_ReadPeakLabelCount = 0;
+  MarkFewBinSpectrum();
   return StepVerdict::Continue;
 }
 

@@ -1,0 +1,16 @@
+// The Type_6 and Toolkit TKA reader as the loader sees it: row 51 of the probe chain.  A file it
+// cannot read goes on to the next row; it takes neither analysis copies nor a record caption.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextSpectra.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kCanberraTkaEntry = {
+    .number = 51,
+    .reader = "ReadCanberraTka",
+    .call = ShortForm<&SpectrumReader::ReadCanberraTka>,
+    .info = true,
+    .failure = {FailureMessage::Next},
+    .analysis = AnalysisCopies::None,
+    .recordCaption = false,
+    .loadedBy = &g_LoadedByCanberraTka,
+};

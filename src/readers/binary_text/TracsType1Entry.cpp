@@ -1,0 +1,18 @@
+// The TRACS Type 1 reader as the loader sees it: row 20 of the probe chain and its
+// record-navigation row.  A file it cannot read goes on to the next row; it takes neither
+// analysis copies nor a record caption.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextSpectra.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kTracsType1Entry = {
+    .number = 20,
+    .reader = "ReadTracsType1",
+    .call = ShortForm<&SpectrumReader::ReadTracsType1>,
+    .info = true,
+    .failure = {FailureMessage::Next},
+    .analysis = AnalysisCopies::None,
+    .recordCaption = false,
+    .loadedBy = &g_LoadedByTracsType1,
+    .navigation = {.number = 13, .after = "NDA", .keep = true},
+};

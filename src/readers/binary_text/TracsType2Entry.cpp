@@ -1,0 +1,18 @@
+// The TRACS Type 2 reader as the loader sees it: row 21 of the probe chain and its
+// record-navigation row.  A file it cannot read goes on to the next row; it takes neither
+// analysis copies nor a record caption.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextSpectra.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kTracsType2Entry = {
+    .number = 21,
+    .reader = "ReadTracsType2",
+    .call = ShortForm<&SpectrumReader::ReadTracsType2>,
+    .info = true,
+    .failure = {FailureMessage::Next},
+    .analysis = AnalysisCopies::None,
+    .recordCaption = false,
+    .loadedBy = &g_LoadedByTracsType2,
+    .navigation = {.number = 14, .after = "NDA", .keep = true},
+};
