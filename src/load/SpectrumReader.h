@@ -96,6 +96,11 @@ class SpectrumReader {
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
   // number asked for.
   int ReadRadware1d(ShortReaderRequest request);
+
+  // Comma-separated exports and instrument text logs (readers/binary_text/).  Each answers
+  // READER_DETECT, READER_OPEN and READER_READ, and the further modes its entry names.
+  int ReadSimpleCsv(ReaderRequest request);  // CSV rate rows; also READER_READ_FOR_SUM and second modes
+  int ReadCsvReport(ReaderRequest request);  // three-column CSV reports; also second modes
 };
 
 extern SpectrumReader g_SpectrumReader;
