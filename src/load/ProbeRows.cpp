@@ -24,7 +24,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(11, "ReadN42Ardims"),
       NotBuilt(12, "ReadWfsXml", kXmlCheckBefore),
       NotBuilt(13, "ReadMpsFile"),
-      NotBuilt(14, "ReadSmithsCsv"),
+      BUILT_READER(kSmithsCsvEntry),
       NotBuilt(15, "ReadGr460Binary"),
       NotBuilt(16, "ReadArisText"),
       NotBuilt(17, "ReadArisXml"),

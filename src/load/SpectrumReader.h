@@ -101,6 +101,7 @@ class SpectrumReader {
   // READER_DETECT, READER_OPEN and READER_READ, and the further modes its entry names.
   int ReadSimpleCsv(ReaderRequest request);  // CSV rate rows; also READER_READ_FOR_SUM and second modes
   int ReadCsvReport(ReaderRequest request);  // three-column CSV reports; also second modes
+  int ReadSmithsCsv(ShortReaderRequest request);  // Smiths CSV: also READER_INFO; no second modes
 };
 
 extern SpectrumReader g_SpectrumReader;

@@ -16,6 +16,7 @@
 struct ProbeRow;
 extern const ProbeRow kCsvReportEntry;
 extern const ProbeRow kCsvRateRowsEntry;
+extern const ProbeRow kSmithsCsvEntry;
 
 // The lines of a reader's file from a position on, each read by the rules of text_fgets at the
 // limit the caller gives.
