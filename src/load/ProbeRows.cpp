@@ -71,7 +71,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(58, "ReadQeltData"),
       NotBuilt(59, "ReadAspDailyFile"),
       NotBuilt(60, "ReadBacchusFile"),
-      NotBuilt(61, "ReadSpawarLog"),
+      BUILT_READER(kSpawarLogEntry),
       NotBuilt(62, "ReadPortalDailyLog"),
       NotBuilt(63, "ReadN42AnalysisOnly"),
       BUILT_READER(kAspectMkcEntry),
@@ -80,7 +80,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
       NotBuilt(68, "ReadFlexSpecMobile", kRecordTextBesideBar),
       NotBuilt(69, "ReadRsvBinary", kRecordTextBesideBar),
-      NotBuilt(70, "ReadRadAssistText", kRecordTextBesideBar),
+      BUILT_READER(kRadAssistEntry),
   };
   return rows;
 }

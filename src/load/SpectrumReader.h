@@ -102,6 +102,8 @@ class SpectrumReader {
   int ReadSimpleCsv(ReaderRequest request);  // CSV rate rows; also READER_READ_FOR_SUM and second modes
   int ReadCsvReport(ReaderRequest request);  // three-column CSV reports; also second modes
   int ReadSmithsCsv(ShortReaderRequest request);  // Smiths CSV: also READER_INFO; no second modes
+  int ReadRadAssistText(ReaderRequest request);   // RadAssist: four records; also second modes
+  int ReadSpawarLog(ReaderRequest request);       // SPAWAR .LOG files; also second modes
 };
 
 extern SpectrumReader g_SpectrumReader;

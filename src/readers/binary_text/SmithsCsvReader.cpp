@@ -165,17 +165,6 @@ int Read(ReaderFrame& frame, int64_t position, int record) {
 }  // namespace
 
 int SpectrumReader::ReadSmithsCsv(ShortReaderRequest request) {
-  return RunReaderCall(request.path, request.mode, {READER_DETECT, READER_INFO, READER_OPEN, READER_READ},
-                       [&](ReaderFrame& frame) {
-                         switch (frame.Mode()) {
-                           case READER_DETECT:
-                             return Claimed(request.path, frame) ? 1 : 0;
-                           case READER_INFO:
-                             return Info(frame);
-                           case READER_OPEN:
-                             return Open(frame);
-                           default:
-                             return Read(frame, request.position, request.record);
-                         }
-                       });
+  return RunTextReader(request.path, request.mode, request.position, request.record, {Claimed, Info, Open, Read},
+                       {READER_DETECT, READER_INFO, READER_OPEN, READER_READ});
 }

@@ -72,3 +72,20 @@ bool FitReadCalibration(const double* channels, const double* energies, int n, c
   g_ReadCalibCoeffs[0] = 0.0;
   return true;
 }
+
+int RunTextReader(const std::string& path, int mode, int64_t position, int record, const TextReaderSteps& steps,
+                  std::initializer_list<int> modes) {
+  return RunReaderCall(path, mode, modes, [&](ReaderFrame& frame) {
+    switch (frame.Mode()) {
+      case READER_DETECT:
+        return steps.claimed(path, frame) ? 1 : 0;
+      case READER_INFO:
+        return steps.info ? steps.info(frame) : 0;
+      case READER_OPEN:
+      case READER_OPEN_SECOND:
+        return steps.open(frame);
+      default:
+        return steps.read(frame, position, record);
+    }
+  });
+}

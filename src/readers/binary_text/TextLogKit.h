@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,21 @@ struct ProbeRow;
 extern const ProbeRow kCsvReportEntry;
 extern const ProbeRow kCsvRateRowsEntry;
 extern const ProbeRow kSmithsCsvEntry;
+extern const ProbeRow kRadAssistEntry;
+extern const ProbeRow kSpawarLogEntry;
+
+// The calls of a text-log reader: detection, READER_INFO (null: the reader has none), the opens
+// and the reads, which get the record number as well as its position.
+struct TextReaderSteps {
+  bool (*claimed)(const std::string& path, ReaderFrame& frame);
+  int (*info)(ReaderFrame& frame);
+  int (*open)(ReaderFrame& frame);
+  int (*read)(ReaderFrame& frame, int64_t position, int record);
+};
+// Runs the step of `mode` when `modes` holds it: the opens of both spectra go to open, every
+// other mode but detection and READER_INFO to read.
+int RunTextReader(const std::string& path, int mode, int64_t position, int record, const TextReaderSteps& steps,
+                  std::initializer_list<int> modes);
 
 // The lines of a reader's file from a position on, each read by the rules of text_fgets at the
 // limit the caller gives.
