@@ -27,7 +27,11 @@ const RateFile& File() {
   static const RateFile file = [] {
     RateFile f;
     f.path = "/tmp/vantorel_bench_rate_rows.csv";
-    const std::string text = CsvRateRowLayout::Regular(kRows, kRates).Build();
+    CsvRateRowLayout layout = CsvRateRowLayout::Regular(kRows, kRates);
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kRates; ++c) layout.rows[r][c] = 10.0 + ((r + c) % 100) * 0.01;  // "10.37": 6 bytes a rate
+    }
+    const std::string text = layout.Build();
     platform::WriteWholeFile(f.path, text);
     f.bytes = static_cast<int64_t>(text.size());
     return f;
@@ -41,6 +45,7 @@ int Call(int mode, int record = 0, int64_t position = 0) {
 
 void BM_RateRowsOpen(benchmark::State& state) {
   g_QuietLoad = 1;
+  File();  // written once, before the clock runs
   for (auto _ : state) {
     if (Call(READER_OPEN) != kRows) state.SkipWithError("the file did not open as 10,000 records");
   }
