@@ -104,6 +104,9 @@ class SpectrumReader {
   int ReadSmithsCsv(ShortReaderRequest request);  // Smiths CSV: also READER_INFO; no second modes
   int ReadRadAssistText(ReaderRequest request);   // RadAssist: four records; also second modes
   int ReadSpawarLog(ReaderRequest request);       // SPAWAR .LOG files; also second modes
+  int ReadPpcztData(ReaderRequest request);       // PPCZT runs; also second modes
+  int ReadBacchusFile(ReaderRequest request);     // Bacchus: one spectrum; also second modes
+  int ReadP3tFile(ShortReaderRequest request);    // .P3T: also READER_INFO and READER_OPEN_SECOND
 };
 
 extern SpectrumReader g_SpectrumReader;
