@@ -113,6 +113,5 @@ int Read(ReaderFrame& frame, int64_t position, int record) {
 }  // namespace
 
 int SpectrumReader::ReadSpawarLog(ReaderRequest request) {
-  return RunTextReader(request.path, request.mode, request.position, request.record, {Claimed, nullptr, Open, Read},
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND});
+  return RunRecordTextReader(request, {Claimed, nullptr, Open, Read});
 }

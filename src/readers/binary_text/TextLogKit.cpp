@@ -89,3 +89,8 @@ int RunTextReader(const std::string& path, int mode, int64_t position, int recor
     }
   });
 }
+
+int RunRecordTextReader(const ReaderRequest& request, const TextReaderSteps& steps) {
+  return RunTextReader(request.path, request.mode, request.position, request.record, steps,
+                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND});
+}

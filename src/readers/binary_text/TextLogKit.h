@@ -37,6 +37,10 @@ struct TextReaderSteps {
 int RunTextReader(const std::string& path, int mode, int64_t position, int record, const TextReaderSteps& steps,
                   std::initializer_list<int> modes);
 
+// The same for a reader of the full request form that answers detection, both opens and both
+// reads.
+int RunRecordTextReader(const ReaderRequest& request, const TextReaderSteps& steps);
+
 // The lines of a reader's file from a position on, each read by the rules of text_fgets at the
 // limit the caller gives.
 class TextLines {
