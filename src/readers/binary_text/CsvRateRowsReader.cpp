@@ -5,7 +5,6 @@
 #include <string>
 
 #include "load/ReadResult.h"
-#include "load/ReaderEntry.h"
 #include "load/SpectrumReader.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/ChartStores.h"
@@ -16,6 +15,7 @@ constexpr char kHeader[] = "Spectrum,Livetime,cps,cps";
 constexpr int kHeaderLength = 25;
 constexpr int kFieldLimit = 100;  // characters of a field that count; the rest is skipped
 constexpr int kLeastChannels = 100;
+constexpr int kRowCap = 150000;  // the rows the loader keeps of these files
 constexpr size_t kOpenPiece = 10000;
 constexpr size_t kReadPiece = 65536;
 
@@ -82,7 +82,7 @@ int Open(ReaderFrame& frame) {
       }
       afterCr = c == '\r';
       if (c == '\r' || c == '\n') {
-        if (lineEnds > kWideRecordCap) {  // a row beyond the last one the loader keeps
+        if (lineEnds > kRowCap) {  // a row beyond the last one the loader keeps
           NoteReadTruncated();
           full = true;
           break;

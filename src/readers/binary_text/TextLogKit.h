@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TextLineReader.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 
 // The entries of the text-log readers (one <Format>Entry.cpp beside each reader).
