@@ -113,6 +113,17 @@ class SpectrumReader {
   int ReadTextType1(ShortReaderRequest request);
   // STE Pager-X text: one record a header line; every read gives 256 channels and returns 1.
   int ReadPagerXText(ShortReaderRequest request);
+
+  // Comma-separated exports and instrument text logs (readers/binary_text/).  Each answers
+  // READER_DETECT, READER_OPEN and READER_READ, and the further modes its entry names.
+  int ReadSimpleCsv(ReaderRequest request);  // CSV rate rows; also READER_READ_FOR_SUM and second modes
+  int ReadCsvReport(ReaderRequest request);  // three-column CSV reports; also second modes
+  int ReadSmithsCsv(ShortReaderRequest request);  // Smiths CSV: also READER_INFO; no second modes
+  int ReadRadAssistText(ReaderRequest request);   // RadAssist: four records; also second modes
+  int ReadSpawarLog(ReaderRequest request);       // SPAWAR .LOG files; also second modes
+  int ReadPpcztData(ReaderRequest request);       // PPCZT runs; also second modes
+  int ReadBacchusFile(ReaderRequest request);     // Bacchus: one spectrum; also second modes
+  int ReadP3tFile(ShortReaderRequest request);    // .P3T: also READER_INFO and READER_OPEN_SECOND
 };
 
 extern SpectrumReader g_SpectrumReader;

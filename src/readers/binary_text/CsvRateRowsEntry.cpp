@@ -1,0 +1,21 @@
+// The CSV rate-row reader as the loader sees it: row 66 of the probe chain and its
+// record-navigation row.  Its files may hold far more rows than most readers keep, and feed the
+// waterfall view.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kCsvRateRowsEntry = {
+    .number = 66,
+    .reader = "ReadSimpleCsv",
+    .call = LongForm<&SpectrumReader::ReadSimpleCsv>,
+    .form = RequestForm::Long,
+    .cap = kWideRecordCap,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .analysis = AnalysisCopies::None,
+    .loadedBy = &g_LoadedBySimpleCsv,
+    .systemType = 102,
+    .settings = "n w v",
+    .navigation = {.number = 59, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .recordTextBesideBar = true,
+};

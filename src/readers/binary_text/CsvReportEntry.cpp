@@ -1,0 +1,17 @@
+// The CSV report reader as the loader sees it: row 65 of the probe chain and its
+// record-navigation row.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kCsvReportEntry = {
+    .number = 65,
+    .reader = "ReadCsvReport",
+    .call = LongForm<&SpectrumReader::ReadCsvReport>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByCsvReport,
+    .settings = "n",
+    .navigation = {.number = 51, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .recordTextBesideBar = true,
+};

@@ -1,0 +1,18 @@
+// The P3T reader as the loader sees it: row 48 of the probe chain.  It takes neither analysis
+// copy nor a record caption, and no ".XMN" file goes past its row.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kP3tEntry = {
+    .number = 48,
+    .reader = "ReadP3tFile",
+    .call = ShortForm<&SpectrumReader::ReadP3tFile>,
+    .info = true,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .analysis = AnalysisCopies::None,
+    .recordCaption = false,
+    .loadedBy = &g_LoadedByP3tFile,
+    .settings = "n",
+    .xmnEndAfter = true,
+};

@@ -1,0 +1,15 @@
+// The PPCZT reader as the loader sees it: row 53 of the probe chain and its record-navigation row.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kPpcztEntry = {
+    .number = 53,
+    .reader = "ReadPpcztData",
+    .call = LongForm<&SpectrumReader::ReadPpcztData>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByPpcztData,
+    .settings = "n v",
+    .navigation = {.number = 42, .after = "AK", .request = RowRequest::WithDevicePath},
+};

@@ -1,0 +1,17 @@
+// The Smiths CSV reader as the loader sees it: row 14 of the probe chain and its
+// record-navigation row.  Its analysis copies are taken after the install.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kSmithsCsvEntry = {
+    .number = 14,
+    .reader = "ReadSmithsCsv",
+    .call = ShortForm<&SpectrumReader::ReadSmithsCsv>,
+    .info = true,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenQuiet},
+    .analysis = AnalysisCopies::BothAfterInstall,
+    .loadedBy = &g_LoadedBySmithsCsv,
+    .settings = "b n",
+    .navigation = {.number = 24, .after = "AK", .keep = true},
+};

@@ -1,0 +1,16 @@
+// The SPAWAR log reader as the loader sees it: row 61 of the probe chain and its
+// record-navigation row.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kSpawarLogEntry = {
+    .number = 61,
+    .reader = "ReadSpawarLog",
+    .call = LongForm<&SpectrumReader::ReadSpawarLog>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedBySpawarLog,
+    .settings = "n v",
+    .navigation = {.number = 43, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
