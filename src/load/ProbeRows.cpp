@@ -25,7 +25,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(12, "ReadWfsXml", kXmlCheckBefore),
       NotBuilt(13, "ReadMpsFile"),
       NotBuilt(14, "ReadSmithsCsv"),
-      NotBuilt(15, "ReadGr460Binary"),
+      BUILT_READER(kGr460BinaryEntry),
       NotBuilt(16, "ReadArisText"),
       NotBuilt(17, "ReadArisXml"),
       NotBuilt(18, "ReadN42MpsPod"),

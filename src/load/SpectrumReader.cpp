@@ -19,11 +19,11 @@ bool ReaderFrame::SeekTo(int64_t position) {
   return file_.Seek(position);
 }
 
-void ReaderFrame::StepOpenProgress(int64_t position) {
+void ReaderFrame::StepOpenProgress(int64_t position, int growth) {
   if (mode_ != READER_OPEN && mode_ != READER_OPEN_SECOND) return;
   if (g_QuietLoad != 0 || g_ProgressDialog == nullptr || length_ <= 0) return;
   const int percent = static_cast<int>(static_cast<double>(position) * 100.0 / static_cast<double>(length_));
-  if (lastPercent_ + 1 < percent) {
+  if (lastPercent_ + growth < percent) {
     g_ProgressDialog->SetProgress(percent);
     lastPercent_ = percent;
   }
@@ -40,6 +40,14 @@ std::string ReaderFrame::ReadAt(int64_t position, size_t bytes) {
   out.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), length_ - position)));
   out.resize(file_.Read(out.data(), out.size()));
   return out;
+}
+
+double WindowRate(const double* counts, int channels, int& low, int& end, int floor, int ceiling, double seconds) {
+  low = std::max({low, floor, 0});
+  end = std::min(end, ceiling);
+  double sum = 0.0;
+  for (int c = low; c < std::min(end, channels); ++c) sum += counts[c];
+  return seconds > 0.0 ? sum / seconds : 0.0;
 }
 
 bool FillSumSlotOne(const double* counts, int count) {

@@ -96,6 +96,14 @@ class SpectrumReader {
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
   // number asked for.
   int ReadRadware1d(ShortReaderRequest request);
+
+  // Time series of detector systems (readers/binary_text/): besides the opens and reads they
+  // answer READER_READ_FOR_SUM (summing slot 1) and READER_READ_FOR_CHART (the chart's window
+  // rates, g_TimeSeries).
+  int ReadGr460Binary(ShortReaderRequest request);    // GR-460/GR-660 .SPC; also READER_OPEN_SECOND
+  int ReadMptBinary(ShortReaderRequest request);      // .MPT, 2296-byte records
+  int ReadFlexSpecMobile(ReaderRequest request);      // "BTIFS" records of four detector blocks
+  int ReadRsvBinary(ReaderRequest request);           // .RSV, four gamma and four neutron detectors
 };
 
 extern SpectrumReader g_SpectrumReader;
@@ -123,7 +131,8 @@ class ReaderFrame {
   // Progress while a file is opened: the percent of the file read up to `position` goes to the
   // progress window when it grew by more than one since the last step (the last starts at -3 in
   // each call).  Nothing happens in other modes, while g_QuietLoad is not 0, or without a window.
-  void StepOpenProgress(int64_t position);
+  // `growth` is how much the percent must rise above the last step shown (0: any rise).
+  void StepOpenProgress(int64_t position, int growth = 1);
   // The end of an open: the progress window's bar at 100 (nothing while g_QuietLoad is not 0 or
   // without a window).
   void FinishOpenProgress();
@@ -148,6 +157,15 @@ int RunReaderCall(const std::string& path, int mode, std::initializer_list<int> 
   if (std::find(modes.begin(), modes.end(), mode) == modes.end()) return 0;
   return std::forward<Body>(body)(frame);
 }
+
+// ---- The chart's window rates -------------------------------------------------------------------------
+
+// Counts per second in one of the count-rate chart's channel windows over a spectrum of `channels`
+// channels (channel c at counts[c]).  The window is clamped in place, as the chart keeps it: `low`
+// is raised to `floor` (and never left below 0), `end` lowered to `ceiling`.  The counts of the
+// channels from low up to, not including, end (never past the spectrum) are divided by `seconds`;
+// no time (0 or less) gives 0.
+double WindowRate(const double* counts, int channels, int& low, int& end, int floor, int ceiling, double seconds);
 
 // ---- The hand-over of READER_READ_FOR_SUM ------------------------------------------------------------
 

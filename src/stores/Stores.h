@@ -2,6 +2,7 @@
 #pragma once
 
 #include "stores/AppStores.h"
+#include "stores/BinaryTextStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/IdentStores.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
@@ -18,6 +19,10 @@ extern const ProbeRow kSpkBinaryEntry;
 extern const ProbeRow kMcaBinaryEntry;
 extern const ProbeRow kRadware1dEntry;
 extern const ProbeRow kGh100BinaryEntry;
+extern const ProbeRow kGr460BinaryEntry;
+extern const ProbeRow kMptBinaryEntry;
+extern const ProbeRow kFlexSpecMobileEntry;
+extern const ProbeRow kRsvBinaryEntry;
 
 // The channels an MKC read keeps.
 inline constexpr int kMkcChannelLimit = 8192;
@@ -30,6 +35,17 @@ inline constexpr int kPcfDeviationPairLimit = kReadDeviationPairCapacity - 2;
 // the C conversion rule (leading blanks skipped, the number ends at the first byte that cannot
 // continue it, no number gives 0).
 double FixedWidthNumber(const platform::ByteFields& fields, int64_t offset, int64_t width);
+
+// A position of an NMEA sentence, degrees x 100 + minutes ("4807.038" is 48 degrees 7.038
+// minutes), in decimal degrees; negative for the southern and western hemispheres.
+double NmeaDegrees(double field, bool southOrWest);
+// The comma-separated fields of an NMEA sentence, the sentence name ("$GPGGA") first.
+std::vector<std::string> NmeaFields(const std::string& sentence);
+
+// Start of an open of a detector system's time series: `gamma` and `neutron` detectors, every
+// switch of every detector off (present, in the sum, selected in the chart), no background rates,
+// no names, and the chart's time-bin mode off.
+void StartDetectorTables(int gamma, int neutron);
 
 // The calls of a reader of one or more records that answers detect, the opens and the reads
 // (primary and second spectrum alike) and nothing else.
