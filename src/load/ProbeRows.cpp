@@ -39,7 +39,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),
       NotBuilt(27, "ReadN42Icd2Raytheon"),
       NotBuilt(28, "ReadAramXml"),
-      NotBuilt(29, "ReadMptBinary"),
+      BUILT_READER(kMptBinaryEntry),
       NotBuilt(30, "ReadN42PortalRpm"),
       NotBuilt(31, "ReadN42Icd1Portal"),
       NotBuilt(32, "ReadN42Icd2Hprds"),
