@@ -2,6 +2,7 @@
 // small field conversions more than one of them makes.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,23 @@ struct RecordReaderSteps {
   int (*read)(ReaderFrame& frame, int64_t position);
 };
 int RunRecordReader(const std::string& path, int mode, int64_t position, const RecordReaderSteps& steps);
+
+// The calls of a reader of a detector system's time series: the detect, the opens, the reads
+// (READER_READ_FOR_SUM among them) and the chart's window rates, each mode only where `modes`
+// names it.
+struct SeriesRequest {
+  const std::string& path;
+  int record = 0;
+  int64_t position = 0;
+};
+struct SeriesReaderSteps {
+  bool (*claimed)(const std::string& path, ReaderFrame& frame);
+  int (*open)(ReaderFrame& frame);
+  int (*read)(ReaderFrame& frame, const SeriesRequest& request);
+  int (*chart)(ReaderFrame& frame, const SeriesRequest& request);
+};
+int RunSeriesReader(int mode, const SeriesRequest& request, std::initializer_list<int> modes,
+                    const SeriesReaderSteps& steps);
 
 // Channels 0 .. channels - 1 of the read counts from little-endian values of type T stored from
 // `at` on, each times `scale`; a channel the file does not hold gets 0, so no count of an

@@ -251,7 +251,8 @@ void SetStart(double started) {
   g_ReadStartTime = platform::FormatLocalTime(t, "%I:%M:%S %p");
 }
 
-int Read(ReaderFrame& frame, int64_t position) {
+int Read(ReaderFrame& frame, const SeriesRequest& request) {
+  const int64_t position = request.position;
   ResetReadResult();
   const Header header = ReadHeader(frame);
   SetLayoutCode(header);
@@ -309,7 +310,9 @@ void ChartBlock(const Block& block, int d, int sample) {
   }
 }
 
-int Chart(ReaderFrame& frame, int record, int64_t position) {
+int Chart(ReaderFrame& frame, const SeriesRequest& request) {
+  const int record = request.record;
+  const int64_t position = request.position;
   const Header header = ReadHeader(frame);
   SetLayoutCode(header);
   if (ThreeBlocks(header)) {
@@ -324,20 +327,8 @@ int Chart(ReaderFrame& frame, int record, int64_t position) {
 }  // namespace
 
 int SpectrumReader::ReadGr460Binary(ShortReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
-                        READER_READ_FOR_SUM, READER_READ_FOR_CHART},
-                       [&request](ReaderFrame& frame) {
-                         switch (frame.Mode()) {
-                           case READER_DETECT:
-                             return Claimed(request.path, frame) ? 1 : 0;
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return Open(frame);
-                           case READER_READ_FOR_CHART:
-                             return Chart(frame, request.record, request.position);
-                           default:
-                             return Read(frame, request.position);
-                         }
-                       });
+  return RunSeriesReader(request.mode, {request.path, request.record, request.position},
+                         {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
+                          READER_READ_FOR_SUM, READER_READ_FOR_CHART},
+                         {Claimed, Open, Read, Chart});
 }

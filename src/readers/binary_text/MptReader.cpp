@@ -139,17 +139,17 @@ void SetTimes(const Record& record) {
   g_ReadNeutronTime = g_ReadRealTime;
 }
 
-int Read(ReaderFrame& frame, const std::string& path, int record, int64_t position) {
+int Read(ReaderFrame& frame, const SeriesRequest& request) {
   ResetReadResult();
-  const Record sample = ReadRecord(frame, position, true);
-  ReadPosition(frame, position);
+  const Record sample = ReadRecord(frame, request.position, true);
+  ReadPosition(frame, request.position);
   SetReadChannelCount(kChannels);
   for (int c = 0; c < kChannels; ++c) SetReadChannel(c, g_GammaSumFlags[1] == 1 ? sample.spectrum[static_cast<size_t>(c)] : 0.0);
   SetTimes(sample);
   g_ReadSourceType = 3;
   g_ReadRemark = "No Description Provided.";
   time_t modified = 0;
-  if (platform::FileModificationTime(path, modified)) {
+  if (platform::FileModificationTime(request.path, modified)) {
     g_ReadStartDate = platform::FormatLocalTime(modified, "%m/%d/%Y");
     g_ReadStartTime = platform::FormatLocalTime(modified, "%I:%M:%S %p");
   }
@@ -157,10 +157,11 @@ int Read(ReaderFrame& frame, const std::string& path, int record, int64_t positi
                         (g_NeutronSumFlags[2] == 1 ? sample.neutrons[1] : 0.0);
   if (frame.Mode() == READER_READ_FOR_SUM) HandOverReadToSumSlot();
   SetCalibration();
-  return record;
+  return request.record;
 }
 
-int Chart(ReaderFrame& frame, int record) {
+int Chart(ReaderFrame& frame, const SeriesRequest& request) {
+  const int record = request.record;
   const Record sample = ReadRecord(frame, g_RecordPositions.Get(record), true);
   SetTimes(sample);
   g_ReadChannelCount = kChannels;
@@ -179,20 +180,8 @@ int Chart(ReaderFrame& frame, int record) {
 }  // namespace
 
 int SpectrumReader::ReadMptBinary(ShortReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
-                        READER_READ_FOR_SUM, READER_READ_FOR_CHART},
-                       [&request](ReaderFrame& frame) {
-                         switch (frame.Mode()) {
-                           case READER_DETECT:
-                             return Claimed(request.path, frame) ? 1 : 0;
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return Open(frame);
-                           case READER_READ_FOR_CHART:
-                             return Chart(frame, request.record);
-                           default:
-                             return Read(frame, request.path, request.record, request.position);
-                         }
-                       });
+  return RunSeriesReader(request.mode, {request.path, request.record, request.position},
+                         {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
+                          READER_READ_FOR_SUM, READER_READ_FOR_CHART},
+                         {Claimed, Open, Read, Chart});
 }
