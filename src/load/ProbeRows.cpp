@@ -79,7 +79,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(66, "ReadSimpleCsv", kRecordTextBesideBar),
       NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
       NotBuilt(68, "ReadFlexSpecMobile", kRecordTextBesideBar),
-      NotBuilt(69, "ReadRsvBinary", kRecordTextBesideBar),
+      BUILT_READER(kRsvBinaryEntry),
       NotBuilt(70, "ReadRadAssistText", kRecordTextBesideBar),
   };
   return rows;

@@ -46,3 +46,55 @@ struct MptLayout {
     return b;
   }
 };
+
+struct RsvLayout {
+  static constexpr int64_t kHeaderBytes = 1423;
+  static constexpr int32_t kLayoutA = 23553;
+  static constexpr int32_t kLayoutB = 23473;
+  struct Detector {
+    uint32_t realMicroseconds = 1000000;  // 0: the detector is absent
+    uint32_t liveMicroseconds = 900000;
+    bool neutron = true;
+    uint32_t neutrons = 7;
+  };
+  struct Record {
+    uint32_t started = 1268557687;  // 14 March 2010 09:08:07 UTC
+    uint8_t gpsState = 1;           // 0: the position is valid
+    double xyz[3] = {};
+    Detector detectors[4];
+  };
+  uint16_t channels = 1024;
+  double offset = -3.0, gain = 3.0, quadratic = 0.0001;
+  int32_t recordBytes = kLayoutA;
+  int32_t headerRecords = -1;  // -1: the number of records below
+  std::vector<Record> records = std::vector<Record>(3);
+
+  // Where a field of layout A lies in this layout.
+  int64_t At(int64_t offsetA) const { return recordBytes == kLayoutB && offsetA >= 84 ? offsetA - 80 : offsetA; }
+
+  LayoutBuilder Build() const {
+    LayoutBuilder b;
+    b.Text(0, "RSV", 3).Le<uint16_t>(395, channels).Le<double>(401, offset).Le<double>(409, gain);
+    b.Le<double>(417, quadratic).Le<int32_t>(1351, recordBytes);
+    b.Le<int32_t>(1355, headerRecords >= 0 ? headerRecords : static_cast<int32_t>(records.size()));
+    b.SizeTo(kHeaderBytes);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const Record& r = records[i];
+      const int64_t at = kHeaderBytes + static_cast<int64_t>(i) * recordBytes;
+      b.Le<uint32_t>(at + 1, r.started).Le<uint8_t>(at + 24, r.gpsState);
+      for (int k = 0; k < 3; ++k) b.Le<double>(at + 29 + 8 * k, r.xyz[k]);
+      for (int d = 0; d < 4; ++d) {
+        const Detector& det = r.detectors[d];
+        b.Le<uint32_t>(at + At(636 + 5161 * d), det.realMicroseconds);
+        for (int c = 0; c < 1025; ++c) {
+          b.Le<uint32_t>(at + At(642 + 5161 * d + 4 * c), SeriesCount(static_cast<int>(i) + 1, d + 1, c));
+        }
+        b.Le<uint32_t>(at + At(4742 + 5161 * d), det.liveMicroseconds);
+        b.Le<uint8_t>(at + At(21275 + 554 * d), det.neutron ? 1 : 0);
+        b.Le<uint32_t>(at + At(21791 + 554 * d), det.neutrons);
+      }
+      b.SizeTo(static_cast<size_t>(at + recordBytes));
+    }
+    return b;
+  }
+};
