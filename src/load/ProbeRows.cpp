@@ -78,7 +78,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(65, "ReadCsvReport", kRecordTextBesideBar),
       NotBuilt(66, "ReadSimpleCsv", kRecordTextBesideBar),
       NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
-      NotBuilt(68, "ReadFlexSpecMobile", kRecordTextBesideBar),
+      BUILT_READER(kFlexSpecMobileEntry),
       BUILT_READER(kRsvBinaryEntry),
       NotBuilt(70, "ReadRadAssistText", kRecordTextBesideBar),
   };

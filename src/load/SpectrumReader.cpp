@@ -1,6 +1,7 @@
 #include "load/SpectrumReader.h"
 
 #include "app/CProgressBarDlg.h"
+#include "app/NumericHelpers.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/XmlScan.h"
@@ -49,6 +50,8 @@ double WindowRate(const double* counts, int channels, int& low, int& end, int fl
   for (int c = low; c < std::min(end, channels); ++c) sum += counts[c];
   return seconds > 0.0 ? sum / seconds : 0.0;
 }
+
+void ReaderEcefToGeodetic(const double xyz[3], double out[3]) { EcefToGeodetic(xyz, out); }
 
 bool FillSumSlotOne(const double* counts, int count) {
   g_SumSlotStart[1] = 0;

@@ -167,6 +167,10 @@ int RunReaderCall(const std::string& path, int mode, std::initializer_list<int> 
 // no time (0 or less) gives 0.
 double WindowRate(const double* counts, int channels, int& low, int& end, int floor, int ceiling, double seconds);
 
+// The readers' way to the program's conversion of an Earth-centred position (metres) into
+// latitude, longitude (0 to 360 degrees) and height; x or y exactly 0 gives 0, 0, 0.
+void ReaderEcefToGeodetic(const double xyz[3], double out[3]);
+
 // ---- The hand-over of READER_READ_FOR_SUM ------------------------------------------------------------
 
 // Summing slot 1 takes `count` channels (channel c from counts[c]) from element 2 on; false, with

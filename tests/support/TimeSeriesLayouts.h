@@ -98,3 +98,48 @@ struct RsvLayout {
     return b;
   }
 };
+
+struct FlexSpecLayout {
+  static constexpr int64_t kBlocksAt = 514;
+  static constexpr int64_t kBlockBytes = 4156;
+  static constexpr int kBlockOf[5] = {0, 0, 1, 3, 4};
+  struct Block {
+    std::string name = "NaI-1";
+    uint32_t realMicroseconds = 2500000;
+    // A zero channel of 2 and the potassium line at channel 502: 2.92166 keV per channel.
+    int32_t points[4] = {1, 64, 10, 5020};
+    uint32_t neutrons = 3;
+    uint16_t channels = 2048;
+  };
+  struct Record {
+    uint64_t startNanoseconds = 1268557687000000000ull;  // 14 March 2010 09:08:07 UTC
+    std::string sentence;
+    Block blocks[5];  // detector d at blocks[d]
+  };
+  const char* signature = "BTIFS01";
+  int64_t recordBytes = kBlocksAt + 6 * kBlockBytes;
+  int64_t sizeField = -1;  // -1: recordBytes
+  std::vector<Record> records = std::vector<Record>(3);
+
+  LayoutBuilder Build() const {
+    LayoutBuilder b;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const Record& r = records[i];
+      const int64_t at = static_cast<int64_t>(i) * recordBytes;
+      b.Text(at, signature, 8).Le<uint32_t>(at + 8, static_cast<uint32_t>(sizeField >= 0 ? sizeField : recordBytes));
+      b.Le<uint64_t>(at + 26, r.startNanoseconds).Text(at + 34, r.sentence, 480);
+      for (int d = 1; d <= 4; ++d) {
+        const Block& k = r.blocks[d];
+        const int64_t block = at + kBlocksAt + kBlockBytes * kBlockOf[d];
+        b.Text(block + 2, k.name, 5).Le<uint32_t>(block + 22, k.realMicroseconds);
+        for (int p = 0; p < 4; ++p) b.Le<int32_t>(block + 34 + 4 * p, k.points[p]);
+        b.Le<uint32_t>(block + 54, k.neutrons).Le<uint16_t>(block + 58, k.channels);
+        for (int c = 0; c < k.channels && 60 + 2 * c + 2 <= kBlockBytes; ++c) {
+          b.Le<uint16_t>(block + 60 + 2 * c, static_cast<uint16_t>(SeriesCount(static_cast<int>(i) + 1, d, c)));
+        }
+      }
+      b.SizeTo(static_cast<size_t>(at + recordBytes));
+    }
+    return b;
+  }
+};

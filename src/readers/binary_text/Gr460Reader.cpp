@@ -9,7 +9,6 @@
 #include <ctime>
 #include <string>
 
-#include "app/NumericHelpers.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
@@ -150,7 +149,7 @@ void StorePosition(const Head& head, int sample) {
   if (head.xyz[0] != 0.0 && head.xyz[1] != 0.0) {
     const double flipped[3] = {head.xyz[0], -head.xyz[1], head.xyz[2]};
     double geodetic[3] = {};
-    EcefToGeodetic(flipped, geodetic);
+    ReaderEcefToGeodetic(flipped, geodetic);
     lat = geodetic[0], lon = -geodetic[1], elevation = geodetic[2];
   }
   g_TimeSeries.SetGps(kGpsLatitude, sample, lat);

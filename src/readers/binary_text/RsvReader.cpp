@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/NumericHelpers.h"
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
@@ -97,7 +96,7 @@ class Record {
     double xyz[3] = {};
     for (int k = 0; k < 3; ++k) fields_.ReadLE(29 + 8 * k, xyz[k]);
     xyz[1] = -xyz[1];
-    EcefToGeodetic(xyz, out);
+    ReaderEcefToGeodetic(xyz, out);
     out[1] = -out[1];
   }
   uint32_t Started() const { return U32(1); }
