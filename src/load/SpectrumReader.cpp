@@ -32,7 +32,12 @@ void ReaderFrame::StepOpenProgress(int64_t position, int growth) {
 
 void ReaderFrame::FinishOpenProgress() {
   if (g_QuietLoad != 0 || g_ProgressDialog == nullptr) return;
-  g_ProgressDialog->SetProgress(100);
+  g_ProgressDialog->Finish();
+}
+
+void ReaderFrame::RaiseOpenProgress() {
+  if (g_QuietLoad != 0 || g_ProgressDialog == nullptr) return;
+  g_ProgressDialog->Raise();
 }
 
 std::string ReaderFrame::ReadAt(int64_t position, size_t bytes) {

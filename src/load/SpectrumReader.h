@@ -133,9 +133,11 @@ class ReaderFrame {
   // each call).  Nothing happens in other modes, while g_QuietLoad is not 0, or without a window.
   // `growth` is how much the percent must rise above the last step shown (0: any rise).
   void StepOpenProgress(int64_t position, int growth = 1);
-  // The end of an open: the progress window's bar at 100 (nothing while g_QuietLoad is not 0 or
-  // without a window).
+  // The end of an open: the progress window's bar at 100, painted, no longer topmost (nothing
+  // while g_QuietLoad is not 0 or without a window).
   void FinishOpenProgress();
+  // The progress window painted again and made topmost during a long open (the same rule).
+  void RaiseOpenProgress();
 
   // Up to `bytes` bytes from `position` on; fewer at the end of the file, none for a position
   // outside it.  Binary readers take their fields from what this returns (platform/ByteFields.h).

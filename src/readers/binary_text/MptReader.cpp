@@ -94,9 +94,14 @@ int Open(ReaderFrame& frame) {
   g_ReadChannelCount = kChannels;
   const int64_t records = frame.Length() / kRecordBytes;
   int n = 0;
+  int nextRaise = 10;  // the window comes to the top again after every tenth of the file
   for (int64_t r = 0; r < records; ++r) {
     const int64_t at = r * kRecordBytes;
     frame.StepOpenProgress(at, 0);
+    if (at * 100 / frame.Length() > nextRaise) {
+      frame.RaiseOpenProgress();
+      nextRaise += 10;
+    }
     const Record record = ReadRecord(frame, at, false);
     if (record.liveTicks == 0 || record.gammaTotal == 0) {
       ++g_ReadZeroRecordCount;

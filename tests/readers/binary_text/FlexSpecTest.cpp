@@ -169,6 +169,23 @@ TEST_F(FlexSpecTest, ChartModeRecomputesEveryRecord) {
   }
 }
 
+TEST_F(FlexSpecTest, CutRecordAfterAFullOneLeavesNoOldChannel) {
+  FlexSpecLayout fs;
+  const std::string full = fs.Build().Data();
+  ASSERT_EQ(Open(Save(fs)), 3);
+  ASSERT_EQ(Read(3), 1);
+  // Record 1 cut inside detector 4's channels: the sum holds detector 1's and nothing old.
+  const std::string cut = Write(full.substr(0, 514 + 4 * 4156 + 60 + 2 * 100), "cut.dat");
+  for (int d = 2; d <= 4; ++d) g_GammaSumFlags[d] = 0;
+  ASSERT_EQ(Call(READER_READ, cut, 1, 0), 1);
+  ASSERT_EQ(g_ReadChannelCount, 2048);
+  EXPECT_NEAR(Counts()[1500], SeriesCount(1, 1, 1500), 1e-9);
+  g_GammaSumFlags[1] = 0, g_GammaSumFlags[4] = 1;
+  ASSERT_EQ(Call(READER_READ, cut, 1, 0), 1);
+  EXPECT_NEAR(Counts()[99], SeriesCount(1, 4, 99), 1e-9);
+  EXPECT_EQ(Counts()[1500], 0);
+}
+
 class FlexSpecLoad : public LoadFixture {};
 
 TEST_F(FlexSpecLoad, LoadsThroughTheChain) {

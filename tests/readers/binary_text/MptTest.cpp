@@ -118,6 +118,18 @@ TEST_F(MptTest, ChartRatesRaiseANegativeLowBoundAndCutTheEnd) {
   EXPECT_DOUBLE_EQ(g_TimeSeries.Value(SeriesKind::GammaNorm, 1, 2), (SeriesCount(2, 1, 3) + SeriesCount(2, 1, 4)) / 0.5);
 }
 
+TEST_F(MptTest, CutRecordAfterAFullOneLeavesNoOldChannel) {
+  MptLayout mpt;
+  const std::string full = mpt.Build().Data();
+  ASSERT_EQ(Open(Save(mpt)), 3);
+  ASSERT_EQ(Read(3), 3);
+  const std::string cut = Write(full.substr(0, 20 + 2 * 400), "cut.mpt");
+  ASSERT_EQ(Call(READER_READ, cut, 1, 0), 1);
+  EXPECT_EQ(Counts()[399], SeriesCount(1, 1, 399));
+  EXPECT_EQ(Counts()[400], 0);
+  EXPECT_EQ(g_ReadLiveTime, 0.0);
+}
+
 class MptLoad : public LoadFixture {};
 
 TEST_F(MptLoad, FiveRecordsThreeEmptyWarnAndLoadTwo) {
@@ -138,6 +150,11 @@ TEST_F(MptLoad, FiveRecordsThreeEmptyWarnAndLoadTwo) {
   EXPECT_EQ(g_GammaDetectorNames[2], "Gam #2");
   EXPECT_EQ(g_RecordPositions.Get(1), 2296);
   EXPECT_EQ(g_RecordPositions.Get(3), 5 * 2296);
+  // The window comes to the top after each further tenth of the file and leaves it at the end.
+  ASSERT_EQ(host_->ProgressWindows().size(), 1u);
+  const auto& progress = host_->ProgressWindows()[0];
+  EXPECT_EQ(progress.topmost, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(progress.steps, (std::vector<int>{20, 40, 60, 80, 100}));
 }
 
 }  // namespace

@@ -153,6 +153,20 @@ TEST_F(RsvTest, ChartModeFillsNormRatesOnlyWithTheWindowsApplied) {
   }
 }
 
+TEST_F(RsvTest, CutRecordAfterAFullOneLeavesNoOldChannel) {
+  RsvLayout rsv;
+  const std::string full = rsv.Build().Data();
+  ASSERT_EQ(Open(Write(full, "run.rsv")), 3);
+  ASSERT_EQ(Read(3), 1);
+  // Record 1 cut inside detector 1's channels: what is missing reads 0.
+  const std::string cut = Write(full.substr(0, 1423 + 642 + 4 * 300), "cut.rsv");
+  for (int d = 2; d <= 4; ++d) g_GammaSumFlags[d] = 0;
+  ASSERT_EQ(Call(READER_READ, cut, 1, 1423, "RSI/RSV"), 1);
+  EXPECT_EQ(Counts()[299], SeriesCount(1, 1, 299));
+  EXPECT_EQ(Counts()[300], 0);
+  EXPECT_EQ(Counts()[700], 0);
+}
+
 class RsvLoad : public LoadFixture {};
 
 TEST_F(RsvLoad, HeaderOfThreeRecordsWithTwoAndAHalfLoadsTwo) {
