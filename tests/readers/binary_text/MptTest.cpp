@@ -153,8 +153,8 @@ TEST_F(MptLoad, FiveRecordsThreeEmptyWarnAndLoadTwo) {
   // The window comes to the top after each further tenth of the file and leaves it at the end.
   ASSERT_EQ(host_->ProgressWindows().size(), 1u);
   const auto& progress = host_->ProgressWindows()[0];
-  EXPECT_EQ(progress.topmost, (std::vector<bool>{true, true, true, true, false}));
-  EXPECT_EQ(progress.steps, (std::vector<int>{20, 40, 60, 80, 100}));
+  EXPECT_EQ(progress->topmost, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(progress->steps, (std::vector<int>{20, 40, 60, 80, 100}));
 }
 
 }  // namespace
