@@ -138,12 +138,12 @@ function(vantorel_fuzz name)
   vantorel_fuzz_target(fuzz_${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} SEEDS ${ARG_SEEDS} DEFINES ${ARG_DEFINES})
 endfunction()
 
-# vantorel_reader_fuzz(<name> READER <SpectrumReader member> [MODES INFO SUM SECOND]
+# vantorel_reader_fuzz(<name> READER <SpectrumReader member> [MODES INFO SUM SECOND CHART]
 #                      [EXTENSION <.ext>] [SEEDS <folder>])
 # vantorel_reader_fuzz(<name> KIT <built-in kit reader, e.g. ChnReader> [SEEDS <folder>])
 # A reader's fuzz target, program fuzz_<name>: tests/fuzz/fuzz_reader.cpp compiled for that member.
 # MODES names the optional modes the reader answers (READER_INFO, READER_READ_FOR_SUM, the
-# second-spectrum open and read); the input file is named "input.dat" unless EXTENSION says
+# second-spectrum open and read, READER_READ_FOR_CHART); the input file is named "input.dat" unless EXTENSION says
 # otherwise.  The seed folder (tests/fixtures/fuzz/<name> unless SEEDS says otherwise) also feeds
 # fuzz_every_reader.
 function(vantorel_reader_fuzz name)
@@ -159,7 +159,7 @@ function(vantorel_reader_fuzz name)
     list(APPEND defines "VANTOREL_FUZZ_EXTENSION=\"${ARG_EXTENSION}\"")
   endif()
   foreach(mode IN LISTS ARG_MODES)
-    if(NOT mode MATCHES "^(INFO|SUM|SECOND)$")
+    if(NOT mode MATCHES "^(INFO|SUM|SECOND|CHART)$")
       message(FATAL_ERROR "vantorel_reader_fuzz(${name}): unknown mode ${mode}")
     endif()
     list(APPEND defines "VANTOREL_FUZZ_${mode}=1")

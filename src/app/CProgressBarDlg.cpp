@@ -46,4 +46,17 @@ void CProgressBarDlg::SetProgress(int pos) {
   if (window_) window_->SetBar(pos);
 }
 
+void CProgressBarDlg::Finish() {
+  SetProgress(100);
+  if (!window_) return;
+  window_->Repaint();
+  window_->SetTopmost(false);
+}
+
+void CProgressBarDlg::Raise() {
+  if (!window_) return;
+  window_->Repaint();
+  window_->SetTopmost(true);
+}
+
 int CProgressBarDlg::LastPosition() { return s_lastPosition; }

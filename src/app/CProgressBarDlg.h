@@ -19,6 +19,10 @@ class CProgressBarDlg {
 
   // pos in percent; a value equal to the last one sent changes nothing (callers step often).
   void SetProgress(int pos);
+  // The end of a long read: the bar at 100, the window painted and no longer above the others.
+  void Finish();
+  // The window painted again and kept above the others while a long read goes on.
+  void Raise();
 
   bool HasWindow() const { return window_ != nullptr; }
   // The position most recently sent to a bar, shared by all windows.

@@ -25,7 +25,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(12, "ReadWfsXml", kXmlCheckBefore),
       NotBuilt(13, "ReadMpsFile"),
       BUILT_READER(kSmithsCsvEntry),
-      NotBuilt(15, "ReadGr460Binary"),
+      BUILT_READER(kGr460BinaryEntry),
       NotBuilt(16, "ReadArisText"),
       NotBuilt(17, "ReadArisXml"),
       NotBuilt(18, "ReadN42MpsPod"),
@@ -39,7 +39,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),
       NotBuilt(27, "ReadN42Icd2Raytheon"),
       NotBuilt(28, "ReadAramXml"),
-      NotBuilt(29, "ReadMptBinary"),
+      BUILT_READER(kMptBinaryEntry),
       NotBuilt(30, "ReadN42PortalRpm"),
       NotBuilt(31, "ReadN42Icd1Portal"),
       NotBuilt(32, "ReadN42Icd2Hprds"),
@@ -78,8 +78,8 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kCsvReportEntry),
       BUILT_READER(kCsvRateRowsEntry),
       NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
-      NotBuilt(68, "ReadFlexSpecMobile", kRecordTextBesideBar),
-      NotBuilt(69, "ReadRsvBinary", kRecordTextBesideBar),
+      BUILT_READER(kFlexSpecMobileEntry),
+      BUILT_READER(kRsvBinaryEntry),
       BUILT_READER(kRadAssistEntry),
   };
   return rows;

@@ -27,7 +27,7 @@ void SetRecordCalibration(int slot, const double coeffs[5]) {
 // ---- Time series ---------------------------------------------------------------------------------------
 
 bool TimeSeries::HasDetector(SeriesKind kind, int detector) {
-  const int last = kind == SeriesKind::Gamma ? kGammaSeriesDetectors : kNeutronSeriesDetectors;
+  const int last = kind == SeriesKind::Neutron ? kNeutronSeriesDetectors : kGammaSeriesDetectors;
   return detector >= 1 && detector <= last;
 }
 
@@ -82,7 +82,7 @@ bool TimeSeries::SetSampleText(int sample, std::string text) {
 
 template <typename Fn>
 void TimeSeries::ForEachSeries(Fn fn) {
-  for (Kind* k : {&gamma_, &neutron_}) {
+  for (Kind* k : {&gamma_, &neutron_, &gammaNorm_}) {
     for (auto& t : k->longValues) fn(t);
     for (auto& t : k->longTimes) fn(t);
     for (auto& t : k->shortValues) fn(t);

@@ -1,6 +1,7 @@
 #include "load/SpectrumReader.h"
 
 #include "app/CProgressBarDlg.h"
+#include "app/NumericHelpers.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/XmlScan.h"
@@ -19,11 +20,11 @@ bool ReaderFrame::SeekTo(int64_t position) {
   return file_.Seek(position);
 }
 
-void ReaderFrame::StepOpenProgress(int64_t position) {
+void ReaderFrame::StepOpenProgress(int64_t position, int growth) {
   if (mode_ != READER_OPEN && mode_ != READER_OPEN_SECOND) return;
   if (g_QuietLoad != 0 || g_ProgressDialog == nullptr || length_ <= 0) return;
   const int percent = static_cast<int>(static_cast<double>(position) * 100.0 / static_cast<double>(length_));
-  if (lastPercent_ + 1 < percent) {
+  if (lastPercent_ + growth < percent) {
     g_ProgressDialog->SetProgress(percent);
     lastPercent_ = percent;
   }
@@ -31,7 +32,12 @@ void ReaderFrame::StepOpenProgress(int64_t position) {
 
 void ReaderFrame::FinishOpenProgress() {
   if (g_QuietLoad != 0 || g_ProgressDialog == nullptr) return;
-  g_ProgressDialog->SetProgress(100);
+  g_ProgressDialog->Finish();
+}
+
+void ReaderFrame::RaiseOpenProgress() {
+  if (g_QuietLoad != 0 || g_ProgressDialog == nullptr) return;
+  g_ProgressDialog->Raise();
 }
 
 std::string ReaderFrame::ReadAt(int64_t position, size_t bytes) {
@@ -41,6 +47,16 @@ std::string ReaderFrame::ReadAt(int64_t position, size_t bytes) {
   out.resize(file_.Read(out.data(), out.size()));
   return out;
 }
+
+double WindowRate(const double* counts, int channels, int& low, int& end, int floor, int ceiling, double seconds) {
+  low = std::max({low, floor, 0});
+  end = std::min(end, ceiling);
+  double sum = 0.0;
+  for (int c = low; c < std::min(end, channels); ++c) sum += counts[c];
+  return seconds > 0.0 ? sum / seconds : 0.0;
+}
+
+void ReaderEcefToGeodetic(const double xyz[3], double out[3]) { EcefToGeodetic(xyz, out); }
 
 bool FillSumSlotOne(const double* counts, int count) {
   g_SumSlotStart[1] = 0;

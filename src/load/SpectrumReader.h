@@ -124,6 +124,14 @@ class SpectrumReader {
   int ReadPpcztData(ReaderRequest request);       // PPCZT runs; also second modes
   int ReadBacchusFile(ReaderRequest request);     // Bacchus: one spectrum; also second modes
   int ReadP3tFile(ShortReaderRequest request);    // .P3T: also READER_INFO and READER_OPEN_SECOND
+
+  // Time series of detector systems (readers/binary_text/): besides the opens and reads they
+  // answer READER_READ_FOR_SUM (summing slot 1) and READER_READ_FOR_CHART (the chart's window
+  // rates, g_TimeSeries).
+  int ReadGr460Binary(ShortReaderRequest request);    // GR-460/GR-660 .SPC; also READER_OPEN_SECOND
+  int ReadMptBinary(ShortReaderRequest request);      // .MPT, 2296-byte records
+  int ReadFlexSpecMobile(ReaderRequest request);      // "BTIFS" records of four detector blocks
+  int ReadRsvBinary(ReaderRequest request);           // .RSV, four gamma and four neutron detectors
 };
 
 extern SpectrumReader g_SpectrumReader;
@@ -151,10 +159,13 @@ class ReaderFrame {
   // Progress while a file is opened: the percent of the file read up to `position` goes to the
   // progress window when it grew by more than one since the last step (the last starts at -3 in
   // each call).  Nothing happens in other modes, while g_QuietLoad is not 0, or without a window.
-  void StepOpenProgress(int64_t position);
-  // The end of an open: the progress window's bar at 100 (nothing while g_QuietLoad is not 0 or
-  // without a window).
+  // `growth` is how much the percent must rise above the last step shown (0: any rise).
+  void StepOpenProgress(int64_t position, int growth = 1);
+  // The end of an open: the progress window's bar at 100, painted, no longer topmost (nothing
+  // while g_QuietLoad is not 0 or without a window).
   void FinishOpenProgress();
+  // The progress window painted again and made topmost during a long open (the same rule).
+  void RaiseOpenProgress();
 
   // Up to `bytes` bytes from `position` on; fewer at the end of the file, none for a position
   // outside it.  Binary readers take their fields from what this returns (platform/ByteFields.h).
@@ -176,6 +187,19 @@ int RunReaderCall(const std::string& path, int mode, std::initializer_list<int> 
   if (std::find(modes.begin(), modes.end(), mode) == modes.end()) return 0;
   return std::forward<Body>(body)(frame);
 }
+
+// ---- The chart's window rates -------------------------------------------------------------------------
+
+// Counts per second in one of the count-rate chart's channel windows over a spectrum of `channels`
+// channels (channel c at counts[c]).  The window is clamped in place, as the chart keeps it: `low`
+// is raised to `floor` (and never left below 0), `end` lowered to `ceiling`.  The counts of the
+// channels from low up to, not including, end (never past the spectrum) are divided by `seconds`;
+// no time (0 or less) gives 0.
+double WindowRate(const double* counts, int channels, int& low, int& end, int floor, int ceiling, double seconds);
+
+// The readers' way to the program's conversion of an Earth-centred position (metres) into
+// latitude, longitude (0 to 360 degrees) and height; x or y exactly 0 gives 0, 0, 0.
+void ReaderEcefToGeodetic(const double xyz[3], double out[3]);
 
 // ---- The hand-over of READER_READ_FOR_SUM ------------------------------------------------------------
 

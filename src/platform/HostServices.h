@@ -117,6 +117,10 @@ class ProgressWindow {
   virtual void Hide() {}
   // True once the user has pressed Cancel.
   virtual bool Cancelled() const { return false; }
+  // Keeps the window above all others (or no longer), without moving or sizing it.
+  virtual void SetTopmost(bool /*on*/) {}
+  // Paints the whole window again at once.
+  virtual void Repaint() {}
 };
 
 class Canvas;

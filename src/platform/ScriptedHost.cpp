@@ -27,6 +27,8 @@ class ScriptedProgressWindow : public ProgressWindow {
   void SetCancelText(const std::string& text) override { record_->cancelText = text; }
   void Hide() override { record_->stopped = true; }
   bool Cancelled() const override { return record_->cancelled; }
+  void SetTopmost(bool on) override { record_->topmost.push_back(on); }
+  void Repaint() override { ++record_->repaints; }
 
  private:
   ScriptedHost::Progress* record_;

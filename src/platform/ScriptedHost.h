@@ -34,6 +34,8 @@ class ScriptedHost : public HostServices {
     std::vector<std::string> lines;  // every SetLine, in order
     bool stopped = false;            // Hide was called
     bool cancelled = false;          // what Cancelled answers; a test sets it
+    std::vector<bool> topmost;       // every SetTopmost, in order
+    int repaints = 0;
   };
   struct Answer {
     int code = IDOK;

@@ -14,6 +14,10 @@ int g_ChartSumRunning = 0;
 int g_ChartRedrawPending = 0;
 ChartEnergyWindows g_ChartEnergyWindows;
 ChartEnergyWindowBounds g_ChartEnergyWindowBounds;
+int g_ChartSumChannelLow = 0;
+int g_ChartSumChannelEnd = 0;
+int g_ChartNormChannelLow = 0;
+int g_ChartNormChannelEnd = 0;
 
 namespace {
 
@@ -31,6 +35,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ChartRedrawPending),
     stores::ResetEntry(g_ChartEnergyWindows),
     stores::ResetEntry(g_ChartEnergyWindowBounds),
+    stores::ResetEntry(g_ChartSumChannelLow),
+    stores::ResetEntry(g_ChartSumChannelEnd),
+    stores::ResetEntry(g_ChartNormChannelLow),
+    stores::ResetEntry(g_ChartNormChannelEnd),
 };
 
 }  // namespace

@@ -17,7 +17,9 @@ struct ChartEnergyWindows {
   platform::Colour norm_color_dark = 0;
 };
 
-enum class SeriesKind { Gamma, Neutron };
+// GammaNorm: the gamma rate inside the chart's normalisation window (g_GammaSeriesNormValues);
+// its detectors are the gamma ones and it has no counting times of its own.
+enum class SeriesKind { Gamma, Neutron, GammaNorm };
 
 inline constexpr int kGammaSeriesDetectors = 40;
 // Detectors 1 to 4 of each kind have the long series (the chart's g_ChartRates and g_ChartCounts
@@ -67,14 +69,19 @@ class TimeSeries {
     ShortSeries shortValues[kGammaSeriesDetectors - kLongSeriesDetectors];  // detector d at d - 5
     ShortSeries shortTimes[kGammaSeriesDetectors - kLongSeriesDetectors];
   };
-  const Kind& Of(SeriesKind kind) const { return kind == SeriesKind::Gamma ? gamma_ : neutron_; }
-  Kind& Of(SeriesKind kind) { return kind == SeriesKind::Gamma ? gamma_ : neutron_; }
+  const Kind& Of(SeriesKind kind) const {
+    return kind == SeriesKind::Gamma ? gamma_ : kind == SeriesKind::Neutron ? neutron_ : gammaNorm_;
+  }
+  Kind& Of(SeriesKind kind) {
+    return kind == SeriesKind::Gamma ? gamma_ : kind == SeriesKind::Neutron ? neutron_ : gammaNorm_;
+  }
   static bool HasDetector(SeriesKind kind, int detector);
   template <typename Fn>
   void ForEachSeries(Fn fn);
 
   Kind gamma_;
   Kind neutron_;
+  Kind gammaNorm_;
   BoundedTable<double, kLongValueElements> gps_[3];
   BoundedTable<std::string, kSampleTextElements> sampleTexts_;
 };
@@ -112,6 +119,12 @@ extern int g_BackgroundSampleIndex;
 extern int g_BackgroundLabelCountdown;
 extern int g_SeriesBackgroundFlag;
 extern ChartEnergyWindowBounds g_ChartEnergyWindowBounds;
+// The chart's summation and normalisation windows in channels, the end exclusive.  The readers'
+// chart modes clamp them in place to what their spectra hold before they sum.
+extern int g_ChartSumChannelLow;
+extern int g_ChartSumChannelEnd;
+extern int g_ChartNormChannelLow;
+extern int g_ChartNormChannelEnd;
 
 // Puts every store of this header back to its start value.
 void ResetChartStores();

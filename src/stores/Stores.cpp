@@ -2,6 +2,7 @@
 
 void ResetAllStores() {
   ResetAppStores();
+  ResetBinaryTextStores();
   ResetCalibrationStores();
   ResetChartStores();
   ResetIdentStores();

@@ -3,6 +3,7 @@
 
 #include "stores/AppStores.h"
 #include "stores/BinaryTextModuleStores.h"
+#include "stores/BinaryTextStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/IdentStores.h"

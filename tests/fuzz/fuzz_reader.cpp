@@ -6,7 +6,8 @@
 // Compiled once per reader by vantorel_reader_fuzz (cmake/Vantorel.cmake), which defines:
 //   VANTOREL_FUZZ_READER     the SpectrumReader member, e.g. ReadIaeaSpeFile
 //   VANTOREL_FUZZ_EXTENSION  the input file's extension, e.g. ".spe"
-//   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND  1 for the optional modes it answers
+//   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND, VANTOREL_FUZZ_CHART  1 for the
+//                            optional modes it answers
 // Only the reader kit is included, never the reader's own header, so a reader may move between
 // folders without touching its fuzz target.
 //
@@ -22,6 +23,7 @@
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
+#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 
 #ifdef VANTOREL_FUZZ_KIT_READER
@@ -68,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef VANTOREL_FUZZ_SECOND
 #define VANTOREL_FUZZ_SECOND 0
 #endif
+#ifndef VANTOREL_FUZZ_CHART
+#define VANTOREL_FUZZ_CHART 0
+#endif
 
 namespace {
 
@@ -78,6 +83,18 @@ int Call(int mode, int record, int64_t position, const std::string& path, const 
 // The record read for a chart sum, on what the loader's run left.
 void ReadForSum() {
   if (g_RecordCount > 0) Call(READER_READ_FOR_SUM, 1, g_RecordPositions.Get(1), g_CurrentFilePath, g_FileDevicePath);
+}
+
+// The chart's window rates of the first and the last record, with windows reaching past both
+// ends of any spectrum and the normalisation window in use.
+void ReadForChart() {
+  if (g_RecordCount <= 0) return;
+  for (int record : std::set<int>{1, g_RecordCount}) {
+    g_ChartSumChannelLow = -7, g_ChartSumChannelEnd = 1 << 30;
+    g_ChartNormChannelLow = -1, g_ChartNormChannelEnd = 40000;
+    g_ChartEnergyWindowBounds.applied = 1, g_ChartEnergyWindowBounds.norm_mode = 2;
+    Call(READER_READ_FOR_CHART, record, g_RecordPositions.Get(record), g_CurrentFilePath, g_FileDevicePath);
+  }
 }
 
 // The bytes as a second spectrum: its own detection, device path, open and reads.
@@ -101,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.hasInfo = VANTOREL_FUZZ_INFO;
   FuzzReader(data, size, &SpectrumReader::VANTOREL_FUZZ_READER, options);
   if (VANTOREL_FUZZ_SUM) ReadForSum();
+  if (VANTOREL_FUZZ_CHART) ReadForChart();
   if (VANTOREL_FUZZ_SECOND) ReadAsSecondSpectrum(data, size);
   return 0;
 }

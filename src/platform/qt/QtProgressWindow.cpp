@@ -94,6 +94,20 @@ void QtProgressWindow::SetBar(int pos) {
   bar_->repaint();
 }
 
+void QtProgressWindow::SetTopmost(bool on) {
+  if (!dialog_ || dialog_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  // Changing a window's flags hides it; it comes back where it was, at its size.
+  const QRect where = dialog_->geometry();
+  const bool visible = dialog_->isVisible();
+  dialog_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  dialog_->setGeometry(where);
+  if (visible) dialog_->show();
+}
+
+void QtProgressWindow::Repaint() {
+  if (dialog_) dialog_->repaint();
+}
+
 void QtProgressWindow::SetTitle(const std::string& title) {
   if (dialog_) dialog_->setWindowTitle(ToQString(title));
 }

@@ -45,6 +45,8 @@ class QtProgressWindow : public ProgressWindow {
   void SetCancelText(const std::string& text) override;
   void Hide() override;
   bool Cancelled() const override { return cancelled_; }
+  void SetTopmost(bool on) override;
+  void Repaint() override;
 
   QDialog* Dialog() const { return dialog_; }
   QProgressBar* Bar() const { return bar_; }

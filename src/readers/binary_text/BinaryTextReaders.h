@@ -2,7 +2,9 @@
 // small field conversions more than one of them makes.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
@@ -19,6 +21,10 @@ extern const ProbeRow kMcaBinaryEntry;
 extern const ProbeRow kRadware1dEntry;
 extern const ProbeRow kGh100BinaryEntry;
 extern const ProbeRow kGr135DatEntry;
+extern const ProbeRow kGr460BinaryEntry;
+extern const ProbeRow kMptBinaryEntry;
+extern const ProbeRow kFlexSpecMobileEntry;
+extern const ProbeRow kRsvBinaryEntry;
 
 // The channels an MKC read keeps.
 inline constexpr int kMkcChannelLimit = 8192;
@@ -32,6 +38,17 @@ inline constexpr int kPcfDeviationPairLimit = kReadDeviationPairCapacity - 2;
 // continue it, no number gives 0).
 double FixedWidthNumber(const platform::ByteFields& fields, int64_t offset, int64_t width);
 
+// A position of an NMEA sentence, degrees x 100 + minutes ("4807.038" is 48 degrees 7.038
+// minutes), in decimal degrees; negative for the southern and western hemispheres.
+double NmeaDegrees(double field, bool southOrWest);
+// The comma-separated fields of an NMEA sentence, the sentence name ("$GPGGA") first.
+std::vector<std::string> NmeaFields(const std::string& sentence);
+
+// Start of an open of a detector system's time series: `gamma` and `neutron` detectors, every
+// switch of every detector off (present, in the sum, selected in the chart), no background rates,
+// no names, and the chart's time-bin mode off.
+void StartDetectorTables(int gamma, int neutron);
+
 // The calls of a reader of one or more records that answers detect, the opens and the reads
 // (primary and second spectrum alike) and nothing else.
 struct RecordReaderSteps {
@@ -40,6 +57,23 @@ struct RecordReaderSteps {
   int (*read)(ReaderFrame& frame, int64_t position);
 };
 int RunRecordReader(const std::string& path, int mode, int64_t position, const RecordReaderSteps& steps);
+
+// The calls of a reader of a detector system's time series: the detect, the opens, the reads
+// (READER_READ_FOR_SUM among them) and the chart's window rates, each mode only where `modes`
+// names it.
+struct SeriesRequest {
+  const std::string& path;
+  int record = 0;
+  int64_t position = 0;
+};
+struct SeriesReaderSteps {
+  bool (*claimed)(const std::string& path, ReaderFrame& frame);
+  int (*open)(ReaderFrame& frame);
+  int (*read)(ReaderFrame& frame, const SeriesRequest& request);
+  int (*chart)(ReaderFrame& frame, const SeriesRequest& request);
+};
+int RunSeriesReader(int mode, const SeriesRequest& request, std::initializer_list<int> modes,
+                    const SeriesReaderSteps& steps);
 
 // Channels 0 .. channels - 1 of the read counts from little-endian values of type T stored from
 // `at` on, each times `scale`; a channel the file does not hold gets 0, so no count of an

@@ -1,0 +1,20 @@
+// The FlexSpec Mobile reader as the loader sees it: row 68 of the probe chain and its
+// record-navigation row.  Up to 150,000 records; the progress window shows the record text beside
+// its bar.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/BinaryTextReaders.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kFlexSpecMobileEntry = {
+    .number = 68,
+    .reader = "ReadFlexSpecMobile",
+    .call = LongForm<&SpectrumReader::ReadFlexSpecMobile>,
+    .form = RequestForm::Long,
+    .cap = kWideRecordCap,
+    .failure = {FailureMessage::ErrorReadingFile, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByFlexSpecMobile,
+    .systemType = 99,
+    .settings = "n w e x",
+    .navigation = {.number = 57, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .recordTextBesideBar = true,
+};

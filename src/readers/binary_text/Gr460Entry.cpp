@@ -1,0 +1,19 @@
+// The GR-460/GR-660 reader as the loader sees it: row 15 of the probe chain and its
+// record-navigation row.  The progress window shows in quiet loads too; the analysis copies are
+// taken after the install.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/BinaryTextReaders.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kGr460BinaryEntry = {
+    .number = 15,
+    .reader = "ReadGr460Binary",
+    .call = ShortForm<&SpectrumReader::ReadGr460Binary>,
+    .progress = ProgressRule::Always,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenQuiet},
+    .analysis = AnalysisCopies::BothAfterInstall,
+    .loadedBy = &g_LoadedByGr460Binary,
+    .systemType = 104,
+    .settings = "b n e v",
+    .navigation = {.number = 28, .after = "A", .keep = true},
+};

@@ -1,0 +1,15 @@
+#include "stores/BinaryTextStores.h"
+
+#include "stores/StoreReset.h"
+
+FlexSpecCalibration g_FlexSpecFileCalib;
+
+namespace {
+
+const stores::ResetTable kResets{
+    stores::ResetEntry(g_FlexSpecFileCalib),
+};
+
+}  // namespace
+
+void ResetBinaryTextStores() { kResets.Apply(); }
