@@ -28,6 +28,7 @@ std::vector<std::string> g_Lib1MetastableNames;
 std::vector<Lib2Nuclide> g_Lib2Nuclides;
 Lib2Lines g_Lib2Lines;
 std::vector<std::string> g_OverlayComboItems;
+std::string g_OverlayComboText;
 std::vector<std::string> g_NuclideDataComboItems;
 int g_LineCategory = 0;
 std::string g_EnteredNuclideName;
@@ -83,6 +84,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Lib2Nuclides),
     stores::ResetEntry(g_Lib2Lines),
     stores::ResetEntry(g_OverlayComboItems),
+    stores::ResetEntry(g_OverlayComboText),
     stores::ResetEntry(g_NuclideDataComboItems),
     stores::ResetEntry(g_LineCategory),
     stores::ResetEntry(g_EnteredNuclideName),

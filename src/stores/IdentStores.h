@@ -249,9 +249,10 @@ extern std::vector<Lib2Nuclide> g_Lib2Nuclides;
 extern Lib2Lines g_Lib2Lines;
 
 // What the nuclide pages' combo boxes list until their widgets exist: page 1's combo 1020 (the
-// chosen category's names in table order) and page 2's combo 1020 (every VT_lib2 name, kept
-// sorted as the combo box sorts).
+// chosen category's names in table order, and the text of its edit field) and page 2's combo
+// 1020 (every VT_lib2 name, kept sorted as the combo box sorts).
 extern std::vector<std::string> g_OverlayComboItems;
+extern std::string g_OverlayComboText;
 extern std::vector<std::string> g_NuclideDataComboItems;
 // The category page 1's combo lists: 1 NORM .. 5 OTHER, 6 ALL; 0 before the first choice.
 extern int g_LineCategory;
