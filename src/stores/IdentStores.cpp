@@ -39,6 +39,7 @@ std::string g_PanelCaption;
 std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
 std::string g_AddNuclideNames[kAddNuclideCapacity];
 std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
+std::string g_DecayDataPath;
 double g_IdentFwhmCoeffs[3] = {};
 double g_EscapeRatioSingle[4] = {};
 double g_EscapeRatioDouble[4] = {};
@@ -95,6 +96,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ShieldMaterialNames),
     stores::ResetEntry(g_AddNuclideNames),
     stores::ResetEntry(g_DetectorTypeNames),
+    stores::ResetEntry(g_DecayDataPath),
     stores::ResetEntry(g_IdentFwhmCoeffs),
     stores::ResetEntry(g_EscapeRatioSingle),
     stores::ResetEntry(g_EscapeRatioDouble),

@@ -276,6 +276,9 @@ extern std::string g_PanelCaption;
 extern std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
 extern std::string g_AddNuclideNames[kAddNuclideCapacity];
 extern std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
+// The path of the decay-series data file (its stream is nuclides/DecayData.h); empty until a
+// calculation names it.
+extern std::string g_DecayDataPath;
 
 // The identification detector model: FWHM(ch) = C0 + C1 sqrt(ch) + C2 ch in channels, and the
 // single- and double-escape fractions a0 + a1 E + a2 E^2 + a3 E^3 of a line at E keV.
