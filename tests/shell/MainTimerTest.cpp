@@ -97,7 +97,7 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   timers_.SetTimer(kMainTimerId, 10);
   timers_.Advance(10);
   EXPECT_TRUE(log_.Calls().empty());
-  EXPECT_EQ(host_->Lines().size(), 1u);
+  EXPECT_EQ(host_->Lines().size(), 2u);  // no second start-up
 }
 
 TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed) {
@@ -105,6 +105,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
   for (int c = 0; c < 40; ++c) spectrum += "1\n";
   folder_.Write("a.spe", spectrum + "$ENER_FIT:\n0 3\n");
   g_PresentationMode = 1;
+  g_FirstRunOfVersion = 0;  // a first run of a version turns presentation mode off
   for (const char* name : {"a.spe", "gone.spe"}) {
     const bool opens = std::string(name) == "a.spe";
     g_FirstTickDone = 0;

@@ -1,5 +1,7 @@
 #include "nuclides/ui/MessagePaneWidget.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -35,7 +37,10 @@ nuclides::PaneGeometry MessagePaneWidget::Geometry() const {
 void MessagePaneWidget::AddMessageLine(const std::string& text, int kind) {
   const QFontMetrics metrics(font());
   const auto measure = [&metrics](const std::string& s) { return metrics.horizontalAdvance(platform::qt::ToQString(s)); };
-  if (!pane_.Add(text, kind, Geometry().width, measure)) return;
+  // Before the page is laid out the pane has no width of its own yet: lines are wrapped at the
+  // narrowest width the page gives it.
+  constexpr int kNarrowestPane = 191;
+  if (!pane_.Add(text, kind, std::max(Geometry().width, kNarrowestPane), measure)) return;
   SyncScrollBar();
   update();
 }
