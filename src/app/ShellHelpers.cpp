@@ -16,7 +16,7 @@ void ShowSystemErrorBox(int code, const std::string& caption, const std::string&
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-void PostMessageLine(const std::string& line) { platform::Host().PostMessageLine(line); }
+void PostMessageLine(const std::string& line, int kind) { platform::Host().PostMessageLine(line, kind); }
 
 namespace {
 WaitHook g_waitHook;
@@ -106,24 +106,3 @@ std::string WindowTitle::Compose(const std::string& text, int clientWidth) {
   return prefix_ + std::string(static_cast<size_t>(blanks), ' ') + text;
 }
 
-bool MessageHistory::Add(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-    text.pop_back();
-  if (text == "CLEAR") {
-    text = "Welcome to Vantorel";
-    lastValid_ = false;
-    for (int i = 0; i < count_; ++i) lines_[i].clear();
-    count_ = 0;
-  }
-  const bool alwaysShown = text.find("WARNING") != std::string::npos || text.find("Detector") != std::string::npos;
-  if (!alwaysShown && lastValid_ && text == last_) return false;
-  last_ = text;
-  lastValid_ = true;
-  lines_[count_++] = text;
-  if (count_ == kSlots - 1) {
-    for (int i = 1; i < count_; ++i) lines_[i - 1] = std::move(lines_[i]);
-    lines_[count_ - 1].clear();
-    count_ = kSlots - 2;
-  }
-  return true;
-}

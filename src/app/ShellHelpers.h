@@ -11,8 +11,8 @@
 // information icon.
 void ShowSystemErrorBox(int code, const std::string& caption, const std::string& path);
 
-// One line to the Messages pane.
-void PostMessageLine(const std::string& line);
+// One line to the Messages pane, of a kind 0 .. 3 (nuclides/MessagePane.h names them).
+void PostMessageLine(const std::string& line, int kind = 0);
 
 // Waits n milliseconds of wall-clock time.  The windows whose contents changed are painted
 // first, so an animation step shows; no other command runs meanwhile.  The waiting itself goes
@@ -74,22 +74,4 @@ class WindowTitle {
   double factor_ = 1.0;
   int lastBlanks_ = 0;
   std::string current_;
-};
-
-// The Messages pane's history until the pane itself is drawn: 100 slots, of which the 98 newest
-// lines are kept; "CLEAR" empties it and leaves the welcome line; a line equal to the last one is
-// dropped unless it holds "WARNING" or "Detector".
-class MessageHistory {
- public:
-  static constexpr int kSlots = 100;
-  // Adds a line; false when it was dropped as a repeat.
-  bool Add(std::string text);
-  int Count() const { return count_; }
-  const std::string& Line(int i) const { return lines_[i]; }
-
- private:
-  std::string lines_[kSlots];
-  int count_ = 0;
-  std::string last_;
-  bool lastValid_ = false;
 };

@@ -29,6 +29,7 @@
 #include "load/RecordInstall.h"
 #include "load/SpectrumDefaults.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/MessagePane.h"
 #include "peaks/PeakFinderPage.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -302,7 +303,7 @@ void WarnAboutTimes() {
   if (g_FileLiveTimeRead == 1) ShowTimeLabels(true);
   if (g_FileLiveTimeRead == 0 || g_NoLiveTime == 1) {
     if (g_SystemType != 1 && Interactive() && g_NoTimeWarnings == 0) {
-      PostMessageLine("WARNING> No live-time found in file.");
+      PostMessageLine("WARNING> No live-time found in file.", nuclides::kMessageWarning);
     }
     ShowTimeLabels(false);
   }

@@ -22,6 +22,7 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "nuclides/EnergySearchPage.h"
+#include "nuclides/MessagePane.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -146,7 +147,7 @@ void ShowRecordTimes(int slot) {
   if (live < real && live > 0.021 && (real - live) / real * 100.0 > 50.0 && g_NeutronFileLoaded != 1 &&
       g_QuietLoad == 0) {
     platform::Host().MessageBeep(0);
-    PostMessageLine("WARNING> High dead time!");
+    PostMessageLine("WARNING> High dead time!", nuclides::kMessageWarning);
   }
   controls.SetControlText(kDeadTimeBoxId, dead);
 }
@@ -159,7 +160,7 @@ void ShowNeutrons() {
   Controls().SetControlText(kNeutronBoxId, NeutronText(present ? counts : -1.0, time, rate,
                                                        LoadedFileNeutronsSeeFile(), NeutronRounding::kNearest));
   if (present && rate && time > 0.02 && counts > 0.0 && counts / time > g_NeutronAlarmLevel && g_QuietLoad == 0) {
-    PostMessageLine("WARNING> Neutrons Detected!");
+    PostMessageLine("WARNING> Neutrons Detected!", nuclides::kMessageAlert);
     platform::Host().MessageBeep(0);
   }
 }

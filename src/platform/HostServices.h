@@ -164,8 +164,9 @@ class HostServices {
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
   virtual void MessageBeep(unsigned type) = 0;
 
-  // One line to the Messages pane.
-  virtual void PostMessageLine(const std::string& line) = 0;
+  // One line to the Messages pane, of a kind that picks its colours: 0 plain, 1 warning, 2 alert,
+  // 3 highlight.
+  virtual void PostMessageLine(const std::string& line, int kind = 0) = 0;
 
   virtual FileDialogResult OpenFileDialog(const FileDialogRequest& request) = 0;
   virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request) = 0;

@@ -159,6 +159,7 @@ size_t ScriptedHost::PendingAnswers() const {
 void ScriptedHost::ClearRecords() {
   boxes_.clear();
   lines_.clear();
+  lineKinds_.clear();
   beeps_.clear();
   unexpected_.clear();
   progress_.clear();

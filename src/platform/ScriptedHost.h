@@ -99,6 +99,8 @@ class ScriptedHost : public HostServices {
   // --- what happened ------------------------------------------------------------------------
   const std::vector<Box>& Boxes() const { return boxes_; }
   const std::vector<std::string>& Lines() const { return lines_; }
+  // The kind of each line of Lines().
+  const std::vector<int>& LineKinds() const { return lineKinds_; }
   const std::vector<unsigned>& Beeps() const { return beeps_; }
   const std::vector<std::string>& Unexpected() const { return unexpected_; }
   // Every progress window created, in order (pointers stay valid for the host's life).
@@ -121,7 +123,10 @@ class ScriptedHost : public HostServices {
   // --- HostServices -------------------------------------------------------------------------
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   void MessageBeep(unsigned type) override { beeps_.push_back(type); }
-  void PostMessageLine(const std::string& line) override { lines_.push_back(line); }
+  void PostMessageLine(const std::string& line, int kind = 0) override {
+    lines_.push_back(line);
+    lineKinds_.push_back(kind);
+  }
   FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
   FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
   std::string FolderDialog(const std::string& title, const std::string& initialFolder) override;
@@ -157,6 +162,7 @@ class ScriptedHost : public HostServices {
 
   std::vector<Box> boxes_;
   std::vector<std::string> lines_;
+  std::vector<int> lineKinds_;
   std::vector<unsigned> beeps_;
   std::vector<std::string> unexpected_;
   std::vector<std::unique_ptr<Progress>> progress_;

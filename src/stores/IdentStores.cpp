@@ -20,6 +20,26 @@ IdentPeaks g_IdentPeaks;
 std::vector<Lib3Nuclide> g_Lib3Nuclides;
 std::vector<Lib3Line> g_Lib3Lines;
 int g_Lib3DetectorColumn = 0;
+unsigned char g_Lib3KeyLineFlags[kLib3DetectorColumns][kLib3EntryCapacity] = {};
+unsigned char g_Lib3NoIntensityFlags[kLib3EntryCapacity] = {};
+Lib1Category g_Lib1Categories[kLib1CategoryCount];
+Lib1Category g_Lib1AllNuclides;
+std::vector<std::string> g_Lib1MetastableNames;
+std::vector<Lib2Nuclide> g_Lib2Nuclides;
+Lib2Lines g_Lib2Lines;
+std::vector<std::string> g_OverlayComboItems;
+std::string g_OverlayComboText;
+std::vector<std::string> g_NuclideDataComboItems;
+int g_LineCategory = 0;
+std::string g_EnteredNuclideName;
+std::string g_OverlayNuclidesText = "None";
+std::string g_LineListNuclides[kLineListRowCapacity];
+std::string g_LineListDecayModes[kLineListRowCapacity];
+std::string g_PanelCaption;
+std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
+std::string g_AddNuclideNames[kAddNuclideCapacity];
+std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
+std::string g_DecayDataPath;
 double g_IdentFwhmCoeffs[3] = {};
 double g_EscapeRatioSingle[4] = {};
 double g_EscapeRatioDouble[4] = {};
@@ -57,6 +77,26 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Lib3Nuclides),
     stores::ResetEntry(g_Lib3Lines),
     stores::ResetEntry(g_Lib3DetectorColumn),
+    stores::ResetEntry(g_Lib3KeyLineFlags),
+    stores::ResetEntry(g_Lib3NoIntensityFlags),
+    stores::ResetEntry(g_Lib1Categories),
+    stores::ResetEntry(g_Lib1AllNuclides),
+    stores::ResetEntry(g_Lib1MetastableNames),
+    stores::ResetEntry(g_Lib2Nuclides),
+    stores::ResetEntry(g_Lib2Lines),
+    stores::ResetEntry(g_OverlayComboItems),
+    stores::ResetEntry(g_OverlayComboText),
+    stores::ResetEntry(g_NuclideDataComboItems),
+    stores::ResetEntry(g_LineCategory),
+    stores::ResetEntry(g_EnteredNuclideName),
+    stores::ResetEntry(g_OverlayNuclidesText),
+    stores::ResetEntry(g_LineListNuclides),
+    stores::ResetEntry(g_LineListDecayModes),
+    stores::ResetEntry(g_PanelCaption),
+    stores::ResetEntry(g_ShieldMaterialNames),
+    stores::ResetEntry(g_AddNuclideNames),
+    stores::ResetEntry(g_DetectorTypeNames),
+    stores::ResetEntry(g_DecayDataPath),
     stores::ResetEntry(g_IdentFwhmCoeffs),
     stores::ResetEntry(g_EscapeRatioSingle),
     stores::ResetEntry(g_EscapeRatioDouble),

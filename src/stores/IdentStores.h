@@ -84,10 +84,15 @@ struct IdentPeaks {
 
 // The identification library (VT_lib3): nuclide entries and their lines.  At most 2000 entries
 // and 60000 lines; the tables grow as the library is read.
+inline constexpr int kLib3EntryCapacity = 2000;
+inline constexpr int kLib3DetectorColumns = 4;  // HPGe, NaI, LaBr3, CZT
+
 struct Lib3Nuclide {
-  std::string name;
+  std::string name;         // at most 10 characters
+  unsigned char flag = 0;   // copied into the results when the entry is added by hand
   int lineCount = 0;
-  int firstLine = 0;
+  int firstLine = 0;        // into g_Lib3Lines
+  std::string description;  // at most 29 characters
 };
 
 struct Lib3Line {
@@ -95,6 +100,75 @@ struct Lib3Line {
   double intensity = 0.0;  // relative
   std::string source;      // at most 11 characters
   char codes[8] = {};      // a (letter, digit) pair per detector column
+};
+
+// The nuclide category library (VT_lib1): five categories, then ALL merged from them.  Entries and
+// lines are 0-based here (the file's first nuclide is entry 0); an entry's first line indexes the
+// lines of its own category.
+inline constexpr int kLib1CategoryCount = 5;  // NORM, MED, SNM, IND, OTHER
+inline constexpr int kLib1AllEntryCapacity = 450;
+inline constexpr int kLib1AllLineCapacity = 3300;
+
+struct Lib1Nuclide {
+  std::string name;  // at most 29 characters
+  std::string info;  // a Messages-pane line, or empty
+  int lineCount = 0;
+  int firstLine = 0;
+};
+
+struct Lib1Line {
+  double energy = 0.0;     // keV
+  int strength = 0;        // 1 .. 4; 4 = principal line
+  int resolutionMask = 0;  // or-ed 1 high, 2 medium, 4 low resolution
+  std::string source;      // at most 10 characters
+  std::string label;       // at most 10 characters
+};
+
+struct Lib1Category {
+  std::vector<Lib1Nuclide> nuclides;
+  std::vector<Lib1Line> lines;
+};
+
+// The nuclide data library (VT_lib2).  Nuclides 0-based in file order; lines both in the file's
+// energy order and in nuclide order (by slot), where a nuclide's lines are contiguous.
+inline constexpr int kLib2NuclideCapacity = 500;
+inline constexpr int kLib2LineCapacity = 30000;
+
+struct Lib2Nuclide {
+  int categories = 0;  // or-ed 1 NORM, 2 MED, 4 SNM, 8 IND, 16 OTHER
+  std::string name;
+  std::string halfLife;
+  std::string defaultAge;
+  std::string parents[3];
+  std::string info;
+  double atomicMass = 0.0;  // g/mol
+  double density = 0.0;     // g/cm3
+  int lineCount = 0;
+  int firstLine = 0;  // slot of the first line in nuclide order
+};
+
+struct Lib2Line {
+  int slot = 0;          // position in nuclide order
+  double energy = 0.0;   // keV; 0 for a placeholder
+  double yield = 0.0;    // photons per decay
+  std::string emitter;
+  std::string kind;      // up to three letters
+  std::string decayMode;
+  std::string nuclide;   // the record the line belongs to
+  std::string halfLife;
+};
+
+struct Lib2SlotLine {
+  double energy = 0.0;
+  double yield = 0.0;
+  std::string emitter;
+  std::string kind;
+  std::string decayMode;
+};
+
+struct Lib2Lines {
+  std::vector<Lib2Line> byEnergy;        // as stored
+  std::vector<Lib2SlotLine> byNuclide;   // indexed by slot
 };
 
 inline constexpr int kOverlayLineCapacity = 1002;
@@ -160,6 +234,51 @@ extern std::vector<Lib3Nuclide> g_Lib3Nuclides;
 extern std::vector<Lib3Line> g_Lib3Lines;
 // The detector column 0 .. 3 whose code pairs apply.
 extern int g_Lib3DetectorColumn;
+// Per detector column and entry: 1 when one of the entry's lines is a key line ("M" or "A") there.
+extern unsigned char g_Lib3KeyLineFlags[kLib3DetectorColumns][kLib3EntryCapacity];
+// Per entry: 1 when none of its lines has a relative intensity above 0.
+extern unsigned char g_Lib3NoIntensityFlags[kLib3EntryCapacity];
+
+// VT_lib1: the five categories, ALL (every name once, in byte order, lines copied), and the
+// names of the metastable states with the state letter and dashes dropped, upper case.
+extern Lib1Category g_Lib1Categories[kLib1CategoryCount];
+extern Lib1Category g_Lib1AllNuclides;
+extern std::vector<std::string> g_Lib1MetastableNames;
+// VT_lib2.
+extern std::vector<Lib2Nuclide> g_Lib2Nuclides;
+extern Lib2Lines g_Lib2Lines;
+
+// What the nuclide pages' combo boxes list until their widgets exist: page 1's combo 1020 (the
+// chosen category's names in table order, and the text of its edit field) and page 2's combo
+// 1020 (every VT_lib2 name, kept sorted as the combo box sorts).
+extern std::vector<std::string> g_OverlayComboItems;
+extern std::string g_OverlayComboText;
+extern std::vector<std::string> g_NuclideDataComboItems;
+// The category page 1's combo lists: 1 NORM .. 5 OTHER, 6 ALL; 0 before the first choice.
+extern int g_LineCategory;
+
+// The nuclide-line and nuclide-data pages' objects.  The text typed in page 1's combo, handed on
+// one name at a time; the text page 1's combo shows (the overlaid names joined by ", ", or
+// "None"); per row of page 2's line list, its emitting nuclide and its decay mode.
+inline constexpr int kLineListRowCapacity = 2000;
+extern std::string g_EnteredNuclideName;
+extern std::string g_OverlayNuclidesText;
+extern std::string g_LineListNuclides[kLineListRowCapacity];
+extern std::string g_LineListDecayModes[kLineListRowCapacity];
+
+// The identification page's objects: the one-line caption its results panel draws when cleared
+// with one, the shielding materials of its material combo, the entries of its Add Nuclide combo
+// and the labels of its detector types (six used).
+inline constexpr int kShieldMaterialCapacity = 100;
+inline constexpr int kAddNuclideCapacity = 2000;
+inline constexpr int kDetectorTypeNameCapacity = 10;
+extern std::string g_PanelCaption;
+extern std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
+extern std::string g_AddNuclideNames[kAddNuclideCapacity];
+extern std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
+// The path of the decay-series data file (its stream is nuclides/DecayData.h); empty until a
+// calculation names it.
+extern std::string g_DecayDataPath;
 
 // The identification detector model: FWHM(ch) = C0 + C1 sqrt(ch) + C2 ch in channels, and the
 // single- and double-escape fractions a0 + a1 E + a2 E^2 + a3 E^3 of a line at E keV.

@@ -81,20 +81,3 @@ TEST(WindowTitle, CentresTheTextAndCapsTheLength) {
   EXPECT_EQ(t.CurrentText(), "abc");
 }
 
-TEST(MessageHistory, KeepsTheNewest98AndDropsRepeats) {
-  MessageHistory h;
-  EXPECT_TRUE(h.Add("CLEAR"));
-  EXPECT_EQ(h.Line(0), "Welcome to Vantorel");
-  EXPECT_TRUE(h.Add("INFO> a  "));
-  EXPECT_FALSE(h.Add("INFO> a"));                       // repeat after trimming
-  EXPECT_TRUE(h.Add("WARNING> x"));
-  EXPECT_TRUE(h.Add("WARNING> x"));                     // warnings always shown
-  EXPECT_EQ(h.Count(), 4);
-  for (int i = 0; i < 200; ++i) h.Add("line " + std::to_string(i));
-  EXPECT_EQ(h.Count(), 98);
-  EXPECT_EQ(h.Line(97), "line 199");
-  EXPECT_EQ(h.Line(0), "line 102");
-  h.Add("CLEAR");
-  EXPECT_EQ(h.Count(), 1);
-  EXPECT_TRUE(h.Add("Welcome to Vantorel") == false);  // equals the last line
-}

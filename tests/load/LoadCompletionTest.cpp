@@ -329,7 +329,7 @@ TEST_F(LoadCompletion, TheTimeDeadTimeAndNeutronReadOuts) {
     SelectDetectorClass();
     EXPECT_EQ(Text(kLiveTimeBoxId), t.time);
     EXPECT_EQ(Text(kDeadTimeBoxId), t.dead);
-    EXPECT_EQ(Posted("WARNING> High dead time!"), t.warned);
+    EXPECT_EQ(Posted("WARNING> High dead time!", 1), t.warned);  // yellow
     EXPECT_EQ(host_->Beeps().size(), t.warned ? 1u : 0u);
   }
   EXPECT_FALSE(controls_->ControlAt(1048).shown) << "without a live time the box shows clock time";
@@ -359,7 +359,7 @@ TEST_F(LoadCompletion, TheTimeDeadTimeAndNeutronReadOuts) {
   g_RecordNeutronCounts[1] = 500;
   g_NeutronDataPresent = 1;
   SelectDetectorClass();
-  EXPECT_TRUE(Posted("WARNING> Neutrons Detected!"));
+  EXPECT_TRUE(Posted("WARNING> Neutrons Detected!", 2));  // red
   g_NeutronCountsSeeFile = 1;
   SelectDetectorClass();
   EXPECT_EQ(Text(kNeutronBoxId), "See File");

@@ -143,9 +143,13 @@ class LoadFixture : public ::testing::Test {
     for (const auto& box : host_->Boxes()) captions.push_back(box.caption);
     return captions;
   }
-  bool Posted(const std::string& line) {
+  // Whether `line` was posted, and when `kind` is given, posted with that kind.
+  bool Posted(const std::string& line, int kind = -1) {
     const std::vector<std::string>& lines = host_->Lines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == line && (kind < 0 || host_->LineKinds()[i] == kind)) return true;
+    }
+    return false;
   }
 
   platform::testing::ScratchFolder files_;

@@ -10,6 +10,9 @@
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/StandInLog.h"
+#include "support/EndProcessRecorder.h"
+#include "app/MainWindowControls.h"
+#include "stores/Stores.h"
 
 namespace {
 
@@ -27,8 +30,8 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   StandInLog log;
   g_HotKeysRegistered = 0;
   LoadDataLibraries();
-  EXPECT_EQ(host->Lines(), std::vector<std::string>{"CLEAR"});
-  const std::vector<std::string> expected{"UpdateReachbackMenuTexts"};
+  EXPECT_EQ(host->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
+  const std::vector<std::string> expected{"FillAddNuclideList", "UpdateReachbackMenuTexts"};
   EXPECT_EQ(log.Calls(), expected);
   EXPECT_EQ(g_CalibrationSourceSummary, CalibrationSourceSummaryText());  // built for combo 1012
   EXPECT_EQ(g_HotKeysRegistered, 1);
@@ -53,4 +56,86 @@ TEST(DataLibraries, RewritesADamagedLibraryAtTheNextStart) {
   LoadDataLibraries();
   EXPECT_EQ(folder.Read("VT_lib2.bin"), EmbeddedBytes(504));
   EXPECT_EQ(folder.Read("VT_lib1.bin"), EmbeddedBytes(503));
+}
+
+TEST(DataLibraries, ANormalStartFillsTheLibraryTablesAndTheirLists) {
+  ResetAllStores();
+  ScratchDataFolder folder;
+  ScriptedHostGuard host;
+  StandInLog log;
+  RecordingControls& controls = DefaultControls();
+  g_ShowPeakFit = 1;
+  g_ShowLegend = 0;  // no plot box in this test
+  g_FirstRunOfVersion = 0;
+  LoadDataLibraries();
+  EXPECT_TRUE(host->Boxes().empty()) << host->LastText();
+  // Page 1's combo: ALL in byte order, "None" in its edit field; page 2's: every VT_lib2 name.
+  ASSERT_FALSE(g_OverlayComboItems.empty());
+  EXPECT_EQ(g_OverlayComboItems.size(), g_Lib1AllNuclides.nuclides.size());
+  EXPECT_TRUE(std::is_sorted(g_OverlayComboItems.begin(), g_OverlayComboItems.end()));
+  EXPECT_EQ(g_LineCategory, 6);
+  EXPECT_EQ(g_OverlayComboText, "None");
+  EXPECT_EQ(g_NuclideDataComboItems.size(), g_Lib2Nuclides.size());
+  EXPECT_FALSE(g_Lib3Nuclides.empty());
+  EXPECT_GT(g_Lib1CalibLines.libraryCount, 0);
+  // Combo 1004: the two fixed items and the 25 slots, item 1 selected; control 1012.
+  const RecordingControls::Control& stored = controls.ControlAt(1004);
+  ASSERT_EQ(stored.items.size(), 27u);
+  EXPECT_EQ(stored.items[0], "Channel/Energy Toggle  (Cntl+K)");
+  EXPECT_EQ(stored.items[1], "Use Calibration from Current File ");
+  EXPECT_EQ(stored.selection, 1);
+  EXPECT_EQ(controls.ControlAt(1012).text, g_CalibrationSourceSummary);
+  // The empty main window: second-spectrum commands greyed, peak fit checked, ROI fit defaults.
+  EXPECT_FALSE(controls.CommandAt(32788).enabled);
+  EXPECT_FALSE(controls.CommandAt(32807).enabled);
+  EXPECT_FALSE(controls.ControlAt(1050).enabled);
+  EXPECT_TRUE(controls.CommandAt(32832).checked);
+  EXPECT_FALSE(controls.CommandAt(32870).enabled);
+  EXPECT_EQ(g_RoiTable.gaussians[299], 1);
+  EXPECT_EQ(g_RoiTable.background[0], 2);
+  EXPECT_EQ(g_RoiTable.iterations[0], -1);
+  EXPECT_EQ(g_StartupFinished, 1);
+  ResetAllStores();
+}
+
+// The version step, by what the settings file said about the last version run.
+TEST(DataLibraries, VersionChangeTable) {
+  struct Case {
+    const char* what;
+    int firstRun, useDefaults, newerSeen;
+    int answer;  // 0 when no question is expected
+    bool goesOn;
+    bool defaultsTaken;
+  };
+  const Case cases[] = {
+      {"same version", 0, 0, 0, 0, true, false},
+      {"first run after an older version", 1, 1, 0, 0, true, true},
+      {"a newer version last time, OK", 1, 0, 1, platform::IDOK, true, false},
+      {"a newer version last time, Cancel", 1, 0, 1, platform::IDCANCEL, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAllStores();
+    ScratchDataFolder folder;
+    ScriptedHostGuard host;
+    StandInLog log;
+    EndProcessRecorder ended;
+    g_ShowLegend = 0;
+    g_FirstRunOfVersion = c.firstRun;
+    g_UseDefaultDisplaySettings = c.useDefaults;
+    g_NewerVersionSeen = c.newerSeen;
+    g_PresentationMode = 1;
+    g_ThickerLines = 0;
+    g_ReachbackSettings.webLabel[1] = "Mine";
+    if (c.answer != 0) host->QueueAnswer(c.answer, "older version of Vantorel");
+    LoadDataLibraries();
+    EXPECT_EQ(host->Boxes().size(), c.answer != 0 ? 1u : 0u);  // never the beta notice
+    EXPECT_EQ(g_PresentationMode, c.defaultsTaken ? 0 : 1);
+    EXPECT_EQ(g_ThickerLines, c.defaultsTaken ? 1 : 0);
+    EXPECT_EQ(g_ReachbackSettings.webLabel[1] != "Mine", c.defaultsTaken);
+    EXPECT_EQ(!g_Lib3Nuclides.empty(), c.goesOn);  // Cancel ends before VT_lib3 is read
+    EXPECT_EQ(g_StartupFinished, c.goesOn ? 1 : 0);
+    EXPECT_EQ(ended.ExitCodes(), c.goesOn ? std::vector<int>{} : std::vector<int>{0});
+  }
+  ResetAllStores();
 }

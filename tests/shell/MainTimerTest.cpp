@@ -86,9 +86,10 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts", "ShowEnergySearchWidths 10.0"}));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"FillAddNuclideList", "UpdateReachbackMenuTexts",
+                                                    "ShowEnergySearchWidths 10.0"}));
   EXPECT_EQ(g_HotKeysRegistered, 1);
-  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"CLEAR"});
+  EXPECT_EQ(host_->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
   EXPECT_EQ(g_CursorLinePen, (platform::Pen{platform::PenStyle::Solid, 1, platform::RGB(155, 155, 155)}));
   EXPECT_EQ(g_DetectorResolutionMask, 4);
 
@@ -96,7 +97,7 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   timers_.SetTimer(kMainTimerId, 10);
   timers_.Advance(10);
   EXPECT_TRUE(log_.Calls().empty());
-  EXPECT_EQ(host_->Lines().size(), 1u);
+  EXPECT_EQ(host_->Lines().size(), 2u);  // no second start-up
 }
 
 TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed) {
@@ -104,6 +105,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
   for (int c = 0; c < 40; ++c) spectrum += "1\n";
   folder_.Write("a.spe", spectrum + "$ENER_FIT:\n0 3\n");
   g_PresentationMode = 1;
+  g_FirstRunOfVersion = 0;  // a first run of a version turns presentation mode off
   for (const char* name : {"a.spe", "gone.spe"}) {
     const bool opens = std::string(name) == "a.spe";
     g_FirstTickDone = 0;

@@ -32,7 +32,7 @@
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CAddSpectraDlg.h"
 #include "app/ui/CCalibLockWarnDlg.h"
-#include "app/ui/CMainTab1Dlg.h"
+#include "nuclides/ui/CMainTab1Dlg.h"
 #include "app/ui/CMainTab2Dlg.h"
 #include "app/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
@@ -217,7 +217,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   setWindowIcon(ProgramIcon());
 
   host_ = std::make_unique<platform::qt::QtHost>(this);
-  host_->SetMessageSink([this](const std::string& line) { AddMessageLine(line); });
+  host_->SetMessageSink([this](const std::string& line, int kind) { AddMessageLine(line, kind); });
   platform::SetHost(host_.get());
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
   setAcceptDrops(true);
@@ -243,7 +243,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   BuildMenus();
   BuildControls();
 
-  AddMessageLine("CLEAR");
+  AddMessageLine("CLEAR", 0);
   LoadStartupConfiguration();
   g_SumPeakLinePen = platform::Pen{platform::PenStyle::Dot, 1, g_SumPeakLineColor};
   SetupMainWindow();
@@ -442,12 +442,12 @@ void CVantorelDlg::UpdateWindowTitle(const std::string& text) {
   setWindowTitle(ToQString(title_.Compose(text, width())));
 }
 
-QListWidget* CVantorelDlg::MessagesList() const {
-  return g_MainTabPages.tab1 ? g_MainTabPages.tab1->MessagesList() : nullptr;
+MessagePaneWidget* CVantorelDlg::MessagesPane() const {
+  return g_MainTabPages.tab1 ? g_MainTabPages.tab1->MessagesPane() : nullptr;
 }
 
-void CVantorelDlg::AddMessageLine(const std::string& line) {
-  if (g_MainTabPages.tab1) g_MainTabPages.tab1->AddMessageLine(line);
+void CVantorelDlg::AddMessageLine(const std::string& line, int kind) {
+  if (g_MainTabPages.tab1) g_MainTabPages.tab1->AddMessageLine(line, kind);
 }
 
 void CVantorelDlg::resizeEvent(QResizeEvent* event) {

@@ -20,7 +20,7 @@
 #include "plot/ui/PlotSurface.h"
 
 class QAction;
-class QListWidget;
+class MessagePaneWidget;
 class QMenu;
 class QMenuBar;
 class QTabBar;
@@ -54,8 +54,8 @@ class CVantorelDlg : public QDialog,
   // Centres `text` in the title bar, after the fixed program prefix.
   void UpdateWindowTitle(const std::string& text);
   const WindowTitle& Title() const { return title_; }
-  // The lines the Messages pane on page 1 shows now.
-  QListWidget* MessagesList() const;
+  // The Messages pane on page 1 (its lines are the pane model's).
+  MessagePaneWidget* MessagesPane() const;
 
   // The control with a template id (null for an id the window does not have), the client area
   // the controls sit on, and the window surface the plot draws on.
@@ -190,7 +190,7 @@ class CVantorelDlg : public QDialog,
   void SetupMainWindow();
   MainTemplate MeasureTemplate() const;
   void InitialiseBars();
-  void AddMessageLine(const std::string& line);
+  void AddMessageLine(const std::string& line, int kind);
   void PlaceWindowFirstTime();
   void OnTabSelChange(int index);
   // Routes the plot's mouse events and scroll bars to the plot (CVantorelDlgPlotInput.cpp).

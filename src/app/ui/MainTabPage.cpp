@@ -1,6 +1,6 @@
 #include "app/ui/MainTabPage.h"
 
-#include "app/ui/CMainTab1Dlg.h"
+#include "nuclides/ui/CMainTab1Dlg.h"
 #include "app/ui/CMainTab2Dlg.h"
 #include "app/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"

@@ -110,9 +110,9 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
 
 void QtHost::MessageBeep(unsigned) { QApplication::beep(); }
 
-void QtHost::PostMessageLine(const std::string& line) {
+void QtHost::PostMessageLine(const std::string& line, int kind) {
   if (sink_) {
-    sink_(line);
+    sink_(line, kind);
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());
   }

@@ -24,11 +24,11 @@ class QtHost : public HostServices {
   void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
   QWidget* MainWindow() const { return mainWindow_; }
   // Where PostMessageLine goes; without a sink, to standard error.
-  void SetMessageSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+  void SetMessageSink(std::function<void(const std::string&, int kind)> sink) { sink_ = std::move(sink); }
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   void MessageBeep(unsigned type) override;
-  void PostMessageLine(const std::string& line) override;
+  void PostMessageLine(const std::string& line, int kind = 0) override;
   FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
   FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
   std::string FolderDialog(const std::string& title, const std::string& initialFolder) override;
@@ -51,7 +51,7 @@ class QtHost : public HostServices {
   FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);
 
   QPointer<QWidget> mainWindow_;
-  std::function<void(const std::string&)> sink_;
+  std::function<void(const std::string&, int kind)> sink_;
 };
 
 // The answer a message box gives when it is closed without a button (Escape or the close

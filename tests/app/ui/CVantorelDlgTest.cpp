@@ -20,7 +20,8 @@
 #include "app/ShellHelpers.h"
 #include "app/StartupConfig.h"
 #include "app/ui/CAboutDlg.h"
-#include "app/ui/CMainTab1Dlg.h"
+#include "nuclides/ui/CMainTab1Dlg.h"
+#include "nuclides/ui/MessagePaneWidget.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/CWarning1Dlg.h"
 #include "app/ui/MainTabPage.h"
@@ -35,12 +36,15 @@
 
 TEST(CVantorelDlg, InstallsItsHostAndShowsMessagesInThePane) {
   CVantorelDlg dlg;
-  EXPECT_EQ(dlg.MessagesList()->count(), 1);
-  EXPECT_EQ(dlg.MessagesList()->item(0)->text(), "Welcome to Vantorel");
+  const nuclides::MessagePane& pane = dlg.MessagesPane()->Pane();
+  EXPECT_EQ(pane.Count(), 1);
+  EXPECT_EQ(pane.Line(0), "Welcome to Vantorel");
   PostMessageLine("INFO> File loaded.");
   PostMessageLine("INFO> File loaded.");  // a repeat is dropped
-  ASSERT_EQ(dlg.MessagesList()->count(), 2);
-  EXPECT_EQ(dlg.MessagesList()->item(1)->text(), "INFO> File loaded.");
+  PostMessageLine("Neutrons", 2);           // the kind goes through the host
+  ASSERT_EQ(pane.Count(), 3);
+  EXPECT_EQ(pane.Line(1), "INFO> File loaded.");
+  EXPECT_EQ(pane.KindOf(2), 2);
 }
 
 TEST(CVantorelDlg, TitleKeepsItsTextCentredAcrossResizes) {

@@ -121,7 +121,7 @@ TEST(QtHost, MessageLinesGoToTheSinkElseToStandardError) {
   host.PostMessageLine("INFO> first");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "INFO> first\n");
   std::vector<std::string> lines;
-  host.SetMessageSink([&](const std::string& line) { lines.push_back(line); });
+  host.SetMessageSink([&](const std::string& line, int) { lines.push_back(line); });
   host.PostMessageLine("INFO> second");
   EXPECT_EQ(lines, std::vector<std::string>{"INFO> second"});
 }

@@ -43,7 +43,7 @@ class TestQtHost : public platform::qt::QtHost {
     boxes.push_back(text);
     return platform::IDOK;
   }
-  void PostMessageLine(const std::string& line) override { lines.push_back(line); }
+  void PostMessageLine(const std::string& line, int = 0) override { lines.push_back(line); }
 
   std::string savePath;
   int filter = 1;

@@ -3,19 +3,19 @@
 
 #include <string>
 
-#include "app/ShellHelpers.h"
 #include "app/ui/MainTabPage.h"
 
-class QListWidget;
+class MessagePaneWidget;
 
 class CMainTab1Dlg : public MainTabPage {
   Q_OBJECT
  public:
   explicit CMainTab1Dlg(QWidget* mainWindow);
 
-  // Appends one line to the Messages pane ("CLEAR" empties it); repeats are dropped.
-  void AddMessageLine(const std::string& line);
-  QListWidget* MessagesList() const { return messages_; }
+  // One message of kind 0 .. 3 to the Messages pane ("CLEAR" empties it; repeats are dropped),
+  // or, for kind 100 and above, a redraw only.
+  void AddMessageLine(const std::string& line, int kind = 0);
+  MessagePaneWidget* MessagesPane() const { return messages_; }
 
   // The page's six display check boxes; the main window's set-up turns the first five on.
   static constexpr int kDisplayCheckCount = 6;
@@ -23,7 +23,6 @@ class CMainTab1Dlg : public MainTabPage {
   void SetDisplayCheck(int i, int state) { displayChecks_[i] = state; }
 
  private:
-  QListWidget* messages_ = nullptr;
-  MessageHistory history_;
+  MessagePaneWidget* messages_ = nullptr;
   int displayChecks_[kDisplayCheckCount] = {};
 };

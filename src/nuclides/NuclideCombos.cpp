@@ -1,0 +1,27 @@
+#include "nuclides/NuclideCombos.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "stores/IdentStores.h"
+
+namespace {
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+void AddNuclideDataComboItem(const std::string& name) {
+  auto& items = g_NuclideDataComboItems;
+  items.insert(std::upper_bound(items.begin(), items.end(), name, LessIgnoringCase), name);
+}
+
+void OnCategoryAll() {
+  g_LineCategory = 6;
+  g_OverlayComboItems.clear();
+  for (const Lib1Nuclide& nuclide : g_Lib1AllNuclides.nuclides) g_OverlayComboItems.push_back(nuclide.name);
+}
