@@ -319,3 +319,10 @@ bool CloseChart(const ChartMembers&) {
   }
   return true;
 }
+
+void ResetChartViewForNewFile() {
+  g_ChartYMax = 1.01;
+  g_ChartYMin = 0.0;
+  g_ChartNeutronScale = 1.0;
+  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{};
+}

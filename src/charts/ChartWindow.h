@@ -99,3 +99,7 @@ struct ChartLayoutHooks {
   void (*closeLayoutWindow)() = nullptr;
 };
 void SetChartLayoutHooks(ChartLayoutHooks hooks);
+
+// The chart's per-file view state back to its start for a newly loaded file: the Y axis's 1.01
+// and energy windows no longer applied.
+void ResetChartViewForNewFile();

@@ -7,6 +7,7 @@
 #include "calibration/CalibrationUndoPart.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationWindow.h"
+#include "charts/ChartWindow.h"
 #include "load/ChartUndoPart.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
@@ -38,6 +39,8 @@
 void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
+  SetCountRateChartServices(CountRateChartWindowServices());
+  SetChartLayoutHooks(ChartLayoutWindowHooks());
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
@@ -94,6 +97,8 @@ void RemoveUndoParts() {
 void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetCountRateChartOpener(nullptr);
+  SetCountRateChartServices(CountRateChartServices{});
+  SetChartLayoutHooks(ChartLayoutHooks{});
   SetBatchRunner(nullptr);
   SetHotKeysRegisteredObserver(nullptr);
   SetCalibrationWindowServices(CalibrationWindowServices{});
