@@ -91,7 +91,7 @@ TEST_F(ChartWindowPictureTest, PortalChartOfTwoDetectors) {
   EXPECT_GT(CountPixels(image, QRect(box.right + 1, box.top, 5, box.bottom - box.top), 0), 3);
   EXPECT_FALSE(w->MenuAction(kEnergyDiscrimination)->isEnabled());
   EXPECT_TRUE(w->Controls().Find(kGamma1)->isVisibleTo(w));
-  EXPECT_EQ(w->Controls().Text(kGammaReadout), "200 cps");
+  EXPECT_EQ(w->Controls().Text(kGammaReadout), "190 cps");  // sample 10: 140 + 50
 }
 
 TEST_F(ChartWindowPictureTest, OccupancyBandsYellowAndDailyLogAlarmsRed) {
