@@ -55,11 +55,31 @@ void RebinPrimaryByPairs(int times) { ReportStandInCall("RebinPrimaryByPairs " +
 void CloseNormalizeDialog() { ReportStandInCall("CloseNormalizeDialog"); }
 
 // The count-rate chart fills these.
+namespace {
+CountRateChartServices s_chartServices;
+}  // namespace
+void SetCountRateChartServices(CountRateChartServices services) { s_chartServices = services; }
 void CloseCountRateChart(bool keepSelection) {
+  if (s_chartServices.close != nullptr) {
+    s_chartServices.close(keepSelection);
+    return;
+  }
   ReportStandInCall(std::string("CloseCountRateChart ") + (keepSelection ? "1" : "0"));
 }
-void RedrawCountRateChart(const std::string& path) { ReportStandInCall("RedrawCountRateChart " + path); }
-void ResetChartForNewFile() { ReportStandInCall("ResetChartForNewFile"); }
+void RedrawCountRateChart(const std::string& path) {
+  if (s_chartServices.redraw != nullptr) {
+    s_chartServices.redraw(path);
+    return;
+  }
+  ReportStandInCall("RedrawCountRateChart " + path);
+}
+void ResetChartForNewFile() {
+  if (s_chartServices.resetForNewFile != nullptr) {
+    s_chartServices.resetForNewFile();
+    return;
+  }
+  ReportStandInCall("ResetChartForNewFile");
+}
 
 // The detector layout and neutron views fill these.
 void CloseDetectorViews() { ReportStandInCall("CloseDetectorViews"); }
@@ -69,6 +89,8 @@ void RepaintDetectorLayout() { ReportStandInCall("RepaintDetectorLayout"); }
 void LoadSecondSpectrum() { ReportStandInCall("LoadSecondSpectrum"); }
 void LoadLibrarySpectrum() { ReportStandInCall("LoadLibrarySpectrum"); }
 
-// No chart window exists yet, so g_ChartOpen stays 0 and nobody asks; an empty rectangle holds
-// no point.
-ChartRectInMain CountRateChartRectInMain() { return ChartRectInMain{}; }
+// Without the chart's services no chart window exists, so g_ChartOpen stays 0 and nobody asks; an
+// empty rectangle holds no point.
+ChartRectInMain CountRateChartRectInMain() {
+  return s_chartServices.rectInMain != nullptr ? s_chartServices.rectInMain() : ChartRectInMain{};
+}

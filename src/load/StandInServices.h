@@ -69,6 +69,16 @@ void RedrawCountRateChart(const std::string& path);
 // detector selections.
 void ResetChartForNewFile();
 
+// What the chart window does for the calls above and CountRateChartRectInMain; the shell installs
+// it (InstallUpcalls).  Without it each call is only reported.
+struct CountRateChartServices {
+  void (*close)(bool keepSelection) = nullptr;
+  void (*redraw)(const std::string& path) = nullptr;
+  void (*resetForNewFile)() = nullptr;
+  struct ChartRectInMain (*rectInMain)() = nullptr;
+};
+void SetCountRateChartServices(CountRateChartServices services);
+
 // Refreshes the chart's read-outs for g_ChartCurrentSample.
 void UpdateSampleReadouts();
 // Repaints the open chart window at once.

@@ -38,6 +38,15 @@ ChartWindowMakers s_makers;
 std::function<ChartPlacementInput()> s_placement;
 std::function<void()> s_truncateDialog;
 
+// The layout window keeps the chart's selection aside, then goes.
+void CloseLayoutKeepingSelection() {
+  g_DetectorLayoutDlg->SaveChartSelection();
+  delete g_DetectorLayoutDlg;
+  g_DetectorLayoutDlg = nullptr;
+  g_LayoutOpen = 0;
+  g_LayoutMinimised = 0;
+}
+
 void ReplotAfterTruncate(int n) {
   if (g_PlotSecondLoaded == 1) {
     const EnergyCalibration& c = g_SecondCalibration;
@@ -89,11 +98,7 @@ void OpenCountRateChartWindows() {
 
   if (g_ChartOpen == 0) {
     if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
-      g_DetectorLayoutDlg->SaveChartSelection();
-      delete g_DetectorLayoutDlg;
-      g_DetectorLayoutDlg = nullptr;
-      g_LayoutOpen = 0;
-      g_LayoutMinimised = 0;
+      CloseLayoutKeepingSelection();
       platform::Host().RepaintNow();
     }
     g_ChartFilePath = g_CurrentFilePath;
@@ -110,6 +115,44 @@ void OpenCountRateChartWindows() {
       g_LayoutMinimised = 0;
     }
   }
+}
+
+CountRateChartServices CountRateChartWindowServices() {
+  CountRateChartServices services;
+  services.close = [](bool) {
+    if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
+  };
+  services.redraw = [](const std::string& path) {
+    if (g_ChartDlg == nullptr) return;
+    g_ChartFilePath = path;
+    g_ChartReloading = 1;
+    g_ChartDlg->RebuildForFile();
+    g_ChartReloading = 0;
+  };
+  services.resetForNewFile = &ResetChartViewForNewFile;
+  services.rectInMain = [] {
+    ChartRectInMain r;
+    if (g_ChartDlg == nullptr) return r;
+    const platform::Rect frame = g_ChartDlg->FrameRect();
+    const platform::Rect main = platform::Host().MainWindowRect();
+    r.left = frame.left - main.left;
+    r.top = frame.top - main.top;
+    r.right = frame.right - main.left;
+    r.bottom = frame.bottom - main.top;
+    return r;
+  };
+  return services;
+}
+
+ChartLayoutHooks ChartLayoutWindowHooks() {
+  ChartLayoutHooks hooks;
+  hooks.mapCheckBoxes = [](int mode) {
+    if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
+  };
+  hooks.closeLayoutWindow = [] {
+    if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
+  };
+  return hooks;
 }
 
 void OnCountRateChart() {

@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "charts/ChartWindow.h"
 #include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
+#include "load/StandInServices.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 
@@ -19,9 +21,9 @@ inline constexpr int kSigmaSpinId = 1345;
 
 // ---- The count-rate chart and the detector layout window ------------------------------------------
 //
-// Both windows come with their own capabilities.  Until those arrive no window is made: the
-// makers below return null, so the open flags stay 0.  The operations named here are the ones
-// this command calls.
+// The main window installs the makers: the chart window (charts/ui) and, once it arrives, the
+// detector layout window.  Without a maker no window is made and the open flag stays 0.  The
+// operations named here are the ones the commands and the loader call.
 
 class CTimePlotDlg {
  public:
@@ -34,6 +36,12 @@ class CTimePlotDlg {
   virtual void Restore() = 0;
   // The controls from the members (the four check boxes among them).
   virtual void UpdateControls() = 0;
+  // Builds the chart again, in place, for the file at g_ChartFilePath (g_ChartReloading is 1).
+  virtual void RebuildForFile() = 0;
+  // Closes the window as its close box does (nothing while the batch dialog is up).
+  virtual void CloseWindow() = 0;
+  // The window's frame, screen pixels.
+  virtual platform::Rect FrameRect() const = 0;
   // "Det1 (+8)", "Det2 (+8)", "Det1N (+8)", "Det2N (+8)".
   int detectorChecks[4] = {1, 1, 1, 1};
 };
@@ -47,6 +55,10 @@ class CShowDetDlg {
   virtual void OnDetectorCheckBox() = 0;
   virtual void Restore() = 0;
   virtual void UpdateControls() = 0;
+  // Captions and colours of the layout's check boxes from the chart's sigma labels (mode 0 a full
+  // repaint, 2 the boxes and captions).  The layout window fills it; until it arrives a layout
+  // window has nothing of the chart's to show, so the least body does nothing.
+  virtual void MapCheckBoxesToDetectors(int /*mode*/) {}
 };
 
 // Make the window with the main window as parent; null when no window was made.
@@ -76,6 +88,10 @@ void SetChartPlacementSource(std::function<ChartPlacementInput()> source);
 void OpenCountRateChartWindows();
 // Menu 32807.
 void OnCountRateChart();
+// What the loader asks of the open chart window (close, rebuild for a new file, its rectangle),
+// and what the chart asks of the detector layout window; InstallUpcalls installs both.
+CountRateChartServices CountRateChartWindowServices();
+ChartLayoutHooks ChartLayoutWindowHooks();
 
 // ---- Batch Processor, Truncate, sigma spin, edits -------------------------------------------------
 

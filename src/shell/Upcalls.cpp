@@ -8,6 +8,7 @@
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationWindow.h"
+#include "charts/ChartWindow.h"
 #include "load/ChartUndoPart.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
@@ -43,6 +44,8 @@
 void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
+  SetCountRateChartServices(CountRateChartWindowServices());
+  SetChartLayoutHooks(ChartLayoutWindowHooks());
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
@@ -118,6 +121,8 @@ void RemoveUndoParts() {
 void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetCountRateChartOpener(nullptr);
+  SetCountRateChartServices(CountRateChartServices{});
+  SetChartLayoutHooks(ChartLayoutHooks{});
   SetBatchRunner(nullptr);
   SetHotKeysRegisteredObserver(nullptr);
   SetCalibrationWindowServices(CalibrationWindowServices{});

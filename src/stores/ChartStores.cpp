@@ -7,7 +7,43 @@ int g_TimeBinChartFlag = 0;
 int g_TimeBinChartCount = 0;
 int g_BackgroundSampleIndex = 0;
 int g_BackgroundLabelCountdown = 0;
-int g_SeriesBackgroundFlag = 0;
+int g_SigmaShown = 0;
+int g_ChartSampleCount = 0;
+ChartSampleTable g_ChartSampleX;
+ChartSampleTable g_ChartSampleTimes;
+ChartSampleTable g_ChartGammaTotal;
+ChartSampleTable g_ChartNeutronTotal;
+BoundedTable<int64_t, kChartSampleElements + 1> g_ChartSampleOffsets;
+int g_ChartFirstShown = 0;
+int g_ChartLastShown = 0;
+double g_ChartXMin = 0.0;
+double g_ChartXMax = 0.0;
+double g_ChartYMin = 0.0;
+double g_ChartYMax = 1.01;
+double g_ChartNeutronScale = 1.0;
+double g_ChartMarkerX = 0.0;
+int g_ChartMarkerPixel = 0;
+int g_ChartMarkerOn = 0;
+int g_ChartShowAlarms = 0;
+int g_ChartNeutronAxisOn = 0;
+int g_ChartNoticeOn = 0;
+std::string g_ChartNoticeText;
+int g_ChartAlarmNoticeCount = 0;
+double g_ChartScaleX = 1.0;
+double g_ChartScaleY = 1.0;
+int g_ChartPanning = 0;
+int g_WaterfallShown = 0;
+int g_ChartReloading = 0;
+int g_BatchDialogActive = 0;
+double g_WfsSampleTime = 1.0;
+int g_GammaSigma[kSigmaElements] = {};
+int g_NeutronSigma[kSigmaElements] = {};
+std::string g_GammaChartLabels[kSigmaElements];
+std::string g_NeutronChartLabels[kSigmaElements];
+int g_GammaSigmaActive = 0;
+int g_NeutronSigmaActive = 0;
+int g_SigmaBothKinds = 0;
+int g_LayoutTabIndex = 0;
 int g_ChartOpen = 0;
 int g_ChartCurrentSample = 0;
 int g_ChartSumRunning = 0;
@@ -28,7 +64,43 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_TimeBinChartCount),
     stores::ResetEntry(g_BackgroundSampleIndex),
     stores::ResetEntry(g_BackgroundLabelCountdown),
-    stores::ResetEntry(g_SeriesBackgroundFlag),
+    stores::ResetEntry(g_SigmaShown),
+    stores::ResetEntry(g_ChartSampleCount),
+    stores::ResetEntry(g_ChartSampleX),
+    stores::ResetEntry(g_ChartSampleTimes),
+    stores::ResetEntry(g_ChartGammaTotal),
+    stores::ResetEntry(g_ChartNeutronTotal),
+    stores::ResetEntry(g_ChartSampleOffsets),
+    stores::ResetEntry(g_ChartFirstShown),
+    stores::ResetEntry(g_ChartLastShown),
+    stores::ResetEntry(g_ChartXMin),
+    stores::ResetEntry(g_ChartXMax),
+    stores::ResetEntry(g_ChartYMin),
+    stores::ResetEntry(g_ChartYMax),
+    stores::ResetEntry(g_ChartNeutronScale),
+    stores::ResetEntry(g_ChartMarkerX),
+    stores::ResetEntry(g_ChartMarkerPixel),
+    stores::ResetEntry(g_ChartMarkerOn),
+    stores::ResetEntry(g_ChartShowAlarms),
+    stores::ResetEntry(g_ChartNeutronAxisOn),
+    stores::ResetEntry(g_ChartNoticeOn),
+    stores::ResetEntry(g_ChartNoticeText),
+    stores::ResetEntry(g_ChartAlarmNoticeCount),
+    stores::ResetEntry(g_ChartScaleX),
+    stores::ResetEntry(g_ChartScaleY),
+    stores::ResetEntry(g_ChartPanning),
+    stores::ResetEntry(g_WaterfallShown),
+    stores::ResetEntry(g_ChartReloading),
+    stores::ResetEntry(g_BatchDialogActive),
+    stores::ResetEntry(g_WfsSampleTime),
+    stores::ResetEntry(g_GammaSigma),
+    stores::ResetEntry(g_NeutronSigma),
+    stores::ResetEntry(g_GammaChartLabels),
+    stores::ResetEntry(g_NeutronChartLabels),
+    stores::ResetEntry(g_GammaSigmaActive),
+    stores::ResetEntry(g_NeutronSigmaActive),
+    stores::ResetEntry(g_SigmaBothKinds),
+    stores::ResetEntry(g_LayoutTabIndex),
     stores::ResetEntry(g_ChartOpen),
     stores::ResetEntry(g_ChartCurrentSample),
     stores::ResetEntry(g_ChartSumRunning),

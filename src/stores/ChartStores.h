@@ -2,6 +2,7 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/BoundedTable.h"
@@ -111,13 +112,13 @@ extern TimeSeries g_TimeSeries;
 // with g_TimeBinChartFlag 1 the chart takes its sample count from g_TimeBinChartCount instead of
 // the record count; g_BackgroundSampleIndex 1 says element 1 of the series holds background
 // rates (0: none), g_BackgroundLabelCountdown (readers set 2) lets the chart name that sample,
-// g_SeriesBackgroundFlag 1 switches the chart's background comparison on.
+// g_SigmaShown 1 switches the chart's sigmas above background on.
 extern int g_TimeBinChartFlag;
 
 extern int g_TimeBinChartCount;
 extern int g_BackgroundSampleIndex;
 extern int g_BackgroundLabelCountdown;
-extern int g_SeriesBackgroundFlag;
+extern int g_SigmaShown;  // 1 while the chart shows sigmas above background
 extern ChartEnergyWindowBounds g_ChartEnergyWindowBounds;
 // The chart's summation and normalisation windows in channels, the end exclusive.  The readers'
 // chart modes clamp them in place to what their spectra hold before they sum.
@@ -125,6 +126,69 @@ extern int g_ChartSumChannelLow;
 extern int g_ChartSumChannelEnd;
 extern int g_ChartNormChannelLow;
 extern int g_ChartNormChannelEnd;
+
+// ---- The chart's sample store and view --------------------------------------------------------
+// Sample s of N is element s (1 .. N); element 0 is a copy of sample 1 after every load.
+inline constexpr int kChartSampleElements = 150001;
+inline constexpr int kChartMaxSamples = 150000;
+// Files with more than four detectors of a kind keep detectors 5 and up in the short series.
+inline constexpr int kChartMaxSamplesShortSeries = 100001;
+inline constexpr int kSigmaElements = 51;  // detector d at element d
+inline constexpr int kNoSigma = -9999;
+
+using ChartSampleTable = BoundedTable<double, kChartSampleElements>;
+extern int g_ChartSampleCount;
+extern ChartSampleTable g_ChartSampleX;
+extern ChartSampleTable g_ChartSampleTimes;
+extern ChartSampleTable g_ChartGammaTotal;
+extern ChartSampleTable g_ChartNeutronTotal;
+// File offset of sample s's record; element N + 1 may hold the file size.
+extern BoundedTable<int64_t, kChartSampleElements + 1> g_ChartSampleOffsets;
+extern int g_ChartFirstShown;
+extern int g_ChartLastShown;
+extern double g_ChartXMin;
+extern double g_ChartXMax;
+extern double g_ChartYMin;
+extern double g_ChartYMax;
+// Neutron totals times this factor are drawn against the gamma axis.
+extern double g_ChartNeutronScale;
+// Marker position in X units and in client pixels; 1 while the marker is drawn.
+extern double g_ChartMarkerX;
+extern int g_ChartMarkerPixel;
+extern int g_ChartMarkerOn;
+// Alarm shading (check box "Display Alarms"); the right-hand neutron axis.
+extern int g_ChartShowAlarms;
+extern int g_ChartNeutronAxisOn;
+// A one-off text at the chart's top left while g_ChartNoticeOn is 1.
+extern int g_ChartNoticeOn;
+extern std::string g_ChartNoticeText;
+// Draws still to write "Occupancy shown in yellow".
+extern int g_ChartAlarmNoticeCount;
+// Client pixels per design unit (the design client area is 900 x 306).
+extern double g_ChartScaleX;
+extern double g_ChartScaleY;
+// 1 while a live pan sets the X window: the X axis keeps its tick step.
+extern int g_ChartPanning;
+// 1 while the chart shows the waterfall image in place of the curves.
+extern int g_WaterfallShown;
+// 1 while the chart is rebuilt in place for a newly loaded file.
+extern int g_ChartReloading;
+// 1 while the batch engine's dialog is open: the chart then refuses to close.
+extern int g_BatchDialogActive;
+// Counting time of one sample of a WFS file (its reader sets it); the chart divides by it.
+extern double g_WfsSampleTime;
+
+// Sigma above background per detector (element d, kNoSigma when none) and the captions that
+// carry it.
+extern int g_GammaSigma[kSigmaElements];
+extern int g_NeutronSigma[kSigmaElements];
+extern std::string g_GammaChartLabels[kSigmaElements];
+extern std::string g_NeutronChartLabels[kSigmaElements];
+extern int g_GammaSigmaActive;
+extern int g_NeutronSigmaActive;
+extern int g_SigmaBothKinds;
+// 0: the detector layout window shows its gamma tab, 1: its neutron tab.
+extern int g_LayoutTabIndex;
 
 // Puts every store of this header back to its start value.
 void ResetChartStores();

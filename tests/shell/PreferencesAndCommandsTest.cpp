@@ -422,6 +422,9 @@ class FakeChart : public CTimePlotDlg {
   void ShowAllSamples() override { s_windowCalls.push_back("all samples"); }
   void Restore() override { s_windowCalls.push_back("restore chart"); }
   void UpdateControls() override { s_windowCalls.push_back("chart controls"); }
+  void RebuildForFile() override { s_windowCalls.push_back("rebuild"); }
+  void CloseWindow() override { s_windowCalls.push_back("close chart"); }
+  platform::Rect FrameRect() const override { return {}; }
 };
 class FakeLayout : public CShowDetDlg {
  public:

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "charts/ui/CTimePlotWindow.h"
 #include "app/StartupConfig.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "shell/CalibrationPageCommands.h"
@@ -131,6 +132,9 @@ void CVantorelDlg::SetupRemainingCommands() {
     CTruncateDlg dialog(this);
     dialog.exec();
   });
+  ChartWindowMakers makers;
+  makers.chart = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
+  SetChartWindowMakers(std::move(makers));
   SetChartPlacementSource([this] {
     ChartPlacementInput input;
     const QPoint origin = tabControl_->mapToGlobal(QPoint(0, 0));
@@ -165,6 +169,7 @@ void CVantorelDlg::TeardownRemainingCommands() {
   delete s_focusFilter;
   s_focusFilter = nullptr;
   SetChartPlacementSource(nullptr);
+  SetChartWindowMakers(ChartWindowMakers{});
   SetTruncateDialogRunner(nullptr);
   SetReachbackDialogRunners(nullptr, nullptr);
   SetColourWindowOpener(nullptr);

@@ -198,7 +198,7 @@ void OpenScan::SetSeriesFlag(int samples) {
 void OpenScan::MarkBackground() {
   g_BackgroundSampleIndex = 1;
   g_BackgroundLabelCountdown = 2;
-  g_SeriesBackgroundFlag = 1;
+  g_SigmaShown = 1;
 }
 
 // The current element's numbers as samples of one detector's series: sample k in element k + 2

@@ -76,7 +76,7 @@ TEST_F(N42Dialect, SaicRpm8SeriesFromTheFirstOccupancy) {
   EXPECT_DOUBLE_EQ(g_GammaBkgRate[1], 100);
   EXPECT_EQ(g_BackgroundSampleIndex, 1);
   EXPECT_EQ(g_BackgroundLabelCountdown, 2);
-  EXPECT_EQ(g_SeriesBackgroundFlag, 1);
+  EXPECT_EQ(g_SigmaShown, 1);
   EXPECT_EQ(g_TimeBinChartFlag, 1);
   EXPECT_EQ(g_TimeBinChartCount, 4);
   EXPECT_EQ(g_CountRateProfile, 1);

@@ -1,0 +1,105 @@
+// The count-rate chart window's logic, over the few things it needs of the window itself
+// (ChartControls): building the chart for the loaded file, following a resize, and closing.
+// The Qt window (charts/ui/) implements ChartControls and forwards its events here.
+#pragma once
+
+#include <string>
+
+#include "charts/ChartLoaders.h"
+#include "platform/HostServices.h"
+
+// Control and menu ids of the chart window.
+namespace chart_ids {
+inline constexpr int kPrevious = 1006, kNext = 1003, kCurrentSample = 1025;
+inline constexpr int kGammaReadout = 1010, kNeutronReadout = 1011, kGammasLabel = 1019, kNeutronsLabel = 1020;
+inline constexpr int kGpsText = 1029, kMarkerGroup = 1017, kDetectorsGroup = 1021;
+inline constexpr int kGamma1 = 1066, kGamma2 = 1067, kNeutron1 = 1083, kNeutron2 = 1084;
+inline constexpr int kDetectorGraphics = 1202, kAlarms = 1295;
+inline constexpr int kSum = 1023, kSumLabel = 1026, kSumGroup = 1028, kAddToDisplayed = 1027, kCursorEnergy = 1024;
+inline constexpr int kGammaScroll = 1071, kNeutronScroll = 1072, kGammaScrollLabel = 1076, kNeutronScrollLabel = 1075;
+inline constexpr int kXCaption = 1110, kKeyCatcher = 1030, kSpare1018 = 1018;
+inline constexpr int kWaterfallScroll = 1073, kSpectrumNumberLabel = 1312, kSpectrumNumber = 1314;
+inline constexpr int kChannelLabel = 1316, kChannel = 1317, kUpdateRequired = 1318, kRowsCombined = 1319;
+inline constexpr int kRowsLess = 1007, kRowsMore = 1004, kRowsLabel = 1320, kColourSlider = 1321, kColourLabel = 1322;
+inline constexpr int kHigher = 1077, kLower = 1078, kWaterfallGammas = 1022;
+
+inline constexpr int kSaveCountRates = 32819, kSaveGps = 32860, kExit = 32772, kCopyGraphics = 32888;
+inline constexpr int kExportDisplay = 32812, kSetBackground = 32856, kUseSampleOne = 32855;
+inline constexpr int kLoadBackground = 32858, kSaveBackground = 32857, kClearSigmas = 32859;
+inline constexpr int kEnergyDiscrimination = 32864, kWaterfallToggle = 32886, kSaveWaterfall = 32885;
+}  // namespace chart_ids
+
+// The controls that move with the bottom edge when the window grows, in the order the layout
+// records them.
+inline constexpr int kChartMovedControls[] = {1017, 1028, 1026, 1018, 1019, 1020, 1006, 1003, 1010, 1011,
+                                              1025, 1023, 1027, 1066, 1067, 1083, 1084, 1021, 1202, 1029,
+                                              1295, 1312, 1316, 1314, 1024, 1317, 1022, 1318};
+
+// What the chart's logic needs of its window.
+class ChartControls {
+ public:
+  virtual ~ChartControls() = default;
+  virtual void SetText(int id, const std::string& text) = 0;
+  virtual void Show(int id, bool shown) = 0;
+  virtual void Enable(int id, bool enabled) = 0;
+  virtual void SetCheck(int id, int state) = 0;
+  virtual int Check(int id) const = 0;
+  // Menu item by command id: enabled (true) or greyed.
+  virtual void EnableMenuItem(int id, bool enabled) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // Client-area top-left of a control, and moving it (size kept).
+  virtual platform::Point ControlPos(int id) const = 0;
+  virtual void MoveControl(int id, platform::Point topLeft) = 0;
+  // Moves and sizes a scroll bar.
+  virtual void PlaceControl(int id, const platform::Rect& r) = 0;
+  virtual platform::Size ClientSize() const = 0;
+  virtual platform::Size WindowSize() const = 0;
+  virtual void Repaint() = 0;
+};
+
+// The window's members (one set while the window is open).
+struct ChartMembers {
+  ChartSeriesFlags series;
+  int currentSample = 0;
+  std::string gammaReadout, neutronReadout, gpsText;
+};
+
+// The layout captured at the first build: client size, the moved controls' positions and the X
+// caption's.  Kept while the window is open, across the files shown in it.
+struct ChartLayoutCapture {
+  int clientWidth = 0, clientHeight = 0;
+  int minWidth = 0, minHeight = 0;
+  platform::Point controls[std::size(kChartMovedControls)] = {};
+  platform::Point xCaption;
+  bool justCaptured = false;
+  bool hasData = false;
+  bool neutronRoom = false;
+};
+
+// The chart box for a client-size change of dx, dy since the capture.
+platform::Rect ChartBoxFor(int dx, int dy, bool rightAxisRoom);
+
+// Builds the whole chart for g_ChartFilePath (again, in place, with g_ChartReloading 1).
+void DrawChart(ChartControls& window, ChartMembers& members, ChartLayoutCapture& layout);
+// Follows a new client size (type 0 restored, 1 minimised).
+void LayoutChart(ChartControls& window, const ChartMembers& members, ChartLayoutCapture& layout, int type);
+// File > Exit, the close box and Esc.  False (nothing done) while the batch dialog is up;
+// otherwise the caller destroys the window after this.
+bool CloseChart(const ChartMembers& members);
+
+// The hot keys, mouse and scroll bars arrive with the chart's interaction; until then a build and
+// a resize reach these and they do nothing.
+void RegisterChartHotKeys();
+
+// What the chart asks of the detector layout window, which lives above it: refresh its check
+// boxes from the chart (mode 0 a full repaint, 2 boxes and captions), and close it keeping the
+// chart's selection.  Installed by InstallUpcalls; without them nothing happens.
+struct ChartLayoutHooks {
+  void (*mapCheckBoxes)(int mode) = nullptr;
+  void (*closeLayoutWindow)() = nullptr;
+};
+void SetChartLayoutHooks(ChartLayoutHooks hooks);
+
+// The chart's per-file view state back to its start for a newly loaded file: the Y axis's 1.01
+// and energy windows no longer applied.
+void ResetChartViewForNewFile();

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "charts/ChartLoaders.h"
+#include "ChartFixtures.h"
+#include "platform/Files.h"
+#include "platform/ScratchFolder.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+using platform::testing::ScratchFolder;
+
+double Gamma(int d, int s) { return g_TimeSeries.Value(SeriesKind::Gamma, d, s); }
+double Neutron(int d, int s) { return g_TimeSeries.Value(SeriesKind::Neutron, d, s); }
+
+ChartRecordReader ReaderOver(const std::string& bytes) {
+  return [&bytes](int64_t offset, int64_t width, std::string& out) {
+    if (offset < 0 || offset + width > static_cast<int64_t>(bytes.size())) return false;
+    out.assign(bytes, static_cast<size_t>(offset), static_cast<size_t>(width));
+    return true;
+  };
+}
+
+using ChartLoaderTest = ChartTest;
+
+TEST_F(ChartLoaderTest, MpsRecordsGiveEightSeriesPositionsAndPresence) {
+  std::vector<MpsSample> samples(3);
+  for (int r = 0; r < 3; ++r) {
+    samples[r].gamma[0] = 100 + r;
+    samples[r].gamma[1] = 200 + r;
+    samples[r].gamma[2] = 300 + r;  // gamma 4 stays 0 in every record
+    samples[r].neutron[0] = 5 + r;
+    samples[r].neutron[3] = 7;
+    samples[r].latitude = 38.0 + r;
+    samples[r].longitude = -77.0;
+  }
+  const std::string file = BuildMps(samples);
+  g_RecordCount = 3;
+  ChartSeriesFlags flags;
+  LoadMpsSeries(ReaderOver(file), flags);
+
+  EXPECT_EQ(g_ChartSampleCount, 3);
+  EXPECT_EQ(Gamma(1, 2), 101);
+  EXPECT_EQ(Gamma(2, 3), 202);
+  EXPECT_EQ(Gamma(3, 1), 300);
+  EXPECT_EQ(Neutron(1, 3), 7);
+  EXPECT_EQ(Neutron(4, 2), 7);
+  EXPECT_EQ(g_TimeSeries.Gps(kGpsLatitude, 3), 40.0);
+  EXPECT_EQ(g_TimeSeries.Gps(kGpsLatitude, 0), 38.0);
+  EXPECT_EQ(g_TimeSeries.Time(SeriesKind::Gamma, 1, 2), 1.0);
+  EXPECT_EQ(g_ChartSampleX.Get(3), 3.0);
+  // Sample 0 is a copy of sample 1 in every series.
+  EXPECT_EQ(Gamma(1, 0), 100);
+  EXPECT_EQ(Neutron(1, 0), 5);
+  EXPECT_EQ(g_ChartSampleTimes.Get(0), 1.0);
+  EXPECT_EQ(g_GammaDetectorCount, 4);
+  EXPECT_EQ(g_GammaDetectorOn[3], 1);
+  EXPECT_EQ(g_GammaDetectorOn[4], 0) << "a detector whose counts are all 0 is absent";
+  EXPECT_EQ(g_NeutronDetectorOn[2], 0);
+  EXPECT_EQ(g_NeutronDetectorOn[4], 1);
+  EXPECT_EQ(flags.hasGammas, 1);
+  EXPECT_EQ(flags.hasNeutrons, 1);
+}
+
+TEST_F(ChartLoaderTest, MpsFileShorterThanItsRecordCountChartsTheWholeRecords) {
+  std::vector<MpsSample> samples(2);
+  samples[1].gamma[0] = 9;
+  std::string file = BuildMps(samples);
+  file.resize(file.size() - 100);  // the second record is cut
+  g_RecordCount = 5;
+  ChartSeriesFlags flags;
+  LoadMpsSeries(ReaderOver(file), flags);
+  EXPECT_EQ(g_ChartSampleCount, 1);
+  EXPECT_EQ(Gamma(1, 2), 0.0);
+}
+
+TEST_F(ChartLoaderTest, WfsSpectraSumOverTheSampleTime) {
+  g_RecordCount = 2;
+  g_WfsSampleTime = 2.0;
+  const std::vector<int> neutrons = {4, 6};
+  ChartSeriesFlags flags;
+  LoadWfsSeries(BuildWfs({{40, 60}, {10, 10, 10}}, &neutrons), flags);
+  EXPECT_EQ(Gamma(1, 1), 50.0);
+  EXPECT_EQ(Gamma(1, 2), 15.0);
+  EXPECT_EQ(Gamma(1, 0), 50.0);
+  EXPECT_EQ(Neutron(1, 2), 6.0);
+  EXPECT_EQ(g_TimeSeries.Time(SeriesKind::Gamma, 1, 2), 2.0);
+  EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsLongitude, 2), -77.25);
+  EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsLatitude, 1), 38.5);
+  EXPECT_EQ(flags.hasNeutrons, 1);
+  EXPECT_EQ(flags.shown[0], 1);
+  EXPECT_EQ(flags.shown[2], 1);
+  EXPECT_EQ(g_NeutronDetectorOn[1], 1);
+  EXPECT_GT(g_ChartSampleOffsets.Get(2), g_ChartSampleOffsets.Get(1));
+}
+
+TEST_F(ChartLoaderTest, WfsWithoutNeutronBlockStillGetsItsGammaValues) {
+  g_RecordCount = 2;
+  ChartSeriesFlags flags;
+  LoadWfsSeries(BuildWfs({{100}, {7}}, nullptr), flags);
+  EXPECT_EQ(flags.hasNeutrons, 0);
+  EXPECT_EQ(flags.hasGammas, 1);
+  EXPECT_EQ(Gamma(1, 1), 100.0);
+  EXPECT_EQ(Gamma(1, 2), 7.0);
+}
+
+TEST_F(ChartLoaderTest, WfsKeepsItsValuesWithinTheSampleCount) {
+  g_RecordCount = 3;
+  const std::vector<int> neutrons = {1, 2, 3, 4, 5};  // more neutron numbers than samples
+  ChartSeriesFlags flags;
+  LoadWfsSeries(BuildWfs({{5}}, &neutrons), flags);  // fewer spectra than samples
+  EXPECT_EQ(Neutron(1, 3), 3.0);
+  EXPECT_EQ(Neutron(1, 4), 0.0);
+  EXPECT_EQ(Gamma(1, 1), 5.0);
+  EXPECT_EQ(Gamma(1, 2), 0.0);
+}
+
+TEST_F(ChartLoaderTest, PfpaRecordsOfEachType) {
+  struct Case {
+    uint8_t type;
+    double gamma2, neutron1;
+    int hasNeutrons;
+  } cases[] = {{165, 0, 0, 0}, {166, 22, 33, 1}, {167, 0, 33, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    ResetAllStores();
+    const std::string file = BuildPfpaFile(c.type, {{11, 22, 33}, {12, 22, 33}});
+    ChartSeriesFlags flags;
+    ASSERT_TRUE(LoadPfpaSeries(file, flags));
+    EXPECT_EQ(g_ChartSampleCount, 2);
+    EXPECT_EQ(Gamma(1, 2), 12.0);
+    EXPECT_EQ(Gamma(1, 0), 11.0);
+    EXPECT_EQ(Gamma(2, 1), c.gamma2);
+    EXPECT_EQ(Neutron(1, 1), c.neutron1);
+    EXPECT_EQ(flags.hasNeutrons, c.hasNeutrons);
+    EXPECT_EQ(g_ChartSampleOffsets.Get(2), 64);
+    EXPECT_EQ(g_ChartSampleOffsets.Get(3), static_cast<int64_t>(file.size()));
+    EXPECT_EQ(g_GammaDetectorNames[1], "Gam#1");
+  }
+}
+
+TEST_F(ChartLoaderTest, PfpaTypeByteUnknownLoadsNothing) {
+  ScriptedHostGuard host;
+  std::string file = BuildPfpaFile(165, {{11}});
+  file[0] = static_cast<char>(164);
+  ChartSeriesFlags flags;
+  EXPECT_FALSE(LoadPfpaSeries(file, flags));
+  EXPECT_EQ(g_ChartSampleCount, 0);
+  ASSERT_EQ(host->Boxes().size(), 1u);
+  EXPECT_EQ(host->Boxes()[0].text, "Error T201: Detector type 165,166, or 167 not found!");
+}
+
+TEST_F(ChartLoaderTest, PfpaMarkerNearTheEndEndsTheScan) {
+  std::string file = BuildPfpaFile(166, {{11, 22, 33}});
+  file.append(6, '\0');
+  file.append(4, static_cast<char>(166));  // a marker 10 bytes before the end, its fields missing
+  file.append(6, '\0');
+  ChartSeriesFlags flags;
+  ASSERT_TRUE(LoadPfpaSeries(file, flags));
+  EXPECT_EQ(g_ChartSampleCount, 1);
+  EXPECT_EQ(Gamma(1, 1), 11.0);
+}
+
+TEST_F(ChartLoaderTest, PfpaOverTheRecordLimitKeepsTheFirstHundredThousand) {
+  ScriptedHostGuard host;
+  std::vector<PfpaValues> records(kPfpaMaxSamples + 1);
+  records.back().gamma1 = 77;
+  records[kPfpaMaxSamples - 1].gamma1 = 5;
+  const std::string file = BuildPfpaFile(165, records, 24);
+  ChartSeriesFlags flags;
+  ASSERT_TRUE(LoadPfpaSeries(file, flags));
+  EXPECT_EQ(g_ChartSampleCount, kPfpaMaxSamples);
+  EXPECT_EQ(Gamma(1, kPfpaMaxSamples), 5.0);
+  ASSERT_EQ(host->Boxes().size(), 1u);
+  EXPECT_EQ(host->Boxes()[0].text, "Error T200:  MAX_RECORD exceeded in Loading Count Rates!");
+}
+
+TEST_F(ChartLoaderTest, ReaderSeriesAreAdoptedWithTheirCountCapped) {
+  ScriptedHostGuard host;
+  struct Case {
+    int flag, timeBins, records, gammaDetectors;
+    int expected;
+    bool reported;
+  } cases[] = {
+      {0, 0, 12, 2, 12, false},
+      {1, 7, 12, 2, 7, false},
+      {0, 0, 200000, 2, kChartMaxSamples, true},
+      {0, 0, 120000, 6, kChartMaxSamplesShortSeries, true},
+  };
+  for (const Case& c : cases) {
+    ResetAllStores();
+    const size_t linesBefore = host->Lines().size();
+    g_TimeBinChartFlag = c.flag;
+    g_TimeBinChartCount = c.timeBins;
+    g_RecordCount = c.records;
+    g_GammaDetectorCount = c.gammaDetectors;
+    g_NeutronDetectorCount = 1;
+    g_GammaDetectorOn[2] = 1;
+    g_NeutronDetectorOn[1] = 1;
+    g_TimeSeries.SetValue(SeriesKind::Gamma, 6, 1, 4.0);
+    ChartSeriesFlags flags;
+    AdoptReaderSeries(flags);
+    EXPECT_EQ(g_ChartSampleCount, c.expected);
+    EXPECT_EQ(host->Lines().size() > linesBefore, c.reported);
+    EXPECT_EQ(g_ChartSampleX.Get(c.expected), c.expected);
+    EXPECT_EQ(g_TimeSeries.Value(SeriesKind::Gamma, 6, 0), 4.0) << "short series get their sample 0 too";
+    EXPECT_EQ(flags.shown[0], 0);
+    EXPECT_EQ(flags.shown[1], 1);
+    EXPECT_EQ(flags.shown[2], 1);
+    EXPECT_EQ(flags.hasNeutrons, 1);
+  }
+}
+
+TEST_F(ChartLoaderTest, ChartFileThatCannotBeOpenedIsReported) {
+  ScriptedHostGuard host;
+  ScratchFolder folder;
+  for (int type : {1, 3, 4}) {
+    g_SystemType = type;
+    g_ChartFilePath = folder.Path() + "/missing.dat";
+    ChartSeriesFlags flags;
+    LoadChartSeries(flags);
+  }
+  ASSERT_EQ(host->Boxes().size(), 3u);
+  for (const auto& box : host->Boxes()) EXPECT_EQ(box.caption, "Could Not Open File");
+}
+
+TEST_F(ChartLoaderTest, ChartFilePicksItsLoaderBySystemType) {
+  ScratchFolder folder;
+  const std::string path = folder.Path() + "/a.mps";
+  std::vector<MpsSample> samples(2);
+  samples[1].gamma[1] = 44;
+  ASSERT_TRUE(platform::WriteWholeFile(path, BuildMps(samples)));
+  g_SystemType = 3;
+  g_RecordCount = 2;
+  g_ChartFilePath = path;
+  ChartSeriesFlags flags;
+  LoadChartSeries(flags);
+  EXPECT_EQ(g_ChartSampleCount, 2);
+  EXPECT_EQ(Gamma(2, 2), 44.0);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ChartFixtures.h"
+#include "charts/ChartEngine.h"
+#include "charts/ChartWindow.h"
+#include "platform/Files.h"
+#include "platform/RecordingCanvas.h"
+#include "platform/ScratchFolder.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+using namespace chart_ids;
+using platform::testing::ScratchFolder;
+
+// A window that keeps what the chart's logic tells it.
+class RecordingChartWindow : public ChartControls {
+ public:
+  void SetText(int id, const std::string& text) override { texts[id] = text; }
+  void Show(int id, bool shown) override { this->shown[id] = shown; }
+  void Enable(int id, bool enabled) override { this->enabled[id] = enabled; }
+  void SetCheck(int id, int state) override { checks[id] = state; }
+  int Check(int id) const override { return checks.count(id) ? checks.at(id) : 0; }
+  void EnableMenuItem(int id, bool on) override { menu[id] = on; }
+  void SetTitle(const std::string& t) override { title = t; }
+  platform::Point ControlPos(int id) const override {
+    return positions.count(id) ? positions.at(id) : platform::Point{id % 100, 200 + id % 50};
+  }
+  void MoveControl(int id, platform::Point p) override { positions[id] = p; }
+  void PlaceControl(int id, const platform::Rect& r) override { positions[id] = {r.left, r.top}; }
+  platform::Size ClientSize() const override { return client; }
+  platform::Size WindowSize() const override { return {client.cx + 16, client.cy + 58}; }
+  void Repaint() override {}
+
+  std::map<int, std::string> texts;
+  std::map<int, bool> shown, enabled, menu;
+  std::map<int, int> checks;
+  std::map<int, platform::Point> positions;
+  std::string title;
+  platform::Size client{900, 306};
+};
+
+class RecordingChartHost : public ChartHost {
+ public:
+  platform::Canvas& Surface() override { return surface; }
+  std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
+    return std::make_unique<platform::RecordingCanvas>(w, h);
+  }
+  platform::RecordingCanvas surface{1200, 400};
+};
+
+class ChartWindowTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    ResetChartEngine();
+    SetChartHost(&host_);
+  }
+  void TearDown() override {
+    SetChartHost(nullptr);
+    ResetChartEngine();
+    ChartTest::TearDown();
+  }
+  // An MPS file of `records` samples with gamma totals up to 1000 and neutron totals up to 60.
+  void OpenMps(int records) {
+    std::vector<MpsSample> samples(static_cast<size_t>(records));
+    for (int r = 0; r < records; ++r) {
+      samples[r].gamma[0] = static_cast<uint32_t>(r * 1000 / (records - 1));
+      samples[r].neutron[0] = static_cast<uint32_t>(r * 60 / (records - 1));
+    }
+    path_ = folder_.Path() + "/chart.mps";
+    ASSERT_TRUE(platform::WriteWholeFile(path_, BuildMps(samples)));
+    g_SystemType = 3;
+    g_RecordCount = records;
+    g_CurrentRecord = 1;
+    g_ChartFilePath = path_;
+  }
+
+  RecordingChartHost host_;
+  ScratchFolder folder_;
+  std::string path_;
+};
+
+TEST_F(ChartWindowTest, MpsFileBuildsTitleAxesMenusAndReadouts) {
+  OpenMps(200);
+  RecordingChartWindow w;
+  ChartMembers m;
+  ChartLayoutCapture layout;
+  DrawChart(w, m, layout);
+  EXPECT_EQ(w.title, "  Count Rate Chart:      Displayed Samples: 1 - 200");
+  EXPECT_DOUBLE_EQ(g_ChartYMax, 1100.0);
+  EXPECT_NEAR(g_ChartYMax / g_ChartNeutronScale, 360.0, 1e-9);
+  EXPECT_TRUE(w.menu[kEnergyDiscrimination]) << "energy discrimination is offered for MPS files";
+  EXPECT_FALSE(w.menu[kUseSampleOne]);
+  EXPECT_FALSE(w.menu[kClearSigmas]) << "no background, nothing to clear";
+  EXPECT_EQ(w.texts[kXCaption], "Sample Number");
+  EXPECT_EQ(w.texts[kGammaReadout], "0.0 cps");
+  EXPECT_EQ(w.texts[kNeutronReadout], "0.00 cps");
+  EXPECT_EQ(w.texts[kGpsText], "GPS Data\r\n   Latitude:   0.000000\r\nLongitude: 0.000000");
+  EXPECT_FALSE(w.shown[kGamma1]) << "MPS detectors are chosen in the layout window";
+  EXPECT_EQ(g_ChartMarkerOn, 1);
+  EXPECT_DOUBLE_EQ(g_ChartMarkerX, 0.5);
+  EXPECT_EQ(ChartGammaPoints().size(), 2u * 201u);
+  ASSERT_NE(ChartPicture(), nullptr);
+}
+
+TEST_F(ChartWindowTest, EmptySeriesIsReported) {
+  ScriptedHostGuard host;
+  g_SystemType = 7;
+  g_RecordCount = 0;
+  RecordingChartWindow w;
+  ChartMembers m;
+  ChartLayoutCapture layout;
+  DrawChart(w, m, layout);
+  ASSERT_EQ(host->Boxes().size(), 1u);
+  EXPECT_EQ(host->Boxes()[0].text, "Error: Number of spectra found is less than 1!");
+  EXPECT_TRUE(w.title.empty());
+}
+
+TEST_F(ChartWindowTest, ResizeWidensTheBoxAndMovesTheLowerControls) {
+  OpenMps(20);
+  RecordingChartWindow w;
+  ChartMembers m;
+  ChartLayoutCapture layout;
+  DrawChart(w, m, layout);
+  const platform::Point caption = w.positions[kXCaption];
+  const platform::Point sum = w.positions[kSum];
+  const platform::Rect before = ChartBoxFor(0, 0, true);
+  w.client = {1000, 346};
+  LayoutChart(w, m, layout, 0);
+  const platform::Rect after = ChartBoxFor(100, 40, true);
+  EXPECT_EQ(after.right, before.right + 100);
+  EXPECT_EQ(after.bottom, before.bottom + 40);
+  EXPECT_EQ(w.positions[kXCaption].x, caption.x + 50);
+  EXPECT_EQ(w.positions[kXCaption].y, caption.y + 40);
+  EXPECT_EQ(w.positions[kSum].y, sum.y + 40);
+  EXPECT_EQ(w.positions[kSum].x, sum.x);
+  // The engine's picture follows the box.
+  EXPECT_EQ(ChartPicture()->Width(), after.right - after.left + 1);
+  EXPECT_EQ(layout.minWidth, 916) << "the window never gets smaller than its first size";
+}
+
+TEST_F(ChartWindowTest, ReloadKeepsTheLayout) {
+  OpenMps(20);
+  RecordingChartWindow w;
+  ChartMembers m;
+  ChartLayoutCapture layout;
+  DrawChart(w, m, layout);
+  w.client = {1000, 346};
+  LayoutChart(w, m, layout, 0);
+  const ChartLayoutCapture kept = layout;
+  OpenMps(30);
+  g_ChartReloading = 1;
+  DrawChart(w, m, layout);
+  g_ChartReloading = 0;
+  EXPECT_EQ(layout.clientWidth, kept.clientWidth);
+  EXPECT_EQ(w.title, "  Count Rate Chart:      Displayed Samples: 1 - 30");
+}
+
+TEST_F(ChartWindowTest, ClosingRemovesShadingKeepsSelectionsAndWaitsForTheBatch) {
+  g_ChartOpen = 1;
+  g_ChartGammaSelected[1] = 0;
+  g_ChartGammaSelected[2] = 1;
+  g_ChartNeutronSelected[1] = 1;
+  g_ChartNeutronSelected[2] = 0;
+  g_ChartEnergyWindowBounds.shown = 1;
+  ChartMembers m;
+  g_BatchDialogActive = 1;
+  EXPECT_FALSE(CloseChart(m));
+  EXPECT_EQ(g_ChartOpen, 1);
+  EXPECT_EQ(g_ChartEnergyWindowBounds.shown, 1);
+  g_BatchDialogActive = 0;
+  EXPECT_TRUE(CloseChart(m));
+  EXPECT_EQ(g_ChartOpen, 0);
+  EXPECT_EQ(g_ChartEnergyWindowBounds.shown, 0);
+  EXPECT_EQ(g_ChartSavedSelection[0], 0);
+  EXPECT_EQ(g_ChartSavedSelection[1], 1);
+  EXPECT_EQ(g_ChartSavedSelection[2], 1);
+  EXPECT_EQ(g_ChartSavedSelection[3], 0);
+}
+
+}  // namespace
