@@ -2,6 +2,9 @@
 
 #include "app/StandInCalls.h"
 
+#include <functional>
+#include <utility>
+
 void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
 void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
 void ClearSecondSpectrum() { ReportStandInCall("ClearSecondSpectrum"); }
@@ -11,7 +14,20 @@ void OnClearResults() { ReportStandInCall("OnClearResults"); }
 void DrawPeakHeightAdjustLabel(int draw) {
   ReportStandInCall("DrawPeakHeightAdjustLabel " + std::to_string(draw));
 }
-void EnableRoiResultsUpdate() { ReportStandInCall("EnableRoiResultsUpdate"); }
+namespace {
+std::function<void()>& RoiResultsUpdateHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+void SetRoiResultsUpdateHandler(std::function<void()> handler) { RoiResultsUpdateHandler() = std::move(handler); }
+void EnableRoiResultsUpdate() {
+  if (RoiResultsUpdateHandler()) {
+    RoiResultsUpdateHandler()();
+  } else {
+    ReportStandInCall("EnableRoiResultsUpdate");
+  }
+}
 
 void EnableRoiResultsUpdateOnce() {
   if (g_RoiResultsOpen == 1 && g_RoiResultsUpdateEnabled == 0) {

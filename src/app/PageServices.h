@@ -6,6 +6,7 @@
 #pragma once
 #include "stores/AppStores.h"
 
+#include <functional>
 #include <string>
 
 // ---- Page 1: nuclide lines and the Messages pane (identification capability) ---------------------
@@ -34,8 +35,10 @@ void DrawPeakHeightAdjustLabel(int draw);
 
 // ---- The ROI results window (peak capability) -------------------------------------------------------
 
-// Enables the window's "Update" button.
+// Enables the window's "Update" button through the handler the open window installs (without
+// one the call is only recorded).
 void EnableRoiResultsUpdate();
+void SetRoiResultsUpdateHandler(std::function<void()> handler);
 // After a change that the open window does not show yet: enables "Update" once, until the window
 // takes the change (g_RoiResultsUpdateEnabled).
 void EnableRoiResultsUpdateOnce();

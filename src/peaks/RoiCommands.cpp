@@ -2,7 +2,6 @@
 
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
-#include "app/StandInCalls.h"
 #include "app/Undo.h"
 #include "peaks/RoiUpcalls.h"
 #include "platform/HostServices.h"
@@ -92,4 +91,9 @@ void OnTogglePeakFit() {
   if (g_HighlightedRoi > 0) Redraw();
 }
 
-void ResetPeakToolsForNewFile() { ReportStandInCall("ResetPeakToolsForNewFile"); }
+void ResetPeakToolsForNewFile() {
+  // The results window shows the previous file's ROIs: a new file closes it.
+  if (g_RoiResultsOpen == 1 && RoiServices().closeRoiResults) RoiServices().closeRoiResults();
+  g_RoiResultsOpen = 0;
+  g_RoiResultsUpdateEnabled = 0;
+}

@@ -15,8 +15,8 @@ void OnClearAllRois();
 void OnClearAllLabels();
 // "Peak Fit Analysis (On / Off)": flips g_ShowPeakFit and its menu check.
 void OnTogglePeakFit();
-// What a new file resets of the peak tools: the sum- and escape-peak tool's window is closed and
-// its four settings go back to 1, 3, 0.5 and 0.1; the ROI results window is closed.
+// What a new file resets of the peak tools: the ROI results window is closed (the sum- and
+// escape-peak tool's window and settings join this with that tool).
 void ResetPeakToolsForNewFile();
 
 // The settings a new ROI starts with: Linear background, one gaussian, no tails, automatic

@@ -94,10 +94,7 @@ std::vector<int> LabelWriteOrder() {
 }
 
 std::string ResultLine(const RoiResultRow& r, bool labels, bool batch) {
-  std::string sigma = r.uncertainty;
-  std::replace(sigma.begin(), sigma.end(), kPlusMinus, ' ');
-  if (Has(sigma, "NA") && sigma.size() > 11) sigma.resize(11);
-  std::string line = r.centroid + " " + r.netArea + " " + sigma + "  ";
+  std::string line = r.centroid + " " + r.netArea + " " + PlainUncertainty(r.uncertainty) + "  ";
   line += " " + r.cps + (Has(r.cps, "NA") ? "  " : "");
   line += " " + r.fwhm;
   line += " " + r.fwhmPercent + (Has(r.fwhmPercent, "NA") ? " " : "");
@@ -109,6 +106,29 @@ std::string ResultLine(const RoiResultRow& r, bool labels, bool batch) {
 }
 
 }  // namespace
+
+std::string PlainUncertainty(std::string text) {
+  std::replace(text.begin(), text.end(), kPlusMinus, ' ');
+  if (Has(text, "NA") && text.size() > 11) text.resize(11);
+  return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string NameBesideSpectrum(const std::string& extension) {
+  std::string name = g_DisplayedFileName;
+  name = name.substr(0, name.find('.'));
+  if (name.empty() || name.size() > 99) return {};
+  return name + extension;
+}
 
 std::string RoiSettingsText(const RoiFileContent& content, const std::string& fileName) {
   const int rois = std::clamp(g_RoiCount, 0, kRoiCapacity);
@@ -173,22 +193,6 @@ const std::vector<platform::FileFilter> kRoiFilters{{"Peak ROI Files (*.ROIv)", 
 
 void Beep() { platform::Host().MessageBeep(0); }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string DefaultRoiFileName() {
-  std::string name = g_DisplayedFileName;
-  name = name.substr(0, name.find('.'));
-  if (name.empty() || name.size() > 99) return {};
-  return name + ".ROIv";
-}
 
 // A value read from a file is used only when it is a number the table can hold.
 bool Usable(double v) { return std::isfinite(v) && std::fabs(v) <= 1e9; }
@@ -390,7 +394,7 @@ void OnSaveRoiSettings(const RoiFileContent& content) {
   platform::FileDialogRequest request;
   request.title = "Save Peak Region-Of-Interst Data (*.ROIv)";
   request.initialFolder = g_LoadFilePath;
-  request.initialName = DefaultRoiFileName();
+  request.initialName = NameBesideSpectrum(".ROIv");
   request.defaultExtension = "ROIv";
   request.filters = kRoiFilters;
   const platform::FileDialogResult chosen = platform::Host().SaveFileDialog(request);

@@ -27,3 +27,13 @@ void OnSaveRoiSettings(const RoiFileContent& content = {});
 // redraw and the messages.  Returns 0 when loaded, -1 when the file was refused (the table and
 // labels then stay as they were).
 int ReadRoiSettingsFile(const std::string& path, bool batch);
+
+// Helpers the ROI files and the results exports share.
+// An uncertainty text with its plus-minus sign (byte 177) turned into a space, cut to 11
+// characters when it is "NA".
+std::string PlainUncertainty(std::string text);
+// The text with every "\n" line end written as CR LF.
+std::string WithCrLf(const std::string& text);
+// The displayed spectrum's file name up to its first '.' plus `extension`; empty when that name
+// is empty or longer than 99 characters.
+std::string NameBesideSpectrum(const std::string& extension);

@@ -14,5 +14,10 @@ struct RoiUpcalls {
   std::function<void()> layoutPeakLabels;
   // Empties the peak-finder page's elapsed-time text and refreshes that page.
   std::function<void()> clearFinderPageTime;
+  // Redraws the plot with its axes (after a question box covered it).
+  std::function<void()> redrawPlotWithAxes;
+  // Opens the ROI results window, and closes it when it is open.
+  std::function<void()> openRoiResults;
+  std::function<void()> closeRoiResults;
 };
 RoiUpcalls& RoiServices();

@@ -25,6 +25,7 @@
 #include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
+#include "peaks/MarkRoi.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotEngine.h"
@@ -64,13 +65,6 @@ int LastMarkerAt(double channel, Accept accept) {
     if (g_LineMarkerPositions[m] == channel && accept(g_LineMarkerKinds[m])) return m;
   }
   return -1;
-}
-
-int MarkRoiAroundPeak(int channel, int czt) {
-  if (PlotInput().markRoiAroundPeak) return PlotInput().markRoiAroundPeak(channel, czt);
-  // No peak finder yet: nothing is found.
-  ReportStandInCall("MarkRoiAroundPeak " + std::to_string(channel) + " " + std::to_string(czt));
-  return 0;
 }
 
 void OpenLabelSettings() {

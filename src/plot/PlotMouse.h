@@ -105,9 +105,6 @@ struct PlotInputServices {
   std::function<void(bool captured)> setCapture;
   // Opens the ROI/peak-label settings window (menu 32841).
   std::function<void()> labelHighlightedPeak;
-  // Finds a peak around `channel` and leaves its range in g_DragRangeLow/High (and channels);
-  // non-zero when found.
-  std::function<int(int channel, int czt)> markRoiAroundPeak;
   // The "Normalize Second Spectrum" dialog shows the multiplier (installed while it is open).
   std::function<void(double multiplier)> showNormalizeFactor;
   // The energy-search page shows g_EnergySearch's texts again and repaints.

@@ -63,6 +63,7 @@ void InstallUpcalls() {
   // The peak-finder page's time text joins these once that page is built.
   RoiServices().redrawPlot = [] { RedrawPlot(); };
   RoiServices().showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
+  RoiServices().redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
   RoiServices().layoutPeakLabels = [] {
     const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
     AplotCommand(command);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,16 @@ class PlotClicksTest : public PlotInputFixture {
     Click(xv);
     OnLButtonDblClk(At(ColumnOf(xv), 200, true));
     OnLButtonUp(At(ColumnOf(xv), 200));
+  }
+  // Gaussians of height 300 and FWHM 8 channels at the given channels over the fixture's 100 counts,
+  // as a high-resolution detector sees them (a low-resolution one expects far wider peaks there).
+  static void LoadPeaks(std::initializer_list<double> centres) {
+    g_DetectorResolutionMask = 1;
+    std::vector<double> counts(1000, 100.0);
+    for (double centre : centres) {
+      for (int c = 0; c < 1000; ++c) counts[c] += 300 * std::exp(-4 * std::log(2.0) * (c - centre) * (c - centre) / 64);
+    }
+    PlotFixture::LoadPrimary(counts);
   }
 };
 
@@ -107,30 +119,14 @@ TEST_F(PlotClicksTest, ALateDoubleClickKeepsTheLine) {
   EXPECT_EQ(g_FoundPeakCount, 1);
 }
 
-class MarkAroundPeak {
- public:
-  explicit MarkAroundPeak(double low, double high) : low_(low), high_(high) {
-    PlotInput().markRoiAroundPeak = [this](int, int czt) {
-      czt_ = czt;
-      g_DragRangeLow = low_, g_DragRangeHigh = high_;
-      g_DragRangeLowChannel = low_, g_DragRangeHighChannel = high_;
-      return 1;
-    };
-  }
-  int czt_ = -1;
-
- private:
-  double low_, high_;
-};
-
 TEST_F(PlotClicksTest, ADoubleClickOnAPeakMarksAnRoiAroundItUnlessTheTableIsFull) {
-  MarkAroundPeak finder(480, 520);
+  LoadPeaks({500, 800});
   PlotInput().devicePath = [] { return std::string("KROMEK/CZT/GR1/"); };
   OnLButtonDblClk(At(ColumnOf(500), 200, true));
   ASSERT_EQ(g_RoiCount, 1);
-  EXPECT_DOUBLE_EQ(g_RoiTable.lowerEnergy[0], 480);
+  EXPECT_LT(g_RoiTable.lowerEnergy[0], 492);
+  EXPECT_GT(g_RoiTable.upperEnergy[0], 504);  // a tailed search keeps the right side short
   EXPECT_EQ(g_RoiTable.lowerTail[0], 1);  // a CZT device gets a low-energy tail
-  EXPECT_EQ(finder.czt_, 1);
   EXPECT_EQ(g_HighlightedRoi, 1);
   EXPECT_EQ(g_CommitFromPeakClick, 0);
   EXPECT_EQ(g_CommitRemovesContained, 0);
@@ -149,10 +145,10 @@ TEST_F(PlotClicksTest, ADoubleClickOnAPeakMarksAnRoiAroundItUnlessTheTableIsFull
 }
 
 TEST_F(PlotClicksTest, ADoubleClickOnTheEnergySearchPageLeavesThePeakInEnergyOne) {
-  MarkAroundPeak finder(480, 520);
+  LoadPeaks({320});
   g_ActiveMainTab = 2;
-  DoubleClick(300);  // the first click wrote 300 into Energy #1
-  EXPECT_EQ(g_EnergySearch.energyText[0], "500.00");  // the middle of the new ROI, no fit yet
+  DoubleClick(317);  // the first click wrote 317 into Energy #1
+  EXPECT_NEAR(std::stod(g_EnergySearch.energyText[0]), 320, 0.05);  // the fitted peak of the new ROI
   EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
 }
 

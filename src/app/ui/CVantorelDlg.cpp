@@ -291,8 +291,12 @@ CVantorelDlg::~CVantorelDlg() {
 // ---- Building -------------------------------------------------------------------------------------
 
 QAction* CVantorelDlg::AddCommand(QMenu* menu, int id, const char* text, void (CVantorelDlg::*handler)()) {
+  return AddCommand(menu, id, text, std::function<void()>([this, handler] { (this->*handler)(); }));
+}
+
+QAction* CVantorelDlg::AddCommand(QMenu* menu, int id, const char* text, std::function<void()> handler) {
   QAction* action = menu->addAction(ToQString(text));
-  connect(action, &QAction::triggered, this, handler);
+  connect(action, &QAction::triggered, this, std::move(handler));
   actions_[id] = action;
   CommandState& state = commands_[id];
   state.text = text;
@@ -318,6 +322,7 @@ void CVantorelDlg::BuildMenus() {
   QMenu* help = menuBar_->addMenu(tr("&Help"));
   AddCommand(help, kAboutCommand, "About Vantorel", &CVantorelDlg::OnAboutCommand);
   AddRemainingCommandMenus(help);
+  AddRoiCommands(help);
 }
 
 void CVantorelDlg::BuildControls() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -186,6 +187,7 @@ class CVantorelDlg : public QDialog,
  private:
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, int id, const char* text, void (CVantorelDlg::*handler)());
+  QAction* AddCommand(QMenu* menu, int id, const char* text, std::function<void()> handler);
   void BuildControls();
   void SetupMainWindow();
   MainTemplate MeasureTemplate() const;
@@ -201,6 +203,7 @@ class CVantorelDlg : public QDialog,
   void TeardownKeysAndToggles();
   KeysAndTogglesQt* keys_ = nullptr;
   void AddRemainingCommandMenus(QMenu* help);
+  void AddRoiCommands(QMenu* help);
   void SetupRemainingCommands();
   void TeardownRemainingCommands();
 
