@@ -34,7 +34,10 @@ class IdOverlayTest : public DrawFixture {
   // A nuclide of lines (energy keV, intensity), code 'M', picked with display key `key`.
   static void Nuclide(const std::string& name, const std::vector<std::pair<double, double>>& lines, int key,
                       double scale = 1) {
-    Lib3Nuclide nuclide{name, static_cast<int>(lines.size()), static_cast<int>(g_Lib3Lines.size())};
+    Lib3Nuclide nuclide;
+    nuclide.name = name;
+    nuclide.lineCount = static_cast<int>(lines.size());
+    nuclide.firstLine = static_cast<int>(g_Lib3Lines.size());
     for (const auto& [energy, intensity] : lines) {
       Lib3Line line{energy, intensity, name, {}};
       for (int col = 0; col < 4; ++col) line.codes[2 * col] = 'M';
