@@ -135,7 +135,8 @@ void ReadCountLine(const std::string& line, int channels, int& next) {
   size_t start = 0;
   while (start <= line.size() && next < channels) {
     const size_t comma = line.find(',', start);
-    const std::string_view piece = std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const size_t length = comma == std::string::npos ? std::string::npos : comma - start;
+    const std::string_view piece = std::string_view(line).substr(start, length);
     if (comma == std::string::npos && piece.find_first_not_of(" \t\r\n") == std::string_view::npos) break;
     SetReadChannel(next++, platform::Atof(piece));
     if (comma == std::string::npos) break;
