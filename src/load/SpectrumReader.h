@@ -113,6 +113,10 @@ class SpectrumReader {
   int ReadTextType1(ShortReaderRequest request);
   // STE Pager-X text: one record a header line; every read gives 256 channels and returns 1.
   int ReadPagerXText(ShortReaderRequest request);
+  // Key-line .spc text of hand-held identifiers: one spectrum each.  They answer READER_DETECT,
+  // the opens and the reads (primary and second); a read returns 0 without a positive "LENGTH".
+  int ReadIdentifinderSpc(ReaderRequest request);  // identiFINDER, Interceptor, RadHunter, FLIR
+  int ReadRaiderSpc(ReaderRequest request);        // RAIDER: named .SPC, never a position
 
   // Comma-separated exports and instrument text logs (readers/binary_text/).  Each answers
   // READER_DETECT, READER_OPEN and READER_READ, and the further modes its entry names.
