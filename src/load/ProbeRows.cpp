@@ -52,7 +52,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
       BUILT_READER(kN42v2006Entry),
       BUILT_READER(kRadware1dEntry),
-      NotBuilt(42, "ReadSpalaxFile"),
+      BUILT_READER(kSpalaxEntry),
       BUILT_READER(kGr135DatEntry),
       BUILT_READER(kPcfBinaryEntry),
       NotBuilt(45, "ReadIdentifinderSpc"),

@@ -23,6 +23,7 @@ extern const ProbeRow kSpawarLogEntry;
 extern const ProbeRow kPpcztEntry;
 extern const ProbeRow kBacchusEntry;
 extern const ProbeRow kP3tEntry;
+extern const ProbeRow kSpalaxEntry;
 
 // The calls of a text-log reader: detection, READER_INFO (null: the reader has none), the opens
 // and the reads, which get the record number as well as its position.

@@ -1,0 +1,81 @@
+// The SPALAX, Protect-US and RSL PS readers on files written in the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "load/LoadTestSupport.h"
+#include "stores/LoadStores.h"
+#include "support/ReaderTestBase.h"
+
+namespace {
+
+// A SPALAX file stating `stated` channels, with `lines` data lines of a leading field and 8
+// counts each (count c is c % 50), `stop` ending the data when not empty.
+std::string SpalaxFile(const std::string& stated, int lines, const std::string& energies, const std::string& stop = "") {
+  std::string out = "#Header\nDrum 12\n#Comment\n second count\n#Collection\nsite A\n";
+  out += "#Acquisition\n2021-05-06 10:11:12 3600.5 3500.25\n#g_Energy\n" + energies + "#g_Spectrum\n" + stated + "\n";
+  int c = 0;
+  for (int l = 0; l < lines; ++l) {
+    if (l == 2) out += stop;
+    out += std::to_string(l * 8);
+    for (int k = 0; k < 8; ++k, ++c) out += " " + std::to_string(c % 50);
+    out += "\n";
+  }
+  return out;
+}
+const std::string kLinearEnergies = "300 100\n600 200\n900 300\n";
+
+class SpalaxTest : public ReaderTestBase<&SpectrumReader::ReadSpalaxFile> {};
+
+TEST_F(SpalaxTest, SectionsGiveTheSpectrumTheTimesAndTheFit) {
+  EXPECT_FALSE(Claims(Write("#Header\nx\n#g_Energy\n#g_Spectrum\n")));  // no "#Collection"
+  EXPECT_FALSE(Claims(Write("#Header\x7F\n#Collection\n#g_Energy\n#g_Spectrum\n")));
+  ASSERT_EQ(Open(Write(SpalaxFile("512", 70, kLinearEnergies))), 1);
+  EXPECT_EQ(Call(READER_INFO, path_), 1);
+  EXPECT_STREQ(g_ReadInstrumentInfo, "SPALAX Spectrum File.");
+  ASSERT_EQ(Read(1), 1);
+  EXPECT_EQ(g_ReadChannelCount, 512);  // 64 lines; the rest past the stated count
+  EXPECT_EQ(Counts()[511], 511 % 50);
+  EXPECT_EQ(g_ReadRemark, "Drum 12\r\n second count");
+  EXPECT_EQ(g_ReadStartDate, "2021-05-06");
+  EXPECT_EQ(g_ReadStartTime, "10:11:12");
+  EXPECT_DOUBLE_EQ(g_ReadRealTime, 3600.5);
+  EXPECT_DOUBLE_EQ(g_ReadLiveTime, 3500.25);
+  EXPECT_NEAR(g_ReadCalibCoeffs[4], 0.0, 1e-6);
+  EXPECT_NEAR(g_ReadCalibCoeffs[3], 3.0, 1e-9);
+  EXPECT_NEAR(g_ReadCalibCoeffs[2], 0.0, 1e-9);
+  EXPECT_EQ(g_ReadNeutronCounts, -1);
+  EXPECT_EQ(Read(1, READER_READ_SECOND), 1);
+}
+
+TEST_F(SpalaxTest, StopEmptyLinesAndStatedCountsEndTheData) {
+  struct Case {
+    std::string stated;
+    std::string stop;
+    int channels;
+  };
+  for (const Case& c : {Case{"512", "STOP\n", 16}, Case{"512", "\n", 16}, Case{"1000000", "", 80},
+                        Case{"-3", "", 0}, Case{"512", "0 STOP 1\n", 16}}) {
+    SCOPED_TRACE(c.stated + "/" + c.stop);
+    ASSERT_EQ(Open(Write(SpalaxFile(c.stated, 10, kLinearEnergies, c.stop))), 1);
+    EXPECT_EQ(Read(1), c.channels > 0 ? 1 : 0);  // a file without a channel fails
+    if (c.channels > 0) {
+      EXPECT_EQ(g_ReadChannelCount, c.channels);
+    }
+  }
+  // Only one energy pair: no fit, the calibration stays as reset.
+  ASSERT_EQ(Open(Write(SpalaxFile("16", 2, "300 100\n"))), 1);
+  ASSERT_EQ(Read(1), 1);
+  EXPECT_EQ(g_ReadCalibCoeffs[3], 0.0);
+}
+
+class InstrumentTextLoad : public LoadFixture {};
+
+TEST_F(InstrumentTextLoad, EachFormatLoads) {
+  Load(Write("drum.txt", SpalaxFile("64", 8, kLinearEnergies)));
+  ASSERT_EQ(g_LoadedBySpalaxFile, 1);
+  EXPECT_EQ(g_RecordCount, 1);
+  EXPECT_STREQ(g_FileInstrumentInfo, "SPALAX Spectrum File.");
+}
+
+}  // namespace
