@@ -15,7 +15,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(2, "ReadRslPsText"),
       NotBuilt(3, "ReadN42Icd1RadSeeker"),
       NotBuilt(4, "ReadN42Icd2Symetrica"),
-      NotBuilt(5, "ReadProtectUs"),
+      BUILT_READER(kProtectUsEntry),
       BUILT_READER(kPagerXTextEntry),
       BUILT_READER(kIaeaSpeEntry),
       BUILT_READER(kTextType3Entry),

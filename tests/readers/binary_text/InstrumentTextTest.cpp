@@ -69,6 +69,59 @@ TEST_F(SpalaxTest, StopEmptyLinesAndStatedCountsEndTheData) {
   EXPECT_EQ(g_ReadCalibCoeffs[3], 0.0);
 }
 
+// A Protect-US file of `counts` count lines (channel k holds k % 70) after the 57 value lines,
+// with blank lines between some of them.
+std::string ProtectUsFile(const std::string& hour, int counts, const std::string& source = "1") {
+  std::string out = "Protect-US  Unit 4\r\n\r\nmodel\r\nSN-1234\r\n10\r\n1000\r\n6\r\n5\r\n21\r\n" + hour + "\r\n7\r\n9\r\n";
+  out += "2.5\r\n3000\r\n50\r\n";
+  for (int k = 14; k < 57; ++k) out += (k == 48 ? source : "  x ") + "\r\n" + (k % 5 == 0 ? "  \r\n" : "");
+  for (int k = 57; k < 57 + counts; ++k) out += std::to_string(k % 70) + "\r\n";
+  return out;
+}
+
+class ProtectUsTest : public ReaderTestBase<&SpectrumReader::ReadProtectUs> {};
+
+TEST_F(ProtectUsTest, FixedLinesGiveTheHeaderAndLine57OnTheCounts) {
+  EXPECT_FALSE(Claims(Write("PROTECT-U")));
+  ASSERT_EQ(Open(Write(ProtectUsFile("15", 1081 - 57))), 1);
+  EXPECT_EQ(info_, "   Serial Number: SN-1234");
+  EXPECT_EQ(Call(READER_OPEN_SECOND, path_), 0);
+  ASSERT_EQ(Read(1), 1);
+  ASSERT_EQ(g_ReadChannelCount, 1081);
+  for (int c = 0; c < 57; ++c) EXPECT_EQ(Counts()[c], 0) << c;
+  EXPECT_EQ(Counts()[57], 57);
+  EXPECT_EQ(Counts()[1080], 1080 % 70);
+  EXPECT_EQ(g_ReadRemark, " Unit 4:   Current Spectrum from sram");
+  EXPECT_DOUBLE_EQ(g_ReadRealTime, 10.0);
+  EXPECT_DOUBLE_EQ(g_ReadLiveTime, 0.0);
+  EXPECT_EQ(g_ReadStartDate, "06-05-21");
+  EXPECT_EQ(g_ReadStartTime, "03:07:09 pm");
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[4], 2.5);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 3.0);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[2], 0.00005);
+  EXPECT_EQ(Read(1, READER_READ_SECOND), 0);
+}
+
+TEST_F(ProtectUsTest, NoonIsAmTheSourceIsNamedAndAFileWithoutCountsFails) {
+  struct Case {
+    const char* hour;
+    const char* source;
+    const char* time;
+    const char* remark;
+  };
+  for (const Case& c : {Case{"12", "0", "12:07:09 am", " Unit 4:   Autosaved Spectum from Flash"},
+                        Case{"0", "2", "00:07:09 am", " Unit 4:   Pre-alarm spectrum from sram"},
+                        Case{"13", "7", "01:07:09 pm", " Unit 4:   "}}) {
+    SCOPED_TRACE(c.hour);
+    ASSERT_EQ(Open(Write(ProtectUsFile(c.hour, 10, c.source))), 1);
+    ASSERT_EQ(Read(1), 1);
+    EXPECT_EQ(g_ReadStartTime, c.time);
+    EXPECT_EQ(g_ReadRemark, c.remark);
+  }
+  ASSERT_EQ(Open(Write(ProtectUsFile("12", 0))), 1);
+  EXPECT_EQ(Read(1), 0);  // 57 zero channels are no spectrum
+}
+
 class InstrumentTextLoad : public LoadFixture {};
 
 TEST_F(InstrumentTextLoad, EachFormatLoads) {
@@ -76,6 +129,16 @@ TEST_F(InstrumentTextLoad, EachFormatLoads) {
   ASSERT_EQ(g_LoadedBySpalaxFile, 1);
   EXPECT_EQ(g_RecordCount, 1);
   EXPECT_STREQ(g_FileInstrumentInfo, "SPALAX Spectrum File.");
+  Load(Write("unit.txt", ProtectUsFile("12", 200)));
+  ASSERT_EQ(g_LoadedByProtectUs, 1);
+  EXPECT_STREQ(g_FileInstrumentInfo, "Protect-US:    Serial Number: SN-1234");
+  EXPECT_EQ(g_RecordCount, 1);
+}
+
+TEST_F(InstrumentTextLoad, AProtectUsFileWithoutCountsFailsAloudEvenWhenQuiet) {
+  LoadQuietly(Write("unit.txt", ProtectUsFile("12", 0)));
+  EXPECT_EQ(g_LoadedByProtectUs, 0);
+  ASSERT_FALSE(BoxCaptions().empty());
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST(TextLogSeeds, WholeCutAndDamagedSeedsReadSafely) {
       {"bacchus_file/drum.txt", &SpectrumReader::ReadBacchusFile, nullptr, ".txt", false},
       {"p3t_file/run.p3t", nullptr, &SpectrumReader::ReadP3tFile, ".p3t", true},
       {"spalax_file/drum.txt", nullptr, &SpectrumReader::ReadSpalaxFile, ".txt", true},
+      {"protect_us/unit.txt", nullptr, &SpectrumReader::ReadProtectUs, ".txt", true},
   };
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.file);
