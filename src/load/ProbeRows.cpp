@@ -12,7 +12,7 @@ std::span<const ProbeRow> ProbeOrder() {
   // order in which the program's files are initialised.
   static const ProbeRow rows[] = {
       BUILT_READER(kGh100BinaryEntry),
-      NotBuilt(2, "ReadRslPsText"),
+      BUILT_READER(kRslPsEntry),
       NotBuilt(3, "ReadN42Icd1RadSeeker"),
       NotBuilt(4, "ReadN42Icd2Symetrica"),
       BUILT_READER(kProtectUsEntry),

@@ -122,6 +122,65 @@ TEST_F(ProtectUsTest, NoonIsAmTheSourceIsNamedAndAFileWithoutCountsFails) {
   EXPECT_EQ(Read(1), 0);  // 57 zero channels are no spectrum
 }
 
+// An RSL PS record: its header's description and live-time text, then `channels` lines whose
+// energies grow by 3 keV a channel from 1 keV (count c is 2c).
+std::string RslRecord(const std::string& description, const std::string& time, int channels) {
+  std::string out = "Chan [ KEV] " + description + " Total LT = " + time + "\r\n";
+  for (int c = 0; c < channels; ++c) {
+    out += std::to_string(c) + " [" + std::to_string(1 + 3 * c) + ".0] " + std::to_string(2 * c) + "\r\n";
+  }
+  return out;
+}
+
+class RslPsTest : public ReaderTestBase<&SpectrumReader::ReadRslPsText> {};
+
+TEST_F(RslPsTest, HeadersStartRecordsAndTheEnergiesGiveTheFit) {
+  EXPECT_FALSE(Claims(Write("Chan     [ KEV]  Sample  LT = 5\r\n")));
+  EXPECT_FALSE(Claims(Write("Channel    x  [ KEV] Total LT = 5\r\n")));  // "[ KEV]" past position 10
+  ASSERT_EQ(Open(Write(RslRecord("Sample A", "2.5 MIN", 40) + RslRecord("Sample B", "2.5 HOUR", 20))), 2);
+  EXPECT_EQ(info_, "RSL PS Text Data File.");
+  EXPECT_EQ(g_FileDevicePath, "RSL/SP/NAI");
+  ASSERT_EQ(Read(1), 1);
+  EXPECT_EQ(g_ReadChannelCount, 40);  // up to the second header
+  EXPECT_EQ(Counts()[39], 78);
+  EXPECT_EQ(g_ReadRemark, "Sample A");
+  EXPECT_DOUBLE_EQ(g_ReadLiveTime, 150.0);
+  EXPECT_DOUBLE_EQ(g_ReadRealTime, 0.02);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[4], 1.0);
+  EXPECT_NEAR(g_ReadCalibCoeffs[3], 3.0, 1e-9);
+  EXPECT_EQ(g_ReadCalibCoeffs[2], 0.0);
+  EXPECT_EQ(g_ReadStartDate.size(), 10u);  // the file's own time
+  ASSERT_EQ(Read(2, READER_READ_SECOND), 2);
+  EXPECT_EQ(g_ReadRemark, "Sample B");
+  EXPECT_DOUBLE_EQ(g_ReadLiveTime, 9000.0);
+}
+
+TEST_F(RslPsTest, TimeUnitsAndRecordsWithoutChannels) {
+  struct Case {
+    const char* time;
+    double seconds;
+  };
+  for (const Case& c : {Case{"30", 30.0}, Case{"1 HOUR 2 MIN", 60.0}, Case{"0.5 hour", 1800.0}}) {
+    SCOPED_TRACE(c.time);
+    ASSERT_EQ(Open(Write("Chan [ KEV] s Tota LT = " + std::string(c.time) + "\r\n0 [1.0] 5\r\n")), 1);
+    ASSERT_EQ(Read(1), 1);
+    EXPECT_DOUBLE_EQ(g_ReadLiveTime, c.seconds);
+    EXPECT_EQ(g_ReadCalibCoeffs[3], 0.0);  // one channel: nothing to fit
+  }
+  ASSERT_EQ(Open(Write(RslRecord("empty", "5", 0) + RslRecord("full", "5", 3))), 2);
+  EXPECT_EQ(Read(1), 0);
+  EXPECT_EQ(Read(2), 2);
+}
+
+TEST_F(RslPsTest, RecordsPastTheLoadersCapAreCutAndSaid) {
+  std::string file;
+  const std::string record = RslRecord("r", "1", 1);
+  for (int r = 0; r < kMaxRecordCount + 2; ++r) file += record;
+  g_ReadStatusCode = 0;
+  ASSERT_EQ(Open(Write(file)), kMaxRecordCount);
+  EXPECT_EQ(g_ReadStatusCode, kReadTruncated);
+}
+
 class InstrumentTextLoad : public LoadFixture {};
 
 TEST_F(InstrumentTextLoad, EachFormatLoads) {
@@ -133,6 +192,14 @@ TEST_F(InstrumentTextLoad, EachFormatLoads) {
   ASSERT_EQ(g_LoadedByProtectUs, 1);
   EXPECT_STREQ(g_FileInstrumentInfo, "Protect-US:    Serial Number: SN-1234");
   EXPECT_EQ(g_RecordCount, 1);
+}
+
+TEST_F(InstrumentTextLoad, RslPsRecordsLoadAndStep) {
+  Load(Write("ps.txt", RslRecord("Sample A", "2.5 MIN", 300) + RslRecord("Sample B", "1", 300)));
+  ASSERT_EQ(g_LoadedByRslPsText, 1);
+  EXPECT_EQ(g_RecordCount, 2);
+  EXPECT_EQ(g_FileDevicePath, "RSL/SP/NAI");
+  EXPECT_STREQ(g_FileInstrumentInfo, "RSL PS Text Data File.");
 }
 
 TEST_F(InstrumentTextLoad, AProtectUsFileWithoutCountsFailsAloudEvenWhenQuiet) {

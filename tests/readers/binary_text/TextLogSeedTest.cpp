@@ -46,6 +46,7 @@ TEST(TextLogSeeds, WholeCutAndDamagedSeedsReadSafely) {
       {"p3t_file/run.p3t", nullptr, &SpectrumReader::ReadP3tFile, ".p3t", true},
       {"spalax_file/drum.txt", nullptr, &SpectrumReader::ReadSpalaxFile, ".txt", true},
       {"protect_us/unit.txt", nullptr, &SpectrumReader::ReadProtectUs, ".txt", true},
+      {"rsl_ps_text/ps.txt", &SpectrumReader::ReadRslPsText, nullptr, ".txt", false},
   };
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.file);
