@@ -12,10 +12,10 @@ std::span<const ProbeRow> ProbeOrder() {
   // order in which the program's files are initialised.
   static const ProbeRow rows[] = {
       BUILT_READER(kGh100BinaryEntry),
-      NotBuilt(2, "ReadRslPsText"),
+      BUILT_READER(kRslPsEntry),
       NotBuilt(3, "ReadN42Icd1RadSeeker"),
       NotBuilt(4, "ReadN42Icd2Symetrica"),
-      NotBuilt(5, "ReadProtectUs"),
+      BUILT_READER(kProtectUsEntry),
       BUILT_READER(kPagerXTextEntry),
       BUILT_READER(kIaeaSpeEntry),
       BUILT_READER(kTextType3Entry),
@@ -52,7 +52,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
       BUILT_READER(kN42v2006Entry),
       BUILT_READER(kRadware1dEntry),
-      NotBuilt(42, "ReadSpalaxFile"),
+      BUILT_READER(kSpalaxEntry),
       BUILT_READER(kGr135DatEntry),
       BUILT_READER(kPcfBinaryEntry),
       BUILT_READER(kIdentifinderSpcEntry),

@@ -128,6 +128,9 @@ class SpectrumReader {
   int ReadPpcztData(ReaderRequest request);       // PPCZT runs; also second modes
   int ReadBacchusFile(ReaderRequest request);     // Bacchus: one spectrum; also second modes
   int ReadP3tFile(ShortReaderRequest request);    // .P3T: also READER_INFO and READER_OPEN_SECOND
+  int ReadSpalaxFile(ShortReaderRequest request);  // SPALAX: also READER_INFO and second modes
+  int ReadProtectUs(ShortReaderRequest request);   // Protect-US: also READER_INFO; no second modes
+  int ReadRslPsText(ReaderRequest request);        // RSL PS records; also second modes
 
   // Time series of detector systems (readers/binary_text/): besides the opens and reads they
   // answer READER_READ_FOR_SUM (summing slot 1) and READER_READ_FOR_CHART (the chart's window

@@ -23,6 +23,9 @@ extern const ProbeRow kSpawarLogEntry;
 extern const ProbeRow kPpcztEntry;
 extern const ProbeRow kBacchusEntry;
 extern const ProbeRow kP3tEntry;
+extern const ProbeRow kSpalaxEntry;
+extern const ProbeRow kProtectUsEntry;
+extern const ProbeRow kRslPsEntry;
 
 // The calls of a text-log reader: detection, READER_INFO (null: the reader has none), the opens
 // and the reads, which get the record number as well as its position.
@@ -78,6 +81,10 @@ std::string UpperText(std::string_view text);
 // A channel count or limit a file states, kept to what the read counts hold: 0 for a negative or
 // non-finite value, at most kReadChannelCapacity.
 int BoundChannelLimit(double stated);
+
+// The file's modification time as the start date and time (one rule with the plain text
+// spectra, which define it).
+void StampModificationTime(const std::string& path);
 
 // The energy calibration a reader fits from (channel, energy) pairs: x^2, gain and offset into
 // g_ReadCalibCoeffs, the x^3 and x^4 terms at 0.  With `heldOffset` the offset is not fitted but

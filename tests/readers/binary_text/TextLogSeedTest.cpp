@@ -44,6 +44,9 @@ TEST(TextLogSeeds, WholeCutAndDamagedSeedsReadSafely) {
       {"ppczt_data/runs.txt", &SpectrumReader::ReadPpcztData, nullptr, ".txt", false},
       {"bacchus_file/drum.txt", &SpectrumReader::ReadBacchusFile, nullptr, ".txt", false},
       {"p3t_file/run.p3t", nullptr, &SpectrumReader::ReadP3tFile, ".p3t", true},
+      {"spalax_file/drum.txt", nullptr, &SpectrumReader::ReadSpalaxFile, ".txt", true},
+      {"protect_us/unit.txt", nullptr, &SpectrumReader::ReadProtectUs, ".txt", true},
+      {"rsl_ps_text/ps.txt", &SpectrumReader::ReadRslPsText, nullptr, ".txt", false},
   };
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.file);

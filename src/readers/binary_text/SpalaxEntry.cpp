@@ -1,0 +1,15 @@
+// The SPALAX reader as the loader sees it: row 42 of the probe chain.  Its analysis copies are
+// taken after the install.
+#include "load/ReaderEntry.h"
+#include "readers/binary_text/TextLogKit.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kSpalaxEntry = {
+    .number = 42,
+    .reader = "ReadSpalaxFile",
+    .call = ShortForm<&SpectrumReader::ReadSpalaxFile>,
+    .info = true,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .analysis = AnalysisCopies::BothAfterInstall,
+    .loadedBy = &g_LoadedBySpalaxFile,
+};
