@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -339,6 +340,28 @@ TEST_F(NamedSpectrumRun, TwoRunsGiveIdenticalResults) {
     EXPECT_EQ(curve.C0, g_FwhmCurve.C0) << set.name;
     EXPECT_EQ(curve.C2, g_FwhmCurve.C2) << set.name;
   }
+}
+
+TEST_F(PeakFinderTest, MoreThan590PeaksUseTheFirst590) {
+  // 595 well-separated germanium-like lines on a flat continuum: the search keeps the first 590.
+  synth::SpectrumModel m;
+  m.channels = 16384;
+  m.calibration = synth::Calibration{0.0, 0.25, 0.0};
+  m.constant = 50.0;
+  constexpr int kPlanted = 595;
+  for (int k = 0; k < kPlanted; ++k) m.peaks.push_back(synth::Peak{100.0 + 6.5 * k, 2e4, 1.0});
+  Show(synth::NoiseFree(m), m.calibration, "hpge.spe");
+  g_PeakSearchNeeded = 1;
+  g_ActiveMainTab = 3;
+  FindPeaksAuto();
+  ASSERT_EQ(g_SearchPeakCount, 590);
+  for (int k : {0, 589}) {
+    EXPECT_NEAR(g_SearchPeaks[k].centroid, m.PeakCentroid(m.peaks[k]), 0.1) << "peak " << k << " is planted peak " << k;
+  }
+  double highest = 0.0;
+  for (int i = 0; i < g_FoundPeakCount; ++i) highest = std::max(highest, g_FoundPeaks[i].position);
+  EXPECT_LT(highest, m.PeakCentroid(m.peaks[590]) - 5.0) << "nothing of the last five reaches the list";
+  EXPECT_EQ(statuses_.back(), "  Click on line to add calibration point ");
 }
 
 }  // namespace
