@@ -4,7 +4,7 @@
 #include "calibration/EnergyConversion.h"
 #include "peaks/DetectorClass.h"
 #include "peaks/FinderRun.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/MarkRoi.h"
 #include "stores/CalibrationStores.h"
 
 namespace finder {
@@ -59,9 +59,9 @@ bool IsNai(int detectorClass) { return detectorClass == kClassUndecided || detec
 // Marks an ROI around the taller peak of a pair (j on a tie) and reports whether a fit came back.
 bool RefitPair(int i, int j) {
   const int taller = g_SearchPeaks[i].height > g_SearchPeaks[j].height ? i : j;
-  const FinderUpcalls& up = FinderServices();
-  if (!up.markRoiAroundPeak) return false;
-  return up.markRoiAroundPeak(static_cast<int>(Channel(g_SearchPeaks[taller].centroid + 0.5)), 0) == 1 &&
+  // The finder's own fit: the "Peak Fit Analysis" display switch must not change which peaks it finds.
+  return MarkRoiAroundPeak(static_cast<int>(Channel(g_SearchPeaks[taller].centroid + 0.5)), 0, RoiFitUse::Internal) ==
+             1 &&
          g_RoiFitResult.peakCount > 0;
 }
 

@@ -53,7 +53,7 @@ long Channel(double x);
 void ApplyFirstFilter(FinderRun& run);
 
 // The final filter, after the second search pass: which peaks are real.  Doublets are refitted as
-// one peak through the finder's ROI marking (FinderServices().markRoiAroundPeak).
+// one peak through an ROI marked around the taller one (MarkRoiAroundPeak, for internal use).
 void ApplyFinalFilter(FinderRun& run);
 
 namespace finder {

@@ -1,7 +1,7 @@
 // What the automatic peak finder and the found-peak list call above the peaks library: the plot's
-// markers, status line and cursor, the FWHM plot window, the ROI marking around a peak, and the
-// calibration page's threshold widgets.  The shell fills these at start-up (shell/Upcalls.cpp); an
-// empty one does nothing (the ROI marking then reports "not fitted"), which is what tests want.
+// markers, status line and cursor, the FWHM plot window and the calibration page's threshold
+// widgets.  The shell fills these at start-up (shell/Upcalls.cpp); an empty one does nothing, which
+// is what tests want.
 #pragma once
 
 #include <functional>
@@ -16,9 +16,6 @@ struct FinderUpcalls {
   std::function<void()> restorePlotCursor;
   // Closes the FWHM plot window when one is open.
   std::function<void()> closeFwhmPlotWindow;
-  // Marks and fits an ROI around the peak at `channel` without honouring the display switch;
-  // 1 when a fit came back in g_RoiFitResult.
-  std::function<int(int channel, int mode)> markRoiAroundPeak;
   // Moves the calibration page's threshold slider to `position` with its handlers held off.
   std::function<void(int position)> setThresholdSlider;
   // Shows the page's threshold text (g_CalibrationPage.thresholdText) and refreshes the page.

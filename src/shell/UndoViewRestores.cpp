@@ -37,6 +37,7 @@
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 
 namespace {
@@ -150,7 +151,15 @@ void RestoreCalibrationAndView(int slot) {
     RebinPrimaryByPairs(g_DoubleBinCount);
     Note("SetPrimaryPlotData");
     HandPrimaryToPlot();
-    if (g_ActiveMainTab == kCalibrationTab) FindPeaksAuto();
+    if (g_ActiveMainTab == kCalibrationTab) {
+      // The counts changed under the last search: search them again, as double binning does,
+      // and leave the page's threshold as the user set it.
+      g_PeakSearchNeeded = 1;
+      const int keep = g_KeepPageThreshold;
+      g_KeepPageThreshold = 1;
+      FindPeaksAuto();
+      g_KeepPageThreshold = keep;
+    }
   }
   Note("SetPlotRange");
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);

@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "peaks/DetectorClass.h"
 #include "peaks/FinderRun.h"
-#include "peaks/FinderUpcalls.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
@@ -23,10 +23,7 @@ struct Peak {
 class FinalFilterTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetAllStores(); }
-  void TearDown() override {
-    FinderServices() = FinderUpcalls{};
-    ResetAllStores();
-  }
+  void TearDown() override { ResetAllStores(); }
   // Runs the filter over `peaks` on one region, the counts filled by `counts` (the continuum's c0
   // everywhere when empty).
   std::vector<int> Filter(int detectorClass, int channels, const std::vector<Peak>& peaks, const SearchRegion& region,
@@ -36,6 +33,9 @@ class FinalFilterTest : public ::testing::Test {
     g_PrimaryChannelCount = channels;
     g_FwhmCurve = FwhmCurve{0.0, 0.0, 5.0};
     g_SearchRegions[0] = region;
+    g_SpectrumLoaded = 1;
+    g_ShowPeakFit = showPeakFit_;
+    g_DetectorResolutionMask = resolutionMask_;
     FinderRun run;
     run.detectorClass = detectorClass, run.channels = channels, run.start = 10;
     run.peakCount = static_cast<int>(peaks.size());
@@ -49,6 +49,8 @@ class FinalFilterTest : public ::testing::Test {
     ApplyFinalFilter(run);
     return std::vector<int>(run.status, run.status + run.peakCount);
   }
+  int showPeakFit_ = 1;
+  int resolutionMask_ = 4;  // the ROI marking's class: 4 a scintillator, 1 a germanium detector
 };
 
 // A continuum rising by one count a channel through 50 at channel 100, and counts that step from
@@ -74,30 +76,40 @@ TEST_F(FinalFilterTest, AWeakPeakOnALowContinuumIsRescued) {
   EXPECT_EQ(Filter(kClassNai, 2000, {{700, 7.5, 6, 15}}, low), std::vector<int>{2}) << "width a third off the curve";
 }
 
+// Gaussians (centre, height) of FWHM 8 channels on a flat continuum of 100.
+std::function<double(int)> Gaussians(std::vector<std::pair<double, double>> peaks) {
+  return [peaks](int x) {
+    double v = 100.0;
+    for (auto [c, h] : peaks) v += h * std::exp(-4.0 * std::log(2.0) * (x - c) * (x - c) / 64.0);
+    return v;
+  };
+}
+
+// The refit is the finder's own ROI marking and fit, so a real doublet in the counts decides it,
+// with "Peak Fit Analysis" on or off.
 TEST_F(FinalFilterTest, ADoubletIsMergedWhenTheRefitIsNotTooWide) {
   struct Case {
-    double fittedWidthFactor;
+    double searchWidth;  // the refit may be at most 2.5 times as wide as this
     bool merged;
-  } cases[] = {{3.0, false}, {2.0, true}};
+  } cases[] = {{5.0, true}, {3.0, false}};  // the refit is about 8.9 channels wide
+  const SearchRegion flat{0, 4000, 0, 0, 100, 0, 0, 0};
   for (const Case& c : cases) {
-    std::vector<int> channels;
-    FinderServices().markRoiAroundPeak = [&](int channel, int mode) {
-      channels.push_back(channel * 10 + mode);
-      g_RoiFitResult.peakCount = 1, g_RoiFitResult.regionCount = 1;
-      g_RoiFitResult.peaks[0] = RoiFitResult::Peak{701.5, 1800, 5 * c.fittedWidthFactor, 9000};
-      g_RoiFitResult.regions[0] = RoiFitResult::Region{690, 712, 0, 100, 0, 0, 0};
-      return 1;
-    };
-    const std::vector<int> statuses =
-        Filter(kClassNai, 2000, {{700, 5, 1000}, {703, 5, 900}}, SearchRegion{0, 4000, 0, 0, 100, 0, 0, 0});
-    EXPECT_EQ(channels, std::vector<int>{7000}) << "the taller peak's channel, mode 0";
-    if (c.merged) {
-      EXPECT_EQ(statuses[1], 0);
-    }
-    EXPECT_DOUBLE_EQ(g_SearchPeaks[0].fwhm, c.merged ? 10 : 5) << c.fittedWidthFactor;
-    EXPECT_DOUBLE_EQ(g_SearchPeaks[0].centroid, c.merged ? 701.5 : 700) << c.fittedWidthFactor;
-    if (c.merged) {
-      EXPECT_DOUBLE_EQ(g_SearchRegions[0].reference, 690);
+    for (int showPeakFit : {1, 0}) {
+      const auto counts = Gaussians({{700, 1000}, {703, 900}});
+      const std::vector<Peak> found = {{700, c.searchWidth, 1000}, {702, c.searchWidth, 900}};
+      // Filter() resets the stores; the switch is read inside it through this hook.
+      showPeakFit_ = showPeakFit;
+      const std::vector<int> statuses = Filter(kClassNai, 1024, found, flat, counts);
+      const std::string what = std::to_string(c.searchWidth) + (showPeakFit ? " fit shown" : " fit off");
+      EXPECT_EQ(statuses[1] == kStatusRejected, c.merged) << what;
+      if (c.merged) {
+        // One peak where the pair's weight lies, wider than either member.
+        EXPECT_NEAR(g_SearchPeaks[0].centroid, 701.4, 0.3) << what;
+        EXPECT_GT(g_SearchPeaks[0].fwhm, 5.5) << what;
+        EXPECT_LT(g_SearchRegions[0].low, 700) << what;
+      } else {
+        EXPECT_DOUBLE_EQ(g_SearchPeaks[0].centroid, 700) << what;
+      }
     }
   }
 }
@@ -107,11 +119,13 @@ TEST_F(FinalFilterTest, AnHpgeDoubletReachesFurtherWhenOneMemberIsSmall) {
     double smaller;
     bool refitted;
   } cases[] = {{50, true}, {150, false}};  // below a tenth: q = 1.5; below a fifth only: q = 1.0
+  resolutionMask_ = 1;
   for (const Case& c : cases) {
-    int calls = 0;
-    FinderServices().markRoiAroundPeak = [&](int, int) { return ++calls, 0; };
-    Filter(kClassHpge, 2000, {{700, 5, c.smaller}, {706, 5, 1000}}, SearchRegion{0, 4000, 0, 0, 100, 0, 0, 0});
-    EXPECT_EQ(calls, c.refitted ? 1 : 0) << c.smaller;
+    const std::vector<int> statuses = Filter(kClassHpge, 1024, {{700, 8, c.smaller}, {710, 8, 1000}},
+                                             SearchRegion{0, 4000, 0, 0, 100, 0, 0, 0},
+                                             Gaussians({{700, c.smaller}, {710, 1000}}));
+    EXPECT_EQ(statuses[0] == kStatusRejected, c.refitted) << c.smaller;
+    EXPECT_EQ(g_SearchPeaks[1].centroid != 710, c.refitted) << "the larger member takes the refit " << c.smaller;
   }
 }
 

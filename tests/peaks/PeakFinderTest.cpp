@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -197,6 +198,170 @@ TEST_F(PeakFinderTest, TheNamedSpectraGiveTheirPeaks) {
       // The continuum alone gives few peaks, if any.
     }
   }
+}
+
+// The search peaks a run left, in channels.
+std::vector<SearchPeak> SearchPeaksLeft() { return std::vector<SearchPeak>(g_SearchPeaks, g_SearchPeaks + g_SearchPeakCount); }
+
+class NamedSpectrumRun : public PeakFinderTest {
+ protected:
+  // One interactive run on the calibration page over `counts` of the set, as a new file.
+  std::vector<SearchPeak> Run(const synth::NamedSpectrumSet& set, const std::vector<double>& counts,
+                              const std::string& name) {
+    ResetAllStores();
+    Show(counts, set.model.calibration, name.c_str());
+    g_ActiveMainTab = 3;
+    g_PeakSearchNeeded = 1;
+    FindPeaksAuto();
+    return SearchPeaksLeft();
+  }
+  static std::string Describe(const std::vector<SearchPeak>& peaks) {
+    std::string text;
+    for (const SearchPeak& p : peaks) text += " " + std::to_string(p.centroid) + "/" + std::to_string(p.fwhm);
+    return text;
+  }
+};
+
+const synth::NamedSpectrum kAllNamed[] = {synth::NamedSpectrum::NaI1024, synth::NamedSpectrum::LaBr1024,
+                                          synth::NamedSpectrum::CZT1024, synth::NamedSpectrum::HPGe8192};
+
+TEST_F(NamedSpectrumRun, TheDetectorClassFollowsTheSpectrumAndItsName) {
+  struct Case {
+    synth::NamedSpectrum which;
+    const char* name;  // empty: the set's own file name
+    int detectorClass;
+  } cases[] = {
+      {synth::NamedSpectrum::NaI1024, "", kClassUndecided},
+      {synth::NamedSpectrum::NaI1024, "NaI_1024.spe", kClassNai},
+      {synth::NamedSpectrum::LaBr1024, "", kClassLabr},  // the LaBr trial search wins the vote
+      {synth::NamedSpectrum::HPGe8192, "", kClassHpge},
+      {synth::NamedSpectrum::CZT1024, "", kClassCzt},
+  };
+  for (const Case& c : cases) {
+    const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(c.which);
+    Run(set, set.NoiseFree(), *c.name ? c.name : set.fileName);
+    EXPECT_EQ(g_FinderDetectorClass, c.detectorClass) << set.name << " " << c.name;
+  }
+}
+
+TEST_F(NamedSpectrumRun, NoiseFreeSpectraGiveEveryPlantedPeakButTheWeakOne) {
+  for (synth::NamedSpectrum which : kAllNamed) {
+    const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(which);
+    const synth::SpectrumModel& m = set.model;
+    const std::vector<SearchPeak> found = Run(set, set.NoiseFree(), set.fileName);
+    const std::string all = set.name + ":" + Describe(found);
+    for (size_t k = 0; k < m.peaks.size(); ++k) {
+      const synth::Peak& planted = m.peaks[k];
+      const double x = m.PeakCentroid(planted), w = m.PeakFwhmChannels(planted);
+      const SearchPeak* nearest = nullptr;
+      for (const SearchPeak& p : found) {
+        if (!nearest || std::fabs(p.centroid - x) < std::fabs(nearest->centroid - x)) nearest = &p;
+      }
+      const std::string what = all + " planted " + std::to_string(planted.energy) + " keV";
+      if (planted.energy == 800.0) {
+        EXPECT_TRUE(!nearest || std::fabs(nearest->centroid - x) > w) << what << ": the weak line is not kept";
+        continue;
+      }
+      ASSERT_NE(nearest, nullptr) << what;
+      if (which == synth::NamedSpectrum::LaBr1024 && planted.energy == 1436.0) {
+        // Not tuned away: 0.84 FWHM below the 1460.8 keV line and a sixth of its height, this line
+        // falls to the small-neighbour rule of the final filter (d < 1.4 and h / h' < 0.15 / d).
+        const synth::Peak& next = m.peaks[1];
+        ASSERT_EQ(next.energy, 1460.8);
+        const double d = (m.PeakCentroid(next) - x) / m.PeakFwhmChannels(next);
+        const double ratio = (planted.area / w) / (next.area / m.PeakFwhmChannels(next));
+        EXPECT_TRUE(d < 1.4 && ratio < 0.15 / d) << what;
+        EXPECT_GT(std::fabs(nearest->centroid - x), 0.5 * w) << what << ": left out";
+        continue;
+      }
+      // The 1000.0/1001.3 keV pair may come back as one peak: then it is measured against the pair.
+      const bool pair = planted.energy == 1000.0 || planted.energy == 1001.3;
+      if (pair && std::fabs(nearest->centroid - x) > 0.1 * w) {
+        const synth::Peak &a = m.peaks[k - (planted.energy == 1001.3)], &b = m.peaks[k + (planted.energy == 1000.0)];
+        const double weighted = (m.PeakCentroid(a) * a.area + m.PeakCentroid(b) * b.area) / (a.area + b.area);
+        EXPECT_NEAR(nearest->centroid, weighted, 0.1 * w) << what << " (as one peak)";
+        EXPECT_NEAR(nearest->area, a.area + b.area, 0.03 * (a.area + b.area)) << what << " (as one peak)";
+        continue;
+      }
+      EXPECT_NEAR(nearest->centroid, x, 0.1 * w) << what;
+      EXPECT_NEAR(nearest->fwhm, w, 0.1 * w) << what;
+      EXPECT_NEAR(nearest->area, planted.area, 0.03 * planted.area) << what;
+    }
+  }
+}
+
+TEST_F(NamedSpectrumRun, NoisySpectraGiveNoPeakFarFromAPlantedOne) {
+  for (synth::NamedSpectrum which : kAllNamed) {
+    const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(which);
+    const synth::SpectrumModel& m = set.model;
+    const std::vector<SearchPeak> found = Run(set, set.Noisy(), set.fileName);
+    double first = 1e9;
+    for (const synth::Peak& planted : m.peaks) first = std::min(first, m.PeakCentroid(planted));
+    int strayBelowFirst = 0;
+    for (const SearchPeak& p : found) {
+      bool near = false;
+      for (const synth::Peak& planted : m.peaks) {
+        near = near || std::fabs(p.centroid - m.PeakCentroid(planted)) <= m.PeakFwhmChannels(planted);
+      }
+      if (near) continue;
+      if (p.centroid < first) {
+        ++strayBelowFirst;
+      } else {
+        ADD_FAILURE() << set.name << ": a peak at channel " << p.centroid << " far from every planted one";
+      }
+    }
+    EXPECT_LE(strayBelowFirst, 2) << set.name << ":" << Describe(found);
+  }
+}
+
+TEST_F(NamedSpectrumRun, APureContinuumGivesNoPeaks) {
+  for (synth::NamedSpectrum which : kAllNamed) {
+    const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(which);
+    for (bool noisy : {false, true}) {
+      const std::vector<SearchPeak> found =
+          Run(set, noisy ? set.NoisyWithoutPeaks() : set.NoiseFreeWithoutPeaks(), set.fileName);
+      EXPECT_TRUE(found.empty()) << set.name << (noisy ? " noisy:" : ":") << Describe(found);
+    }
+  }
+}
+
+TEST_F(NamedSpectrumRun, TwoRunsGiveIdenticalResults) {
+  for (synth::NamedSpectrum which : kAllNamed) {
+    const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(which);
+    const std::vector<SearchPeak> first = Run(set, set.Noisy(), set.fileName);
+    const FwhmCurve curve = g_FwhmCurve;
+    const std::vector<SearchPeak> second = Run(set, set.Noisy(), set.fileName);
+    ASSERT_EQ(first.size(), second.size()) << set.name;
+    for (size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(first[i].centroid, second[i].centroid) << set.name << " " << i;
+      EXPECT_EQ(first[i].fwhm, second[i].fwhm) << set.name << " " << i;
+      EXPECT_EQ(first[i].area, second[i].area) << set.name << " " << i;
+    }
+    EXPECT_EQ(curve.C0, g_FwhmCurve.C0) << set.name;
+    EXPECT_EQ(curve.C2, g_FwhmCurve.C2) << set.name;
+  }
+}
+
+TEST_F(PeakFinderTest, MoreThan590PeaksUseTheFirst590) {
+  // 595 well-separated germanium-like lines on a flat continuum: the search keeps the first 590.
+  synth::SpectrumModel m;
+  m.channels = 16384;
+  m.calibration = synth::Calibration{0.0, 0.25, 0.0};
+  m.constant = 50.0;
+  constexpr int kPlanted = 595;
+  for (int k = 0; k < kPlanted; ++k) m.peaks.push_back(synth::Peak{100.0 + 6.5 * k, 2e4, 1.0});
+  Show(synth::NoiseFree(m), m.calibration, "hpge.spe");
+  g_PeakSearchNeeded = 1;
+  g_ActiveMainTab = 3;
+  FindPeaksAuto();
+  ASSERT_EQ(g_SearchPeakCount, 590);
+  for (int k : {0, 589}) {
+    EXPECT_NEAR(g_SearchPeaks[k].centroid, m.PeakCentroid(m.peaks[k]), 0.1) << "peak " << k << " is planted peak " << k;
+  }
+  double highest = 0.0;
+  for (int i = 0; i < g_FoundPeakCount; ++i) highest = std::max(highest, g_FoundPeaks[i].position);
+  EXPECT_LT(highest, m.PeakCentroid(m.peaks[590]) - 5.0) << "nothing of the last five reaches the list";
+  EXPECT_EQ(statuses_.back(), "  Click on line to add calibration point ");
 }
 
 }  // namespace

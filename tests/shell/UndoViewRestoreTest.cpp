@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
 #include "load/PeakLabelControls.h"
+#include "peaks/PeakFinder.h"
 #include "plot/PlotFixture.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/MainTabSwitch.h"
@@ -51,6 +53,17 @@ class UndoViewRestoreTest : public PlotFixture {
     InstallKeysAndToggles(nullptr);
     RemoveUndoParts();
     PlotFixture::TearDown();
+  }
+
+  // Loads 1000 channels of peaks 20 channels wide at `centres` on a flat continuum of 100.
+  static void ShowPeaks(const std::vector<double>& centres) {
+    std::vector<double> counts(1000, 100.0);
+    for (int c = 0; c < 1000; ++c) {
+      for (double x : centres) counts[c] += 2000 * std::exp(-4 * std::log(2.0) * (c - x) * (c - x) / 400.0);
+    }
+    LoadPrimary(counts);
+    std::copy(counts.begin(), counts.end(), g_PrimaryCounts);
+    g_SpectrumLoaded = 1;
   }
 
   void Log(const std::string& call) {
@@ -257,6 +270,55 @@ TEST_F(UndoViewRestoreTest, UndoingADoubleBinningKeepsLabelsOnTheirEnergies) {
   ExpectInOrder({"RebinPrimaryByPairs 0", "SetPrimaryPlotData", "RefreshCalibrationEdits", "RedrawPlot"});
   EXPECT_EQ(g_DoubleBinCount, 0);
   EXPECT_NEAR(g_PeakLabels[0].position, 662, 1e-9);
+}
+
+// Undoing a double binning on the calibration page searches the counts again (the last search
+// was of the other binning) and keeps the page's search threshold.
+TEST_F(UndoViewRestoreTest, UndoingADoubleBinningSearchesAgainAndKeepsThePageThreshold) {
+  ShowPeaks({500});
+  g_ActiveMainTab = kCalibrationTab;
+  g_DoubleBinCount = 0;
+  g_CalibrationPage.threshold = 30;
+  // The search of the other binning, which a rebuild alone would list again.
+  g_PeakSearchNeeded = 0;
+  g_SearchSummary[0] = 1;
+  g_SearchPeakCount = 1;
+  g_SearchPeaks[0] = SearchPeak{250, 1000, 10, 0, 20000, 150};
+  g_SearchSignificance[0] = 100;
+  RecordChangeUndo(kUndoCalibrationAndView, [] { g_DoubleBinCount = 1; });
+  EXPECT_EQ(g_CalibrationPage.threshold, 30);
+  std::vector<double> found;
+  for (int i = 0; i < g_FoundPeakCount; ++i) found.push_back(g_FoundPeaks[i].position);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0], 500, 1);
+  EXPECT_EQ(g_KeepPageThreshold, 0);
+}
+
+// Found peaks of a real search come back from undo with the region and fit range of the search
+// peak each names.
+TEST_F(UndoViewRestoreTest, FoundPeaksOfARealSearchComeBackWithTheirRegions) {
+  ShowPeaks({300, 600});
+  g_ActiveMainTab = kCalibrationTab;
+  g_PeakSearchNeeded = 1;
+  FindPeaksAuto();
+  ASSERT_GT(g_FoundPeakCount, 0);
+  const std::vector<FoundPeak> before(g_FoundPeaks, g_FoundPeaks + g_FoundPeakCount);
+  RecordChangeUndo(kUndoFoundPeaks, [] {
+    for (int i = 0; i < g_FoundPeakCount; ++i) g_FoundPeaks[i] = FoundPeak{};
+    g_FoundPeakCount = 0;
+  });
+  ASSERT_EQ(g_FoundPeakCount, static_cast<int>(before.size()));
+  for (int i = 0; i < g_FoundPeakCount; ++i) {
+    const FoundPeak &p = g_FoundPeaks[i], &q = before[i];
+    EXPECT_EQ(p.kind, kFoundPeakKindFound) << i;
+    EXPECT_EQ(p.position, q.position) << i;
+    EXPECT_EQ(p.source, q.source) << i;
+    EXPECT_EQ(p.region, q.region) << i;
+    EXPECT_EQ(p.roiLow, q.roiLow) << i;
+    EXPECT_EQ(p.roiHigh, q.roiHigh) << i;
+    EXPECT_LT(p.roiLow, p.position) << i;
+    EXPECT_GT(p.roiHigh, p.position) << i;
+  }
 }
 
 // Undo and redo re-save a calibration step with the animation settings of the step's other copy,
