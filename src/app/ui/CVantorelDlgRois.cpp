@@ -10,6 +10,7 @@
 #include "app/PageServices.h"
 #include "app/StartupConfig.h"
 #include "app/ui/CVantorelDlg.h"
+#include "peaks/PeakLabelSettings.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiResults.h"
