@@ -258,6 +258,17 @@ TEST_F(LabelWindowTest, ARoiOpensBesideItsPeakWithASuggestedName) {
   EXPECT_EQ(g_LabelFitControlsLocked, 1);
 }
 
+TEST_F(LabelWindowTest, TheWindowRowReadsOnlyChannelsOfTheSpectrum) {
+  PeakInRoi();
+  g_PrimaryChannelCount = 1000;
+  g_PlotPrimaryValues[1050] = 900;  // left over past the spectrum's end
+  g_RoiTable.lowerChannel[0] = g_RoiTable.lowerEnergy[0] = -40;
+  g_RoiTable.upperChannel[0] = g_RoiTable.upperEnergy[0] = 1100;
+  g_PlotXMax = 2000;
+  OnLabelHighlightedPeak();
+  EXPECT_NEAR(g_LabelDialogY, 420 - 400 * 400 / 1000, 1) << "the peak's top, not the stale count";
+}
+
 TEST_F(LabelWindowTest, PlacementKeepsTheWindowOverThePlot) {
   struct Case {
     int x, y;
