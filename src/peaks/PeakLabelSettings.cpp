@@ -6,11 +6,19 @@
 #include <set>
 
 #include "app/MainWindowControls.h"
+#include "app/ShellHelpers.h"
 #include "app/Undo.h"
+#include "calibration/EnergyConversion.h"
+#include "peaks/RoiFit.h"
+#include "peaks/RoiUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
 #include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 
 namespace {
 
@@ -97,7 +105,7 @@ bool MeansNoLabel(const std::string& text) {
   return upper.empty() || upper == "LABEL" || upper.find("NONE") != std::string::npos;
 }
 
-void ApplyLabelText(const std::string& comboText, int roi) {
+bool ApplyLabelText(const std::string& comboText, int roi) {
   std::string text = comboText;
   platform::Trim(text);
   g_LastLabelText = text;
@@ -163,4 +171,184 @@ void ApplyLabelText(const std::string& comboText, int roi) {
     g_SecondLabelsShown = 0;
     SetPeakLabelDisplayLive(false);
   }
+  return undo.taken;
 }
+
+namespace {
+
+void Call(const std::function<void()>& upcall) {
+  if (upcall) upcall();
+}
+
+int PlotPixelOfX(double xv) {
+  const double span = g_PlotXMax - g_PlotXMin;
+  const int width = g_PlotBoxRight - g_PlotBoxLeft;
+  if (!(span > 0)) return g_PlotBoxLeft;
+  const double p = g_PlotBoxLeft + (xv - g_PlotXMin) * (width != 0 ? width : 1) / span;
+  return static_cast<int>(std::clamp(p, -1e9, 1e9));
+}
+
+int PlotPixelOfCount(double counts) {
+  double low = g_PlotYMin, high = g_PlotYMax, v = counts;
+  if (g_PlotLogY == 1) {
+    low = g_PlotLogYMin, high = g_PlotLogYMax;
+    v = std::log10(std::max(counts, 1.0));
+  }
+  if (!(high > low)) return g_PlotBoxBottom;
+  const double p = g_PlotBoxBottom - (v - low) * (g_PlotBoxBottom - g_PlotBoxTop) / (high - low);
+  return static_cast<int>(std::clamp(p, -1e9, 1e9));
+}
+
+// The largest count strictly inside the ROI's channel bounds, read within the spectrum.
+double LargestCountInside(int slot) {
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPlotValueCapacity);
+  if (n == 0) return 0.0;
+  const double lo = std::clamp(g_RoiTable.lowerChannel[slot], -1e9, 1e9);
+  const double hi = std::clamp(g_RoiTable.upperChannel[slot], -1e9, 1e9);
+  const int first = std::clamp(static_cast<int>(lo) + 1, 0, n - 1);
+  const int last = std::clamp(static_cast<int>(hi) - 1, 0, n - 1);
+  double largest = 0.0;
+  for (int c = first; c <= last; ++c) largest = std::max(largest, g_PlotPrimaryValues[c]);
+  return largest;
+}
+
+void OpenLabelWindow() {
+  if (g_LabelDialogOpen != 1) Call(RoiServices().clearSelectedCalibLine);
+  Call(RoiServices().showLabelWindow);
+}
+
+bool ValidLabel(int index) { return index >= 0 && index < std::min(g_PeakLabelCount, kPeakLabelCapacity); }
+
+void EditLabel(int label) {
+  const platform::Rect& box = g_PeakLabelBoxes[label];
+  g_LabelDialogX = box.left + g_PlotBoxLeft + 5;
+  g_LabelDialogY = box.top + g_PlotBoxTop;
+  g_PickedCentroid = 0;
+  g_LinkedLabel = label;
+  g_LabelEditIndex = label + 1;
+  g_LabelDialogText = g_PeakLabels[label].text.empty() ? g_LastLabelText : g_PeakLabels[label].text;
+  g_LabelFitControlsLocked = 1;
+  OpenLabelWindow();
+}
+
+void EditRoi(int roi) {
+  const int slot = roi - 1;
+  if (g_RoiTable.upperEnergy[slot] < g_PlotXMin || g_RoiTable.lowerEnergy[slot] > g_PlotXMax) {
+    platform::Host().MessageBeep(0);
+    PostMessageLine("INFO> Selected peak is not visable!");
+    return;
+  }
+  int x = PlotPixelOfX(g_RoiTable.upperEnergy[slot]) + static_cast<int>(6 * g_LayoutScaleX);
+  const int y = PlotPixelOfCount(LargestCountInside(slot));
+  FitRoiAndPickPeak(slot, g_PickedPeakIndex, g_RightClickChannel);
+  const double energy = ChannelToEnergy(g_PickedCentroid);
+  std::string text;
+  if (ValidLabel(g_LinkedLabel)) {
+    text = g_PeakLabels[g_LinkedLabel].text;
+    x = std::max(x, g_PeakLabelBoxes[g_LinkedLabel].left + g_PlotBoxLeft + 4);
+  }
+  g_LabelDialogX = x, g_LabelDialogY = y;
+  g_LabelEditIndex = 0;
+  if (!ValidLabel(g_LinkedLabel)) {
+    text = SuggestLabelText(energy, g_RoiTable.lowerEnergy[slot], g_RoiTable.upperEnergy[slot]);
+  }
+  g_LabelDialogText = text.empty() ? g_LastLabelText : text;
+  g_LabelFitControlsLocked = g_ShowPeakFit == 0 ? 1 : 0;
+  OpenLabelWindow();
+}
+
+void CloseLabelWindow() {
+  g_LabelDialogOpen = 0;
+  g_LabelEditIndex = 0;
+  if (ModelessWindow* window = g_PeakLabelDlg) {
+    g_PeakLabelDlg = nullptr;
+    window->Destroy();
+  }
+}
+
+}  // namespace
+
+void OnLabelHighlightedPeak() {
+  const bool roi = g_HighlightedRoi >= 1 && g_HighlightedRoi <= std::min(g_RoiCount, kRoiCapacity);
+  const int label = g_RightClickLabel - 1;
+  if (!roi && !ValidLabel(label)) {
+    platform::Host().MessageBeep(0);
+    PostMessageLine("INFO> No Peak/Label Selected!");
+    return;
+  }
+  if (ValidLabel(label) && g_PrimaryLabelsShown == 1) {
+    EditLabel(label);
+  } else if (roi) {
+    EditRoi(g_HighlightedRoi);
+  }
+}
+
+WindowPoint PlaceLabelWindow(int x, int y, int w, int h, bool labelEdit) {
+  if (!labelEdit) {
+    y = std::max(y, g_PlotBoxTop + h / 2);
+    y = std::min(y, g_PlotBoxBottom - static_cast<int>(h / 1.5));
+  }
+  x = std::max(x, g_PlotBoxLeft + 8);
+  x = std::min(x, g_PlotBoxRight + 5 - w);
+  return {x, y};
+}
+
+std::string SuggestLabelText(double energy, double lowerEnergy, double upperEnergy) {
+  std::string text;
+  double nearest = 100000;
+  auto consider = [&](double lineEnergy, const std::string& name) {
+    if (!(lineEnergy > lowerEnergy && lineEnergy < upperEnergy)) return;
+    const double d = std::fabs(energy - lineEnergy);
+    if (d < nearest) nearest = d, text = name;
+  };
+  const int calib = std::clamp(g_ShownCalibLines.count, 0, kShownCalibLineCapacity);
+  for (int k = 0; k < calib; ++k) consider(g_ShownCalibLines.lines[k].energy, g_ShownCalibLines.lines[k].shortName);
+  const int markers = std::clamp(g_NuclideMarkerPlotList.count, 0, kNuclideMarkerCapacity);
+  for (int k = 0; k < markers; ++k) {
+    consider(g_NuclideMarkerPlotList.markers[k].position, g_NuclideMarkerPlotList.markers[k].upperLabel);
+  }
+  const int overlay = std::clamp(g_OverlayLines.count, 0, kOverlayLineCapacity);
+  for (int k = 0; k < overlay; ++k) consider(g_OverlayLines.lines[k].energy, g_OverlayLines.lines[k].source);
+  return text;
+}
+
+void ChangeRoiSetting(RoiSettingButton button) {
+  const int slot = g_HighlightedRoi - 1;
+  if (!ValidRoi(g_HighlightedRoi)) return;
+  g_PickedPeakIndex = -1;
+  int& gaussians = g_RoiTable.gaussians[slot];
+  int& code = g_RoiTable.background[slot];
+  switch (button) {
+    case RoiSettingButton::FewerGaussians: gaussians = FewerGaussians(gaussians); break;
+    case RoiSettingButton::MoreGaussians: gaussians = MoreGaussians(gaussians); break;
+    case RoiSettingButton::Tail: g_RoiTable.lowerTail[slot] = g_RoiTable.lowerTail[slot] == 1 ? 0 : 1; break;
+    case RoiSettingButton::PreviousBackground: code = PreviousBackground(code); break;
+    case RoiSettingButton::NextBackground: code = NextBackground(code); break;
+    case RoiSettingButton::Step: code = ToggledStep(code); break;
+  }
+  FitRoiAndPickPeak(slot, -1, 0);
+  g_LabelDialogText = ValidLabel(g_LinkedLabel) ? g_PeakLabels[g_LinkedLabel].text : std::string("Label");
+  g_RedrawFromLabelDialog = 1;
+  Call(RoiServices().redrawPlot);
+  g_RedrawFromLabelDialog = 0;
+}
+
+void OnLabelWindowOk(const std::string& comboText) {
+  const int roi = g_LabelEditIndex > 0 ? 0 : g_HighlightedRoi;
+  const bool undoTaken = ApplyLabelText(comboText, roi);
+  if (ValidRoi(roi)) {
+    if (g_PrimaryLabelsShown == 1 && g_RoiFitResult.peakCount > 1 && g_PeakLabelCount > 0) {
+      // The plot's relink records the label step itself; one was taken already when OK changed a label.
+      const int busy = g_Busy;
+      if (undoTaken) g_Busy = 1;
+      Call(RoiServices().relinkLabelsToFit);
+      g_Busy = busy;
+    }
+  }
+  Call(RoiServices().layoutPeakLabels);
+  if (ValidRoi(roi) && g_ActiveMainTab == 3 && g_ShowPeakFit == 1) Call(RoiServices().alignLinesToFit);
+  CloseLabelWindow();
+  Call(RoiServices().drawPlotWithRoiInfo);
+}
+
+void OnLabelWindowClosed() { CloseLabelWindow(); }

@@ -19,5 +19,15 @@ struct RoiUpcalls {
   // Opens the ROI results window, and closes it when it is open.
   std::function<void()> openRoiResults;
   std::function<void()> closeRoiResults;
+  // Opens the peak-label window at g_LabelDialogX/Y, or refreshes the open one from the stores.
+  std::function<void()> showLabelWindow;
+  // Clears the plot's selected calibration line.
+  std::function<void()> clearSelectedCalibLine;
+  // Moves the labels of the highlighted ROI's fitted peaks onto their centroids, and copies the
+  // centroids into the found-peak list: the plot's own steps after a ROI edit.
+  std::function<void()> relinkLabelsToFit;
+  std::function<void()> alignLinesToFit;
+  // Draws the plot with the highlighted ROI's info box and shows it.
+  std::function<void()> drawPlotWithRoiInfo;
 };
 RoiUpcalls& RoiServices();

@@ -3,6 +3,7 @@
 #include "shell/KeysAndToggles.h"
 #include "shell/StandInCommands.h"
 #include "calibration/CalibrationPage.h"
+#include "peaks/PeakLabelSettings.h"
 #include "peaks/RoiCommands.h"
 #include "load/FileParameters.h"
 #include "platform/Clock.h"

@@ -21,9 +21,6 @@ void OnCompareLibrarySpectrum() { ReportStandInCall("OnCompareLibrarySpectrum");
 void OnNormalizeSecond() { ReportStandInCall("OnNormalizeSecond"); }
 void OnCopyPrimaryToSecond() { ReportStandInCall("OnCopyPrimaryToSecond"); }
 
-// The peak-label window of the peak capability fills this.
-void OnLabelHighlightedPeak() { ReportStandInCall("OnLabelHighlightedPeak"); }
-
 // The identification and energy-search pages fill these.
 void ResetIdentificationEntries() { ReportStandInCall("ResetIdentificationEntries"); }
 void ClearEnergySearchTable() { ReportStandInCall("ClearEnergySearchTable"); }

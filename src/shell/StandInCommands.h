@@ -23,11 +23,6 @@ void OnCompareLibrarySpectrum();  // Ctrl+L
 void OnNormalizeSecond();         // Ctrl+N: opens the normalise window
 void OnCopyPrimaryToSecond();     // Ctrl+D
 
-// ---- Peaks and labels ------------------------------------------------------------------------------
-
-// Opens the peak-label window for the highlighted peak or ROI (Ctrl+P).
-void OnLabelHighlightedPeak();
-
 // ---- Identification page -----------------------------------------------------------------------------
 
 // The page's two numeric entries back to 0.0 and 5.0 and its combo to the remembered selection.

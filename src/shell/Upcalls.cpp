@@ -22,10 +22,12 @@
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
 #include "peaks/FinderUpcalls.h"
+#include "peaks/PeakLabelSettings.h"
 #include "peaks/PeakUndoPart.h"
 #include "peaks/RoiUpcalls.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
+#include "plot/PlotInputInternal.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotPicture.h"
 #include "load/DisplayedUndoPart.h"
@@ -58,12 +60,23 @@ void InstallUpcalls() {
   plot.devicePath = [] { return g_FileDevicePath; };
   plot.displayedFileName = [] { return std::string(g_DisplayedFileName); };
   plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
+  // The peak-label window sits above the plot, so the plot's right click reaches it through here.
+  plot.labelHighlightedPeak = [] { OnLabelHighlightedPeak(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
   // The peak-finder page's time text joins these once that page is built.
   RoiServices().redrawPlot = [] { RedrawPlot(); };
   RoiServices().showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
   RoiServices().redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
+  RoiServices().relinkLabelsToFit = [] { plotinput::RelinkLabelsToFit(); };
+  RoiServices().alignLinesToFit = [] { plotinput::AlignLinesToFit(); };
+  RoiServices().drawPlotWithRoiInfo = [] {
+    const double draw[] = {APLOT_DRAW};
+    AplotCommand(draw);
+    const double info[] = {APLOT_DRAW_ROI_INFO};
+    AplotCommand(info);
+    ShowPlot();
+  };
   RoiServices().layoutPeakLabels = [] {
     const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
     AplotCommand(command);
@@ -133,6 +146,7 @@ void RemoveUpcalls() {
   plot.devicePath = nullptr;
   plot.displayedFileName = nullptr;
   plot.eraseHighlightedRoi = nullptr;
+  plot.labelHighlightedPeak = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};

@@ -50,6 +50,10 @@ int g_SumToolMode = 1;
 ModelessWindow* g_PeakLabelDlg = nullptr;
 int g_LabelDialogOpen = 0;
 int g_RedrawFromLabelDialog = 0;
+int g_LabelEditIndex = 0;
+int g_LabelDialogX = 0, g_LabelDialogY = 0;
+std::string g_LabelDialogText;
+int g_LabelFitControlsLocked = 0;
 FitPeak g_FitPeakTable[kFitPeakTableSize];
 FitRegion g_FitRegionTable[kFitRegionTableSize];
 double g_SignificanceSpectrum[kSignificanceSize] = {};
@@ -127,6 +131,11 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PeakLabelDlg),
     stores::ResetEntry(g_LabelDialogOpen),
     stores::ResetEntry(g_RedrawFromLabelDialog),
+    stores::ResetEntry(g_LabelEditIndex),
+    stores::ResetEntry(g_LabelDialogX),
+    stores::ResetEntry(g_LabelDialogY),
+    stores::ResetEntry(g_LabelDialogText),
+    stores::ResetEntry(g_LabelFitControlsLocked),
     stores::ResetEntry(g_FitPeakTable),
     stores::ResetEntry(g_FitRegionTable),
     stores::ResetEntry(g_SignificanceSpectrum),

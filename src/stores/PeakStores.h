@@ -272,6 +272,13 @@ extern int g_SumToolMode;
 extern ModelessWindow* g_PeakLabelDlg;
 extern int g_LabelDialogOpen;
 extern int g_RedrawFromLabelDialog;
+// The peak-label window's state: the label being edited (1-based; 0 while a ROI is edited), where
+// it asked to open (client pixels of the main window), the text its combo box starts with, and 1
+// when its fit controls are disabled (a label alone, or "Peak Fit Analysis" off).
+extern int g_LabelEditIndex;
+extern int g_LabelDialogX, g_LabelDialogY;
+extern std::string g_LabelDialogText;
+extern int g_LabelFitControlsLocked;
 
 // The peak analysis driver's working tables: the engine's peak table (1023 peaks and the end
 // entry) and region table (1023 regions, the end record and a spare).

@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
+#include "peaks/RoiUpcalls.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/AppStores.h"
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
+#include "support/SyntheticSpectrum.h"
 
 namespace {
 
@@ -140,6 +147,191 @@ TEST_F(PeakLabelSettingsTest, ANewLabelTurnsHiddenLabelsOn) {
   EXPECT_EQ(host_->Boxes()[0].caption, "Peak Label Change");
   EXPECT_EQ(g_PrimaryLabelsShown, 1);
   EXPECT_TRUE(DefaultControls().CommandAt(32870).checked);
+}
+
+}  // namespace
+
+namespace {
+
+// The window the logic closes, and the up-calls it makes, as one test sees them.
+class FakeWindow : public ModelessWindow {
+ public:
+  void Destroy() override { ++destroyed; }
+  int destroyed = 0;
+};
+
+class LabelWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    DefaultControls().Clear();
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 1, 0, 0, 0});
+    g_DisplaySlot = 1;
+    g_RecordLiveTimes[1] = 100.0;
+    g_PlotBoxLeft = 50, g_PlotBoxRight = 650, g_PlotBoxTop = 20, g_PlotBoxBottom = 420;
+    g_PlotXMin = 0, g_PlotXMax = 1000, g_PlotYMin = 0, g_PlotYMax = 1000, g_PlotLogY = 0;
+    g_ShowPeakFit = 1;
+    g_PrimaryLabelsShown = 1;
+    RoiUpcalls& up = RoiServices();
+    up.showLabelWindow = [this] { calls.push_back("show"); };
+    up.clearSelectedCalibLine = [this] { calls.push_back("clearCalib"); };
+    up.redrawPlot = [this] { calls.push_back(g_RedrawFromLabelDialog == 1 ? "redraw from window" : "redraw"); };
+    up.layoutPeakLabels = [this] { calls.push_back("layout"); };
+    up.relinkLabelsToFit = [this] { calls.push_back(g_Busy == 1 ? "relink quietly" : "relink"); };
+    up.alignLinesToFit = [this] { calls.push_back("align"); };
+    up.drawPlotWithRoiInfo = [this] { calls.push_back("draw"); };
+  }
+  void TearDown() override {
+    RoiServices() = RoiUpcalls{};
+    ResetAllStores();
+  }
+  // A gaussian of height 300 and FWHM 8 at channel 500 on a background of 100, in ROI 1.
+  void PeakInRoi() {
+    synth::SpectrumModel m;
+    m.channels = 1024;
+    m.constant = 100;
+    m.peaks.push_back({500, 300 * 8 * 1.0645, 8, 0});
+    const std::vector<double> counts = synth::NoiseFree(m);
+    g_PrimaryChannelCount = static_cast<int>(counts.size());
+    for (size_t c = 0; c < counts.size(); ++c) g_PlotPrimaryValues[c] = counts[c];
+    g_RoiTable.lowerChannel[0] = 480, g_RoiTable.upperChannel[0] = 520;
+    g_RoiTable.lowerEnergy[0] = 480, g_RoiTable.upperEnergy[0] = 520;
+    g_RoiTable.gaussians[0] = 1, g_RoiTable.background[0] = 2, g_RoiTable.iterations[0] = -1;
+    g_RoiCount = 1;
+    g_HighlightedRoi = 1;
+  }
+
+  ScriptedHostGuard host_;
+  std::vector<std::string> calls;
+};
+
+TEST_F(LabelWindowTest, NothingToLabelOrNotVisibleOnlyBeeps) {
+  OnLabelHighlightedPeak();
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"INFO> No Peak/Label Selected!"});
+  PeakInRoi();
+  g_PlotXMin = 600;  // the ROI lies left of the window
+  OnLabelHighlightedPeak();
+  EXPECT_EQ(host_->Lines().back(), "INFO> Selected peak is not visable!");
+  EXPECT_EQ(host_->Beeps().size(), 2u);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(LabelWindowTest, ARightClickedLabelIsEditedAlone) {
+  g_PeakLabels[0] = PeakLabel{300, "", 0, {}};
+  g_PeakLabelCount = 1;
+  g_PeakLabelBoxes[0] = platform::Rect{100, 40, 140, 60};
+  g_RightClickLabel = 1;
+  g_LastLabelText = "Ba-133";
+  OnLabelHighlightedPeak();
+  EXPECT_EQ(g_LabelDialogX, 50 + 100 + 5);
+  EXPECT_EQ(g_LabelDialogY, 20 + 40);
+  EXPECT_EQ(g_LabelEditIndex, 1);
+  EXPECT_EQ(g_LinkedLabel, 0);
+  EXPECT_EQ(g_LabelDialogText, "Ba-133") << "an empty label offers the last text";
+  EXPECT_EQ(g_LabelFitControlsLocked, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"clearCalib", "show"}));
+}
+
+TEST_F(LabelWindowTest, ARoiOpensBesideItsPeakWithASuggestedName) {
+  PeakInRoi();
+  g_ShownCalibLines.count = 1;
+  g_ShownCalibLines.lines[0] = {520, "Edge", ""};  // on the bound: not inside
+  g_NuclideMarkerPlotList.count = 2;
+  g_NuclideMarkerPlotList.markers[0] = {490, "Far", ""};
+  g_NuclideMarkerPlotList.markers[1] = {502, "Near", ""};
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0] = {497, 1, 0, "Farther", ""};
+  OnLabelHighlightedPeak();
+  EXPECT_NEAR(g_PickedCentroid, 500, 0.5);
+  EXPECT_EQ(g_LabelDialogText, "Near");
+  EXPECT_EQ(g_LabelDialogX, 50 + 520 * 600 / 1000 + 6);
+  const double top = 100 + 300;  // the peak's largest count
+  EXPECT_NEAR(g_LabelDialogY, 420 - top * 400 / 1000, 1);
+  EXPECT_EQ(g_LabelEditIndex, 0);
+  EXPECT_EQ(g_LabelFitControlsLocked, 0);
+
+  g_NuclideMarkerPlotList.count = g_OverlayLines.count = 0;
+  g_ShowPeakFit = 0;
+  g_LastLabelText = "Label";
+  OnLabelHighlightedPeak();
+  EXPECT_EQ(g_LabelDialogText, "Label");
+  EXPECT_EQ(g_LabelFitControlsLocked, 1);
+}
+
+TEST_F(LabelWindowTest, TheWindowRowReadsOnlyChannelsOfTheSpectrum) {
+  PeakInRoi();
+  g_PrimaryChannelCount = 1000;
+  g_PlotPrimaryValues[1050] = 900;  // left over past the spectrum's end
+  g_RoiTable.lowerChannel[0] = g_RoiTable.lowerEnergy[0] = -40;
+  g_RoiTable.upperChannel[0] = g_RoiTable.upperEnergy[0] = 1100;
+  g_PlotXMax = 2000;
+  OnLabelHighlightedPeak();
+  EXPECT_NEAR(g_LabelDialogY, 420 - 400 * 400 / 1000, 1) << "the peak's top, not the stale count";
+}
+
+TEST_F(LabelWindowTest, PlacementKeepsTheWindowOverThePlot) {
+  struct Case {
+    int x, y;
+    bool labelEdit;
+    int wantX, wantY;
+  } cases[] = {
+      {300, 200, false, 300, 200},
+      {0, 0, false, 58, 20 + 50},               // left + 8, top + h/2
+      {900, 900, false, 650 + 5 - 200, 420 - 66},  // right + 5 - w, bottom - (int)(h/1.5)
+      {900, 900, true, 455, 900},               // a label keeps its row
+  };
+  for (const Case& c : cases) {
+    const WindowPoint p = PlaceLabelWindow(c.x, c.y, 200, 100, c.labelEdit);
+    EXPECT_EQ(p.x, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(p.y, c.wantY) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(LabelWindowTest, SettingButtonsChangeTheRoiAndRefit) {
+  PeakInRoi();
+  g_RoiTable.background[0] = 102;
+  ChangeRoiSetting(RoiSettingButton::PreviousBackground);
+  EXPECT_EQ(g_RoiTable.background[0], 101);
+  ChangeRoiSetting(RoiSettingButton::PreviousBackground);
+  EXPECT_EQ(g_RoiTable.background[0], 100);
+  const RoiSettingsView v = ViewOfRoiSettings(0);
+  EXPECT_FALSE(v.stepEnabled);
+  EXPECT_FALSE(v.stepChecked);
+  ChangeRoiSetting(RoiSettingButton::MoreGaussians);
+  ChangeRoiSetting(RoiSettingButton::MoreGaussians);
+  EXPECT_EQ(g_RoiTable.gaussians[0], 2);
+  ChangeRoiSetting(RoiSettingButton::Tail);
+  EXPECT_EQ(g_RoiTable.lowerTail[0], 1);
+  EXPECT_EQ(g_PickedPeakIndex, -1);
+  EXPECT_EQ(g_LabelDialogText, "Label");
+  EXPECT_EQ(calls, std::vector<std::string>(5, "redraw from window"));
+  EXPECT_EQ(g_RedrawFromLabelDialog, 0);
+}
+
+TEST_F(LabelWindowTest, OkAppliesTheTextAndClosesTheWindow) {
+  PeakInRoi();
+  FakeWindow window;
+  g_PeakLabelDlg = &window;
+  g_LabelDialogOpen = 1;
+  OnLabelHighlightedPeak();
+  calls.clear();
+  OnLabelWindowOk("Cs-137");
+  ASSERT_EQ(g_PeakLabelCount, 1);
+  EXPECT_EQ(g_PeakLabels[0].text, "Cs-137");
+  EXPECT_NEAR(g_PeakLabels[0].position, 500, 0.5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"layout", "draw"})) << "one peak: no relink; not the calibration page";
+  EXPECT_EQ(window.destroyed, 1);
+  EXPECT_EQ(g_PeakLabelDlg, nullptr);
+  EXPECT_EQ(g_LabelDialogOpen, 0);
+
+  // Two fitted peaks relink their labels without a second undo step; the calibration page aligns.
+  g_RoiFitResult.peakCount = 2;
+  g_ActiveMainTab = 3;
+  g_LinkedLabel = 0;
+  calls.clear();
+  OnLabelWindowOk("K-40");
+  EXPECT_EQ(calls, (std::vector<std::string>{"relink quietly", "layout", "align", "draw"}));
+  EXPECT_EQ(g_Busy, 0);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(KeysAndToggles, HotKeysThatTheWindowRunsGiveTheirCommands) {
   EXPECT_EQ(host_->Beeps().size(), 1u);
   RunHotKeyCommand(406);
   EXPECT_EQ(g_PendingLabelValue, 0);
-  EXPECT_EQ(Calls("OnLabelHighlightedPeak"), 1);
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"INFO> No Peak/Label Selected!"}) << "nothing highlighted";
   RecordUndoStep(kUndoPlotWindow);
   RunHotKeyCommand(402);
   EXPECT_EQ(g_UndoDepth, 0);

@@ -10,10 +10,12 @@
 #include "app/PageServices.h"
 #include "app/StartupConfig.h"
 #include "app/ui/CVantorelDlg.h"
+#include "peaks/PeakLabelSettings.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiResults.h"
 #include "peaks/RoiUpcalls.h"
+#include "peaks/ui/CPeakLabel2Dlg.h"
 #include "peaks/ui/CROI_ResultsDlg.h"
 #include "platform/qt/QtConvert.h"
 #include "shell/StandInCommands.h"
@@ -39,6 +41,7 @@ void CVantorelDlg::AddRoiCommands(QMenu* help) {
   QPointer<CVantorelDlg> window(this);
   RoiServices().openRoiResults = [window] { CROI_ResultsDlg::Open(window); };
   RoiServices().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
+  RoiServices().showLabelWindow = [window] { CPeakLabel2Dlg::Show(window); };
   SetRoiResultsUpdateHandler([] {
     if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
   });

@@ -42,6 +42,8 @@
 #include "calibration/ui/CStoreCalibrationDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "nuclides/ui/CSortListDlg.h"
+#include "peaks/ui/CPeakLabel2Dlg.h"
+#include "peaks/ui/CROI_ResultsDlg.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHost.h"
@@ -241,6 +243,8 @@ TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
       {"GetDescription", [&] { return new CGetDescriptionDlg(1, &parent); }},
       {"Neutron", [&] { return CNeutronDlg::Create(&parent); }},
       {"SortList", [&] { return new CSortListDlg("", &parent); }},
+      {"PeakLabel2", [&] { return new CPeakLabel2Dlg(&parent); }},
+      {"ROI_Results", [&] { return new CROI_ResultsDlg(&parent); }},
   };
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog(make());
