@@ -24,6 +24,7 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
+#include "readers/plugin/ReaderClient.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
@@ -58,6 +59,10 @@ void WireOnce() {
 // The stores as at program start, the data folder beside the input, and a laid-out plot with a
 // sigma strip under it.
 void FreshProgram(const std::string& folder) {
+  // The reader kit keeps the last file it loaded open, as the program does until its next kit
+  // load; a reset by value would drop that memory.
+  QSR_Free_Record(&g_QsrRecord);
+  QSR_Free_File(&g_QsrFile);
   ResetAllStores();
   g_DataFolder = folder + "/";
   SetOptionDefaults();
