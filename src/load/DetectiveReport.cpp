@@ -193,7 +193,7 @@ class Scanner {
   DetectiveReport& report_;
 };
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+using platform::Contains;
 
 }  // namespace
 

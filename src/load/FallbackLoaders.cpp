@@ -93,6 +93,25 @@ void RefuseLineAndGroupTable() {
   EndQuietly();
 }
 
+// The file-kind flags of a claim by the module or the kit; a kit file offers the background label,
+// energy windows, the profile chart and the waterfall, a module file none of them.
+void SetClaimFlags(bool kit) {
+  const int offered = kit ? 1 : 0;
+  g_DisplaySlotCount = 1;
+  g_DisplayCleared = 0;
+  g_NeutronCountsValid = 1;
+  g_StartAtFirstRecord = 1;
+  g_RecordKindLabelBackground = offered;
+  g_RecordKindLabelItem = g_RecordKindLabelStabilization = 0;
+  g_RecordKindLabelCalibration = g_RecordKindLabelDescription = 0;
+  g_EnergyWindowsAvailable = offered;
+  g_SystemType = 0;
+  g_ProfileChartEnabled = offered;
+  g_WaterfallAvailable = offered;
+  g_NeutronCountsSeeFile = 0;
+  g_NoDescription = 0;
+}
+
 // ---- The multi-record module -------------------------------------------------------------------
 
 void SetModuleFileKind(const SpectrumRecord& record, int records) {
@@ -103,18 +122,7 @@ void SetModuleFileKind(const SpectrumRecord& record, int records) {
   g_RecordCount = std::min(records, kModuleRecordLimit);
   g_RecordAnalysisText = record.FileText;
   g_FileAnalysisText = g_RecordAnalysisText;
-  g_DisplaySlotCount = 1;
-  g_DisplayCleared = 0;
-  g_NeutronCountsValid = 1;
-  g_StartAtFirstRecord = 1;
-  g_RecordKindLabelBackground = g_RecordKindLabelItem = g_RecordKindLabelStabilization = 0;
-  g_RecordKindLabelCalibration = g_RecordKindLabelDescription = 0;
-  g_EnergyWindowsAvailable = 0;
-  g_SystemType = 0;
-  g_ProfileChartEnabled = 0;
-  g_WaterfallAvailable = 0;
-  g_NeutronCountsSeeFile = 0;
-  g_NoDescription = 0;
+  SetClaimFlags(false);
   g_RecordAnalysisText.clear();
   g_RecordCaption.clear();
   g_NeutronAlarmLevel = 1e101;
@@ -208,20 +216,8 @@ std::string KitInstrumentInfo(const QSR_File_Data& file) {
 
 void SetKitFileKind() {
   g_LoadedByQsrReader = 1;
-  g_DisplaySlotCount = 1;
-  g_DisplayCleared = 0;
-  g_NeutronCountsValid = 1;
-  g_RecordKindLabelBackground = 1;
-  g_RecordKindLabelItem = g_RecordKindLabelStabilization = 0;
-  g_RecordKindLabelCalibration = g_RecordKindLabelDescription = 0;
-  g_StartAtFirstRecord = 1;
-  g_EnergyWindowsAvailable = 1;
+  SetClaimFlags(true);
   g_FileIcdType = 0;
-  g_SystemType = 0;
-  g_ProfileChartEnabled = 1;
-  g_WaterfallAvailable = 1;
-  g_NeutronCountsSeeFile = 0;
-  g_NoDescription = 0;
   g_ShowFileInfoAfterQsr = 1;
   g_CurrentRecord = 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include "platform/Text.h"
 
 namespace nuclides {
 namespace {
@@ -10,7 +11,7 @@ constexpr int kKeptLines = MessagePane::kSlots - 2;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+using platform::Contains;
 
 }  // namespace
 

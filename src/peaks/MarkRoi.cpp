@@ -12,6 +12,7 @@
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void LoadCurve(const WidthPreset& p) {
   g_FwhmCurve.C2 = p.c2;
 }
 
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+using platform::Contains;
 
 std::string Upper(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

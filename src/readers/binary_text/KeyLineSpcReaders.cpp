@@ -23,7 +23,7 @@ constexpr size_t kValueLimit = 100;
 constexpr double kTimePresent = 0.02;
 const std::string kNoRemark = "No Description Provided";
 
-bool StartsWith(std::string_view text, std::string_view key) { return text.substr(0, key.size()) == key; }
+using platform::StartsWith;
 
 // The text after the first ':' (at most 100 characters) without white space at either end.
 std::string ValueOf(const std::string& line) {
