@@ -79,7 +79,7 @@ function(vantorel_embed_nuclide_data target)
 endfunction()
 
 # vantorel_test(<name> SOURCES <files>... LIBS <targets>... [QT])
-# One GoogleTest executable, registered with CTest test by test.  QT tests run offscreen.
+# One GoogleTest executable, registered with CTest as one test.  QT tests run offscreen.
 function(vantorel_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
@@ -93,9 +93,12 @@ function(vantorel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE VANTOREL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_link_libraries(${name} PRIVATE vantorel_synthetic)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  # One process runs the whole program: starting a sanitized program per test cost more than the
+  # tests themselves.  Each program writes its results for the test count of scripts/test.
+  add_test(NAME ${name}
+           COMMAND ${name} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # vantorel_fuzz_target(<program> SOURCES <files>... LIBS <logic targets>... SEEDS <folders>...

@@ -29,6 +29,7 @@
 #include "nuclides/IdentificationPage.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "readers/plugin/ReaderClient.h"
 #include "plot/PlotServices.h"
 #include "stores/Stores.h"
 #include "support/ScratchDataFolder.h"
@@ -51,9 +52,19 @@ inline std::string MultiRecordSpeText(int count) {
   return content;
 }
 
+// What the kit readers allocated for the displayed and the second file; the store reset only zeroes
+// the handles, so each test releases them first.
+inline void ReleaseKitFiles() {
+  QSR_Free_Record(&g_QsrRecord);
+  QSR_Free_File(&g_QsrFile);
+  QSR_Free_Record(&g_SecondQsrRecord);
+  QSR_Free_File(&g_SecondQsrFile);
+}
+
 class LoadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    ReleaseKitFiles();
     ResetAllStores();
     data_.PointDataFolderHere();
     morvil_.Install();
@@ -112,6 +123,7 @@ class LoadFixture : public ::testing::Test {
     });
   }
   void TearDown() override {
+    ReleaseKitFiles();
     SetPromptRunner(previousRunner_);
     SetDocumentOpener(previousOpener_);
     g_QuietLoad = 0;
