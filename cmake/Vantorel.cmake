@@ -91,7 +91,7 @@ function(vantorel_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
-  target_compile_definitions(${name} PRIVATE VANTOREL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h")
   target_link_libraries(${name} PRIVATE vantorel_synthetic)
   # One process runs the whole program: starting a sanitized program per test cost more than the
   # tests themselves.  Each program writes its results for the test count of scripts/test.

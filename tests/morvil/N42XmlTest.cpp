@@ -231,7 +231,7 @@ class MorvilN42Job : public MorvilN42 {
 };
 
 TEST_F(MorvilN42Job, RealInstrumentFiles) {
-  const std::string fixtures = VANTOREL_FIXTURES "/n42/";
+  const std::string fixtures = std::string(VANTOREL_FIXTURES) + "/n42/";
   std::string spe = Convert(fixtures + "VABCD_M001_Cs137.n42", 1);
   EXPECT_NE(spe.find("$MEAS_TIM:\r\n400.29 407.05\r\n"), std::string::npos) << spe;
   EXPECT_NE(spe.find("$DATA:\r\n1 1024\r\n"), std::string::npos);

@@ -1,0 +1,7 @@
+#include "support/FixturesDir.h"
+
+namespace test_support {
+
+const char* FixturesDir() { return VANTOREL_FIXTURES_PATH; }
+
+}  // namespace test_support
