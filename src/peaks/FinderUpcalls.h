@@ -16,6 +16,13 @@ struct FinderUpcalls {
   std::function<void()> restorePlotCursor;
   // Closes the FWHM plot window when one is open.
   std::function<void()> closeFwhmPlotWindow;
+  // Redraws the plot (the peak-finder page's result).
+  std::function<void()> redrawPlot;
+  // Opens a fresh FWHM plot window over g_FwhmPlotData, closing the one that is open.
+  std::function<void()> openFwhmPlotWindow;
+  // Opens the sum/escape-peak tool's window over g_SumToolPeaks, and closes it when it is open.
+  std::function<void()> openSumPeakTool;
+  std::function<void()> closeSumPeakTool;
   // Moves the calibration page's threshold slider to `position` with its handlers held off.
   std::function<void(int position)> setThresholdSlider;
   // Shows the page's threshold text (g_CalibrationPage.thresholdText) and refreshes the page.

@@ -4,6 +4,7 @@
 #include "app/PageServices.h"
 #include "app/Undo.h"
 #include "peaks/RoiUpcalls.h"
+#include "peaks/SumPeakTool.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
@@ -96,4 +97,5 @@ void ResetPeakToolsForNewFile() {
   if (g_RoiResultsOpen == 1 && RoiServices().closeRoiResults) RoiServices().closeRoiResults();
   g_RoiResultsOpen = 0;
   g_RoiResultsUpdateEnabled = 0;
+  ResetSumToolForNewFile();
 }

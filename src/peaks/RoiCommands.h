@@ -15,8 +15,8 @@ void OnClearAllRois();
 void OnClearAllLabels();
 // "Peak Fit Analysis (On / Off)": flips g_ShowPeakFit and its menu check.
 void OnTogglePeakFit();
-// What a new file resets of the peak tools: the ROI results window is closed (the sum- and
-// escape-peak tool's window and settings join this with that tool).
+// What a new file resets of the peak tools: the ROI results window is closed, and the sum- and
+// escape-peak tool's settings go back to their start (an open tool stays open with its peaks).
 void ResetPeakToolsForNewFile();
 
 // The settings a new ROI starts with: Linear background, one gaussian, no tails, automatic

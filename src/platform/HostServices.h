@@ -174,6 +174,11 @@ class HostServices {
   virtual std::string FolderDialog(const std::string& title, const std::string& initialFolder) = 0;
   // A colour as 0x00BBGGRR; nothing when cancelled.
   virtual std::optional<uint32_t> ColourDialog(uint32_t initial) = 0;
+  // The same with the chooser's 16 custom colours, which the user may change there.
+  virtual std::optional<uint32_t> ColourDialogWithCustom(uint32_t initial, uint32_t (&custom)[16]) {
+    (void)custom;
+    return ColourDialog(initial);
+  }
 
   // Width and height in pixels of a text in a font on the screen.
   virtual Size TextExtent(const Font& font, const std::string& text) = 0;

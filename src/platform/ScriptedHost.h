@@ -131,6 +131,12 @@ class ScriptedHost : public HostServices {
   FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
   std::string FolderDialog(const std::string& title, const std::string& initialFolder) override;
   std::optional<uint32_t> ColourDialog(uint32_t initial) override;
+  std::optional<uint32_t> ColourDialogWithCustom(uint32_t initial, uint32_t (&custom)[16]) override {
+    lastCustomColours_.assign(custom, custom + 16);
+    return ColourDialog(initial);
+  }
+  // The custom colours the last chooser was given.
+  const std::vector<uint32_t>& LastCustomColours() const { return lastCustomColours_; }
   Size TextExtent(const Font& font, const std::string& text) override;
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   void RepaintNow() override { ++repaints_; }
@@ -151,6 +157,7 @@ class ScriptedHost : public HostServices {
   std::deque<FileDialogResult> saveFiles_;
   std::deque<std::string> folders_;
   std::deque<std::optional<uint32_t>> colours_;
+  std::vector<uint32_t> lastCustomColours_;
   std::deque<Printer> printerQueue_;
   std::function<bool(const Canvas&, const std::string&, PictureFormat, std::string&)> pictureWriter_;
   std::vector<PictureOutput> clipboard_;

@@ -26,6 +26,7 @@
 #include "load/SpectrumDefaults.h"
 #include "load/SpectrumRecord.h"
 #include "nuclides/IdentificationPage.h"
+#include "peaks/FinderUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Random.h"
@@ -171,8 +172,10 @@ void ClearDisplay() {
     for (int id : kNeutronFileDisabledIds) Controls().EnableControl(id, true);
     Controls().EnableCommand(kCompareLibraryCommand, true);
   }
-  // Closes the sum and escape-peak tool window and the ROI results window.
+  // Closes the ROI results window and the sum and escape-peak tool window (a load leaves the
+  // tool open).
   ResetPeakToolsForNewFile();
+  if (FinderServices().closeSumPeakTool) FinderServices().closeSumPeakTool();
   UpdateWindowTitle("");
 
   // The module's memory slot is freed below, after the per-file flags went back to 0.

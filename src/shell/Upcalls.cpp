@@ -22,6 +22,7 @@
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
 #include "peaks/FinderUpcalls.h"
+#include "peaks/PeakFinderPage.h"
 #include "peaks/PeakLabelSettings.h"
 #include "peaks/PeakUndoPart.h"
 #include "peaks/RoiUpcalls.h"
@@ -68,6 +69,7 @@ void InstallUpcalls() {
   RoiServices().redrawPlot = [] { RedrawPlot(); };
   RoiServices().showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
   RoiServices().redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
+  RoiServices().clearFinderPageTime = [] { ClearFinderPageTime(); };
   RoiServices().relinkLabelsToFit = [] { plotinput::RelinkLabelsToFit(); };
   RoiServices().alignLinesToFit = [] { plotinput::AlignLinesToFit(); };
   RoiServices().drawPlotWithRoiInfo = [] {
@@ -85,6 +87,7 @@ void InstallUpcalls() {
   FinderUpcalls& finder = FinderServices();
   finder.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
   finder.showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
+  finder.redrawPlot = [] { RedrawPlot(); };
   finder.setThresholdSlider = [](int position) {
     g_CalibrationPage.updatingGuard = 1;
     PageView().SetSliderPosition(position);

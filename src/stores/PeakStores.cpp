@@ -41,12 +41,28 @@ double g_FinderPageSummary[2] = {};
 SearchPeak g_FinderPagePeaks[kSearchPeakCapacity];
 SearchRegion g_FinderPageRegions[kSearchRegionCapacity];
 int g_FinderPagePeakRegion[kSearchPeakCapacity] = {};
+double g_FinderFwhmPresets[kFinderDetectorTypes][3] = {
+    {3.5, 0.001, 0.001}, {1.65, 0.8, 0.01}, {0.86, 0.4, 0.006}, {5.0, 0.05, 0.001}, {}, {}, {}};
+int g_FinderDetectorType = 0;
+FwhmCurve g_FinderPageFwhm;
+double g_FinderHeldTerms[2] = {};
+int g_FinderTermEnabled[3] = {1, 1, 1};
+int g_FinderShowFwhmGraph = 0;
+int g_FinderLowEnergyTailing = 0;
 RoiFitResult g_RoiFitResult;
 double g_PickedCentroid = 0.0;
 int g_LinkedLabel = -1;
 int g_PickedPeakIndex = -1;
 SumPeakMarkers g_SumPeakMarkers;
 int g_SumToolMode = 1;
+SumToolPeak g_SumToolPeaks[kSumToolPeakCapacity];
+int g_SumToolPeakCount = 0;
+SumToolResult g_SumToolResults[kSumToolResultCapacity];
+int g_SumToolResultCount = 0;
+double g_SumToolTolerance = 0.5;
+SumToolEfficiency g_SumToolMaxEfficiency;
+SumToolSpecific g_SumToolSpecific;
+uint32_t g_SumToolCustomColors[16] = {};
 ModelessWindow* g_PeakLabelDlg = nullptr;
 int g_LabelDialogOpen = 0;
 int g_RedrawFromLabelDialog = 0;
@@ -122,12 +138,27 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_FinderPagePeaks),
     stores::ResetEntry(g_FinderPageRegions),
     stores::ResetEntry(g_FinderPagePeakRegion),
+    stores::ResetEntry(g_FinderFwhmPresets),
+    stores::ResetEntry(g_FinderDetectorType),
+    stores::ResetEntry(g_FinderPageFwhm),
+    stores::ResetEntry(g_FinderHeldTerms),
+    stores::ResetEntry(g_FinderTermEnabled),
+    stores::ResetEntry(g_FinderShowFwhmGraph),
+    stores::ResetEntry(g_FinderLowEnergyTailing),
     stores::ResetEntry(g_RoiFitResult),
     stores::ResetEntry(g_PickedCentroid),
     stores::ResetEntry(g_LinkedLabel),
     stores::ResetEntry(g_PickedPeakIndex),
     stores::ResetEntry(g_SumPeakMarkers),
     stores::ResetEntry(g_SumToolMode),
+    stores::ResetEntry(g_SumToolPeaks),
+    stores::ResetEntry(g_SumToolPeakCount),
+    stores::ResetEntry(g_SumToolResults),
+    stores::ResetEntry(g_SumToolResultCount),
+    stores::ResetEntry(g_SumToolTolerance),
+    stores::ResetEntry(g_SumToolMaxEfficiency),
+    stores::ResetEntry(g_SumToolSpecific),
+    stores::ResetEntry(g_SumToolCustomColors),
     stores::ResetEntry(g_PeakLabelDlg),
     stores::ResetEntry(g_LabelDialogOpen),
     stores::ResetEntry(g_RedrawFromLabelDialog),

@@ -258,6 +258,19 @@ extern double g_FinderPageSummary[2];
 extern SearchPeak g_FinderPagePeaks[kSearchPeakCapacity];
 extern SearchRegion g_FinderPageRegions[kSearchRegionCapacity];
 extern int g_FinderPagePeakRegion[kSearchPeakCapacity];
+
+// The peak-finder page: the FWHM presets of its detector types (C0, C1, C2 in channels per row;
+// the three spare rows are zero), the selected type, its current model (highest order first, as
+// g_FwhmCurve), the C1 and C2 values put aside while their term is off, the term switches (C0,
+// C1, C2; C0 is never off), and its "Show FWHM Graph" and "Low Energy Tailing" boxes.
+inline constexpr int kFinderDetectorTypes = 7;
+extern double g_FinderFwhmPresets[kFinderDetectorTypes][3];
+extern int g_FinderDetectorType;
+extern FwhmCurve g_FinderPageFwhm;
+extern double g_FinderHeldTerms[2];
+extern int g_FinderTermEnabled[3];
+extern int g_FinderShowFwhmGraph;
+extern int g_FinderLowEnergyTailing;
 extern RoiFitResult g_RoiFitResult;
 // What the last fit-and-pick chose: the centroid (channel), the 0-based peak label it linked
 // (-1 none) and, for the highlighted ROI, the fitted peak (-1 none).
@@ -268,6 +281,47 @@ extern int g_PickedPeakIndex;
 extern SumPeakMarkers g_SumPeakMarkers;
 // 1 sum peaks, anything else escape peaks.
 extern int g_SumToolMode;
+
+// The sum/escape-peak tool: its peaks (taken from the automatic peak finder when it opens), its
+// results, its settings (kept for the run; every load puts them back), its specific-energy mode
+// and the colour chooser's custom colours.
+struct SumToolPeak {
+  double channel = 0.0;  // centroid
+  double energy = 0.0;   // keV
+  double area = 0.0;
+  double fwhm = 0.0;     // keV
+};
+inline constexpr int kSumToolPeakCapacity = kSearchPeakCapacity;
+extern SumToolPeak g_SumToolPeaks[kSumToolPeakCapacity];
+extern int g_SumToolPeakCount;
+// Sum search: the two components (lower, higher), the candidate and the components' sum less the
+// candidate.  Escape search: the double- and single-escape energies (0 none), the parent as the
+// candidate.
+struct SumToolResult {
+  double low = 0.0;
+  double high = 0.0;
+  double candidate = 0.0;
+  double difference = 0.0;
+  int first = 0, second = 0;  // sum search: indexes of the components in g_SumToolPeaks
+};
+inline constexpr int kSumToolResultCapacity = 5000;
+extern SumToolResult g_SumToolResults[kSumToolResultCapacity];
+extern int g_SumToolResultCount;
+// The tolerance as a fraction of each peak's FWHM (0.1 .. 2.0).
+extern double g_SumToolTolerance;
+// The largest detector efficiency a sum's components may imply: the factor, and its menu item 1 .. 5.
+struct SumToolEfficiency {
+  double factor = 0.1;
+  int item = 3;
+};
+extern SumToolEfficiency g_SumToolMaxEfficiency;
+// 1 while the search is held to one energy (keV).
+struct SumToolSpecific {
+  int mode = 0;
+  double energy = 0.0;
+};
+extern SumToolSpecific g_SumToolSpecific;
+extern uint32_t g_SumToolCustomColors[16];
 
 extern ModelessWindow* g_PeakLabelDlg;
 extern int g_LabelDialogOpen;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Files.h"
+#include "peaks/PeakFinderPage.h"
 #include "peaks/PeakUndoPart.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
@@ -217,6 +219,19 @@ TEST_F(UndoReload, AnEarlierFileDeletedShowsTheErrorAndKeepsTheDisplay) {
   EXPECT_EQ(g_UndoTop, 2);
 }
 
+// The peak-finder page's controls, telling when the loader selects a detector type.
+class DetectorTypeHook : public RecordingControls {
+ public:
+  explicit DetectorTypeHook(std::function<void(int)> onType) : onType_(std::move(onType)) {}
+  void SelectComboItem(int id, int index) override {
+    RecordingControls::SelectComboItem(id, index);
+    if (id == finder_page::kDetectorCombo) onType_(index);
+  }
+
+ private:
+  std::function<void(int)> onType_;
+};
+
 // A spectrum the count-rate chart summed and showed as a fourth record of a three-record file
 // comes back as that record when the load that replaced it is undone, while a slot is free.
 TEST_F(UndoReload, ASummedRecordIsAppendedAgainWhileASlotIsFree) {
@@ -241,13 +256,14 @@ TEST_F(UndoReload, ASummedRecordIsAppendedAgainWhileASlotIsFree) {
     g_RecordRealTimes[slot] = 50;
     std::fill(g_PrimaryCounts + 1, g_PrimaryCounts + 65, 99.0);
     Load(SpeFixture("nai_detector.spe"));
-    standIns_.OnCall([&c](const std::string& call) {
-      // Near the end of the reload (the detector type follows the file), before the saved
-      // record is looked for.
-      if (c.slotsTaken > 0 && call == "SelectDetectorType 1") g_DisplaySlotCount = c.slotsTaken;
+    // Near the end of the reload (the detector type follows the file), before the saved record
+    // is looked for.
+    DetectorTypeHook hook([&c](int type) {
+      if (c.slotsTaken > 0 && type == 1) g_DisplaySlotCount = c.slotsTaken;
     });
+    InstallFinderPageControls(&hook);
     OnUndo();
-    standIns_.OnCall(nullptr);
+    InstallFinderPageControls(nullptr);
     EXPECT_EQ(Text(kRecordBoxId), c.box);
     EXPECT_EQ(g_PrimaryChannelCount, 64);
     EXPECT_TRUE(AllCountsAre(99.0));

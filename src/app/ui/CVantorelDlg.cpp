@@ -37,7 +37,7 @@
 #include "app/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
 #include "app/ui/CMainTab5Dlg.h"
-#include "app/ui/CMainTab6Dlg.h"
+#include "peaks/ui/CMainTab6Dlg.h"
 #include "app/ui/CSpecialMessageDlg.h"
 #include "app/ui/CTwoDetWarnDlg.h"
 #include "app/ui/CWarning1Dlg.h"
@@ -158,8 +158,11 @@ const ControlSpec kMainTemplate[] = {
 // The tab control: made apart, since it is a tab strip over a panel.
 constexpr ControlSpec kTabControlSpec = {kTabControlId, K::Group, "", 150, 290, 440, 96};
 
+// Item i of the bar is page index i.  The identification item stays hidden until its page is
+// built.
 const char* const kTabLabels[] = {"    Vantorel    ", "   Nuclide Library   ", "   Nuclide Search   ",
-                                  "  Advanced Calibration  "};
+                                  "  Advanced Calibration  ", "   Identification   ", "   Peak Finder   "};
+constexpr int kHiddenTab = 4;
 
 // The widget that shows the window surface: it lies under every other control of the client area.
 class PlotArea : public QWidget {
@@ -348,6 +351,7 @@ void CVantorelDlg::BuildControls() {
   tabBar_->setExpanding(false);
   tabBar_->setDrawBase(false);
   for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
+  tabBar_->setTabVisible(kHiddenTab, false);
   connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
 
   controls_.Create(kMainTemplate);

@@ -10,13 +10,18 @@
 #include "app/PageServices.h"
 #include "app/StartupConfig.h"
 #include "app/ui/CVantorelDlg.h"
+#include "app/ui/MainTabPage.h"
+#include "peaks/FinderUpcalls.h"
 #include "peaks/PeakLabelSettings.h"
+#include "peaks/SumPeakTool.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiResults.h"
 #include "peaks/RoiUpcalls.h"
 #include "peaks/ui/CPeakLabel2Dlg.h"
 #include "peaks/ui/CROI_ResultsDlg.h"
+#include "peaks/ui/CSumPeakDlg.h"
+#include "peaks/ui/CZPlotDlg.h"
 #include "platform/qt/QtConvert.h"
 #include "shell/StandInCommands.h"
 
@@ -37,11 +42,21 @@ void CVantorelDlg::AddRoiCommands(QMenu* help) {
   add(32840, "Load ROI Settings from File", [] { OnLoadRoiSettings(); });
   menu->addSeparator();
   add(32841, "Label Highlighted Peak\tCtrl+P", [] { OnLabelHighlightedPeak(); });
+  menu->addSeparator();
+  add(sum_tool::kCommand, "Sum Peak / Escape Peak Tool", [] { OnSumPeakTool(); });
 
   QPointer<CVantorelDlg> window(this);
   RoiServices().openRoiResults = [window] { CROI_ResultsDlg::Open(window); };
   RoiServices().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
   RoiServices().showLabelWindow = [window] { CPeakLabel2Dlg::Show(window); };
+  FinderServices().openSumPeakTool = [window] { CSumPeakDlg::Open(window); };
+  FinderServices().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
+  // The FWHM plot belongs to the calibration page.
+  FinderServices().openFwhmPlotWindow = [window] {
+    QWidget* owner = g_MainTabPages.Page(3);
+    CZPlotDlg::Open(owner != nullptr ? owner->window() : window.data());
+  };
+  FinderServices().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
   SetRoiResultsUpdateHandler([] {
     if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
   });

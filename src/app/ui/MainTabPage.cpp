@@ -5,7 +5,7 @@
 #include "app/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
 #include "app/ui/CMainTab5Dlg.h"
-#include "app/ui/CMainTab6Dlg.h"
+#include "peaks/ui/CMainTab6Dlg.h"
 
 MainTabPage::MainTabPage(QWidget* mainWindow) : QWidget(mainWindow) { setAutoFillBackground(true); }
 

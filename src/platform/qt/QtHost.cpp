@@ -173,6 +173,13 @@ std::optional<uint32_t> QtHost::ColourDialog(uint32_t initial) {
   return FromQColor(dialog.selectedColor());
 }
 
+std::optional<uint32_t> QtHost::ColourDialogWithCustom(uint32_t initial, uint32_t (&custom)[16]) {
+  for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(custom[i]));
+  const std::optional<uint32_t> picked = ColourDialog(initial);
+  for (int i = 0; i < 16; ++i) custom[i] = FromQColor(QColorDialog::customColor(i));
+  return picked;
+}
+
 Size QtHost::TextExtent(const Font& font, const std::string& text) { return MeasureText(font, text); }
 
 std::unique_ptr<ProgressWindow> QtHost::CreateProgressWindow() {

@@ -33,6 +33,7 @@ class QtHost : public HostServices {
   FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
   std::string FolderDialog(const std::string& title, const std::string& initialFolder) override;
   std::optional<uint32_t> ColourDialog(uint32_t initial) override;
+  std::optional<uint32_t> ColourDialogWithCustom(uint32_t initial, uint32_t (&custom)[16]) override;
   Size TextExtent(const Font& font, const std::string& text) override;
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   void RepaintNow() override;

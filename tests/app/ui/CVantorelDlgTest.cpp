@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -104,11 +105,13 @@ TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
   CVantorelDlg dlg;
   dlg.show();
   QTabBar* tabs = dlg.TabBar();
-  ASSERT_EQ(tabs->count(), 4);
+  ASSERT_EQ(tabs->count(), 6);
   EXPECT_EQ(tabs->tabText(0), "    Vantorel    ");
   EXPECT_EQ(tabs->tabText(1), "   Nuclide Library   ");
   EXPECT_EQ(tabs->tabText(2), "   Nuclide Search   ");
   EXPECT_EQ(tabs->tabText(3), "  Advanced Calibration  ");
+  EXPECT_EQ(tabs->tabText(4), "   Identification   ");
+  EXPECT_EQ(tabs->tabText(5), "   Peak Finder   ");
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(g_ActiveMainTab, 0);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(g_MainTabPages.Page(i)->isVisible(), i == 0) << i;
@@ -187,6 +190,24 @@ TEST(CVantorelDlg, TheCalibrationTabGreysDoubleBinning) {
   dlg.TabBar()->setCurrentIndex(0);
   EXPECT_TRUE(dlg.CommandStateOf(32865).enabled);
   EXPECT_TRUE(g_MainTabPages.Page(0)->isVisible());
+}
+
+TEST(CVantorelDlg, ThePeakFinderItemOpensPageSixAndTheHiddenItemIsOutOfReach) {
+  CVantorelDlg dlg;
+  dlg.show();
+  QTabBar* tabs = dlg.TabBar();
+  EXPECT_TRUE(tabs->isTabVisible(5));
+  EXPECT_FALSE(tabs->isTabVisible(4));
+  tabs->setCurrentIndex(5);
+  EXPECT_EQ(g_ActiveMainTab, 5);
+  EXPECT_TRUE(g_MainTabPages.Page(5)->isVisible());
+  // The keyboard walks past the hidden item: from page 4 the next item is page 6.
+  tabs->setCurrentIndex(3);
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(tabs, &right);
+  EXPECT_NE(tabs->currentIndex(), 4);
+  EXPECT_FALSE(g_MainTabPages.Page(4)->isVisible());
+  tabs->setCurrentIndex(0);
 }
 
 TEST(CVantorelDlg, ControlsAndCommandsAreReachedById) {

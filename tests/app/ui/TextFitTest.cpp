@@ -44,6 +44,8 @@
 #include "nuclides/ui/CSortListDlg.h"
 #include "peaks/ui/CPeakLabel2Dlg.h"
 #include "peaks/ui/CROI_ResultsDlg.h"
+#include "peaks/ui/CSumPeakDlg.h"
+#include "peaks/ui/CZPlotDlg.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHost.h"
@@ -245,6 +247,8 @@ TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
       {"SortList", [&] { return new CSortListDlg("", &parent); }},
       {"PeakLabel2", [&] { return new CPeakLabel2Dlg(&parent); }},
       {"ROI_Results", [&] { return new CROI_ResultsDlg(&parent); }},
+      {"SumPeak", [&] { return new CSumPeakDlg(&parent); }},
+      {"ZPlot", [&] { return new CZPlotDlg(&parent); }},
   };
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog(make());
