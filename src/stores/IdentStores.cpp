@@ -43,6 +43,13 @@ std::string g_DecayDataPath;
 double g_IdentFwhmCoeffs[3] = {};
 double g_EscapeRatioSingle[4] = {};
 double g_EscapeRatioDouble[4] = {};
+double g_EfficiencyCoeffs[7] = {};
+double g_EfficiencyDivisor = 0.0;
+double g_ClassFwhmCoeffs[4][3] = {};
+int g_ShieldMaterialIndex = 6;
+double g_ShieldThickness = 0.0;
+double g_ShieldMaxThickness = 5.0;
+int g_AbsorberMaterialCount = 0;
 double g_ScatterAngle = 180.0;
 int g_ShowScatterLine = 0;
 int g_ShowSingleEscapeLine = 0;
@@ -100,6 +107,13 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_IdentFwhmCoeffs),
     stores::ResetEntry(g_EscapeRatioSingle),
     stores::ResetEntry(g_EscapeRatioDouble),
+    stores::ResetEntry(g_EfficiencyCoeffs),
+    stores::ResetEntry(g_EfficiencyDivisor),
+    stores::ResetEntry(g_ClassFwhmCoeffs),
+    stores::ResetEntry(g_ShieldMaterialIndex),
+    stores::ResetEntry(g_ShieldThickness),
+    stores::ResetEntry(g_ShieldMaxThickness),
+    stores::ResetEntry(g_AbsorberMaterialCount),
     stores::ResetEntry(g_ScatterAngle),
     stores::ResetEntry(g_ShowScatterLine),
     stores::ResetEntry(g_ShowSingleEscapeLine),

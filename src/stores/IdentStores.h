@@ -286,6 +286,19 @@ extern double g_IdentFwhmCoeffs[3];
 
 extern double g_EscapeRatioSingle[4];
 extern double g_EscapeRatioDouble[4];
+// The efficiency curve in force, exp(c0 + c1 L + ... + c6 L^6) with L = ln(E / 1000 keV), and the
+// divisor the gamma-line table evaluation scales it by.
+extern double g_EfficiencyCoeffs[7];
+extern double g_EfficiencyDivisor;
+// The FWHM triple last used per detector class (HPGe, NaI, LaBr3, CZT), carried across a change
+// of class; C1 = 0 means not set.
+extern double g_ClassFwhmCoeffs[4][3];
+// Shielding: the material (index into the absorber table), its thickness in cm (0 = none), the
+// thickness at the slider's right end, and the number of materials listed.
+extern int g_ShieldMaterialIndex;
+extern double g_ShieldThickness;
+extern double g_ShieldMaxThickness;
+extern int g_AbsorberMaterialCount;
 // The Marker Line Calculator's settings: the scattering angle (degrees, 0 to 180) and the seven
 // companion lines of the marker line (1 = shown).
 extern double g_ScatterAngle;
