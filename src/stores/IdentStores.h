@@ -70,16 +70,43 @@ struct IdentResults {
 // element c), with its valid flag and the channel flags (0 = left out of the residuals).
 inline constexpr int kIdentContinuumCapacity = 34001;
 
+// Flags: 0 masked (inside a peak window), 1 continuum channel, 2 valley channel (region
+// background).  The knots of every fit made are kept for the plot (kind 2 interior, 1 end).
+inline constexpr int kIdentKnotCapacity = 999;
+
 struct IdentContinuum {
+  struct Knot {
+    double channel = 0.0;
+    double value = 0.0;
+    int kind = 0;
+  };
   double values[kIdentContinuumCapacity] = {};
   int valid = 0;
+  int shown = 0;
   int channelFlags[kIdentContinuumCapacity] = {};
+  int knotCount = 0;
+  Knot knots[kIdentKnotCapacity];
 };
 
-// The identification peak table: per peak its FWHM (channels) and amplitude (gaussian height).
+// The identification peak table, copied from the finder's last search: per peak its area, FWHM
+// (channels, from the FWHM curve), centroid channel, energy, amplitude (gaussian height) and
+// region; and the search regions with their background cubics in (channel - reference).
 struct IdentPeaks {
+  struct Region {
+    double reference = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+    double c[4] = {};
+  };
+  int count = 0;
+  double area[kSearchPeakCapacity] = {};
   double fwhm[kSearchPeakCapacity] = {};
+  double centroid[kSearchPeakCapacity] = {};
+  double energy[kSearchPeakCapacity] = {};
   double amplitude[kSearchPeakCapacity] = {};
+  int region[kSearchPeakCapacity] = {};
+  int regionCount = 0;
+  Region regions[kSearchRegionCapacity];
 };
 
 // The identification library (VT_lib3): nuclide entries and their lines.  At most 2000 entries
