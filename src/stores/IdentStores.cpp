@@ -50,6 +50,10 @@ int g_ShieldMaterialIndex = 6;
 double g_ShieldThickness = 0.0;
 double g_ShieldMaxThickness = 5.0;
 int g_AbsorberMaterialCount = 0;
+IdentLines g_IdentLines;
+NuclideScore g_NuclideScore;
+double g_ScoreThreshold = 0.5;
+double g_MinScoreSetting = 0.5;
 double g_ScatterAngle = 180.0;
 int g_ShowScatterLine = 0;
 int g_ShowSingleEscapeLine = 0;
@@ -114,6 +118,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ShieldThickness),
     stores::ResetEntry(g_ShieldMaxThickness),
     stores::ResetEntry(g_AbsorberMaterialCount),
+    stores::ResetEntry(g_IdentLines),
+    stores::ResetEntry(g_NuclideScore),
+    stores::ResetEntry(g_ScoreThreshold),
+    stores::ResetEntry(g_MinScoreSetting),
     stores::ResetEntry(g_ScatterAngle),
     stores::ResetEntry(g_ShowScatterLine),
     stores::ResetEntry(g_ShowSingleEscapeLine),

@@ -61,6 +61,12 @@ struct IdentResults {
     double scale = 0.0;          // decays the lines' intensities and efficiencies are multiplied by
     double displayFactor = 1.0;  // the height-adjust slider's multiplier
     char belowStart = 0;         // 1: no counted line above the search's first channel
+    std::string name;
+    std::string description;     // the library description, or empty
+    double score = 0.0;          // -1: added by hand
+    unsigned char entryFlag = 0; // the VT_lib3 entry's flag byte
+    double savedFactor = 1.0;    // the display factor when a slider drag began
+    char blink = 0;
   };
   int count = 0;
   Row rows[kIdentResultRows];
@@ -320,6 +326,39 @@ extern double g_EfficiencyDivisor;
 // The FWHM triple last used per detector class (HPGe, NaI, LaBr3, CZT), carried across a change
 // of class; C1 = 0 means not set.
 extern double g_ClassFwhmCoeffs[4][3];
+// The lines of one library entry collected for scoring (shares normalised over its key lines),
+// and the score of the last entry scored.
+inline constexpr int kIdentLineCapacity = 600;
+inline constexpr int kScoredLineCapacity = 30;
+struct IdentLines {
+  struct Line {
+    double intensity = 0.0;
+    double share = 0.0;
+    double channel = 0.0;
+    double energy = 0.0;  // keV
+    char code = 0;
+    double weight = 0.0;
+    double fwhm = 0.0;    // channels
+  };
+  int count = 0;
+  Line lines[kIdentLineCapacity];
+};
+struct NuclideScore {
+  double total = 0.0;
+  double heightSum = 0.0;
+  int accepted = 0;
+  double scale = 0.0;
+  double activity = 0.0;
+  double peakEnergy[kScoredLineCapacity] = {};
+  int peakIndex[kScoredLineCapacity] = {};
+  double lineScore[kScoredLineCapacity] = {};
+};
+extern IdentLines g_IdentLines;
+extern NuclideScore g_NuclideScore;
+// The page's score settings: a library entry scoring above g_ScoreThreshold becomes a candidate;
+// Background and K-40 both above g_MinScoreSetting drop K-40.
+extern double g_ScoreThreshold;
+extern double g_MinScoreSetting;
 // Shielding: the material (index into the absorber table), its thickness in cm (0 = none), the
 // thickness at the slider's right end, and the number of materials listed.
 extern int g_ShieldMaterialIndex;
