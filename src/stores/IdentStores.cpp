@@ -38,6 +38,9 @@ std::string g_LineListDecayModes[kLineListRowCapacity];
 std::string g_PanelCaption;
 std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
 std::string g_AddNuclideNames[kAddNuclideCapacity];
+int g_AddNuclideEntries[kAddNuclideCapacity] = {};
+int g_AddNuclideCount = 0;
+int g_AddNuclideListType = -1;
 std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
 std::string g_DecayDataPath;
 double g_IdentFwhmCoeffs[3] = {};
@@ -106,6 +109,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PanelCaption),
     stores::ResetEntry(g_ShieldMaterialNames),
     stores::ResetEntry(g_AddNuclideNames),
+    stores::ResetEntry(g_AddNuclideEntries),
+    stores::ResetEntry(g_AddNuclideCount),
+    stores::ResetEntry(g_AddNuclideListType),
     stores::ResetEntry(g_DetectorTypeNames),
     stores::ResetEntry(g_DecayDataPath),
     stores::ResetEntry(g_IdentFwhmCoeffs),

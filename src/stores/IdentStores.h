@@ -308,6 +308,11 @@ inline constexpr int kDetectorTypeNameCapacity = 10;
 extern std::string g_PanelCaption;
 extern std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
 extern std::string g_AddNuclideNames[kAddNuclideCapacity];
+// The Add Nuclide list beside its names: each name's VT_lib3 entry, the count, and the detector
+// type it was built for (-1 before the first build).
+extern int g_AddNuclideEntries[kAddNuclideCapacity];
+extern int g_AddNuclideCount;
+extern int g_AddNuclideListType;
 extern std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
 // The path of the decay-series data file (its stream is nuclides/DecayData.h); empty until a
 // calculation names it.
