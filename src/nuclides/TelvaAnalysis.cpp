@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "nuclides/AddNuclide.h"
 #include "nuclides/DetectorModel.h"
 #include "nuclides/IdentScoring.h"
+#include "peaks/PeakAnalysis.h"
+#include "platform/Text.h"
+#include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
 
 namespace nuclides {
 
@@ -156,6 +161,31 @@ class Rules {
   } noted_;
 };
 
+// Fills the result list from the candidates with a positive score, highest first (the earlier
+// on equal scores).  Each listed entry is scored again; `scaleOf` then gives its scale.
+template <class ScaleOf>
+MatchOutcome Rank(std::vector<Candidate>& candidates, ScaleOf scaleOf) {
+  while (g_IdentResults.count < kIdentResultRows) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
+      if (candidates[i].score > 0.0 && (best < 0 || candidates[i].score > candidates[best].score)) best = i;
+    if (best < 0) break;
+    Candidate& c = candidates[best];
+    IdentResults::Row& row = g_IdentResults.rows[g_IdentResults.count++];
+    row = IdentResults::Row{};
+    row.name = c.name;
+    row.score = c.score;
+    row.entry = c.entry;
+    row.description = c.description;
+    CollectLibraryLines(c.entry);
+    ScoreNuclide();
+    row.scale = scaleOf(c);
+    c.score = 0.0;
+  }
+  g_IdentResultCount = g_IdentResults.count;
+  return g_IdentResults.count > 0 ? MatchOutcome::Listed : MatchOutcome::NoMatches;
+}
+
 }  // namespace
 
 MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message) {
@@ -202,25 +232,68 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
     }
   }
 
-  while (g_IdentResults.count < kIdentResultRows) {
-    int best = -1;
-    for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
-      if (candidates[i].score > 0.0 && (best < 0 || candidates[i].score > candidates[best].score)) best = i;
-    if (best < 0) break;
-    Candidate& c = candidates[best];
-    IdentResults::Row& row = g_IdentResults.rows[g_IdentResults.count++];
-    row = IdentResults::Row{};
-    row.name = c.name;
-    row.score = c.score;
-    row.entry = c.entry;
-    row.description = c.description;
-    CollectLibraryLines(c.entry);
-    ScoreNuclide();
-    row.scale = g_NuclideScore.activity;
-    c.score = 0.0;
+  return Rank(candidates, [](const Candidate&) { return g_NuclideScore.activity; });
+}
+
+MatchOutcome MatchGammaLineTable() {
+  g_IdentResults.count = 0;
+  const int peaks = std::clamp(g_IdentPeaks.count, 0, kSearchPeakCapacity);
+  std::vector<double> request(64, 0.0);
+  request[0] = g_PrimaryChannelCount;
+  request[1] = peaks;
+  request[10] = g_FwhmCurve.C0;
+  request[11] = g_FwhmCurve.C1;
+  request[12] = g_FwhmCurve.C2;
+  request[13] = 3;
+  std::copy(g_EfficiencyCoeffs, g_EfficiencyCoeffs + 7, request.begin() + 20);
+  request[27] = g_EfficiencyDivisor;
+  const CalibrationPolynomial cal = g_PrimaryCalibration.Polynomial();
+  request[30] = cal.offset;
+  request[31] = cal.gain;
+  request[32] = cal.second;
+  request[33] = cal.third;
+  request[34] = cal.fourth;
+  std::copy(g_EscapeRatioSingle, g_EscapeRatioSingle + 4, request.begin() + 40);
+  std::copy(g_EscapeRatioDouble, g_EscapeRatioDouble + 4, request.begin() + 50);
+  std::vector<SearchPeak> found(std::max(peaks, 1));
+  for (int p = 0; p < peaks; ++p) {
+    SearchPeak& f = found[p];
+    const double c = g_IdentPeaks.centroid[p];
+    f.centroid = g_IdentPeaks.energy[p];
+    f.height = g_IdentPeaks.amplitude[p];
+    f.fwhm = c != 0.0 ? g_IdentPeaks.fwhm[p] / c * g_IdentPeaks.energy[p] : 0.0;
+    f.area = g_SearchPeaks[p].area;
+    f.areaSigma = g_SearchPeaks[p].areaSigma;
+    f.tail = 0.0;
+    f.shapeFactor = 0.0;
   }
-  g_IdentResultCount = g_IdentResults.count;
-  return g_IdentResults.count > 0 ? MatchOutcome::Listed : MatchOutcome::NoMatches;
+  std::vector<std::string> names(301);
+  std::vector<double> summary(1400, 0.0);
+  std::vector<SearchRegion> regions(1);
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
+  if (RunPeakAnalysis(8, request, std::span<const double>(g_PrimaryCounts, n), names, summary, found, regions) < 0)
+    return MatchOutcome::Error;
+  std::vector<Candidate> answers;
+  std::vector<double> scales;
+  for (int i = 0; i <= 299 && summary[i] >= 0.0; ++i) {
+    std::string upper = names[i];
+    platform::MakeUpper(upper);
+    for (int k = 0; k < std::min(g_AddNuclideCount, kAddNuclideCapacity); ++k) {
+      std::string listed = g_AddNuclideNames[k];
+      if (platform::MakeUpper(listed) != upper) continue;
+      Candidate c;
+      c.name = g_AddNuclideNames[k];
+      c.score = summary[i];
+      c.entry = g_AddNuclideEntries[k];
+      c.s.scale = summary[1000 + i];
+      answers.push_back(std::move(c));
+      break;
+    }
+  }
+  return Rank(answers, [](const Candidate& c) {
+    if (c.s.scale > 0.0) return c.s.scale;
+    return g_NuclideScore.activity != 0.0 ? g_NuclideScore.activity : 1e9;
+  });
 }
 
 }  // namespace nuclides

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IdentLibraryFixture.h"
+#include "nuclides/AddNuclide.h"
 
 using nuclides::MatchLibrary;
 using nuclides::MatchOutcome;
@@ -79,5 +80,48 @@ TEST_F(TelvaAnalysisTest, CandidatesStopAtThreeHundred) {
   EXPECT_EQ(messages_, std::vector<std::string>{"Number of matching nuclides exceeded array."});
   EXPECT_EQ(names.front(), "N0");  // equal scores keep library order
 }
+
+}  // namespace
+
+namespace {
+
+class MerixAnalysisTest : public identfix::IdentLibraryTest {
+ protected:
+  void SetUp() override {
+    IdentLibraryTest::SetUp();
+    AddEntry("Co-60", {{1173.2, 99.85, "M0"}, {1332.5, 99.98, "M0"}});
+    AddEntry("Cs-137", {{661.657, 85.1, "M0"}});
+    nuclides::BuildAddNuclideList();
+    table_ = {{"0", 0, 0},           {"Co-60", 1173.2, 0.9985}, {"Co-60", 1332.5, 0.9998},
+              {"0", 0, 0},           {"Na-23(n,g)", 1173.0, 1.0}, {"Na-23(n,g)", 1332.0, 1.0},
+              {"0", 0, 0},           {"Cs-137", 661.657, 0.851},  {"0", 0, 0},
+              {"0", 0, 0}};
+    saved_ = g_GammaLineView;
+    g_GammaLineView = {table_.data(), static_cast<int>(table_.size())};
+  }
+  void TearDown() override {
+    g_GammaLineView = saved_;
+    IdentLibraryTest::TearDown();
+  }
+  std::vector<GammaLine> table_;
+  GammaLineTableView saved_;
+};
+
+TEST_F(MerixAnalysisTest, OnlyAnswersNamedInTheAddNuclideListAreRanked) {
+  for (double e : {1173.2, 1332.5}) {
+    const int p = AddPeak(e, 20000.0);
+    g_SearchPeaks[p].area = 20000.0;
+    g_SearchPeaks[p].areaSigma = 150.0;
+  }
+  ASSERT_EQ(nuclides::MatchGammaLineTable(), MatchOutcome::Listed);
+  ASSERT_GE(g_IdentResults.count, 1);
+  EXPECT_EQ(g_IdentResults.rows[0].name, "Co-60");
+  EXPECT_EQ(g_IdentResults.rows[0].entry, 0);
+  EXPECT_EQ(g_IdentResults.rows[0].description, "");
+  EXPECT_GT(g_IdentResults.rows[0].scale, 0.0);
+  for (int i = 0; i < g_IdentResults.count; ++i) EXPECT_NE(g_IdentResults.rows[i].name, "Na-23(n,g)");
+}
+
+TEST_F(MerixAnalysisTest, NoPeaksNoMatches) { EXPECT_EQ(nuclides::MatchGammaLineTable(), MatchOutcome::NoMatches); }
 
 }  // namespace
