@@ -1,12 +1,25 @@
 #include "nuclides/IdentificationPage.h"
 
 #include "app/StandInCalls.h"
+#include "nuclides/AddNuclide.h"
+#include "nuclides/DetectorModel.h"
+#include "nuclides/IdentContinuum.h"
+#include "nuclides/NuclidePageServices.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 
 int ChooseDetectorType() {
-  ReportStandInCall("ChooseDetectorType");
-  return g_DetectorTypeIndex;
+  if (g_DetectorTypeNames[0].empty())
+    for (int i = 0; i < nuclides::kDetectorTypeCount; ++i) g_DetectorTypeNames[i] = nuclides::kDetectorTypeCaptions[i];
+  if (g_SpectrumLoaded != 1) return 2;
+  return nuclides::DetectorTypeForFile(
+      {g_PrimaryChannelCount, g_DisplayedFileName, g_FileDevicePath, std::string(g_FileInstrumentInfo)});
 }
+// The page's combo box reads g_DetectorTypeIndex when it is shown.
 void ShowDetectorType() { ReportStandInCall("ShowDetectorType"); }
-void SetDetectorModel() { ReportStandInCall("SetDetectorModel"); }
-void FillAddNuclideList() { ReportStandInCall("FillAddNuclideList"); }
-void ResetIdentificationForNewFile() { ReportStandInCall("ResetIdentificationForNewFile"); }
+void SetDetectorModel() { nuclides::LoadDetectorModel(); }
+void FillAddNuclideList() { nuclides::BuildAddNuclideList(); }
+void ResetIdentificationForNewFile() { g_ShieldThickness = 0.0; }
+
+void FitIdentContinuum() { nuclides::FitContinuum(); }
+void BuildSmoothedContinuum() { nuclides::BuildSmoothedContinuum(); }

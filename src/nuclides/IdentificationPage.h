@@ -1,11 +1,10 @@
 // The identification page as the loader sees it: its results, the detector type it identifies
-// with, and what a new file resets.  The identification capability fills it; until then the
-// functions change nothing and report their calls (app/StandInCalls.h), and the stores keep their
-// start values.
+// with, and what a new file resets.
 #pragma once
 #include "stores/IdentStores.h"
 
-// The detector type that fits the loaded detector; the type in force until the page decides.
+// The detector type that fits the loaded file (2 when no spectrum is loaded).  The first call
+// also fills the type names.
 int ChooseDetectorType();
 // Selects g_DetectorTypeIndex in the page's detector-type combo box.
 void ShowDetectorType();

@@ -9,5 +9,3 @@ void RefillNuclideLineList() { ReportStandInCall("RefillNuclideLineList"); }
 void FocusNuclideLineList() { ReportStandInCall("FocusNuclideLineList"); }
 void RunEnergySearch() { ReportStandInCall("RunEnergySearch"); }
 void ResortSearchResults() { ReportStandInCall("ResortSearchResults"); }
-void FitIdentContinuum() { ReportStandInCall("FitIdentContinuum"); }
-void BuildSmoothedContinuum() { ReportStandInCall("BuildSmoothedContinuum"); }

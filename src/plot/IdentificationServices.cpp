@@ -1,3 +1,9 @@
 #include "plot/IdentificationServices.h"
 
-double DetectorEfficiency(double) { return 0.0; }
+namespace {
+double (*efficiencySource)(double) = nullptr;
+}  // namespace
+
+double DetectorEfficiency(double energy) { return efficiencySource ? efficiencySource(energy) : 0.0; }
+
+void SetDetectorEfficiencySource(double (*source)(double)) { efficiencySource = source; }

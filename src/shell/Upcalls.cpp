@@ -33,6 +33,8 @@
 #include "plot/PlotPicture.h"
 #include "load/DisplayedUndoPart.h"
 #include "plot/PlotUndoPart.h"
+#include "plot/IdentificationServices.h"
+#include "nuclides/DetectorModel.h"
 #include "plot/PrintPage.h"
 #include "readers/plugin/ReaderClient.h"
 #include "shell/CalibrationPageCommands.h"
@@ -116,6 +118,8 @@ void InstallUpcalls() {
 
   // The peak driver's gamma-line table scan reads the built-in table.
   g_GammaLineView = nuclides::PeakGammaLineView();
+  // The plot draws library lines with the identification's efficiency.
+  SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
 
   InstallUndoParts();
 }
@@ -150,6 +154,7 @@ void RemoveUpcalls() {
   plot.displayedFileName = nullptr;
   plot.eraseHighlightedRoi = nullptr;
   plot.labelHighlightedPeak = nullptr;
+  SetDetectorEfficiencySource(nullptr);
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};

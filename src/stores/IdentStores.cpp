@@ -38,11 +38,25 @@ std::string g_LineListDecayModes[kLineListRowCapacity];
 std::string g_PanelCaption;
 std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
 std::string g_AddNuclideNames[kAddNuclideCapacity];
+int g_AddNuclideEntries[kAddNuclideCapacity] = {};
+int g_AddNuclideCount = 0;
+int g_AddNuclideListType = -1;
 std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
 std::string g_DecayDataPath;
 double g_IdentFwhmCoeffs[3] = {};
 double g_EscapeRatioSingle[4] = {};
 double g_EscapeRatioDouble[4] = {};
+double g_EfficiencyCoeffs[7] = {};
+double g_EfficiencyDivisor = 0.0;
+double g_ClassFwhmCoeffs[4][3] = {};
+int g_ShieldMaterialIndex = 6;
+double g_ShieldThickness = 0.0;
+double g_ShieldMaxThickness = 5.0;
+int g_AbsorberMaterialCount = 0;
+IdentLines g_IdentLines;
+NuclideScore g_NuclideScore;
+double g_ScoreThreshold = 0.5;
+double g_MinScoreSetting = 0.5;
 double g_ScatterAngle = 180.0;
 int g_ShowScatterLine = 0;
 int g_ShowSingleEscapeLine = 0;
@@ -95,11 +109,25 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PanelCaption),
     stores::ResetEntry(g_ShieldMaterialNames),
     stores::ResetEntry(g_AddNuclideNames),
+    stores::ResetEntry(g_AddNuclideEntries),
+    stores::ResetEntry(g_AddNuclideCount),
+    stores::ResetEntry(g_AddNuclideListType),
     stores::ResetEntry(g_DetectorTypeNames),
     stores::ResetEntry(g_DecayDataPath),
     stores::ResetEntry(g_IdentFwhmCoeffs),
     stores::ResetEntry(g_EscapeRatioSingle),
     stores::ResetEntry(g_EscapeRatioDouble),
+    stores::ResetEntry(g_EfficiencyCoeffs),
+    stores::ResetEntry(g_EfficiencyDivisor),
+    stores::ResetEntry(g_ClassFwhmCoeffs),
+    stores::ResetEntry(g_ShieldMaterialIndex),
+    stores::ResetEntry(g_ShieldThickness),
+    stores::ResetEntry(g_ShieldMaxThickness),
+    stores::ResetEntry(g_AbsorberMaterialCount),
+    stores::ResetEntry(g_IdentLines),
+    stores::ResetEntry(g_NuclideScore),
+    stores::ResetEntry(g_ScoreThreshold),
+    stores::ResetEntry(g_MinScoreSetting),
     stores::ResetEntry(g_ScatterAngle),
     stores::ResetEntry(g_ShowScatterLine),
     stores::ResetEntry(g_ShowSingleEscapeLine),

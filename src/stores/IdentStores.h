@@ -61,6 +61,12 @@ struct IdentResults {
     double scale = 0.0;          // decays the lines' intensities and efficiencies are multiplied by
     double displayFactor = 1.0;  // the height-adjust slider's multiplier
     char belowStart = 0;         // 1: no counted line above the search's first channel
+    std::string name;
+    std::string description;     // the library description, or empty
+    double score = 0.0;          // -1: added by hand
+    unsigned char entryFlag = 0; // the VT_lib3 entry's flag byte
+    double savedFactor = 1.0;    // the display factor when a slider drag began
+    char blink = 0;
   };
   int count = 0;
   Row rows[kIdentResultRows];
@@ -70,16 +76,43 @@ struct IdentResults {
 // element c), with its valid flag and the channel flags (0 = left out of the residuals).
 inline constexpr int kIdentContinuumCapacity = 34001;
 
+// Flags: 0 masked (inside a peak window), 1 continuum channel, 2 valley channel (region
+// background).  The knots of every fit made are kept for the plot (kind 2 interior, 1 end).
+inline constexpr int kIdentKnotCapacity = 999;
+
 struct IdentContinuum {
+  struct Knot {
+    double channel = 0.0;
+    double value = 0.0;
+    int kind = 0;
+  };
   double values[kIdentContinuumCapacity] = {};
   int valid = 0;
+  int shown = 0;
   int channelFlags[kIdentContinuumCapacity] = {};
+  int knotCount = 0;
+  Knot knots[kIdentKnotCapacity];
 };
 
-// The identification peak table: per peak its FWHM (channels) and amplitude (gaussian height).
+// The identification peak table, copied from the finder's last search: per peak its area, FWHM
+// (channels, from the FWHM curve), centroid channel, energy, amplitude (gaussian height) and
+// region; and the search regions with their background cubics in (channel - reference).
 struct IdentPeaks {
+  struct Region {
+    double reference = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+    double c[4] = {};
+  };
+  int count = 0;
+  double area[kSearchPeakCapacity] = {};
   double fwhm[kSearchPeakCapacity] = {};
+  double centroid[kSearchPeakCapacity] = {};
+  double energy[kSearchPeakCapacity] = {};
   double amplitude[kSearchPeakCapacity] = {};
+  int region[kSearchPeakCapacity] = {};
+  int regionCount = 0;
+  Region regions[kSearchRegionCapacity];
 };
 
 // The identification library (VT_lib3): nuclide entries and their lines.  At most 2000 entries
@@ -275,6 +308,11 @@ inline constexpr int kDetectorTypeNameCapacity = 10;
 extern std::string g_PanelCaption;
 extern std::string g_ShieldMaterialNames[kShieldMaterialCapacity];
 extern std::string g_AddNuclideNames[kAddNuclideCapacity];
+// The Add Nuclide list beside its names: each name's VT_lib3 entry, the count, and the detector
+// type it was built for (-1 before the first build).
+extern int g_AddNuclideEntries[kAddNuclideCapacity];
+extern int g_AddNuclideCount;
+extern int g_AddNuclideListType;
 extern std::string g_DetectorTypeNames[kDetectorTypeNameCapacity];
 // The path of the decay-series data file (its stream is nuclides/DecayData.h); empty until a
 // calculation names it.
@@ -286,6 +324,52 @@ extern double g_IdentFwhmCoeffs[3];
 
 extern double g_EscapeRatioSingle[4];
 extern double g_EscapeRatioDouble[4];
+// The efficiency curve in force, exp(c0 + c1 L + ... + c6 L^6) with L = ln(E / 1000 keV), and the
+// divisor the gamma-line table evaluation scales it by.
+extern double g_EfficiencyCoeffs[7];
+extern double g_EfficiencyDivisor;
+// The FWHM triple last used per detector class (HPGe, NaI, LaBr3, CZT), carried across a change
+// of class; C1 = 0 means not set.
+extern double g_ClassFwhmCoeffs[4][3];
+// The lines of one library entry collected for scoring (shares normalised over its key lines),
+// and the score of the last entry scored.
+inline constexpr int kIdentLineCapacity = 600;
+inline constexpr int kScoredLineCapacity = 30;
+struct IdentLines {
+  struct Line {
+    double intensity = 0.0;
+    double share = 0.0;
+    double channel = 0.0;
+    double energy = 0.0;  // keV
+    char code = 0;
+    double weight = 0.0;
+    double fwhm = 0.0;    // channels
+  };
+  int count = 0;
+  Line lines[kIdentLineCapacity];
+};
+struct NuclideScore {
+  double total = 0.0;
+  double heightSum = 0.0;
+  int accepted = 0;
+  double scale = 0.0;
+  double activity = 0.0;
+  double peakEnergy[kScoredLineCapacity] = {};
+  int peakIndex[kScoredLineCapacity] = {};
+  double lineScore[kScoredLineCapacity] = {};
+};
+extern IdentLines g_IdentLines;
+extern NuclideScore g_NuclideScore;
+// The page's score settings: a library entry scoring above g_ScoreThreshold becomes a candidate;
+// Background and K-40 both above g_MinScoreSetting drop K-40.
+extern double g_ScoreThreshold;
+extern double g_MinScoreSetting;
+// Shielding: the material (index into the absorber table), its thickness in cm (0 = none), the
+// thickness at the slider's right end, and the number of materials listed.
+extern int g_ShieldMaterialIndex;
+extern double g_ShieldThickness;
+extern double g_ShieldMaxThickness;
+extern int g_AbsorberMaterialCount;
 // The Marker Line Calculator's settings: the scattering angle (degrees, 0 to 180) and the seven
 // companion lines of the marker line (1 = shown).
 extern double g_ScatterAngle;

@@ -31,8 +31,11 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   g_HotKeysRegistered = 0;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
-  const std::vector<std::string> expected{"FillAddNuclideList", "UpdateReachbackMenuTexts"};
+  const std::vector<std::string> expected{"UpdateReachbackMenuTexts"};
   EXPECT_EQ(log.Calls(), expected);
+  // The Add Nuclide list is built from the identification library just read.
+  EXPECT_GT(g_AddNuclideCount, 100);
+  EXPECT_EQ(g_AddNuclideListType, g_DetectorTypeIndex);
   EXPECT_EQ(g_CalibrationSourceSummary, CalibrationSourceSummaryText());  // built for combo 1012
   EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(g_StartupFinished, 1);

@@ -44,7 +44,11 @@ class IdOverlayTest : public DrawFixture {
       g_Lib3Lines.push_back(line);
     }
     IdentResults::Row& row = g_IdentResults.rows[g_IdentResults.count++];
-    row = IdentResults::Row{static_cast<int>(g_Lib3Nuclides.size()), 1, key, scale, 1.0, 0};
+    row = IdentResults::Row{};
+    row.entry = static_cast<int>(g_Lib3Nuclides.size());
+    row.selected = 1;
+    row.colour = key;
+    row.scale = scale;
     g_Lib3Nuclides.push_back(nuclide);
   }
 

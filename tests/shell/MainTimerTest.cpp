@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/HotKeys.h"
+#include "stores/IdentStores.h"
 #include "app/MainState.h"
 #include "app/MainWindowControls.h"
 #include "calibration/CalibrationStore.h"
@@ -86,8 +87,8 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"FillAddNuclideList", "UpdateReachbackMenuTexts",
-                                                    "ShowEnergySearchWidths 10.0"}));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts", "ShowEnergySearchWidths 10.0"}));
+  EXPECT_GT(g_AddNuclideCount, 100);
   EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(host_->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
   EXPECT_EQ(g_CursorLinePen, (platform::Pen{platform::PenStyle::Solid, 1, platform::RGB(155, 155, 155)}));

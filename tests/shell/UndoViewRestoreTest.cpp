@@ -544,8 +544,11 @@ TEST_F(UndoViewRestoreTest, IdentificationKeepsThreeHundredRowsAndItsDetectorTyp
     g_DetectorTypeIndex = 0;
   });
   ExpectQuietRestore(kUndoIdentification);
-  ExpectInOrder({"DrawResultsPanel 1", "FitIdentContinuum", "BuildSmoothedContinuum", "SetDetectorModel",
-                 "FillAddNuclideList", "DrawResultsPanel 2", "RedrawPlot"});
+  ExpectInOrder({"DrawResultsPanel 1", "DrawResultsPanel 2", "RedrawPlot"});
+  // The continuum is rebuilt, the NaI model loaded and the Add Nuclide list made for it.
+  EXPECT_EQ(g_IdentContinuum.valid, 1);
+  EXPECT_DOUBLE_EQ(g_EfficiencyCoeffs[0], -9.41768513);
+  EXPECT_EQ(g_AddNuclideListType, 3);
   EXPECT_EQ(g_ActiveMainTab, kIdentificationTab);
   EXPECT_EQ(g_IdentResults.count, kIdentResultRows);
   EXPECT_EQ(g_IdentResults.rows[299].entry, 77);

@@ -1,0 +1,299 @@
+#include "nuclides/TelvaAnalysis.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "nuclides/AddNuclide.h"
+#include "nuclides/DetectorModel.h"
+#include "nuclides/IdentScoring.h"
+#include "peaks/PeakAnalysis.h"
+#include "platform/Text.h"
+#include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+
+namespace nuclides {
+
+namespace {
+
+struct Candidate {
+  std::string name;
+  double score = 0.0;
+  int entry = 0;
+  std::string description;
+  NuclideScore s;  // the scoring that made it a candidate (accepted at most 30)
+};
+
+// The reference entries: single natural lines whose strengths the background rules compare.
+struct Reference {
+  const char* name;
+  double kev;
+};
+constexpr Reference kReferences[] = {{"R1461", 1461}, {"R2614", 2614}, {"R583", 583},  {"R609", 609},
+                                     {"R911", 911},   {"R1001", 1001}, {"R1120", 1120}};
+constexpr int kReferenceCount = 7;
+
+struct Strengths {
+  double b[kReferenceCount] = {};
+  double Of(int kev) const {
+    for (int i = 0; i < kReferenceCount; ++i)
+      if (kReferences[i].kev == kev) return b[i];
+    return 0.0;
+  }
+};
+
+bool IsReference(const std::string& name) {
+  for (const auto& r : kReferences)
+    if (name == r.name) return true;
+  return false;
+}
+
+class Rules {
+ public:
+  Rules(std::vector<Candidate>& c, const Strengths& s) : c_(c), s_(s) {
+    for (const char* name : {"K-40", "U-Ore", "U-238", "Th-232", "Ra-226", "Background"})
+      for (const Candidate& x : c_)
+        if (x.name == name) noted_[name] = x.score;
+  }
+
+  void Apply() {
+    const double b1461 = s_.Of(1461), b2614 = s_.Of(2614), b609 = s_.Of(609), b911 = s_.Of(911),
+                 b1001 = s_.Of(1001), b1120 = s_.Of(1120);
+    for (Candidate& x : c_) {
+      if (x.name == "Eu-152" && b1120 / 2 > x.s.heightSum / DetectorEfficiencyAt(1408) / 1e8) Reject(x);
+      if (x.name == "Be-7" && b911 / 50 > x.s.heightSum / DetectorEfficiencyAt(477) / 1e8) Reject(x);
+    }
+    const bool anyBackground = First("Background") != nullptr;
+    for (Candidate& r : c_) {
+      if (r.name != "Ra-226") continue;
+      for (Candidate& q : c_) {
+        if (&q == &r) continue;
+        if ((q.name == "K-40" && b1461 / 2 > b609 && anyBackground) || (q.name == "U-238" && b609 / 8 < b1001)) {
+          Reject(r);
+          noted_["Ra-226"] = 0;
+        }
+      }
+    }
+    for (Candidate& u : c_) {
+      if (u.name != "U-Ore") continue;
+      for (Candidate& q : c_) {
+        if (&q == &u) continue;
+        if (q.name == "K-40" && b1461 / 2 > b609) {
+          Reject(u);
+          noted_["U-Ore"] = 0;
+        } else if (q.name == "U-238") {
+          if (b609 / 8 < b1001) {
+            Reject(u);
+            noted_["U-Ore"] = 0;
+          } else {
+            Reject(q);
+            noted_["U-238"] = 0;
+          }
+        }
+      }
+    }
+    for (Candidate& l : c_) {
+      if (l.score < 0.1) continue;
+      if (l.name == "U-Ore") {
+        for (Candidate& q : c_) {
+          if (q.name != "Ra-226" || !(q.score > 0.4)) continue;
+          if (b609 / 70 < b1001) {
+            Reject(q);
+            noted_["Ra-226"] = 0;
+          } else {
+            Reject(l);
+            noted_["U-Ore"] = 0;
+          }
+        }
+      } else if (l.name == "Background") {
+        Candidate* t = First("Th-232");
+        if (t && t->score >= 0.1 && l.score >= 0.1) {
+          if (b2614 / 2.5 > b1461) {
+            Reject(l);
+            noted_["Background"] = 0;
+          } else {
+            Reject(*t);
+            noted_["Th-232"] = 0;
+          }
+        }
+        Candidate* k = First("K-40");
+        if (l.score > 0.1 && k) {
+          if (l.s.accepted == 1) {
+            Reject(l);
+            noted_["Background"] = 0;
+          } else {
+            Reject(*k);
+            noted_["K-40"] = 0;
+          }
+        }
+      }
+    }
+    if (noted_["Background"] > g_MinScoreSetting && noted_["K-40"] > g_MinScoreSetting) {
+      if (Candidate* k = First("K-40")) Reject(*k);
+    }
+  }
+
+ private:
+  static void Reject(Candidate& x) {
+    x.score = -2;
+    x.s.accepted = 0;
+  }
+  Candidate* First(const char* name) {
+    for (Candidate& x : c_)
+      if (x.name == name) return &x;
+    return nullptr;
+  }
+
+  std::vector<Candidate>& c_;
+  const Strengths& s_;
+  // Small, fixed set of names: a plain lookup is enough.
+  class NotedScores {
+   public:
+    double& operator[](const std::string& name) {
+      for (auto& [n, v] : items_)
+        if (n == name) return v;
+      items_.push_back({name, 0.0});
+      return items_.back().second;
+    }
+
+   private:
+    std::vector<std::pair<std::string, double>> items_;
+  } noted_;
+};
+
+// Fills the result list from the candidates with a positive score, highest first (the earlier
+// on equal scores).  Each listed entry is scored again; `scaleOf` then gives its scale.
+template <class ScaleOf>
+MatchOutcome Rank(std::vector<Candidate>& candidates, ScaleOf scaleOf) {
+  while (g_IdentResults.count < kIdentResultRows) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(candidates.size()); ++i)
+      if (candidates[i].score > 0.0 && (best < 0 || candidates[i].score > candidates[best].score)) best = i;
+    if (best < 0) break;
+    Candidate& c = candidates[best];
+    IdentResults::Row& row = g_IdentResults.rows[g_IdentResults.count++];
+    row = IdentResults::Row{};
+    row.name = c.name;
+    row.score = c.score;
+    row.entry = c.entry;
+    row.description = c.description;
+    CollectLibraryLines(c.entry);
+    ScoreNuclide();
+    row.scale = scaleOf(c);
+    c.score = 0.0;
+  }
+  g_IdentResultCount = g_IdentResults.count;
+  return g_IdentResults.count > 0 ? MatchOutcome::Listed : MatchOutcome::NoMatches;
+}
+
+}  // namespace
+
+MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message) {
+  g_IdentResults.count = 0;
+  Strengths strengths;
+  std::vector<Candidate> candidates;
+  const int entries = std::min(static_cast<int>(g_Lib3Nuclides.size()), kLib3EntryCapacity);
+  for (int e = 0; e < entries; ++e) {
+    CollectLibraryLines(e);
+    ScoreNuclide();
+    const NuclideScore& s = g_NuclideScore;
+    const std::string& name = g_Lib3Nuclides[e].name;
+    if (s.total > 0.1)
+      for (int r = 0; r < kReferenceCount; ++r)
+        if (name == kReferences[r].name) strengths.b[r] = s.heightSum / DetectorEfficiencyAt(kReferences[r].kev) / 1e8;
+    if (!(s.total > g_ScoreThreshold)) continue;
+    Candidate c;
+    c.name = name;
+    c.score = s.total;
+    c.entry = e;
+    c.description = g_Lib3Nuclides[e].description;
+    c.s = s;
+    c.s.accepted = std::min(s.accepted, kScoredLineCapacity);
+    candidates.push_back(std::move(c));
+    if (static_cast<int>(candidates.size()) >= kCandidateCapacity) {
+      message("Number of matching nuclides exceeded array.");
+      break;
+    }
+  }
+  if (candidates.empty()) return MatchOutcome::NoMatches;
+
+  if (DetectorClassOf(g_DetectorTypeIndex) != 3 && g_Lib3DetectorColumn != 3) Rules(candidates, strengths).Apply();
+  for (Candidate& c : candidates)
+    if (IsReference(c.name)) c.score = -2;
+
+  // A nuclide seen through one line that a stronger, many-line nuclide explains as well loses
+  // what that line is worth to the other.
+  for (Candidate& l : candidates) {
+    if (l.s.accepted != 1) continue;
+    for (const Candidate& p : candidates) {
+      if (p.s.accepted <= 1 || !(p.s.heightSum > l.s.heightSum)) continue;
+      for (int j = 0; j < p.s.accepted; ++j)
+        if (p.s.peakIndex[j] == l.s.peakIndex[0]) l.score = std::min(l.score, l.s.lineScore[0] - p.s.lineScore[j]);
+    }
+  }
+
+  return Rank(candidates, [](const Candidate&) { return g_NuclideScore.activity; });
+}
+
+MatchOutcome MatchGammaLineTable() {
+  g_IdentResults.count = 0;
+  const int peaks = std::clamp(g_IdentPeaks.count, 0, kSearchPeakCapacity);
+  std::vector<double> request(64, 0.0);
+  request[0] = g_PrimaryChannelCount;
+  request[1] = peaks;
+  request[10] = g_FwhmCurve.C0;
+  request[11] = g_FwhmCurve.C1;
+  request[12] = g_FwhmCurve.C2;
+  request[13] = 3;
+  std::copy(g_EfficiencyCoeffs, g_EfficiencyCoeffs + 7, request.begin() + 20);
+  request[27] = g_EfficiencyDivisor;
+  const CalibrationPolynomial cal = g_PrimaryCalibration.Polynomial();
+  request[30] = cal.offset;
+  request[31] = cal.gain;
+  request[32] = cal.second;
+  request[33] = cal.third;
+  request[34] = cal.fourth;
+  std::copy(g_EscapeRatioSingle, g_EscapeRatioSingle + 4, request.begin() + 40);
+  std::copy(g_EscapeRatioDouble, g_EscapeRatioDouble + 4, request.begin() + 50);
+  std::vector<SearchPeak> found(std::max(peaks, 1));
+  for (int p = 0; p < peaks; ++p) {
+    SearchPeak& f = found[p];
+    const double c = g_IdentPeaks.centroid[p];
+    f.centroid = g_IdentPeaks.energy[p];
+    f.height = g_IdentPeaks.amplitude[p];
+    f.fwhm = c != 0.0 ? g_IdentPeaks.fwhm[p] / c * g_IdentPeaks.energy[p] : 0.0;
+    f.area = g_SearchPeaks[p].area;
+    f.areaSigma = g_SearchPeaks[p].areaSigma;
+    f.tail = 0.0;
+    f.shapeFactor = 0.0;
+  }
+  std::vector<std::string> names(301);
+  std::vector<double> summary(1400, 0.0);
+  std::vector<SearchRegion> regions(1);
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
+  if (RunPeakAnalysis(8, request, std::span<const double>(g_PrimaryCounts, n), names, summary, found, regions) < 0)
+    return MatchOutcome::Error;
+  std::vector<Candidate> answers;
+  std::vector<double> scales;
+  for (int i = 0; i <= 299 && summary[i] >= 0.0; ++i) {
+    std::string upper = names[i];
+    platform::MakeUpper(upper);
+    for (int k = 0; k < std::min(g_AddNuclideCount, kAddNuclideCapacity); ++k) {
+      std::string listed = g_AddNuclideNames[k];
+      if (platform::MakeUpper(listed) != upper) continue;
+      Candidate c;
+      c.name = g_AddNuclideNames[k];
+      c.score = summary[i];
+      c.entry = g_AddNuclideEntries[k];
+      c.s.scale = summary[1000 + i];
+      answers.push_back(std::move(c));
+      break;
+    }
+  }
+  return Rank(answers, [](const Candidate& c) {
+    if (c.s.scale > 0.0) return c.s.scale;
+    return g_NuclideScore.activity != 0.0 ? g_NuclideScore.activity : 1e9;
+  });
+}
+
+}  // namespace nuclides

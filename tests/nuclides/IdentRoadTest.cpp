@@ -1,0 +1,59 @@
+// The road of an identification over a synthetic NaI spectrum: the finder, the peak table, the
+// continuum and the library matching together.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "IdentLibraryFixture.h"
+#include "nuclides/IdentPreparation.h"
+#include "nuclides/TelvaAnalysis.h"
+#include "peaks/FinderUpcalls.h"
+#include "stores/PlotStores.h"
+#include "support/SyntheticSpectrum.h"
+
+namespace {
+
+class IdentRoadTest : public identfix::IdentLibraryTest {
+ protected:
+  void TearDown() override {
+    FinderServices() = FinderUpcalls{};
+    IdentLibraryTest::TearDown();
+  }
+  static void Show(const synth::NamedSpectrumSet& set) {
+    const std::vector<double> counts = set.Noisy();
+    g_SpectrumLoaded = 1;
+    g_PrimaryChannelCount = static_cast<int>(counts.size());
+    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c] = g_PlotPrimaryValues[c] = counts[c];
+    const synth::Calibration& cal = set.model.calibration;
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{cal.offset, cal.gain, cal.quadratic, 0.0, 0.0});
+    std::snprintf(g_DisplayedFileName, kFilePathSize, "%s", set.fileName.c_str());
+  }
+};
+
+TEST_F(IdentRoadTest, NaISpectrumFindsCaesiumFirst) {
+  AddEntry("Cs-137", {{661.657, 85.1, "M0"}});
+  AddEntry("Co-60", {{1173.2, 99.85, "M0"}, {1332.5, 99.98, "M0"}});
+  AddEntry("K-40", {{1460.8, 10.7, "M0"}});
+  Show(synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024));
+  ASSERT_TRUE(nuclides::PrepareIdentificationPeaks());
+  EXPECT_GT(g_IdentPeaks.count, 2);
+  EXPECT_EQ(g_IdentContinuum.valid, 1);
+  EXPECT_EQ(g_IdentContinuum.shown, 1);
+  EXPECT_EQ(g_FinderCalledByIdentification, 0);
+  EXPECT_GT(g_IdentFwhmCoeffs[0] + g_IdentFwhmCoeffs[1] + g_IdentFwhmCoeffs[2], 0.0);
+  ASSERT_EQ(nuclides::MatchLibrary([](const std::string&) {}), nuclides::MatchOutcome::Listed);
+  EXPECT_EQ(g_IdentResults.rows[0].name, "Cs-137");
+  for (int i = 0; i < g_IdentResults.count; ++i) EXPECT_NE(g_IdentResults.rows[i].name, "Co-60");
+}
+
+TEST_F(IdentRoadTest, AFlatSpectrumHasNothingToMatch) {
+  g_SpectrumLoaded = 1;
+  g_PrimaryChannelCount = 99;
+  for (int c = 0; c < 99; ++c) g_PrimaryCounts[c] = 10.0;
+  EXPECT_FALSE(nuclides::PrepareIdentificationPeaks());
+  EXPECT_EQ(g_FinderCalledByIdentification, 0);
+  EXPECT_EQ(g_FinderForAnalysis, 0);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "nuclides/TelvaAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "IdentLibraryFixture.h"
+#include "nuclides/AddNuclide.h"
+
+using nuclides::MatchLibrary;
+using nuclides::MatchOutcome;
+
+namespace {
+
+class TelvaAnalysisTest : public identfix::IdentLibraryTest {
+ protected:
+  void SetUp() override {
+    IdentLibraryTest::SetUp();
+    AddEntry("R1461", {{1460.8, 1.0, "M0"}});
+    AddEntry("R2614", {{2614.5, 1.0, "M0"}});
+    AddEntry("K-40", {{1460.8, 10.7, "M0"}});
+    AddEntry("Background", {{1460.8, 10.0, "A0"}, {2614.5, 1.0, "A0"}});
+    AddEntry("Th-232", {{2614.5, 36.0, "M0"}, {583.2, 85.0, "B0"}});
+    AddEntry("Cs-137", {{661.7, 85.0, "M0"}});
+  }
+
+  std::vector<std::string> Run() {
+    messages_.clear();
+    const MatchOutcome outcome = MatchLibrary([this](const std::string& m) { messages_.push_back(m); });
+    std::vector<std::string> names;
+    for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+    EXPECT_EQ(outcome == MatchOutcome::NoMatches, names.empty());
+    return names;
+  }
+
+  std::vector<std::string> messages_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(TelvaAnalysisTest, NoPeaksNoMatches) { EXPECT_EQ(Run(), Names{}); }
+
+TEST_F(TelvaAnalysisTest, BackgroundWithOneLineGivesWayToPotassium) {
+  AddPeak(1460.8, 5000.0);
+  AddPeak(661.7, 20000.0);
+  // Both score 0.9999 with one line each: library order decides.
+  EXPECT_EQ(Run(), (Names{"K-40", "Cs-137"}));
+  EXPECT_NEAR(g_IdentResults.rows[1].scale, 20000.0 / 85.0 / Efficiency(661.7), 1e-6);
+  EXPECT_EQ(g_IdentResults.rows[1].description, "Cs-137 description");
+  EXPECT_EQ(g_IdentResults.rows[1].entry, 5);
+  EXPECT_DOUBLE_EQ(g_IdentResults.rows[1].score, 0.9999);
+}
+
+TEST_F(TelvaAnalysisTest, BackgroundWithMoreLinesReplacesPotassiumAndThorium) {
+  // 2614 keV weak against 1461: the thorium candidate goes, then potassium.
+  AddPeak(1460.8, 50000.0);
+  AddPeak(2614.5, 50000.0 * Efficiency(2614.5) / Efficiency(1460.8) / 10.0);
+  EXPECT_EQ(Run(), Names{"Background"});
+}
+
+TEST_F(TelvaAnalysisTest, CztKeepsEveryCandidateButTheReferences) {
+  g_DetectorTypeIndex = 5;
+  g_Lib3DetectorColumn = 3;
+  nuclides::LoadDetectorModel();
+  AddPeak(1460.8, 5000.0);
+  const Names names = Run();
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_NE(std::find(names.begin(), names.end(), "K-40"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Background"), names.end());
+}
+
+TEST_F(TelvaAnalysisTest, CandidatesStopAtThreeHundred) {
+  for (int i = 0; i < 305; ++i) AddEntry("N" + std::to_string(i), {{900.0, 1.0, "A0"}});
+  AddPeak(900.0, 1000.0);
+  const Names names = Run();
+  EXPECT_EQ(names.size(), 300u);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Number of matching nuclides exceeded array."});
+  EXPECT_EQ(names.front(), "N0");  // equal scores keep library order
+}
+
+}  // namespace
+
+namespace {
+
+class MerixAnalysisTest : public identfix::IdentLibraryTest {
+ protected:
+  void SetUp() override {
+    IdentLibraryTest::SetUp();
+    AddEntry("Co-60", {{1173.2, 99.85, "M0"}, {1332.5, 99.98, "M0"}});
+    AddEntry("Cs-137", {{661.657, 85.1, "M0"}});
+    nuclides::BuildAddNuclideList();
+    table_ = {{"0", 0, 0},           {"Co-60", 1173.2, 0.9985}, {"Co-60", 1332.5, 0.9998},
+              {"0", 0, 0},           {"Na-23(n,g)", 1173.0, 1.0}, {"Na-23(n,g)", 1332.0, 1.0},
+              {"0", 0, 0},           {"Cs-137", 661.657, 0.851},  {"0", 0, 0},
+              {"0", 0, 0}};
+    saved_ = g_GammaLineView;
+    g_GammaLineView = {table_.data(), static_cast<int>(table_.size())};
+  }
+  void TearDown() override {
+    g_GammaLineView = saved_;
+    IdentLibraryTest::TearDown();
+  }
+  std::vector<GammaLine> table_;
+  GammaLineTableView saved_;
+};
+
+TEST_F(MerixAnalysisTest, OnlyAnswersNamedInTheAddNuclideListAreRanked) {
+  for (double e : {1173.2, 1332.5}) {
+    const int p = AddPeak(e, 20000.0);
+    g_SearchPeaks[p].area = 20000.0;
+    g_SearchPeaks[p].areaSigma = 150.0;
+  }
+  ASSERT_EQ(nuclides::MatchGammaLineTable(), MatchOutcome::Listed);
+  ASSERT_GE(g_IdentResults.count, 1);
+  EXPECT_EQ(g_IdentResults.rows[0].name, "Co-60");
+  EXPECT_EQ(g_IdentResults.rows[0].entry, 0);
+  EXPECT_EQ(g_IdentResults.rows[0].description, "");
+  EXPECT_GT(g_IdentResults.rows[0].scale, 0.0);
+  for (int i = 0; i < g_IdentResults.count; ++i) EXPECT_NE(g_IdentResults.rows[i].name, "Na-23(n,g)");
+}
+
+TEST_F(MerixAnalysisTest, NoPeaksNoMatches) { EXPECT_EQ(nuclides::MatchGammaLineTable(), MatchOutcome::NoMatches); }
+
+}  // namespace
