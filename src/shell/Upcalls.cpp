@@ -41,6 +41,8 @@
 #include "shell/PictureSources.h"
 #include "shell/RemainingCommands.h"
 #include "shell/ShellUndoPart.h"
+#include "second/SecondLoadFile.h"
+#include "second/SecondSpectrum.h"
 #include "writers/Batch.h"
 
 void InstallUpcalls() {
@@ -50,6 +52,8 @@ void InstallUpcalls() {
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
+  SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
+  SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
 
   SetCalibrationWindowServices(MainCalibrationServices());
@@ -138,6 +142,8 @@ void RemoveUpcalls() {
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetBatchRunner(nullptr);
+  SetSecondSpectrumLoaders({});
+  SetSecondSpectrumClearer(nullptr);
   SetHotKeysRegisteredObserver(nullptr);
   SetCalibrationWindowServices(CalibrationWindowServices{});
   InstallCalibrationPageActions(nullptr);

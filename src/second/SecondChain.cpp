@@ -1,0 +1,179 @@
+#include "second/SecondChain.h"
+#include "second/SecondLoadFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/CProgressBarDlg.h"
+#include "app/ProgramInfo.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "stores/AppStores.h"
+#include "stores/ReadResultStores.h"
+
+namespace {
+
+constexpr int kOldKindRow = 48;
+constexpr int kPortalCode = 88;
+constexpr int kUnsupportedCode = 99;
+
+// Every open runs with a progress window, made here when none is up and closed after.
+int OpenWithProgress(const SecondChainRow& row, int mode) {
+  if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
+  const int count = row.call(mode, 0, 0);
+  CloseProgressWindow();
+  return count;
+}
+
+void NeutronRefusal(std::string_view reader) {
+  struct Kind {
+    const char* reader;
+    const char* name;
+  };
+  static constexpr Kind kKinds[] = {{"ReadNeutron2ALog", "Neutron 2A.Log"},
+                                    {"ReadFissionMeterLog", "Neutron Multiplicity"},
+                                    {"ReadQmtList", "Neutron QMT"},
+                                    {"ReadListModeLmx", "Neutron LMX"},
+                                    {"ReadQeltData", "Neutron Qelt"}};
+  for (const Kind& kind : kKinds) {
+    if (reader == kind.reader) {
+      WarnSecond(std::string(kind.name) + " File Type\n\nThis file type is not supported for loading as a second spectra.",
+           "Vantorel File Warning");
+      return;
+    }
+  }
+}
+
+// An ".XML" file whose first line begins "<wfs" is of a kind the second spectrum never reads.
+// nullopt: not that kind; otherwise how the chain ends.
+bool OldKindRefused(SecondChainEnd& end) {
+  if (!platform::EndsWithNoCase(g_SecondReadPath, "XML")) return false;
+  std::FILE* file = std::fopen(g_SecondReadPath.c_str(), "rb");
+  if (file == nullptr) {
+    platform::Host().MessageBox("Could Not Open File", "", platform::MB_OK);
+    end = SecondChainEnd::Ended;
+    return true;
+  }
+  char line[101] = {};
+  const bool got = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  if (!got || !platform::StartsWithNoCase(line, "<wfs")) return false;
+  platform::Host().MessageBox(std::string("Sorry!   This old file type is not supported for loading as a second spectrum!") +
+                                  "\n\nIf this operation is really desired, please report this to " + kSupportEmail,
+                              "", platform::MB_OK);
+  end = SecondChainEnd::Ended;
+  return true;
+}
+
+void HandOff(const SecondChainRow& row, int count, bool copyPositions) {
+  if (row.cap > 0) count = std::min(count, row.cap);
+  count = std::min(count, kRecordPositionElements - 2);
+  g_SecondRecordCount = count;
+  if (copyPositions) {
+    for (int r = 1; r <= count; ++r) g_SecondRecordPositions.Set(r, g_ScanRecordPositions.Get(r));
+  }
+  if (row.device == SecondDevice::Result) g_SecondDevicePath = g_ReadDevicePath;
+  g_SecondRecordNumber = 1;
+  g_SecondFileKind = row.code;
+}
+
+enum class RowEnd { Next, Done };
+
+// One claimed row; `end` is set when the row ends the chain.
+RowEnd RunClaim(const SecondChainRow& row, bool portalMark, SecondChainEnd& end) {
+  if (row.open == SecondOpen::None) {
+    g_SecondRecordCount = row.fixedRecordCount;
+    g_SecondRecordNumber = 1;
+    g_SecondFileKind = row.code;
+    end = SecondChainEnd::HandOff;
+    return RowEnd::Done;
+  }
+  int mode = row.open == SecondOpen::Open ? READER_OPEN : READER_OPEN_SECOND;
+  if (row.open == SecondOpen::InfoThenSecond) {
+    row.call(READER_INFO, 0, 0);
+    g_SecondDevicePath = g_ReadDevicePath;
+  }
+  g_ScanRecordPositions.Clear();
+  const int count = OpenWithProgress(row, mode);
+  if (count > 0) {
+    HandOff(row, count, true);
+    end = SecondChainEnd::HandOff;
+    return RowEnd::Done;
+  }
+  if (count < 0) {
+    switch (row.negative) {
+      case SecondNegative::AsZero: break;
+      case SecondNegative::Refuse: end = SecondChainEnd::Refused; return RowEnd::Done;
+      case SecondNegative::ReadError:
+        WarnSecond(std::string("There was an error reading this file.  \n\nIf this file contains valid spectra, \nplease report to ") +
+                 kSupportEmail,
+             "File Read Error");
+        end = SecondChainEnd::Ended;
+        return RowEnd::Done;
+      case SecondNegative::Mismatch:
+        WarnSecond("There is a mismatch in the type of secondary file\nbeing loaded and the primary file currently loaded.",
+             "Multi-Detector File Warning");
+        end = SecondChainEnd::Ended;
+        return RowEnd::Done;
+      case SecondNegative::Unsupported:
+        g_SecondRecordNumber = 1;
+        g_SecondFileKind = kUnsupportedCode;
+        end = SecondChainEnd::HandOff;
+        return RowEnd::Done;
+    }
+  }
+  // A count of 0 (or a negative one taken as 0).
+  if (portalMark && row.code == 20) {
+    g_SecondRecordNumber = 1;
+    g_SecondFileKind = kPortalCode;
+    end = SecondChainEnd::HandOff;
+    return RowEnd::Done;
+  }
+  if (row.zero == SecondCountZero::Next) return RowEnd::Next;
+  end = SecondChainEnd::Refused;
+  return RowEnd::Done;
+}
+
+}  // namespace
+
+const SecondChainRow* SecondRowForCode(int code) {
+  for (const SecondChainRow& row : SecondChainOrder()) {
+    if (row.call != nullptr && row.code == code && row.read.copy != SecondCopy::None) return &row;
+  }
+  return nullptr;
+}
+
+const SecondChainRow* SecondRowForReader(std::string_view reader) {
+  for (const SecondChainRow& row : SecondChainOrder()) {
+    if (row.call != nullptr && reader == row.reader) return &row;
+  }
+  return nullptr;
+}
+
+SecondChainEnd RunSecondChain() {
+  bool portalMark = false;
+  bool oldKindAsked = false;
+  SecondChainEnd end = SecondChainEnd::Refused;
+  for (const SecondChainRow& row : SecondChainOrder()) {
+    if (!oldKindAsked && row.number > kOldKindRow) {
+      oldKindAsked = true;
+      if (OldKindRefused(end)) return end;
+    }
+    if (row.call == nullptr) continue;
+    if (row.call(READER_DETECT, 0, 0) != 1) continue;
+    if (row.claim == SecondClaim::PortalMark) {
+      portalMark = true;
+      continue;
+    }
+    if (row.claim == SecondClaim::Neutron) {
+      NeutronRefusal(row.reader);
+      return SecondChainEnd::Ended;
+    }
+    if (RunClaim(row, portalMark, end) == RowEnd::Done) return end;
+  }
+  if (!oldKindAsked && OldKindRefused(end)) return end;
+  // The multi-record module, the reader kit and the conversion library are not asked yet.
+  return SecondChainEnd::Refused;
+}

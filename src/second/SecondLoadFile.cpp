@@ -1,0 +1,244 @@
+#include "second/SecondLoadFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/CProgressBarDlg.h"
+#include "app/MainWindowControls.h"
+#include "app/PageServices.h"
+#include "app/ProgramInfo.h"
+#include "app/ShellHelpers.h"
+#include "calibration/EnergyConversion.h"
+#include "load/PeakLabelControls.h"
+#include "load/ReadResult.h"
+#include "load/RecordDisplay.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "plot/PlotEngine.h"
+#include "second/SecondChain.h"
+#include "second/SecondCopyIn.h"
+#include "stores/AppStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
+
+namespace {
+
+using namespace second_ids;
+constexpr double kTimeFloor = 0.021;
+constexpr int kLabelLimit = 500;
+constexpr int kLibraryCode = 1;
+
+void RefuseMultiParameter() {
+  if (g_QuietLoad != 0) return;
+  platform::Host().MessageBox(std::string("Sorry!") +
+                                  "\nThis multi-parameter file is not supported for loading as a second spectrum!" +
+                                  "\n\nHint: Try using the following menu items:" +
+                                  "\n    1)  Second Spectrum->Copy Spectrum Primary to Second (Cntl-D)" +
+                                  "\n    2)  Save the current spectrum as an *.SPE file, \n         then load it as the "
+                                  "second spectrum.",
+                              "", platform::MB_OK);
+}
+
+// The peak labels that came with an SPE record (at most 500).
+void TakeReadPeakLabels() {
+  if (g_ReadPeakLabelCount <= 0) {
+    g_SecondPeakLabelCount = 0;
+    if (g_PeakLabelsShown == 1 && g_PeakLabelCount == 0) HidePeakLabelControls();
+    return;
+  }
+  Controls().EnableCommand(kDisplayPeakLabelsCommand, true);
+  int labels = g_ReadPeakLabelCount;
+  if (labels > kLabelLimit) {
+    WarnSecond("Number of PeakLabels may not exceed 500!", "SPE File Read Error");
+    labels = kLabelLimit;
+  }
+  labels = std::min(labels, kReadPeakLabelElements);
+  for (int k = 0; k < labels; ++k) {
+    g_SecondPeakLabels[k].position = g_ReadPeakLabelChannels[k];
+    g_SecondPeakLabels[k].text = g_ReadPeakLabelTexts[k];
+  }
+  g_SecondPeakLabelCount = labels;
+}
+
+// One record through a format reader.  The read result is emptied first, so a read that fails
+// copies nothing of an earlier file's spectrum.
+void ReadThroughReader(const SecondChainRow& row, int record) {
+  ResetReadResult();
+  g_ReadChannelCount = 0;
+  const int position = std::clamp(record, 0, kRecordPositionElements - 1);
+  const int result = row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+  if (result <= 0) g_SecondLoadStatus = 1;
+  if (result > 0) g_SecondRecordNumber = record;
+  if (row.read.libraryMark && platform::StartsWith(g_ReadRemark, "Vantorel Library File:")) g_SecondIsLibraryFile = 1;
+  if (row.read.deviceFromResult) g_SecondDevicePath = g_ReadDevicePath;
+  const bool copies = result > 0 || !(row.read.copy == SecondCopy::Capped || row.read.copy == SecondCopy::Standard ||
+                                      row.read.guarded);
+  CopyReadBySecondCode(row.read, result);
+  if (copies && row.read.peakLabels) TakeReadPeakLabels();
+  if (copies && row.read.libraryMark) {
+    const int few = g_ReadIcdType == 11 ? 1 : 0;
+    g_SecondExactEnergies = few;
+    g_SecondHistogramStyle = few;
+  }
+}
+
+void UpdatePeakLabelControls() {
+  if (g_SecondPeakLabelCount > 0) {
+    const bool wasOn = g_PeakLabelsShown == 1;
+    ShowPeakLabelControls();
+    bool checked = g_SecondLabelsShown == 1 || (g_PeakLabelCount > 0 && g_PrimaryLabelsShown == 1);
+    if (!wasOn && g_PeakLabelCount > 0 && g_PrimaryLabelsShown == 1) checked = false;
+    Controls().CheckCommand(kDisplayPeakLabelsCommand, checked);
+  } else if (g_PeakLabelsShown == 1 && g_PeakLabelCount == 0) {
+    HidePeakLabelControls();
+  }
+}
+
+void UpdateRecordPanel() {
+  const bool several = g_SecondRecordCount > 1;
+  if (several) Controls().ShowControl(kLibraryFileLabel, false);
+  for (int id : {kRecordLabel, kPreviousButton, kNextButton, kRecordBox}) Controls().ShowControl(id, several);
+  if (several) {
+    Controls().SetControlText(kRecordBox,
+                              platform::FormatPrintf("%ld  of  %ld", static_cast<long>(g_SecondRecordNumber),
+                                                     static_cast<long>(g_SecondRecordCount)));
+  }
+}
+
+void SettleTimes() {
+  const bool live = g_SecondLiveTime > kTimeFloor;
+  const bool real = g_SecondRealTime > kTimeFloor;
+  if (!live && !real) {
+    g_SecondLiveTime = 0.0;
+    g_SecondRealTime = 0.0;
+    PostMessageLine("INFO> Background livetime not found.", 1);
+  } else if (!real) {
+    g_SecondRealTime = 0.0;
+  } else if (!live) {
+    g_SecondLiveTime = 0.0;
+  }
+}
+
+void EnableSecondCommands(int code) {
+  for (int id : {kSubtractCommand, kAddCommand, kResetOffsetCommand, kNormalizeCommand, kClearForUndoCommand,
+                 kClearCommand}) {
+    Controls().EnableCommand(id, true);
+  }
+  Controls().EnableCommand(kApplyGainCommand, code != kLibraryCode);
+  g_SecondNormalizable = 1;
+  Controls().SetControlText(kFileNameBox, g_SecondFileName);
+}
+
+// The second spectrum is the primary over again: the two traces agree channel for channel and
+// end at the same energy.
+void PointOutDuplicate() {
+  double sum = 0.0;
+  const int last = std::min(g_SecondChannelCount - 10, kPlotValueCapacity);
+  for (int c = 10; c < last; ++c) sum += std::fabs(g_PlotPrimaryValues[c] - g_PlotSecondValues[c]);
+  const double primaryEnd = ChannelToEnergy(g_PrimaryChannelCount - 10);
+  const double secondEnd = SecondChannelToEnergy(g_SecondChannelCount - 10);
+  const double gain = g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm];
+  if (std::fabs(primaryEnd - secondEnd) > 0.1 * gain) sum = 100.0;
+  if (sum < 10.0) ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
+}
+
+}  // namespace
+
+void WarnSecond(const std::string& text, const std::string& caption) {
+  platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void ClearSecondQuietly() {
+  CloseProgressWindow();
+  g_Busy = 1;
+  ClearSecondSpectrum();
+  g_Busy = 0;
+}
+
+bool NormalizeLibrarySpectrum() {
+  constexpr double kLow = 400.0, kHigh = 1000.0;
+  const int p0 = std::max(static_cast<int>(EnergyToChannel(kLow)), 0);
+  const int p1 = std::min(static_cast<int>(EnergyToChannel(kHigh)), g_PrimaryChannelCount);
+  double primarySum = 0.0;
+  for (int c = p0; c < p1; ++c) primarySum += g_PrimaryCounts[c + 1];
+  const int w1 = p1 - p0;
+  int lower = 1, upper = g_SecondChannelCount;
+  for (int c = 1; c < g_SecondChannelCount; ++c) {
+    const double e = SecondChannelToEnergy(c);
+    if (e < kLow) lower = c + 1;
+    if (e < kHigh) upper = c;
+  }
+  lower = std::max(lower, 1);
+  upper = std::min(upper, g_SecondChannelCount);
+  if (upper <= lower || w1 <= 0) return false;
+  double secondSum = 0.0;
+  for (int c = lower; c < upper; ++c) secondSum += g_SecondCounts[c];
+  const int w2 = upper - lower;
+  double r = (primarySum / w1) / (secondSum / w2);
+  // No counts of the primary in the band, or none of the library spectrum: nothing to scale by.
+  if (!std::isfinite(r) || r <= 0.0) return false;
+  if (g_PlotLogY == 1) {
+    if (r > 0.1 && r < 10.0) r = 1.0;
+    else if (r < 0.1) r *= 10.0;
+  } else {
+    if (r > 0.5 && r < 2.0) r = 1.0;
+    else if (r < 0.5) r *= 1.5;
+  }
+  if (r >= 1.0) return false;
+  g_SecondMultiplier = r;
+  g_SecondMultiplierLog10 = std::log10(r);
+  g_SecondOffset = 0.0;
+  g_SecondLogShift = 0.0;
+  RescalePlotY();
+  return true;
+}
+
+int FinishSecondLoad(int code) {
+  CloseProgressWindow();
+  if (g_SecondChannelCount < 2) {
+    WarnSecond(std::string("Error encountered when reading this file!\n\nIf this file contains valid spectra, please send "
+                     "copy to ") +
+             kSupportEmail,
+         "File Read Error");
+    ClearSecondQuietly();
+    return 1;
+  }
+  UpdatePeakLabelControls();
+  UpdateRecordPanel();
+  SettleTimes();
+  HandSecondToPlot(true);
+  EnableSecondCommands(code);
+  PointOutDuplicate();
+  const bool normalised = g_SecondIsLibraryFile == 1 && NormalizeLibrarySpectrum();
+  if (normalised) {
+    const double m = g_SecondMultiplier;
+    const char* form = m > 0.1 ? " VantorelLib File Normalized by %.2f"
+                       : m < 0.001 ? " VantorelLib File Normalized by %.5f"
+                                   : " VantorelLib File Normalized by %.4f";
+    ShowPlotStatusText(platform::FormatPrintf(form, m));
+  }
+  return g_SecondLoadStatus > 0 ? 0 : 1;
+}
+
+int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code) {
+  g_SecondCalibBeforeLoad = g_SecondCalibration;
+  g_SecondIsLibraryFile = 0;
+  g_SecondLoadStatus = 0;
+  g_SecondUsesPrimaryCalibration = 0;
+  if (g_UndoReloading == 1) return FinishSecondLoad(code);
+  if (!g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile)) {
+    WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
+    ClearSecondQuietly();
+    return 1;
+  }
+  const SecondChainRow* row = SecondRowForCode(code);
+  if (row == nullptr) {
+    RefuseMultiParameter();
+    ClearSecondQuietly();
+    return 1;
+  }
+  g_SecondReadPath = path;
+  ReadThroughReader(*row, record);
+  return FinishSecondLoad(code);
+}
