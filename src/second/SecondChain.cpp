@@ -136,17 +136,25 @@ RowEnd RunClaim(const SecondChainRow& row, bool portalMark, SecondChainEnd& end)
   return RowEnd::Done;
 }
 
+std::span<const SecondChainRow> s_installedRows;
+
 }  // namespace
 
+std::span<const SecondChainRow> ActiveSecondChain() {
+  return s_installedRows.empty() ? SecondChainOrder() : s_installedRows;
+}
+void SetSecondChainRows(std::span<const SecondChainRow> rows) { s_installedRows = rows; }
+
 const SecondChainRow* SecondRowForCode(int code) {
-  for (const SecondChainRow& row : SecondChainOrder()) {
-    if (row.call != nullptr && row.code == code && row.read.copy != SecondCopy::None) return &row;
+  for (const SecondChainRow& row : ActiveSecondChain()) {
+    // Code 555 names several readers: the record loader picks one by the device path.
+    if (row.call != nullptr && row.code == code && code != 555 && row.read.copy != SecondCopy::None) return &row;
   }
   return nullptr;
 }
 
 const SecondChainRow* SecondRowForReader(std::string_view reader) {
-  for (const SecondChainRow& row : SecondChainOrder()) {
+  for (const SecondChainRow& row : ActiveSecondChain()) {
     if (row.call != nullptr && reader == row.reader) return &row;
   }
   return nullptr;
@@ -156,7 +164,7 @@ SecondChainEnd RunSecondChain() {
   bool portalMark = false;
   bool oldKindAsked = false;
   SecondChainEnd end = SecondChainEnd::Refused;
-  for (const SecondChainRow& row : SecondChainOrder()) {
+  for (const SecondChainRow& row : ActiveSecondChain()) {
     if (!oldKindAsked && row.number > kOldKindRow) {
       oldKindAsked = true;
       if (OldKindRefused(end)) return end;

@@ -9,6 +9,10 @@
 
 // The ordered rows (second/SecondChainRows.cpp).
 std::span<const SecondChainRow> SecondChainOrder();
+// The rows the chain and the record loader use: SecondChainOrder(), or rows a test installs
+// (an empty span puts the built order back).
+std::span<const SecondChainRow> ActiveSecondChain();
+void SetSecondChainRows(std::span<const SecondChainRow> rows);
 // The built row of a reader code, or of a reader name; null when there is none.
 const SecondChainRow* SecondRowForCode(int code);
 const SecondChainRow* SecondRowForReader(std::string_view reader);

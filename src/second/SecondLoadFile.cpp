@@ -28,6 +28,7 @@ using namespace second_ids;
 constexpr double kTimeFloor = 0.021;
 constexpr int kLabelLimit = 500;
 constexpr int kLibraryCode = 1;
+constexpr int kDevicePathCode = 555;
 
 void RefuseMultiParameter() {
   if (g_QuietLoad != 0) return;
@@ -143,6 +144,27 @@ void PointOutDuplicate() {
   if (sum < 10.0) ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
 }
 
+// Code 555: files of a generic one-record kind, read by the reader their device path names.
+const SecondChainRow* RowForDevicePath(const std::string& devicePath) {
+  struct Route {
+    const char* prefix;
+    const char* reader;
+  };
+  static constexpr Route kRoutes[] = {
+      {"RADHUNTER", "ReadIdentifinderSpc"},         {"IDENTIFINDER", "ReadIdentifinderSpc"},
+      {"INTERCEPTOR", "ReadIdentifinderSpc"},       {"FLIR/", "ReadIdentifinderSpc"},
+      {"TALMIR/PCF", "ReadPcfBinary"},              {"TALMIR/PCC", "ReadPccBinary"},
+      {"SYMETRICA/RADSEEKER", "ReadN42Icd1RadSeeker"}, {"SYMETRICA/ICD2", "ReadN42Icd2Symetrica"},
+      {"RSL/SP/NAI", "ReadRslPsText"},              {"RAYTHEON/ICD2/", "ReadN42Icd2Raytheon"},
+      {"CANBERRA/AVA/", "ReadCanberraAva"},         {"RADASSIST/TEXT/", "ReadRadAssistText"},
+      {"ORTEC/HPRDS/HPGE/", "ReadN42Icd1Ortec"},
+  };
+  for (const Route& route : kRoutes) {
+    if (platform::StartsWith(devicePath, route.prefix)) return SecondRowForReader(route.reader);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void WarnSecond(const std::string& text, const std::string& caption) {
@@ -232,7 +254,7 @@ int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, i
     ClearSecondQuietly();
     return 1;
   }
-  const SecondChainRow* row = SecondRowForCode(code);
+  const SecondChainRow* row = code == kDevicePathCode ? RowForDevicePath(g_SecondDevicePath) : SecondRowForCode(code);
   if (row == nullptr) {
     RefuseMultiParameter();
     ClearSecondQuietly();

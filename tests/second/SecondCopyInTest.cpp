@@ -178,24 +178,14 @@ TEST_F(LibraryNormalisation, ALibrarySpectrumIsOnlyEverScaledDown) {
 }
 
 // A reader issue that lands later cannot forget the second spectrum: every reader of the primary
-// chain has its second-chain entry, except those listed here until their rows are written.
+// chain has its second-chain entry.
 TEST(SecondChainRows, EveryBuiltReaderHasItsSecondChainEntry) {
-  const std::set<std::string> pending = {
-      "ReadAspectMkc",   "ReadBacchusFile", "ReadCanberraTka", "ReadCsvReport",       "ReadFlexSpecMobile",
-      "ReadGh100Binary", "ReadGr135Dat",    "ReadGr460Binary", "ReadIdentifinderSpc", "ReadMcaBinary",
-      "ReadMptBinary",   "ReadP3tFile",     "ReadPagerXText",  "ReadPccBinary",       "ReadPcfBinary",
-      "ReadPpcztData",   "ReadProtectUs",   "ReadRadAssistText", "ReadRadware1d",     "ReadRaiderSpc",
-      "ReadRslPsText",   "ReadRsvBinary",   "ReadSimpleCsv",   "ReadSmithsCsv",       "ReadSpalaxFile",
-      "ReadSpawarLog",   "ReadSpkBinary",   "ReadTextType1",   "ReadTextType2",       "ReadTextType3",
-      "ReadTextType5",   "ReadTracsType1",  "ReadTracsType2"};
   std::set<std::string> secondNames;
   for (const SecondChainRow& row : SecondChainOrder()) secondNames.insert(row.reader);
   for (const ProbeRow& row : BuiltProbeRows()) {
     SCOPED_TRACE(row.reader);
     EXPECT_TRUE(secondNames.count(row.reader) != 0) << "no line in the second chain";
-    const bool built = SecondRowForReader(row.reader) != nullptr;
-    EXPECT_TRUE(built || pending.count(row.reader) != 0) << "no second-chain entry";
-    EXPECT_FALSE(built && pending.count(row.reader) != 0) << "built: take it off the pending list";
+    EXPECT_NE(SecondRowForReader(row.reader), nullptr) << "no second-chain entry";
   }
   int previous = 0;
   for (const SecondChainRow& row : SecondChainOrder()) {
