@@ -32,7 +32,6 @@ namespace {
 using namespace second_ids;
 constexpr int kSmallestFile = 100;
 constexpr double kTimeFloor = 0.021;
-constexpr int kSecondTarget = 2;
 
 std::string FileNameOf(const std::string& path) {
   const size_t cut = path.find_last_of("/\\");
@@ -260,9 +259,4 @@ void OnLoadSecondSpectrumCommand() {
 void OnClearSecondForUndo() {
   ClearSecondSpectrum();
   g_SecondLoaded = 0;
-}
-
-void OnApplyGainToSecondOnly() {
-  if (g_SecondLoaded != 1) return;
-  g_CalibrationTarget = g_CalibrationTarget == kSecondTarget ? 1 : kSecondTarget;
 }

@@ -16,8 +16,6 @@ void OnPreviousSecondRecord();
 void OnLoadSecondSpectrumCommand();
 // 32797 (undo and redo): clears and marks the store empty.
 void OnClearSecondForUndo();
-// 32801: switches the calibration page's target between the second spectrum and the primary.
-void OnApplyGainToSecondOnly();
 // The library-folder part of a path: up to the separator after "VantorelLib(", "VantorelLib (" or
 // "VantorelLib" + separator, any case; empty when the path has none.
 std::string LibraryFolderOf(const std::string& path);

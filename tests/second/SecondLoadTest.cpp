@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "second/SecondChain.h"
+#include "load/SecondUndoPart.h"
 #include "second/SecondTestSupport.h"
 
 namespace {
@@ -190,6 +192,37 @@ TEST_F(SecondLoad, TheLibraryFolderIsTakenFromThePath) {
                {"/data/MyVantorelLib/Co60.spe", ""},
                {"VantorelLib/Co60.spe", ""}};
   for (const Case& c : cases) EXPECT_EQ(LibraryFolderOf(c.path), c.folder) << c.path;
+}
+
+}  // namespace
+
+namespace {
+
+// The undo pair keeps what stepping needs: a restored multi-record second file steps on from the
+// restored record through its own positions and device path.
+TEST_F(SecondLoad, TheUndoPairKeepsTheFilesPositionsAndKindFlags) {
+  Load(SpeFixture("digibase_5min_30_1.spe"));
+  LoadSecond(Write("three.spe", MultiRecordSpeText(3)));
+  g_SecondDevicePath = "DEVICE/";
+  g_SecondIsLibraryFile = 1;
+  const int64_t third = g_SecondRecordPositions.Get(3);
+  ASSERT_GT(third, 0);
+  std::unique_ptr<UndoPartRecord> saved;
+  const UndoPart part = SecondUndoPart();
+  part.capture(saved, UndoPartContext{.action = kUndoSecondSpectrum});
+
+  LoadSecond(FlatSpe("bkg.spe", 5, 100));
+  ASSERT_EQ(g_SecondRecordCount, 1);
+  g_SecondRecordPositions.Clear();
+  g_SecondDevicePath.clear();
+  part.putBack(*saved, UndoPartContext{.action = kUndoSecondSpectrum});
+  EXPECT_EQ(g_SecondRecordPositions.Get(3), third);
+  EXPECT_EQ(g_SecondDevicePath, "DEVICE/");
+  EXPECT_EQ(g_SecondIsLibraryFile, 1);
+  EXPECT_EQ(g_SecondFileName, "three.spe");
+  OnPreviousSecondRecord();
+  EXPECT_EQ(g_SecondRecordNumber, 3);
+  EXPECT_EQ(g_SecondCounts[5], 30.0);
 }
 
 }  // namespace
