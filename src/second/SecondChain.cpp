@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/CProgressBarDlg.h"
 #include "app/ProgramInfo.h"
 #include "platform/HostServices.h"
+#include "readers/binary_text/Module.h"
+#include "readers/plugin/ReaderClient.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "stores/AppStores.h"
@@ -138,6 +141,76 @@ RowEnd RunClaim(const SecondChainRow& row, bool portalMark, SecondChainEnd& end)
 
 std::span<const SecondChainRow> s_installedRows;
 
+constexpr int kSecondSlot = 2;
+constexpr int kModuleCode = 666;
+
+// The multi-record module opens the file into the second spectrum's slot.  False: the module does
+// not know the file and the next row is asked.
+bool TryModule(SecondChainEnd& end) {
+  if (g_SecondReadPath.size() >= sizeof(SpectrumRecord::Path)) return false;
+  SpectrumRecord record;
+  record.Reset();
+  g_SecondReadPath.copy(record.Path, g_SecondReadPath.size());
+  record.Action = 0;
+  record.Slot = kSecondSlot;
+  record.RequestFlag = 1;
+  if (g_ProgressDialog == nullptr) {
+    g_ProgressDialog = new CProgressBarDlg();
+    record.ProgressRequested = 1;
+  }
+  const int result = ProcessSpectrumRecordRequest(record);
+  CloseProgressWindow();
+  if (result == kModuleNotRecognised) return false;
+  if (result <= 0) {
+    const std::string error = record.ErrorText;
+    const std::string text = platform::Contains(error, "Error Reading File")
+                                 ? error + "\n\nIf this file contains valid spectra, \nplease send copy to " + kSupportEmail
+                                 : error + "\n\nIf you are unable to correct this error\nplease report to " + kSupportEmail;
+    WarnSecond(text, " File Reader Error");
+    g_SecondDevicePath.clear();
+    end = SecondChainEnd::Ended;
+    return true;
+  }
+  g_SecondRecordCount = std::min(result, kRecordPositionElements - 2);
+  g_SecondRecordPositions.Set(1, 0);
+  g_SecondDevicePath = std::string(record.DevicePath).substr(0, 99);
+  g_SecondRecordNumber = 1;
+  g_SecondFileKind = kModuleCode;
+  end = SecondChainEnd::HandOff;
+  return true;
+}
+
+constexpr int kKitCode = 777;
+
+// The reader kit loads the file into the second spectrum's own pair of kit records.  False: the
+// next row is asked (no kit reader claims the file, or the kit failed and said so).
+bool TryKit(SecondChainEnd& end) {
+  QSR_Free_Record(&g_SecondQsrRecord);
+  QSR_Free_File(&g_SecondQsrFile);
+  g_SecondQsrFile.dialog_centre_x = g_DialogCentreX;
+  g_SecondQsrFile.dialog_centre_y = g_DialogCentreY + 50;
+  const int result = QSR_Load_File(&g_SecondQsrFile, g_SecondReadPath.c_str(), kQsrShowLoadingWindow);
+  if (result < -1) {
+    const std::string error(g_SecondQsrFile.error_message,
+                            strnlen(g_SecondQsrFile.error_message, sizeof g_SecondQsrFile.error_message));
+    WarnSecond("Error Message = \"" + error + "\"\n\nPlease report and send file to " + kSupportEmail,
+               " Critical QSR Error Loading File");
+    return false;
+  }
+  if (result == -1) return false;
+  if (result == 0) {
+    end = SecondChainEnd::Refused;
+    return true;
+  }
+  g_SecondDevicePath.assign(g_SecondQsrFile.file_reader_string,
+                            strnlen(g_SecondQsrFile.file_reader_string, sizeof g_SecondQsrFile.file_reader_string));
+  g_SecondRecordCount = std::min(result, kRecordPositionElements - 2);
+  g_SecondRecordNumber = 1;
+  g_SecondFileKind = kKitCode;
+  end = SecondChainEnd::HandOff;
+  return true;
+}
+
 }  // namespace
 
 std::span<const SecondChainRow> ActiveSecondChain() {
@@ -182,6 +255,8 @@ SecondChainEnd RunSecondChain() {
     if (RunClaim(row, portalMark, end) == RowEnd::Done) return end;
   }
   if (!oldKindAsked && OldKindRefused(end)) return end;
-  // The multi-record module, the reader kit and the conversion library are not asked yet.
+  if (TryModule(end)) return end;
+  if (TryKit(end)) return end;
+  // The conversion library is not asked yet.
   return SecondChainEnd::Refused;
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/ShellHelpers.h"
+#include "load/QSR_Records.h"
+#include "load/SpectrumRecord.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -100,7 +102,139 @@ void CopyPrimaryCalibrationToSecond() {
   }
 }
 
+// The module's record keeps its terms offset first; the stores keep the highest power first.
+void RecordTermsToStore(const SpectrumRecord& record, double coeffs[5]) {
+  coeffs[Term::kOffsetTerm] = record.CalibCoeffs[0];
+  coeffs[Term::kGainTerm] = record.CalibCoeffs[1];
+  coeffs[Term::kQuadraticTerm] = record.CalibCoeffs[2];
+  coeffs[Term::kCubicTerm] = record.CalibCoeffs[3];
+  coeffs[Term::kQuarticTerm] = record.CalibCoeffs[4];
+}
+void StoreTermsToRecord(const double coeffs[5], SpectrumRecord& record) {
+  record.CalibCoeffs[0] = coeffs[Term::kOffsetTerm];
+  record.CalibCoeffs[1] = coeffs[Term::kGainTerm];
+  record.CalibCoeffs[2] = coeffs[Term::kQuadraticTerm];
+  record.CalibCoeffs[3] = coeffs[Term::kCubicTerm];
+  record.CalibCoeffs[4] = coeffs[Term::kQuarticTerm];
+}
+
 }  // namespace
+
+void CopyRecordToSecond(SpectrumRecord& record) {
+  g_SecondExactEnergies = 0;
+  record.ChannelCount = std::clamp(record.ChannelCount, 0, kSecondChannelLimit);
+  const int channels = record.ChannelCount;
+  g_SecondChannelCount = channels;
+  g_SecondLoaded = channels >= 2 ? 1 : 0;
+  for (int c = 0; c < channels; ++c) g_SecondCounts[c] = record.Counts != nullptr ? record.Counts[c] : 0.0;
+  std::fill(g_SecondCounts + channels, g_SecondCounts + std::min(channels + kZeroedTail, kSecondCountsCapacity), 0.0);
+  const bool live = record.LiveTime > kTimeFloor, real = record.RealTime > kTimeFloor;
+  g_SecondLiveTime = live ? record.LiveTime : 0.0;
+  g_SecondRealTime = real ? record.RealTime : 0.0;
+  g_SecondNeutronTime = record.NeutronTime;
+  g_SecondNeutronCounts = std::max(record.NeutronCounts, 0.0);
+  const DeviationPairs& primaryPairs = g_PrimaryCalibration.pairs;
+  const int changed = channels != PrimaryChannelCount() || (primaryPairs.on <= 0 && record.DeviationPairCount > 0) ||
+                      (primaryPairs.on > 0 && record.DeviationPairCount != primaryPairs.count) ||
+                      g_PrimaryCalibration.table.count > 0 || record.ChannelEnergyTableOn != 0;
+  g_SecondPairsSwitchedOff = 0;
+  g_SecondTableSwitchedOff = 0;
+  if (record.CalibForm == SpectrumRecord::kFullScaleForm && channels > 0) {
+    FullScaleToPlain(record.CalibCoeffs, channels);
+    record.CalibCoeffs[4] = 0.0;
+    record.CalibForm = SpectrumRecord::kPlainForm;
+  }
+  g_SecondUsesPrimaryCalibration = 0;
+  if (record.CalibCoeffs[1] <= 0.0 && record.CalibCoeffs[2] <= 0.0001) {
+    StoreTermsToRecord(g_PrimaryCalibration.coeffs, record);
+    g_SecondUsesPrimaryCalibration = 1;
+  }
+  EnergyCalibration& s = g_SecondCalibration;
+  RecordTermsToStore(record, s.coeffs);
+  ApplyFormRule(s);
+  s.table.count = 0;
+  s.table.boundary = 0;
+  if (record.ChannelEnergyTableOn != 0 && record.ChannelEnergies != nullptr && channels > 0) {
+    if (s.coeffs[Term::kGainTerm] < 0.0001) s.coeffs[Term::kGainTerm] = 1.0;
+    const int count = std::min(channels, kChannelEnergyCapacity);
+    for (int k = 0; k < count; ++k) s.table[k] = record.ChannelEnergies[k];
+    s.table[count] = s.table[count - 1] + 100.0f;
+    s.table.count = count;
+  }
+  s.pairs.on = 0;
+  s.pairs.count = 0;
+  if (record.DeviationPairCount > 0 && record.DeviationEnergies != nullptr && record.Deviations != nullptr) {
+    s.pairs.on = 1;
+    s.pairs.count = std::min<int>(record.DeviationPairCount, kDeviationPairCapacity);
+    std::copy(record.DeviationEnergies, record.DeviationEnergies + s.pairs.count, s.pairs.energies);
+    std::copy(record.Deviations, record.Deviations + s.pairs.count, s.pairs.deviations);
+  }
+  SaveSecondFileCalibration();
+  ChooseSecondCalibration(changed ? 1 : 0);
+}
+
+void KitRecordToReadResult(const QSR_Record_Data& record) {
+  double plain[5] = {};
+  for (int k = 0; k < 5; ++k) plain[k] = record.calib_coef[k];
+  const int n = record.number_of_channels;
+  if (record.energy_calib_type == 2 && n > 0) {
+    FullScaleToPlain(plain, n);
+    plain[4] = 0.0;
+  }
+  g_ReadCalibCoeffs[Term::kOffsetTerm] = plain[0];
+  g_ReadCalibCoeffs[Term::kGainTerm] = plain[1];
+  g_ReadCalibCoeffs[Term::kQuadraticTerm] = plain[2];
+  g_ReadCalibCoeffs[Term::kCubicTerm] = plain[3];
+  g_ReadCalibCoeffs[Term::kQuarticTerm] = plain[4];
+  const int channels = std::min(n, kSecondChannelLimit);
+  if (channels < 2 || record.channel_data == nullptr) {
+    g_ReadChannelCount = std::clamp(g_PrimaryChannelCount, 0, kSecondChannelLimit);
+    std::fill(g_ReadCounts, g_ReadCounts + g_ReadChannelCount + 1, 0.0);
+    std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, g_ReadCalibCoeffs);
+  } else {
+    g_ReadChannelCount = channels;
+    for (int c = 0; c < channels; ++c) g_ReadCounts[c + 1] = record.channel_data[c];
+  }
+  g_ReadLiveTime = record.live_time < kTimeFloor ? 0.0 : record.live_time;
+  g_ReadRealTime = record.real_time < kTimeFloor ? 0.0 : record.real_time;
+  g_ReadNeutronCounts = record.neutron_counts;
+  g_ReadNeutronTime = record.neutron_count_time;
+
+  g_ReadChannelEnergyCount = 0;
+  g_ReadBoundaryEnergies = 0;
+  const int kind = record.energy_calib_type;
+  if ((kind == kQsrExactEnergies || kind == kQsrBorderEnergies) && record.channel_energies != nullptr && channels >= 2) {
+    const int entries = std::min(channels, kReadChannelEnergyCapacity);
+    for (int c = 0; c < entries; ++c) {
+      g_ReadChannelEnergies[c] = kind == kQsrExactEnergies
+                                     ? record.channel_energies[c]
+                                     : 0.5f * (record.channel_energies[c] + record.channel_energies[c + 1]);
+    }
+    g_ReadChannelEnergyCount = entries;
+    g_ReadBoundaryEnergies = kind == kQsrBorderEnergies ? 1 : 0;
+    if (g_ReadCalibCoeffs[Term::kGainTerm] <= 0.0 && g_ReadCalibCoeffs[Term::kQuadraticTerm] <= 0.0) {
+      g_ReadCalibCoeffs[Term::kOffsetTerm] = 0.0;
+      g_ReadCalibCoeffs[Term::kGainTerm] = 1.0;
+    }
+  }
+  // The pairs hold constant beyond the record's first and last: one end pair far below, one far
+  // above.  The read result holds 100 pairs, so the record gives at most 98.
+  g_ReadDeviationPairsOn = 0;
+  g_ReadDeviationPairCount = 0;
+  const int pairs = std::clamp(record.deviation_count, 0, kReadDeviationPairCapacity - 2);
+  if (pairs > 0) {
+    g_ReadDeviationEnergies[0] = -10000.0;
+    g_ReadDeviations[0] = record.deviation_value[0];
+    for (int k = 0; k < pairs; ++k) {
+      g_ReadDeviationEnergies[k + 1] = record.deviation_energy[k];
+      g_ReadDeviations[k + 1] = record.deviation_value[k];
+    }
+    g_ReadDeviationEnergies[pairs + 1] = static_cast<double>(record.deviation_energy[pairs - 1]) + 100000.0;
+    g_ReadDeviations[pairs + 1] = record.deviation_value[pairs - 1];
+    g_ReadDeviationPairsOn = 1;
+    g_ReadDeviationPairCount = pairs + 2;
+  }
+}
 
 void FullScaleToPlain(double abcd[4], int channels) {
   const double n = channels;

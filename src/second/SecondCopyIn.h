@@ -12,6 +12,14 @@ void CopyReadSpectrumToSecond();
 // The copy-ins of the reader codes' own kinds (capped, plain, quadratic) after a read that
 // returned `readResult`; a guarded kind copies nothing when it is 0 or less.
 void CopyReadBySecondCode(const SecondCodeRow& row, int readResult);
+struct SpectrumRecord;
+// The copy-in from an answer of the multi-record module (its channel count is cut to 32768 and a
+// full-scale calibration converted, both in the record).
+void CopyRecordToSecond(SpectrumRecord& record);
+struct QSR_Record_Data;
+// Turns a record of the reader kit into the read result (calibration, counts, times, energy
+// table, deviation pairs with their two end pairs); at most 98 of its pairs are taken.
+void KitRecordToReadResult(const QSR_Record_Data& record);
 // Keeps the calibration just copied in as the file's (for "Reset Using Calib. in File").
 void SaveSecondFileCalibration();
 // Decides whether the second spectrum is shown with its own calibration or the primary's;

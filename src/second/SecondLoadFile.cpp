@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/CProgressBarDlg.h"
 #include "app/MainWindowControls.h"
@@ -16,6 +17,8 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
+#include "readers/binary_text/Module.h"
+#include "readers/plugin/ReaderClient.h"
 #include "second/SecondChain.h"
 #include "second/SecondCopyIn.h"
 #include "stores/AppStores.h"
@@ -165,6 +168,65 @@ const SecondChainRow* RowForDevicePath(const std::string& devicePath) {
   return nullptr;
 }
 
+constexpr int kModuleCode = 666;
+constexpr int kSecondSlot = 2;
+
+// One record of a module file from slot 2.  An answer without channels shows a flat zero spectrum
+// as long as the primary; a failed request leaves the previous second spectrum.
+int ReadModuleRecord(int record) {
+  SpectrumRecord answer;
+  answer.Reset();
+  answer.Action = record;
+  answer.Slot = kSecondSlot;
+  answer.RequestFlag = 1;
+  const int result = ProcessSpectrumRecordRequest(answer);
+  static std::vector<double> zeros;
+  if (result < 1 || answer.ChannelCount == 0) {
+    g_SecondLoadStatus = 2;
+    answer.ChannelCount = std::clamp(g_PrimaryChannelCount, 0, kSecondChannelLimit);
+    zeros.assign(static_cast<size_t>(answer.ChannelCount) + 1, 0.0);
+    answer.Counts = zeros.data();
+    answer.CalibForm = SpectrumRecord::kPlainForm;
+    const double* c = g_SecondCalibration.coeffs;
+    const double terms[5] = {c[EnergyCalibration::kOffsetTerm], c[EnergyCalibration::kGainTerm],
+                             c[EnergyCalibration::kQuadraticTerm], c[EnergyCalibration::kCubicTerm],
+                             c[EnergyCalibration::kQuarticTerm]};
+    std::copy(terms, terms + 5, answer.CalibCoeffs);
+  }
+  if (result >= 1) {
+    CopyRecordToSecond(answer);
+    g_SecondRecordNumber = record;
+  }
+  return result;
+}
+
+constexpr int kKitCode = 777;
+
+// One record through the reader kit.  A failed read shows a flat zero spectrum as long as the
+// primary, with the primary's coefficients.
+void ReadKitRecord(int record) {
+  const int result = QSR_Get_Record(&g_SecondQsrFile, &g_SecondQsrRecord, record, 0, 0, 1);
+  if (result < 0) {
+    g_SecondLoadStatus = 2;
+    const int channels = std::clamp(g_PrimaryChannelCount, 0, kSecondChannelLimit);
+    g_SecondChannelCount = channels;
+    g_SecondLoaded = channels >= 2 ? 1 : 0;
+    std::fill(g_SecondCounts, g_SecondCounts + std::min(channels + 100, kSecondCountsCapacity), 0.0);
+    std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, g_SecondCalibration.coeffs);
+    g_SecondLiveTime = g_SecondRealTime = g_SecondNeutronTime = 0.02;
+    g_SecondNeutronCounts = 0.0;
+    g_SecondCalibration.table.count = 0;
+    g_SecondCalibration.pairs.on = 0;
+    g_SecondCalibration.pairs.count = 0;
+    g_SecondUsesPrimaryCalibration = 0;
+    return;
+  }
+  ResetReadResult();
+  KitRecordToReadResult(g_SecondQsrRecord);
+  CopyReadSpectrumToSecond();
+  g_SecondRecordNumber = record;
+}
+
 }  // namespace
 
 void WarnSecond(const std::string& text, const std::string& caption) {
@@ -216,7 +278,7 @@ bool NormalizeLibrarySpectrum() {
   return true;
 }
 
-int FinishSecondLoad(int code) {
+int FinishSecondLoad(int code, int moduleResult) {
   CloseProgressWindow();
   if (g_SecondChannelCount < 2) {
     WarnSecond(std::string("Error encountered when reading this file!\n\nIf this file contains valid spectra, please send "
@@ -240,7 +302,8 @@ int FinishSecondLoad(int code) {
                                    : " VantorelLib File Normalized by %.4f";
     ShowPlotStatusText(platform::FormatPrintf(form, m));
   }
-  return g_SecondLoadStatus > 0 ? 0 : 1;
+  if (g_SecondLoadStatus > 0) return 0;
+  return code == kModuleCode ? moduleResult : 1;
 }
 
 int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code) {
@@ -248,11 +311,19 @@ int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, i
   g_SecondIsLibraryFile = 0;
   g_SecondLoadStatus = 0;
   g_SecondUsesPrimaryCalibration = 0;
-  if (g_UndoReloading == 1) return FinishSecondLoad(code);
+  if (g_UndoReloading == 1) return FinishSecondLoad(code, g_SecondRecordCount);
   if (!g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile)) {
     WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
     ClearSecondQuietly();
     return 1;
+  }
+  if (code == kModuleCode) {
+    const int result = ReadModuleRecord(record);
+    return FinishSecondLoad(code, result);
+  }
+  if (code == kKitCode) {
+    ReadKitRecord(record);
+    return FinishSecondLoad(code, 1);
   }
   const SecondChainRow* row = code == kDevicePathCode ? RowForDevicePath(g_SecondDevicePath) : SecondRowForCode(code);
   if (row == nullptr) {
@@ -262,5 +333,5 @@ int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, i
   }
   g_SecondReadPath = path;
   ReadThroughReader(*row, record);
-  return FinishSecondLoad(code);
+  return FinishSecondLoad(code, 1);
 }

@@ -10,8 +10,8 @@
 int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code);
 // The finishing steps: checks the spectrum, updates the panel and menus, hands it to the plot,
 // points out a duplicate of the primary and normalises a library spectrum.  Returns the loader's
-// result.
-int FinishSecondLoad(int code);
+// result (for the module's code, `moduleResult`, the module's record count).
+int FinishSecondLoad(int code, int moduleResult);
 // Scales a library spectrum down to the primary between 400 and 1000 keV; true when it did.
 bool NormalizeLibrarySpectrum();
 // A warning box of the second spectrum's loads.

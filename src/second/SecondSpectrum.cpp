@@ -18,6 +18,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
+#include "readers/binary_text/Module.h"
 #include "second/SecondChain.h"
 #include "second/SecondLoadFile.h"
 #include "stores/AppStores.h"
@@ -32,6 +33,7 @@ namespace {
 using namespace second_ids;
 constexpr int kSmallestFile = 100;
 constexpr double kTimeFloor = 0.021;
+constexpr int kModuleCode = 666;
 
 std::string FileNameOf(const std::string& path) {
   const size_t cut = path.find_last_of("/\\");
@@ -246,6 +248,14 @@ void ClearSecondSpectrumNow() {
     Controls().SetControlText(kFileNameBox, " ");
   }
   g_CalibrationTarget = 1;
+  if (g_SecondFileKind == kModuleCode) {
+    // The module forgets the file it held for the second spectrum.
+    SpectrumRecord record;
+    record.Reset();
+    record.Action = -1;
+    record.Slot = 2;
+    ProcessSpectrumRecordRequest(record);
+  }
   platform::Host().RepaintNow();
 }
 

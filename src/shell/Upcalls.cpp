@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/HotKeys.h"
+#include "app/PageServices.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationUndoPart.h"
 #include "calibration/CalibrationPage.h"

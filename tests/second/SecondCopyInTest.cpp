@@ -2,12 +2,16 @@
 // normalisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "load/ReadResult.h"
+#include "load/QSR_Records.h"
+#include "load/SpectrumRecord.h"
 #include "second/SecondChain.h"
 #include "second/SecondCopyIn.h"
 #include "second/SecondTestSupport.h"
@@ -195,6 +199,65 @@ TEST(SecondChainRows, EveryBuiltReaderHasItsSecondChainEntry) {
       EXPECT_NE(row.code, 0) << row.reader;
     }
   }
+}
+
+
+TEST_F(SecondCopyIn, AModuleAnswerWithAFullScaleCalibrationArrivesInThePlainForm) {
+  std::vector<double> counts(1024, 4.0);
+  SpectrumRecord record;
+  record.Reset();
+  record.ChannelCount = 1024;
+  record.Counts = counts.data();
+  record.CalibForm = SpectrumRecord::kFullScaleForm;
+  record.CalibCoeffs[1] = 3000.0;
+  record.LiveTime = 0.01;
+  record.RealTime = 5.0;
+  record.NeutronCounts = -1.0;
+  CopyRecordToSecond(record);
+  EXPECT_DOUBLE_EQ(g_SecondCalibration.coeffs[Term::kOffsetTerm], 1.46484375);
+  EXPECT_DOUBLE_EQ(g_SecondCalibration.coeffs[Term::kGainTerm], 2.9296875);
+  EXPECT_EQ(g_SecondLiveTime, 0.0);
+  EXPECT_EQ(g_SecondRealTime, 5.0);
+  EXPECT_EQ(g_SecondNeutronCounts, 0.0);
+  EXPECT_EQ(g_SecondCounts[1023], 4.0);
+  EXPECT_EQ(g_SecondLoaded, 1);
+
+  std::vector<double> many(70000, 1.0);
+  record.Reset();
+  record.ChannelCount = 65536;
+  record.Counts = many.data();
+  record.CalibCoeffs[1] = 1.0;
+  CopyRecordToSecond(record);
+  EXPECT_EQ(record.ChannelCount, kSecondChannelLimit);
+  EXPECT_EQ(g_SecondChannelCount, kSecondChannelLimit);
+}
+
+
+TEST_F(SecondCopyIn, KitPairsGetTheirEndPairsAndNeverOverrunTheReadResult) {
+  std::vector<double> counts(512, 2.0);
+  QSR_Record_Data record;
+  record.number_of_channels = 512;
+  record.channel_data = counts.data();
+  record.calib_coef[1] = 1.5;
+  record.deviation_count = 3;
+  const float energies[] = {100, 500, 1500}, deviations[] = {1, 2, 3};
+  std::copy(energies, energies + 3, record.deviation_energy);
+  std::copy(deviations, deviations + 3, record.deviation_value);
+  KitRecordToReadResult(record);
+  ASSERT_EQ(g_ReadDeviationPairCount, 5);
+  EXPECT_EQ(g_ReadDeviationEnergies[0], -10000.0);
+  EXPECT_EQ(g_ReadDeviations[0], 1.0);
+  EXPECT_EQ(g_ReadDeviationEnergies[2], 500.0);
+  EXPECT_EQ(g_ReadDeviationEnergies[4], 101500.0);
+  EXPECT_EQ(g_ReadDeviations[4], 3.0);
+
+  // A record with more pairs than fit keeps its first 98 between the two end pairs.
+  record.deviation_count = 100;
+  for (int k = 0; k < 100; ++k) record.deviation_energy[k] = static_cast<float>(k * 10);
+  KitRecordToReadResult(record);
+  EXPECT_EQ(g_ReadDeviationPairCount, kReadDeviationPairCapacity);
+  EXPECT_EQ(g_ReadDeviationEnergies[98], 970.0);
+  EXPECT_EQ(g_ReadDeviationEnergies[99], 970.0 + 100000.0);
 }
 
 }  // namespace

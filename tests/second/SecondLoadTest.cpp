@@ -10,6 +10,8 @@
 
 #include "second/SecondChain.h"
 #include "load/SecondUndoPart.h"
+#include "support/ChnLayout.h"
+#include "support/GrAsciiLayout.h"
 #include "second/SecondTestSupport.h"
 
 namespace {
@@ -194,9 +196,6 @@ TEST_F(SecondLoad, TheLibraryFolderIsTakenFromThePath) {
   for (const Case& c : cases) EXPECT_EQ(LibraryFolderOf(c.path), c.folder) << c.path;
 }
 
-}  // namespace
-
-namespace {
 
 // The undo pair keeps what stepping needs: a restored multi-record second file steps on from the
 // restored record through its own positions and device path.
@@ -223,6 +222,50 @@ TEST_F(SecondLoad, TheUndoPairKeepsTheFilesPositionsAndKindFlags) {
   OnPreviousSecondRecord();
   EXPECT_EQ(g_SecondRecordNumber, 3);
   EXPECT_EQ(g_SecondCounts[5], 30.0);
+}
+
+
+// A GR-130/GR-135 export that no reader claims goes to the multi-record module's second slot.
+TEST_F(SecondLoad, AnExportOnlyTheModuleReadsIsSteppedThroughItsSecondSlot) {
+  Load(SpeFixture("digibase_5min_30_1.spe"));
+  GrAsciiLayout gr;
+  gr.records = 3;
+  gr.channels = 256;
+  LoadSecond(Write("export.txt", gr.Text()));
+  ASSERT_EQ(g_SecondFileKind, 666) << (host_->Boxes().empty() ? "" : host_->Boxes()[0].text);
+  EXPECT_EQ(g_SecondRecordCount, 3);
+  EXPECT_EQ(g_SecondRecordPositions.Get(1), 0);
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_EQ(g_SecondChannelCount, 256);
+  EXPECT_EQ(g_SecondCounts[7], static_cast<double>(GrAsciiLayout::CountOf(1, 7)));
+  EXPECT_EQ(Text(kRecordBox), "1  of  3");
+  OnPreviousSecondRecord();
+  EXPECT_EQ(g_SecondRecordNumber, 3);
+  EXPECT_EQ(g_SecondCounts[7], static_cast<double>(GrAsciiLayout::CountOf(3, 7)));
+  EXPECT_EQ(ReadSecondSpectrumRecord(g_SecondFilePath, g_SecondFileName, 2, 666), 3) << "the module's count";
+  ClearSecondSpectrum();
+  // The slot is empty now: a read gives status 2 and leaves the spectrum as it was.
+  EXPECT_EQ(ReadSecondSpectrumRecord(g_SecondFilePath, g_SecondFileName, 1, 666), 0);
+  EXPECT_EQ(g_SecondLoadStatus, 2);
+}
+
+
+// An ORTEC CHN file is read through the reader kit's second pair of records.
+TEST_F(SecondLoad, AFileOnlyTheKitReadsComesThroughTheKitsSecondRecords) {
+  Load(SpeFixture("digibase_5min_30_1.spe"));
+  ChnLayout chn;
+  chn.channels = 1024;
+  const std::string path = files_ / "bkg.chn";
+  chn.Build().Save(path);
+  LoadSecond(path);
+  ASSERT_EQ(g_SecondFileKind, 777) << (host_->Boxes().empty() ? "" : host_->Boxes()[0].text);
+  EXPECT_EQ(g_SecondRecordCount, 1);
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_EQ(g_SecondChannelCount, 1024);
+  EXPECT_EQ(g_SecondCounts[13], 13 % 7);
+  EXPECT_DOUBLE_EQ(g_SecondCalibration.coeffs[EnergyCalibration::kGainTerm], 2.0);
+  EXPECT_DOUBLE_EQ(g_SecondLiveTime, 9.0);
+  EXPECT_NE(g_QsrFile.reader_file_data, g_SecondQsrFile.reader_file_data) << "the primary's kit file is apart";
 }
 
 }  // namespace
