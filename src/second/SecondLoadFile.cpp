@@ -9,6 +9,7 @@
 #include "app/PageServices.h"
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
+#include "app/Undo.h"
 #include "calibration/EnergyConversion.h"
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
@@ -17,6 +18,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
+#include "plot/PlotView.h"
 #include "readers/binary_text/Module.h"
 #include "readers/plugin/ReaderClient.h"
 #include "second/SecondChain.h"
@@ -233,6 +235,44 @@ void WarnSecond(const std::string& text, const std::string& caption) {
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+void EnsureSecondSpectrumVisible(double multiplier) {
+  const int first = std::max(static_cast<int>(SecondEnergyToChannel(g_PlotXMin)) + 1, 1);
+  const int last = std::min(static_cast<int>(SecondEnergyToChannel(g_PlotXMax)), g_SecondChannelCount - 1);
+  const bool logY = g_PlotLogY == 1;
+  for (int c = first; c < last; ++c) {
+    const double v = g_SecondCounts[c] * multiplier;
+    if (v > g_PlotYMin && v < g_PlotYMax) return;
+  }
+  if (first >= last) return;
+  if (g_Busy == 0) RecordUndoStep(kUndoPlotWindow);
+  double largest = 0.0, smallest = 1e10;
+  for (int c = first; c < last; ++c) {
+    largest = std::max(largest, g_SecondCounts[c] * multiplier);
+    smallest = std::min(smallest, g_SecondCounts[c] * multiplier);
+  }
+  const double bottom = std::max(std::min(smallest, g_PlotYMin), logY ? 0.4 : 0.0);
+  double top = g_PlotYMax;
+  if (top <= largest) {
+    // Room above the trace, and for the peak labels when they are drawn.
+    constexpr double kLabelHeight = 15.0;
+    const double plotHeight = std::max(g_AplotState.plotHeight, 1);
+    const bool labels = g_PrimaryLabelsShown == 1 || g_SecondLabelsShown == 1;
+    if (!logY) {
+      top = largest + 0.11 * (largest - bottom) + 1.0;
+      if (labels) top += 2.0 * (top - bottom) * kLabelHeight / plotHeight;
+    } else {
+      const double decades = std::log10(largest + 1.0);
+      top = std::pow(10.0, decades + 0.11 * (decades - std::log10(bottom)));
+      if (labels) {
+        const double t = std::log10(top);
+        top = std::pow(10.0, t + 2.0 * (t - std::log10(bottom)) * kLabelHeight / plotHeight);
+      }
+    }
+  }
+  ZoomPlotTo(1, g_PlotXMin, g_PlotXMax, bottom, top);
+  RedrawPlotWithAxes();
+}
+
 void ClearSecondQuietly() {
   CloseProgressWindow();
   g_Busy = 1;
@@ -295,6 +335,7 @@ int FinishSecondLoad(int code, int moduleResult) {
   EnableSecondCommands(code);
   PointOutDuplicate();
   const bool normalised = g_SecondIsLibraryFile == 1 && NormalizeLibrarySpectrum();
+  EnsureSecondSpectrumVisible(g_SecondMultiplier);
   if (normalised) {
     const double m = g_SecondMultiplier;
     const char* form = m > 0.1 ? " VantorelLib File Normalized by %.2f"

@@ -16,6 +16,8 @@ int FinishSecondLoad(int code, int moduleResult);
 bool NormalizeLibrarySpectrum();
 // A warning box of the second spectrum's loads.
 void WarnSecond(const std::string& text, const std::string& caption);
+// Widens the Y window when no channel of the second trace drawn with `multiplier` lies inside it.
+void EnsureSecondSpectrumVisible(double multiplier);
 // Clears the second spectrum without an undo step of its own (after a failed load).
 void ClearSecondQuietly();
 

@@ -12,6 +12,7 @@
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
+#include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -48,6 +49,8 @@ bool ChoosePath() {
       return false;
     }
     g_SecondReadPath = g_LoadRequestPath;
+    const std::string copy = CopyFromZipViewerFolder(g_SecondReadPath);
+    if (!copy.empty()) g_SecondReadPath = copy;
     return true;
   }
   platform::FileDialogRequest request;
@@ -95,11 +98,11 @@ bool RefusedByEnding(const std::string& ending) {
   return false;
 }
 
-void ResetForLoad(const std::string& ending) {
+void ResetForLoad(const std::string& name, const std::string& ending) {
   g_SecondFileExtension = ending;
   if (g_Busy == 0) RecordUndoStep(kUndoSecondSpectrum);
   g_SecondFilePath = g_SecondReadPath;
-  g_SecondFileName = FileNameOf(g_SecondReadPath);
+  g_SecondFileName = name;
   Controls().EnableControl(kFileNameBox, true);
   g_SecondPeakLabelCount = 0;
   g_SecondFileKind = 0;
@@ -192,11 +195,11 @@ void RunLoadSecondSpectrum() {
   if (RefusedBySize()) return;
   const std::string folder = LibraryFolderOf(g_SecondReadPath);
   if (!folder.empty()) g_LibraryFolder = folder;
-  const std::string name = FileNameOf(g_SecondReadPath);
+  const std::string name = FileNameOf(g_LoadMode == 1 || g_QuietLoad > 0 ? g_LoadRequestPath : g_SecondReadPath);
   const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : name;
   if (RefusedByEnding(ending)) return;
 
-  ResetForLoad(ending);
+  ResetForLoad(name, ending);
   const SecondChainEnd end = RunSecondChain();
   if (end == SecondChainEnd::Refused) {
     WarnSecond(std::string("Problem finding spectra in file.\n\nIf this file contains valid spectra, \nplease send copy to ") +

@@ -11,6 +11,7 @@
 #include "second/SecondChain.h"
 #include "load/SecondUndoPart.h"
 #include "support/ChnLayout.h"
+#include "support/NoWaitGuard.h"
 #include "support/GrAsciiLayout.h"
 #include "second/SecondTestSupport.h"
 
@@ -266,6 +267,49 @@ TEST_F(SecondLoad, AFileOnlyTheKitReadsComesThroughTheKitsSecondRecords) {
   EXPECT_DOUBLE_EQ(g_SecondCalibration.coeffs[EnergyCalibration::kGainTerm], 2.0);
   EXPECT_DOUBLE_EQ(g_SecondLiveTime, 9.0);
   EXPECT_NE(g_QsrFile.reader_file_data, g_SecondQsrFile.reader_file_data) << "the primary's kit file is apart";
+}
+
+// A trace entirely above the window widens it to the trace's top plus 11 % and one count, as an
+// undoable step; a visible trace leaves the window alone.
+TEST_F(SecondLoad, ATraceAboveTheWindowWidensItUndoably) {
+  NoWaitGuard noWait;
+  Load(FlatSpe("primary.spe", 10, 60));
+  LoadSecond(FlatSpe("bkg.spe", 5000, 60));
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_GE(g_PlotYMax, 5000.0) << "the load made the trace visible";
+
+  SetPlotYRange(0, 1000, 0);
+  g_PlotYMin = 0, g_PlotYMax = 1000;
+  g_PlotLogY = 0;
+  g_PrimaryLabelsShown = 0;
+  const int undoBefore = g_UndoDepth;
+  EnsureSecondSpectrumVisible(1.0);
+  EXPECT_DOUBLE_EQ(g_PlotYMax, 5000.0 + 0.11 * 5000.0 + 1.0);
+  EXPECT_EQ(g_PlotYMin, 0.0);
+  EXPECT_EQ(g_UndoDepth, undoBefore + 1);
+
+  // With labels drawn, room for them too (two label heights of 15 pixels over the plot's height).
+  g_PlotYMax = 1000;
+  g_PrimaryLabelsShown = 1;
+  EnsureSecondSpectrumVisible(1.0);
+  EXPECT_NEAR(g_PlotYMax, 5551.0 + 2.0 * 5551.0 * 15.0 / g_AplotState.plotHeight, 1e-9);
+
+  EnsureSecondSpectrumVisible(0.1);
+  EXPECT_EQ(g_UndoDepth, undoBefore + 2) << "visible at a tenth: nothing to do";
+}
+
+// A file in a zip viewer's own folder is copied before it is read; the name shown stays its own.
+TEST_F(SecondLoad, AFileInAZipViewersFolderIsReadFromACopy) {
+  Load(SpeFixture("digibase_5min_30_1.spe"));
+  ASSERT_TRUE(platform::CreateFolder(files_ / "Temp"));
+  ASSERT_TRUE(platform::CreateFolder(files_ / "Temp/wz3F1A"));
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(SpeFixture("nai_detector.spe"), text));
+  LoadSecond(Write("Temp/wz3F1A/bkg.spe", text));
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_EQ(g_SecondFileName, "bkg.spe");
+  EXPECT_EQ(g_SecondFilePath.rfind(g_ZipCopyFolder, 0), 0u) << g_SecondFilePath;
+  EXPECT_EQ(g_ZipCopyMade, 1);
 }
 
 }  // namespace
