@@ -7,7 +7,14 @@
 
 void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
 void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
-void ClearSecondSpectrum() { ReportStandInCall("ClearSecondSpectrum"); }
+namespace {
+void (*s_clearSecond)() = nullptr;
+}  // namespace
+void SetSecondSpectrumClearer(void (*clear)()) { s_clearSecond = clear; }
+void ClearSecondSpectrum() {
+  if (s_clearSecond != nullptr) return s_clearSecond();
+  ReportStandInCall("ClearSecondSpectrum");
+}
 void HighlightDisplayedNuclides() { ReportStandInCall("HighlightDisplayedNuclides"); }
 void DrawResultsPanel(int mode) { ReportStandInCall("DrawResultsPanel " + std::to_string(mode)); }
 void OnClearResults() { ReportStandInCall("OnClearResults"); }

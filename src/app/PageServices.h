@@ -18,6 +18,8 @@ void RebuildLineOverlay();
 // Removes the second spectrum from the display with its state, and greys its commands (second
 // spectrum capability).
 void ClearSecondSpectrum();
+// The second spectrum's library installs what ClearSecondSpectrum does (InstallUpcalls).
+void SetSecondSpectrumClearer(void (*clear)());
 
 // ---- Page 3: energy search (identification capability) ----------------------------------------------
 

@@ -105,31 +105,6 @@ class WorkingFolderScope {
   std::string saved_;
 };
 
-// A file that a zip viewer unpacked into its own folder ("Temp/wz...") may vanish while it is
-// read: it is copied first, and the copy is read instead.
-void CopyFromZipViewerFolder() {
-  const std::string_view path = g_CurrentFilePath;
-  size_t separators[3];
-  size_t found = 0;
-  for (size_t i = path.size(); i-- > 0 && found < 3;) {
-    if (platform::IsPathSeparator(path[i])) separators[found++] = i;
-  }
-  if (found < 3 || separators[2] == 0) return;
-  const std::string_view grandparent = path.substr(separators[2] + 1, separators[1] - separators[2] - 1);
-  const std::string_view parent = path.substr(separators[1] + 1, separators[0] - separators[1] - 1);
-  if (grandparent != "Temp" || parent.substr(0, 2) != "wz") return;
-
-  if (!platform::FolderExists(g_ZipCopyFolder)) platform::CreateFolder(g_ZipCopyFolder);
-  const std::string copy = g_ZipCopyFolder +
-                           platform::FormatPrintf("%lld(%d).", static_cast<long long>(platform::NowMs()),
-                                                  g_InstanceNumber) +
-                           GetFileExtension(g_CurrentFileName);
-  if (copy.size() >= kFilePathSize || !platform::CopyFile(std::string(path), copy, false)) return;
-  CopyBounded(g_TempCopyPath, copy);
-  CopyBounded(g_CurrentFilePath, copy);
-  g_ZipCopyMade = 1;
-}
-
 // The open dialog.  One file chosen becomes the current file (true: it is to be loaded); several
 // go to the batch list.
 bool AskForFile() {
@@ -556,7 +531,8 @@ void LoadSpectrumFile() {
   } else {
     if (g_LoadMode == 1 || Quiet()) {
       if (!SetCurrentFile(g_LoadRequestPath)) return;
-      CopyFromZipViewerFolder();
+      const std::string copy = CopyFromZipViewerFolder(g_CurrentFilePath);
+      if (!copy.empty()) CopyBounded(g_CurrentFilePath, copy);
     } else if (!AskForFile()) {
       return;
     }
@@ -593,4 +569,27 @@ void LoadSpectrumFile() {
 void OnOpenFile() {
   LoadSpectrumFile();
   if (g_BatchPending == 1 && Batch()) Batch()();
+}
+
+std::string CopyFromZipViewerFolder(const std::string& path) {
+  size_t separators[3];
+  size_t found = 0;
+  for (size_t i = path.size(); i-- > 0 && found < 3;) {
+    if (platform::IsPathSeparator(path[i])) separators[found++] = i;
+  }
+  if (found < 3 || separators[2] == 0) return "";
+  const std::string_view view = path;
+  const std::string_view grandparent = view.substr(separators[2] + 1, separators[1] - separators[2] - 1);
+  const std::string_view parent = view.substr(separators[1] + 1, separators[0] - separators[1] - 1);
+  if (grandparent != "Temp" || parent.substr(0, 2) != "wz") return "";
+
+  if (!platform::FolderExists(g_ZipCopyFolder)) platform::CreateFolder(g_ZipCopyFolder);
+  const std::string copy = g_ZipCopyFolder +
+                           platform::FormatPrintf("%lld(%d).", static_cast<long long>(platform::NowMs()),
+                                                  g_InstanceNumber) +
+                           GetFileExtension(path.substr(separators[0] + 1));
+  if (copy.size() >= kFilePathSize || !platform::CopyFile(path, copy, false)) return "";
+  CopyBounded(g_TempCopyPath, copy);
+  g_ZipCopyMade = 1;
+  return copy;
 }

@@ -37,3 +37,8 @@ void LoadSpectrumFile();
 // The File menu's "Open File / Load Spectra" (its hot key and toolbar button too): the load, then
 // the batch engine when several files were chosen.
 void OnOpenFile();
+
+// A file that a zip viewer unpacked into its own folder (".../Temp/wz.../name") may vanish while it
+// is read: it is copied into the zip-copy folder first ("%ld(%ld)." and its extension) and the
+// copy's path returned, to be read instead.  Empty: the file stays where it is.
+std::string CopyFromZipViewerFolder(const std::string& path);

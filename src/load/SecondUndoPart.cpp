@@ -27,6 +27,12 @@ void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext&) {
   const int labels = std::clamp(g_SecondPeakLabelCount, 0, kPeakLabelSlots);
   r.labels.assign(g_SecondPeakLabels, g_SecondPeakLabels + labels);
   r.counts.assign(g_SecondCounts, g_SecondCounts + std::clamp(r.channelCount + 1, 0, kSecondCountsCapacity));
+  r.devicePath = g_SecondDevicePath, r.fileExtension = g_SecondFileExtension;
+  const int positions = std::clamp(g_SecondRecordCount + 1, 0, kRecordPositionElements);
+  r.positions.resize(static_cast<size_t>(positions));
+  for (int k = 0; k < positions; ++k) r.positions[static_cast<size_t>(k)] = g_SecondRecordPositions.Get(k);
+  r.isLibraryFile = g_SecondIsLibraryFile, r.normalizable = g_SecondNormalizable;
+  r.exactEnergies = g_SecondExactEnergies, r.labelsShown = g_SecondLabelsShown;
 }
 
 void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
@@ -43,8 +49,13 @@ void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
   g_SecondHistogramStyle = r.histogramStyle;
   g_SecondPairsSwitchedOff = r.pairsSwitchedOff, g_SecondTableSwitchedOff = r.tableSwitchedOff;
   std::copy(r.counts.begin(), r.counts.end(), g_SecondCounts);
+  g_SecondDevicePath = r.devicePath, g_SecondFileExtension = r.fileExtension;
+  for (size_t k = 0; k < r.positions.size(); ++k) g_SecondRecordPositions.Set(static_cast<int>(k), r.positions[k]);
+  g_SecondIsLibraryFile = r.isLibraryFile, g_SecondNormalizable = r.normalizable;
+  g_SecondExactEnergies = r.exactEnergies;
   if (context.action == kUndoSecondSpectrum) {
     g_PeakLabelsShown = r.peakLabelsShown;
+    g_SecondLabelsShown = r.labelsShown;
     g_SecondPeakLabelCount = static_cast<int>(r.labels.size());
     std::copy(r.labels.begin(), r.labels.end(), g_SecondPeakLabels);
   }

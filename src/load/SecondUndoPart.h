@@ -24,6 +24,11 @@ struct SecondUndoRecord : UndoPartRecord {
   // Grow to the most the slot has held and keep their storage.
   std::vector<SecondPeakLabel> labels;
   std::vector<double> counts;  // channel c at element c
+  // The file's device path and record positions (record r at element r), so stepping goes on
+  // from the restored record; the kind flags of the load.
+  std::string devicePath, fileExtension;
+  std::vector<int64_t> positions;
+  int isLibraryFile = 0, normalizable = 0, exactEnergies = 0, labelsShown = 0;
 };
 
 // The capture and put-back pair.  The labels and the peak-label switch go back only for the

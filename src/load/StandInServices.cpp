@@ -35,8 +35,13 @@ void OpenCountRateChart() {
   }
 }
 
-// The second-spectrum capability fills this; until then nothing is read.
-int LoadSecondSpectrumFile(const std::string& path, const std::string&, int record, int kind) {
+// The second-spectrum capability fills these; until then nothing is read.
+namespace {
+SecondSpectrumLoaders s_secondLoaders;
+}  // namespace
+void SetSecondSpectrumLoaders(SecondSpectrumLoaders loaders) { s_secondLoaders = loaders; }
+int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind) {
+  if (s_secondLoaders.loadFile != nullptr) return s_secondLoaders.loadFile(path, name, record, kind);
   ReportStandInCall("LoadSecondSpectrumFile " + path + " " + std::to_string(record) + " " + std::to_string(kind));
   return 0;
 }
@@ -86,7 +91,10 @@ void CloseDetectorViews() { ReportStandInCall("CloseDetectorViews"); }
 void RepaintDetectorLayout() { ReportStandInCall("RepaintDetectorLayout"); }
 
 // The first tab page's second-spectrum capability fills these two.
-void LoadSecondSpectrum() { ReportStandInCall("LoadSecondSpectrum"); }
+void LoadSecondSpectrum() {
+  if (s_secondLoaders.load != nullptr) return s_secondLoaders.load();
+  ReportStandInCall("LoadSecondSpectrum");
+}
 void LoadLibrarySpectrum() { ReportStandInCall("LoadLibrarySpectrum"); }
 
 // Without the chart's services no chart window exists, so g_ChartOpen stays 0 and nobody asks; an

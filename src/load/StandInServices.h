@@ -57,6 +57,13 @@ void CloseNormalizeDialog();
 // Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
 // nothing was read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
+// What the second spectrum's library does for LoadSecondSpectrumFile and LoadSecondSpectrum; the
+// shell installs it (InstallUpcalls).  Without it each call is only reported.
+struct SecondSpectrumLoaders {
+  int (*loadFile)(const std::string& path, const std::string& name, int record, int kind) = nullptr;
+  void (*load)() = nullptr;
+};
+void SetSecondSpectrumLoaders(SecondSpectrumLoaders loaders);
 
 // ---- Count-rate chart ------------------------------------------------------------------------------
 

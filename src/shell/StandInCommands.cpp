@@ -5,6 +5,7 @@
 #include "app/StandInCalls.h"
 #include "load/StandInServices.h"
 #include "platform/HostServices.h"
+#include "second/SecondSpectrum.h"
 
 namespace {
 MarkerWindowMaker s_markerWindowMaker = nullptr;
@@ -16,7 +17,7 @@ void OnSaveAsChn() { SaveSpectrumAs(1); }
 void OnSaveAsPcf() { SaveSpectrumAs(3); }
 
 // The second-spectrum capability fills these.
-void OnLoadSecondSpectrum() { ReportStandInCall("OnLoadSecondSpectrum"); }
+void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
 void OnCompareLibrarySpectrum() { ReportStandInCall("OnCompareLibrarySpectrum"); }
 void OnNormalizeSecond() { ReportStandInCall("OnNormalizeSecond"); }
 void OnCopyPrimaryToSecond() { ReportStandInCall("OnCopyPrimaryToSecond"); }

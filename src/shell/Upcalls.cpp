@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/HotKeys.h"
+#include "app/PageServices.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationUndoPart.h"
 #include "calibration/CalibrationPage.h"
@@ -44,6 +45,8 @@
 #include "shell/PictureSources.h"
 #include "shell/RemainingCommands.h"
 #include "shell/ShellUndoPart.h"
+#include "second/SecondLoadFile.h"
+#include "second/SecondSpectrum.h"
 #include "writers/Batch.h"
 
 void InstallUpcalls() {
@@ -53,6 +56,8 @@ void InstallUpcalls() {
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
+  SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
+  SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
 
   SetCalibrationWindowServices(MainCalibrationServices());
@@ -145,6 +150,8 @@ void RemoveUpcalls() {
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetBatchRunner(nullptr);
+  SetSecondSpectrumLoaders({});
+  SetSecondSpectrumClearer(nullptr);
   SetHotKeysRegisteredObserver(nullptr);
   SetCalibrationWindowServices(CalibrationWindowServices{});
   InstallCalibrationPageActions(nullptr);

@@ -25,6 +25,19 @@ int g_SecondLoaded = 0;
 EnergyCalibration g_SecondFileCalibration;
 int g_SecondPairsSwitchedOff = 0;
 int g_SecondTableSwitchedOff = 0;
+std::string g_SecondReadPath;
+std::string g_SecondDevicePath;
+BoundedTable<int64_t, kRecordPositionElements> g_SecondRecordPositions;
+std::string g_SecondFileExtension;
+std::string g_LastUnreadableFile;
+int g_SecondLoadStatus = 0;
+int g_SecondStepping = 0;
+int g_SecondIsLibraryFile = 0;
+int g_SecondUsesPrimaryCalibration = 0;
+int g_SecondExactEnergies = 0;
+int g_SecondNormalizable = 0;
+EnergyCalibration g_SecondCalibBeforeLoad;
+int g_FactoryBackgroundFlag = 0;
 
 namespace {
 
@@ -53,6 +66,19 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondFileCalibration),
     stores::ResetEntry(g_SecondPairsSwitchedOff),
     stores::ResetEntry(g_SecondTableSwitchedOff),
+    stores::ResetEntry(g_SecondReadPath),
+    stores::ResetEntry(g_SecondDevicePath),
+    stores::ResetEntry(g_SecondRecordPositions),
+    stores::ResetEntry(g_SecondFileExtension),
+    stores::ResetEntry(g_LastUnreadableFile),
+    stores::ResetEntry(g_SecondLoadStatus),
+    stores::ResetEntry(g_SecondStepping),
+    stores::ResetEntry(g_SecondIsLibraryFile),
+    stores::ResetEntry(g_SecondUsesPrimaryCalibration),
+    stores::ResetEntry(g_SecondExactEnergies),
+    stores::ResetEntry(g_SecondNormalizable),
+    stores::ResetEntry(g_SecondCalibBeforeLoad),
+    stores::ResetEntry(g_FactoryBackgroundFlag),
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "stores/CalibrationStores.h"
 #include "stores/PeakStores.h"
+#include "stores/ReadResultStores.h"
 
 inline constexpr int kSecondCountsCapacity = 34001;
 struct SecondPeakLabel {
@@ -56,6 +57,34 @@ extern EnergyCalibration g_SecondFileCalibration;
 // 1 after the analyst switched the second spectrum's deviation pairs or table off by hand.
 extern int g_SecondPairsSwitchedOff;
 extern int g_SecondTableSwitchedOff;
+
+// The file of the load in hand (before it becomes g_SecondFilePath), its device path (the key the
+// second spectrum's reader requests carry, never the primary's) and its record positions (record
+// r at element r).
+extern std::string g_SecondReadPath;
+extern std::string g_SecondDevicePath;
+extern BoundedTable<int64_t, kRecordPositionElements> g_SecondRecordPositions;
+// The last three characters of the second file's name, as typed.
+extern std::string g_SecondFileExtension;
+// The last file the conversion library could not read: not offered to it again.
+extern std::string g_LastUnreadableFile;
+// Outcome of the last record load: 0 good, 1 the file could not be read, 2 the record's data.
+extern int g_SecondLoadStatus;
+// 1 while record stepping reads another record of the second file.
+extern int g_SecondStepping;
+// 1 when the record came from one of the program's own library spectrum files.
+extern int g_SecondIsLibraryFile;
+// 1 when a copy-in gave the second spectrum the primary's calibration for want of its own.
+extern int g_SecondUsesPrimaryCalibration;
+// 1 when the second file gives exact channel energies (the last channel ends at N, not N - 0.5).
+extern int g_SecondExactEnergies;
+// 1 once a second spectrum was loaded or copied in ("Normalize Second Spectrum" acts then).
+extern int g_SecondNormalizable;
+// The second spectrum's calibration as it stood when the record load began (put back while
+// stepping under the calibration lock).
+extern EnergyCalibration g_SecondCalibBeforeLoad;
+// Set by a reader when the record it read is an instrument's internal factory background.
+extern int g_FactoryBackgroundFlag;
 
 // Puts every store of this header back to its start value.
 void ResetSecondStores();

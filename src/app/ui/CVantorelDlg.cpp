@@ -123,7 +123,7 @@ const ControlSpec kMainTemplate[] = {
     {1255, K::CentredLabel, "This is a Vantorel Library File", 4, 286, 127, 10},
     {1205, K::Group, "Load  Second/Back  Spectrum", 4, 300, 127, 86},
     {1050, K::Button, "Any File", 10, 312, 55, 14},
-    {1208, K::Button, "Library", 70, 312, 55, 14},
+    {1208, K::Button, "VantorelLib", 70, 312, 55, 14},
     {1051, K::Button, "Clear Second Spectrum", 10, 330, 115, 14},
     {1013, K::Edit, "", 10, 348, 115, 12},
     {1209, K::Label, "Second Spectrum #", 10, 366, 60, 8},
@@ -269,6 +269,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   SetupCalibrationControls();
   SetupRecordControls();
   SetupRemainingCommands();
+  SetupSecondSpectrumControls();
 }
 
 CVantorelDlg::~CVantorelDlg() {
@@ -326,6 +327,7 @@ void CVantorelDlg::BuildMenus() {
   AddCommand(help, kAboutCommand, "About Vantorel", &CVantorelDlg::OnAboutCommand);
   AddRemainingCommandMenus(help);
   AddRoiCommands(help);
+  AddSecondSpectrumCommands(help);
 }
 
 void CVantorelDlg::BuildControls() {

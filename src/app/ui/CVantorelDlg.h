@@ -204,6 +204,8 @@ class CVantorelDlg : public QDialog,
   KeysAndTogglesQt* keys_ = nullptr;
   void AddRemainingCommandMenus(QMenu* help);
   void AddRoiCommands(QMenu* help);
+  void AddSecondSpectrumCommands(QMenu* help);
+  void SetupSecondSpectrumControls();
   void SetupRemainingCommands();
   void TeardownRemainingCommands();
 

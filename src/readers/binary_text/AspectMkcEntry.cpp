@@ -1,6 +1,7 @@
 // The Aspect MKC reader as the loader sees it: row 64 of the probe chain and its
 // record-navigation row.  The probe demands the exact file length, so a claimed file always reads.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -13,4 +14,14 @@ constinit const ProbeRow kAspectMkcEntry = {
     .loadedBy = &g_LoadedByAspectMkc,
     .settings = "n v",
     .navigation = {.number = 50, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 54 of the second spectrum's chain.
+extern const SecondChainRow kAspectMkcSecond;
+constinit const SecondChainRow kAspectMkcSecond = {
+    .number = 54,
+    .reader = "ReadAspectMkc",
+    .call = SecondLongForm<&SpectrumReader::ReadAspectMkc>,
+    .code = 47,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

@@ -1,6 +1,7 @@
 // The Bacchus reader as the loader sees it: row 60 of the probe chain and its record-navigation
 // row.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -13,4 +14,14 @@ constinit const ProbeRow kBacchusEntry = {
     .loadedBy = &g_LoadedByBacchusFile,
     .settings = "n v",
     .navigation = {.number = 41, .after = "AK", .request = RowRequest::WithDevicePath},
+};
+
+// Row 53 of the second spectrum's chain.
+extern const SecondChainRow kBacchusSecond;
+constinit const SecondChainRow kBacchusSecond = {
+    .number = 53,
+    .reader = "ReadBacchusFile",
+    .call = SecondLongForm<&SpectrumReader::ReadBacchusFile>,
+    .code = 38,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

@@ -2,6 +2,7 @@
 // record-navigation row.  Its files may hold far more rows than most readers keep, and feed the
 // waterfall view.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -18,4 +19,14 @@ constinit const ProbeRow kCsvRateRowsEntry = {
     .settings = "n w v",
     .navigation = {.number = 59, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+};
+
+// Row 57 of the second spectrum's chain.
+extern const SecondChainRow kCsvRateRowsSecond;
+constinit const SecondChainRow kCsvRateRowsSecond = {
+    .number = 57,
+    .reader = "ReadSimpleCsv",
+    .call = SecondLongForm<&SpectrumReader::ReadSimpleCsv>,
+    .code = 51,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

@@ -1,6 +1,7 @@
 // The CSV report reader as the loader sees it: row 65 of the probe chain and its
 // record-navigation row.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -14,4 +15,14 @@ constinit const ProbeRow kCsvReportEntry = {
     .settings = "n",
     .navigation = {.number = 51, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+};
+
+// Row 56 of the second spectrum's chain.
+extern const SecondChainRow kCsvReportSecond;
+constinit const SecondChainRow kCsvReportSecond = {
+    .number = 56,
+    .reader = "ReadCsvReport",
+    .call = SecondLongForm<&SpectrumReader::ReadCsvReport>,
+    .code = 48,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

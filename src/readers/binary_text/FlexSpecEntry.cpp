@@ -2,6 +2,7 @@
 // record-navigation row.  Up to 150,000 records; the progress window shows the record text beside
 // its bar.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -17,4 +18,15 @@ constinit const ProbeRow kFlexSpecMobileEntry = {
     .settings = "n w e x",
     .navigation = {.number = 57, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+};
+
+// Row 58 of the second spectrum's chain.
+extern const SecondChainRow kFlexSpecMobileSecond;
+constinit const SecondChainRow kFlexSpecMobileSecond = {
+    .number = 58,
+    .reader = "ReadFlexSpecMobile",
+    .call = SecondLongForm<&SpectrumReader::ReadFlexSpecMobile>,
+    .open = SecondOpen::None,
+    .device = SecondDevice::Kept,
+    .code = 999,
 };

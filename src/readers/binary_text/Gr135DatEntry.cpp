@@ -2,6 +2,7 @@
 // row.  The file's loaded-by flag is the GR-135 entry of the converted-type flags, which also marks
 // GR-135 files the conversion library read.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -41,4 +42,17 @@ constinit const ProbeRow kGr135DatEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 16, .after = "DAZ", .alsoHolds = ReadByThisReader},
+};
+
+// Row 34 of the second spectrum's chain.
+extern const SecondChainRow kGr135DatSecond;
+constinit const SecondChainRow kGr135DatSecond = {
+    .number = 34,
+    .reader = "ReadGr135Dat",
+    .call = SecondShortForm<&SpectrumReader::ReadGr135Dat>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .cap = kSecondRecordCap,
+    .code = 15,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic, .guarded = true, .capped = true, .deviceFromResult = true},
 };

@@ -2,6 +2,7 @@
 // record-navigation row.  The progress window shows in quiet loads too; the analysis copies are
 // taken after the install.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -16,4 +17,16 @@ constinit const ProbeRow kGr460BinaryEntry = {
     .systemType = 104,
     .settings = "b n e v",
     .navigation = {.number = 28, .after = "A", .keep = true},
+};
+
+// Row 25 of the second spectrum's chain.
+extern const SecondChainRow kGr460BinarySecond;
+constinit const SecondChainRow kGr460BinarySecond = {
+    .number = 25,
+    .reader = "ReadGr460Binary",
+    .call = SecondShortForm<&SpectrumReader::ReadGr460Binary>,
+    .negative = SecondNegative::Mismatch,
+    .device = SecondDevice::Kept,
+    .code = 104,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true},
 };

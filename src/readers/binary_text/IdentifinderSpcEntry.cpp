@@ -2,6 +2,7 @@
 // loaded-by flag, so no record step finds it again (its files hold one spectrum); the analysis
 // copies are taken after the install.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextSpectra.h"
 
 constinit const ProbeRow kIdentifinderSpcEntry = {
@@ -12,4 +13,14 @@ constinit const ProbeRow kIdentifinderSpcEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .analysis = AnalysisCopies::BothAfterInstall,
     .settings = "b n",
+};
+
+// Row 10 of the second spectrum's chain.
+extern const SecondChainRow kIdentifinderSpcSecond;
+constinit const SecondChainRow kIdentifinderSpcSecond = {
+    .number = 10,
+    .reader = "ReadIdentifinderSpc",
+    .call = SecondLongForm<&SpectrumReader::ReadIdentifinderSpc>,
+    .code = 555,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true},
 };

@@ -1,6 +1,7 @@
 // The MCA reader as the loader sees it: row 49 of the probe chain and its record-navigation row.
 // The row takes no record caption.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -14,4 +15,14 @@ constinit const ProbeRow kMcaBinaryEntry = {
     .loadedBy = &g_LoadedByMcaBinary,
     .settings = "n v",
     .navigation = {.number = 31, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 49 of the second spectrum's chain.
+extern const SecondChainRow kMcaBinarySecond;
+constinit const SecondChainRow kMcaBinarySecond = {
+    .number = 49,
+    .reader = "ReadMcaBinary",
+    .call = SecondLongForm<&SpectrumReader::ReadMcaBinary>,
+    .code = 36,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true},
 };

@@ -2,6 +2,7 @@
 // record-navigation row.  The count has no cap, the loader keeps one position more than the
 // samples, the first read is not tested and no record caption is taken.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "readers/binary_text/BinaryTextReaders.h"
@@ -68,4 +69,15 @@ constinit const ProbeRow kMptBinaryEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 22, .after = "A", .keep = true},
+};
+
+// Row 40 of the second spectrum's chain.
+extern const SecondChainRow kMptBinarySecond;
+constinit const SecondChainRow kMptBinarySecond = {
+    .number = 40,
+    .reader = "ReadMptBinary",
+    .call = SecondShortForm<&SpectrumReader::ReadMptBinary>,
+    .device = SecondDevice::Kept,
+    .code = 26,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Standard},
 };

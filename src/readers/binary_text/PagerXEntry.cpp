@@ -2,6 +2,7 @@
 // record-navigation row.  A file it cannot read goes on to the next row; it takes neither
 // analysis copies nor a record caption.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
@@ -15,4 +16,16 @@ constinit const ProbeRow kPagerXTextEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByPagerXText,
     .navigation = {.number = 23, .after = "A"},
+};
+
+// Row 21 of the second spectrum's chain.
+extern const SecondChainRow kPagerXTextSecond;
+constinit const SecondChainRow kPagerXTextSecond = {
+    .number = 21,
+    .reader = "ReadPagerXText",
+    .call = SecondShortForm<&SpectrumReader::ReadPagerXText>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 28,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Capped},
 };

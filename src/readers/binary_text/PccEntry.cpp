@@ -1,6 +1,7 @@
 // The TALMIR PCC reader as the loader sees it: row 24 of the probe chain and its
 // record-navigation row.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -13,4 +14,14 @@ constinit const ProbeRow kPccBinaryEntry = {
     .loadedBy = &g_LoadedByPccBinary,
     .settings = "d n v",
     .navigation = {.number = 30, .after = "AK", .request = RowRequest::WithDevicePath},
+};
+
+// Row 8 of the second spectrum's chain.
+extern const SecondChainRow kPccBinarySecond;
+constinit const SecondChainRow kPccBinarySecond = {
+    .number = 8,
+    .reader = "ReadPccBinary",
+    .call = SecondLongForm<&SpectrumReader::ReadPccBinary>,
+    .code = 555,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true},
 };

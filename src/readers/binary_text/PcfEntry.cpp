@@ -1,6 +1,7 @@
 // The TALMIR PCF reader as the loader sees it: row 44 of the probe chain and its
 // record-navigation row.  The title ("Title:   ...") is copied as analysis text after the install.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -14,4 +15,14 @@ constinit const ProbeRow kPcfBinaryEntry = {
     .loadedBy = &g_LoadedByPcfBinary,
     .settings = "b n v",
     .navigation = {.number = 29, .after = "AK", .request = RowRequest::WithDevicePath},
+};
+
+// Row 9 of the second spectrum's chain.
+extern const SecondChainRow kPcfBinarySecond;
+constinit const SecondChainRow kPcfBinarySecond = {
+    .number = 9,
+    .reader = "ReadPcfBinary",
+    .call = SecondLongForm<&SpectrumReader::ReadPcfBinary>,
+    .code = 555,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true, .pairs = true},
 };

@@ -1,5 +1,6 @@
 // The PPCZT reader as the loader sees it: row 53 of the probe chain and its record-navigation row.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -12,4 +13,14 @@ constinit const ProbeRow kPpcztEntry = {
     .loadedBy = &g_LoadedByPpcztData,
     .settings = "n v",
     .navigation = {.number = 42, .after = "AK", .request = RowRequest::WithDevicePath},
+};
+
+// Row 50 of the second spectrum's chain.
+extern const SecondChainRow kPpcztSecond;
+constinit const SecondChainRow kPpcztSecond = {
+    .number = 50,
+    .reader = "ReadPpcztData",
+    .call = SecondLongForm<&SpectrumReader::ReadPpcztData>,
+    .code = 39,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

@@ -4,6 +4,7 @@
 
 #include "load/ReadResult.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -30,4 +31,16 @@ constinit const ProbeRow kProtectUsEntry = {
     .settings = "b n",
     .extras = "F",
     .steps = &kSteps,
+};
+
+// Row 19 of the second spectrum's chain.
+extern const SecondChainRow kProtectUsSecond;
+constinit const SecondChainRow kProtectUsSecond = {
+    .number = 19,
+    .reader = "ReadProtectUs",
+    .call = SecondShortForm<&SpectrumReader::ReadProtectUs>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 31,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Plain, .marksPrimary = true},
 };

@@ -2,6 +2,7 @@
 // name with the IAEA SPE files, so a file it cannot read goes on to the next row; it takes neither
 // analysis copies nor a record caption.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -14,4 +15,16 @@ constinit const ProbeRow kRadware1dEntry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .loadedBy = &g_LoadedByRadware1d,
+};
+
+// Row 22 of the second spectrum's chain.
+extern const SecondChainRow kRadware1dSecond;
+constinit const SecondChainRow kRadware1dSecond = {
+    .number = 22,
+    .reader = "ReadRadware1d",
+    .call = SecondShortForm<&SpectrumReader::ReadRadware1d>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 27,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Capped},
 };

@@ -1,6 +1,7 @@
 // The RSL PS reader as the loader sees it: row 2 of the probe chain and its record-navigation
 // row.  Its failure box shows in quiet loads too.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -13,4 +14,15 @@ constinit const ProbeRow kRslPsEntry = {
     .loadedBy = &g_LoadedByRslPsText,
     .settings = "n v",
     .navigation = {.number = 34, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 5 of the second spectrum's chain.
+extern const SecondChainRow kRslPsSecond;
+constinit const SecondChainRow kRslPsSecond = {
+    .number = 5,
+    .reader = "ReadRslPsText",
+    .call = SecondLongForm<&SpectrumReader::ReadRslPsText>,
+    .negative = SecondNegative::ReadError,
+    .code = 555,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

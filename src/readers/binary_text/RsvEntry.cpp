@@ -1,6 +1,7 @@
 // The RSV reader as the loader sees it: row 69 of the probe chain and its record-navigation row.
 // Up to 150,000 records; the progress window shows the record text beside its bar.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
@@ -16,4 +17,15 @@ constinit const ProbeRow kRsvBinaryEntry = {
     .settings = "n e x",
     .navigation = {.number = 56, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+};
+
+// Row 61 of the second spectrum's chain.
+extern const SecondChainRow kRsvBinarySecond;
+constinit const SecondChainRow kRsvBinarySecond = {
+    .number = 61,
+    .reader = "ReadRsvBinary",
+    .call = SecondLongForm<&SpectrumReader::ReadRsvBinary>,
+    .open = SecondOpen::None,
+    .device = SecondDevice::Kept,
+    .code = 999,
 };

@@ -1,6 +1,7 @@
 // The Smiths CSV reader as the loader sees it: row 14 of the probe chain and its
 // record-navigation row.  Its analysis copies are taken after the install.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -14,4 +15,16 @@ constinit const ProbeRow kSmithsCsvEntry = {
     .loadedBy = &g_LoadedBySmithsCsv,
     .settings = "b n",
     .navigation = {.number = 24, .after = "AK", .keep = true},
+};
+
+// Row 20 of the second spectrum's chain.
+extern const SecondChainRow kSmithsCsvSecond;
+constinit const SecondChainRow kSmithsCsvSecond = {
+    .number = 20,
+    .reader = "ReadSmithsCsv",
+    .call = SecondShortForm<&SpectrumReader::ReadSmithsCsv>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 30,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Plain, .marksPrimary = true},
 };

@@ -1,6 +1,7 @@
 // The SPAWAR log reader as the loader sees it: row 61 of the probe chain and its
 // record-navigation row.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -13,4 +14,14 @@ constinit const ProbeRow kSpawarLogEntry = {
     .loadedBy = &g_LoadedBySpawarLog,
     .settings = "n v",
     .navigation = {.number = 43, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 55 of the second spectrum's chain.
+extern const SecondChainRow kSpawarLogSecond;
+constinit const SecondChainRow kSpawarLogSecond = {
+    .number = 55,
+    .reader = "ReadSpawarLog",
+    .call = SecondLongForm<&SpectrumReader::ReadSpawarLog>,
+    .code = 42,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

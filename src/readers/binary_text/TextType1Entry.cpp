@@ -3,6 +3,7 @@
 // neither analysis copies nor a record caption.
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
@@ -29,4 +30,18 @@ constinit const ProbeRow kTextType1Entry = {
     .loadedBy = &g_LoadedByTextType1,
     .steps = &kSteps,
     .navigation = {.number = 17, .after = "DA"},
+};
+
+// Row 35 of the second spectrum's chain.
+extern const SecondChainRow kTextType1Second;
+constinit const SecondChainRow kTextType1Second = {
+    .number = 35,
+    .reader = "ReadTextType1",
+    .call = SecondShortForm<&SpectrumReader::ReadTextType1>,
+    .open = SecondOpen::Open,
+    .zero = SecondCountZero::Next,
+    .device = SecondDevice::Kept,
+    .cap = kSecondRecordCap,
+    .code = 16,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic, .guarded = true, .capped = true, .energyTable = true},
 };

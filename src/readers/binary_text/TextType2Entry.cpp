@@ -2,6 +2,7 @@
 // record-navigation row (a record is a column).  A file it cannot read goes on to the next row;
 // it takes neither analysis copies nor a record caption.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
@@ -15,4 +16,18 @@ constinit const ProbeRow kTextType2Entry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByTextType2,
     .navigation = {.number = 18, .after = "DA"},
+};
+
+// Row 37 of the second spectrum's chain.
+extern const SecondChainRow kTextType2Second;
+constinit const SecondChainRow kTextType2Second = {
+    .number = 37,
+    .reader = "ReadTextType2",
+    .call = SecondShortForm<&SpectrumReader::ReadTextType2>,
+    .open = SecondOpen::Open,
+    .zero = SecondCountZero::Next,
+    .device = SecondDevice::Kept,
+    .cap = kSecondRecordCap,
+    .code = 17,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Capped, .cap = 32768},
 };

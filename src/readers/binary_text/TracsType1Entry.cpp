@@ -2,6 +2,7 @@
 // record-navigation row.  A file it cannot read goes on to the next row; it takes neither
 // analysis copies nor a record caption.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
@@ -15,4 +16,16 @@ constinit const ProbeRow kTracsType1Entry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByTracsType1,
     .navigation = {.number = 13, .after = "NDA", .keep = true},
+};
+
+// Row 31 of the second spectrum's chain.
+extern const SecondChainRow kTracsType1Second;
+constinit const SecondChainRow kTracsType1Second = {
+    .number = 31,
+    .reader = "ReadTracsType1",
+    .call = SecondShortForm<&SpectrumReader::ReadTracsType1>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 13,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic},
 };

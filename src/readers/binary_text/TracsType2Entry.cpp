@@ -2,6 +2,7 @@
 // record-navigation row.  A file it cannot read goes on to the next row; it takes neither
 // analysis copies nor a record caption.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
@@ -15,4 +16,16 @@ constinit const ProbeRow kTracsType2Entry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByTracsType2,
     .navigation = {.number = 14, .after = "NDA", .keep = true},
+};
+
+// Row 32 of the second spectrum's chain.
+extern const SecondChainRow kTracsType2Second;
+constinit const SecondChainRow kTracsType2Second = {
+    .number = 32,
+    .reader = "ReadTracsType2",
+    .call = SecondShortForm<&SpectrumReader::ReadTracsType2>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 113,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic},
 };

@@ -6,6 +6,7 @@
 
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "readers/n42/N42v2006Reader.h"
@@ -81,4 +82,17 @@ constinit const ProbeRow kN42v2006Entry = {
     .extras = "U P A",
     .steps = &kSteps,
     .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 47 of the second spectrum's chain: READER_INFO names the dialect, then the reader's own
+// second-spectrum slot opens the file, so the primary file's scan state stays as it was.  A
+// portal file (marked by an earlier row) is handed on as an unsupported kind.
+extern const SecondChainRow kN42v2006Second;
+constinit const SecondChainRow kN42v2006Second = {
+    .number = 47,
+    .reader = "ReadN42v2006",
+    .call = SecondLongForm<&SpectrumReader::ReadN42v2006>,
+    .open = SecondOpen::InfoThenSecond,
+    .code = 20,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .energyTable = true},
 };

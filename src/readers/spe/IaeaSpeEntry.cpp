@@ -5,6 +5,7 @@
 
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
@@ -70,4 +71,23 @@ constinit const ProbeRow kIaeaSpeEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 15, .after = "DA"},
+};
+
+// Row 33 of the second spectrum's chain: opened as for a primary file, read record by record with
+// its table, pairs and peak labels.
+extern const SecondChainRow kIaeaSpeSecond;
+constinit const SecondChainRow kIaeaSpeSecond = {
+    .number = 33,
+    .reader = "ReadIaeaSpeFile",
+    .call = SecondShortForm<&SpectrumReader::ReadIaeaSpeFile>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .cap = kSecondRecordCap,
+    .code = 14,
+    .read = {.mode = READER_READ,
+             .copy = SecondCopy::Capped,
+             .energyTable = true,
+             .pairs = true,
+             .peakLabels = true,
+             .libraryMark = true},
 };

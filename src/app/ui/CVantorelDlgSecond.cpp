@@ -1,0 +1,38 @@
+// The main window's second-spectrum panel ("Load  Second/Back  Spectrum") and menu items: what each
+// does is the second spectrum's logic (second/SecondSpectrum.h); this file routes the events.
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/PageServices.h"
+#include "app/ui/CVantorelDlg.h"
+#include "load/StandInServices.h"
+#include "second/SecondLoadFile.h"
+#include "second/SecondSpectrum.h"
+
+void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
+  auto* library = new QMenu(tr("Spectrum &Library"), menuBar_);
+  menuBar_->insertMenu(help->menuAction(), library);
+  AddCommand(library, second_ids::kLoadCommand, "Load Second Spectrum (Background)\tCtrl+B",
+             [] { OnLoadSecondSpectrumCommand(); });
+  AddCommand(library, second_ids::kClearCommand, "Clear Second Spectrum", [] { ClearSecondSpectrum(); });
+}
+
+void CVantorelDlg::SetupSecondSpectrumControls() {
+  struct Route {
+    int id;
+    void (*action)();
+  };
+  static constexpr Route kRoutes[] = {
+      {second_ids::kAnyFileButton, &RunLoadSecondSpectrum},
+      {second_ids::kClearButton, &ClearSecondSpectrum},
+      {second_ids::kLibraryButton, &LoadLibrarySpectrum},
+      {second_ids::kPreviousButton, &OnPreviousSecondRecord},
+      {second_ids::kNextButton, &OnNextSecondRecord},
+  };
+  for (const Route& route : kRoutes) {
+    if (auto* button = qobject_cast<QPushButton*>(Control(route.id))) {
+      connect(button, &QPushButton::clicked, this, route.action);
+    }
+  }
+}

@@ -1,0 +1,86 @@
+// The second spectrum's probe order: one line per reader, in the order the readers are asked.  A
+// built reader's line names its second-chain entry (readers/<family>/<Format>Entry.cpp) through
+// BUILT_SECOND; a reader not built yet keeps a least line that claims nothing.  The old-kind test
+// (48) and the module, kit and conversion-library rows (69 to 71) belong to the chain itself
+// (second/SecondChain.cpp) and have no line here.
+#include "second/SecondChain.h"
+
+#define BUILT_SECOND(entry)                \
+  []() -> const SecondChainRow& {          \
+    extern const SecondChainRow entry;     \
+    return entry;                          \
+  }()
+
+std::span<const SecondChainRow> SecondChainOrder() {
+  // Built on first use: the entries are constant-initialised.
+  static const SecondChainRow rows[] = {
+      SecondNotBuilt(1, "ReadN42Icd1Ortec"),
+      SecondNotBuilt(2, "ReadCanberraAva"),
+      SecondNotBuilt(3, "ReadN42Ardims"),
+      SecondNotBuilt(4, "ReadN42Icd2Raytheon"),
+      BUILT_SECOND(kRslPsSecond),
+      SecondNotBuilt(6, "ReadN42Icd1RadSeeker"),
+      SecondNotBuilt(7, "ReadN42Icd2Symetrica"),
+      BUILT_SECOND(kPccBinarySecond),
+      BUILT_SECOND(kPcfBinarySecond),
+      BUILT_SECOND(kIdentifinderSpcSecond),
+      SecondNotBuilt(11, "ReadRaiderShortXml"),
+      BUILT_SECOND(kRaiderSpcSecond),
+      SecondNotBuilt(13, "ReadN42Rsi"),
+      SecondNotBuilt(14, "ReadN42RsiSpectrometer"),
+      SecondNotBuilt(15, "ReadN42MpsPod"),
+      SecondNotBuilt(16, "ReadSpecPortalCsv"),
+      BUILT_SECOND(kP3tSecond),
+      BUILT_SECOND(kSpalaxSecond),
+      BUILT_SECOND(kProtectUsSecond),
+      BUILT_SECOND(kSmithsCsvSecond),
+      BUILT_SECOND(kPagerXTextSecond),
+      BUILT_SECOND(kRadware1dSecond),
+      SecondNotBuilt(23, "ReadN42Sam940"),
+      BUILT_SECOND(kSpkBinarySecond),
+      BUILT_SECOND(kGr460BinarySecond),
+      SecondNotBuilt(26, "ReadN42Icd2Canberra"),
+      SecondNotBuilt(27, "ReadN42Icd1SpecPortalRaytheon"),
+      SecondNotBuilt(28, "ReadN42Icd1SpecPortalThermo"),
+      SecondNotBuilt(29, "ReadArisText"),
+      SecondNotBuilt(30, "ReadArisXml"),
+      BUILT_SECOND(kTracsType1Second),
+      BUILT_SECOND(kTracsType2Second),
+      BUILT_SECOND(kIaeaSpeSecond),
+      BUILT_SECOND(kGr135DatSecond),
+      BUILT_SECOND(kTextType1Second),
+      BUILT_SECOND(kTextType3Second),
+      BUILT_SECOND(kTextType2Second),
+      SecondNotBuilt(38, "ReadAramXml"),
+      SecondNotBuilt(39, "ReadN42Icd1Portal"),
+      BUILT_SECOND(kMptBinarySecond),
+      SecondNotBuilt(41, "ReadN42PortalRpm"),
+      SecondNotBuilt(42, "ReadN42Icd2Hprds"),
+      SecondNotBuilt(43, "ReadN42v2011System"),
+      BUILT_SECOND(kRadAssistSecond),
+      SecondNotBuilt(45, "ReadN42v2011Handheld"),
+      SecondNotBuilt(46, "ReadN42RiidEye"),
+      BUILT_SECOND(kN42v2006Second),
+      BUILT_SECOND(kMcaBinarySecond),
+      BUILT_SECOND(kPpcztSecond),
+      SecondNotBuilt(51, "ReadNeutron2ALog"),
+      BUILT_SECOND(kGh100BinarySecond),
+      BUILT_SECOND(kBacchusSecond),
+      BUILT_SECOND(kAspectMkcSecond),
+      BUILT_SECOND(kSpawarLogSecond),
+      BUILT_SECOND(kCsvReportSecond),
+      BUILT_SECOND(kCsvRateRowsSecond),
+      BUILT_SECOND(kFlexSpecMobileSecond),
+      BUILT_SECOND(kTextType5Second),
+      BUILT_SECOND(kCanberraTkaSecond),
+      BUILT_SECOND(kRsvBinarySecond),
+      SecondNotBuilt(62, "ReadAspDailyFile"),
+      SecondNotBuilt(63, "ReadPortalDailyLog"),
+      SecondNotBuilt(64, "ReadN42AnalysisOnly"),
+      SecondNotBuilt(65, "ReadFissionMeterLog"),
+      SecondNotBuilt(66, "ReadQmtList"),
+      SecondNotBuilt(67, "ReadListModeLmx"),
+      SecondNotBuilt(68, "ReadQeltData"),
+  };
+  return rows;
+}

@@ -1,0 +1,378 @@
+#include "second/SecondLoadFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/CProgressBarDlg.h"
+#include "app/MainWindowControls.h"
+#include "app/PageServices.h"
+#include "app/ProgramInfo.h"
+#include "app/ShellHelpers.h"
+#include "app/Undo.h"
+#include "calibration/EnergyConversion.h"
+#include "load/PeakLabelControls.h"
+#include "load/ReadResult.h"
+#include "load/RecordDisplay.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "plot/PlotEngine.h"
+#include "plot/PlotView.h"
+#include "readers/binary_text/Module.h"
+#include "readers/plugin/ReaderClient.h"
+#include "second/SecondChain.h"
+#include "second/SecondCopyIn.h"
+#include "stores/AppStores.h"
+#include "stores/PlotStores.h"
+#include "stores/SecondStores.h"
+
+namespace {
+
+using namespace second_ids;
+constexpr double kTimeFloor = 0.021;
+constexpr int kLabelLimit = 500;
+constexpr int kLibraryCode = 1;
+constexpr int kDevicePathCode = 555;
+
+void RefuseMultiParameter() {
+  if (g_QuietLoad != 0) return;
+  platform::Host().MessageBox(std::string("Sorry!") +
+                                  "\nThis multi-parameter file is not supported for loading as a second spectrum!" +
+                                  "\n\nHint: Try using the following menu items:" +
+                                  "\n    1)  Second Spectrum->Copy Spectrum Primary to Second (Cntl-D)" +
+                                  "\n    2)  Save the current spectrum as an *.SPE file, \n         then load it as the "
+                                  "second spectrum.",
+                              "", platform::MB_OK);
+}
+
+// The peak labels that came with an SPE record (at most 500).
+void TakeReadPeakLabels() {
+  if (g_ReadPeakLabelCount <= 0) {
+    g_SecondPeakLabelCount = 0;
+    if (g_PeakLabelsShown == 1 && g_PeakLabelCount == 0) HidePeakLabelControls();
+    return;
+  }
+  Controls().EnableCommand(kDisplayPeakLabelsCommand, true);
+  int labels = g_ReadPeakLabelCount;
+  if (labels > kLabelLimit) {
+    WarnSecond("Number of PeakLabels may not exceed 500!", "SPE File Read Error");
+    labels = kLabelLimit;
+  }
+  labels = std::min(labels, kReadPeakLabelElements);
+  for (int k = 0; k < labels; ++k) {
+    g_SecondPeakLabels[k].position = g_ReadPeakLabelChannels[k];
+    g_SecondPeakLabels[k].text = g_ReadPeakLabelTexts[k];
+  }
+  g_SecondPeakLabelCount = labels;
+}
+
+// One record through a format reader.  The read result is emptied first, so a read that fails
+// copies nothing of an earlier file's spectrum.
+void ReadThroughReader(const SecondChainRow& row, int record) {
+  ResetReadResult();
+  g_ReadChannelCount = 0;
+  const int position = std::clamp(record, 0, kRecordPositionElements - 1);
+  const int result = row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+  if (result <= 0) g_SecondLoadStatus = 1;
+  if (result > 0) g_SecondRecordNumber = record;
+  if (row.read.libraryMark && platform::StartsWith(g_ReadRemark, "Vantorel Library File:")) g_SecondIsLibraryFile = 1;
+  if (row.read.deviceFromResult) g_SecondDevicePath = g_ReadDevicePath;
+  const bool copies = result > 0 || !(row.read.copy == SecondCopy::Capped || row.read.copy == SecondCopy::Standard ||
+                                      row.read.guarded);
+  CopyReadBySecondCode(row.read, result);
+  if (copies && row.read.peakLabels) TakeReadPeakLabels();
+  if (copies && row.read.libraryMark) {
+    const int few = g_ReadIcdType == 11 ? 1 : 0;
+    g_SecondExactEnergies = few;
+    g_SecondHistogramStyle = few;
+  }
+}
+
+void UpdatePeakLabelControls() {
+  if (g_SecondPeakLabelCount > 0) {
+    const bool wasOn = g_PeakLabelsShown == 1;
+    ShowPeakLabelControls();
+    bool checked = g_SecondLabelsShown == 1 || (g_PeakLabelCount > 0 && g_PrimaryLabelsShown == 1);
+    if (!wasOn && g_PeakLabelCount > 0 && g_PrimaryLabelsShown == 1) checked = false;
+    Controls().CheckCommand(kDisplayPeakLabelsCommand, checked);
+  } else if (g_PeakLabelsShown == 1 && g_PeakLabelCount == 0) {
+    HidePeakLabelControls();
+  }
+}
+
+void UpdateRecordPanel() {
+  const bool several = g_SecondRecordCount > 1;
+  if (several) Controls().ShowControl(kLibraryFileLabel, false);
+  for (int id : {kRecordLabel, kPreviousButton, kNextButton, kRecordBox}) Controls().ShowControl(id, several);
+  if (several) {
+    Controls().SetControlText(kRecordBox,
+                              platform::FormatPrintf("%ld  of  %ld", static_cast<long>(g_SecondRecordNumber),
+                                                     static_cast<long>(g_SecondRecordCount)));
+  }
+}
+
+void SettleTimes() {
+  const bool live = g_SecondLiveTime > kTimeFloor;
+  const bool real = g_SecondRealTime > kTimeFloor;
+  if (!live && !real) {
+    g_SecondLiveTime = 0.0;
+    g_SecondRealTime = 0.0;
+    PostMessageLine("INFO> Background livetime not found.", 1);
+  } else if (!real) {
+    g_SecondRealTime = 0.0;
+  } else if (!live) {
+    g_SecondLiveTime = 0.0;
+  }
+}
+
+void EnableSecondCommands(int code) {
+  for (int id : {kSubtractCommand, kAddCommand, kResetOffsetCommand, kNormalizeCommand, kClearForUndoCommand,
+                 kClearCommand}) {
+    Controls().EnableCommand(id, true);
+  }
+  Controls().EnableCommand(kApplyGainCommand, code != kLibraryCode);
+  g_SecondNormalizable = 1;
+  Controls().SetControlText(kFileNameBox, g_SecondFileName);
+}
+
+// The second spectrum is the primary over again: the two traces agree channel for channel and
+// end at the same energy.
+void PointOutDuplicate() {
+  double sum = 0.0;
+  const int last = std::min(g_SecondChannelCount - 10, kPlotValueCapacity);
+  for (int c = 10; c < last; ++c) sum += std::fabs(g_PlotPrimaryValues[c] - g_PlotSecondValues[c]);
+  const double primaryEnd = ChannelToEnergy(g_PrimaryChannelCount - 10);
+  const double secondEnd = SecondChannelToEnergy(g_SecondChannelCount - 10);
+  const double gain = g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm];
+  if (std::fabs(primaryEnd - secondEnd) > 0.1 * gain) sum = 100.0;
+  if (sum < 10.0) ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
+}
+
+// Code 555: files of a generic one-record kind, read by the reader their device path names.
+const SecondChainRow* RowForDevicePath(const std::string& devicePath) {
+  struct Route {
+    const char* prefix;
+    const char* reader;
+  };
+  static constexpr Route kRoutes[] = {
+      {"RADHUNTER", "ReadIdentifinderSpc"},         {"IDENTIFINDER", "ReadIdentifinderSpc"},
+      {"INTERCEPTOR", "ReadIdentifinderSpc"},       {"FLIR/", "ReadIdentifinderSpc"},
+      {"TALMIR/PCF", "ReadPcfBinary"},              {"TALMIR/PCC", "ReadPccBinary"},
+      {"SYMETRICA/RADSEEKER", "ReadN42Icd1RadSeeker"}, {"SYMETRICA/ICD2", "ReadN42Icd2Symetrica"},
+      {"RSL/SP/NAI", "ReadRslPsText"},              {"RAYTHEON/ICD2/", "ReadN42Icd2Raytheon"},
+      {"CANBERRA/AVA/", "ReadCanberraAva"},         {"RADASSIST/TEXT/", "ReadRadAssistText"},
+      {"ORTEC/HPRDS/HPGE/", "ReadN42Icd1Ortec"},
+  };
+  for (const Route& route : kRoutes) {
+    if (platform::StartsWith(devicePath, route.prefix)) return SecondRowForReader(route.reader);
+  }
+  return nullptr;
+}
+
+constexpr int kModuleCode = 666;
+constexpr int kSecondSlot = 2;
+
+// One record of a module file from slot 2.  An answer without channels shows a flat zero spectrum
+// as long as the primary; a failed request leaves the previous second spectrum.
+int ReadModuleRecord(int record) {
+  SpectrumRecord answer;
+  answer.Reset();
+  answer.Action = record;
+  answer.Slot = kSecondSlot;
+  answer.RequestFlag = 1;
+  const int result = ProcessSpectrumRecordRequest(answer);
+  static std::vector<double> zeros;
+  if (result < 1 || answer.ChannelCount == 0) {
+    g_SecondLoadStatus = 2;
+    answer.ChannelCount = std::clamp(g_PrimaryChannelCount, 0, kSecondChannelLimit);
+    zeros.assign(static_cast<size_t>(answer.ChannelCount) + 1, 0.0);
+    answer.Counts = zeros.data();
+    answer.CalibForm = SpectrumRecord::kPlainForm;
+    const double* c = g_SecondCalibration.coeffs;
+    const double terms[5] = {c[EnergyCalibration::kOffsetTerm], c[EnergyCalibration::kGainTerm],
+                             c[EnergyCalibration::kQuadraticTerm], c[EnergyCalibration::kCubicTerm],
+                             c[EnergyCalibration::kQuarticTerm]};
+    std::copy(terms, terms + 5, answer.CalibCoeffs);
+  }
+  if (result >= 1) {
+    CopyRecordToSecond(answer);
+    g_SecondRecordNumber = record;
+  }
+  return result;
+}
+
+constexpr int kKitCode = 777;
+
+// One record through the reader kit.  A failed read shows a flat zero spectrum as long as the
+// primary, with the primary's coefficients.
+void ReadKitRecord(int record) {
+  const int result = QSR_Get_Record(&g_SecondQsrFile, &g_SecondQsrRecord, record, 0, 0, 1);
+  if (result < 0) {
+    g_SecondLoadStatus = 2;
+    const int channels = std::clamp(g_PrimaryChannelCount, 0, kSecondChannelLimit);
+    g_SecondChannelCount = channels;
+    g_SecondLoaded = channels >= 2 ? 1 : 0;
+    std::fill(g_SecondCounts, g_SecondCounts + std::min(channels + 100, kSecondCountsCapacity), 0.0);
+    std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, g_SecondCalibration.coeffs);
+    g_SecondLiveTime = g_SecondRealTime = g_SecondNeutronTime = 0.02;
+    g_SecondNeutronCounts = 0.0;
+    g_SecondCalibration.table.count = 0;
+    g_SecondCalibration.pairs.on = 0;
+    g_SecondCalibration.pairs.count = 0;
+    g_SecondUsesPrimaryCalibration = 0;
+    return;
+  }
+  ResetReadResult();
+  KitRecordToReadResult(g_SecondQsrRecord);
+  CopyReadSpectrumToSecond();
+  g_SecondRecordNumber = record;
+}
+
+}  // namespace
+
+void WarnSecond(const std::string& text, const std::string& caption) {
+  platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void EnsureSecondSpectrumVisible(double multiplier) {
+  const int first = std::max(static_cast<int>(SecondEnergyToChannel(g_PlotXMin)) + 1, 1);
+  const int last = std::min(static_cast<int>(SecondEnergyToChannel(g_PlotXMax)), g_SecondChannelCount - 1);
+  const bool logY = g_PlotLogY == 1;
+  for (int c = first; c < last; ++c) {
+    const double v = g_SecondCounts[c] * multiplier;
+    if (v > g_PlotYMin && v < g_PlotYMax) return;
+  }
+  if (first >= last) return;
+  if (g_Busy == 0) RecordUndoStep(kUndoPlotWindow);
+  double largest = 0.0, smallest = 1e10;
+  for (int c = first; c < last; ++c) {
+    largest = std::max(largest, g_SecondCounts[c] * multiplier);
+    smallest = std::min(smallest, g_SecondCounts[c] * multiplier);
+  }
+  const double bottom = std::max(std::min(smallest, g_PlotYMin), logY ? 0.4 : 0.0);
+  double top = g_PlotYMax;
+  if (top <= largest) {
+    // Room above the trace, and for the peak labels when they are drawn.
+    constexpr double kLabelHeight = 15.0;
+    const double plotHeight = std::max(g_AplotState.plotHeight, 1);
+    const bool labels = g_PrimaryLabelsShown == 1 || g_SecondLabelsShown == 1;
+    if (!logY) {
+      top = largest + 0.11 * (largest - bottom) + 1.0;
+      if (labels) top += 2.0 * (top - bottom) * kLabelHeight / plotHeight;
+    } else {
+      const double decades = std::log10(largest + 1.0);
+      top = std::pow(10.0, decades + 0.11 * (decades - std::log10(bottom)));
+      if (labels) {
+        const double t = std::log10(top);
+        top = std::pow(10.0, t + 2.0 * (t - std::log10(bottom)) * kLabelHeight / plotHeight);
+      }
+    }
+  }
+  ZoomPlotTo(1, g_PlotXMin, g_PlotXMax, bottom, top);
+  RedrawPlotWithAxes();
+}
+
+void ClearSecondQuietly() {
+  CloseProgressWindow();
+  g_Busy = 1;
+  ClearSecondSpectrum();
+  g_Busy = 0;
+}
+
+bool NormalizeLibrarySpectrum() {
+  constexpr double kLow = 400.0, kHigh = 1000.0;
+  const int p0 = std::max(static_cast<int>(EnergyToChannel(kLow)), 0);
+  const int p1 = std::min(static_cast<int>(EnergyToChannel(kHigh)), g_PrimaryChannelCount);
+  double primarySum = 0.0;
+  for (int c = p0; c < p1; ++c) primarySum += g_PrimaryCounts[c + 1];
+  const int w1 = p1 - p0;
+  int lower = 1, upper = g_SecondChannelCount;
+  for (int c = 1; c < g_SecondChannelCount; ++c) {
+    const double e = SecondChannelToEnergy(c);
+    if (e < kLow) lower = c + 1;
+    if (e < kHigh) upper = c;
+  }
+  lower = std::max(lower, 1);
+  upper = std::min(upper, g_SecondChannelCount);
+  if (upper <= lower || w1 <= 0) return false;
+  double secondSum = 0.0;
+  for (int c = lower; c < upper; ++c) secondSum += g_SecondCounts[c];
+  const int w2 = upper - lower;
+  double r = (primarySum / w1) / (secondSum / w2);
+  // No counts of the primary in the band, or none of the library spectrum: nothing to scale by.
+  if (!std::isfinite(r) || r <= 0.0) return false;
+  if (g_PlotLogY == 1) {
+    if (r > 0.1 && r < 10.0) r = 1.0;
+    else if (r < 0.1) r *= 10.0;
+  } else {
+    if (r > 0.5 && r < 2.0) r = 1.0;
+    else if (r < 0.5) r *= 1.5;
+  }
+  if (r >= 1.0) return false;
+  g_SecondMultiplier = r;
+  g_SecondMultiplierLog10 = std::log10(r);
+  g_SecondOffset = 0.0;
+  g_SecondLogShift = 0.0;
+  RescalePlotY();
+  return true;
+}
+
+int FinishSecondLoad(int code, int moduleResult) {
+  CloseProgressWindow();
+  if (g_SecondChannelCount < 2) {
+    WarnSecond(std::string("Error encountered when reading this file!\n\nIf this file contains valid spectra, please send "
+                     "copy to ") +
+             kSupportEmail,
+         "File Read Error");
+    ClearSecondQuietly();
+    return 1;
+  }
+  UpdatePeakLabelControls();
+  UpdateRecordPanel();
+  SettleTimes();
+  HandSecondToPlot(true);
+  EnableSecondCommands(code);
+  PointOutDuplicate();
+  const bool normalised = g_SecondIsLibraryFile == 1 && NormalizeLibrarySpectrum();
+  EnsureSecondSpectrumVisible(g_SecondMultiplier);
+  if (normalised) {
+    const double m = g_SecondMultiplier;
+    const char* form = m > 0.1 ? " VantorelLib File Normalized by %.2f"
+                       : m < 0.001 ? " VantorelLib File Normalized by %.5f"
+                                   : " VantorelLib File Normalized by %.4f";
+    ShowPlotStatusText(platform::FormatPrintf(form, m));
+  }
+  if (g_SecondLoadStatus > 0) return 0;
+  return code == kModuleCode ? moduleResult : 1;
+}
+
+int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code) {
+  g_SecondCalibBeforeLoad = g_SecondCalibration;
+  g_SecondIsLibraryFile = 0;
+  g_SecondLoadStatus = 0;
+  g_SecondUsesPrimaryCalibration = 0;
+  if (g_UndoReloading == 1) return FinishSecondLoad(code, g_SecondRecordCount);
+  if (!g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile)) {
+    WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
+    ClearSecondQuietly();
+    return 1;
+  }
+  if (code == kModuleCode) {
+    const int result = ReadModuleRecord(record);
+    return FinishSecondLoad(code, result);
+  }
+  if (code == kKitCode) {
+    ReadKitRecord(record);
+    return FinishSecondLoad(code, 1);
+  }
+  const SecondChainRow* row = code == kDevicePathCode ? RowForDevicePath(g_SecondDevicePath) : SecondRowForCode(code);
+  if (row == nullptr) {
+    RefuseMultiParameter();
+    ClearSecondQuietly();
+    return 1;
+  }
+  g_SecondReadPath = path;
+  ReadThroughReader(*row, record);
+  return FinishSecondLoad(code, 1);
+}
