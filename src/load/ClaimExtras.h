@@ -92,3 +92,8 @@ StepVerdict AskRsiBinning(ClaimContext& claim);
 // The file data window: its place beside the main window, then the window itself.
 void AnchorDataWindow();
 void CreateDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog, int sample);
+
+// Neutron counter files: the progress window closed once the open is over, and the start every
+// neutron claim shares (the second spectrum cleared, g_NeutronFileLoaded set).
+void CloseClaimProgressWindow();
+void MarkNeutronFileClaim();

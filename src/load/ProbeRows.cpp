@@ -66,7 +66,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kPpcztEntry),
       NotBuilt(54, "ReadNeutron2ALog"),
       NotBuilt(55, "ReadFissionMeterLog"),
-      NotBuilt(56, "ReadListModeLmx"),
+      BUILT_READER(kListModeLmxEntry),
       NotBuilt(57, "ReadQmtList"),
       NotBuilt(58, "ReadQeltData"),
       NotBuilt(59, "ReadAspDailyFile"),
