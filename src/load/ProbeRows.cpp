@@ -67,7 +67,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(54, "ReadNeutron2ALog"),
       NotBuilt(55, "ReadFissionMeterLog"),
       BUILT_READER(kListModeLmxEntry),
-      NotBuilt(57, "ReadQmtList"),
+      BUILT_READER(kQmtListEntry),
       NotBuilt(58, "ReadQeltData"),
       NotBuilt(59, "ReadAspDailyFile"),
       BUILT_READER(kBacchusEntry),

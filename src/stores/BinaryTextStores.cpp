@@ -13,6 +13,8 @@ int g_ListModeMaskedEvents = 0;
 int g_ListModeUnknownFlag = 4444;
 uint32_t g_ListModeChannelMask = 0;
 LmxFileState g_LmxFile;
+int g_QmtParityOn = 0;
+QmtFileState g_QmtFile;
 
 namespace {
 
@@ -28,6 +30,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ListModeUnknownFlag),
     stores::ResetEntry(g_ListModeChannelMask),
     stores::ResetEntry(g_LmxFile),
+    stores::ResetEntry(g_QmtParityOn),
+    stores::ResetEntry(g_QmtFile),
 };
 
 }  // namespace

@@ -52,5 +52,17 @@ struct LmxFileState {
 };
 extern LmxFileState g_LmxFile;
 
+// 1 when the last QMT probe found the file's "EPAR3132" message: every record then has even parity.
+extern int g_QmtParityOn;
+inline constexpr int kQmtHistograms = 7;  // row 0 unused; rows 1 .. 6 the gate widths or resolutions
+inline constexpr int kQmtHistogramBins = 3001;
+// The QMT open's results, read by every READER_READ of the same file.
+struct QmtFileState {
+  double histograms[kQmtHistograms][kQmtHistogramBins] = {};
+  int channelCount = 10;
+  double realTime = 0.02;  // s
+};
+extern QmtFileState g_QmtFile;
+
 // Puts every store of this header back to its start value.
 void ResetBinaryTextStores();

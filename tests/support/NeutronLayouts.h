@@ -59,3 +59,35 @@ class LmxLayout {
   std::vector<std::string> header;
   std::string body;  // the records, little-endian
 };
+
+// QmtLayout: big-endian word pairs of a QMT file.  With parity on (the "EPAR3132" first message)
+// every record gets bit 31 set where that makes its parity even, unless it is asked to be odd.
+//
+//   QmtLayout qmt(true);                 // "EPAR3132"
+//   qmt.Event(0x1, 100).Veto(150).Event(0x10001, 160).Message("hello");
+class QmtLayout {
+ public:
+  explicit QmtLayout(bool parity = false) : parity_(parity) { Message(parity ? "EPAR3132" : "UDP13232"); }
+  QmtLayout& Word(uint32_t w) {
+    for (int b = 3; b >= 0; --b) body.push_back(static_cast<char>((w >> (8 * b)) & 0xFFu));
+    return *this;
+  }
+  QmtLayout& Record(uint32_t w0, uint32_t w1, bool oddParity = false) {
+    if (parity_ && ((__builtin_popcount(w0) + __builtin_popcount(w1)) % 2 == 1) != oddParity) w0 ^= 0x80000000u;
+    return Word(w0).Word(w1);
+  }
+  QmtLayout& Event(uint32_t channels, uint32_t time) { return Record(channels, time); }
+  QmtLayout& BadParityEvent(uint32_t channels, uint32_t time) { return Record(channels, time, true); }
+  QmtLayout& Veto(uint32_t time) { return Record(0, time); }
+  QmtLayout& Message(const std::string& text) {
+    Word(0).Word(0).Word(static_cast<uint32_t>(text.size()));
+    body += text;
+    return *this;
+  }
+  const std::string& Build() const { return body; }
+
+  std::string body;
+
+ private:
+  bool parity_;
+};

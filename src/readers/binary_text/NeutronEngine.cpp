@@ -1,10 +1,15 @@
 #include "readers/binary_text/NeutronEngine.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "load/ReadResult.h"
 #include "platform/Numbers.h"
+#include "stores/AppStores.h"
 #include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
 #include "stores/ReadResultStores.h"
@@ -91,11 +96,60 @@ void FinishNeutronSeries(int samples) {
   g_TimeBinChartCount = samples;
 }
 
+void ResetNeutronDetectorTables(const char* name1, const char* name2, int select2) {
+  ClearRecordTables();
+  g_GammaDetectorCount = 0;
+  g_NeutronDetectorCount = 2;
+  for (int d = 0; d < kDetectorTableElements; ++d) {
+    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
+    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
+    g_GammaDetectorNames[d].clear();
+    g_NeutronDetectorNames[d].clear();
+  }
+  g_NeutronDetectorOn[1] = 1;
+  g_NeutronDetectorNames[1] = name1;
+  g_NeutronDetectorNames[2] = name2;
+  g_ChartNeutronSelected[1] = 1;
+  g_ChartNeutronSelected[2] = select2;
+  g_NeutronSecondDetectorSeen = 0;
+}
+
 std::string ThousandsText(int64_t v) {
   const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   std::string digits = std::to_string(magnitude);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
   return v < 0 ? "-" + digits : digits;
+}
+
+bool ReplacingFile::Open(const std::string& target, const std::string& source, const char* mode) {
+  std::error_code error;
+  if (target.empty() || target == source || std::filesystem::equivalent(target, source, error)) {
+    error_ = EACCES;
+    return false;
+  }
+  target_ = target;
+  temporary_ = target + ".part";
+  failed_ = false;
+  if (!file_.Open(temporary_, mode)) {
+    error_ = file_.Error();
+    return false;
+  }
+  return true;
+}
+
+bool ReplacingFile::Write(const void* bytes, size_t size) {
+  if (file_.Write(bytes, size) != size) failed_ = true;
+  return !failed_;
+}
+
+bool ReplacingFile::Finish() {
+  if (!file_.IsOpen()) return false;
+  const bool closed = file_.Close();
+  if (!closed || failed_ || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    std::remove(temporary_.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace neutron

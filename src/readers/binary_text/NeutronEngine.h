@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Files.h"
+
 namespace neutron {
 
 // The bin in progress of one gate width, in clock ticks.
@@ -80,9 +82,35 @@ void StoreNeutronSample(int sample, double detector1, double detector2);
 // fixed time bins.
 void FinishNeutronSeries(int samples);
 
+// A normal open's detector tables: no gamma detectors, two neutron detectors named `name1` and
+// `name2` with detector 1 on, the chart's selection of detector 2 as `select2`; the per-sample
+// series cleared.
+void ResetNeutronDetectorTables(const char* name1, const char* name2, int select2);
+
 // The decimal text of v with commas between thousands.
 std::string ThousandsText(int64_t v);
 // A value cut to a whole 64-bit number, held within the range (NaN gives 0).
 int64_t WholeInt64(double value);
+
+// An output written to a temporary file beside its target and renamed over it when finished, so
+// a pass that fails or cannot write never leaves half a file where an old one was.  A target
+// naming the file being read is refused: opening it for writing would empty it before the read.
+class ReplacingFile {
+ public:
+  bool Open(const std::string& target, const std::string& source, const char* mode);
+  bool IsOpen() const { return file_.IsOpen(); }
+  platform::File& File() { return file_; }
+  // false once a write fell short.
+  bool Write(const void* bytes, size_t size);
+  // Closes and renames; false (the temporary removed) when any of it failed.
+  bool Finish();
+  int Error() const { return error_; }
+
+ private:
+  platform::File file_;
+  std::string target_, temporary_;
+  bool failed_ = false;
+  int error_ = 0;
+};
 
 }  // namespace neutron

@@ -7,7 +7,6 @@
 #include "platform/Numbers.h"
 #include "readers/binary_text/NeutronEngine.h"
 #include "stores/BinaryTextStores.h"
-#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
@@ -15,7 +14,6 @@ namespace {
 
 constexpr unsigned kWarning = platform::MB_OK | platform::MB_ICONEXCLAMATION;
 constexpr int kNoUnknownFlag = 4444;
-constexpr int kChartSampleWarning = 149000;
 
 void Warn(const std::string& text, const char* caption) { platform::Host().MessageBox(text, caption, kWarning); }
 
@@ -57,10 +55,7 @@ StepVerdict TellWhatTheOpenMet(ClaimContext& claim) {
     Warn(platform::FormatPrintf("Unknown Flag \"%ld\" Encountered in LMX File", static_cast<long>(g_ListModeUnknownFlag)),
          " LMX File Error");
   }
-  // The loader's sample count is the reader's: the positions of samples 1 .. S are kept.
-  g_ListModeSampleCount = g_TimeBinChartCount;
-  if (g_ListModeSampleCount >= kChartSampleWarning && g_QuietLoad == 0)
-    Warn("Count Rate Chart cannot display more than 41 hours!", "Vantorel Error");
+  KeepListModeSamples();
   if (result <= 0) return StepVerdict::Fail;
   MarkNeutronFileClaim();
   return StepVerdict::Continue;

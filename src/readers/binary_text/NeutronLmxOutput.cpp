@@ -1,9 +1,5 @@
 #include "readers/binary_text/NeutronLmxOutput.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "load/SpectrumReader.h"
 #include "platform/Numbers.h"
 #include "readers/binary_text/NeutronEngine.h"
@@ -15,12 +11,6 @@ namespace {
 constexpr int64_t kClockSpan = int64_t{1} << 32;
 constexpr int kMostRolloversPerRecord = 1000;
 constexpr uint32_t kNoClock = 0xFFFFFFFFu;
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
 
 std::string BitText(uint32_t value) {
   std::string bits(32, '0');
@@ -55,28 +45,23 @@ const char* StopText(int code) {
   }
 }
 
-void Put(platform::File& file, const std::string& text) { file.Write(text.data(), text.size()); }
-
 }  // namespace
 
 bool LmxOutput::Open(Kind kind, const std::string& target, const std::string& source,
                      const std::vector<std::string>& headerLines, int clockWidth) {
   if (kind == Kind::None) return true;
-  if (target.empty() || SameFile(target, source)) return false;
-  temporary_ = target + ".part";
-  if (!file_.Open(temporary_, kind == Kind::Binary ? "wb" : "w")) return false;
+  if (!out_.Open(target, source, "wb")) return false;
   kind_ = kind;
-  target_ = target;
   step_ = clockWidth >= 63 ? 0 : int64_t{1} << clockWidth;
   if (kind == Kind::Binary)
-    for (const std::string& line : headerLines) Put(file_, line + "\r\n");
+    for (const std::string& line : headerLines) Line(line);
   return true;
 }
 
 void LmxOutput::Word(uint32_t w) {
   const unsigned char bytes[4] = {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
                                   static_cast<unsigned char>(w >> 16), static_cast<unsigned char>(w >> 24)};
-  if (file_.Write(bytes, 4) != 4) failed_ = true;
+  out_.Write(bytes, 4);
 }
 
 void LmxOutput::Record(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -88,7 +73,7 @@ void LmxOutput::Record(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 
 void LmxOutput::Line(const std::string& text) {
   const std::string line = text + "\r\n";
-  if (file_.Write(line.data(), line.size()) != line.size()) failed_ = true;
+  out_.Write(line.data(), line.size());
 }
 
 uint32_t LmxOutput::Relative(int64_t relative) {
@@ -103,7 +88,7 @@ uint32_t LmxOutput::Relative(int64_t relative) {
 
 void LmxOutput::Event(int64_t number, uint32_t word, uint32_t clock, int64_t relative) {
   if (kind_ == Kind::Text) {
-    g_SpectrumReader.DumpListModeEvent(file_, 1, 0, number, static_cast<int32_t>(word), static_cast<int32_t>(clock));
+    g_SpectrumReader.DumpListModeEvent(out_.File(), 1, 0, number, static_cast<int32_t>(word), static_cast<int32_t>(clock));
   } else if (kind_ == Kind::Binary) {
     const uint32_t rel = Relative(relative);
     Word(word);
@@ -113,8 +98,8 @@ void LmxOutput::Event(int64_t number, uint32_t word, uint32_t clock, int64_t rel
 
 void LmxOutput::Flag(int32_t code, uint32_t clock, int64_t relative) {
   if (kind_ == Kind::Text) {
-    g_SpectrumReader.DumpListModeEvent(file_, 1, 1, 0, 0, static_cast<int32_t>(clock));
-    g_SpectrumReader.DumpListModeEvent(file_, 1, 1, 0, code, static_cast<int32_t>(clock));
+    g_SpectrumReader.DumpListModeEvent(out_.File(), 1, 1, 0, 0, static_cast<int32_t>(clock));
+    g_SpectrumReader.DumpListModeEvent(out_.File(), 1, 1, 0, code, static_cast<int32_t>(clock));
   } else if (kind_ == Kind::Binary && (code == 2 || code == 3)) {
     const uint32_t rel = Relative(relative);
     Record(0, rel, static_cast<uint32_t>(code), rel);
@@ -123,8 +108,8 @@ void LmxOutput::Flag(int32_t code, uint32_t clock, int64_t relative) {
 
 void LmxOutput::Stop(int code, uint32_t value, uint32_t clock) {
   if (kind_ != Kind::Text) return;
-  if (code == -16) g_SpectrumReader.DumpListModeEvent(file_, 1, 1, 0, 0, static_cast<int32_t>(clock));
-  g_SpectrumReader.DumpListModeEvent(file_, 1, code, 0, static_cast<int32_t>(value), static_cast<int32_t>(clock));
+  if (code == -16) g_SpectrumReader.DumpListModeEvent(out_.File(), 1, 1, 0, 0, static_cast<int32_t>(clock));
+  g_SpectrumReader.DumpListModeEvent(out_.File(), 1, code, 0, static_cast<int32_t>(value), static_cast<int32_t>(clock));
 }
 
 void LmxOutput::Separator(int sample) {
@@ -141,19 +126,7 @@ void LmxOutput::EndOfData(int64_t relative) {
 bool LmxOutput::Finish() {
   if (kind_ == Kind::None) return true;
   kind_ = Kind::None;
-  const bool closed = file_.Close();
-  if (!closed || failed_ || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    std::remove(temporary_.c_str());
-    return false;
-  }
-  return true;
-}
-
-void LmxOutput::Abandon() {
-  if (kind_ == Kind::None) return;
-  kind_ = Kind::None;
-  file_.Close();
-  std::remove(temporary_.c_str());
+  return out_.Finish();
 }
 
 }  // namespace neutron

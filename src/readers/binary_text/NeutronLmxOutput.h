@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "readers/binary_text/NeutronEngine.h"
 
 namespace neutron {
 
@@ -41,9 +42,6 @@ class LmxOutput {
 
   // Ends the output and moves it onto its target; false when that failed.
   bool Finish();
-  // Drops what was written without touching the target.
-  void Abandon();
-
  private:
   void Word(uint32_t w);
   void Record(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
@@ -52,12 +50,9 @@ class LmxOutput {
   uint32_t Relative(int64_t relative);
 
   Kind kind_ = Kind::None;
-  platform::File file_;
-  std::string target_;
-  std::string temporary_;
+  ReplacingFile out_;
   int64_t base_ = 0;
   int64_t step_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace neutron

@@ -312,24 +312,6 @@ int LmxPass::Run() {
   return 1;
 }
 
-void ResetDetectorTables() {
-  ClearRecordTables();
-  g_GammaDetectorCount = 0;
-  g_NeutronDetectorCount = 2;
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-    g_GammaDetectorNames[d].clear();
-    g_NeutronDetectorNames[d].clear();
-  }
-  g_NeutronDetectorOn[1] = 1;
-  g_NeutronDetectorNames[1] = "Det#1  ";
-  g_NeutronDetectorNames[2] = "Det#2  ";
-  g_ChartNeutronSelected[1] = 1;
-  g_ChartNeutronSelected[2] = 0;
-  g_NeutronSecondDetectorSeen = 0;
-}
-
 std::string SummaryLine(const char* label, int64_t value) {
   return platform::FormatPrintf("%s%s %60s", label, neutron::ThousandsText(value).c_str(), "");
 }
@@ -356,7 +338,7 @@ int Open(ReaderFrame& frame, const std::string& path) {
   g_ListModeMaskedEvents = 0;
   ResetReadResult();
   g_ReadLostEvents = 0;
-  if (normal) ResetDetectorTables();
+  if (normal) neutron::ResetNeutronDetectorTables("Det#1  ", "Det#2  ", 0);
   g_ReadDeviationPairsOn = 0;
   g_PrimaryCalibration.pairs.on = 0;
   g_SecondCalibration.pairs.on = 0;

@@ -410,6 +410,12 @@ TEST_F(LmxLoad, StopsAndUnusableTicksEndTheLoadWithTheirMessages) {
   EXPECT_EQ(Text(kRecordBoxId), "6  of  6");
   EXPECT_TRUE(Shown("File Ended Before Finding End-of-File Flag"));
 
+  LmxLayout long_;  // one-second ticks: 200,000 samples
+  long_.Key("BinaryDataClockTickLength", "1000 [MS]").Event(1, 1).Event(1, 200000).EndOfData(200001);
+  Load(Write("long.lmx", long_.Build()));
+  EXPECT_EQ(g_ListModeSampleCount, 150000);
+  EXPECT_TRUE(Shown("Count Rate Chart cannot display more than 41 hours!"));
+
   LmxLayout zero;
   zero.Key("BinaryDataClockTickLength", "0 [ns]").Event(1, 20).EndOfData(30);
   Load(Write("zero.lmx", zero.Build()));
