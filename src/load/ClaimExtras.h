@@ -92,3 +92,14 @@ StepVerdict AskRsiBinning(ClaimContext& claim);
 // The file data window: its place beside the main window, then the window itself.
 void AnchorDataWindow();
 void CreateDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog, int sample);
+
+// Neutron counter files: the progress window closed once the open is over, and the start every
+// neutron claim shares (the second spectrum cleared, g_NeutronFileLoaded set).
+void CloseClaimProgressWindow();
+void MarkNeutronFileClaim();
+// The loader keeps the positions of the list-mode samples the reader built; at 149,000 samples or
+// more the progress window closes and, unless quiet, the chart's 41-hour limit is told.
+void KeepListModeSamples();
+// A QMT open that met a message too long to be one: the progress window closed, "Report to ..."
+// unless quiet, the display reset in quiet loads, the program no longer busy.
+void ReportUnrecoverableQmtFile();

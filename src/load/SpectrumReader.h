@@ -139,6 +139,16 @@ class SpectrumReader {
   int ReadMptBinary(ShortReaderRequest request);      // .MPT, 2296-byte records
   int ReadFlexSpecMobile(ReaderRequest request);      // "BTIFS" records of four detector blocks
   int ReadRsvBinary(ReaderRequest request);           // .RSV, four gamma and four neutron detectors
+
+  // Neutron counter files (readers/binary_text/Neutron*): a record is a gate width and a read
+  // shows that width's multiplicity histogram, built by the open.  They answer READER_DETECT,
+  // READER_OPEN and READER_READ; never the second-spectrum modes.
+  int ReadListModeLmx(ReaderRequest request);  // LMX list-mode files: six widths
+  int ReadQmtList(ReaderRequest request);      // .QMT list-mode files: six widths or resolutions
+  // One line of the LMX event dump into `file` (nothing when `inRange` is 0): kind 0 an event
+  // (its number in the file, channel word `value`), 1 a flag (code `value`), a negative kind the
+  // stop of that code (the record's channel word, or the code of a lone Gate End).
+  void DumpListModeEvent(platform::File& file, int inRange, int kind, int64_t event, int32_t value, int32_t clock);
 };
 
 extern SpectrumReader g_SpectrumReader;

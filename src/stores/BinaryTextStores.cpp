@@ -3,11 +3,35 @@
 #include "stores/StoreReset.h"
 
 FlexSpecCalibration g_FlexSpecFileCalib;
+uint32_t g_NeutronChannelCounts[kNeutronChannelCountElements] = {};
+int g_NeutronGateWidthUs = 0;
+double g_NeutronBinWidthUs = 0.0;
+double g_FeynmanMoments[3] = {};
+int g_NeutronSecondDetectorSeen = 0;
+int g_ListModeEndFlagSeen = 0;
+int g_ListModeMaskedEvents = 0;
+int g_ListModeUnknownFlag = 4444;
+uint32_t g_ListModeChannelMask = 0;
+LmxFileState g_LmxFile;
+int g_QmtParityOn = 0;
+QmtFileState g_QmtFile;
 
 namespace {
 
 const stores::ResetTable kResets{
     stores::ResetEntry(g_FlexSpecFileCalib),
+    stores::ResetEntry(g_NeutronChannelCounts),
+    stores::ResetEntry(g_NeutronGateWidthUs),
+    stores::ResetEntry(g_NeutronBinWidthUs),
+    stores::ResetEntry(g_FeynmanMoments),
+    stores::ResetEntry(g_NeutronSecondDetectorSeen),
+    stores::ResetEntry(g_ListModeEndFlagSeen),
+    stores::ResetEntry(g_ListModeMaskedEvents),
+    stores::ResetEntry(g_ListModeUnknownFlag),
+    stores::ResetEntry(g_ListModeChannelMask),
+    stores::ResetEntry(g_LmxFile),
+    stores::ResetEntry(g_QmtParityOn),
+    stores::ResetEntry(g_QmtFile),
 };
 
 }  // namespace

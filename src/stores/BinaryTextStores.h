@@ -2,6 +2,9 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // The energy scale of a FlexSpec Mobile file: detector 1 of its first record as the open found
 // it, or gain 1.41 keV per channel and offset 0 when that detector gives no usable scale.  Every
 // read re-bins the selected detectors onto it.
@@ -10,6 +13,56 @@ struct FlexSpecCalibration {
   double gain = 0.0;    // keV per channel
 };
 extern FlexSpecCalibration g_FlexSpecFileCalib;
+
+// ---- Neutron counter files: what an open leaves for the reads of the same file ----------------
+
+// Events in which list-mode channel k (1 .. 32) fired; elements 0, 33 and 34 stay 0.
+inline constexpr int kNeutronChannelCountElements = 35;
+extern uint32_t g_NeutronChannelCounts[kNeutronChannelCountElements];
+// The gate width of the histogram just read: microseconds, except LMX, which gives its width in
+// clock ticks here and in microseconds in g_NeutronBinWidthUs.
+extern int g_NeutronGateWidthUs;
+extern double g_NeutronBinWidthUs;
+// Of the histogram just read: [0] mean of n squared, [1] mean of n, [2] Feynman Y.
+extern double g_FeynmanMoments[3];
+// 1 once an open saw hits of neutron detector 2.
+extern int g_NeutronSecondDetectorSeen;
+
+// What the last LMX open met: the End-of-Data flag, events with an inactive channel set, the last
+// flag code it did not know (4444: none), and the inactive channels (the complement of the
+// file's active-channel word).
+extern int g_ListModeEndFlagSeen;
+extern int g_ListModeMaskedEvents;
+extern int g_ListModeUnknownFlag;
+extern uint32_t g_ListModeChannelMask;
+
+inline constexpr int kLmxGateWidths = 6;
+inline constexpr int kLmxHistogramBins = 3000;
+// The LMX open's results, read by every READER_READ of the same file.
+struct LmxFileState {
+  double tickNs = 100.0;
+  int64_t gateTicks[kLmxGateWidths] = {};
+  uint64_t histograms[kLmxGateWidths][kLmxHistogramBins] = {};
+  int channelCount = 0;
+  double realTime = 0.0;  // s
+  double gateTime = 0.0;  // s spent inside gate periods
+  std::string date;
+  std::string time;
+  std::string description;
+};
+extern LmxFileState g_LmxFile;
+
+// 1 when the last QMT probe found the file's "EPAR3132" message: every record then has even parity.
+extern int g_QmtParityOn;
+inline constexpr int kQmtHistograms = 7;  // row 0 unused; rows 1 .. 6 the gate widths or resolutions
+inline constexpr int kQmtHistogramBins = 3001;
+// The QMT open's results, read by every READER_READ of the same file.
+struct QmtFileState {
+  double histograms[kQmtHistograms][kQmtHistogramBins] = {};
+  int channelCount = 10;
+  double realTime = 0.02;  // s
+};
+extern QmtFileState g_QmtFile;
 
 // Puts every store of this header back to its start value.
 void ResetBinaryTextStores();

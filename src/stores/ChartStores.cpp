@@ -36,6 +36,9 @@ int g_WaterfallShown = 0;
 int g_ChartReloading = 0;
 int g_BatchDialogActive = 0;
 double g_WfsSampleTime = 1.0;
+int g_NeutronReanalysis = 0;
+int g_ListModeExportMode = 0;
+std::string g_ListModeExportPath;
 int g_GammaSigma[kSigmaElements] = {};
 int g_NeutronSigma[kSigmaElements] = {};
 std::string g_GammaChartLabels[kSigmaElements];
@@ -73,6 +76,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ChartSampleOffsets),
     stores::ResetEntry(g_ChartFirstShown),
     stores::ResetEntry(g_ChartLastShown),
+    stores::ResetEntry(g_NeutronReanalysis),
+    stores::ResetEntry(g_ListModeExportMode),
+    stores::ResetEntry(g_ListModeExportPath),
     stores::ResetEntry(g_ChartXMin),
     stores::ResetEntry(g_ChartXMax),
     stores::ResetEntry(g_ChartYMin),

@@ -190,5 +190,13 @@ extern int g_SigmaBothKinds;
 // 0: the detector layout window shows its gamma tab, 1: its neutron tab.
 extern int g_LayoutTabIndex;
 
+// Re-analysis and export of a sample range of a neutron list-mode file: 1 while the chart re-runs
+// the loaded file's reader over samples g_ChartFirstShown .. g_ChartLastShown; the export kind
+// (0 none, 1 binary list-mode file, 2 text dump) and its output path.  The list-mode reader also
+// writes the path of its diagnostics file into g_ListModeExportPath.
+extern int g_NeutronReanalysis;
+extern int g_ListModeExportMode;
+extern std::string g_ListModeExportPath;
+
 // Puts every store of this header back to its start value.
 void ResetChartStores();

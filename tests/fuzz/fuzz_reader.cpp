@@ -7,7 +7,8 @@
 //   VANTOREL_FUZZ_READER     the SpectrumReader member, e.g. ReadIaeaSpeFile
 //   VANTOREL_FUZZ_EXTENSION  the input file's extension, e.g. ".spe"
 //   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND, VANTOREL_FUZZ_CHART  1 for the
-//                            optional modes it answers
+//                            optional modes it answers; VANTOREL_FUZZ_DUMP 1 asks for the
+//                            list-mode diagnostics file
 // Only the reader kit is included, never the reader's own header, so a reader may move between
 // folders without touching its fuzz target.
 //
@@ -73,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef VANTOREL_FUZZ_CHART
 #define VANTOREL_FUZZ_CHART 0
 #endif
+// DUMP: the list-mode diagnostics file is asked for (written beside the input, in the scratch folder).
+#ifndef VANTOREL_FUZZ_DUMP
+#define VANTOREL_FUZZ_DUMP 0
+#endif
 
 namespace {
 
@@ -116,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzReaderOptions options;
   options.extension = VANTOREL_FUZZ_EXTENSION;
   options.hasInfo = VANTOREL_FUZZ_INFO;
+  g_ListModeDumpRequested = VANTOREL_FUZZ_DUMP;
   FuzzReader(data, size, &SpectrumReader::VANTOREL_FUZZ_READER, options);
   if (VANTOREL_FUZZ_SUM) ReadForSum();
   if (VANTOREL_FUZZ_CHART) ReadForChart();
