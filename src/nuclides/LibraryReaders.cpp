@@ -306,7 +306,7 @@ bool ParseLib2(std::string_view bytes, std::string& failure) {
   Lib2Lines lines;
   auto& byEnergy = lines.byEnergy;
   byEnergy.assign(static_cast<size_t>(m), {});
-  const auto lineText = [&](std::string Lib2Line::*field) {
+  const auto lineText = [&]<typename Text>(Text Lib2Line::*field) {
     return [&byEnergy, field](int i, const std::string& t) { byEnergy[i].*field = t; };
   };
   if (!in.Numbers<int32_t>(m, "the slots", [&](int i, int32_t v) { byEnergy[i].slot = v; }) ||

@@ -116,6 +116,8 @@ void OnShowRoiResults() {
     WarnNoRois();
     return;
   }
+  // Opening fits every ROI, which takes a while with many of them.
+  platform::WaitCursorScope wait;
   if (g_RoiResultsOpen == 1) return;
   g_RoiResultsOpen = 1;
   if (RoiServices().openRoiResults) RoiServices().openRoiResults();
@@ -129,6 +131,7 @@ int RoiResultsWindowOpened() {
 }
 
 void RoiResultsUpdate() {
+  platform::WaitCursorScope wait;
   if (RoiCount() > 0) FitAllRois();
   g_RoiResultsUpdateEnabled = 0;
 }

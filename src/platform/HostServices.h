@@ -216,6 +216,10 @@ class HostServices {
   // Opens an existing local file with the desktop's program for its type; false when nothing was
   // opened (the default: no desktop).
   virtual bool OpenDocument(const std::string& path);
+  // Shows the wait cursor over every window until the matching EndWaitCursor; calls nest.  Use
+  // WaitCursorScope rather than calling these directly.  The defaults (no screen) do nothing.
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
 };
 
 // The host in force.  Until one is installed it is a console host: message boxes go to
@@ -223,5 +227,18 @@ class HostServices {
 HostServices& Host();
 // Installs a host (not owned); nullptr puts the default back.  Returns the previous one.
 HostServices* SetHost(HostServices* host);
+
+// The wait cursor for the life of the scope, on the host that was in force when it began (so a
+// host swapped meanwhile is not left with an unmatched end).
+class WaitCursorScope {
+ public:
+  WaitCursorScope() : host_(Host()) { host_.BeginWaitCursor(); }
+  ~WaitCursorScope() { host_.EndWaitCursor(); }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  HostServices& host_;
+};
 
 }  // namespace platform

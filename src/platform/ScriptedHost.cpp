@@ -165,6 +165,7 @@ void ScriptedHost::ClearRecords() {
   progress_.clear();
   repaints_ = 0;
   activations_ = 0;
+  waitCursors_ = 0;
   clipboard_.clear();
   saved_.clear();
   sounds_ = 0;

@@ -106,6 +106,9 @@ class ScriptedHost : public HostServices {
   // Every progress window created, in order (pointers stay valid for the host's life).
   const std::vector<std::unique_ptr<Progress>>& ProgressWindows() const { return progress_; }
   int RepaintCount() const { return repaints_; }
+  // How many wait-cursor scopes began, and how many are still open (0 once every one ended).
+  int WaitCursorCount() const { return waitCursors_; }
+  int WaitCursorDepth() const { return waitDepth_; }
   int ActivateCount() const { return activations_; }
   const std::vector<PictureOutput>& ClipboardPictures() const { return clipboard_; }
   const std::vector<PictureOutput>& SavedPictures() const { return saved_; }
@@ -148,6 +151,11 @@ class ScriptedHost : public HostServices {
   void PlaySoundAndWait(std::span<const uint8_t>) override { ++sounds_; }
   std::unique_ptr<PrinterDevice> ChoosePrinter() override;
   std::string ComputerName() override { return "scripted-host"; }
+  void BeginWaitCursor() override {
+    ++waitCursors_;
+    ++waitDepth_;
+  }
+  void EndWaitCursor() override { --waitDepth_; }
 
  private:
   void ReportUnexpected(const std::string& what);
@@ -175,6 +183,8 @@ class ScriptedHost : public HostServices {
   std::vector<std::unique_ptr<Progress>> progress_;
   int repaints_ = 0;
   int activations_ = 0;
+  int waitCursors_ = 0;
+  int waitDepth_ = 0;
   int charWidth_ = 6;
   int textHeight_ = 13;
   Rect mainWindow_{100, 100, 1185, 900};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FixedText.h"
 #include "stores/PeakStores.h"
 
 inline constexpr int kCalibSourceLength = 10;   // longest source name
@@ -180,23 +181,25 @@ struct Lib2Nuclide {
   int firstLine = 0;  // slot of the first line in nuclide order
 };
 
+// The line texts are held in place at their field widths (the library has tens of thousands of
+// lines, read at every start).
 struct Lib2Line {
   int slot = 0;          // position in nuclide order
   double energy = 0.0;   // keV; 0 for a placeholder
   double yield = 0.0;    // photons per decay
-  std::string emitter;
-  std::string kind;      // up to three letters
-  std::string decayMode;
-  std::string nuclide;   // the record the line belongs to
-  std::string halfLife;
+  platform::FixedText<10> emitter;
+  platform::FixedText<4> kind;  // up to three letters
+  platform::FixedText<10> decayMode;
+  platform::FixedText<11> nuclide;  // the record the line belongs to
+  platform::FixedText<15> halfLife;
 };
 
 struct Lib2SlotLine {
   double energy = 0.0;
   double yield = 0.0;
-  std::string emitter;
-  std::string kind;
-  std::string decayMode;
+  platform::FixedText<10> emitter;
+  platform::FixedText<4> kind;
+  platform::FixedText<10> decayMode;
 };
 
 struct Lib2Lines {

@@ -153,7 +153,10 @@ TEST_F(RoiResultsTest, ListRowsOfTheBatchViewAndTheSettingsTab) {
 
 TEST_F(RoiResultsTest, WithoutRoisNothingOpensAndNoFileIsTouched) {
   int opened = 0;
-  RoiServices().openRoiResults = [&] { ++opened; };
+  RoiServices().openRoiResults = [&] {
+    ++opened;
+    EXPECT_EQ(host_->WaitCursorDepth(), 1) << "the window opens (and fits) behind the wait cursor";
+  };
   OnShowRoiResults();
   OnSaveRoiResults(RoiExport::Csv, 0, {});
   ASSERT_EQ(host_->Boxes().size(), 2u);
@@ -162,11 +165,14 @@ TEST_F(RoiResultsTest, WithoutRoisNothingOpensAndNoFileIsTouched) {
     EXPECT_EQ(box.caption, "ROI Display");
   }
   EXPECT_EQ(opened, 0);
+  EXPECT_EQ(host_->WaitCursorCount(), 0);
   g_RoiCount = 1;
   OnShowRoiResults();
   OnShowRoiResults();
   EXPECT_EQ(opened, 1) << "one window at a time";
   EXPECT_EQ(g_RoiResultsOpen, 1);
+  EXPECT_EQ(host_->WaitCursorCount(), 2);
+  EXPECT_EQ(host_->WaitCursorDepth(), 0);
 }
 
 TEST_F(RoiResultsTest, SavedCsvGetsItsExtensionAndAppendsFollowingTheOldHeader) {
@@ -227,6 +233,8 @@ TEST_F(RoiResultsTest, OpeningFitsUnlessABatchViewIsShownAndUpdateDisarms) {
   RoiResultsUpdate();
   EXPECT_EQ(g_RoiResultRowCount, 1);
   EXPECT_EQ(g_RoiResultsUpdateEnabled, 0);
+  EXPECT_EQ(host_->WaitCursorCount(), 1) << "Update fits behind the wait cursor";
+  EXPECT_EQ(host_->WaitCursorDepth(), 0);
 }
 
 }  // namespace

@@ -52,6 +52,29 @@ TEST(ScriptedHost, AnswersFromTheQueueAndRecordsEverything) {
   EXPECT_EQ(host->Lines(), std::vector<std::string>{"INFO> done"});
 }
 
+TEST(ScriptedHost, WaitCursorScopesNestAndEndOnTheHostTheyBeganOn) {
+  ScriptedHostGuard host;
+  {
+    WaitCursorScope outer;
+    {
+      WaitCursorScope inner;
+      EXPECT_EQ(host->WaitCursorDepth(), 2);
+    }
+    EXPECT_EQ(host->WaitCursorDepth(), 1);
+    // A host installed meanwhile sees no unmatched end when the scope closes.
+    ScriptedHost other;
+    HostServices* previous = SetHost(&other);
+    {
+      WaitCursorScope onOther;
+    }
+    EXPECT_EQ(other.WaitCursorCount(), 1);
+    EXPECT_EQ(other.WaitCursorDepth(), 0);
+    SetHost(previous);
+  }
+  EXPECT_EQ(host->WaitCursorCount(), 2);
+  EXPECT_EQ(host->WaitCursorDepth(), 0);
+}
+
 TEST(ScriptedHost, ReportsUnexpectedQuestionsAndMismatchedTexts) {
   ScriptedHost host;
   std::vector<std::string> seen;

@@ -8,6 +8,8 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/Sound.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -199,6 +201,18 @@ void QtHost::ActivateMainWindow() {
   if (window->isMinimized()) window->showNormal();
   window->raise();
   window->activateWindow();
+}
+
+void QtHost::BeginWaitCursor() {
+  if (!qGuiApp) return;
+  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  ++waitCursorsSet_;
+}
+
+void QtHost::EndWaitCursor() {
+  if (waitCursorsSet_ == 0 || !qGuiApp) return;
+  QGuiApplication::restoreOverrideCursor();
+  --waitCursorsSet_;
 }
 
 Rect QtHost::MainWindowRect() const {

@@ -47,12 +47,16 @@ class QtHost : public HostServices {
   std::string ComputerName() override;
   bool OpenWebAddress(const std::string& address) override;
   bool OpenDocument(const std::string& path) override;
+  // An override cursor over the whole application.
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
 
  private:
   FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);
 
   QPointer<QWidget> mainWindow_;
   std::function<void(const std::string&, int kind)> sink_;
+  int waitCursorsSet_ = 0;  // override cursors this host set and has not yet taken back
 };
 
 // The answer a message box gives when it is closed without a button (Escape or the close
