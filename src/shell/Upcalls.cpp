@@ -9,6 +9,7 @@
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationWindow.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartWindowUndoPart.h"
 #include "load/ChartUndoPart.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
@@ -48,6 +49,7 @@ void InstallUpcalls() {
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetChartLayoutHooks(ChartLayoutWindowHooks());
+  SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
@@ -126,6 +128,7 @@ void InstallUndoParts() {
   RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
   RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
   RegisterUndoPart(kUndoPartChart, ChartUndoPart());
+  RegisterUndoPart(kUndoPartChartWindow, ChartWindowUndoPart());
 }
 
 void RemoveUndoParts() {
@@ -137,6 +140,7 @@ void RemoveUpcalls() {
   SetCountRateChartOpener(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
+  SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);
   SetHotKeysRegisteredObserver(nullptr);
   SetCalibrationWindowServices(CalibrationWindowServices{});
