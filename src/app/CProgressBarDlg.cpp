@@ -46,6 +46,10 @@ void CProgressBarDlg::SetProgress(int pos) {
   if (window_) window_->SetBar(pos);
 }
 
+void CProgressBarDlg::SetCaption(const std::string& caption) {
+  if (window_) window_->SetTitle(caption);
+}
+
 void CProgressBarDlg::Finish() {
   SetProgress(100);
   if (!window_) return;

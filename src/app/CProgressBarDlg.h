@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
@@ -21,6 +22,8 @@ class CProgressBarDlg {
   void SetProgress(int pos);
   // The end of a long read: the bar at 100, the window painted and no longer above the others.
   void Finish();
+  // The window's caption ("Re-Loading Data ...").
+  void SetCaption(const std::string& caption);
   // The window painted again and kept above the others while a long read goes on.
   void Raise();
 

@@ -94,12 +94,18 @@ double SumChartTotals(SeriesKind kind) {
   const int* selected = gamma ? g_ChartGammaSelected : g_ChartNeutronSelected;
   ChartSampleTable& totals = gamma ? g_ChartGammaTotal : g_ChartNeutronTotal;
   const int n = std::clamp(g_ChartSampleCount, 0, kChartMaxSamples);
+  // In the normalised energy-window mode the gamma total is the ratio of the selected detectors'
+  // window rates to their normalisation-window rates.
+  const bool ratio = gamma && EnergyWindowsOn() && g_ChartEnergyWindowBounds.norm_mode == 2;
   double m = 0.0;
   for (int s = 0; s <= n; ++s) {
-    double sum = 0.0;
+    double sum = 0.0, norm = 0.0;
     for (int d = 1; d <= detectors; ++d) {
-      if (selected[d] != 0) sum += g_TimeSeries.Value(kind, d, s);
+      if (selected[d] == 0) continue;
+      sum += g_TimeSeries.Value(kind, d, s);
+      if (ratio) norm += g_TimeSeries.Value(SeriesKind::GammaNorm, d, s);
     }
+    if (ratio) sum = norm > 0.1 ? sum / norm : 0.0;
     totals.Set(s, sum);
     if (sum > m) m = sum;
   }
@@ -143,6 +149,14 @@ std::string ChartGpsText(int sample) {
     return "GPS Data\r\n" + platform::FormatPrintf("   Latitude:   %.6f\r\nLongitude: %.6f", lat, lon);
   }
   return {};
+}
+
+void ApplySampleGpsText(int sample, std::string& text) {
+  if (!(g_SystemType == 26 || g_SystemType == 102 || g_LoadedByN42v2011System == 1)) return;
+  const double lat = g_TimeSeries.Gps(kGpsLatitude, sample);
+  if (lat == 0.0) return;
+  text = "GPS Data\r\n" + platform::FormatPrintf("   Latitude:   %.6f\r\nLongitude: %.6f", lat,
+                                                   g_TimeSeries.Gps(kGpsLongitude, sample));
 }
 
 ChartMenuState ChartMenuRules(const ChartMenuInput& in) {

@@ -36,6 +36,9 @@ std::string ChartXCaption();
 // The GPS text of sample s for the system types whose positions the chart holds; empty when the
 // chart does not write one for this file.
 std::string ChartGpsText(int sample);
+// System types 26 and 102 and N42 2011 system files carry a position per sample: when sample s
+// has a latitude, `text` becomes its "GPS Data" text; otherwise it is left as it was.
+void ApplySampleGpsText(int sample, std::string& text);
 
 // Which menu items (by command id) and controls the loaded file allows.
 struct ChartMenuInput {

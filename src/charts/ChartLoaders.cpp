@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/CProgressBarDlg.h"
 #include "app/ShellHelpers.h"
+#include "calibration/EnergyConversion.h"
 #include "platform/ByteFields.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -222,6 +224,109 @@ void LoadMpsSeries(const ChartRecordReader& read, ChartSeriesFlags& flags) {
   }
 }
 
+// ---- MPS re-read under the energy windows --------------------------------------------------------
+
+namespace {
+
+constexpr int kMpsChannels = 1024;
+constexpr int64_t kMpsSpectra[4] = {2184, 4238, 6340, 8394};
+constexpr int64_t kMpsGammaCounts[4] = {2152, 2156, 6308, 6312};
+
+int WindowChannel(double energy) {
+  const double c = EnergyToChannel(energy) + 0.5;
+  if (!(c > 0.0)) return 0;  // NaN too
+  return c >= kMpsChannels ? kMpsChannels : static_cast<int>(c);
+}
+
+// Channels low .. end - 1 of the spectrum at `offset`.
+double WindowSum(const platform::ByteFields& fields, int64_t offset, int low, int end) {
+  double sum = 0.0;
+  for (int c = std::max(low, 0); c < std::min(end, kMpsChannels); ++c) {
+    uint16_t v = 0;
+    fields.ReadLE(offset + 2 * c, v);
+    sum += v;
+  }
+  return sum;
+}
+
+// Records of an open file, read with a seek each.
+ChartRecordReader RecordsOf(std::FILE* file) {
+  return [file](int64_t offset, int64_t width, std::string& out) {
+    out.resize(static_cast<size_t>(width));
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+           std::fread(out.data(), 1, out.size(), file) == out.size();
+  };
+}
+
+// Closes the reload's progress window however the reload ends.
+struct ReloadProgress {
+  ReloadProgress() {
+    if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
+    g_ProgressDialog->SetCaption("Re-Loading Data ...");
+  }
+  ~ReloadProgress() { CloseProgressWindow(); }
+  ReloadProgress(const ReloadProgress&) = delete;
+  ReloadProgress& operator=(const ReloadProgress&) = delete;
+};
+
+}  // namespace
+
+void SetChartWindowChannels() {
+  const ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
+  g_ChartSumChannelLow = WindowChannel(w.sum_low);
+  g_ChartSumChannelEnd = WindowChannel(w.sum_high);
+  g_ChartNormChannelLow = WindowChannel(w.norm_low);
+  g_ChartNormChannelEnd = WindowChannel(w.norm_high);
+}
+
+void ReloadMpsGammaSeries(const ChartRecordReader& read, bool secondPod) {
+  const bool windows = g_ChartEnergyWindowBounds.applied == 1;
+  const bool normalised = windows && g_ChartEnergyWindowBounds.norm_mode == 2;
+  if (windows) SetChartWindowChannels();
+  const int detectors = secondPod ? 4 : 2;
+  const int n = std::clamp(g_ChartSampleCount, 0, kMpsMaxSamples);
+  std::string record;
+  for (int s = 1; s <= n; ++s) {
+    if (!read(static_cast<int64_t>(s - 1) * kMpsRecordBytes, kMpsRecordBytes, record)) break;
+    const platform::ByteFields fields(record);
+    for (int d = 1; d <= detectors; ++d) {
+      double value = 0.0;
+      if (windows) {
+        value = WindowSum(fields, kMpsSpectra[d - 1], g_ChartSumChannelLow, g_ChartSumChannelEnd);
+        if (normalised) {
+          g_TimeSeries.SetValue(SeriesKind::GammaNorm, d, s,
+                                WindowSum(fields, kMpsSpectra[d - 1], g_ChartNormChannelLow, g_ChartNormChannelEnd));
+        }
+      } else {
+        uint32_t count = 0;
+        fields.ReadLE(kMpsGammaCounts[d - 1], count);
+        value = count;
+      }
+      g_TimeSeries.SetValue(SeriesKind::Gamma, d, s, value);
+    }
+    if (g_ProgressDialog != nullptr) g_ProgressDialog->SetProgress((s - 1) * 100 / n);
+  }
+  for (int d = 1; d <= kLongSeriesDetectors; ++d) {
+    for (SeriesKind kind : {SeriesKind::Gamma, SeriesKind::GammaNorm}) {
+      g_TimeSeries.SetValue(kind, d, 0, g_TimeSeries.Value(kind, d, 1));
+    }
+  }
+}
+
+bool ReloadTimeSeries() {
+  std::FILE* file = std::fopen(g_ChartFilePath.c_str(), "rb");
+  if (file == nullptr) {
+    ShowSystemErrorBox(platform::LastError(), "Could Not Open File", g_ChartFilePath);
+    return false;
+  }
+  const ReloadProgress progress;
+  // Pod 2's detectors are re-read when the file has them; the detector layout window, which
+  // lets the user leave them out, decides it once it is built.
+  ReloadMpsGammaSeries(RecordsOf(file), g_GammaDetectorCount >= 3);
+  std::fclose(file);
+  return true;
+}
+
 // ---- PFPA ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -378,13 +483,7 @@ void LoadChartSeries(ChartSeriesFlags& flags) {
         g_ChartSampleCount = std::clamp(g_RecordCount, 0, kMpsMaxSamples);
         return;
       }
-      LoadMpsSeries(
-          [file](int64_t offset, int64_t width, std::string& out) {
-            out.resize(static_cast<size_t>(width));
-            return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-                   std::fread(out.data(), 1, out.size(), file) == out.size();
-          },
-          flags);
+      LoadMpsSeries(RecordsOf(file), flags);
       std::fclose(file);
       return;
     }

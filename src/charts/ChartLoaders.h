@@ -38,6 +38,21 @@ void AdoptReaderSeries(ChartSeriesFlags& flags);
 // be opened or read.  The series of every other system type are adopted from the readers.
 void LoadChartSeries(ChartSeriesFlags& flags);
 
+// The chart's energy windows in channels of the loaded calibration (g_ChartSumChannelLow ..
+// g_ChartNormChannelEnd), each bound rounded to the nearest channel and kept within 0 .. 1024.
+void SetChartWindowChannels();
+// Re-reads the gamma series of an MPS file under the energy windows in force: with the windows
+// applied, each gamma detector's spectrum summed over the summation window (and, in the
+// normalised mode, over the normalisation window into the GammaNorm series, the totals forming
+// the ratio); otherwise the record's own gamma counts.  Gamma detectors 1 and 2 always, 3 and 4
+// when `secondPod`.  Samples the reader cannot supply keep what they held.
+void ReloadMpsGammaSeries(const ChartRecordReader& read, bool secondPod);
+// The chart's re-read of an MPS file after the energy windows changed: opens g_ChartFilePath,
+// shows "Re-Loading Data ..." while it reads and closes that window after.  False, with the
+// "Could Not Open File" box, when the file cannot be opened (the series are then unchanged).
+// The caller recomputes the gamma totals.
+bool ReloadTimeSeries();
+
 // The part every loader ends with: sample 0 becomes a copy of sample 1.
 void FinishChartLoad(bool shortSeriesToo);
 

@@ -22,6 +22,7 @@ constexpr double kDesignHeight = 306.0;
 constexpr int kDetectorSlots = 50;
 
 ChartLayoutHooks s_hooks;
+void (*s_recordStep)() = nullptr;
 
 constexpr int kWaterfallControls[] = {kWaterfallScroll, kSpectrumNumberLabel, kChannelLabel, kSpectrumNumber,
                                       kCursorEnergy,    kChannel,             kUpdateRequired, kRowsLabel,
@@ -131,6 +132,7 @@ void DrawNow() {
 }  // namespace
 
 void SetChartLayoutHooks(ChartLayoutHooks hooks) { s_hooks = hooks; }
+void SetChartRecordStep(void (*step)()) { s_recordStep = step; }
 void RegisterChartHotKeys() {}
 
 platform::Rect ChartBoxFor(int dx, int dy, bool rightAxisRoom) {
@@ -258,11 +260,64 @@ void DrawChart(ChartControls& w, ChartMembers& m, ChartLayoutCapture& layout) {
     if (DailyLog()) g_ChartNoticeText = " Warning: This data may be based on different running averages";
     DrawNow();
   }
+  ApplySampleGpsText(s, m.gpsText);
   RegisterChartHotKeys();
   w.SetText(kGammaReadout, m.gammaReadout);
   w.SetText(kNeutronReadout, m.neutronReadout);
   w.SetText(kGpsText, m.gpsText);
   w.SetText(kCurrentSample, std::to_string(m.currentSample));
+  w.Repaint();
+}
+
+namespace {
+
+// The main window shows the current sample's record again, summed over the detectors now
+// selected: quietly, without an undo step of its own, its pop-up kept.  A record read that leaves
+// fewer channels than before does not shrink the displayed spectrum.
+void ReloadMainWindowRecord(int sample) {
+  if (s_recordStep == nullptr) return;
+  const int channels = g_PrimaryChannelCount;
+  g_ProgrammaticRecordStep = g_ChartRecordStep = g_KeepPopupOnRecordStep = 1;
+  g_CurrentRecord = sample - 1;
+  s_recordStep();
+  g_ProgrammaticRecordStep = g_ChartRecordStep = g_KeepPopupOnRecordStep = 0;
+  if (g_PrimaryChannelCount < channels) g_PrimaryChannelCount = channels;
+}
+
+}  // namespace
+
+void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCapture& layout, SeriesKind kind) {
+  const bool gamma = kind == SeriesKind::Gamma;
+  m.currentSample = g_CurrentRecord;
+  const double largest = SumChartTotals(kind);
+  if (!layout.hasData) return;
+  ChartLook& look = ChartLookNow();
+  look.hasGammas = m.series.hasGammas;
+  look.hasNeutrons = m.series.hasNeutrons;
+  look.neutronListMode = g_NeutronFileLoaded;
+  if (gamma) {
+    if (largest > g_ChartYMax || g_ChartYMax > 20 * largest) {
+      AutoscaleGammaY(g_ChartXMin, g_ChartXMax, look);
+      if (g_WaterfallShown != 1) {
+        SetChartYRange(g_ChartYMin, g_ChartYMax, 0);
+        RescaleChartY();
+      }
+    }
+    if (g_TotalsOnly != 1 && !CountRateSeries()) ReloadMainWindowRecord(m.currentSample);
+  }
+  if (g_TotalsOnly != 1) PlotNow();
+  const int s = std::clamp(m.currentSample, 0, std::max(g_ChartSampleCount, 0));
+  std::string& readout = gamma ? m.gammaReadout : m.neutronReadout;
+  if (g_WaterfallShown != 1) readout = " ";
+  if (g_ChartMarkerOn == 1) {
+    readout = gamma ? ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindowBounds.applied == 1)
+                    : ChartNeutronReadout(g_ChartNeutronTotal.Get(s), g_SystemType == 4, DailyLog());
+  }
+  w.SetText(gamma ? kGammaReadout : kNeutronReadout, readout);
+  if (g_TotalsOnly != 1) {
+    if (g_SigmaShown == 1) ApplySigmaCaptions(w, ComputeSigmas());
+    if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+  }
   w.Repaint();
 }
 

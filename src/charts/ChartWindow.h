@@ -7,6 +7,7 @@
 
 #include "charts/ChartLoaders.h"
 #include "platform/HostServices.h"
+#include "stores/ChartStores.h"
 
 // Control and menu ids of the chart window.
 namespace chart_ids {
@@ -99,6 +100,18 @@ struct ChartLayoutHooks {
   void (*closeLayoutWindow)() = nullptr;
 };
 void SetChartLayoutHooks(ChartLayoutHooks hooks);
+
+// How the chart has the main window show record g_CurrentRecord + 1 again (its next-record
+// step).  Installed by InstallUpcalls; without it the main window is not asked.
+void SetChartRecordStep(void (*step)());
+
+// The totals of one kind after the detector choice changed (check boxes 1066 .. 1084, the layout
+// window, the Count Rate Chart command): the sums again, and once the chart holds data the gamma
+// axis rescaled when the new largest total no longer fits it, the main window's record read again
+// summed over the new choice (not while g_TotalsOnly is 1 nor for count-rate series), the chart
+// plotted and the read-out, sigmas and layout window's captions refreshed.
+void RecomputeChartTotals(ChartControls& window, ChartMembers& members, const ChartLayoutCapture& layout,
+                          SeriesKind kind);
 
 // The chart's per-file view state back to its start for a newly loaded file: the Y axis's 1.01
 // and energy windows no longer applied.

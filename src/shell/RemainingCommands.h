@@ -30,6 +30,8 @@ class CTimePlotDlg {
   virtual ~CTimePlotDlg() = default;
   virtual void RecomputeGammaTotals() = 0;
   virtual void RecomputeNeutronTotals() = 0;
+  // Re-reads an MPS file's gamma series under the energy windows, then its gamma totals.
+  virtual void ReloadTimeSeries() {}
   virtual void RefreshAfterOpen() = 0;
   virtual void ShowAllSamples() = 0;
   // Shows the minimised window again (SW_RESTORE).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/StandInCalls.h"
+#include "charts/ChartCommands.h"
 #include "load/StandInServices.h"
 #include "platform/HostServices.h"
 #include "second/SecondSpectrum.h"
@@ -40,5 +41,5 @@ void OnWaterfallHotKey() {
     platform::Host().MessageBeep(0);
     return;
   }
-  ReportStandInCall("BuildWaterfall");
+  BuildWaterfall();
 }

@@ -10,6 +10,7 @@
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationWindow.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartWindowUndoPart.h"
 #include "load/ChartUndoPart.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
@@ -54,6 +55,7 @@ void InstallUpcalls() {
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetChartLayoutHooks(ChartLayoutWindowHooks());
+  SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
   SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
@@ -138,6 +140,7 @@ void InstallUndoParts() {
   RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
   RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
   RegisterUndoPart(kUndoPartChart, ChartUndoPart());
+  RegisterUndoPart(kUndoPartChartWindow, ChartWindowUndoPart());
 }
 
 void RemoveUndoParts() {
@@ -149,6 +152,7 @@ void RemoveUpcalls() {
   SetCountRateChartOpener(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
+  SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);
   SetSecondSpectrumLoaders({});
   SetSecondSpectrumClearer(nullptr);

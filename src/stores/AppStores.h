@@ -145,6 +145,7 @@ enum UndoPartId : int {
   kUndoPartNuclides,       // overlay, nuclide-data markers, energy search and identification
   kUndoPartSecond,         // the second spectrum
   kUndoPartChart,          // the count-rate chart's energy windows
+  kUndoPartChartWindow,    // the count-rate chart window itself (saves nothing)
   kUndoPartCount
 };
 // One owner's values in one slot.  The owner derives its own record; the slot keeps it, and its

@@ -47,6 +47,7 @@ int g_GammaSigmaActive = 0;
 int g_NeutronSigmaActive = 0;
 int g_SigmaBothKinds = 0;
 int g_LayoutTabIndex = 0;
+int g_TotalsOnly = 0;
 int g_ChartOpen = 0;
 int g_ChartCurrentSample = 0;
 int g_ChartSumRunning = 0;
@@ -107,6 +108,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_NeutronSigmaActive),
     stores::ResetEntry(g_SigmaBothKinds),
     stores::ResetEntry(g_LayoutTabIndex),
+    stores::ResetEntry(g_TotalsOnly),
     stores::ResetEntry(g_ChartOpen),
     stores::ResetEntry(g_ChartCurrentSample),
     stores::ResetEntry(g_ChartSumRunning),

@@ -187,6 +187,8 @@ extern std::string g_NeutronChartLabels[kSigmaElements];
 extern int g_GammaSigmaActive;
 extern int g_NeutronSigmaActive;
 extern int g_SigmaBothKinds;
+// 1 while the detector layout window only wants the chart's totals: no record read, no redraw.
+extern int g_TotalsOnly;
 // 0: the detector layout window shows its gamma tab, 1: its neutron tab.
 extern int g_LayoutTabIndex;
 

@@ -138,6 +138,30 @@ TEST_F(ChartBuildTest, XCaptionAndGpsText) {
   EXPECT_EQ(ChartGpsText(2), "Latitude: 38.50000\r\nLongitude: -77.25000\r\nElevation: 0.00000");
 }
 
+TEST_F(ChartBuildTest, SampleGpsTextOfSystemsWithAPositionPerSample) {
+  g_TimeSeries.SetGps(kGpsLatitude, 3, -33.25);
+  g_TimeSeries.SetGps(kGpsLongitude, 3, 151.125);
+  const std::string fix = "GPS Data\r\n   Latitude:   -33.250000\r\nLongitude: 151.125000";
+  struct Case {
+    int systemType, n42v2011System, sample;
+    std::string expected;
+  } cases[] = {
+      {26, 0, 3, fix},
+      {102, 0, 3, fix},
+      {7, 1, 3, fix},
+      {26, 0, 2, "before"},  // no latitude: unchanged
+      {7, 0, 3, "before"},   // another kind of file
+      {104, 0, 3, "before"},
+  };
+  for (const Case& c : cases) {
+    g_SystemType = c.systemType;
+    g_LoadedByN42v2011System = c.n42v2011System;
+    std::string text = "before";
+    ApplySampleGpsText(c.sample, text);
+    EXPECT_EQ(text, c.expected) << c.systemType << " " << c.n42v2011System << " " << c.sample;
+  }
+}
+
 TEST_F(ChartBuildTest, MenuRulesBySystemType) {
   struct Case {
     ChartMenuInput in;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/ChartLoaders.h"
@@ -14,6 +15,8 @@ struct MpsSample {
   uint32_t gamma[4] = {0, 0, 0, 0};
   uint32_t neutron[4] = {0, 0, 0, 0};
   double latitude = 0.0, longitude = 0.0;
+  // (channel, count) pairs of the four gamma spectra; every other channel is 0.
+  std::vector<std::pair<int, uint16_t>> spectrum[4];
 };
 
 inline std::string BuildMps(const std::vector<MpsSample>& samples) {
@@ -25,6 +28,8 @@ inline std::string BuildMps(const std::vector<MpsSample>& samples) {
     b.Le<double>(base + 32, samples[r].latitude).Le<double>(base + 40, samples[r].longitude);
     for (int d = 0; d < 4; ++d) {
       b.Le<uint32_t>(base + kGamma[d], samples[r].gamma[d]).Le<uint32_t>(base + kNeutron[d], samples[r].neutron[d]);
+      static constexpr int64_t kSpectrum[4] = {2184, 4238, 6340, 8394};
+      for (const auto& [channel, count] : samples[r].spectrum[d]) b.Le<uint16_t>(base + kSpectrum[d] + 2 * channel, count);
     }
   }
   b.SizeTo(static_cast<int64_t>(samples.size()) * kMpsRecordBytes);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "charts/ChartBuild.h"
 #include "charts/ChartLoaders.h"
 #include "ChartFixtures.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -241,6 +243,90 @@ TEST_F(ChartLoaderTest, ChartFilePicksItsLoaderBySystemType) {
   LoadChartSeries(flags);
   EXPECT_EQ(g_ChartSampleCount, 2);
   EXPECT_EQ(Gamma(2, 2), 44.0);
+}
+
+// ---- The MPS re-read under the energy windows ------------------------------------------------------
+
+class ChartReloadTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    // One keV per channel, so the windows' bounds are channels.
+    g_PrimaryChannelCount = 1024;
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 1.0, 0.0, 0.0, 0.0});
+    samples_.resize(2);
+    for (int r = 0; r < 2; ++r) {
+      for (int d = 0; d < 4; ++d) {
+        samples_[r].gamma[d] = static_cast<uint32_t>(100 * (d + 1) + r);
+        // Channel 9 lies below the summation window 10 .. 20, channel 20 is its (excluded) end.
+        samples_[r].spectrum[d] = {{9, 1000}, {10, 3}, {15, static_cast<uint16_t>(4 + d + r)}, {20, 1000}, {50, 8}};
+      }
+    }
+    file_ = BuildMps(samples_);
+    g_RecordCount = 2;
+    ChartSeriesFlags flags;
+    LoadMpsSeries(ReaderOver(file_), flags);
+  }
+  std::vector<MpsSample> samples_;
+  std::string file_;
+};
+
+TEST_F(ChartReloadTest, WindowsOffGiveEachDetectorItsOwnCountAsTheFirstLoad) {
+  for (int d = 1; d <= 4; ++d) g_TimeSeries.SetValue(SeriesKind::Gamma, d, 2, -1.0);
+  ReloadMpsGammaSeries(ReaderOver(file_), true);
+  for (int d = 1; d <= 4; ++d) {
+    EXPECT_EQ(Gamma(d, 1), 100.0 * d) << d;
+    EXPECT_EQ(Gamma(d, 2), 100.0 * d + 1) << d;
+    EXPECT_EQ(Gamma(d, 0), Gamma(d, 1)) << d;
+  }
+  // Without pod 2 its detectors keep what they held.
+  g_TimeSeries.SetValue(SeriesKind::Gamma, 3, 2, -1.0);
+  ReloadMpsGammaSeries(ReaderOver(file_), false);
+  EXPECT_EQ(Gamma(3, 2), -1.0);
+}
+
+TEST_F(ChartReloadTest, WindowsSumTheirChannelsAndTheNormalisedModeFormsTheRatio) {
+  g_ChartEnergyWindowBounds.applied = 1;
+  g_ChartEnergyWindowBounds.sum_low = 9.6;  // rounds to channel 10
+  g_ChartEnergyWindowBounds.sum_high = 20.0;
+  ReloadMpsGammaSeries(ReaderOver(file_), true);
+  EXPECT_EQ(Gamma(1, 1), 3.0 + 4.0);
+  EXPECT_EQ(Gamma(4, 2), 3.0 + 8.0);
+  EXPECT_EQ(g_ChartSumChannelLow, 10);
+  EXPECT_EQ(g_ChartSumChannelEnd, 20);
+
+  g_ChartEnergyWindowBounds.norm_mode = 2;
+  g_ChartEnergyWindowBounds.norm_low = 40.0;
+  g_ChartEnergyWindowBounds.norm_high = 5000.0;  // kept within the spectrum
+  ReloadMpsGammaSeries(ReaderOver(file_), true);
+  EXPECT_EQ(g_ChartNormChannelEnd, 1024);
+  EXPECT_EQ(g_TimeSeries.Value(SeriesKind::GammaNorm, 2, 1), 8.0);
+  // Detectors 1 and 2 selected: (7 + 8) / (8 + 8), in floating point.
+  g_ChartSampleCount = 2;
+  g_ChartGammaSelected[1] = g_ChartGammaSelected[2] = 1;
+  EXPECT_DOUBLE_EQ(SumChartTotals(SeriesKind::Gamma), 17.0 / 16.0);
+  EXPECT_DOUBLE_EQ(g_ChartGammaTotal.Get(1), 15.0 / 16.0);
+}
+
+TEST_F(ChartReloadTest, ReloadShowsItsProgressAndReportsAMissingFile) {
+  ScriptedHostGuard host;
+  ScratchFolder folder;
+  g_ChartFilePath = folder.Path() + "/a.mps";
+  ASSERT_TRUE(platform::WriteWholeFile(g_ChartFilePath, file_));
+  g_GammaDetectorCount = 4;
+  for (int d = 1; d <= 4; ++d) g_TimeSeries.SetValue(SeriesKind::Gamma, d, 1, 0.0);
+  EXPECT_TRUE(ReloadTimeSeries());
+  EXPECT_EQ(Gamma(4, 1), 400.0);
+  ASSERT_EQ(host->ProgressWindows().size(), 1u);
+  EXPECT_EQ(host->ProgressWindows()[0]->title, "Re-Loading Data ...");
+  EXPECT_EQ(g_ProgressDialog, nullptr);
+
+  g_ChartFilePath = folder.Path() + "/gone.mps";
+  g_TimeSeries.SetValue(SeriesKind::Gamma, 1, 1, -5.0);
+  EXPECT_FALSE(ReloadTimeSeries());
+  ASSERT_EQ(host->Boxes().size(), 1u);
+  EXPECT_EQ(host->Boxes()[0].caption, "Could Not Open File");
+  EXPECT_EQ(Gamma(1, 1), -5.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "ChartFixtures.h"
 #include "charts/ChartEngine.h"
@@ -183,6 +184,65 @@ TEST_F(ChartWindowTest, ClosingRemovesShadingKeepsSelectionsAndWaitsForTheBatch)
   EXPECT_EQ(g_ChartSavedSelection[1], 1);
   EXPECT_EQ(g_ChartSavedSelection[2], 1);
   EXPECT_EQ(g_ChartSavedSelection[3], 0);
+}
+
+// ---- Totals after the detector choice changed ----------------------------------------------------
+
+struct RecordStepCall {
+  int record, programmatic, fromChart, keepPopup;
+};
+std::vector<RecordStepCall> s_recordSteps;
+void RecordingStep() {
+  s_recordSteps.push_back({g_CurrentRecord, g_ProgrammaticRecordStep, g_ChartRecordStep, g_KeepPopupOnRecordStep});
+  g_PrimaryChannelCount = 2;  // a record without a spectrum
+}
+
+class ChartTotalsTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    s_recordSteps.clear();
+    SetChartRecordStep(&RecordingStep);
+    OpenMps(20);
+    DrawChart(w_, m_, layout_);
+    g_PrimaryChannelCount = 1024;
+  }
+  void TearDown() override {
+    SetChartRecordStep(nullptr);
+    ChartWindowTest::TearDown();
+  }
+  RecordingChartWindow w_;
+  ChartMembers m_;
+  ChartLayoutCapture layout_;
+};
+
+TEST_F(ChartTotalsTest, GammaChoiceRescalesAndHasTheMainWindowReadItsRecordAgain) {
+  g_CurrentRecord = 5;
+  g_ChartGammaSelected[1] = 0;
+  RecomputeChartTotals(w_, m_, layout_, SeriesKind::Gamma);
+  EXPECT_DOUBLE_EQ(g_ChartGammaTotal.Get(20), 0.0);
+  EXPECT_DOUBLE_EQ(g_ChartYMax, 1.01) << "the old axis was more than 20 times the new largest total";
+  ASSERT_EQ(s_recordSteps.size(), 1u);
+  EXPECT_EQ(s_recordSteps[0].record, 4) << "the step goes to the record after this one";
+  EXPECT_EQ(s_recordSteps[0].programmatic + s_recordSteps[0].fromChart + s_recordSteps[0].keepPopup, 3);
+  EXPECT_EQ(g_ProgrammaticRecordStep + g_ChartRecordStep + g_KeepPopupOnRecordStep, 0);
+  EXPECT_EQ(g_PrimaryChannelCount, 1024) << "a shorter read does not shrink the spectrum";
+  EXPECT_EQ(m_.currentSample, 5);
+  EXPECT_EQ(w_.texts[kGammaReadout], "0.0 cps");
+}
+
+TEST_F(ChartTotalsTest, NoRecordReadForTotalsOnlyCountRateSeriesOrNeutrons) {
+  g_TotalsOnly = 1;
+  RecomputeChartTotals(w_, m_, layout_, SeriesKind::Gamma);
+  g_TotalsOnly = 0;
+  g_TimeBinChartFlag = 1;
+  RecomputeChartTotals(w_, m_, layout_, SeriesKind::Gamma);
+  g_TimeBinChartFlag = 0;
+  g_CurrentRecord = 20;
+  RecomputeChartTotals(w_, m_, layout_, SeriesKind::Neutron);
+  EXPECT_TRUE(s_recordSteps.empty());
+  EXPECT_EQ(w_.texts[kNeutronReadout], "60.0 cps");
+  EXPECT_DOUBLE_EQ(g_ChartYMax, 1100.0) << "the neutron choice leaves the gamma axis";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/Undo.h"
 #include "calibration/CalibrationStore.h"
+#include "charts/ChartWindowUndoPart.h"
 #include "load/DisplayedUndoPart.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
@@ -24,6 +25,7 @@
 #include "shell/MainTabSwitch.h"
 #include "shell/ShellUndoPart.h"
 #include "shell/UndoCommands.h"
+#include "stores/ChartStores.h"
 #include "stores/PeakStores.h"
 
 namespace {
@@ -157,6 +159,32 @@ TEST_F(UndoReload, RecordStepsAreUndoneAndRedoneThroughTheReader) {
     EXPECT_EQ(Text(kDeadTimeBoxId), step.dead);
     EXPECT_EQ(recorded_, (std::vector<int>{kUndoRecordStep}));
   }
+}
+
+// No step saves the chart window's own state: a click in the chart records the main window's
+// record step, and undoing it shows the record through the main window, which the open chart
+// follows as it follows any record the main window shows.
+TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollows) {
+  RegisterUndoPart(kUndoPartChartWindow, ChartWindowUndoPart());
+  Load(RecordsFile(3));
+  g_ChartOpen = 1;
+  // The chart's ">" on sample 1: its undo step, then the main window follows it to record 2
+  // without one of its own.
+  RecordUndoStep(kUndoRecordStep);
+  g_ChartRecordStep = 1;
+  g_CurrentRecord = 1;
+  OnNextRecord();
+  ASSERT_EQ(Text(kRecordBoxId), "2  of  3");
+  standIns_.Clear();
+  Press(OnUndo);
+  EXPECT_EQ(Text(kRecordBoxId), "1  of  3");
+  EXPECT_TRUE(AllCountsAre(10));
+  EXPECT_EQ(recorded_, (std::vector<int>{kUndoRecordStep}));
+  EXPECT_EQ(g_ChartCurrentSample, 1);
+  const std::vector<std::string>& calls = standIns_.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateSampleReadouts 1"), calls.end());
+  g_ChartOpen = 0;
+  RegisterUndoPart(kUndoPartChartWindow, UndoPart{});
 }
 
 // The loader and the record step clear g_Busy on their way out; a reload of a file of several

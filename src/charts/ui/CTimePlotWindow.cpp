@@ -10,6 +10,7 @@
 
 #include "charts/ChartAnimation.h"
 #include "charts/ChartBuild.h"
+#include "charts/ChartCommands.h"
 #include "charts/ChartSigmas.h"
 #include "platform/qt/QtConvert.h"
 #include "stores/AppStores.h"
@@ -183,6 +184,10 @@ void CTimePlotWindow::BuildMenu() {
   energy->setData(kEnergyDiscrimination);
   actions_[kEnergyDiscrimination] = energy;
   actions_[kWaterfallToggle]->setCheckable(true);
+  for (const auto& [id, action] : actions_) {
+    if (id == kExit || id == kCopyGraphics) continue;
+    connect(action, &QAction::triggered, this, [id = id] { OnChartMenuCommand(id); });
+  }
   connect(actions_[kExit], &QAction::triggered, this, [this] { close(); });
   connect(actions_[kCopyGraphics], &QAction::triggered, this,
           [] { if (const platform::Canvas* p = ChartPicture()) platform::Host().CopyPictureToClipboard(*p); });
@@ -195,35 +200,14 @@ QAction* CTimePlotWindow::MenuAction(int id) const {
 
 // ---- CTimePlotDlg -------------------------------------------------------------------------------
 
-void CTimePlotWindow::RecomputeGammaTotals() {
-  const double m = SumChartTotals(SeriesKind::Gamma);
-  if (!layout_.hasData) return;
-  ApplyLook();
-  if (m > g_ChartYMax || g_ChartYMax > 20 * m) {
-    AutoscaleGammaY(g_ChartXMin, g_ChartXMax, ChartLookNow());
-    if (g_WaterfallShown != 1) {
-      SetChartYRange(g_ChartYMin, g_ChartYMax, 0);
-      RescaleChartY();
-    }
-  }
-  const double plot[1] = {CHART_PLOT};
-  AplotChartCommand(plot);
-  if (g_SigmaShown == 1) {
-    const SigmaCheckCaptions boxes = ComputeSigmas();
-    static constexpr int kChecks[] = {kGamma1, kGamma2, kNeutron1, kNeutron2};
-    for (int k = 0; k < 4; ++k) {
-      if (boxes.set[k]) SetText(kChecks[k], boxes.text[k]);
-    }
-  }
-  Repaint();
-}
+void CTimePlotWindow::RecomputeGammaTotals() { RecomputeChartTotals(*this, members_, layout_, SeriesKind::Gamma); }
 
 void CTimePlotWindow::RecomputeNeutronTotals() {
-  SumChartTotals(SeriesKind::Neutron);
-  if (!layout_.hasData) return;
-  const double plot[1] = {CHART_PLOT};
-  AplotChartCommand(plot);
-  Repaint();
+  RecomputeChartTotals(*this, members_, layout_, SeriesKind::Neutron);
+}
+
+void CTimePlotWindow::ReloadTimeSeries() {
+  if (::ReloadTimeSeries()) RecomputeGammaTotals();
 }
 
 void CTimePlotWindow::RefreshAfterOpen() {

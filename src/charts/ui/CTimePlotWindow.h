@@ -25,6 +25,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   // CTimePlotDlg
   void RecomputeGammaTotals() override;
   void RecomputeNeutronTotals() override;
+  void ReloadTimeSeries() override;
   void RefreshAfterOpen() override;
   void ShowAllSamples() override;
   void Restore() override;

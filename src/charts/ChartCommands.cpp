@@ -1,0 +1,48 @@
+#include "charts/ChartCommands.h"
+
+#include <iterator>
+
+#include "app/StandInCalls.h"
+#include "charts/ChartWindow.h"
+#include "stores/AppStores.h"
+
+using namespace chart_ids;
+
+namespace {
+
+struct LaterCommand {
+  int id;
+  const char* call;
+};
+// The least bodies, by command id: the name of the handler each command will reach.
+constexpr LaterCommand kLaterCommands[] = {
+    {kSaveCountRates, "OnSaveCountRateData"},     {kSaveGps, "OnSaveGpsData"},
+    {kExportDisplay, "OnExportDisplay"},          {kSetBackground, "OnSetBackgroundFromDisplayed"},
+    {kUseSampleOne, "OnUseSampleOneAsBackground"}, {kLoadBackground, "OnLoadDetectorBackground"},
+    {kSaveBackground, "OnSaveDetectorBackground"}, {kClearSigmas, "OnClearAllSigmas"},
+    {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
+};
+
+}  // namespace
+
+void BuildWaterfall() { ReportStandInCall("BuildWaterfall"); }
+
+void OnToggleWaterfall() {
+  g_WaterfallToggleRequest = 1;
+  BuildWaterfall();
+  g_WaterfallToggleRequest = 0;
+}
+
+bool OnChartMenuCommand(int id) {
+  if (id == kWaterfallToggle) {
+    OnToggleWaterfall();
+    return true;
+  }
+  for (const LaterCommand& c : kLaterCommands) {
+    if (c.id == id) {
+      ReportStandInCall(c.call);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChartFixtures.h"
+#include "charts/ChartCommands.h"
+#include "charts/ChartWindow.h"
+#include "stores/AppStores.h"
+#include "support/StandInLog.h"
+
+namespace {
+
+using namespace chart_ids;
+using ChartCommandsTest = ChartTest;
+
+TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
+  const struct {
+    int id;
+    const char* call;
+  } cases[] = {
+      {kSaveCountRates, "OnSaveCountRateData"},       {kSaveGps, "OnSaveGpsData"},
+      {kExportDisplay, "OnExportDisplay"},            {kSetBackground, "OnSetBackgroundFromDisplayed"},
+      {kUseSampleOne, "OnUseSampleOneAsBackground"},  {kLoadBackground, "OnLoadDetectorBackground"},
+      {kSaveBackground, "OnSaveDetectorBackground"},  {kClearSigmas, "OnClearAllSigmas"},
+      {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
+      {kWaterfallToggle, "BuildWaterfall"},
+  };
+  for (const auto& c : cases) {
+    StandInLog log;
+    EXPECT_TRUE(OnChartMenuCommand(c.id)) << c.id;
+    EXPECT_EQ(log.Calls(), std::vector<std::string>{c.call}) << c.id;
+  }
+  StandInLog log;
+  for (int handledByTheWindow : {kExit, kCopyGraphics, 32807}) EXPECT_FALSE(OnChartMenuCommand(handledByTheWindow));
+  EXPECT_TRUE(log.Calls().empty());
+}
+
+TEST_F(ChartCommandsTest, WaterfallToggleHoldsItsRequestFlagAroundTheBuild) {
+  StandInLog log;
+  int flagDuringBuild = -1;
+  log.OnCall([&flagDuringBuild](const std::string&) { flagDuringBuild = g_WaterfallToggleRequest; });
+  OnToggleWaterfall();
+  EXPECT_EQ(flagDuringBuild, 1);
+  EXPECT_EQ(g_WaterfallToggleRequest, 0);
+}
+
+}  // namespace
