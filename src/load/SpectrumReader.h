@@ -97,6 +97,14 @@ class SpectrumReader {
   // reports analysis results, else -2.
   int ReadN42Icd2Raytheon(ReaderRequest request);
 
+  // ARAM event files (readers/portal/AramXml.h): READER_DETECT, READER_INFO, the opens and
+  // READER_READ; a read counts the gamma spectra from the start of the file and returns the record
+  // number asked for.
+  int ReadAramXml(ShortReaderRequest request);
+  // ARIS sensor-event XML files (readers/portal/ArisXml.h): READER_DETECT, READER_OPEN and
+  // READER_READ; one record per "Record" line of a detector's spectrum block.
+  int ReadArisXml(ShortReaderRequest request);
+
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
   int ReadAspectMkc(ReaderRequest request);  // Aspect MKC: one spectrum, the length fixed by N

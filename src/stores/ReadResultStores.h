@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/BoundedTable.h"
 
@@ -271,6 +272,11 @@ struct Icd2RaytheonSlot {
   std::string startDate, startTime;  // of the last StartTime read
 };
 extern Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
+
+// The ARIS XML reader's records of the open file: for record r (from 1) the ordinal (from 1) of
+// its "Record" line in its detector's spectrum block; the position table holds the detector tag.
+extern std::string g_ArisRecordPath;
+extern std::vector<int> g_ArisRecordOrdinals;
 
 // 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
 // in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns
