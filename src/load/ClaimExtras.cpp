@@ -1,5 +1,6 @@
 #include "load/ClaimExtras.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/CProgressBarDlg.h"
@@ -130,6 +131,23 @@ void OpenAnalysisWindow(const ClaimContext& claim, const AnalysisWindowForm& for
   g_DataWindowWanted = 1;
   g_DataWindowOpen = 1;
   CreateDataWindow(form.title, true, text, false, form.sampleOfFirstRead ? claim.firstReadResult : 0);
+}
+
+void OpenFileParametersWindow() {
+  if (g_FileParametersOpen == 0) OnFileParameters();
+}
+
+StepVerdict Icd2EmptyRecordStep(ClaimContext& claim) {
+  if (claim.openResult != -1 && claim.openResult != -2) return StepVerdict::Continue;
+  constexpr int kEmptyChannels = 1024;
+  constexpr int kEmptyCleared = 5000;
+  g_Icd2NoSpectrumState = -claim.openResult;
+  SetReadChannelCount(kEmptyChannels);
+  g_ReadCalibCoeffs[3] = 1.0;  // the gain
+  std::fill(g_ReadCounts + 1, g_ReadCounts + 1 + kEmptyCleared, 0.0);
+  claim.records = 1;
+  claim.skipRead = true;
+  return StepVerdict::Continue;
 }
 
 void ShowIcd2AnalysisWindow(const ClaimContext& claim) {

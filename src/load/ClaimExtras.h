@@ -89,6 +89,14 @@ StepVerdict AskDataSetQuestion(ClaimContext& claim);
 StepVerdict AskRpmDataSet(ClaimContext& claim);
 StepVerdict AskRsiBinning(ClaimContext& claim);
 
+// The file parameters window, opened when it is not open yet.
+void OpenFileParametersWindow();
+
+// An ICD2 open that found analysis results but no spectrum (-1, or -2 when no nuclide either):
+// the file loads as one empty record of 1024 channels at 1 keV per channel, built here instead of
+// read (an afterOpen step).
+StepVerdict Icd2EmptyRecordStep(ClaimContext& claim);
+
 // The file data window: its place beside the main window, then the window itself.
 void AnchorDataWindow();
 void CreateDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog, int sample);

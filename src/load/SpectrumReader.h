@@ -85,6 +85,26 @@ class SpectrumReader {
   // READER_READ_SECOND; a read returns the record number asked for.
   int ReadN42v2006(ReaderRequest request);
 
+  // ICD2 HPRDS files of hand-held instruments (readers/n42/N42Icd2Hprds.h).  Answers READER_DETECT,
+  // READER_INFO, READER_OPEN, READER_OPEN_SECOND and READER_READ (the second-spectrum loader reads
+  // with READER_READ); an open returns -1 for a file without channel data, whose reads give one
+  // empty spectrum and return -1.
+  int ReadN42Icd2Hprds(ShortReaderRequest request);
+
+  // Raytheon ICD2 portal files (readers/portal/Icd2Raytheon.h): two records per summed spectrum
+  // block, its background (a negative position) and its foreground.  Answers READER_DETECT, the
+  // opens and the reads (primary and second); an open without a block returns -1 when the file
+  // reports analysis results, else -2.
+  int ReadN42Icd2Raytheon(ReaderRequest request);
+
+  // ARAM event files (readers/portal/AramXml.h): READER_DETECT, READER_INFO, the opens and
+  // READER_READ; a read counts the gamma spectra from the start of the file and returns the record
+  // number asked for.
+  int ReadAramXml(ShortReaderRequest request);
+  // ARIS sensor-event XML files (readers/portal/ArisXml.h): READER_DETECT, READER_OPEN and
+  // READER_READ; one record per "Record" line of a detector's spectrum block.
+  int ReadArisXml(ShortReaderRequest request);
+
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
   int ReadAspectMkc(ReaderRequest request);  // Aspect MKC: one spectrum, the length fixed by N

@@ -132,6 +132,10 @@ int g_N42FileCalibForm[kN42Slots];
 double g_N42FileNeutronCounts[kN42Slots] = {-1.0, -1.0, -1.0};
 double g_N42FileNeutronTime[kN42Slots] = {-1.0, -1.0, -1.0};
 N42DialectSet g_N42SlotDialects[kN42Slots];
+Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
+Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
+std::string g_ArisRecordPath;
+std::vector<int> g_ArisRecordOrdinals;
 int g_ReadPeakLabelsByEnergy = 0;
 
 namespace {
@@ -266,6 +270,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_N42FileNeutronCounts),
     stores::ResetEntry(g_N42FileNeutronTime),
     stores::ResetEntry(g_N42SlotDialects),
+    stores::ResetEntry(g_Icd2HprdsSlots),
+    stores::ResetEntry(g_Icd2RaytheonSlots),
+    stores::ResetEntry(g_ArisRecordPath),
+    stores::ResetEntry(g_ArisRecordOrdinals),
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/BoundedTable.h"
 
@@ -246,6 +247,36 @@ extern double g_N42FileNeutronCounts[kN42Slots];
 
 extern double g_N42FileNeutronTime[kN42Slots];
 extern N42DialectSet g_N42SlotDialects[kN42Slots];
+
+// ---- The ICD2 HPRDS reader's file state, per slot (element 1 primary, element 2 second spectrum) ----
+
+struct Icd2HprdsSlot {
+  std::string path;         // the file the slot's open scanned; a read takes the slot of its path
+  int channelDataSeen = 0;  // 0: the file holds no ChannelData (reads give an empty spectrum)
+  double calib[5] = {};     // the file's last energy calibration (memory order x^4 .. offset)
+  int calibForm = kN42Polynomial;
+  double gps[3] = {};  // latitude, longitude, altitude of a MicroDetective2 file
+  std::string startDate, startTime;  // the file's first start time
+  N42DialectSet dialects;            // the flags the open ran with
+};
+extern Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
+
+// ---- The Raytheon ICD2 portal reader's memory, per slot (1 primary, 2 second spectrum) ----------
+
+inline constexpr int kIcd2RaytheonEnergyEntries = 1025;  // a per-channel table, and one closing entry
+struct Icd2RaytheonSlot {
+  double calib[5] = {};        // the last record's calibration (memory order x^4 .. offset)
+  int channelEnergyCount = 0;  // and its per-channel energies
+  float channelEnergies[kIcd2RaytheonEnergyEntries + 1] = {};
+  int channelCount = 0;  // the channel count of the last record whose channel data were read
+  std::string startDate, startTime;  // of the last StartTime read
+};
+extern Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
+
+// The ARIS XML reader's records of the open file: for record r (from 1) the ordinal (from 1) of
+// its "Record" line in its detector's spectrum block; the position table holds the detector tag.
+extern std::string g_ArisRecordPath;
+extern std::vector<int> g_ArisRecordOrdinals;
 
 // 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
 // in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns

@@ -78,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef VANTOREL_FUZZ_DUMP
 #define VANTOREL_FUZZ_DUMP 0
 #endif
+// 1 for a reader whose second-spectrum records are read with READER_READ.
+#ifndef VANTOREL_FUZZ_SECOND_BY_READ
+#define VANTOREL_FUZZ_SECOND_BY_READ 0
+#endif
 
 namespace {
 
@@ -111,7 +115,8 @@ void ReadAsSecondSpectrum(const uint8_t* data, size_t size) {
   const int count = Call(READER_OPEN_SECOND, 0, 0, path, device);
   if (count <= 0) return;
   for (int record : std::set<int>{1, count}) {
-    Call(READER_READ_SECOND, record, g_ScanRecordPositions.Get(record), path, device);
+    Call(VANTOREL_FUZZ_SECOND_BY_READ ? READER_READ : READER_READ_SECOND, record, g_ScanRecordPositions.Get(record), path,
+         device);
   }
 }
 
@@ -125,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzReader(data, size, &SpectrumReader::VANTOREL_FUZZ_READER, options);
   if (VANTOREL_FUZZ_SUM) ReadForSum();
   if (VANTOREL_FUZZ_CHART) ReadForChart();
-  if (VANTOREL_FUZZ_SECOND) ReadAsSecondSpectrum(data, size);
+  if (VANTOREL_FUZZ_SECOND || VANTOREL_FUZZ_SECOND_BY_READ) ReadAsSecondSpectrum(data, size);
   return 0;
 }
 

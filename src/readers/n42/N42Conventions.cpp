@@ -262,6 +262,7 @@ void NuclideTable::SetConfidence(const std::string& text) {
   Entry* e = Current();
   if (e == nullptr) return;
   e->confidence = platform::Atof(text);
+  e->confidenceText = text;
   e->hasConfidence = true;
 }
 
@@ -271,8 +272,25 @@ void NuclideTable::SetDescription(const std::string& text) {
   e->description = Contains(platform::ToUpper(text), "NOT PRESENT") ? std::string("NOT PRESENT") : text;
 }
 
-std::vector<bool> NuclideTable::Shown() const {
+std::vector<bool> NuclideTable::Shown() const { return Shown(Policy::BetterReportHides); }
+
+std::vector<bool> NuclideTable::Shown(Policy policy) const {
   std::vector<bool> shown(entries_.size());
+  if (policy == Policy::ExactRepeatHidden) {
+    auto printed = [](const Entry& e) { return e.hasActivity ? platform::FormatPrintf("%.1e", e.activity) : std::string(); };
+    for (size_t j = 0; j < entries_.size(); ++j) {
+      const Entry& later = entries_[j];
+      shown[j] = later.description != "NOT PRESENT" && !later.name.empty();
+      for (size_t i = 0; i < j && shown[j]; ++i) {
+        const Entry& earlier = entries_[i];
+        if (shown[i] && earlier.name == later.name && earlier.confidenceText == later.confidenceText &&
+            earlier.description == later.description && printed(earlier) == printed(later)) {
+          shown[j] = false;
+        }
+      }
+    }
+    return shown;
+  }
   for (size_t j = 0; j < entries_.size(); ++j) {
     const Entry& later = entries_[j];
     shown[j] = later.description != "NOT PRESENT";
@@ -312,6 +330,49 @@ void NuclideTable::BuildTexts(std::string& analysis, std::string& reported) cons
   }
 }
 
+void NuclideTable::BuildIcd2Text(std::string& analysis, Policy policy) const {
+  if (entries_.empty()) return;
+  if (!analysis.empty()) analysis += "\r\n";
+  analysis += "Reported Nuclides:";
+  const std::vector<bool> shown = Shown(policy);
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    if (!shown[k]) continue;
+    const Entry& e = entries_[k];
+    analysis += "\r\n" + e.name;
+    if (!e.type.empty()) analysis += "  " + e.type;
+    if (e.hasActivity) analysis += "  (" + NuclideNumberText(e.activity) + " " + units_ + ")";
+    if (!e.confidenceText.empty()) analysis += "  (" + e.confidenceText + " " + e.description + " confidence)";
+  }
+}
+
+void AddThreatLine(std::string& analysis, const std::string& threat) {
+  if (threat.size() > 20) return;
+  const std::string line = "Threat: " + threat;
+  size_t start = 0;
+  while (start <= analysis.size()) {
+    size_t end = analysis.find("\r\n", start);
+    if (end == std::string::npos) end = analysis.size();
+    if (std::string_view(analysis).substr(start, end - start) == line) return;
+    start = end + 2;
+  }
+  if (!analysis.empty()) analysis += "\r\n";
+  analysis += line;
+}
+
+std::string ActivityUnitsOfTag(std::string_view raw) {
+  int open = platform::Find(raw, '"');
+  char quote = '"';
+  if (open < 0) {
+    open = platform::Find(raw, '\'');
+    quote = '\'';
+  }
+  if (open < 0) return {};
+  int close = platform::Find(raw, quote, open + 1);
+  if (close < 0) close = static_cast<int>(raw.size()) - 1;
+  if (close <= open) return {};
+  return platform::Mid(raw, open + 1, close - open - 1);
+}
+
 void AddToNuclideList(std::string& list, std::string name) {
   const int comma = platform::Find(name, ',');
   if (comma >= 0) name = platform::Left(name, comma);
@@ -322,9 +383,9 @@ void AddToNuclideList(std::string& list, std::string name) {
 
 // ---- Instrument text -----------------------------------------------------------------------------
 
-void AppendInstrumentPiece(std::string_view piece) {
+void AppendInstrumentPiece(std::string_view piece, int limit) {
   const int length = static_cast<int>(std::strlen(g_ReadInstrumentInfo));
-  const int room = std::max(kInstrumentTextLimit - length, 0);
+  const int room = std::max(std::min(limit, kInstrumentInfoSize - 1) - length, 0);
   const std::string kept = platform::Left(piece, room);
   std::memcpy(g_ReadInstrumentInfo + length, kept.data(), kept.size());
   g_ReadInstrumentInfo[length + static_cast<int>(kept.size())] = '\0';

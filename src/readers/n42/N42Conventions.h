@@ -300,15 +300,26 @@ class NuclideTable {
   void SetDescription(const std::string& text);
   void SetUnits(const std::string& units) { units_ = units; }
   int Size() const { return static_cast<int>(entries_.size()); }
+  // How entries of one name hide each other.  BetterReportHides: a later report of a nuclide hides
+  // an earlier one whose confidence and activity it matches or beats (and the other way round).
+  // ExactRepeatHidden: an entry is hidden only by an earlier shown entry that repeats it (same name,
+  // confidence text and description, activities alike when printed "%.1e"); empty names and
+  // "NOT PRESENT" are never shown.
+  enum class Policy { BetterReportHides, ExactRepeatHidden };
+  std::vector<bool> Shown(Policy policy) const;
   // Which entries are shown (same name: the better report hides the other).
   std::vector<bool> Shown() const;
   // "Reported Nuclides:" and one line per shown entry appended to `analysis`; `reported` becomes
   // " Reported in File:   " and the shown names.  Nothing when the table is empty.
   void BuildTexts(std::string& analysis, std::string& reported) const;
+  // The ICD2 layout (under ExactRepeatHidden by default): "Reported Nuclides:" (also when no entry is shown),
+  // then per shown entry "name  type  (activity units)  (confidence description confidence)",
+  // each part present only when the file gave it.
+  void BuildIcd2Text(std::string& analysis, Policy policy = Policy::ExactRepeatHidden) const;
 
  private:
   struct Entry {
-    std::string name, type, description;
+    std::string name, type, description, confidenceText;
     double activity = 0.0, confidence = 0.0;
     bool hasActivity = false, hasConfidence = false;
   };
@@ -317,6 +328,14 @@ class NuclideTable {
   std::string units_;
 };
 
+// Appends "Threat: <text>" as a line of its own to `analysis`, unless the text is longer than 20
+// characters or a "Threat: " line of the text already says exactly the same.
+void AddThreatLine(std::string& analysis, const std::string& threat);
+// The units a NuclideAnalysis tag's first quoted attribute gives (the tag as written): between the
+// first double quote (else apostrophe) and the next; without a closing quote, up to the tag's last
+// character.  Empty without any quote.
+std::string ActivityUnitsOfTag(std::string_view raw);
+
 // Adds a nuclide name (cut at a comma) to a " + " list unless the list holds it already.
 void AddToNuclideList(std::string& list, std::string name);
 
@@ -324,6 +343,6 @@ void AddToNuclideList(std::string& list, std::string name);
 
 inline constexpr int kInstrumentTextLimit = 254;
 // Appends as much of `piece` as keeps the instrument text within the limit.
-void AppendInstrumentPiece(std::string_view piece);
+void AppendInstrumentPiece(std::string_view piece, int limit = kInstrumentTextLimit);
 
 }  // namespace n42

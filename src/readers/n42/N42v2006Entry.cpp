@@ -44,10 +44,7 @@ void DialectClaimState(ClaimContext& claim) {
 
 void CaptionAndInstrumentId(ClaimContext& claim) {
   if (g_FileDevicePath == "SAM/EAGLE/PLUS/") g_RecordCaption = g_nuclidesAfterOpen;
-  if (g_DialectSaicRpm8 == 1 && !g_FileInstrumentId.empty()) {
-    claim.instrumentInfo += " + " + g_FileInstrumentId;
-    CopyBounded(g_FileInstrumentInfo, std::string(g_FileInstrumentInfo) + " + " + g_FileInstrumentId);
-  }
+  AppendFileInstrumentId(claim);
 }
 
 // A micro-detective file's results stay in the file parameters; the window is not opened.
@@ -64,6 +61,12 @@ constexpr ClaimSteps kSteps = {
 };
 
 }  // namespace
+
+void AppendFileInstrumentId(ClaimContext& claim) {
+  if (g_DialectSaicRpm8 != 1 || g_FileInstrumentId.empty()) return;
+  claim.instrumentInfo += " + " + g_FileInstrumentId;
+  CopyBounded(g_FileInstrumentInfo, std::string(g_FileInstrumentInfo) + " + " + g_FileInstrumentId);
+}
 
 // The first read is tested: a record 1 the reader cannot read (an unknown calibration model)
 // takes the failure path instead of showing a half-filled record.

@@ -58,7 +58,6 @@ class RecordRead {
   void PointList();
   void TakeCoefficients();
   void NeutronCountDose();
-  void SaicAnalysisResults();
   void IdentifinderLookAhead();
   void NeutronSpectrumAfter();
   void Fallbacks();
@@ -419,17 +418,6 @@ Step RecordRead::OnTag() {
   return ElementTests();
 }
 
-void RecordRead::SaicAnalysisResults() {
-  g_SumNuclideList.clear();
-  if (!scan_.Next()) return;
-  if (!Contains(scan_.Up(), "ANALYSISRESULTS") || IsEndTag(scan_.Up())) return;
-  while (scan_.Next()) {
-    const std::string& up = scan_.Up();
-    if (IsEndTag(up) && Contains(up, "ANALYSISRESULTS")) return;
-    if (Contains(up, "NUCLIDENAME") && !IsEndTag(up)) n42::AddToNuclideList(g_SumNuclideList, scan_.TrimmedText());
-  }
-}
-
 void RecordRead::IdentifinderLookAhead() {
   bool channelDataAfter = false;
   for (int n = 0; n < kLookAheadTags && scan_.Next(); ++n) {
@@ -584,7 +572,7 @@ int RecordRead::Run() {
       break;
     }
   }
-  if (d_.saicRpm8 == 1) SaicAnalysisResults();
+  if (d_.saicRpm8 == 1) ReadSaicAnalysisResults(scan_, g_SumNuclideList);
   if (StartsWith(dp_, "IDENTIFINDER") || StartsWith(dp_, "RADHUNTER")) IdentifinderLookAhead();
   Fallbacks();
 

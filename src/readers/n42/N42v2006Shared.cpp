@@ -67,3 +67,24 @@ bool IsGenericNonRecordSpectrum(const std::string& up) {
   if (Contains(up, "SPECTRUM DETECTOR=\"NEUTRON") || Contains(up, "SPECTRUM DETECTOR=\"GMTUBE")) return true;
   return Contains(up, "SPECTRUM DETECTOR=\"") && HoldsAfterFirst(up, "N\" SAMPLENUMBER");
 }
+
+void ReadSaicAnalysisResults(N42TagScanner& scan, std::string& list) {
+  list.clear();
+  if (!scan.Next()) return;
+  if (!Contains(scan.Up(), "ANALYSISRESULTS") || n42::IsEndTag(scan.Up())) return;
+  while (scan.Next()) {
+    const std::string& up = scan.Up();
+    if (n42::IsEndTag(up) && Contains(up, "ANALYSISRESULTS")) return;
+    if (Contains(up, "NUCLIDENAME") && !n42::IsEndTag(up)) n42::AddToNuclideList(list, scan.TrimmedText());
+  }
+}
+
+void ReadCoefficientElement(N42TagScanner& scan) {
+  double a[5] = {};
+  int n = 0;
+  scan.Numbers([&](double v) {
+    if (n < 5) a[n++] = v;
+  });
+  n42::ApplyCoefficients(a, n, g_ReadCalibCoeffs);
+  g_ReadCalibForm = n >= 5 ? n42::CalibFormOf(g_ReadCalibCoeffs) : 3;
+}

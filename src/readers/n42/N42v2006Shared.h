@@ -28,3 +28,11 @@ int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirt
 // A spectrum tag that never starts a record: a SpectrumID attribute, the word SPECTRUM in quotes,
 // raw-spectrum marks, neutron and GM-tube spectra, numbered samples of a named detector.
 bool IsGenericNonRecordSpectrum(const std::string& up);
+
+// The analysis results after an RPM8 record: when the next tag opens AnalysisResults, the nuclide
+// names up to its end join `list` (emptied first).
+void ReadSaicAnalysisResults(N42TagScanner& scan, std::string& list);
+
+// A Coefficients element of a polynomial calibration into g_ReadCalibCoeffs (at most five numbers,
+// the others kept); g_ReadCalibForm 5 or 3 after five numbers, else 3.
+void ReadCoefficientElement(N42TagScanner& scan);

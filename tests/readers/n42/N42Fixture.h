@@ -70,6 +70,36 @@ inline std::string PolyCalibration(const std::string& coefficients, const std::s
          "><Equation Model=\"Polynomial\">" + El("Coefficients", coefficients) + "</Equation></Calibration>";
 }
 
+// An ICD2 HPRDS document: the declaration, the root, the instrument information with
+// ThisDataFormat among the first ten tags, then the body.
+inline std::string Icd2HprdsDocument(const std::vector<std::string>& body, const std::string& information = "",
+                                     const std::string& format = "ICD2/HPRDS") {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<N42InstrumentData>\n<Measurement>\n";
+  text += "<InstrumentInformation>" + El("ThisDataFormat", format) + information + "</InstrumentInformation>\n";
+  text += "</Measurement>\n" + Lines(body) + "</N42InstrumentData>\n";
+  return text;
+}
+
+// One ICD2 measurement: a gamma spectrum of `gammaBody`, and a neutron spectrum of `neutronBody`
+// when it is not empty.
+inline std::string Icd2Measurement(const std::vector<std::string>& gammaBody, const std::vector<std::string>& neutronBody = {},
+                                   const std::string& gammaTag = "<Spectrum Detector=\"Gamma\">") {
+  std::string text = "<Measurement>\n" + gammaTag + "\n" + Lines(gammaBody) + "</Spectrum>\n";
+  if (!neutronBody.empty()) text += "<Spectrum Detector=\"Neutron\">\n" + Lines(neutronBody) + "</Spectrum>\n";
+  return text + "</Measurement>";
+}
+
+// A Raytheon ICD2 portal document: the DNDO namespace, the Remark, the maker's InstrumentID and
+// the analysis results among the first tags, then `body` (summed spectrum blocks and the rest).
+inline std::string Icd2RaytheonDocument(const std::vector<std::string>& body, const std::string& analysis = "",
+                                        const std::string& head = "") {
+  std::string text = "<?xml version=\"1.0\"?>\n<n42:N42InstrumentData xmlns:n42=\"http://physics.nist.gov/Divisions/Div846/Gp4/ANSIN4242/2005/ANSIN4242\" xmlns:dndo=\"http://www.dndo.gov/N42Schema\">\n";
+  text += head + El("Remark", "DNDORadiationMeasurement") + "\n<Measurement>\n<InstrumentInformation>" +
+          El("InstrumentID", "Raytheon RPM-7") + El("LaneNumber", "2") + "</InstrumentInformation>\n";
+  text += "<AnalysisResults>" + analysis + "</AnalysisResults>\n" + Lines(body);
+  return text + "</Measurement>\n</n42:N42InstrumentData>\n";
+}
+
 class N42Test : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,30 @@
+// The ARAM event reader as the loader sees it: row 28 of the probe chain, with the question
+// whether to chart the file's count-rate profile and what its Yes sets.
+#include "load/ClaimExtras.h"
+#include "load/ReaderEntry.h"
+#include "readers/portal/AramXml.h"
+#include "stores/LoadStores.h"
+
+namespace {
+
+constexpr ClaimSteps kSteps = {
+    .claimState = ApplyAramProfile,
+    .profileQuestion = AskAramProfileQuestion,
+};
+
+}  // namespace
+
+constinit const ProbeRow kAramXmlEntry = {
+    .number = 28,
+    .reader = "ReadAramXml",
+    .call = ShortForm<&SpectrumReader::ReadAramXml>,
+    .info = true,
+    .cap = kNoRecordCap,
+    .firstRead = FirstRead::Record1Untested,
+    .failure = {FailureMessage::ProblemReadingSpectra, ResetMark::WhenQuiet},
+    .loadedBy = &g_LoadedByAramXml,
+    .settings = "n",
+    .extras = "P",
+    .steps = &kSteps,
+    .navigation = {.number = 19, .after = "DA", .keep = true},
+};

@@ -1,0 +1,15 @@
+// The ARIS XML reader as the loader sees it: row 17 of the probe chain.
+#include "load/ReaderEntry.h"
+#include "readers/portal/ArisXml.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kArisXmlEntry = {
+    .number = 17,
+    .reader = "ReadArisXml",
+    .call = ShortForm<&SpectrumReader::ReadArisXml>,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByArisXml,
+    .settings = "b n f v",
+    .extras = "A",
+    .navigation = {.number = 12, .after = "AK", .keep = true},
+};

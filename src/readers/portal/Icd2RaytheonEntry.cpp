@@ -1,0 +1,30 @@
+// The Raytheon ICD2 portal reader as the loader sees it: row 27 of the probe chain.  A file of
+// analysis results without a spectrum loads as one empty record; the results window names the
+// sample the first read returned.
+#include "load/ClaimExtras.h"
+#include "load/ReaderEntry.h"
+#include "readers/portal/Icd2Raytheon.h"
+#include "stores/LoadStores.h"
+
+namespace {
+
+constexpr ClaimSteps kSteps = {
+    .afterOpen = Icd2EmptyRecordStep,
+    .analysisWindow = ShowIcd2AnalysisWindow,
+};
+
+}  // namespace
+
+constinit const ProbeRow kN42Icd2RaytheonEntry = {
+    .number = 27,
+    .reader = "ReadN42Icd2Raytheon",
+    .call = LongForm<&SpectrumReader::ReadN42Icd2Raytheon>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByN42Icd2Raytheon,
+    .icdType = 8,
+    .settings = "b n w",
+    .extras = "U A",
+    .steps = &kSteps,
+    .navigation = {.number = 35, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
