@@ -5,10 +5,7 @@
 #include <functional>
 #include <utility>
 
-void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
-void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
 void ClearSecondSpectrum() { ReportStandInCall("ClearSecondSpectrum"); }
-void HighlightDisplayedNuclides() { ReportStandInCall("HighlightDisplayedNuclides"); }
 void DrawResultsPanel(int mode) { ReportStandInCall("DrawResultsPanel " + std::to_string(mode)); }
 void OnClearResults() { ReportStandInCall("OnClearResults"); }
 void DrawPeakHeightAdjustLabel(int draw) {

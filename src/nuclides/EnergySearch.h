@@ -40,20 +40,8 @@ struct SearchWindow {
 // tolerance] whose kind holds no "S".  An empty table finds nothing.
 SearchWindow CollectSearchWindow(const std::vector<Lib2Line>& table, double energy, double tolerance);
 
-struct SearchRowLine {
-  double energy = 0.0;
-  double difference = 0.0;  // line energy minus the search energy
-  double yield = 0.0;
-  std::string emitter;
-  std::string decayMode;
-};
-
-struct SearchRow {
-  std::string parent;
-  std::string halfLife;
-  SearchRowLine line[2];  // line[1] only with two energies
-  double rank = 0.0;
-};
+using SearchRowLine = EnergySearchPageState::Line;
+using SearchRow = EnergySearchPageState::Row;
 
 // One energy: one row per parent with its strongest line in the window.
 std::vector<SearchRow> GroupOneEnergy(const std::vector<SearchMatch>& matches, double energy1);

@@ -40,13 +40,7 @@ std::string DoseRateText(double remPerHour, const std::string& comboText);
 // filters applied and the "N" kinds left out, at most kLineListRowCapacity - 1 rows.
 // Column 0 energy, 1 photons per decay, 2 emitter, 3 decay mode; direction 1 is lowest energy,
 // strongest line, A to Z at the top.  Equal keys keep library order from the top.
-struct LineListRow {
-  int lineId = 0;  // index into the slot lines
-  double energy = 0.0;
-  double yield = 0.0;
-  std::string emitter;
-  std::string decayMode;
-};
+using LineListRow = NuclideLineRow;
 std::vector<LineListRow> BuildLineList(const std::vector<Lib2SlotLine>& lines, int firstLine, int lineCount,
                                        const LineFilter& filter, int column, int direction);
 std::string LineEnergyCell(double energy);  // blanks in front so the decimal points line up

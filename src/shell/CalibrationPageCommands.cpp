@@ -30,6 +30,8 @@
 #include "load/FileParameters.h"
 #include "load/StandInServices.h"
 #include "load/ReadResult.h"
+#include "nuclides/EnergySearchPage.h"
+#include "nuclides/LineOverlay.h"
 #include "platform/HostServices.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"

@@ -25,7 +25,9 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "load/SpectrumRecord.h"
+#include "nuclides/EnergySearchPage.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/LineOverlay.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Random.h"
@@ -57,7 +59,7 @@ void ClearPages() {
   ClearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();
-  ClearEnergySearchTable();
+  OnClearTable();
 }
 
 void ResetPerFileState() {

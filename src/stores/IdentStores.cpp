@@ -33,6 +33,19 @@ std::vector<std::string> g_NuclideDataComboItems;
 int g_LineCategory = 0;
 std::string g_EnteredNuclideName;
 std::string g_OverlayNuclidesText = "None";
+LineOverlayState g_LineOverlay;
+SearchPickLines g_SearchPickLines;
+int g_OverlayComboIndex = -1;
+int g_NuclideComboFocused = 0;
+int g_NuclideTextPending = 0;
+int g_QuietNuclideSelect = 0;
+int g_LineListUpdating = 0;
+NuclideTypingState g_NuclideTyping;
+NuclideDataState g_NuclideDataState;
+std::vector<NuclideLineRow> g_NuclideLineRows;
+NuclideLineMarkers g_NuclideLineMarkers;
+int g_MarkerUndoWindowOpen = 0;
+EnergySearchPageState g_SearchPage;
 std::string g_LineListNuclides[kLineListRowCapacity];
 std::string g_LineListDecayModes[kLineListRowCapacity];
 std::string g_PanelCaption;
@@ -90,6 +103,19 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LineCategory),
     stores::ResetEntry(g_EnteredNuclideName),
     stores::ResetEntry(g_OverlayNuclidesText),
+    stores::ResetEntry(g_LineOverlay),
+    stores::ResetEntry(g_SearchPickLines),
+    stores::ResetEntry(g_OverlayComboIndex),
+    stores::ResetEntry(g_NuclideComboFocused),
+    stores::ResetEntry(g_NuclideTextPending),
+    stores::ResetEntry(g_QuietNuclideSelect),
+    stores::ResetEntry(g_LineListUpdating),
+    stores::ResetEntry(g_NuclideTyping),
+    stores::ResetEntry(g_NuclideDataState),
+    stores::ResetEntry(g_NuclideLineRows),
+    stores::ResetEntry(g_NuclideLineMarkers),
+    stores::ResetEntry(g_MarkerUndoWindowOpen),
+    stores::ResetEntry(g_SearchPage),
     stores::ResetEntry(g_LineListNuclides),
     stores::ResetEntry(g_LineListDecayModes),
     stores::ResetEntry(g_PanelCaption),
