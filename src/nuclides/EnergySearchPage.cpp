@@ -76,14 +76,7 @@ void MarkDisplayed() {
 // Page 2 shows the parent when the overlay library does not know it.
 void ShowParentOnDataPage(const std::string& parent) {
   const std::string wanted = CutAtBlank(parent);
-  for (size_t i = 0; i < g_NuclideDataComboItems.size(); ++i) {
-    if (CutAtBlank(g_NuclideDataComboItems[i]) != wanted) continue;
-    const int busy = g_Busy;
-    g_Busy = 1;
-    ShowDataPageNuclide(static_cast<int>(i));
-    g_Busy = busy;
-    return;
-  }
+  ShowFirstDataPageItem([&](const std::string& item) { return CutAtBlank(item) == wanted; });
 }
 
 }  // namespace

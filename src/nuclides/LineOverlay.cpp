@@ -83,14 +83,7 @@ void SyncDataPage() {
   std::string text = g_OverlayComboItems[g_OverlayComboIndex];
   const int blank = platform::Find(text, ' ');
   if (blank == 4 || blank == 5 || blank == 6 || blank == 7 || blank == 10) text = platform::Left(text, blank);
-  for (size_t i = 0; i < g_NuclideDataComboItems.size(); ++i) {
-    if (!platform::EqualsNoCase(g_NuclideDataComboItems[i], text)) continue;
-    const int busy = g_Busy;
-    g_Busy = 1;
-    ShowDataPageNuclide(static_cast<int>(i));
-    g_Busy = busy;
-    return;
-  }
+  ShowFirstDataPageItem([&](const std::string& item) { return platform::EqualsNoCase(item, text); });
 }
 
 }  // namespace

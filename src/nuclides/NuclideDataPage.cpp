@@ -99,6 +99,18 @@ void ShowDataPageNuclide(int comboIndex) {
   Refresh();
 }
 
+bool ShowFirstDataPageItem(const std::function<bool(const std::string&)>& matches) {
+  for (size_t i = 0; i < g_NuclideDataComboItems.size(); ++i) {
+    if (!matches(g_NuclideDataComboItems[i])) continue;
+    const int busy = g_Busy;
+    g_Busy = 1;
+    ShowDataPageNuclide(static_cast<int>(i));
+    g_Busy = busy;
+    return true;
+  }
+  return false;
+}
+
 void FillLineList() {
   NuclideDataState& s = g_NuclideDataState;
   if (s.selected < 0 || s.selected >= static_cast<int>(g_Lib2Nuclides.size())) return;

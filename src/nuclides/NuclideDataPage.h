@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Shows the nuclide of combo item `comboIndex`; an item naming no library nuclide leaves the
 // page as it was with no nuclide selected.
 void ShowDataPageNuclide(int comboIndex);
+// Another page moves this one: shows the first combo item that `matches`, recording no undo
+// step; false when no item matches.
+bool ShowFirstDataPageItem(const std::function<bool(const std::string&)>& matches);
 // The dose rate and the list of the shown nuclide with the current filters and sort.
 void FillLineList();
 void OnDataPageColumnClick(int column);
