@@ -34,7 +34,7 @@ std::string CutAtBlank(std::string text) {
 bool OnDisplay(const std::string& parent) {
   const std::string name = CutAtBlank(parent);
   for (int i = 0; i < g_LineOverlay.count; ++i)
-    if (CutAtBlank(g_LineOverlay.slots[i].name) == name) return true;
+    if (CutAtBlank(g_LineOverlay.slot[i].name) == name) return true;
   return false;
 }
 
@@ -259,7 +259,7 @@ void OnResultColumnClick(int column) {
   FillResultsList();
 }
 
-void OnClearTable() {
+void OnClearSearchTable() {
   EnergySearchPageState& p = g_SearchPage;
   p.stepping = 0;
   if (!g_Busy) {

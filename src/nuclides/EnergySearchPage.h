@@ -21,7 +21,7 @@ void FillResultsList();
 void OnResultPicked(int item);
 void OnAlwaysShowMatchingLine();
 void OnResultColumnClick(int column);
-void OnClearTable();
+void OnClearSearchTable();
 void OnClearLines();
 // Enter in a field.
 void OnSearchEnter();

@@ -73,7 +73,7 @@ void FillSlot(LineOverlayState::Slot& slot, const Lib1Category& list, int entry,
 
 bool SlotHolds(const std::string& name) {
   for (int i = 0; i < g_LineOverlay.count; ++i)
-    if (g_LineOverlay.slots[i].name == name) return true;
+    if (g_LineOverlay.slot[i].name == name) return true;
   return false;
 }
 
@@ -109,7 +109,7 @@ std::string OverlayNamesText() {
   std::string text;
   for (int i = 0; i < g_LineOverlay.count; ++i) {
     if (i > 0) text += ", ";
-    text += g_LineOverlay.slots[i].name;
+    text += g_LineOverlay.slot[i].name;
   }
   return text;
 }
@@ -123,7 +123,7 @@ const Lib1Category* OverlayCategoryList(int code) {
 void RebuildShownLines(int limit, const char* warning) {
   int counted = 0;
   for (int i = 0; i < g_LineOverlay.count; ++i) {
-    for (const OverlayLines::Line& l : g_LineOverlay.slots[i].lines) {
+    for (const OverlayLines::Line& l : g_LineOverlay.slot[i].lines) {
       if ((l.resolutionMask & g_DetectorResolutionMask) == 0) continue;
       if (counted >= limit) {
         PostMessageLine(warning, kMessageWarning);
@@ -176,7 +176,7 @@ bool AddSelectedNuclide() {
     return false;
   }
   if (o.appendNext || o.count == 0) ++o.count;
-  LineOverlayState::Slot& slot = o.slots[o.count - 1];
+  LineOverlayState::Slot& slot = o.slot[o.count - 1];
   slot.category = g_LineCategory;
   o.appendNext = 0;
   const bool wantFirst = g_SearchPickLines.show == 1;
@@ -214,7 +214,7 @@ void OnOverlayNuclideCloseUp() {
 
 void OnOverlayNuclideDropDown() {
   if (g_LineOverlay.count > 1) {
-    const std::string& last = g_LineOverlay.slots[g_LineOverlay.count - 1].name;
+    const std::string& last = g_LineOverlay.slot[g_LineOverlay.count - 1].name;
     for (size_t i = 0; i < g_OverlayComboItems.size(); ++i)
       if (g_OverlayComboItems[i] == last) {
         g_OverlayComboIndex = static_cast<int>(i);
@@ -300,7 +300,7 @@ void RebuildLineOverlay() {
   ShowNamesText();
   OnOverlayCategory(6);
   for (int i = 0; i < o.count; ++i) {
-    LineOverlayState::Slot& slot = o.slots[i];
+    LineOverlayState::Slot& slot = o.slot[i];
     for (size_t e = 0; e < g_Lib1AllNuclides.nuclides.size(); ++e) {
       std::string name = g_Lib1AllNuclides.nuclides[e].name;
       platform::Trim(name);
@@ -312,7 +312,7 @@ void RebuildLineOverlay() {
     }
   }
   nuclides::RebuildShownLines(nuclides::kOverlayRebuildLineLimit, "WARNING> Maximum of 400 energy lines!");
-  OnOverlayCategory(o.count == 0 ? 3 : o.slots[o.count - 1].category);
+  OnOverlayCategory(o.count == 0 ? 3 : o.slot[o.count - 1].category);
   UpdatePlotLineMarkers();
   Call(NuclidePages().refreshOverlayPage);
   GetPlotHost().FocusPlotKeys();

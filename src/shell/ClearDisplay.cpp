@@ -59,7 +59,7 @@ void ClearPages() {
   ClearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();
-  OnClearTable();
+  OnClearSearchTable();
 }
 
 void ResetPerFileState() {

@@ -64,6 +64,7 @@ int g_ShowSingleEscapeSourceLine = 0;
 int g_ShowDoubleEscapeSourceLine = 0;
 int g_ShowSumPeakLine = 0;
 int g_ShowComptonEdgeLine = 0;
+int64_t g_LastAngleSpinMs = 0;
 OverlayLines g_OverlayLines;
 NuclideMarkerPlotList g_NuclideMarkerPlotList;
 Lib1CalibLines g_Lib1CalibLines;
@@ -134,6 +135,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ShowDoubleEscapeSourceLine),
     stores::ResetEntry(g_ShowSumPeakLine),
     stores::ResetEntry(g_ShowComptonEdgeLine),
+    stores::ResetEntry(g_LastAngleSpinMs),
     stores::ResetEntry(g_OverlayLines),
     stores::ResetEntry(g_NuclideMarkerPlotList),
     stores::ResetEntry(g_Lib1CalibLines),

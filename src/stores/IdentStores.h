@@ -281,7 +281,7 @@ struct LineOverlayState {
   };
   int count = 0;
   int capacity = 1;       // 9 while "Allow Multiple Nuclides Displayed" is ticked
-  Slot slots[kOverlaySlotCapacity];  // slot 1 at element 0
+  Slot slot[kOverlaySlotCapacity];  // slot 1 at element 0
   int appendNext = 0;        // the next selection adds a slot instead of replacing the last
   int refreshOnly = 0;       // the next selection only rebuilds the shown lines
   int skipDataPageSync = 0;  // that selection leaves page 2 alone
@@ -420,6 +420,8 @@ extern int g_ShowSingleEscapeSourceLine;
 extern int g_ShowDoubleEscapeSourceLine;
 extern int g_ShowSumPeakLine;
 extern int g_ShowComptonEdgeLine;
+// When the calculator's angle was last spun (ms of the process clock).
+extern int64_t g_LastAngleSpinMs;
 extern OverlayLines g_OverlayLines;
 extern NuclideMarkerPlotList g_NuclideMarkerPlotList;
 

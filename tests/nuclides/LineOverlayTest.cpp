@@ -170,8 +170,8 @@ TEST_F(LineOverlayTest, ASlotNeverHoldsMoreThan601Lines) {
   g_EnergySearch.energy[1] = 1.0;
   g_SearchPickLines.energy[1] = 6000.0;
   Pick(3, 0, false);
-  EXPECT_EQ(g_LineOverlay.slots[0].lines.size(), static_cast<size_t>(kOverlaySlotLineCapacity));
-  EXPECT_EQ(g_LineOverlay.slots[0].lines.back().energy, 6000.0);
+  EXPECT_EQ(g_LineOverlay.slot[0].lines.size(), static_cast<size_t>(kOverlaySlotLineCapacity));
+  EXPECT_EQ(g_LineOverlay.slot[0].lines.back().energy, 6000.0);
   // 600 counted lines at most: the rest of the slot is cut with a warning.
   EXPECT_EQ(g_OverlayLines.count, 600);
   EXPECT_EQ(host->Lines().back(), "WARNING> Maximum of 600 energy lines!");

@@ -224,7 +224,7 @@ TEST_F(NuclidePagesTest, TwoEnergyRowsPairAndALowerClickSelectsTheUpper) {
   OnClearLines();
   EXPECT_EQ(g_LineOverlay.count, 0);
   EXPECT_EQ(g_SearchPage.highlighted, (std::vector<int>{0, 0}));
-  OnClearTable();
+  OnClearSearchTable();
   EXPECT_EQ(SearchListItemCount(), 0);
   EXPECT_EQ(g_EnergySearch.energyText[0], "0.00");
 }
