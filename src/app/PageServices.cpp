@@ -5,8 +5,6 @@
 #include <functional>
 #include <utility>
 
-void OnClearAllLines() { ReportStandInCall("OnClearAllLines"); }
-void RebuildLineOverlay() { ReportStandInCall("RebuildLineOverlay"); }
 namespace {
 void (*s_clearSecond)() = nullptr;
 }  // namespace
@@ -15,7 +13,6 @@ void ClearSecondSpectrum() {
   if (s_clearSecond != nullptr) return s_clearSecond();
   ReportStandInCall("ClearSecondSpectrum");
 }
-void HighlightDisplayedNuclides() { ReportStandInCall("HighlightDisplayedNuclides"); }
 void DrawResultsPanel(int mode) { ReportStandInCall("DrawResultsPanel " + std::to_string(mode)); }
 void OnClearResults() { ReportStandInCall("OnClearResults"); }
 void DrawPeakHeightAdjustLabel(int draw) {

@@ -11,20 +11,11 @@
 
 // ---- Page 1: nuclide lines and the Messages pane (identification capability) ---------------------
 
-// Empties the nuclide-line overlay and its highlights and redraws.
-void OnClearAllLines();
-// Rebuilds the overlay lines of every displayed nuclide.
-void RebuildLineOverlay();
 // Removes the second spectrum from the display with its state, and greys its commands (second
 // spectrum capability).
 void ClearSecondSpectrum();
 // The second spectrum's library installs what ClearSecondSpectrum does (InstallUpcalls).
 void SetSecondSpectrumClearer(void (*clear)());
-
-// ---- Page 3: energy search (identification capability) ----------------------------------------------
-
-// Selects the result rows of the nuclides shown in the overlay, scrolled to the last selected.
-void HighlightDisplayedNuclides();
 
 // ---- Page 5: identification ---------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "load/RecordFollowUp.h"
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
+#include "nuclides/EnergySearchPage.h"
 #include "nuclides/IdentificationPage.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"

@@ -29,6 +29,7 @@
 #include "load/SpectrumDefaults.h"
 #include "load/SpectrumRecord.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/LineOverlay.h"
 #include "peaks/RoiCommands.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -22,6 +22,7 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "nuclides/EnergySearchPage.h"
+#include "nuclides/LineOverlay.h"
 #include "nuclides/MessagePane.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"

@@ -53,7 +53,6 @@ void RepaintCountRateChart() { ReportStandInCall("RepaintCountRateChart"); }
 void SetAnalysisButtonText(int buttonId, const std::string& text) {
   ReportStandInCall("SetAnalysisButtonText " + std::to_string(buttonId) + " " + text);
 }
-void UpdateEnergySearchPage() { ReportStandInCall("UpdateEnergySearchPage"); }
 
 // Spectrum arithmetic fills these.
 void RebinPrimaryByPairs(int times) { ReportStandInCall("RebinPrimaryByPairs " + std::to_string(times)); }

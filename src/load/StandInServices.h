@@ -101,8 +101,6 @@ void RepaintCountRateChart();
 
 // Sets the text of an analysis button (1032, 1033) of the identification page.
 void SetAnalysisButtonText(int buttonId, const std::string& text);
-// Shows g_EnergySearch's energy texts in the energy-search page and repaints it.
-void UpdateEnergySearchPage();
 
 // ---- Detector layout and neutron views -------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "nuclides/LineOverlay.h"
 #include "stores/IdentStores.h"
 
 namespace {
@@ -20,8 +21,4 @@ void AddNuclideDataComboItem(const std::string& name) {
   items.insert(std::upper_bound(items.begin(), items.end(), name, LessIgnoringCase), name);
 }
 
-void OnCategoryAll() {
-  g_LineCategory = 6;
-  g_OverlayComboItems.clear();
-  for (const Lib1Nuclide& nuclide : g_Lib1AllNuclides.nuclides) g_OverlayComboItems.push_back(nuclide.name);
-}
+void OnCategoryAll() { OnOverlayCategory(6); }

@@ -10,6 +10,5 @@
 void AddNuclideDataComboItem(const std::string& name);
 
 // Page 1's ALL button: the category becomes 6 (ALL) and the combo list holds the names of
-// g_Lib1AllNuclides in table order.  The least form of it, until the nuclide-line page exists:
-// nothing is redrawn or focused.
+// g_Lib1AllNuclides in table order (nuclides/LineOverlay.h).
 void OnCategoryAll();

@@ -1,11 +1,20 @@
 #include "nuclides/NuclidePageServices.h"
 
 #include "app/StandInCalls.h"
+#include "nuclides/EnergySearchPage.h"
+#include "nuclides/LineOverlay.h"
+#include "nuclides/NuclideDataPage.h"
+#include "nuclides/NuclidePagesView.h"
 
-void OnOverlayClearLast() { ReportStandInCall("OnOverlayClearLast"); }
-void OnSnmCategoryRadio() { ReportStandInCall("OnSnmCategoryRadio"); }
-void ReapplyNuclideLineMarkers() { ReportStandInCall("ReapplyNuclideLineMarkers"); }
-void RefillNuclideLineList() { ReportStandInCall("RefillNuclideLineList"); }
-void FocusNuclideLineList() { ReportStandInCall("FocusNuclideLineList"); }
-void RunEnergySearch() { ReportStandInCall("RunEnergySearch"); }
-void ResortSearchResults() { ReportStandInCall("ResortSearchResults"); }
+void OnOverlayClearLast() { OnClearLastNuclide(); }
+void OnSnmCategoryRadio() { OnCategorySnm(); }
+void ReapplyNuclideLineMarkers() { ReapplyLineMarkers(); }
+void RefillNuclideLineList() {
+  FillLineList();
+  if (NuclidePages().refreshDataPage) NuclidePages().refreshDataPage();
+}
+void FocusNuclideLineList() {
+  if (NuclidePages().focusDataList) NuclidePages().focusDataList();
+}
+void RunEnergySearch() { OnSearch(); }
+void ResortSearchResults() { FillResultsList(); }

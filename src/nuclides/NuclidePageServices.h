@@ -1,7 +1,8 @@
-// What the undo restores call of the nuclide pages that later capabilities build: the overlay
-// page (page 1), the nuclide data page (page 2), the energy search page (page 3) and the
-// identification page's continuum.  Until the pages exist each function changes nothing and
-// reports its call (app/StandInCalls.h); the capability that builds the page fills the body.
+// What the undo restores call of the nuclide pages: the overlay page (page 1), the nuclide data
+// page (page 2) and the energy search page (page 3), which forward to the pages' operations
+// (nuclides/LineOverlay.h, NuclideDataPage.h, EnergySearchPage.h), and the identification
+// page's continuum, which changes nothing and reports its call (app/StandInCalls.h) until that
+// page's capability fills it.
 #pragma once
 
 // ---- Page 1: the line overlay ---------------------------------------------------------------------

@@ -11,16 +11,38 @@ void CaptureOverlay(R& r) {
   r.allowMultiple = g_AllowMultipleNuclides;
   const int n = std::clamp(g_OverlayLines.count, 0, kOverlayLineCapacity);
   r.overlay.assign(g_OverlayLines.lines, g_OverlayLines.lines + n);
+  r.overlaySlots = g_LineOverlay;
 }
 
 void CaptureMarkers(R& r) {
   const int n = std::clamp(g_NuclideMarkerPlotList.count, 0, kNuclideMarkerCapacity);
   r.markers.assign(g_NuclideMarkerPlotList.markers, g_NuclideMarkerPlotList.markers + n);
+  const int lines = std::clamp(g_NuclideLineMarkers.count, 0, kNuclideMarkerCapacity);
+  r.lineMarkers.assign(g_NuclideLineMarkers.markers, g_NuclideLineMarkers.markers + lines);
+}
+
+void CaptureDataPage(R& r) {
+  const NuclideDataState& s = g_NuclideDataState;
+  r.dataComboIndex = s.previousComboIndex;
+  r.excludeDaughters = s.excludeDaughters;
+  r.excludeXrays = s.excludeXrays;
+  r.sortColumn = s.sortColumn;
+  r.sortDirection = s.sortDirection;
+}
+
+void PutBackDataPage(const R& r) {
+  NuclideDataState& s = g_NuclideDataState;
+  s.comboIndex = r.dataComboIndex;
+  s.excludeDaughters = r.excludeDaughters;
+  s.excludeXrays = r.excludeXrays;
+  s.sortColumn = r.sortColumn;
+  s.sortDirection = r.sortDirection;
 }
 
 void CaptureSearch(R& r) {
   r.search = g_EnergySearch;
   r.pickState = g_SearchEnergyToggle;
+  r.searchPage = g_SearchPage;
 }
 
 void CaptureIdentification(R& r) {
@@ -51,7 +73,12 @@ void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext& conte
       break;
     case kUndoSearchSettings:
     case kUndoSearchResults:
+    case kUndoSearchSort:
       CaptureSearch(r);
+      break;
+    case kUndoNuclideDataSelection:
+    case kUndoNuclideLineFilters:
+      CaptureDataPage(r);
       break;
     case kUndoIdentification:
       CaptureIdentification(r);
@@ -66,6 +93,9 @@ void PutBackSearch(const R& r) {
   g_EnergySearch.toleranceText[0] = r.search.toleranceText[0];
   g_EnergySearch.toleranceText[1] = r.search.toleranceText[1];
   g_SearchEnergyToggle = r.pickState;
+  const int listUpdating = g_SearchPage.listUpdating;
+  g_SearchPage = r.searchPage;
+  g_SearchPage.listUpdating = listUpdating;
 }
 
 void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
@@ -81,6 +111,13 @@ void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
       break;
     case kUndoNuclideLineMarkers:
       PutBackNuclideMarkers(r);
+      break;
+    case kUndoSearchSort:
+      PutBackSearch(r);
+      break;
+    case kUndoNuclideDataSelection:
+    case kUndoNuclideLineFilters:
+      PutBackDataPage(r);
       break;
     default: break;
   }
@@ -104,11 +141,14 @@ UndoPart NuclideUndoPart() { return UndoPart{&Capture, &PutBack, &RepeatsLiveSta
 void PutBackOverlayLines(const NuclideUndoRecord& r) {
   g_OverlayLines.count = static_cast<int>(r.overlay.size());
   std::copy(r.overlay.begin(), r.overlay.end(), g_OverlayLines.lines);
+  g_LineOverlay = r.overlaySlots;
 }
 
 void PutBackNuclideMarkers(const NuclideUndoRecord& r) {
   g_NuclideMarkerPlotList.count = static_cast<int>(r.markers.size());
   std::copy(r.markers.begin(), r.markers.end(), g_NuclideMarkerPlotList.markers);
+  g_NuclideLineMarkers.count = static_cast<int>(r.lineMarkers.size());
+  std::copy(r.lineMarkers.begin(), r.lineMarkers.end(), g_NuclideLineMarkers.markers);
 }
 
 void PutBackIdentResults(const NuclideUndoRecord& r) {

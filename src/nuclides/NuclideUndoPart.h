@@ -22,11 +22,17 @@ struct NuclideUndoRecord : UndoPartRecord {
   // The overlay.
   int allowMultiple = 0;
   std::vector<OverlayLines::Line> overlay;
+  LineOverlayState overlaySlots;  // the nuclides on display, their categories and lines
   // The data page's markers on the plot.
   std::vector<NuclideMarkerPlotList::Marker> markers;
+  std::vector<NuclideLineMarkers::Marker> lineMarkers;  // the same markers with their line ids
+  // The data page's selection, filters and sort.
+  int dataComboIndex = -1, excludeDaughters = 0, excludeXrays = 0, sortColumn = 1, sortDirection = 1;
   // The energy search page: Energy #1 and #2, Tolerance #1 and #2, the pick state.
   EnergySearchState search;
   int pickState = 0;
+  // The search page's table, its sort, pick and check box.
+  EnergySearchPageState searchPage;
   // Identification: the rows (at most 300), their count, the panel's shown flag, the detector
   // type and the overlay labels' switch.
   int resultCount = 0, resultsShown = 0, detectorType = 0, resultLabelsShown = 0;

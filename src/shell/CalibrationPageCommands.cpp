@@ -30,6 +30,9 @@
 #include "load/FileParameters.h"
 #include "load/StandInServices.h"
 #include "load/ReadResult.h"
+#include "nuclides/EnergySearchPage.h"
+#include "nuclides/LineOverlay.h"
+#include "nuclides/NuclideDataPage.h"
 #include "platform/HostServices.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
@@ -632,6 +635,8 @@ struct SavedOverlayState {
   int calibrationLinesShown = 0;
   OverlayLines overlay;
   NuclideMarkerPlotList markers;
+  LineOverlayState overlaySlots;
+  NuclideLineMarkers lineMarkers;
 };
 SavedOverlayState& SavedOverlay() {
   static SavedOverlayState state;
@@ -644,6 +649,8 @@ void SaveOverlay() {
   s.calibrationLinesShown = g_CalibLinesShown;
   s.overlay = g_OverlayLines;
   s.markers = g_NuclideMarkerPlotList;
+  s.overlaySlots = g_LineOverlay;
+  s.lineMarkers = g_NuclideLineMarkers;
 }
 
 void RestoreOverlay() {
@@ -654,9 +661,12 @@ void RestoreOverlay() {
     OnAllowMultipleNuclides();
   }
   g_OverlayLines = s.overlay;
+  g_LineOverlay = s.overlaySlots;
   if (g_OverlayLines.count > 0) RebuildLineOverlay();
   if (g_CalibLinesShown != s.calibrationLinesShown) OnShowCalibrationLines();
   g_NuclideMarkerPlotList = s.markers;
+  g_NuclideLineMarkers = s.lineMarkers;
+  if (g_NuclideLineMarkers.count > 0) ReapplyLineMarkers();
   UpdatePlotLineMarkers();
   if (g_ActiveMainTab == 2 && g_IdAnalysisDone == 1) HighlightDisplayedNuclides();
 }

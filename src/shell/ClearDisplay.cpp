@@ -25,8 +25,10 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumDefaults.h"
 #include "load/SpectrumRecord.h"
+#include "nuclides/EnergySearchPage.h"
 #include "nuclides/IdentificationPage.h"
 #include "peaks/FinderUpcalls.h"
+#include "nuclides/LineOverlay.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Random.h"
@@ -58,7 +60,7 @@ void ClearPages() {
   ClearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();
-  ClearEnergySearchTable();
+  OnClearSearchTable();
 }
 
 void ResetPerFileState() {

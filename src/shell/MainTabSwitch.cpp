@@ -8,6 +8,8 @@
 #include "app/Undo.h"
 #include "shell/MainWindowLayout.h"
 #include "calibration/CalibrationPage.h"
+#include "nuclides/EnergySearchPage.h"
+#include "nuclides/LineOverlay.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"

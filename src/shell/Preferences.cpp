@@ -12,6 +12,7 @@
 #include "shell/KeysAndToggles.h"
 #include "load/StandInServices.h"
 #include "nuclides/EnergySearchPage.h"
+#include "nuclides/LineOverlay.h"
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"
 #include "plot/PlotEngine.h"
@@ -25,8 +26,6 @@ AdvancedOptionsRunner s_runner = nullptr;
 int Inverted(int flag) { return flag == 1 ? 0 : 1; }
 
 }  // namespace
-
-void OnAllowMultipleNuclides() { ReportStandInCall("OnAllowMultipleNuclides"); }
 
 AdvancedOptions AdvancedOptionsFromSettings() {
   AdvancedOptions o;

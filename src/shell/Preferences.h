@@ -77,4 +77,3 @@ void SetAdvancedOptionsRunner(AdvancedOptionsRunner runner);
 // Apply, then carries the changes into the program.
 void OnAdvancedPreferences();
 
-void OnAllowMultipleNuclides();

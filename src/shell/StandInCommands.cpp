@@ -25,7 +25,6 @@ void OnCopyPrimaryToSecond() { ReportStandInCall("OnCopyPrimaryToSecond"); }
 
 // The identification and energy-search pages fill these.
 void ResetIdentificationEntries() { ReportStandInCall("ResetIdentificationEntries"); }
-void ClearEnergySearchTable() { ReportStandInCall("ClearEnergySearchTable"); }
 
 void SetMarkerWindowMaker(MarkerWindowMaker maker) { s_markerWindowMaker = maker; }
 

@@ -27,8 +27,6 @@ void OnCopyPrimaryToSecond();     // Ctrl+D
 
 // The page's two numeric entries back to 0.0 and 5.0 and its combo to the remembered selection.
 void ResetIdentificationEntries();
-// Empties the energy-search page's results table.
-void ClearEnergySearchTable();
 
 // ---- Marker Line Calculator --------------------------------------------------------------------------
 

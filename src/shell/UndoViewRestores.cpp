@@ -19,7 +19,10 @@
 #include "load/PeakLabelControls.h"
 #include "load/PrimaryPlotData.h"
 #include "load/StandInServices.h"
+#include "nuclides/EnergySearchPage.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/LineOverlay.h"
+#include "nuclides/NuclideDataPage.h"
 #include "nuclides/NuclidePageServices.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "peaks/PeakUndoPart.h"
@@ -234,9 +237,12 @@ void RestoreOverlay(const NuclideUndoRecord& saved, int calibLinesShown, bool wi
   // The lines themselves come back as saved; the page then clears or rebuilds what it shows.
   PutBackOverlayLines(saved);
   if (saved.overlay.empty()) {
+    Note("OnOverlayClearLast");
     OnOverlayClearLast();
+    Note("OnSnmCategoryRadio");
     OnSnmCategoryRadio();
   } else {
+    Note("RebuildLineOverlay");
     RebuildLineOverlay();
   }
   if (g_CalibLinesShown != calibLinesShown) {
@@ -245,9 +251,13 @@ void RestoreOverlay(const NuclideUndoRecord& saved, int calibLinesShown, bool wi
   }
   if (withMarkers) {
     PutBackNuclideMarkers(saved);
+    Note("ReapplyNuclideLineMarkers");
     ReapplyNuclideLineMarkers();
   }
-  if (g_ActiveMainTab == kEnergySearchTab) HighlightDisplayedNuclides();
+  if (g_ActiveMainTab == kEnergySearchTab) {
+    Note("HighlightDisplayedNuclides");
+    HighlightDisplayedNuclides();
+  }
 }
 
 void RestoreLineOverlay(int action, int slot) {
@@ -258,7 +268,9 @@ void RestoreLineOverlay(int action, int slot) {
 }
 
 void RestoreLineMarkers() {
+  Note("ReapplyNuclideLineMarkers");
   ReapplyNuclideLineMarkers();
+  Note("FocusNuclideLineList");
   FocusNuclideLineList();
 }
 
@@ -270,13 +282,17 @@ std::string Fixed(double value, int decimals) {
 
 // The page shows the energies and tolerances the saved search ran with, and runs it again.
 void RestoreSearchResults() {
+  Note("UpdateEnergySearchPage");
   UpdateEnergySearchPage();
   for (int k = 0; k < 2; ++k) {
     g_EnergySearch.energyText[k] = Fixed(g_EnergySearch.energy[k], 2);
     g_EnergySearch.toleranceText[k] = Fixed(g_EnergySearch.tolerance[k], 1);
   }
+  Note("UpdateEnergySearchPage");
   UpdateEnergySearchPage();
+  Note("RunEnergySearch");
   RunEnergySearch();
+  Note("UpdateEnergySearchPage");
   UpdateEnergySearchPage();
 }
 
@@ -347,7 +363,10 @@ void RestoreTabPage(int slot) {
   const int linesShown = cal != nullptr ? cal->linesShown : g_CalibLinesShown;
   if (g_ActiveMainTab == kCalibrationTab) {
     if (peaks != nullptr) PutBackFoundPeaks(*peaks);
-    if (g_CalibLinesShown == 1 || g_OverlayLines.count > 0 || g_NuclideMarkerPlotList.count > 0) OnClearAllLines();
+    if (g_CalibLinesShown == 1 || g_OverlayLines.count > 0 || g_NuclideMarkerPlotList.count > 0) {
+      Note("OnClearAllLines");
+      OnClearAllLines();
+    }
     if (g_CalibLinesShown != linesShown) {
       Note("OnShowCalibrationLines");
       OnShowCalibrationLines();
@@ -360,6 +379,7 @@ void RestoreTabPage(int slot) {
   }
   if (g_ActiveMainTab == kEnergySearchTab) {
     g_SearchEnergyToggle = 0;
+    Note("HighlightDisplayedNuclides");
     HighlightDisplayedNuclides();
   }
   FocusPlotKeysWhenLoaded();
@@ -415,15 +435,26 @@ bool RestoreViewStep(int action, int slot) {
     case kUndoReachbackSetup: RestoreReachbackSetup(); break;
     case kUndoLineOverlay:
     case kUndoLineOverlayClear: RestoreLineOverlay(action, slot); break;
-    case kUndoNuclideDataSelection: break;  // the selection is not kept yet (the part says why)
+    case kUndoNuclideDataSelection:
+      Note("ShowDataPageNuclide");
+      ShowDataPageNuclide(g_NuclideDataState.comboIndex);
+      break;
     case kUndoNuclideLineMarkers: RestoreLineMarkers(); break;
     case kUndoNuclideLineFilters:
+      Note("RefillNuclideLineList");
       RefillNuclideLineList();
+      Note("FocusNuclideLineList");
       FocusNuclideLineList();
       break;
-    case kUndoSearchSettings: UpdateEnergySearchPage(); break;
+    case kUndoSearchSettings:
+      Note("UpdateEnergySearchPage");
+      UpdateEnergySearchPage();
+      break;
     case kUndoSearchResults: RestoreSearchResults(); break;
-    case kUndoSearchSort: ResortSearchResults(); break;
+    case kUndoSearchSort:
+      Note("ResortSearchResults");
+      ResortSearchResults();
+      break;
     case kUndoCalibrationTarget:
       RunTargetHandler(g_CalibrationTarget);
       EnableRoiResultsUpdateOnce();

@@ -20,7 +20,9 @@
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
 #include "readers/binary_text/Module.h"
+#include "nuclides/EnergySearchPage.h"
 #include "nuclides/GammaLineTable.h"
+#include "nuclides/NuclidePagesView.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "stores/PeakStores.h"
 #include "peaks/FinderUpcalls.h"
@@ -72,6 +74,10 @@ void InstallUpcalls() {
   plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
   // The peak-label window sits above the plot, so the plot's right click reaches it through here.
   plot.labelHighlightedPeak = [] { OnLabelHighlightedPeak(); };
+  // A pick on the plot fills the energy search page's fields.
+  plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
+  // The nuclide pages switch the main window's marker line off when they clear their lines.
+  NuclidePages().switchOffMarkerLine = [] { ToggleMarkerLine(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
   // The peak-finder page's time text joins these once that page is built.
@@ -166,6 +172,8 @@ void RemoveUpcalls() {
   plot.eraseHighlightedRoi = nullptr;
   plot.labelHighlightedPeak = nullptr;
   SetDetectorEfficiencySource(nullptr);
+  plot.refreshEnergySearchPage = nullptr;
+  NuclidePages().switchOffMarkerLine = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};

@@ -33,6 +33,19 @@ std::vector<std::string> g_NuclideDataComboItems;
 int g_LineCategory = 0;
 std::string g_EnteredNuclideName;
 std::string g_OverlayNuclidesText = "None";
+LineOverlayState g_LineOverlay;
+SearchPickLines g_SearchPickLines;
+int g_OverlayComboIndex = -1;
+int g_NuclideComboFocused = 0;
+int g_NuclideTextPending = 0;
+int g_QuietNuclideSelect = 0;
+int g_LineListUpdating = 0;
+NuclideTypingState g_NuclideTyping;
+NuclideDataState g_NuclideDataState;
+std::vector<NuclideLineRow> g_NuclideLineRows;
+NuclideLineMarkers g_NuclideLineMarkers;
+int g_MarkerUndoWindowOpen = 0;
+EnergySearchPageState g_SearchPage;
 std::string g_LineListNuclides[kLineListRowCapacity];
 std::string g_LineListDecayModes[kLineListRowCapacity];
 std::string g_PanelCaption;
@@ -65,6 +78,7 @@ int g_ShowSingleEscapeSourceLine = 0;
 int g_ShowDoubleEscapeSourceLine = 0;
 int g_ShowSumPeakLine = 0;
 int g_ShowComptonEdgeLine = 0;
+int64_t g_LastAngleSpinMs = 0;
 OverlayLines g_OverlayLines;
 NuclideMarkerPlotList g_NuclideMarkerPlotList;
 Lib1CalibLines g_Lib1CalibLines;
@@ -104,6 +118,19 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LineCategory),
     stores::ResetEntry(g_EnteredNuclideName),
     stores::ResetEntry(g_OverlayNuclidesText),
+    stores::ResetEntry(g_LineOverlay),
+    stores::ResetEntry(g_SearchPickLines),
+    stores::ResetEntry(g_OverlayComboIndex),
+    stores::ResetEntry(g_NuclideComboFocused),
+    stores::ResetEntry(g_NuclideTextPending),
+    stores::ResetEntry(g_QuietNuclideSelect),
+    stores::ResetEntry(g_LineListUpdating),
+    stores::ResetEntry(g_NuclideTyping),
+    stores::ResetEntry(g_NuclideDataState),
+    stores::ResetEntry(g_NuclideLineRows),
+    stores::ResetEntry(g_NuclideLineMarkers),
+    stores::ResetEntry(g_MarkerUndoWindowOpen),
+    stores::ResetEntry(g_SearchPage),
     stores::ResetEntry(g_LineListNuclides),
     stores::ResetEntry(g_LineListDecayModes),
     stores::ResetEntry(g_PanelCaption),
@@ -136,6 +163,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ShowDoubleEscapeSourceLine),
     stores::ResetEntry(g_ShowSumPeakLine),
     stores::ResetEntry(g_ShowComptonEdgeLine),
+    stores::ResetEntry(g_LastAngleSpinMs),
     stores::ResetEntry(g_OverlayLines),
     stores::ResetEntry(g_NuclideMarkerPlotList),
     stores::ResetEntry(g_Lib1CalibLines),

@@ -3,7 +3,9 @@
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FixedText.h"
@@ -302,6 +304,127 @@ extern std::string g_OverlayNuclidesText;
 extern std::string g_LineListNuclides[kLineListRowCapacity];
 extern std::string g_LineListDecayModes[kLineListRowCapacity];
 
+// Page 1's overlay: up to nine nuclides, each with the library lines of its entry (and the lines
+// an energy-search pick added), and the hand-over flags of its handlers, each cleared by the
+// handler that consumes it.  The names text is g_OverlayNuclidesText.
+inline constexpr int kOverlaySlotCapacity = 9;
+inline constexpr int kOverlaySlotLineCapacity = 601;
+struct LineOverlayState {
+  struct Slot {
+    std::string name;  // the entry's name up to its first blank
+    int category = 0;  // 1 .. 6, the category listed when the slot was filled
+    std::vector<OverlayLines::Line> lines;  // at most kOverlaySlotLineCapacity
+  };
+  int count = 0;
+  int capacity = 1;       // 9 while "Allow Multiple Nuclides Displayed" is ticked
+  Slot slot[kOverlaySlotCapacity];  // slot 1 at element 0
+  int appendNext = 0;        // the next selection adds a slot instead of replacing the last
+  int refreshOnly = 0;       // the next selection only rebuilds the shown lines
+  int skipDataPageSync = 0;  // that selection leaves page 2 alone
+  int typingGuard = 0;       // close-up notices are ignored while typing switches category
+  int lastFromSearch = 0;    // the last slot came from a pick on the energy search page
+};
+// What an energy-search pick asks the overlay to add besides the library's lines.
+struct SearchPickLines {
+  int show = 0;
+  double energy[2] = {0.0, 0.0};
+  std::string source[2];
+};
+extern LineOverlayState g_LineOverlay;
+extern SearchPickLines g_SearchPickLines;
+// Page 1's combo 1020: the item selected in its list (-1 none).
+extern int g_OverlayComboIndex;
+// 1 while combo 1020 has the focus; 1 once the user typed in it since the focus last changed.
+extern int g_NuclideComboFocused;
+extern int g_NuclideTextPending;
+// 1 while a nuclide is shown on page 2 without posting its information line.
+extern int g_QuietNuclideSelect;
+// 1 while page 2 changes its line list's selection itself.
+extern int g_LineListUpdating;
+// The typed-name completion of page 1: the edit text it left, the name looked up last and the
+// times (ms) of the last look-up and of the last "BACKGROUND" completion.
+struct NuclideTypingState {
+  std::string previousText = "\x01";
+  std::string previousName;
+  int64_t lastLookupMs = -100000;
+  int64_t lastBackgroundMs = -100000;
+};
+extern NuclideTypingState g_NuclideTyping;
+
+// Page 2, the nuclide data page: the nuclide shown (0-based into g_Lib2Nuclides, -1 none), the
+// combo item it came from, the list's sort and filters, and the texts of its read-only boxes.
+struct NuclideDataState {
+  int selected = -1;
+  int comboIndex = -1;          // the combo's current item
+  int previousComboIndex = -1;  // the item of the last nuclide shown
+  int sortColumn = 1;           // 0 energy, 1 photons per decay, 2 nuclide, 3 decay mode
+  int sortDirection = 1;        // 1: lowest energy, strongest line, A to Z at the top
+  int listMode = 4;             // 4 lines, 1 the information layout
+  int excludeDaughters = 0;
+  int excludeXrays = 0;
+  int saveShown = 0;            // "Save Library" shown once a nuclide was
+  int markerButtonsShown = 0;   // "Clear Last" and "Clear\nLines" shown once a marker was
+  std::string halfLife, age, doseRate, density, curiesPerGram, parents;
+  // The list as shown, top first: column titles with widths (pixels before scaling), items.
+  std::vector<std::pair<std::string, int>> columns;
+  std::vector<std::vector<std::string>> items;
+};
+// One line row of page 2's list (item i of the list shows row i).
+struct NuclideLineRow {
+  int lineId = 0;  // index into g_Lib2Lines.byNuclide
+  double energy = 0.0;
+  double yield = 0.0;
+  std::string emitter;
+  std::string decayMode;
+};
+// The lines picked in page 2's list, in picking order (a removal moves the last one into the
+// freed place); the plot shows them through g_NuclideMarkerPlotList.
+struct NuclideLineMarkers {
+  struct Marker {
+    int lineId = 0;
+    double energy = 0.0;
+    std::string nuclide;
+  };
+  int count = 0;
+  Marker markers[kNuclideMarkerCapacity];
+};
+extern NuclideDataState g_NuclideDataState;
+extern std::vector<NuclideLineRow> g_NuclideLineRows;
+extern NuclideLineMarkers g_NuclideLineMarkers;
+// 1 while the 100 ms window that folds a burst of marker changes into one undo step is open.
+extern int g_MarkerUndoWindowOpen;
+
+// Page 3, the energy search page: the result rows (one per parent nuclide), the list as shown,
+// its sort, the pick and the page's flags.  Energies and tolerances are g_EnergySearch.
+inline constexpr int kSearchResultRowCapacity = 500;
+struct EnergySearchPageState {
+  struct Line {
+    double energy = 0.0;
+    double difference = 0.0;
+    double yield = 0.0;
+    std::string emitter;
+    std::string decayMode;
+  };
+  struct Row {
+    std::string parent;
+    std::string halfLife;
+    Line line[2];
+    double rank = 0.0;
+  };
+  std::vector<Row> rows;
+  int energies = 1;          // of the last search
+  std::vector<int> listed;   // the row each list position shows, top first
+  std::vector<int> highlighted;  // per list item: 1 drop-highlighted (a nuclide on display)
+  int currentItem = -1;      // the list item holding the pick
+  int sortColumn = 3;
+  int sortDirection = 1;
+  int noMatches = 0;         // the list shows "No Matches Found"
+  int alwaysShowLine = 0;    // check box 1025
+  int stepping = 0, columnClick = 0, reShow = 0, listUpdating = 0;
+  double lastSearch[4] = {0.0, 0.0, 10.0, 10.0};  // energies and tolerances, for undo
+};
+extern EnergySearchPageState g_SearchPage;
+
 // The identification page's objects: the one-line caption its results panel draws when cleared
 // with one, the shielding materials of its material combo, the entries of its Add Nuclide combo
 // and the labels of its detector types (six used).
@@ -384,6 +507,8 @@ extern int g_ShowSingleEscapeSourceLine;
 extern int g_ShowDoubleEscapeSourceLine;
 extern int g_ShowSumPeakLine;
 extern int g_ShowComptonEdgeLine;
+// When the calculator's angle was last spun (ms of the process clock).
+extern int64_t g_LastAngleSpinMs;
 extern OverlayLines g_OverlayLines;
 extern NuclideMarkerPlotList g_NuclideMarkerPlotList;
 

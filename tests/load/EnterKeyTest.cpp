@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "load/RecordNavigationTestSupport.h"
+#include "nuclides/NuclidePagesView.h"
 
 namespace {
 
@@ -123,10 +124,13 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   g_EnergySearch.energyText[0] = "0";
   g_SearchEnergyToggle = 1;
   g_MarkerEnergy = 300.0;
+  int pageRefreshes = 0;
+  NuclidePages().refreshSearchPage = [&] { ++pageRefreshes; };
   OnEnterKey();
+  NuclidePages().refreshSearchPage = nullptr;
   EXPECT_EQ(g_EnergySearch.energyText[0], "300.00");
   EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
-  EXPECT_TRUE(Called("UpdateEnergySearchPage"));
+  EXPECT_EQ(pageRefreshes, 1) << "the page shows the new fields";
   g_MarkerLineOn = 0;
   g_ActiveMainTab = 0;
 }

@@ -300,10 +300,14 @@ TEST_F(LoadCompletion, AChangeOfClassClearsLinesAndRoisOnce) {
   EXPECT_EQ(g_RoiCount, 2) << "the first display clears nothing";
   Slot(8192, 100, 100, 0, 1.0);
   standIns_.Clear();
+  g_LineOverlay.count = 1;
+  g_OverlayLines.count = 1;
   SelectDetectorClass();
-  EXPECT_TRUE(Called("OnClearAllLines"));
+  EXPECT_EQ(g_OverlayLines.count, 0) << "a new detector class clears the nuclide lines";
+  EXPECT_EQ(g_LineOverlay.count, 0);
   EXPECT_EQ(g_RoiCount, 0);
-  EXPECT_TRUE(Called("ShowEnergySearchWidths " + platform::FormatPrintf("%1.1f", widths[1])));
+  EXPECT_EQ(g_EnergySearch.toleranceText[0], platform::FormatPrintf("%1.1f", widths[1]));
+  EXPECT_EQ(g_EnergySearch.toleranceText[1], platform::FormatPrintf("%1.1f", widths[1]));
   standIns_.Clear();
   g_RoiCount = 2;
   SelectDetectorClass();

@@ -81,15 +81,19 @@ TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
   ASSERT_EQ(g_SpectrumLoaded, 1);
   host_->ClearRecords();
   standIns_.Clear();
+  g_LineOverlay.count = 1;
+  g_OverlayLines.count = 1;
   Load(Write("b.xls", kJunk));
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "Hint: Try exporting the Excel file to a CSV file.\n\nIf you wish to recover "
                                     "displayed spectrum, use Undo (or Cntl-Z).");
   EXPECT_EQ(g_SpectrumLoaded, 0);
   EXPECT_EQ(Text(kRecordBoxId), "0  of  0");
-  const std::vector<std::string> reset = {"ClearSecondSpectrum", "OnClearAllLines"};
+  // The second spectrum and the nuclide lines are gone with the displayed spectrum.
   const auto& calls = standIns_.Calls();
-  EXPECT_NE(std::search(calls.begin(), calls.end(), reset.begin(), reset.end()), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "ClearSecondSpectrum"), calls.end());
+  EXPECT_EQ(g_LineOverlay.count, 0);
+  EXPECT_EQ(g_OverlayLines.count, 0);
 
   Load(Write("c.spe", SmallSpe()));
   host_->ClearRecords();

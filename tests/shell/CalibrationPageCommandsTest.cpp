@@ -284,9 +284,14 @@ TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
   SetCalibrationWindowServices(MainCalibrationServices());  // the program's undo guard
   LoadPrimary(1024, 0.0, 1.0);
   g_AllowMultipleNuclides = 1;
+  g_LineOverlay.capacity = 9;
+  g_LineOverlay.count = 1;
+  g_LineOverlay.slot[0].name = "Cs-137";
+  g_LineOverlay.slot[0].lines = {{661.7, 4, 7, "Cs-137", "Cs-137"}};
   g_OverlayLines.count = 1;
-  g_OverlayLines.lines[0].energy = 661.7;
-  g_OverlayLines.lines[0].label = "Cs-137";
+  g_OverlayLines.lines[0] = g_LineOverlay.slot[0].lines[0];
+  g_NuclideLineMarkers.count = 1;
+  g_NuclideLineMarkers.markers[0] = {3, 1173.2, "Co-60"};
   g_NuclideMarkerPlotList.count = 1;
   g_NuclideMarkerPlotList.markers[0].upperLabel = "Co-60";
   g_CalibLinesShown = 0;
@@ -294,32 +299,32 @@ TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
 
   // What the page changed: one nuclide at a time, no overlay or markers, calibration lines on.
   g_AllowMultipleNuclides = 0;
+  g_LineOverlay.capacity = 1;
+  g_LineOverlay.count = 0;
   g_OverlayLines.count = 0;
+  g_NuclideLineMarkers.count = 0;
   g_NuclideMarkerPlotList.count = 0;
   g_CalibLinesShown = 1;
-  std::vector<std::string> calls;
-  const StandInObserver previous = SetStandInObserver([&](const std::string& call) {
-    calls.push_back(call + (g_Busy == 1 ? " (busy)" : ""));
-    if (previous) previous(call);
-  });
   undo_.clear();
   RestoreOverlayState();
   EXPECT_EQ(g_AllowMultipleNuclides, 1);
+  EXPECT_EQ(g_LineOverlay.capacity, 9);
   ASSERT_EQ(g_OverlayLines.count, 1);
   EXPECT_EQ(g_OverlayLines.lines[0].label, "Cs-137");
+  EXPECT_EQ(g_OverlayNuclidesText, "Cs-137");
   ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
   EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].upperLabel, "Co-60");
+  EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].lowerLabel, "1173 keV");
   EXPECT_EQ(g_CalibLinesShown, 0);
   // The handlers run as one step: nothing of it becomes an undo step of its own.
-  EXPECT_EQ(calls, (std::vector<std::string>{"OnAllowMultipleNuclides (busy)", "RebuildLineOverlay (busy)"}));
   EXPECT_TRUE(undo_.empty());
   EXPECT_EQ(g_Busy, 0);
 
-  // Nothing changed since: leaving again runs no handler but the overlay's rebuild.
-  calls.clear();
+  // Nothing changed since: leaving again keeps the overlay as it is.
   RestoreOverlayState();
-  EXPECT_EQ(calls, (std::vector<std::string>{"RebuildLineOverlay (busy)"}));
-  SetStandInObserver(previous);
+  EXPECT_EQ(g_OverlayLines.count, 1);
+  EXPECT_EQ(g_LineOverlay.capacity, 9);
+  EXPECT_TRUE(undo_.empty());
   SetCalibrationWindowServices(CalibrationWindowServices{});
 }
 

@@ -87,14 +87,15 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
     Calls calls;
     std::vector<int> focusedPages;
     int keyFocus;
+    int overlayLines;  // page 1 rebuilds the lines from its (empty) slots; page 4 clears them
   };
   const Case cases[] = {
-      {0, {"RebuildLineOverlay"}, {}, 1},
-      {1, {}, {1}, 0},
-      {2, {"HighlightDisplayedNuclides"}, {2}, 0},
-      {3, {"RecordUndoStep 31", "SaveOverlayState", "OnClearAllLines"}, {}, 1},
-      {4, {"DrawResultsPanel 2"}, {}, 0},
-      {5, {}, {}, 0},
+      {0, {}, {}, 2, 0},
+      {1, {}, {1}, 0, 1},
+      {2, {}, {2}, 0, 1},
+      {3, {"RecordUndoStep 31", "SaveOverlayState"}, {}, 1, 0},
+      {4, {"DrawResultsPanel 2"}, {}, 0, 1},
+      {5, {}, {}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -112,6 +113,7 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
     EXPECT_EQ(log_.Calls(), c.calls);
     EXPECT_EQ(tabs_.focused, c.focusedPages);
     EXPECT_EQ(plot_.FocusCount() - focusBefore, c.keyFocus);
+    EXPECT_EQ(g_OverlayLines.count, c.overlayLines);
     EXPECT_EQ(controls_->CommandAt(kDoubleBinCommand).enabled, c.index != kCalibrationTab);
     EXPECT_EQ(g_Busy, 0);
   }

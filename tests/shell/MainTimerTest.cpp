@@ -87,8 +87,10 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts", "ShowEnergySearchWidths 10.0"}));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts"}));
   EXPECT_GT(g_AddNuclideCount, 100);
+  EXPECT_EQ(g_EnergySearch.toleranceText[0], "10.0");
+  EXPECT_EQ(g_EnergySearch.toleranceText[1], "10.0");
   EXPECT_EQ(g_HotKeysRegistered, 1);
   EXPECT_EQ(host_->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
   EXPECT_EQ(g_CursorLinePen, (platform::Pen{platform::PenStyle::Solid, 1, platform::RGB(155, 155, 155)}));
@@ -125,7 +127,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
       EXPECT_TRUE(host_->Boxes().empty());
     } else {
       EXPECT_EQ(g_StatusTextShown, 0);
-      EXPECT_EQ(calls.back(), "ShowEnergySearchWidths 10.0");
+      EXPECT_EQ(g_EnergySearch.toleranceText[0], "10.0") << "the start-up finished";
       ASSERT_EQ(host_->Boxes().size(), 1u);
       EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Open File");
     }

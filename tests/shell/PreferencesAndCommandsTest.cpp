@@ -126,7 +126,7 @@ TEST_F(Preferences, ApplyCarriesTheChangesIntoTheProgram) {
   EXPECT_EQ(g_PresentationMode, 1);
   EXPECT_EQ(Calls("RecordUndoStep 16"), 1);
   EXPECT_EQ(g_AllowMultipleNuclides, 1);
-  EXPECT_EQ(Calls("OnAllowMultipleNuclides"), 1);
+  EXPECT_EQ(g_LineOverlay.capacity, 9) << "the overlay takes nine nuclides";
   // A low-resolution detector: the NaI width in both search boxes.
   EXPECT_DOUBLE_EQ(g_EnergySearch.tolerance[0], 7.5);
   EXPECT_EQ(g_EnergySearch.toleranceText[1], "7.5");

@@ -425,14 +425,23 @@ TEST_F(UndoViewRestoreTest, TheOverlayComesBackThroughItsPage) {
   RecordChangeUndo(kUndoLineOverlay, [] { g_OverlayLines.count = 2; });
   ExpectQuietRestore(kUndoLineOverlay);
   ExpectInOrder({"OnOverlayClearLast", "OnSnmCategoryRadio"});
+  EXPECT_EQ(g_OverlayLines.count, 0);
+  EXPECT_EQ(g_LineCategory, 3) << "the combo lists the SNM names";
 
+  g_LineOverlay.count = 1;
+  g_LineOverlay.slot[0].name = "Cs-137";
+  g_LineOverlay.slot[0].lines = {{661.66, 4, 7, "Cs-137", "662 keV"}};
   g_OverlayLines.count = 1;
   g_OverlayLines.lines[0].energy = 661.66;
+  g_NuclideLineMarkers.count = 1;
+  g_NuclideLineMarkers.markers[0] = {5, 1173.2, "Co-60"};
   g_NuclideMarkerPlotList.count = 1;
   g_NuclideMarkerPlotList.markers[0].upperLabel = "Co-60";
   g_AllowMultipleNuclides = 1;
   RecordChangeUndo(kUndoLineOverlayClear, [] {
+    g_LineOverlay.count = 0;
     g_OverlayLines.count = 0;
+    g_NuclideLineMarkers.count = 0;
     g_NuclideMarkerPlotList.count = 0;
     g_AllowMultipleNuclides = 0;
   });
@@ -441,14 +450,19 @@ TEST_F(UndoViewRestoreTest, TheOverlayComesBackThroughItsPage) {
   EXPECT_EQ(g_AllowMultipleNuclides, 1);
   ASSERT_EQ(g_OverlayLines.count, 1);
   EXPECT_DOUBLE_EQ(g_OverlayLines.lines[0].energy, 661.66);
+  EXPECT_EQ(g_OverlayNuclidesText, "Cs-137");
   ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
   EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].upperLabel, "Co-60");
+  EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].lowerLabel, "1173 keV");
 }
 
 // "Clear Table" on the search page records the results and then, bound to them, the overlay's
 // "Clear Last": one undo brings both back, one redo clears both again.
 TEST_F(UndoViewRestoreTest, ClearTableAndItsOverlayStepMoveTogether) {
   g_EnergySearch.energy[0] = 1460.8;
+  g_LineOverlay.count = 1;
+  g_LineOverlay.slot[0].name = "K-40";
+  g_LineOverlay.slot[0].lines = {{1460.82, 4, 7, "K-40", "1461 keV"}};
   g_OverlayLines.count = 1;
   g_OverlayLines.lines[0].energy = 1460.82;
   RecordUndoStep(kUndoSearchResults);
@@ -456,6 +470,7 @@ TEST_F(UndoViewRestoreTest, ClearTableAndItsOverlayStepMoveTogether) {
   g_UndoPairBack = 1;
   RecordUndoStep(kUndoLineOverlay);
   g_UndoPairBack = 0;
+  g_LineOverlay.count = 0;
   g_OverlayLines.count = 0;
   OnUndo();
   EXPECT_EQ(g_UndoDepth, 0);
@@ -472,17 +487,23 @@ TEST_F(UndoViewRestoreTest, TheSameSingleMarkerTwiceRecordsOneStep) {
   RecordUndoStep(kUndoPlotWindow);
   g_NuclideMarkerPlotList.count = 1;
   g_NuclideMarkerPlotList.markers[0] = NuclideMarkerPlotList::Marker{1332.5, "Co-60", "1332.49"};
+  g_NuclideLineMarkers.count = 1;
+  g_NuclideLineMarkers.markers[0] = {7, 1332.499, "Co-60"};
   RecordUndoStep(kUndoNuclideLineMarkers);
   RecordUndoStep(kUndoNuclideLineMarkers);
   EXPECT_EQ(g_UndoDepth, 2);
   g_NuclideMarkerPlotList.markers[0].position = 1173.2;
+  g_NuclideLineMarkers.markers[0] = {6, 1173.199, "Co-60"};
   RecordUndoStep(kUndoNuclideLineMarkers);
   EXPECT_EQ(g_UndoDepth, 3);
   g_NuclideMarkerPlotList.count = 0;
+  g_NuclideLineMarkers.count = 0;
   calls_.clear();
   OnUndo();
   ASSERT_EQ(g_NuclideMarkerPlotList.count, 1);
-  EXPECT_DOUBLE_EQ(g_NuclideMarkerPlotList.markers[0].position, 1173.2);
+  EXPECT_NEAR(g_NuclideMarkerPlotList.markers[0].position, 1173.2, 1e-9);
+  EXPECT_EQ(g_NuclideMarkerPlotList.markers[0].lowerLabel, "1173 keV");
+  EXPECT_EQ(g_NuclideLineMarkers.markers[0].lineId, 6);
   ExpectInOrder({"ReapplyNuclideLineMarkers", "FocusNuclideLineList"});
 }
 
@@ -497,7 +518,7 @@ TEST_F(UndoViewRestoreTest, SearchResultsShowTheEnergiesTheyRanWith) {
   ExpectQuietRestore(kUndoSearchResults);
   ExpectInOrder({"UpdateEnergySearchPage", "UpdateEnergySearchPage", "RunEnergySearch", "UpdateEnergySearchPage"});
   EXPECT_EQ(g_EnergySearch.energyText[0], "661.66");
-  EXPECT_EQ(g_EnergySearch.energyText[1], "0.00");
+  EXPECT_EQ(g_EnergySearch.energyText[1], "NA") << "the search shows an unused Energy #2 so";
   EXPECT_EQ(g_EnergySearch.toleranceText[0], "2.2");
   EXPECT_EQ(g_EnergySearch.toleranceText[1], "10.0");
 }

@@ -5,10 +5,15 @@
 #include "calibration/ui/CPeakEnergyDlg.h"
 #include "calibration/ui/CStoreCalibrationDlg.h"
 #include "load/LoadSpectrumFile.h"
+#include "nuclides/ui/CMarkerLinesDlg.h"
+#include "nuclides/ui/NuclidePagesWiring.h"
+#include "shell/StandInCommands.h"
 #include "platform/qt/Desktop.h"
 
 void InstallDialogRunners() {
   SetLinePickerRunner(&RunPeakEnergyDialog);
   SetStoreDialogRunner(&RunStoreCalibrationDialog);
   SetDocumentOpener(&platform::qt::OpenDocument);
+  InstallNuclidePageViews();
+  SetMarkerWindowMaker(&MakeMarkerLinesDlg);
 }

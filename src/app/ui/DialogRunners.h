@@ -7,5 +7,7 @@
 // Installs, for the life of the program:
 //  - the line picker (SetLinePickerRunner: CPeakEnergyDlg),
 //  - the store dialog (SetStoreDialogRunner: CStoreCalibrationDlg),
-//  - the desktop's document opener (SetDocumentOpener).
+//  - the desktop's document opener (SetDocumentOpener),
+//  - the views of the nuclide pages 1 to 3 (InstallNuclidePageViews),
+//  - the Marker Line Calculator's maker (SetMarkerWindowMaker: CMarkerLinesDlg).
 void InstallDialogRunners();

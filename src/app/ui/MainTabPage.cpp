@@ -1,8 +1,8 @@
 #include "app/ui/MainTabPage.h"
 
 #include "nuclides/ui/CMainTab1Dlg.h"
-#include "app/ui/CMainTab2Dlg.h"
-#include "app/ui/CMainTab3Dlg.h"
+#include "nuclides/ui/CMainTab2Dlg.h"
+#include "nuclides/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
 #include "app/ui/CMainTab5Dlg.h"
 #include "peaks/ui/CMainTab6Dlg.h"

@@ -27,6 +27,7 @@
 #include "calibration/EnergyConversion.h"
 #include "calibration/ui/CPeakEnergy_AddDlg.h"
 #include "calibration/ui/CRestoreCalibListDlg.h"
+#include "nuclides/NuclidePicker.h"
 #include "nuclides/ui/CSortListDlg.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -380,9 +381,8 @@ void CPeakEnergyDlg::reject() { Finish(0); }
 
 void CPeakEnergyDlg::OnSortByNuclide() {
   const int row = model_.CurrentRow();
-  const std::string preset =
-      row >= 0 && row < static_cast<int>(model_.Rows().size()) ? model_.Rows()[static_cast<size_t>(row)].source : "";
-  CSortListDlg sort(preset, this);
+  const bool selected = row >= 0 && row < static_cast<int>(model_.Rows().size());
+  CSortListDlg sort(PickerPresetText(selected, selected ? model_.Rows()[static_cast<size_t>(row)].source : ""), this);
   if (sort.exec() != QDialog::Accepted) return;
   switch (ApplyPickerFilterChoice(g_NuclidePickerChoice, g_DetectorResolutionMask)) {
     case PickerFilterResult::Unchanged: return;

@@ -1,11 +1,32 @@
-// The first page: the nuclide-line overlay (filled by its capability) and the Messages pane.
+// The first page: the nuclide-line overlay and the Messages pane.  The overlay's widgets only
+// forward to its logic (nuclides/LineOverlay.h) and show its state again in RefreshOverlay.
 #pragma once
 
 #include <string>
 
+#include <QComboBox>
+
 #include "app/ui/MainTabPage.h"
 
 class MessagePaneWidget;
+class QCheckBox;
+class QRadioButton;
+
+// Combo 1020: tells a pick in the dropped list (reported as the list closing, which adds a
+// nuclide) from an arrow-key change in the closed combo (a selection, which replaces the last).
+class OverlayNuclideCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit OverlayNuclideCombo(QWidget* parent);
+  void showPopup() override;
+  void hidePopup() override;
+  bool PopupShown() const { return popupShown_; }
+  // Set while the page fills the combo itself: no notices then.
+  bool updating = false;
+
+ private:
+  bool popupShown_ = false;
+};
 
 class CMainTab1Dlg : public MainTabPage {
   Q_OBJECT
@@ -16,6 +37,11 @@ class CMainTab1Dlg : public MainTabPage {
   // or, for kind 100 and above, a redraw only.
   void AddMessageLine(const std::string& line, int kind = 0);
   MessagePaneWidget* MessagesPane() const { return messages_; }
+  // Shows the overlay's category, combo list and text and the check box as the logic holds them.
+  void RefreshOverlay();
+  OverlayNuclideCombo* NuclideCombo() const { return combo_; }
+  QRadioButton* CategoryRadio(int code) const { return radios_[code - 1]; }
+  QCheckBox* AllowMultiple() const { return allowMultiple_; }
 
   // The page's six display check boxes; the main window's set-up turns the first five on.
   static constexpr int kDisplayCheckCount = 6;
@@ -24,5 +50,8 @@ class CMainTab1Dlg : public MainTabPage {
 
  private:
   MessagePaneWidget* messages_ = nullptr;
+  OverlayNuclideCombo* combo_ = nullptr;
+  QRadioButton* radios_[6] = {};
+  QCheckBox* allowMultiple_ = nullptr;
   int displayChecks_[kDisplayCheckCount] = {};
 };

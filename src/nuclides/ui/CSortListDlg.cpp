@@ -6,10 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
+#include <vector>
 
 #include "app/MainState.h"
-#include "calibration/LinePickerModel.h"
+#include "nuclides/NuclidePicker.h"
+#include "platform/Text.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "platform/qt/QtConvert.h"
@@ -23,12 +24,11 @@ CSortListDlg::CSortListDlg(const std::string& preset, QWidget* parent) : QDialog
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);
 
-  std::set<std::string> names{"Background"};
-  const int count = std::clamp(g_Lib1CalibLines.count, 0, kCalibLineCapacity);
-  for (int k = 0; k < count; ++k) {
-    const Lib1CalibLines::SortedLine& line = g_Lib1CalibLines.byEnergy[k];
-    if (PickerKindAllowed(line.kind, g_DetectorResolutionMask)) names.insert(line.source);
-  }
+  // The combo sorts its items as the program's sorted combos do: ASCII letters without case.
+  std::vector<std::string> names = PickerComboNames(g_Lib1CalibLines, g_DetectorResolutionMask);
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return platform::CompareNoCase(a, b) < 0;
+  });
   for (const std::string& name : names) combo_->addItem(ToQString(name));
   combo_->setEditText(ToQString(preset));
 

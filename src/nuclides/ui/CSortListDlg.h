@@ -1,9 +1,7 @@
 // " Select Nuclide": names the nuclide whose calibration lines the line picker keeps.  A combo box
 // lists "Background" and the distinct sources of the calibration lines the detector is offered;
 // "Sort" takes the combo's text (typed or picked), "Full List" asks for every line again.
-//
-// This is the least the line picker needs of the dialog until the nuclide capability builds its
-// own: the choice is kept as text in g_NuclidePickerChoice.
+// The choice is kept as text in g_NuclidePickerChoice; the line picker filters by it.
 #pragma once
 #include "stores/IdentStores.h"
 
@@ -16,7 +14,7 @@ class CSortListDlg : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kComboId = 1020, kFullListId = 1024;
-  // `preset`: the source of the line selected in the picker.
+  // `preset`: the text to open with (PickerPresetText of the picker's selected row).
   explicit CSortListDlg(const std::string& preset, QWidget* parent = nullptr);
 
   QComboBox* Combo() const { return combo_; }

@@ -41,6 +41,10 @@
 #include "calibration/ui/CRestoreCalibListDlg.h"
 #include "calibration/ui/CStoreCalibrationDlg.h"
 #include "load/ui/CNeutronDlg.h"
+#include "nuclides/ui/CMainTab1Dlg.h"
+#include "nuclides/ui/CMainTab2Dlg.h"
+#include "nuclides/ui/CMainTab3Dlg.h"
+#include "nuclides/ui/CMarkerLinesDlg.h"
 #include "nuclides/ui/CSortListDlg.h"
 #include "peaks/ui/CPeakLabel2Dlg.h"
 #include "peaks/ui/CROI_ResultsDlg.h"
@@ -245,6 +249,10 @@ TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
       {"GetDescription", [&] { return new CGetDescriptionDlg(1, &parent); }},
       {"Neutron", [&] { return CNeutronDlg::Create(&parent); }},
       {"SortList", [&] { return new CSortListDlg("", &parent); }},
+      {"MarkerLines", [&] { return new CMarkerLinesDlg(&parent); }},
+      {"NuclideLines", [&] { return new CMainTab1Dlg(&parent); }},
+      {"NuclideData", [&] { return new CMainTab2Dlg(&parent); }},
+      {"EnergySearch", [&] { return new CMainTab3Dlg(&parent); }},
       {"PeakLabel2", [&] { return new CPeakLabel2Dlg(&parent); }},
       {"ROI_Results", [&] { return new CROI_ResultsDlg(&parent); }},
       {"SumPeak", [&] { return new CSumPeakDlg(&parent); }},

@@ -21,10 +21,10 @@ class SpeAcceptance : public LoadFixture {
     SetWindowTitleHandler(nullptr);
     LoadFixture::TearDown();
   }
+  // The energy search page shows the detector's width in both tolerance boxes.
   bool SearchWidthsShown(double width) {
-    const std::string call = "ShowEnergySearchWidths " + platform::FormatPrintf("%1.1f", width);
-    const auto& calls = standIns_.Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
+    const std::string text = platform::FormatPrintf("%1.1f", width);
+    return g_EnergySearch.toleranceText[0] == text && g_EnergySearch.toleranceText[1] == text;
   }
   void ExpectNaiDetectorFile() {
     EXPECT_EQ(g_LoadedByIaeaSpe, 1);

@@ -1,0 +1,32 @@
+// Page 3, the energy search: two energies with their tolerances, "Search", the result list and
+// its picks.  The widgets only forward to the page's logic (nuclides/EnergySearchPage.h) and show
+// its state again in Refresh.
+#pragma once
+
+#include "app/ui/MainTabPage.h"
+
+class QCheckBox;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CMainTab3Dlg : public MainTabPage {
+  Q_OBJECT
+ public:
+  explicit CMainTab3Dlg(QWidget* mainWindow);
+  // Shows the fields and the result list as the logic holds them.
+  void Refresh();
+  void FocusResults();
+  QTreeWidget* Results() const { return results_; }
+  QLineEdit* Field(int i) const { return fields_[i]; }
+
+ private:
+  void StoreFields();
+  void OnCurrentItemChanged(QTreeWidgetItem* item);
+  void keyPressEvent(class QKeyEvent* event) override;
+
+  QLineEdit* fields_[4] = {};  // energy 1, tolerance 1, energy 2, tolerance 2
+  QCheckBox* alwaysShow_ = nullptr;
+  QTreeWidget* results_ = nullptr;
+  bool refreshing_ = false;
+};

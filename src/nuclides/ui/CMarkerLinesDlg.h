@@ -1,0 +1,45 @@
+// "Marker Line Calculator": the tool window beside the main window while the marker line is on.
+// The plot's draw fills its eight read-outs and enables its seven check boxes (through
+// MarkerCalculatorView); Enter applies a typed energy or angle, the arrows spin the angle, the
+// boxes switch the companion lines.  "Close" destroys it and clears g_MarkerLinesDlg.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QWidget>
+
+#include "plot/MarkerCalculatorView.h"
+
+class QCheckBox;
+class QLineEdit;
+
+class CMarkerLinesDlg : public QWidget, public MarkerCalculatorView {
+  Q_OBJECT
+ public:
+  explicit CMarkerLinesDlg(QWidget* mainWindow);
+  ~CMarkerLinesDlg() override;
+
+  void SetFieldText(int editId, const std::string& text) override;
+  void EnableCheckBox(int boxId, bool enabled) override;
+  void Refresh() override;
+
+  void OnOK();
+  void OnClose();
+  QLineEdit* Field(int editId) const;
+  QLineEdit* AngleBox() const { return angle_; }
+  QCheckBox* Box(int index) const { return boxes_[index]; }
+
+ protected:
+  void keyPressEvent(class QKeyEvent* event) override;
+
+ private:
+  std::map<int, std::string> texts_;
+  std::map<int, QLineEdit*> fields_;
+  QLineEdit* angle_ = nullptr;
+  QCheckBox* boxes_[7] = {};
+  std::string keptEnergyText_;
+};
+
+// The window maker the marker-line toggle calls (installed by InstallDialogRunners).
+MarkerCalculatorView* MakeMarkerLinesDlg();
