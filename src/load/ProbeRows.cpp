@@ -26,7 +26,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(13, "ReadMpsFile"),
       BUILT_READER(kSmithsCsvEntry),
       BUILT_READER(kGr460BinaryEntry),
-      NotBuilt(16, "ReadArisText"),
+      BUILT_READER(kArisTextEntry),
       BUILT_READER(kArisXmlEntry),
       NotBuilt(18, "ReadN42MpsPod"),
       NotBuilt(19, "ReadSpecPortalCsv"),

@@ -148,6 +148,7 @@ class SpectrumReader {
   int ReadPpcztData(ReaderRequest request);       // PPCZT runs; also second modes
   int ReadBacchusFile(ReaderRequest request);     // Bacchus: one spectrum; also second modes
   int ReadP3tFile(ShortReaderRequest request);    // .P3T: also READER_INFO and READER_OPEN_SECOND
+  int ReadArisText(ShortReaderRequest request);   // ARIS .ASC: also READER_INFO and second modes
   int ReadSpalaxFile(ShortReaderRequest request);  // SPALAX: also READER_INFO and second modes
   int ReadProtectUs(ShortReaderRequest request);   // Protect-US: also READER_INFO; no second modes
   int ReadRslPsText(ReaderRequest request);        // RSL PS records; also second modes

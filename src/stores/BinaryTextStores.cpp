@@ -15,6 +15,10 @@ uint32_t g_ListModeChannelMask = 0;
 LmxFileState g_LmxFile;
 int g_QmtParityOn = 0;
 QmtFileState g_QmtFile;
+std::string g_ArisModelText;
+int g_ArisModelFound = 0;
+std::string g_ArisShortList;
+int g_ArisIsotopeFound = 0;
 
 namespace {
 
@@ -32,6 +36,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LmxFile),
     stores::ResetEntry(g_QmtParityOn),
     stores::ResetEntry(g_QmtFile),
+    stores::ResetEntry(g_ArisModelText),
+    stores::ResetEntry(g_ArisModelFound),
+    stores::ResetEntry(g_ArisShortList),
+    stores::ResetEntry(g_ArisIsotopeFound),
 };
 
 }  // namespace

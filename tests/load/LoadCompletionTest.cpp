@@ -370,6 +370,49 @@ TEST_F(LoadCompletion, TheTimeDeadTimeAndNeutronReadOuts) {
   g_SystemType = 0;
 }
 
+TEST_F(LoadCompletion, MissingTimesAreReportedAsWarningLines) {
+  struct Case {
+    const char* what;
+    double live, real;
+    int noLiveTime, systemType, quiet, noTimeWarnings;
+    bool liveWarned, clockWarned;
+  } cases[] = {
+      {"both times", 100, 100, 0, 0, 0, 0, false, false},
+      {"no live time", 0, 100, 0, 0, 0, 0, true, false},
+      {"a live time the reader disowned", 100, 100, 1, 0, 0, 0, true, false},
+      {"no clock time", 100, 0, 0, 0, 0, 0, false, true},
+      {"neither", 0, 0, 0, 0, 0, 0, true, true},
+      {"system type 1 has none", 0, 100, 0, 1, 0, 0, false, false},
+      {"a quiet load", 0, 0, 0, 0, 1, 0, false, true},
+      {"the reader asked for no time warnings", 0, 0, 0, 0, 0, 1, false, false},
+  };
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 1.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->ClearRecords();
+    Slot(1024, c.live, c.real, 0, 1.0);
+    g_NoLiveTime = c.noLiveTime;
+    g_SystemType = c.systemType;
+    g_QuietLoad = c.quiet;
+    g_NoTimeWarnings = c.noTimeWarnings;
+    CompleteLoad(LoadCompletionInput{});
+    EXPECT_EQ(Posted("WARNING> No live-time found in file."), c.liveWarned);
+    if (c.liveWarned) {
+      EXPECT_TRUE(Posted("WARNING> No live-time found in file.", 1)) << "shown as a warning";
+    }
+    EXPECT_EQ(Posted("WARNING> No clock-time found in file."), c.clockWarned);
+    if (c.clockWarned) {
+      EXPECT_TRUE(Posted("WARNING> No clock-time found in file.", 0)) << "a plain line";
+    }
+    const bool liveShown = c.live > 0 && c.noLiveTime == 0;
+    if (c.quiet == 0) {
+      EXPECT_EQ(controls_->ControlAt(1048).shown, liveShown) << "the live-time label";
+    }
+    EXPECT_NE(controls_->ControlAt(1049).shown, controls_->ControlAt(1048).shown);
+  }
+  g_NoLiveTime = g_SystemType = g_QuietLoad = g_NoTimeWarnings = 0;
+}
+
 TEST_F(LoadCompletion, TheVisibleRangeEndsWhereTheCalibrationTurnsBack) {
   g_HistogramMode = 0;
   // E(c) = 2c - c^2 / 6000: highest at channel 6000, but the quartic term turns it at 3000.

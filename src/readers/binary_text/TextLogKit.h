@@ -26,6 +26,7 @@ extern const ProbeRow kP3tEntry;
 extern const ProbeRow kSpalaxEntry;
 extern const ProbeRow kProtectUsEntry;
 extern const ProbeRow kRslPsEntry;
+extern const ProbeRow kArisTextEntry;
 
 // The calls of a text-log reader: detection, READER_INFO (null: the reader has none), the opens
 // and the reads, which get the record number as well as its position.

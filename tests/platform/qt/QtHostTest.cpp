@@ -126,6 +126,24 @@ TEST(QtHost, MessageLinesGoToTheSinkElseToStandardError) {
   EXPECT_EQ(lines, std::vector<std::string>{"INFO> second"});
 }
 
+TEST(QtHost, TheWaitCursorIsAnOverrideCursorTakenBackOnlyByItsOwnScope) {
+  QtHost host;
+  HostServices* previous = SetHost(&host);
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  {
+    WaitCursorScope wait;
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  host.EndWaitCursor();  // an unmatched end takes back no cursor it did not set
+  QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+  host.EndWaitCursor();
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+  QGuiApplication::restoreOverrideCursor();
+  SetHost(previous);
+}
+
 TEST(FileFilters, WindowsPairsBecomeQtFilters) {
   QStringList filters = ToQtFilters({{"SPE files", "*.spe;*.SPE"},
                                      {"All Files (*.*)", "*.*"},
