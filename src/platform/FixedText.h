@@ -32,6 +32,7 @@ class FixedText {
 
   std::string_view View() const { return {bytes_, size_}; }
   operator std::string_view() const { return View(); }  // NOLINT
+  operator std::string() const { return Str(); }        // NOLINT: lets a line's texts fill string fields
   std::string Str() const { return std::string(View()); }
   const char* CStr() const { return bytes_; }
   size_t size() const { return size_; }
