@@ -22,6 +22,8 @@ inline constexpr int kConfidenceHeaderId = 1311;
 inline constexpr int kCommentsHeaderId = 1312;
 inline constexpr int kThicknessSliderId = 1057;
 inline constexpr int kThicknessEditId = 1010;
+inline constexpr int kMaxThicknessEditId = 1338;
+inline constexpr int kShieldMaterialComboId = 1020;
 // The main window's peak-label button and menu item, which follow the panel's labels.
 inline constexpr int kPeakLabelsButton = 1267;
 inline constexpr int kDisplayPeakLabelsCommand = 32870;

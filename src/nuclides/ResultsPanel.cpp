@@ -46,6 +46,7 @@ void ResetSelections() {
     row.selected = 0;
   }
   g_SelectedResultCount = 0;
+  g_IdOverlayOn = 0;
 }
 
 int CountSelected() {
@@ -202,6 +203,7 @@ void OnResultRowClick(int visibleRow, bool ctrl) {
     clicked.selected = 1;
   }
   g_SelectedResultCount = CountSelected();
+  g_IdOverlayOn = g_SelectedResultCount > 0 ? 1 : 0;
   if (g_SelectedResultCount > 0) {
     ShowHeightControls(true);
     EnableSelectionButtons(true);
@@ -258,11 +260,7 @@ double HeightSliderFactor(int position, bool logarithmic, double halfDecades) {
 void OnClearSelection() {
   RecordStep();
   StopResultBlink();
-  for (IdentResults::Row& row : g_IdentResults.rows) row.selected = 0;
-  g_SelectedResultCount = 0;
-  ShowHeightControls(false);
-  EnableSelectionButtons(false);
-  DrawResultsPanelNow(2);
+  ClearResultOverlay();
 }
 
 void OnDeleteSelected() {
@@ -277,6 +275,19 @@ void OnDeleteSelected() {
   g_IdentResultCount = kept;
   OnClearSelection();
 }
+
+void ClearResultOverlay() {
+  StopResultBlink();
+  for (IdentResults::Row& row : g_IdentResults.rows) row.selected = 0;
+  g_SelectedResultCount = 0;
+  g_IdOverlayOn = 0;
+  ShowHeightControls(false);
+  EnableSelectionButtons(false);
+  DrawResultsPanelNow(2);
+}
+
+void DrawResultsPanelCall(int mode) { DrawResultsPanelNow(mode); }
+void DrawHeightLabelCall(int draw) { DrawHeightAdjustLabel(draw != 0); }
 
 bool ScrollResults(int rows) {
   const int last = std::max(RowCount() - kVisibleResultRows, 0);

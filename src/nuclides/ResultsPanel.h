@@ -73,6 +73,13 @@ double HeightSliderFactor(int position, bool logarithmic, double halfDecades);
 void OnClearSelection();
 void OnDeleteSelected();
 
+// Leaving the page or switching the axis to channels: the overlay of picked results goes (every
+// row deselected, blinking stopped); the results stay.  The caller records its own undo step.
+void ClearResultOverlay();
+// The panel's calls as the layers below the page reach them (app/PageServices.h).
+void DrawResultsPanelCall(int mode);
+void DrawHeightLabelCall(int draw);
+
 // Scroll bar: by `rows` (negative up), beeping at the ends; false when already at the end.
 bool ScrollResults(int rows);
 

@@ -11,6 +11,7 @@
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
 #include "platform/Text.h"
+#include "nuclides/IdentificationPage.h"
 #include "nuclides/ResultsPanel.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -152,6 +153,23 @@ TEST_F(IdentAnalysisRunTest, RoisAndResultLabelsGoWithTheirUndoSteps) {
   EXPECT_EQ(Count("RecordUndoStep 27") + Count("RecordUndoStep 55"), 0);
   EXPECT_EQ(g_RoiCount, 0);
   EXPECT_EQ(DefaultControls().ControlAt(kConfidenceHeaderId).text, "Confidence");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IdentAnalysisRunTest, ClearDisplayResetsTheShieldingEntries) {
+  g_ShieldThickness = 2.5;
+  g_ShieldMaxThickness = 40.0;
+  g_ShieldMaterialIndex = 2;
+  DefaultControls().SetComboItems(kShieldMaterialComboId, {"a", "b", "c"});
+  ResetIdentificationEntries();
+  EXPECT_EQ(g_ShieldThickness, 0.0);
+  EXPECT_EQ(g_ShieldMaxThickness, 5.0);
+  EXPECT_EQ(DefaultControls().ControlAt(kThicknessEditId).text, "0.0");
+  EXPECT_EQ(DefaultControls().ControlAt(kMaxThicknessEditId).text, "5.0");
+  EXPECT_EQ(DefaultControls().ControlAt(kShieldMaterialComboId).selection, 2);
 }
 
 }  // namespace
