@@ -13,9 +13,23 @@ void ClearSecondSpectrum() {
   if (s_clearSecond != nullptr) return s_clearSecond();
   ReportStandInCall("ClearSecondSpectrum");
 }
-void DrawResultsPanel(int mode) { ReportStandInCall("DrawResultsPanel " + std::to_string(mode)); }
-void OnClearResults() { ReportStandInCall("OnClearResults"); }
+namespace {
+ResultsPanelCalls& PanelCalls() {
+  static ResultsPanelCalls calls;
+  return calls;
+}
+}  // namespace
+void SetResultsPanelCalls(const ResultsPanelCalls& calls) { PanelCalls() = calls; }
+void DrawResultsPanel(int mode) {
+  if (PanelCalls().draw != nullptr) return PanelCalls().draw(mode);
+  ReportStandInCall("DrawResultsPanel " + std::to_string(mode));
+}
+void OnClearResults() {
+  if (PanelCalls().clearResults != nullptr) return PanelCalls().clearResults();
+  ReportStandInCall("OnClearResults");
+}
 void DrawPeakHeightAdjustLabel(int draw) {
+  if (PanelCalls().drawHeightLabel != nullptr) return PanelCalls().drawHeightLabel(draw);
   ReportStandInCall("DrawPeakHeightAdjustLabel " + std::to_string(draw));
 }
 namespace {

@@ -25,6 +25,14 @@ void DrawResultsPanel(int mode);
 void OnClearResults();
 // Draws (1) or erases (0) the vertical "Peak Height Adjust" caption.
 void DrawPeakHeightAdjustLabel(int draw);
+// The identification library installs the three above (InstallUpcalls); a null member leaves
+// that call changing nothing but reporting it.
+struct ResultsPanelCalls {
+  void (*draw)(int mode) = nullptr;
+  void (*clearResults)() = nullptr;
+  void (*drawHeightLabel)(int draw) = nullptr;
+};
+void SetResultsPanelCalls(const ResultsPanelCalls& calls);
 
 // ---- The ROI results window (peak capability) -------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "load/StandInServices.h"
 
+#include "app/MainWindowControls.h"
 #include "app/StandInCalls.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumRecord.h"
@@ -49,10 +50,7 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
 void UpdateSampleReadouts() { ReportStandInCall("UpdateSampleReadouts " + std::to_string(g_ChartCurrentSample)); }
 void RepaintCountRateChart() { ReportStandInCall("RepaintCountRateChart"); }
 
-// The identification and energy-search pages fill these.
-void SetAnalysisButtonText(int buttonId, const std::string& text) {
-  ReportStandInCall("SetAnalysisButtonText " + std::to_string(buttonId) + " " + text);
-}
+void SetAnalysisButtonText(int buttonId, const std::string& text) { Controls().SetControlText(buttonId, text); }
 
 // Spectrum arithmetic fills these.
 void RebinPrimaryByPairs(int times) { ReportStandInCall("RebinPrimaryByPairs " + std::to_string(times)); }

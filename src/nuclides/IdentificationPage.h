@@ -14,3 +14,6 @@ void SetDetectorModel();
 void FillAddNuclideList();
 // What a new file resets on the page: the shielding thickness becomes 0.0 (shown "%.1f").
 void ResetIdentificationForNewFile();
+// Clear Display: the thickness back to 0.0, its full scale to 5.0 (both shown "%.1f") and the
+// material combo to the material in force.
+void ResetIdentificationEntries();

@@ -53,6 +53,10 @@ void CaptureIdentification(R& r) {
   // Rows past the panel's 300 are not kept.
   const int n = std::clamp(g_IdentResults.count, 0, kIdentResultRows);
   r.results.assign(g_IdentResults.rows, g_IdentResults.rows + n);
+  std::copy(g_IdentFwhmCoeffs, g_IdentFwhmCoeffs + 3, r.identFwhm);
+  r.shieldMaterial = g_ShieldMaterialIndex;
+  r.shieldThickness = g_ShieldThickness;
+  r.shieldMaxThickness = g_ShieldMaxThickness;
 }
 
 void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext& context) {
@@ -155,4 +159,8 @@ void PutBackIdentResults(const NuclideUndoRecord& r) {
   g_IdentResultCount = r.resultCount;
   g_IdentResults.count = static_cast<int>(r.results.size());
   std::copy(r.results.begin(), r.results.end(), g_IdentResults.rows);
+  std::copy(r.identFwhm, r.identFwhm + 3, g_IdentFwhmCoeffs);
+  g_ShieldMaterialIndex = r.shieldMaterial;
+  g_ShieldThickness = r.shieldThickness;
+  g_ShieldMaxThickness = r.shieldMaxThickness;
 }

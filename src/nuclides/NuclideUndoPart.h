@@ -6,9 +6,7 @@
 // the search page's check box, result table and sort ("Look up nuclides and their lines: the line
 // overlay, energy search, typed names, the nuclide data page with dose rate, line markers, the
 // marker-line calculator and the nuclide picker" adds them to this record), and the
-// identification page's settings ("Identify the nuclides in a spectrum: detector models and
-// shielding, the identification page and results panel, the continuum, Telva's and Merix's
-// analyses and Add Nuclide" adds them).
+// identification page's other settings.
 #pragma once
 
 #include <string>
@@ -37,6 +35,10 @@ struct NuclideUndoRecord : UndoPartRecord {
   // type and the overlay labels' switch.
   int resultCount = 0, resultsShown = 0, detectorType = 0, resultLabelsShown = 0;
   std::vector<IdentResults::Row> results;
+  // The FWHM the results were made with, and the shielding: material, thickness and full scale.
+  double identFwhm[3] = {};
+  int shieldMaterial = 0;
+  double shieldThickness = 0.0, shieldMaxThickness = 0.0;
 };
 
 // The capture and put-back pair; its repeat test compares the one saved marker with the one live.

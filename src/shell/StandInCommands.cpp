@@ -24,7 +24,6 @@ void OnNormalizeSecond() { ReportStandInCall("OnNormalizeSecond"); }
 void OnCopyPrimaryToSecond() { ReportStandInCall("OnCopyPrimaryToSecond"); }
 
 // The identification and energy-search pages fill these.
-void ResetIdentificationEntries() { ReportStandInCall("ResetIdentificationEntries"); }
 
 void SetMarkerWindowMaker(MarkerWindowMaker maker) { s_markerWindowMaker = maker; }
 

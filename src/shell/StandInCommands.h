@@ -23,11 +23,6 @@ void OnCompareLibrarySpectrum();  // Ctrl+L
 void OnNormalizeSecond();         // Ctrl+N: opens the normalise window
 void OnCopyPrimaryToSecond();     // Ctrl+D
 
-// ---- Identification page -----------------------------------------------------------------------------
-
-// The page's two numeric entries back to 0.0 and 5.0 and its combo to the remembered selection.
-void ResetIdentificationEntries();
-
 // ---- Marker Line Calculator --------------------------------------------------------------------------
 
 // Makes the calculator window; the identification capability installs its maker.  Without one the

@@ -24,6 +24,7 @@
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/NuclidePagesView.h"
 #include "nuclides/NuclideUndoPart.h"
+#include "nuclides/ResultsPanel.h"
 #include "stores/PeakStores.h"
 #include "peaks/FinderUpcalls.h"
 #include "peaks/PeakFinderPage.h"
@@ -133,6 +134,7 @@ void InstallUpcalls() {
   g_GammaLineView = nuclides::PeakGammaLineView();
   // The plot draws library lines with the identification's efficiency.
   SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
+  SetResultsPanelCalls({&nuclides::DrawResultsPanelCall, &nuclides::ClearResultOverlay, &nuclides::DrawHeightLabelCall});
 
   InstallUndoParts();
 }
@@ -172,6 +174,7 @@ void RemoveUpcalls() {
   plot.eraseHighlightedRoi = nullptr;
   plot.labelHighlightedPeak = nullptr;
   SetDetectorEfficiencySource(nullptr);
+  SetResultsPanelCalls({});
   plot.refreshEnergySearchPage = nullptr;
   NuclidePages().switchOffMarkerLine = nullptr;
   SetPictureFileInfoSource(nullptr);

@@ -66,6 +66,9 @@ int g_ShieldMaterialIndex = 6;
 double g_ShieldThickness = 0.0;
 double g_ShieldMaxThickness = 5.0;
 int g_AbsorberMaterialCount = 0;
+int g_ShieldQuestionOff = 0;
+int g_IdentResultsTopRow = 0;
+int g_IdentBlinkState = 0;
 IdentLines g_IdentLines;
 NuclideScore g_NuclideScore;
 double g_ScoreThreshold = 0.5;
@@ -151,6 +154,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ShieldThickness),
     stores::ResetEntry(g_ShieldMaxThickness),
     stores::ResetEntry(g_AbsorberMaterialCount),
+    stores::ResetEntry(g_ShieldQuestionOff),
+    stores::ResetEntry(g_IdentResultsTopRow),
+    stores::ResetEntry(g_IdentBlinkState),
     stores::ResetEntry(g_IdentLines),
     stores::ResetEntry(g_NuclideScore),
     stores::ResetEntry(g_ScoreThreshold),

@@ -496,6 +496,12 @@ extern int g_ShieldMaterialIndex;
 extern double g_ShieldThickness;
 extern double g_ShieldMaxThickness;
 extern int g_AbsorberMaterialCount;
+// 1 once the shielding question before the first analysis was answered with its check box
+// ticked: the shielding then applies without asking for the rest of the session.
+extern int g_ShieldQuestionOff;
+// The results panel: the first row shown, and the blink phase (0 none; 1 and 2 alternate).
+extern int g_IdentResultsTopRow;
+extern int g_IdentBlinkState;
 // The Marker Line Calculator's settings: the scattering angle (degrees, 0 to 180) and the seven
 // companion lines of the marker line (1 = shown).
 extern double g_ScatterAngle;

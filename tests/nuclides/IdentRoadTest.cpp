@@ -6,9 +6,12 @@
 #include <string>
 
 #include "IdentLibraryFixture.h"
+#include "nuclides/AddNuclide.h"
+#include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentPreparation.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "peaks/FinderUpcalls.h"
+#include "stores/CalibrationStores.h"
 #include "stores/PlotStores.h"
 #include "support/SyntheticSpectrum.h"
 
@@ -44,6 +47,24 @@ TEST_F(IdentRoadTest, NaISpectrumFindsCaesiumFirst) {
   EXPECT_GT(g_IdentFwhmCoeffs[0] + g_IdentFwhmCoeffs[1] + g_IdentFwhmCoeffs[2], 0.0);
   ASSERT_EQ(nuclides::MatchLibrary([](const std::string&) {}), nuclides::MatchOutcome::Listed);
   EXPECT_EQ(g_IdentResults.rows[0].name, "Cs-137");
+  for (int i = 0; i < g_IdentResults.count; ++i) EXPECT_NE(g_IdentResults.rows[i].name, "Co-60");
+}
+
+TEST_F(IdentRoadTest, BothButtonsListTheirNuclides) {
+  AddEntry("Cs-137", {{661.657, 85.1, "M0"}});
+  AddEntry("Co-60", {{1173.2, 99.85, "M0"}, {1332.5, 99.98, "M0"}});
+  nuclides::BuildAddNuclideList();
+  Show(synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024));
+  g_StoredCalibrationChoice = 1;
+  nuclides::OnTelvaAnalysis();
+  ASSERT_GT(g_IdentResults.count, 0);
+  EXPECT_EQ(g_IdentResults.rows[0].name, "Cs-137");
+  EXPECT_EQ(g_ShownResultsAnalysis, 1);
+  EXPECT_EQ(g_FirstAnalysisRun, 1);
+  EXPECT_EQ(g_IdentResultsShown, 1);
+  EXPECT_EQ(g_IdentResults.rows[0].savedFactor, 1.0);
+  nuclides::OnMerixAnalysis();
+  EXPECT_EQ(g_ShownResultsAnalysis, 2);
   for (int i = 0; i < g_IdentResults.count; ++i) EXPECT_NE(g_IdentResults.rows[i].name, "Co-60");
 }
 

@@ -119,7 +119,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
     timers_.SetTimer(kMainTimerId, 200);
     timers_.Advance(200);
     const std::vector<std::string>& calls = log_.Calls();
-    ASSERT_GE(calls.size(), 2u);
+    ASSERT_FALSE(calls.empty());
     if (opens) {
       EXPECT_NE(std::find(calls.begin(), calls.end(), "RecordUndoStep 26"), calls.end()) << "the loader ran";
       EXPECT_EQ(g_StatusTextShown, 1);

@@ -1,0 +1,64 @@
+// The two analysis buttons of the identification page, from the click to the ranked list: the
+// checks and resets both share, the finder run, then the library matching or the gamma-line
+// table evaluation.  The page's own widgets are reached by control id (app/MainWindowControls.h)
+// and through the hooks below.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace nuclides {
+
+enum class AnalysisKind { Telva = 1, Merix = 2 };
+
+// Control ids of the identification page that the analyses touch.
+inline constexpr int kTelvaButtonId = 1032;
+inline constexpr int kMerixButtonId = 1033;
+inline constexpr int kClearButtonId = 1026;
+inline constexpr int kDeleteButtonId = 1343;
+inline constexpr int kHeightSliderId = 1337;
+inline constexpr int kSettingsGroupId = 1342;
+inline constexpr int kConfidenceHeaderId = 1311;
+inline constexpr int kCommentsHeaderId = 1312;
+inline constexpr int kThicknessSliderId = 1057;
+inline constexpr int kThicknessEditId = 1010;
+inline constexpr int kMaxThicknessEditId = 1338;
+inline constexpr int kShieldMaterialComboId = 1020;
+// The main window's peak-label button and menu item, which follow the panel's labels.
+inline constexpr int kPeakLabelsButton = 1267;
+inline constexpr int kDisplayPeakLabelsCommand = 32870;
+
+// What the analyses ask of the page around them; an empty hook is skipped (tests, no page).
+struct AnalysisPageHooks {
+  // Copies the page's edits and combo boxes into the stores they stand for.
+  std::function<void()> readControls;
+  // Places the two right column headers: Merix's widens "Peak Matches" by 25 pixels and moves
+  // "Comments" right by as much; Telva's puts both back in their template places.
+  std::function<void(AnalysisKind)> placeColumnHeaders;
+  // Moves slider 1057 to a thickness.
+  std::function<void(double)> showThickness;
+};
+AnalysisPageHooks& AnalysisPage();
+
+// What the shared start decided.
+enum class StartOutcome {
+  Proceed,        // the peaks, the FWHM and the continuum are in place
+  ChannelMode,    // the calibration shows channels: warned, nothing changed
+  Cancelled,      // the shielding question was cancelled: nothing changed
+  NoSpectrum,     // the panel shows "No Spectrum Loaded"
+  NoPeaks,        // the panel shows "No Matches Found"
+};
+
+// The shielding question's text for the thickness and material in force.
+std::string ShieldingQuestionText();
+
+// Everything both analyses do before matching: the channel-mode warning, the shielding question
+// (Telva's only), the undo steps, emptying ROIs and the list, the detector model, the column
+// headers and the finder run.
+StartOutcome StartAnalysis(AnalysisKind kind);
+
+// The buttons' handlers.  Both leave the list drawn (or the panel captioned) and the plot redrawn.
+void OnTelvaAnalysis();
+void OnMerixAnalysis();
+
+}  // namespace nuclides
