@@ -105,6 +105,9 @@ void CreateDataWindow(const std::string& title, bool resultsMode, const std::str
 // neutron claim shares (the second spectrum cleared, g_NeutronFileLoaded set).
 void CloseClaimProgressWindow();
 void MarkNeutronFileClaim();
+// The claim step of a neutron reader with no messages of its own: a failed open ends the row with
+// `failed`, a successful one starts the neutron file and goes on.
+StepVerdict StartNeutronFileClaim(const ClaimContext& claim, StepVerdict failed);
 // The loader keeps the positions of the list-mode samples the reader built; at 149,000 samples or
 // more the progress window closes and, unless quiet, the chart's 41-hour limit is told.
 void KeepListModeSamples();

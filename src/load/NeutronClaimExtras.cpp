@@ -16,6 +16,12 @@ void MarkNeutronFileClaim() {
   g_NeutronFileLoaded = 1;
 }
 
+StepVerdict StartNeutronFileClaim(const ClaimContext& claim, StepVerdict failed) {
+  if (claim.openResult <= 0) return failed;
+  MarkNeutronFileClaim();
+  return StepVerdict::Continue;
+}
+
 void ReportUnrecoverableQmtFile() {
   CloseProgressWindow();
   if (g_QuietLoad == 0) {

@@ -166,6 +166,9 @@ class SpectrumReader {
   // READER_OPEN and READER_READ; never the second-spectrum modes.
   int ReadListModeLmx(ReaderRequest request);  // LMX list-mode files: six widths
   int ReadQmtList(ReaderRequest request);      // .QMT list-mode files: six widths or resolutions
+  int ReadQeltData(ReaderRequest request);     // Qelt "DAT" and "NU1" files: twelve widths
+  int ReadNeutron2ALog(ReaderRequest request);  // 2A .LOG files: a record per counter data section
+  int ReadFissionMeterLog(ReaderRequest request);  // Fission Meter real-time logs: one record
   // One line of the LMX event dump into `file` (nothing when `inRange` is 0): kind 0 an event
   // (its number in the file, channel word `value`), 1 a flag (code `value`), a negative kind the
   // stop of that code (the record's channel word, or the code of a lone Gate End).

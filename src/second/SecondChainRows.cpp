@@ -63,7 +63,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kN42v2006Second),
       BUILT_SECOND(kMcaBinarySecond),
       BUILT_SECOND(kPpcztSecond),
-      SecondNotBuilt(51, "ReadNeutron2ALog"),
+      BUILT_SECOND(kNeutron2ALogSecond),
       BUILT_SECOND(kGh100BinarySecond),
       BUILT_SECOND(kBacchusSecond),
       BUILT_SECOND(kAspectMkcSecond),
@@ -77,10 +77,10 @@ std::span<const SecondChainRow> SecondChainOrder() {
       SecondNotBuilt(62, "ReadAspDailyFile"),
       SecondNotBuilt(63, "ReadPortalDailyLog"),
       SecondNotBuilt(64, "ReadN42AnalysisOnly"),
-      SecondNotBuilt(65, "ReadFissionMeterLog"),
-      SecondNotBuilt(66, "ReadQmtList"),
-      SecondNotBuilt(67, "ReadListModeLmx"),
-      SecondNotBuilt(68, "ReadQeltData"),
+      BUILT_SECOND(kFissionMeterLogSecond),
+      BUILT_SECOND(kQmtListSecond),
+      BUILT_SECOND(kListModeLmxSecond),
+      BUILT_SECOND(kQeltDataSecond),
   };
   return rows;
 }

@@ -15,6 +15,10 @@ uint32_t g_ListModeChannelMask = 0;
 LmxFileState g_LmxFile;
 int g_QmtParityOn = 0;
 QmtFileState g_QmtFile;
+int g_QeltFileKind = 0;
+QeltFileState g_QeltFile;
+TwoALogState g_TwoALogFile;
+FissionMeterState g_FissionMeterFile;
 std::string g_ArisModelText;
 int g_ArisModelFound = 0;
 std::string g_ArisShortList;
@@ -36,6 +40,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LmxFile),
     stores::ResetEntry(g_QmtParityOn),
     stores::ResetEntry(g_QmtFile),
+    stores::ResetEntry(g_QeltFileKind),
+    stores::ResetEntry(g_QeltFile),
+    stores::ResetEntry(g_TwoALogFile),
+    stores::ResetEntry(g_FissionMeterFile),
     stores::ResetEntry(g_ArisModelText),
     stores::ResetEntry(g_ArisModelFound),
     stores::ResetEntry(g_ArisShortList),

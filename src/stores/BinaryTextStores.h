@@ -63,6 +63,37 @@ struct QmtFileState {
   double realTime = 0.02;  // s
 };
 extern QmtFileState g_QmtFile;
+// What the last Qelt probe found: 1 a raw "DAT" event file, 2 an "NU1" file with its text header.
+extern int g_QeltFileKind;
+inline constexpr int kQeltHistograms = 13;  // row 0 unused; row r the gate width of 2^(r-1) us
+inline constexpr int kQeltHistogramBins = 2001;
+// The Qelt open's results, read by every READER_READ of the same file.
+struct QeltFileState {
+  double histograms[kQeltHistograms][kQeltHistogramBins] = {};
+  int channelCount = 10;
+  double realTime = 0.02;  // s
+};
+extern QeltFileState g_QeltFile;
+// What the 2A log open found for every READER_READ of the same file (the sections themselves are
+// read from the file again): the channel count, the run time (s), the "Sum counts =" total and
+// the start date and time of line 1.
+struct TwoALogState {
+  int channelCount = 10;
+  double runTime = 0.0;
+  int64_t totalCount = 0;
+  std::string date = "NA", time = "NA";
+};
+extern TwoALogState g_TwoALogFile;
+inline constexpr int kFissionMeterBins = 1000;
+// The Fission Meter open's summed histogram and what its one READER_READ shows with it.
+struct FissionMeterState {
+  double histogram[kFissionMeterBins] = {};
+  int channelCount = 3;
+  int gateWidthUs = 511;
+  double realTime = 0.02;  // s
+  std::string date, time;
+};
+extern FissionMeterState g_FissionMeterFile;
 // What the ARIS text reader keeps between its calls for the whole file: the model text its probe
 // found in an XML sensor event (and whether it found one), and the isotopes the file reports as
 // the short list that record 2 shows (and whether there are any).  Only the displayed file's open

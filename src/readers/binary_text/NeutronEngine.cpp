@@ -11,6 +11,7 @@
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"
 #include "stores/BinaryTextStores.h"
+#include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/ReadResultStores.h"
 
@@ -112,6 +113,12 @@ void ResetNeutronDetectorTables(const char* name1, const char* name2, int select
   g_ChartNeutronSelected[1] = 1;
   g_ChartNeutronSelected[2] = select2;
   g_NeutronSecondDetectorSeen = 0;
+}
+
+void TurnDeviationPairsOff() {
+  g_ReadDeviationPairsOn = 0;
+  g_PrimaryCalibration.pairs.on = 0;
+  g_SecondCalibration.pairs.on = 0;
 }
 
 std::string ThousandsText(int64_t v) {

@@ -87,6 +87,10 @@ void FinishNeutronSeries(int samples);
 // series cleared.
 void ResetNeutronDetectorTables(const char* name1, const char* name2, int select2);
 
+// An open of a neutron file shows no deviation pairs: off in the read, the primary and the second
+// calibration.
+void TurnDeviationPairsOff();
+
 // The decimal text of v with commas between thousands.
 std::string ThousandsText(int64_t v);
 // A value cut to a whole 64-bit number, held within the range (NaN gives 0).

@@ -3,6 +3,7 @@
 // position 0 because every read takes its histogram from the open.
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "readers/binary_text/NeutronEngine.h"
@@ -80,4 +81,12 @@ constinit const ProbeRow kListModeLmxEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 37, .after = "AK", .request = RowRequest::WithDevicePathAt0},
+};
+
+extern const SecondChainRow kListModeLmxSecond;  // the second chain's line names it
+constinit const SecondChainRow kListModeLmxSecond = {
+    .number = 67,
+    .reader = "ReadListModeLmx",
+    .call = SecondLongForm<&SpectrumReader::ReadListModeLmx>,
+    .claim = SecondClaim::Neutron,
 };

@@ -4,6 +4,7 @@
 // from the open.
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "stores/LoadStores.h"
 
 namespace {
@@ -40,4 +41,12 @@ constinit const ProbeRow kQmtListEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 38, .after = "AK", .request = RowRequest::WithDevicePathAt0},
+};
+
+extern const SecondChainRow kQmtListSecond;  // the second chain's line names it
+constinit const SecondChainRow kQmtListSecond = {
+    .number = 66,
+    .reader = "ReadQmtList",
+    .call = SecondLongForm<&SpectrumReader::ReadQmtList>,
+    .claim = SecondClaim::Neutron,
 };
