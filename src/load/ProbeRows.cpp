@@ -77,7 +77,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kAspectMkcEntry),
       BUILT_READER(kCsvReportEntry),
       BUILT_READER(kCsvRateRowsEntry),
-      NotBuilt(67, "ReadCanberraAva", kRecordTextBesideBar),
+      BUILT_READER(kCanberraAvaEntry),
       BUILT_READER(kFlexSpecMobileEntry),
       BUILT_READER(kRsvBinaryEntry),
       BUILT_READER(kRadAssistEntry),
