@@ -56,7 +56,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kGr135DatEntry),
       BUILT_READER(kPcfBinaryEntry),
       BUILT_READER(kIdentifinderSpcEntry),
-      NotBuilt(46, "ReadRaiderShortXml"),
+      BUILT_READER(kRaiderShortXmlEntry),
       BUILT_READER(kRaiderSpcEntry),
       BUILT_READER(kP3tEntry),
       BUILT_READER(kMcaBinaryEntry),

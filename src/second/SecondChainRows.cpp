@@ -24,7 +24,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kPccBinarySecond),
       BUILT_SECOND(kPcfBinarySecond),
       BUILT_SECOND(kIdentifinderSpcSecond),
-      SecondNotBuilt(11, "ReadRaiderShortXml"),
+      BUILT_SECOND(kRaiderShortXmlSecond),
       BUILT_SECOND(kRaiderSpcSecond),
       SecondNotBuilt(13, "ReadN42Rsi"),
       SecondNotBuilt(14, "ReadN42RsiSpectrometer"),

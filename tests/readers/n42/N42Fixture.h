@@ -114,6 +114,16 @@ inline std::string AvaDocument(const std::vector<std::pair<std::string, std::str
   return text + "</parameters>\n<spectrum " + attributes + ">" + counts + "</spectrum>\n</mcadata>\n";
 }
 
+// A RAIDER short XML result: the four header lines, then `body` (elements, one a line, indented),
+// then the spectrum element with `counts` (none when empty).
+inline std::string RaiderShortXmlDocument(const std::vector<std::string>& body, const std::string& counts = "1 2 3 4") {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IdResult>\n  <DeviceId>RAIDER-12</DeviceId>\n"
+                     "  <SurveyId>S-7</SurveyId>\n";
+  for (const std::string& line : body) text += "  " + line + "\n";
+  if (!counts.empty()) text += "  <Spectrum>" + counts + "</Spectrum>\n";
+  return text + "</IdResult>\n";
+}
+
 class N42Test : public ::testing::Test {
  protected:
   void SetUp() override {
