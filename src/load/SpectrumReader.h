@@ -104,6 +104,12 @@ class SpectrumReader {
   // ARIS sensor-event XML files (readers/portal/ArisXml.h): READER_DETECT, READER_OPEN and
   // READER_READ; one record per "Record" line of a detector's spectrum block.
   int ReadArisXml(ShortReaderRequest request);
+  // Canberra AVA XML files (readers/portal/CanberraAva.h): one record; READER_DETECT, the opens and
+  // the reads (primary and second modes alike).
+  int ReadCanberraAva(ReaderRequest request);
+  // RAIDER short XML result files (readers/portal/RaiderShortXml.h): one record; READER_DETECT, the
+  // opens and the reads (primary and second modes alike); a read of fewer than two channels gives 0.
+  int ReadRaiderShortXml(ReaderRequest request);
 
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.

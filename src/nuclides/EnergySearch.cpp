@@ -76,7 +76,7 @@ SearchWindow CollectSearchWindow(const std::vector<Lib2Line>& table, double ener
     const Lib2Line& l = table[i];
     if (l.energy > high) break;
     if (l.energy < low || platform::Contains(l.kind, "S")) continue;
-    out.matches.push_back({l.energy, l.yield, l.emitter, l.decayMode, l.nuclide, l.halfLife});
+    out.matches.push_back({l.energy, l.yield, l.emitter.Str(), l.decayMode.Str(), l.nuclide.Str(), l.halfLife.Str()});
     if (static_cast<int>(out.matches.size()) >= kSearchMatchLimit) {
       out.stoppedAtLimit = true;
       break;

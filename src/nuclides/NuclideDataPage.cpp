@@ -128,7 +128,7 @@ void FillLineList() {
   g_NuclideLineRows = nuclides::BuildLineList(all, n.firstLine, n.lineCount, filter, s.sortColumn, s.sortDirection);
   if (own.size() == 1 && own[0].energy == 0.0) {
     s.columns = {{"RESULTS", 230}, {"Decay Mode", 73}};
-    s.items.push_back({n.info, own[0].decayMode});
+    s.items.push_back({n.info, own[0].decayMode.Str()});
     const std::string note = nuclides::BetaSourceNote(n.info);
     if (!note.empty()) s.items.push_back({note, ""});
     s.listMode = 1;

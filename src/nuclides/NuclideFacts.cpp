@@ -125,7 +125,7 @@ std::vector<LineListRow> BuildLineList(const std::vector<Lib2SlotLine>& lines, i
     if (id < 0 || id >= static_cast<int>(lines.size())) break;
     const Lib2SlotLine& l = lines[id];
     if (LineFilteredOut(l, filter) || platform::Contains(l.kind, "N")) continue;
-    rows.push_back({id, l.energy, l.yield, l.emitter, l.decayMode});
+    rows.push_back({id, l.energy, l.yield, l.emitter.Str(), l.decayMode.Str()});
   }
   // Which key comes first at the top: lowest energy, strongest line, A to Z (direction 1).
   const bool ascending = (column == 1) ? direction == 0 : direction == 1;

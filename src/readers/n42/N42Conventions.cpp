@@ -6,6 +6,7 @@
 
 #include "load/ReaderTextHelpers.h"
 #include "load/XmlScan.h"
+#include "platform/LocalTime.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
@@ -144,6 +145,19 @@ void SplitStartTime(const std::string& text, std::string& date, std::string& tim
   if (blank < 0) return;
   date = platform::Left(trimmed, blank);
   time = platform::Mid(trimmed, blank + 1);
+}
+
+std::string MonthNameDate(std::string_view text) {
+  std::string date = platform::Trimmed(std::string(text));
+  std::replace(date.begin(), date.end(), '.', '-');
+  const size_t first = date.find('-');
+  const size_t second = first == std::string::npos ? first : date.find('-', first + 1);
+  if (second == std::string::npos) return date;
+  std::string out = date.substr(second + 1, 2);
+  if (const char* month = platform::EnglishMonthAbbreviation(platform::Atoi(date.substr(first + 1)))) {
+    out += std::string("-") + month + "-";
+  }
+  return out + date.substr(0, 4);
 }
 
 // ---- Energy calibration --------------------------------------------------------------------------

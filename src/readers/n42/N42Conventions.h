@@ -254,6 +254,11 @@ double DurationSeconds(const std::string& text);
 // nor a blank).  "2012-03-04T05:06:07Z" gives "2012-03-04" and "05:06:07 Z"; a fraction keeps its
 // first digit.
 void SplitStartTime(const std::string& text, std::string& date, std::string& time);
+// A numeric date written year first ("2010-03-12", or with points) as day, month name and year
+// ("12-Mar-2010"): the two characters after the second '-', the English month of the number after
+// the first '-' between dashes (nothing for a number that names no month), then the first four
+// characters.  The text is trimmed first; one with fewer than two '-' comes back as it is.
+std::string MonthNameDate(std::string_view text);
 
 // ---- Energy calibration --------------------------------------------------------------------------
 

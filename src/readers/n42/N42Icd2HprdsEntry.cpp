@@ -4,6 +4,7 @@
 // unless the file is of a dialect that keeps its results in the parameters.
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/n42/N42Icd2Hprds.h"
 #include "readers/n42/N42v2006Reader.h"
 #include "stores/LoadStores.h"
@@ -47,4 +48,18 @@ constinit const ProbeRow kN42Icd2HprdsEntry = {
     .extras = "U A",
     .steps = &kSteps,
     .navigation = {.number = 20, .after = "AK", .keep = true},
+};
+
+// Row 42 of the second spectrum's chain: READER_INFO first, then the reader's own second slot; a
+// file without channel data (below 0) is refused as one without spectra.
+extern const SecondChainRow kN42Icd2HprdsSecond;
+constinit const SecondChainRow kN42Icd2HprdsSecond = {
+    .number = 42,
+    .reader = "ReadN42Icd2Hprds",
+    .call = SecondShortForm<&SpectrumReader::ReadN42Icd2Hprds>,
+    .open = SecondOpen::InfoThenSecond,
+    .negative = SecondNegative::Refuse,
+    .device = SecondDevice::Kept,
+    .code = 29,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Plain},
 };

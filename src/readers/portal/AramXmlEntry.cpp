@@ -2,6 +2,7 @@
 // whether to chart the file's count-rate profile and what its Yes sets.
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/portal/AramXml.h"
 #include "stores/LoadStores.h"
 
@@ -27,4 +28,17 @@ constinit const ProbeRow kAramXmlEntry = {
     .extras = "P",
     .steps = &kSteps,
     .navigation = {.number = 19, .after = "DA", .keep = true},
+};
+
+// Row 38 of the second spectrum's chain: a file without gamma spectra lets the next row try it.
+extern const SecondChainRow kAramXmlSecond;
+constinit const SecondChainRow kAramXmlSecond = {
+    .number = 38,
+    .reader = "ReadAramXml",
+    .call = SecondShortForm<&SpectrumReader::ReadAramXml>,
+    .zero = SecondCountZero::Next,
+    .device = SecondDevice::Kept,
+    .cap = kSecondRecordCap,
+    .code = 22,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Capped},
 };

@@ -3,6 +3,7 @@
 // sample the first read returned.
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/portal/Icd2Raytheon.h"
 #include "stores/LoadStores.h"
 
@@ -27,4 +28,16 @@ constinit const ProbeRow kN42Icd2RaytheonEntry = {
     .extras = "U A",
     .steps = &kSteps,
     .navigation = {.number = 35, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 4 of the second spectrum's chain: a file without spectra (a count below 1) is refused, and
+// its records are read by the device path the open names.
+extern const SecondChainRow kN42Icd2RaytheonSecond;
+constinit const SecondChainRow kN42Icd2RaytheonSecond = {
+    .number = 4,
+    .reader = "ReadN42Icd2Raytheon",
+    .call = SecondLongForm<&SpectrumReader::ReadN42Icd2Raytheon>,
+    .negative = SecondNegative::Refuse,
+    .code = 555,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
 };

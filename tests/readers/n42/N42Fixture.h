@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "load/LoadSpectrumFile.h"
@@ -16,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/n42/N42v2006Reader.h"
+#include "readers/portal/CanberraAva.h"
 #include "stores/Stores.h"
 
 namespace n42test {
@@ -98,6 +100,28 @@ inline std::string Icd2RaytheonDocument(const std::vector<std::string>& body, co
           El("InstrumentID", "Raytheon RPM-7") + El("LaneNumber", "2") + "</InstrumentInformation>\n";
   text += "<AnalysisResults>" + analysis + "</AnalysisResults>\n" + Lines(body);
   return text + "</Measurement>\n</n42:N42InstrumentData>\n";
+}
+
+// A Canberra AVA document: the namespace root, the parameters in order (code, value), then the
+// spectrum element with `attributes` and `counts`.
+inline std::string AvaDocument(const std::vector<std::pair<std::string, std::string>>& parameters,
+                               const std::string& counts = "1 2 3",
+                               const std::string& attributes =
+                                   "start=\"Tue Mar 12 10:20:30 GMT+0100 2010\" elapsed_real=\"61.5\" elapsed_live=\"60.25\"") {
+  std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mcadata xmlns=\"") +
+                     kCanberraAvaNamespaceDomain + "/mcadata\">\n<parameters>\n";
+  for (const auto& [code, value] : parameters) text += "<parameter code=\"" + code + "\" value=\"" + value + "\"/>\n";
+  return text + "</parameters>\n<spectrum " + attributes + ">" + counts + "</spectrum>\n</mcadata>\n";
+}
+
+// A RAIDER short XML result: the four header lines, then `body` (elements, one a line, indented),
+// then the spectrum element with `counts` (none when empty).
+inline std::string RaiderShortXmlDocument(const std::vector<std::string>& body, const std::string& counts = "1 2 3 4") {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<IdResult>\n  <DeviceId>RAIDER-12</DeviceId>\n"
+                     "  <SurveyId>S-7</SurveyId>\n";
+  for (const std::string& line : body) text += "  " + line + "\n";
+  if (!counts.empty()) text += "  <Spectrum>" + counts + "</Spectrum>\n";
+  return text + "</IdResult>\n";
 }
 
 class N42Test : public ::testing::Test {
