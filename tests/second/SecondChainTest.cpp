@@ -203,3 +203,34 @@ TEST_F(SecondChain, AFileTheLibraryRefusedBeforeIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers whose empty answer leaves the record to the conversion library.
+TEST_F(SecondChain, AnArisReaderThatReadsNothingHandsTheRecordToTheLibrary) {
+  std::string output = "$MEAS_TIM:\n40 41\n$DATA:\n1 64\n";
+  for (int k = 1; k <= 64; ++k) output += "9\n";
+  for (int code : {12, 312}) {
+    SCOPED_TRACE(code);
+    Install({{.number = 29, .reader = "Aris", .call = ScriptedSecond<0>, .code = code,
+              .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic}}});
+    g_Second[0] = {.detect = 1, .open = 2, .read = 0, .fills = false};
+    FakeMorvilScript& library = FakeMorvil();
+    library.answers = {"a=1\r\nb=1\r\nc=1\r\nd=1\r\nNumber of spectral records = 2"};
+    library.outputs = {output};
+    library.jobs.clear();
+    host_->ClearRecords();
+    LoadSecond(Bkg());
+    EXPECT_EQ(g_SecondFileKind, code);
+    EXPECT_EQ(g_SecondLoaded, 1);
+    EXPECT_EQ(g_SecondLoadStatus, 0);
+    EXPECT_EQ(g_SecondChannelCount, 64);
+    EXPECT_EQ(g_SecondCounts[5], 9.0);
+    EXPECT_EQ(g_SecondLiveTime, 40.0);
+    EXPECT_EQ(library.jobs.size(), 1u);
+    EXPECT_TRUE(host_->Boxes().empty());
+    SetSecondChainRows({});
+  }
+}
+
+}  // namespace
