@@ -26,6 +26,7 @@
 #include "second/SecondCopyIn.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
 namespace {
@@ -72,13 +73,25 @@ void TakeReadPeakLabels() {
 // Readers whose empty answer leaves the record to the conversion library.
 bool FallsBackToLibrary(int code) { return code == 12 || code == 312; }
 
+// The read of a multi-detector file sums every detector; the user's selection comes back after.
+int ReadWithAllDetectors(const SecondChainRow& row, int record, int position) {
+  const int gamma[2] = {g_GammaSumFlags[1], g_GammaSumFlags[2]};
+  const int neutron[2] = {g_NeutronSumFlags[1], g_NeutronSumFlags[2]};
+  g_GammaSumFlags[1] = g_GammaSumFlags[2] = g_NeutronSumFlags[1] = g_NeutronSumFlags[2] = 1;
+  const int result = row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+  g_GammaSumFlags[1] = gamma[0], g_GammaSumFlags[2] = gamma[1];
+  g_NeutronSumFlags[1] = neutron[0], g_NeutronSumFlags[2] = neutron[1];
+  return result;
+}
+
 // One record through a format reader.  The read result is emptied first, so a read that fails
 // copies nothing of an earlier file's spectrum.  Returns the reader's result.
 int ReadThroughReader(const SecondChainRow& row, int record) {
   ResetReadResult();
   g_ReadChannelCount = 0;
   const int position = std::clamp(record, 0, kRecordPositionElements - 1);
-  const int result = row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+  const int result = row.read.allDetectors ? ReadWithAllDetectors(row, record, position)
+                                           : row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
   if (result < 0 || (result == 0 && !FallsBackToLibrary(row.code))) g_SecondLoadStatus = 1;
   if (result > 0) g_SecondRecordNumber = record;
   if (row.read.libraryMark && platform::StartsWith(g_ReadRemark, "Vantorel Library File:")) g_SecondIsLibraryFile = 1;
@@ -86,6 +99,8 @@ int ReadThroughReader(const SecondChainRow& row, int record) {
   const bool copies = result > 0 || !(row.read.copy == SecondCopy::Capped || row.read.copy == SecondCopy::Standard ||
                                       row.read.guarded);
   CopyReadBySecondCode(row.read, result);
+  if (copies && g_SecondLiveTime < row.read.timeFloor) g_SecondLiveTime = 0.0;
+  if (copies && g_SecondRealTime < row.read.timeFloor) g_SecondRealTime = 0.0;
   if (copies && row.read.peakLabels) TakeReadPeakLabels();
   if (copies && row.read.libraryMark) {
     const int few = g_ReadIcdType == 11 ? 1 : 0;
