@@ -1,5 +1,6 @@
 // The ARIS XML reader as the loader sees it: row 17 of the probe chain.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/portal/ArisXml.h"
 #include "stores/LoadStores.h"
 
@@ -12,4 +13,16 @@ constinit const ProbeRow kArisXmlEntry = {
     .settings = "b n f v",
     .extras = "A",
     .navigation = {.number = 12, .after = "AK", .keep = true},
+};
+
+// As the second spectrum: a record the reader cannot give is asked of the conversion library.
+extern const SecondChainRow kArisXmlSecond;
+constinit const SecondChainRow kArisXmlSecond = {
+    .number = 30,
+    .reader = "ReadArisXml",
+    .call = SecondShortForm<&SpectrumReader::ReadArisXml>,
+    .open = SecondOpen::Open,
+    .device = SecondDevice::Kept,
+    .code = 312,
+    .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic, .pairs = true},
 };
