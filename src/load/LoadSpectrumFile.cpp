@@ -91,20 +91,7 @@ bool SetCurrentFile(std::string_view path) {
 
 // The working folder of the process is the data folder from the content tests to the end of the
 // load; every way out of the load puts the previous one back.
-class WorkingFolderScope {
- public:
-  explicit WorkingFolderScope(const std::string& folder) : saved_(platform::GetCurrentFolder()) {
-    platform::SetCurrentFolder(folder);
-  }
-  ~WorkingFolderScope() {
-    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
-  }
-  WorkingFolderScope(const WorkingFolderScope&) = delete;
-  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
-
- private:
-  std::string saved_;
-};
+using platform::WorkingFolderScope;
 
 // The open dialog.  One file chosen becomes the current file (true: it is to be loaded); several
 // go to the batch list.

@@ -534,6 +534,8 @@ ConversionOutcome ConvertUnclaimedFile(const std::string& refusal, ConvertedReco
   return LoadConversion(refusal).Run(record);
 }
 
+MorvilConvertExport BindMorvilLibrary(bool& libraryMissing) { return Bind(libraryMissing); }
+
 void FreeMorvilLibrary() {
   if (g_MorvilLoaded == 0) return;
   Binding()->Free();

@@ -97,6 +97,12 @@ RecordConversion ConvertRecordWithLibrary(int record);
 // Frees the library when it is loaded.
 void FreeMorvilLibrary();
 
+// Loads the library when it is not loaded (once per run; only this run's own copy), gives it the
+// data folder and returns its conversion export, nullptr when it has none.  `libraryMissing` says
+// that the library could not be loaded at all.
+using MorvilConvertExport = void (*)();
+MorvilConvertExport BindMorvilLibrary(bool& libraryMissing);
+
 // The progress position after `value` values of `count` read, with `records` records in the file.
 int ConversionProgress(int value, int count, int records);
 

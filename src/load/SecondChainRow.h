@@ -65,6 +65,8 @@ struct SecondCodeRow {
   bool peakLabels = false;        // the read peak labels are taken (at most 500)
   bool libraryMark = false;       // "Vantorel Library File:" remarks mark a library spectrum
   bool deviceFromResult = false;  // each read takes the read result's device path
+  bool allDetectors = false;      // the read sums gamma and neutron detectors 1 and 2, whatever is selected
+  double timeFloor = 0.0;         // live and real times below it are taken as not given (0)
 };
 
 inline constexpr int kSecondRecordCap = 99999;

@@ -91,6 +91,20 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 std::string GetCurrentFolder();
 bool SetCurrentFolder(const std::string& path);
 
+// Makes `folder` the working folder for a scope and puts the previous one back on every way out.
+class WorkingFolderScope {
+ public:
+  explicit WorkingFolderScope(const std::string& folder) : saved_(GetCurrentFolder()) { SetCurrentFolder(folder); }
+  ~WorkingFolderScope() {
+    if (!saved_.empty()) SetCurrentFolder(saved_);
+  }
+  WorkingFolderScope(const WorkingFolderScope&) = delete;
+  WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 // Reads every byte; `out` is empty when the read fails.
 bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes to a temporary file beside `path`, then renames it over `path`; false (with errno)

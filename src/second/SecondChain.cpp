@@ -1,4 +1,5 @@
 #include "second/SecondChain.h"
+#include "second/SecondConversion.h"
 #include "second/SecondLoadFile.h"
 
 #include <algorithm>
@@ -181,6 +182,7 @@ bool TryModule(SecondChainEnd& end) {
 }
 
 constexpr int kKitCode = 777;
+constexpr int kConversionCode = 0;
 
 // The reader kit loads the file into the second spectrum's own pair of kit records.  False: the
 // next row is asked (no kit reader claims the file, or the kit failed and said so).
@@ -257,6 +259,11 @@ SecondChainEnd RunSecondChain() {
   if (!oldKindAsked && OldKindRefused(end)) return end;
   if (TryModule(end)) return end;
   if (TryKit(end)) return end;
-  // The conversion library is not asked yet.
-  return SecondChainEnd::Refused;
+  const int count = CountRecordsWithLibrary();
+  CloseProgressWindow();
+  if (count <= 0) return SecondChainEnd::Refused;
+  g_SecondRecordCount = count;
+  g_SecondRecordNumber = 1;
+  g_SecondFileKind = kConversionCode;
+  return SecondChainEnd::HandOff;
 }

@@ -42,7 +42,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       SecondNotBuilt(26, "ReadN42Icd2Canberra"),
       SecondNotBuilt(27, "ReadN42Icd1SpecPortalRaytheon"),
       SecondNotBuilt(28, "ReadN42Icd1SpecPortalThermo"),
-      SecondNotBuilt(29, "ReadArisText"),
+      BUILT_SECOND(kArisTextSecond),
       BUILT_SECOND(kArisXmlSecond),
       BUILT_SECOND(kTracsType1Second),
       BUILT_SECOND(kTracsType2Second),

@@ -22,9 +22,11 @@
 #include "readers/binary_text/Module.h"
 #include "readers/plugin/ReaderClient.h"
 #include "second/SecondChain.h"
+#include "second/SecondConversion.h"
 #include "second/SecondCopyIn.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
 namespace {
@@ -32,6 +34,7 @@ namespace {
 using namespace second_ids;
 constexpr double kTimeFloor = 0.021;
 constexpr int kLabelLimit = 500;
+constexpr int kConversionCode = 0;
 constexpr int kLibraryCode = 1;
 constexpr int kDevicePathCode = 555;
 
@@ -67,26 +70,44 @@ void TakeReadPeakLabels() {
   g_SecondPeakLabelCount = labels;
 }
 
+// Readers whose empty answer leaves the record to the conversion library.
+bool FallsBackToLibrary(int code) { return code == 12 || code == 312; }
+
+// The read of a multi-detector file sums every detector; the user's selection comes back after.
+int ReadWithAllDetectors(const SecondChainRow& row, int record, int position) {
+  const int gamma[2] = {g_GammaSumFlags[1], g_GammaSumFlags[2]};
+  const int neutron[2] = {g_NeutronSumFlags[1], g_NeutronSumFlags[2]};
+  g_GammaSumFlags[1] = g_GammaSumFlags[2] = g_NeutronSumFlags[1] = g_NeutronSumFlags[2] = 1;
+  const int result = row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+  g_GammaSumFlags[1] = gamma[0], g_GammaSumFlags[2] = gamma[1];
+  g_NeutronSumFlags[1] = neutron[0], g_NeutronSumFlags[2] = neutron[1];
+  return result;
+}
+
 // One record through a format reader.  The read result is emptied first, so a read that fails
-// copies nothing of an earlier file's spectrum.
-void ReadThroughReader(const SecondChainRow& row, int record) {
+// copies nothing of an earlier file's spectrum.  Returns the reader's result.
+int ReadThroughReader(const SecondChainRow& row, int record) {
   ResetReadResult();
   g_ReadChannelCount = 0;
   const int position = std::clamp(record, 0, kRecordPositionElements - 1);
-  const int result = row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
-  if (result <= 0) g_SecondLoadStatus = 1;
+  const int result = row.read.allDetectors ? ReadWithAllDetectors(row, record, position)
+                                           : row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+  if (result < 0 || (result == 0 && !FallsBackToLibrary(row.code))) g_SecondLoadStatus = 1;
   if (result > 0) g_SecondRecordNumber = record;
   if (row.read.libraryMark && platform::StartsWith(g_ReadRemark, "Vantorel Library File:")) g_SecondIsLibraryFile = 1;
   if (row.read.deviceFromResult) g_SecondDevicePath = g_ReadDevicePath;
   const bool copies = result > 0 || !(row.read.copy == SecondCopy::Capped || row.read.copy == SecondCopy::Standard ||
                                       row.read.guarded);
   CopyReadBySecondCode(row.read, result);
+  if (copies && g_SecondLiveTime < row.read.timeFloor) g_SecondLiveTime = 0.0;
+  if (copies && g_SecondRealTime < row.read.timeFloor) g_SecondRealTime = 0.0;
   if (copies && row.read.peakLabels) TakeReadPeakLabels();
   if (copies && row.read.libraryMark) {
     const int few = g_ReadIcdType == 11 ? 1 : 0;
     g_SecondExactEnergies = few;
     g_SecondHistogramStyle = few;
   }
+  return result;
 }
 
 void UpdatePeakLabelControls() {
@@ -200,6 +221,15 @@ int ReadModuleRecord(int record) {
     g_SecondRecordNumber = record;
   }
   return result;
+}
+
+// One record through the conversion library; a failed round trip has said why and clears.
+int ReadThroughLibrary(const std::string& path, const std::string& name, int record, int code) {
+  if (!ConvertSecondRecord(path, name, record)) {
+    ClearSecondQuietly();
+    return 1;
+  }
+  return FinishSecondLoad(code, 1);
 }
 
 constexpr int kKitCode = 777;
@@ -366,13 +396,14 @@ int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, i
     ReadKitRecord(record);
     return FinishSecondLoad(code, 1);
   }
+  g_SecondReadPath = path;
+  if (code == kConversionCode || code == kLibraryCode) return ReadThroughLibrary(path, name, record, code);
   const SecondChainRow* row = code == kDevicePathCode ? RowForDevicePath(g_SecondDevicePath) : SecondRowForCode(code);
   if (row == nullptr) {
     RefuseMultiParameter();
     ClearSecondQuietly();
     return 1;
   }
-  g_SecondReadPath = path;
-  ReadThroughReader(*row, record);
+  if (ReadThroughReader(*row, record) == 0 && FallsBackToLibrary(code)) return ReadThroughLibrary(path, name, record, code);
   return FinishSecondLoad(code, 1);
 }

@@ -203,3 +203,93 @@ TEST_F(SecondChain, AFileTheLibraryRefusedBeforeIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers whose empty answer leaves the record to the conversion library.
+TEST_F(SecondChain, AnArisReaderThatReadsNothingHandsTheRecordToTheLibrary) {
+  std::string output = "$MEAS_TIM:\n40 41\n$DATA:\n1 64\n";
+  for (int k = 1; k <= 64; ++k) output += "9\n";
+  for (int code : {12, 312}) {
+    SCOPED_TRACE(code);
+    Install({{.number = 29, .reader = "Aris", .call = ScriptedSecond<0>, .code = code,
+              .read = {.mode = READER_READ, .copy = SecondCopy::Quadratic}}});
+    g_Second[0] = {.detect = 1, .open = 2, .read = 0, .fills = false};
+    FakeMorvilScript& library = FakeMorvil();
+    library.answers = {"a=1\r\nb=1\r\nc=1\r\nd=1\r\nNumber of spectral records = 2"};
+    library.outputs = {output};
+    library.jobs.clear();
+    host_->ClearRecords();
+    LoadSecond(Bkg());
+    EXPECT_EQ(g_SecondFileKind, code);
+    EXPECT_EQ(g_SecondLoaded, 1);
+    EXPECT_EQ(g_SecondLoadStatus, 0);
+    EXPECT_EQ(g_SecondChannelCount, 64);
+    EXPECT_EQ(g_SecondCounts[5], 9.0);
+    EXPECT_EQ(g_SecondLiveTime, 40.0);
+    EXPECT_EQ(library.jobs.size(), 1u);
+    EXPECT_TRUE(host_->Boxes().empty());
+    SetSecondChainRows({});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int g_FlagsSeenInRead[4];
+double g_ScriptedLive = 0.0, g_ScriptedReal = 0.0;
+
+// A read that notes the detector selection it ran under and gives the scripted times.
+int DetectorNotingRead(int mode, int record, int64_t position) {
+  if (mode == READER_READ || mode == READER_READ_SECOND) {
+    g_FlagsSeenInRead[0] = g_GammaSumFlags[1], g_FlagsSeenInRead[1] = g_GammaSumFlags[2];
+    g_FlagsSeenInRead[2] = g_NeutronSumFlags[1], g_FlagsSeenInRead[3] = g_NeutronSumFlags[2];
+  }
+  const int result = ScriptedSecond<0>(mode, record, position);
+  if (mode == READER_READ || mode == READER_READ_SECOND) {
+    g_ReadLiveTime = g_ScriptedLive;
+    g_ReadRealTime = g_ScriptedReal;
+  }
+  return result;
+}
+
+TEST_F(SecondChain, AMultiDetectorReadSumsEveryDetectorAndPutsTheSelectionBack) {
+  ASSERT_TRUE(SecondRowForCode(104) != nullptr && SecondRowForCode(104)->read.allDetectors);
+  Install({{.number = 25, .reader = "A", .call = DetectorNotingRead, .code = 104,
+            .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .allDetectors = true}}});
+  g_Second[0] = {.detect = 1};
+  g_ScriptedLive = 100.0, g_ScriptedReal = 110.0;
+  g_GammaSumFlags[1] = 1, g_GammaSumFlags[2] = 0, g_NeutronSumFlags[1] = 0, g_NeutronSumFlags[2] = 0;
+  LoadSecond(Bkg());
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_EQ(std::vector<int>(g_FlagsSeenInRead, g_FlagsSeenInRead + 4), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(g_GammaSumFlags[1], 1);
+  EXPECT_EQ(g_GammaSumFlags[2], 0);
+  EXPECT_EQ(g_NeutronSumFlags[1], 0);
+  EXPECT_EQ(g_NeutronSumFlags[2], 0);
+  g_GammaSumFlags[1] = 0;
+}
+
+TEST_F(SecondChain, TimesBelowTheRowsFloorAreTakenAsNotGiven) {
+  ASSERT_TRUE(SecondRowForCode(56) != nullptr);
+  EXPECT_EQ(SecondRowForCode(56)->read.timeFloor, 0.03);
+  struct Case {
+    double live, real;
+    double keptLive, keptReal;
+  } cases[] = {{0.025, 0.05, 0.0, 0.05}, {0.05, 0.029, 0.05, 0.0}, {60.0, 61.0, 60.0, 61.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.live);
+    Install({{.number = 60, .reader = "Tka", .call = DetectorNotingRead, .open = SecondOpen::Open, .code = 56,
+              .read = {.mode = READER_READ, .copy = SecondCopy::Capped, .timeFloor = 0.03}}});
+    g_Second[0] = {.detect = 1};
+    g_ScriptedLive = c.live, g_ScriptedReal = c.real;
+    LoadSecond(Bkg());
+    ASSERT_EQ(g_SecondLoaded, 1);
+    EXPECT_EQ(g_SecondLiveTime, c.keptLive);
+    EXPECT_EQ(g_SecondRealTime, c.keptReal);
+    SetSecondChainRows({});
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // next row; the reader takes only the file's analysis copy and no record caption, and record 2's
 // navigation caption is the file's short list of reported isotopes.
 #include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
 #include "readers/binary_text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
@@ -18,4 +19,15 @@ constinit const ProbeRow kArisTextEntry = {
     .settings = "b",
     .extras = "A",
     .navigation = {.number = 11, .after = "NDAR", .keep = true},
+};
+
+// As the second spectrum: a record the reader cannot give is asked of the conversion library.
+extern const SecondChainRow kArisTextSecond;
+constinit const SecondChainRow kArisTextSecond = {
+    .number = 29,
+    .reader = "ReadArisText",
+    .call = SecondShortForm<&SpectrumReader::ReadArisText>,
+    .device = SecondDevice::Kept,
+    .code = 12,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Quadratic},
 };

@@ -27,5 +27,5 @@ constinit const SecondChainRow kCanberraTkaSecond = {
     .device = SecondDevice::Kept,
     .cap = kSecondRecordCap,
     .code = 56,
-    .read = {.mode = READER_READ, .copy = SecondCopy::Capped},
+    .read = {.mode = READER_READ, .copy = SecondCopy::Capped, .timeFloor = 0.03},
 };

@@ -28,5 +28,5 @@ constinit const SecondChainRow kGr460BinarySecond = {
     .negative = SecondNegative::Mismatch,
     .device = SecondDevice::Kept,
     .code = 104,
-    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true},
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Plain, .marksPrimary = true, .allDetectors = true},
 };

@@ -1,0 +1,283 @@
+#include "second/SecondConversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/CProgressBarDlg.h"
+#include "app/FileManager.h"
+#include "app/ShellHelpers.h"
+#include "app/TextLineReader.h"
+#include "load/DetectiveReport.h"
+#include "load/FallbackLoaders.h"
+#include "load/MorvilBridge.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "second/SecondCopyIn.h"
+#include "second/SecondLoadFile.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/SecondStores.h"
+
+namespace {
+
+using Term = EnergyCalibration::Term;
+
+constexpr const char* kOutputName = "RefData.spe";
+constexpr const char* kRecordError = "ErrorMessage=Could not read Record";
+constexpr int kAnswerHeadLines = 9;
+constexpr int kHeadLineLimit = 200;
+constexpr int kLineLimit = 1000;
+constexpr int kTimeLineLimit = 30;
+constexpr int kRangeLineLimit = 30;
+constexpr int kFitLineLimit = 100;
+constexpr int kRefDataChannelCap = 32900;
+
+std::string DataPath(const char* name) { return g_DataFolder + name; }
+
+// The two forms of the exchange: the chain only learns the count and says nothing of an answer it
+// cannot use; the record loader reads a record and names every failure.
+struct ExchangeForm {
+  bool chain;
+  const char* createError;
+  const char* readError;
+  size_t errorCompared;  // characters of kRecordError an answer line must begin with
+};
+constexpr ExchangeForm kChainForm{true, "Error 4728r: Could Not Create MorvilDll.ini",
+                                  "Error 7917r: Could Not Open MorvilDll.ini for reading", 34};
+constexpr ExchangeForm kRecordForm{false, "Error 4728s: Could Not Create MorvilDll.ini",
+                                   "Error 7917s: Could Not Open MorvilDll.ini for reading", 32};
+
+void Say(const std::string& text) { platform::Host().MessageBox(text, "", platform::MB_OK); }
+
+// One exchange with the library; the working folder is the data folder throughout and the previous
+// one comes back on every way out.  Returns the record count, 0 on failure.
+int Exchange(const ExchangeForm& form, const std::string& path, const std::string& name, int record) {
+  // A name with a line break would put keys of its own into the job.
+  if (HasLineBreak(path)) {
+    if (!form.chain) WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
+    return 0;
+  }
+  platform::WorkingFolderScope folder(g_DataFolder);
+  bool libraryMissing = false;
+  MorvilConvertExport run = BindMorvilLibrary(libraryMissing);
+  if (libraryMissing) {
+    Say("Error 739r: Internal Morvil Error.");
+    return 0;
+  }
+  const std::string job = DataPath(kMorvilJobFileName);
+  const std::vector<JobLine> lines = {{"OpenFileSpec", path},
+                                      {"RecordNumber", std::to_string(record)},
+                                      {"SaveAsFileSpec", kOutputName},
+                                      {"SaveAsFileType", "IaeaSpe"}};
+  JobWrite written = WriteJobFile(job, "ReadAnyWriteSpe", lines);
+  if (written == JobWrite::NotCreated) {
+    WaitTicks(500);
+    written = WriteJobFile(job, "ReadAnyWriteSpe", lines);
+  }
+  if (written != JobWrite::Written) {
+    Say(form.createError);
+    return 0;
+  }
+  if (run == nullptr) {
+    FreeMorvilLibrary();
+    Say("ERROR 749r: Internal Morvil Error.");
+    return 0;
+  }
+  if (platform::StartsWithNoCase(g_SecondFileExtension, "N42")) g_SecondStepping = 0;
+  if (g_ProgressDialog == nullptr && g_SecondStepping == 0) g_ProgressDialog = new CProgressBarDlg();
+  run();
+  FreeMorvilLibrary();
+
+  platform::File answer;
+  if (!answer.Open(job, "rb")) {
+    Say(form.readError);
+    return 0;
+  }
+  char line[kLineLimit + 1];
+  bool section = false, unreadable = false;
+  const std::string_view error = std::string_view(kRecordError).substr(0, form.errorCompared);
+  for (int i = 0; i < kAnswerHeadLines && text_fgets(line, kHeadLineLimit, answer) == 1; ++i) {
+    section = section || platform::StartsWithNoCase(line, "[MORVIL]");
+    unreadable = unreadable || platform::StartsWithNoCase(line, error);
+  }
+  if (unreadable || !section) {
+    g_LastUnreadableFile = path;
+    if (!form.chain) WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
+    return 0;
+  }
+  bool found = false;
+  while (!found && text_fgets(line, kLineLimit, answer) == 1) found = platform::StartsWithNoCase(line, "Number of spectral records");
+  if (!found) {
+    answer.Close();
+    platform::DeleteFile(job);
+    if (!form.chain) Say("ERROR 1706r: Number of spectral records not found in Morvil output");
+    return 0;
+  }
+  const char* equals = std::strchr(line, '=');
+  const int count = equals != nullptr ? platform::Atoi(equals + 1) : 0;
+  if (count <= 0) {
+    if (!form.chain) Say("ERROR 1706r: Number of total spectral = 0");
+    return 0;
+  }
+  return count;
+}
+
+// "a b c": up to five numbers separated by single blanks.
+void ReadFitTerms(std::string_view text, double* terms) {
+  size_t at = 0;
+  for (int n = 0; n < 5 && at < text.size(); ++n) {
+    terms[n] = platform::Atof(text.substr(at));
+    const size_t space = text.find(' ', at);
+    if (space == std::string_view::npos) break;
+    at = space + 1;
+  }
+}
+
+// The file's channels first..last, one value a line; a range that does not start at channel 0 or
+// above, or ends before it starts, gives no channels.
+void ReadRange(platform::File& file, char* line, SecondRefData& data) {
+  if (text_fgets(line, kRangeLineLimit, file) != 1) return;
+  const long first = platform::Atol(line);
+  const char* blank = std::strchr(line, ' ');
+  const long last = std::min<long>(blank != nullptr ? platform::Atol(blank + 1) : 0, kRefDataChannelCap);
+  data.first = first;
+  data.last = last;
+  if (first < 0 || first > last) return;
+  data.channelCount = static_cast<int>(std::min<long>(last + 1 - first, kRefDataChannelCap));
+  // As many values as the last channel number says, from the first channel on, as far as the store reaches.
+  const long end = std::min<long>(first + last, kSecondCountsCapacity);
+  for (long c = first; c < end && text_fgets(line, kLineLimit, file) == 1; ++c) {
+    data.counts[static_cast<size_t>(c)] = platform::Atof(line);
+  }
+}
+
+}  // namespace
+
+RefDataParse ParseSecondRefData(const std::string& path, SecondRefData& data) {
+  data = SecondRefData{};
+  data.counts.assign(kSecondCountsCapacity, 0.0);
+  platform::File file;
+  if (!file.Open(path, "rb")) return RefDataParse::CannotOpen;
+  char line[kLineLimit + 1];
+  bool dataSeen = false;
+  while (!dataSeen && text_fgets(line, kLineLimit, file) == 1) {
+    if (platform::StartsWithNoCase(line, "$MEAS_TIM:")) {
+      if (text_fgets(line, kTimeLineLimit, file) != 1) continue;
+      data.liveTime = platform::Atof(line);
+      const char* blank = std::strchr(line, ' ');
+      data.realTime = blank != nullptr ? platform::Atof(blank + 1) : 0.0;
+    } else if (platform::StartsWithNoCase(line, "$DATA:")) {
+      dataSeen = true;
+      data.channelCount = 0;
+      ReadRange(file, line, data);
+    }
+  }
+  if (!dataSeen) return RefDataParse::NoData;
+  data.counts[0] = 0.0;
+  data.loaded = data.channelCount >= 2;
+  if (!data.loaded) {
+    data.channelCount = 2;
+    data.counts[1] = 0.0;
+  }
+  while (text_fgets(line, kLineLimit, file) == 1) {
+    if (platform::StartsWithNoCase(line, "Parent file type:")) {
+      data.parentType = platform::ToUpper(line);
+      const auto holds = [&](const char* kind) { return data.parentType.find(kind) != std::string::npos; };
+      data.gr135 = data.gr135 || holds("GR-135");
+      data.gr130 = data.gr130 || holds("GR-130");
+      data.ortecChn = data.ortecChn || holds("ORTEC CHN");
+      data.interceptor = data.interceptor || holds("INTERCEPTOR");
+    } else if (platform::StartsWithNoCase(line, "Neutrons")) {
+      const char* colon = std::strchr(line, ':');
+      const std::string_view after = colon != nullptr ? std::string_view(colon + 1) : std::string_view();
+      data.neutronsGiven = !platform::StartsWithNoCase(after, " NO");
+      data.neutronCounts = data.neutronsGiven ? platform::Atof(after) : 0.0;
+    } else if (platform::StartsWithNoCase(line, "$ENER_FIT:")) {
+      if (text_fgets(line, kFitLineLimit, file) != 1) continue;
+      data.fitFound = true;
+      std::fill(data.fit, data.fit + 5, 0.0);
+      ReadFitTerms(platform::Trimmed(line), data.fit);
+    }
+  }
+  return RefDataParse::Parsed;
+}
+
+namespace {
+
+// The neutron counts and the instrument kind a Detective file's own text reports.
+void CheckDetectiveFile() {
+  const bool detective = IsDetectiveFile(g_SecondReadPath) || HasDetectiveExtension(g_SecondReadPath);
+  if (!detective || g_SecondChannelCount < kDetectiveLeastChannels) return;
+  const DetectiveReport report = ScanDetectiveFile(g_SecondReadPath);
+  g_SecondNeutronCounts = report.neutronsSeen ? std::max(report.neutronCounts, 0.0) : 0.0;
+  g_SecondNeutronTime = report.neutronsSeen ? report.neutronTime : 0.0;
+  g_SecondDevicePath = report.kind == 3 ? "HPGE/DETECTIVE/EX100/" : report.kind == 2 ? "HPGE/DETECTIVE/EX/" : "HPGE/DETECTIVE/";
+}
+
+void TakeRefData(const SecondRefData& data) {
+  g_SecondLiveTime = data.liveTime;
+  g_SecondRealTime = data.realTime;
+  g_SecondChannelCount = data.channelCount;
+  g_SecondLoaded = data.loaded ? 1 : 0;
+  std::copy(data.counts.begin(), data.counts.begin() + kSecondCountsCapacity, g_SecondCounts);
+  if (data.gr135) g_SecondDevicePath = "GR135/NAI/";
+  if (data.gr130) g_SecondDevicePath = "GR130/NAI/";
+  g_SecondNeutronCounts = data.neutronsGiven ? data.neutronCounts : 0.0;
+  g_SecondNeutronTime = data.neutronsGiven ? data.liveTime : 0.0;
+  int changed = g_SecondChannelCount != g_PrimaryChannelCount ? 1 : 0;
+  // These instruments count from channel 0.
+  if (data.gr135 || data.gr130 || data.interceptor) {
+    const int n = std::min(g_SecondChannelCount, kSecondCountsCapacity - 1);
+    for (int c = 0; c < n; ++c) g_SecondCounts[c] = g_SecondCounts[c + 1];
+    g_SecondCounts[n] = 0.0;
+  }
+  EnergyCalibration& s = g_SecondCalibration;
+  if (data.fitFound && data.fit[1] > 0.0) {
+    s.coeffs[Term::kOffsetTerm] = data.fit[0];
+    s.coeffs[Term::kGainTerm] = data.fit[1];
+    s.coeffs[Term::kQuadraticTerm] = data.fit[2];
+    s.coeffs[Term::kCubicTerm] = data.fit[3];
+    s.coeffs[Term::kQuarticTerm] = data.fit[4];
+    s.form = (data.fit[3] != 0.0 || data.fit[4] != 0.0) ? 5 : kQuadraticForm;
+  } else {
+    std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, s.coeffs);
+    s.form = g_PrimaryCalibration.form;
+    if (!data.fitFound) changed = 0;
+  }
+  if (data.parentType.find("PFPA") != std::string::npos) {
+    std::fill(s.coeffs, s.coeffs + 5, 0.0);
+    s.coeffs[Term::kOffsetTerm] = -13.5;
+    s.coeffs[Term::kGainTerm] = 3.03;
+    s.form = kQuadraticForm;
+  }
+  SaveSecondFileCalibration();
+  ChooseSecondCalibration(changed);
+}
+
+}  // namespace
+
+int CountRecordsWithLibrary() { return Exchange(kChainForm, g_SecondReadPath, g_SecondFileName, 1); }
+
+bool ConvertSecondRecord(const std::string& path, const std::string& name, int record) {
+  const int count = Exchange(kRecordForm, path, name, record);
+  if (count <= 0) return false;
+  SecondRefData data;
+  const std::string output = DataPath(kOutputName);
+  if (!platform::FileExists(output)) {
+    Say("Error 1187t: Could Not Open Morvil Output File!");
+    return false;
+  }
+  g_SecondRecordCount = count;
+  g_SecondRecordNumber = record;
+  g_SecondLiveTime = g_SecondRealTime = 0.0;
+  switch (ParseSecondRefData(output, data)) {
+    case RefDataParse::CannotOpen: Say("Error 1187t: Could Not Open Morvil Output File!"); return false;
+    case RefDataParse::NoData: Say("Error 1121r: $DATA: Header not found in file:"); return false;
+    case RefDataParse::Parsed: break;
+  }
+  TakeRefData(data);
+  CheckDetectiveFile();
+  return true;
+}
