@@ -134,11 +134,12 @@ void ApplyClass(int cls) {
 // live time was read, and the high dead-time and neutron warnings.
 void ShowRecordTimes(int slot) {
   MainWindowControls& controls = Controls();
-  const bool liveShown = g_FileLiveTimeRead == 1;
-  if (g_FileLiveTimeRead != s_lastLiveShown) {
+  // A live time the reader disowned counts as none: the display runs on clock time.
+  const bool liveShown = g_FileLiveTimeRead == 1 && g_NoLiveTime != 1;
+  if (static_cast<int>(liveShown) != s_lastLiveShown) {
     controls.ShowControl(kLiveLabelId, liveShown);
     controls.ShowControl(kClockLabelId, !liveShown);
-    s_lastLiveShown = g_FileLiveTimeRead;
+    s_lastLiveShown = liveShown ? 1 : 0;
   }
   const double live = g_RecordLiveTimes[slot];
   const double real = g_RecordRealTimes[slot];

@@ -353,7 +353,9 @@ void CVantorelDlg::BuildControls() {
   tabBar_->setExpanding(false);
   tabBar_->setDrawBase(false);
   for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
+  // Hidden and disabled: the strip's arrow keys skip disabled items, not merely hidden ones.
   tabBar_->setTabVisible(kHiddenTab, false);
+  tabBar_->setTabEnabled(kHiddenTab, false);
   connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
 
   controls_.Create(kMainTemplate);

@@ -121,6 +121,7 @@ CSumPeakDlg::CSumPeakDlg(QWidget* mainWindow) : QDialog(mainWindow), controls_(t
 }
 
 CSumPeakDlg::~CSumPeakDlg() {
+  if (g_open == this) g_open = nullptr;
   InstallSumToolView(nullptr);
   if (PlotInput().sumPeakWindow == this) PlotInput().sumPeakWindow = nullptr;
   g_SumPeakMarkers.shown = 0;
@@ -250,6 +251,7 @@ bool CSumPeakDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSumPeakDlg::closeEvent(QCloseEvent* event) {
+  if (g_open == this) g_open = nullptr;
   CloseSumTool();
   InstallSumToolView(nullptr);
   if (PlotInput().sumPeakWindow == this) PlotInput().sumPeakWindow = nullptr;

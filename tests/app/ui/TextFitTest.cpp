@@ -151,6 +151,7 @@ QStringList CutTexts(QWidget* root) {
     } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
       const int space = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
       for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i)) continue;  // a hidden item shows no text
         const QRect tab = bar->tabRect(i);
         check(w, bar->tabText(i), TextWidth(metrics, bar->tabText(i)) + space / 2, tab.width());
         check(w, bar->tabText(i), tab.right() + 1, bar->width());
