@@ -54,9 +54,9 @@ class NewUserRoiWalkThrough : public LoadFixture {
   int batchRows_ = -1;
 };
 
-// Disabled: on this file the double-click on the 1461 keV line posts "INFO> Could not find peak!"
-// and marks nothing (MarkRoiAroundPeak returns 0 at channel ~7987, also when clicked on the top of
-// the line), so the rest of the walk is not reached yet.  Enable once that is understood.
+// Disabled: the zoom's redraw leaves this fixture's plot box at 0 x 0 (the fixture gives the plot no
+// window size), so the double-click lands outside the plot and no peak search runs.  Enable once the
+// fixture keeps a plot size across redraws.
 TEST_F(NewUserRoiWalkThrough, DISABLED_MarkListSaveClearLoadAndExportThePotassiumLine) {
   Load(SpeFixture("1110C NAA cave background May 2017.spe"));
   ASSERT_EQ(g_SpectrumLoaded, 1);
