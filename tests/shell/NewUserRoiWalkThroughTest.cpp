@@ -54,9 +54,9 @@ class NewUserRoiWalkThrough : public LoadFixture {
   int batchRows_ = -1;
 };
 
-// Disabled: the zoom's redraw leaves this fixture's plot box at 0 x 0 (the fixture gives the plot no
-// window size), so the double-click lands outside the plot and no peak search runs.  Enable once the
-// fixture keeps a plot size across redraws.
+// Disabled: at the double-click this fixture's plot box is still 0 x 0 (InitPlotBox does not take
+// here; the tests that click on the plot install a recording plot first), so the click lands outside
+// the plot and no peak search runs.  Enable once the fixture draws on a plot of its own.
 TEST_F(NewUserRoiWalkThrough, DISABLED_MarkListSaveClearLoadAndExportThePotassiumLine) {
   Load(SpeFixture("1110C NAA cave background May 2017.spe"));
   ASSERT_EQ(g_SpectrumLoaded, 1);
