@@ -5,16 +5,14 @@
 // record 1), (b) stepping through every record with READER_READ.  The rate is bytes of the file
 // per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchFile.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
-#include "platform/Files.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
@@ -72,23 +70,6 @@ std::string MptBytes() {
   }
   return w.Bytes();
 }
-
-struct BenchFile {
-  std::string folder;
-  std::string path;
-  int64_t bytes = 0;
-  BenchFile(const char* name, const std::string& content) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    folder = pattern;
-    path = folder + "/" + name;
-    if (platform::WriteWholeFile(path, content)) bytes = static_cast<int64_t>(content.size());
-  }
-  ~BenchFile() {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-  }
-};
 
 const BenchFile& Rsv() {
   static const BenchFile file("many.rsv", RsvBytes());

@@ -3,15 +3,13 @@
 // asks for: detection, the open that builds the six histograms and the count-rate series, and
 // the read of the last record.  The rate is bytes of the file per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
+#include "BenchFile.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
-#include "platform/Files.h"
 #include "stores/LoadStores.h"
 
 namespace {
@@ -57,23 +55,6 @@ std::string QmtBytes() {
   Events(out, PutBe, 0x7FFF7FFFu);
   return out;
 }
-
-struct BenchFile {
-  std::string folder;
-  std::string path;
-  int64_t bytes = 0;
-  BenchFile(const char* name, const std::string& content) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    folder = pattern;
-    path = folder + "/" + name;
-    if (platform::WriteWholeFile(path, content)) bytes = static_cast<int64_t>(content.size());
-  }
-  ~BenchFile() {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-  }
-};
 
 const BenchFile& Lmx() {
   static const BenchFile file("big.lmx", LmxBytes());
