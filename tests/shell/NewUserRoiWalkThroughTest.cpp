@@ -15,6 +15,7 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotMouse.h"
+#include "plot/PlotView.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/Upcalls.h"
 #include "stores/PeakStores.h"
@@ -54,10 +55,7 @@ class NewUserRoiWalkThrough : public LoadFixture {
   int batchRows_ = -1;
 };
 
-// Disabled: at the double-click this fixture's plot box is still 0 x 0 (InitPlotBox does not take
-// here; the tests that click on the plot install a recording plot first), so the click lands outside
-// the plot and no peak search runs.  Enable once the fixture draws on a plot of its own.
-TEST_F(NewUserRoiWalkThrough, DISABLED_MarkListSaveClearLoadAndExportThePotassiumLine) {
+TEST_F(NewUserRoiWalkThrough, MarkListSaveClearLoadAndExportThePotassiumLine) {
   Load(SpeFixture("1110C NAA cave background May 2017.spe"));
   ASSERT_EQ(g_SpectrumLoaded, 1);
   ASSERT_EQ(g_PrimaryChannelCount, 16384);
@@ -65,8 +63,10 @@ TEST_F(NewUserRoiWalkThrough, DISABLED_MarkListSaveClearLoadAndExportThePotassiu
   ASSERT_EQ(g_ShowPeakFit, 1);
 
   // On a plot 600 pixels wide, zoomed around the line, a double-click on its top.
-  InitPlotBox(100, 50, 700, 450, 0);
-  SetPlotXRange(1400, 1520);
+  g_PlotBoxLeft = 100, g_PlotBoxTop = 50, g_PlotBoxRight = 700, g_PlotBoxBottom = 450;
+  InitPlotBox(g_PlotBoxLeft, g_PlotBoxTop, g_PlotBoxRight, g_PlotBoxBottom, 0);
+  ZoomPlotTo(0, 1400, 1520, 0, 0);
+  ASSERT_EQ(g_PlotXMin, 1400);
   OnLButtonDblClk(LeftAt(1461.4));
   OnLButtonUp(LeftAt(1461.4));
   ASSERT_EQ(g_RoiCount, 1) << (host_->Lines().empty() ? "" : host_->Lines().back());
