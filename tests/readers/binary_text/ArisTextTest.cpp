@@ -82,9 +82,8 @@ TEST_F(ArisTextTest, OpenCountsRecordsAndGathersTheReportedIsotopes) {
   EXPECT_EQ(g_ArisShortList, "  Reported in File:   Cs137,  Co60");
 }
 
-// Disabled: the probe does not yet claim this record layout.
-TEST_F(ArisTextTest, DISABLED_RecordsTakeTheirTimesGainCountsAndTheShortListOnRecordTwo) {
-  const std::string text = std::string("Export\r\n") + kIsotopes + ArisRecord("first", 256, 1024) +
+TEST_F(ArisTextTest, RecordsTakeTheirTimesGainCountsAndTheShortListOnRecordTwo) {
+  const std::string text = "Export\r\n" + ArisRecord("first", 256, 1024) + kIsotopes +
                            ArisRecord("second", 1024, 1024, true) + ArisRecord("third", 1024, 512);
   ASSERT_EQ(Open(Write(text, "a.asc")), 3);
 
