@@ -15,6 +15,12 @@ namespace {
 constexpr int kSampleListCapacity = 16999;
 constexpr int kNoQuoteStep = 19;
 
+// The first double quote or apostrophe at or after `from`; -1 when none.
+int FindEitherQuote(const std::string& s, int from) {
+  const size_t at = s.find_first_of("\"'", static_cast<size_t>(std::max(from, 0)));
+  return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
 long HeldLong(double v) { return static_cast<long>(std::clamp(v, -2e9, 2e9)); }
 
 }  // namespace
@@ -30,6 +36,13 @@ void SummedSubset::OnSpectrumSummed(const std::string& raw, const std::string& u
   const size_t name = up.find("NUCLIDESIDENTIFIED");
   if (name == std::string::npos || Contains(up, "NULL")) return;
   const int from = static_cast<int>(name);
+  if (rules_.eitherQuote) {
+    const int open = FindEitherQuote(raw, from);
+    if (open < 0) return;
+    const int close = FindEitherQuote(raw, open + 1);
+    nuclides = close < 0 ? platform::Mid(raw, open + 1) : platform::Mid(raw, open + 1, close - open - 1);
+    return;
+  }
   int open = platform::Find(raw, '"', from);
   char quote = '"';
   if (open < 0) {
@@ -47,27 +60,35 @@ void SummedSubset::OnSpectrumSummed(const std::string& raw, const std::string& u
 }
 
 void SummedSubset::OnSubsetSampleList(N42TagScanner& scan) {
-  const std::string& up = scan.Up();
-  int open = platform::Find(up, '"');
-  char quote = '"';
-  if (open < 0) {
-    open = platform::Find(up, '\'');
-    quote = '\'';
+  const std::string& tag = rules_.upperNames ? scan.Up() : scan.Raw();
+  int open = -1, close = -1;
+  if (rules_.eitherQuote) {
+    open = FindEitherQuote(tag, 0);
+    if (open >= 0) close = FindEitherQuote(tag, open + 1);
+  } else {
+    char quote = '"';
+    open = platform::Find(tag, '"');
+    if (open < 0) {
+      open = platform::Find(tag, '\'');
+      quote = '\'';
+    }
+    if (open >= 0) close = platform::Find(tag, quote, open + 1);
   }
   if (open >= 0) {
-    const int close = platform::Find(up, quote, open + 1);
-    const std::string name = close < 0 ? platform::Mid(up, open + 1) : platform::Mid(up, open + 1, close - open - 1);
+    const std::string name = close < 0 ? platform::Mid(tag, open + 1) : platform::Mid(tag, open + 1, close - open - 1);
     text_ = text_ == ":" ? name : text_ + " + " + name;
   }
-  lowest_ = 100000;
-  highest_ = 0;
+  if (rules_.restartRange) {
+    lowest_ = 100000;
+    highest_ = 0;
+  }
   int n = 0;
   scan.Numbers([&](double v) {
     if (n++ >= kSampleListCapacity) return;
-    // Sample numbers are whole: atol of each piece.
-    const double whole = std::isfinite(v) ? std::trunc(v) : 0.0;
-    lowest_ = std::min(lowest_, whole);
-    highest_ = std::max(highest_, whole);
+    // atol of each piece where sample numbers are whole.
+    const double sample = !rules_.wholeSamples ? v : std::isfinite(v) ? std::trunc(v) : 0.0;
+    lowest_ = std::min(lowest_, sample);
+    highest_ = std::max(highest_, sample);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
+#include "readers/n42/N42SummedSpectrum.h"
 #include "readers/n42/N42TagScanner.h"
 #include "readers/n42/N42v2006Reader.h"
 #include "readers/n42/N42v2006Shared.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kRaiderMeasurementTags = 100;
 constexpr int kLookAheadTags = 2000;
-constexpr int kSampleListCapacity = 16999;
 constexpr int kPointCapacity = 100;
 
 // What a tag did to the read: go on, end the record, fail it; NotMine: the tag was none of the
@@ -51,8 +51,6 @@ class RecordRead {
   Step ElementTests();
   bool MeasurementEnds();
   void FirstTagOfRecord();
-  void SpectrumSummed();
-  void SubsetSampleList();
   void InstrumentLocation();
   Step Calibration();
   void PointList();
@@ -87,9 +85,7 @@ class RecordRead {
   int calibForm_ = kN42Polynomial;
   std::string calibReference_;
   bool neutronSpectrumMark_ = false;
-  int summedKind_ = 0;
-  std::string subset_;
-  double lowestSample_ = 100000, highestSample_ = 0;
+  n42::SummedSubset subset_{n42::kN42v2006SummedRules};
   bool neutronLiveTimeMet_ = false;
   std::string endRaw_, endUp_;
   // Leading channels of g_ReadCounts that hold values of this read's earlier lists.  What earlier
@@ -126,37 +122,6 @@ void RecordRead::FirstTagOfRecord() {
   }
   if (Contains(up, " ID=\"INTRINSICACTIVITY")) g_ReadRemark = " Intrinsic / Factory Bkgd";
   if (Contains(up, "<SPECTRUM") && Contains(up, "CALIBRATIONIDS=")) SetCalibReference(raw, up);
-}
-
-void RecordRead::SpectrumSummed() {
-  const std::string& up = scan_.Up();
-  const bool full = Contains(up, "DETECTORSUBSET=\"FULL\"") || Contains(up, "DETECTORSUBSET='FULL'");
-  summedKind_ = full ? 2 : 1;
-  subset_ = full ? "Full" : ":";
-  g_SumNuclideList.clear();
-  if (!Contains(up, "NUCLIDESIDENTIFIED") || IsEndTag(up) || Contains(up, "NULL")) return;
-  const std::string& raw = scan_.Raw();
-  const int open = platform::FindOneOf(platform::Mid(raw, static_cast<int>(up.find("NUCLIDESIDENTIFIED"))), "\"'");
-  if (open < 0) return;
-  const int from = static_cast<int>(up.find("NUCLIDESIDENTIFIED")) + open + 1;
-  const int close = platform::FindOneOf(platform::Mid(raw, from), "\"'");
-  g_SumNuclideList = close < 0 ? platform::Mid(raw, from) : platform::Mid(raw, from, close);
-}
-
-void RecordRead::SubsetSampleList() {
-  const std::string& raw = scan_.Raw();
-  const int open = platform::FindOneOf(raw, "\"'");
-  if (open >= 0) {
-    const int close = platform::FindOneOf(platform::Mid(raw, open + 1), "\"'");
-    const std::string name = close < 0 ? platform::Mid(raw, open + 1) : platform::Mid(raw, open + 1, close);
-    subset_ = subset_ == ":" ? name : subset_ + " + " + name;
-  }
-  int n = 0;
-  scan_.Numbers([&](double v) {
-    if (n++ >= kSampleListCapacity) return;
-    lowestSample_ = std::min(lowestSample_, v);
-    highestSample_ = std::max(highestSample_, v);
-  });
 }
 
 // Degrees and minutes ("3552.80" is 35 degrees 52.80 minutes) when four or more characters stand
@@ -313,8 +278,8 @@ Step RecordRead::ElementTests() {
     }
     return Step::Next;
   }
-  if (Contains(up, "SUBSETSAMPLELIST DETECTOR") && summedKind_ == 1) {
-    SubsetSampleList();
+  if (Contains(up, "SUBSETSAMPLELIST DETECTOR") && subset_.Kind() == 1) {
+    subset_.OnSubsetSampleList(scan_);
     return Step::Next;
   }
   if (Contains(up, "STARTTIME") || (dp_ == kIdentifyPath && Contains(up, "<TIME>"))) {
@@ -412,7 +377,7 @@ Step RecordRead::OnTag() {
     return Step::Next;
   }
   if (Contains(up, "SPECTRUMSUMMED") && !IsEndTag(up)) {
-    SpectrumSummed();
+    subset_.OnSpectrumSummed(scan_.Raw(), up, g_SumNuclideList);
     return Step::Next;
   }
   return ElementTests();
@@ -488,19 +453,12 @@ void RecordRead::NeutronSpectrumAfter() {
 void RecordRead::RecordTexts() {
   g_ReadAnalysisText.clear();
   bool built = false;
-  if (sourceKind_ == 1 && !remarkSet_) g_ReadRemark = "Background: " + subset_;
+  if (sourceKind_ == 1 && !remarkSet_) g_ReadRemark = "Background: " + subset_.Text();
   if (sourceKind_ != 3) return;
   if (!remarkSet_) {
-    g_ReadRemark = "No Description Provided.";
-    if (summedKind_ == 2) {
-      g_ReadRemark = "SummedSpec: \"Full\"";
-      built = true;
-    } else if (summedKind_ == 1) {
-      g_ReadRemark = platform::FormatPrintf("Detectors %s:  SamplesSummed %ld-%ld", subset_.c_str(),
-                                            static_cast<long>(std::clamp(lowestSample_, -2e9, 2e9)),
-                                            static_cast<long>(std::clamp(highestSample_, -2e9, 2e9)));
-      built = true;
-    }
+    g_ReadRemark = subset_.Remark("Detectors %s:  SamplesSummed %ld-%ld", "SummedSpec: \"Full\"",
+                                  "No Description Provided.");
+    built = subset_.Kind() != 0;
   }
   if (g_SumNuclideList.empty()) return;
   const std::string isotopes = "Reported Isotopes:  " + g_SumNuclideList;
