@@ -12,6 +12,16 @@
 
 #include "platform/Files.h"
 
+// `channels` counts between 10,000 and 99,999 from a fixed pseudo-random sequence (`state`
+// carries it from one spectrum to the next), sixteen to a line, as N42 channel data.
+inline void AppendCountLines(std::string& text, int channels, unsigned& state) {
+  for (int c = 0; c < channels; ++c) {
+    state = state * 1103515245u + 12345u;
+    text += std::to_string(10000 + (state >> 8) % 90000);
+    text += (c % 16 == 15) ? "\n" : " ";
+  }
+}
+
 struct BenchFile {
   std::string folder;
   std::string path;

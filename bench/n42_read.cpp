@@ -4,58 +4,39 @@
 // read of record 1), (b) stepping through every record with READER_READ.  The rate is bytes of
 // the file per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchFile.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
-#include "platform/Files.h"
 
 namespace {
 
 constexpr int kRecords = 2000;
 constexpr int kChannels = 1024;
 
-struct BenchFile {
-  std::string folder;
-  std::string path;
-  int64_t bytes = 0;
-  BenchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    folder = pattern;
-    path = folder + "/many.n42";
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<N42InstrumentData>\n";
-    text += "<InstrumentInformation><Manufacturer>Acme</Manufacturer><InstrumentModel>Gamma 100</InstrumentModel>"
-            "</InstrumentInformation>\n";
-    unsigned state = 12345;
-    for (int r = 0; r < kRecords; ++r) {
-      text += "<Measurement>\n<Spectrum>\n<StartTime>2024-01-02T03:04:05Z</StartTime>\n"
-              "<RealTime>PT60.5S</RealTime>\n<LiveTime>PT59.25S</LiveTime>\n"
-              "<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\">"
-              "<Coefficients>-1.25 2.95 0.00012</Coefficients></Equation></Calibration>\n<ChannelData>\n";
-      for (int c = 0; c < kChannels; ++c) {
-        state = state * 1103515245u + 12345u;
-        text += std::to_string(10000 + (state >> 8) % 90000);
-        text += (c % 16 == 15) ? "\n" : " ";
-      }
-      text += "</ChannelData>\n</Spectrum>\n</Measurement>\n";
-    }
-    text += "</N42InstrumentData>\n";
-    if (platform::WriteWholeFile(path, text)) bytes = static_cast<int64_t>(text.size());
+std::string N42Text() {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<N42InstrumentData>\n";
+  text += "<InstrumentInformation><Manufacturer>Acme</Manufacturer><InstrumentModel>Gamma 100</InstrumentModel>"
+          "</InstrumentInformation>\n";
+  unsigned state = 12345;
+  for (int r = 0; r < kRecords; ++r) {
+    text += "<Measurement>\n<Spectrum>\n<StartTime>2024-01-02T03:04:05Z</StartTime>\n"
+            "<RealTime>PT60.5S</RealTime>\n<LiveTime>PT59.25S</LiveTime>\n"
+            "<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\">"
+            "<Coefficients>-1.25 2.95 0.00012</Coefficients></Equation></Calibration>\n<ChannelData>\n";
+    AppendCountLines(text, kChannels, state);
+    text += "</ChannelData>\n</Spectrum>\n</Measurement>\n";
   }
-  ~BenchFile() {
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-  }
-};
+  text += "</N42InstrumentData>\n";
+  return text;
+}
 
 const BenchFile& File() {
-  static const BenchFile file;
+  static const BenchFile file("many.n42", N42Text());
   return file;
 }
 

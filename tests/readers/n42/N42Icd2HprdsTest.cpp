@@ -91,6 +91,16 @@ TEST_F(Hprds, RecordsAreTheGammaSpectra) {
   EXPECT_EQ(g_ReadRemark, "SummedSpec: \"Full\"");
 }
 
+TEST_F(Hprds, RecordsPastTheCapAreDroppedAndTheLoaderIsTold) {
+  // 99,999 records; two more overwrite the last position and mark the read as truncated.
+  std::vector<std::string> body(100001, "<Spectrum>" + Channels("1") + "</Spectrum>");
+  body.back() = "<Spectrum>" + Channels("7 8") + "</Spectrum>";
+  ASSERT_EQ(OpenText(Icd2HprdsDocument(body)), 99999);
+  EXPECT_EQ(g_ReadStatusCode, kReadTruncated);
+  ASSERT_EQ(Read(99999), 99999);
+  EXPECT_EQ(Counts(), (std::vector<double>{7, 8})) << "the last record is the file's last";
+}
+
 TEST_F(Hprds, LinkageNameGivesOccupancyAndLocation) {
   struct Case {
     const char* name;
