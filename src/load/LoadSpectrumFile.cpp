@@ -40,6 +40,7 @@
 #include "platform/Text.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotServices.h"
+#include "stores/IdentStores.h"
 
 namespace {
 
@@ -377,6 +378,7 @@ void CloseWindowsOfPreviousFile() {
     platform::Host().RepaintNow();
   }
   if (g_SpectrumLoaded != 1 && g_OverlayLines.count > 0) OnClearAllLines();
+  g_NuclideTextPending = 0;
   if (g_PeakLabelsShown == 1 && g_SecondPeakLabelCount == 0) {
     HidePeakLabelControls();
     ShowPlot();

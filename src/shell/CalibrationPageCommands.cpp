@@ -637,6 +637,7 @@ struct SavedOverlayState {
   NuclideMarkerPlotList markers;
   LineOverlayState overlaySlots;
   NuclideLineMarkers lineMarkers;
+  int dataComboIndex = -1;
 };
 SavedOverlayState& SavedOverlay() {
   static SavedOverlayState state;
@@ -651,6 +652,7 @@ void SaveOverlay() {
   s.markers = g_NuclideMarkerPlotList;
   s.overlaySlots = g_LineOverlay;
   s.lineMarkers = g_NuclideLineMarkers;
+  s.dataComboIndex = g_NuclideDataState.comboIndex;
 }
 
 void RestoreOverlay() {
@@ -664,6 +666,10 @@ void RestoreOverlay() {
   g_LineOverlay = s.overlaySlots;
   if (g_OverlayLines.count > 0) RebuildLineOverlay();
   if (g_CalibLinesShown != s.calibrationLinesShown) OnShowCalibrationLines();
+  // The data page shows its nuclide again without posting its information a second time.
+  g_QuietNuclideSelect = 1;
+  if (s.dataComboIndex >= 0) ShowDataPageNuclide(s.dataComboIndex);
+  g_QuietNuclideSelect = 0;
   g_NuclideMarkerPlotList = s.markers;
   g_NuclideLineMarkers = s.lineMarkers;
   if (g_NuclideLineMarkers.count > 0) ReapplyLineMarkers();

@@ -12,6 +12,7 @@
 #include "shell/KeysAndToggles.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
+#include "stores/IdentStores.h"
 #include "plot/PlotMouse.h"
 
 namespace {
@@ -110,13 +111,13 @@ void SetReachbackDialogRunners(ContactDialogRunner contact, ReachbackSetupRunner
 
 void OnContactInformation() {
   TrimContactLines(g_ReachbackSettings);
-  g_NuclideNameTyping = 0;
+  g_NuclideTextPending = 0;
   if (s_contact != nullptr) s_contact(g_ReachbackSettings.contactLine);
   FocusKeysWhenLoaded();
 }
 
 void OnReachbackSetup() {
-  g_NuclideNameTyping = 0;
+  g_NuclideTextPending = 0;
   g_ReachbackBackup = g_ReachbackSettings;
   ReachbackSettings edited = g_ReachbackSettings;
   const bool saved = s_setup != nullptr && s_setup(edited);

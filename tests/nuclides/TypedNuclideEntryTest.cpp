@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Lib1TestEntries.h"
 #include "nuclides/LineOverlay.h"
 #include "nuclides/NuclideNameInput.h"
 #include "stores/AppStores.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-void AddEntry(int category, const std::string& name, double energy) {
-  Lib1Category& c = g_Lib1Categories[category - 1];
-  Lib1Nuclide n;
-  n.name = name;
-  n.firstLine = static_cast<int>(c.lines.size());
-  n.lineCount = 1;
-  c.nuclides.push_back(n);
-  Lib1Line l;
-  l.energy = energy;
-  l.resolutionMask = 7;
-  c.lines.push_back(l);
-}
+const auto AddEntry = AddLib1TestEntry;
 
 class TypedNuclideEntryTest : public ::testing::Test {
  protected:

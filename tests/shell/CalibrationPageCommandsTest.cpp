@@ -4,9 +4,11 @@
 #include <string>
 
 #include "shell/CalibrationPageTestSupport.h"
+#include "support/ScriptedHostGuard.h"
 #include "calibration/EnergyConversion.h"
 #include "load/ReadResult.h"
 #include "shell/MainCalibrationHandlers.h"
+#include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 
 namespace {
@@ -295,6 +297,14 @@ TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
   g_NuclideMarkerPlotList.count = 1;
   g_NuclideMarkerPlotList.markers[0].upperLabel = "Co-60";
   g_CalibLinesShown = 0;
+  // The data page shows Cs-137, whose information went to the Messages pane when it was picked.
+  ScriptedHostGuard host;
+  Lib2Nuclide cs;
+  cs.name = "Cs-137";
+  cs.info = "Cs-137: fission product";
+  g_Lib2Nuclides = {cs};
+  g_NuclideDataComboItems = {"Background", "Cs-137"};
+  g_NuclideDataState.comboIndex = 1;
   SaveOverlayState();
 
   // What the page changed: one nuclide at a time, no overlay or markers, calibration lines on.
@@ -305,8 +315,14 @@ TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
   g_NuclideLineMarkers.count = 0;
   g_NuclideMarkerPlotList.count = 0;
   g_CalibLinesShown = 1;
+  g_NuclideDataState.comboIndex = 0;
+  g_NuclideDataState.selected = -1;
   undo_.clear();
   RestoreOverlayState();
+  EXPECT_EQ(g_NuclideDataState.comboIndex, 1);
+  EXPECT_EQ(g_NuclideDataState.selected, 0) << "the data page shows its nuclide again";
+  EXPECT_TRUE(host->Lines().empty()) << "without posting its information a second time";
+  EXPECT_EQ(g_QuietNuclideSelect, 0);
   EXPECT_EQ(g_AllowMultipleNuclides, 1);
   EXPECT_EQ(g_LineOverlay.capacity, 9);
   ASSERT_EQ(g_OverlayLines.count, 1);

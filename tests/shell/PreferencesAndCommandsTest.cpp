@@ -24,6 +24,7 @@
 #include "load/ReadResult.h"
 #include "platform/Files.h"
 #include "stores/AppStores.h"
+#include "stores/IdentStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
@@ -326,12 +327,12 @@ TEST_F(Reachback, ContactInformationLosesTrailingBlanksForGood) {
   g_ReachbackSettings.contactLine[0] = "Desk A  \t ";
   g_ReachbackSettings.contactLine[1] = "  Line B ";
   g_ReachbackSettings.contactLine[2] = "";
-  g_NuclideNameTyping = 1;
+  g_NuclideTextPending = 1;
   SetReachbackDialogRunners(&RecordContact, nullptr);
   OnContactInformation();
   EXPECT_EQ(s_contactShown, (std::vector<std::string>{"Desk A", "  Line B", ""}));
   EXPECT_EQ(g_ReachbackSettings.contactLine[0], "Desk A");
-  EXPECT_EQ(g_NuclideNameTyping, 0);
+  EXPECT_EQ(g_NuclideTextPending, 0);
 }
 
 TEST_F(Reachback, PresetLabelsFillTheirAddressTypedOnesKeepTheirs) {

@@ -56,6 +56,7 @@
 #include "platform/qt/QtTimers.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
+#include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
@@ -556,7 +557,7 @@ void CVantorelDlg::OnOpenFile() { ::OnOpenFile(); }
 void CVantorelDlg::OnDisplayFileParameters() { ::OnFileParameters(); }
 
 void CVantorelDlg::OnAboutCommand() {
-  g_NuclideNameTyping = 0;
+  g_NuclideTextPending = 0;
   CAboutDlg about(this);
   about.exec();
   if (g_SpectrumLoaded == 1) FocusPlotKeys();

@@ -107,9 +107,9 @@ class KeysAndTogglesQt : public QObject, public HotKeyWindow, public RecentFiles
   void Redraw() override { dlg_.menuBar_->update(); }
 
   // The tool tip of a toolbar button is about to show: unless the analyst is typing into an
-  // offset or gain box, the keys go back to the key box.
+  // offset or gain box or the nuclide name box, the keys go back to the key box.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ToolTip && g_SpectrumLoaded == 1) {
+    if (event->type() == QEvent::ToolTip && g_SpectrumLoaded == 1 && g_NuclideComboFocused == 0) {
       const QWidget* focus = dlg_.focusWidget();
       if (focus == nullptr || (focus != dlg_.Control(1010) && focus != dlg_.Control(1011))) {
         dlg_.FocusPlotKeys();
@@ -197,6 +197,7 @@ void CVantorelDlg::SetupKeysAndToggles() {
   if (auto* print = qobject_cast<QPushButton*>(Control(kPrintButton))) {
     connect(print, &QPushButton::clicked, this, [this, print] {
       print->setChecked(false);
+      g_NuclideTextPending = 0;
       RunMenuCommand(kPrintCommand);
     });
   }

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include "nuclides/LineOverlay.h"
+#include "nuclides/TypedNuclideEntry.h"
 #include "nuclides/ui/MessagePaneWidget.h"
+#include "platform/Clock.h"
 #include "platform/qt/QtConvert.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
@@ -21,6 +23,8 @@ OverlayNuclideCombo::OverlayNuclideCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setObjectName(QStringLiteral("1020"));
+  // Names are completed by the page's own typed-name lookup, not by Qt's.
+  setCompleter(nullptr);
   // A change while the list is closed (arrow keys) replaces the last nuclide.
   connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (updating || popupShown_ || index < 0) return;
@@ -34,6 +38,23 @@ OverlayNuclideCombo::OverlayNuclideCombo(QWidget* parent) : QComboBox(parent) {
     g_OverlayComboIndex = index;
     OnOverlayNuclideCloseUp();
   });
+  // Every edit is looked up at once; Enter replaces the overlay with the typed list.
+  connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    if (updating) return;
+    OnOverlayTextChanged(platform::qt::ToStdString(text), platform::NowMs());
+  });
+  connect(lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { OnOverlayEnter(platform::qt::ToStdString(currentText()), platform::NowMs()); });
+}
+
+void OverlayNuclideCombo::focusInEvent(QFocusEvent* event) {
+  OnOverlayComboFocus(true);
+  QComboBox::focusInEvent(event);
+}
+
+void OverlayNuclideCombo::focusOutEvent(QFocusEvent* event) {
+  OnOverlayComboFocus(false);
+  QComboBox::focusOutEvent(event);
 }
 
 void OverlayNuclideCombo::showPopup() {

@@ -24,6 +24,11 @@ class OverlayNuclideCombo : public QComboBox {
   // Set while the page fills the combo itself: no notices then.
   bool updating = false;
 
+ protected:
+  // Typing is told apart from the page's own writes by the focus: both clear the pending text.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
   bool popupShown_ = false;
 };

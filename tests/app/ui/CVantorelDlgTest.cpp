@@ -30,6 +30,7 @@
 #include "platform/qt/ModalTestSupport.h"
 #include "platform/qt/QtConvert.h"
 #include "stores/AppStores.h"
+#include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
@@ -285,9 +286,9 @@ TEST(CVantorelDlg, AboutBoxShowsTheVersionLineAndCloses) {
     EXPECT_EQ(about->Controls().Text(CAboutDlg::kCloseId), "Close");
     about->Controls().Get<QPushButton>(CAboutDlg::kCloseId)->click();
   });
-  g_NuclideNameTyping = 1;
+  g_NuclideTextPending = 1;
   dlg.CommandAction(CVantorelDlg::kAboutCommand)->trigger();
-  EXPECT_EQ(g_NuclideNameTyping, 0);
+  EXPECT_EQ(g_NuclideTextPending, 0);
 }
 
 TEST(CVantorelDlg, PromptDialogsRunOverTheWindowAndCentreOnThePlot) {
