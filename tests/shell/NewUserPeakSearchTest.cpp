@@ -5,24 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "load/LoadTestSupport.h"
-#include "shell/Upcalls.h"
+#include "NewUserFixture.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 
 namespace {
 
-class NewUserPeakSearch : public LoadFixture {
- protected:
-  void SetUp() override {
-    LoadFixture::SetUp();
-    InstallUpcalls();
-  }
-  void TearDown() override {
-    RemoveUpcalls();
-    LoadFixture::TearDown();
-  }
-};
+class NewUserPeakSearch : public NewUserFixture {};
 
 TEST_F(NewUserPeakSearch, AGermaniumBackgroundGetsFoundPeaksOnItsStrongLines) {
   g_ActiveMainTab = 3;  // "  Advanced Calibration  "

@@ -6,42 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "load/LoadTestSupport.h"
+#include "NewUserFixture.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiResults.h"
 #include "peaks/RoiUpcalls.h"
 #include "platform/Text.h"
-#include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
-#include "plot/PlotMouse.h"
-#include "plot/PlotView.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/Upcalls.h"
 #include "stores/PeakStores.h"
-#include "stores/PlotStores.h"
 
 namespace {
 
-class NewUserRoiWalkThrough : public LoadFixture {
+class NewUserRoiWalkThrough : public NewUserFixture {
  protected:
   void SetUp() override {
-    LoadFixture::SetUp();
-    InstallUpcalls();
+    NewUserFixture::SetUp();
     // The results window itself is Qt; here its opening runs what the window runs as it opens.
     RoiServices().openRoiResults = [this] { batchRows_ = RoiResultsWindowOpened(); };
-  }
-  void TearDown() override {
-    RemoveUpcalls();
-    LoadFixture::TearDown();
-  }
-  static PlotMouseEvent LeftAt(double energy) {
-    PlotMouseEvent e;
-    e.x = g_PlotBoxLeft + static_cast<int>((energy - g_PlotXMin) * (g_PlotBoxRight - g_PlotBoxLeft) /
-                                           (g_PlotXMax - g_PlotXMin) + 0.5);
-    e.y = (g_PlotBoxTop + g_PlotBoxBottom) / 2;
-    e.left = true;
-    return e;
   }
   static std::vector<std::string> FileLines(const std::string& path) {
     std::string text;
@@ -63,9 +45,7 @@ TEST_F(NewUserRoiWalkThrough, MarkListSaveClearLoadAndExportThePotassiumLine) {
   ASSERT_EQ(g_ShowPeakFit, 1);
 
   // On a plot 600 pixels wide, zoomed around the line, a double-click on its top.
-  g_PlotBoxLeft = 100, g_PlotBoxTop = 50, g_PlotBoxRight = 700, g_PlotBoxBottom = 450;
-  InitPlotBox(g_PlotBoxLeft, g_PlotBoxTop, g_PlotBoxRight, g_PlotBoxBottom, 0);
-  ZoomPlotTo(0, 1400, 1520, 0, 0);
+  ShowPlotOver(1400, 1520);
   ASSERT_EQ(g_PlotXMin, 1400);
   OnLButtonDblClk(LeftAt(1461.4));
   OnLButtonUp(LeftAt(1461.4));
