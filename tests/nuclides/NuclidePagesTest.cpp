@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Lib2TestNuclides.h"
 #include "app/Undo.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
@@ -13,46 +14,6 @@
 #include "support/ScriptedHostGuard.h"
 
 namespace {
-
-// A small data library: every line also goes into the energy-ordered table.
-void AddNuclide(const std::string& name, const std::string& halfLife, std::vector<Lib2SlotLine> lines,
-                const std::string& info = "", const std::string& age = "   E") {
-  Lib2Nuclide n;
-  n.name = name;
-  n.halfLife = halfLife;
-  n.defaultAge = age;
-  n.info = info;
-  n.atomicMass = 137.0;
-  n.firstLine = static_cast<int>(g_Lib2Lines.byNuclide.size());
-  n.lineCount = static_cast<int>(lines.size());
-  for (const Lib2SlotLine& l : lines) {
-    Lib2Line e;
-    e.slot = static_cast<int>(g_Lib2Lines.byNuclide.size());
-    e.energy = l.energy;
-    e.yield = l.yield;
-    e.emitter = l.emitter;
-    e.kind = l.kind;
-    e.decayMode = l.decayMode;
-    e.nuclide = name;
-    e.halfLife = halfLife;
-    g_Lib2Lines.byNuclide.push_back(l);
-    auto at = g_Lib2Lines.byEnergy.begin();
-    while (at != g_Lib2Lines.byEnergy.end() && at->energy <= e.energy) ++at;
-    g_Lib2Lines.byEnergy.insert(at, e);
-  }
-  g_Lib2Nuclides.push_back(n);
-  AddNuclideDataComboItem(name);
-}
-
-Lib2SlotLine S(double e, double y, const char* emitter, const char* kind = "M", const char* mode = "Beta-") {
-  Lib2SlotLine l;
-  l.energy = e;
-  l.yield = y;
-  l.emitter = emitter;
-  l.kind = kind;
-  l.decayMode = mode;
-  return l;
-}
 
 int ComboIndexOf(const std::string& name) {
   for (size_t i = 0; i < g_NuclideDataComboItems.size(); ++i)
@@ -66,13 +27,13 @@ class NuclidePagesTest : public ::testing::Test {
     ResetAllStores();
     previousObserver_ = SetUndoStepObserver([this](int action) { steps.push_back(action); });
     AddNuclide("Cs-137", "30.1 yrs",
-               {S(661.657, 0.851, "Ba-137m", "D", "IT"), S(32.194, 0.0364, "Ba-137", "M", "Ba X-Ray"),
-                S(5.9, 0.01, "Ba-137", "M", "Ba L X-ray")});
-    AddNuclide("H-3", "12.3 yrs", {S(0.0, 0.0, "H-3", "NA", "Beta-")}, "INFO> H-3 emits betas only");
-    AddNuclide("Tc-99", "2.1e5 yrs", {S(89.5, 1e-6, "Tc-99")});
-    AddNuclide("Tc-99m", "6.0 hrs", {S(140.5, 0.89, "Tc-99m", "M", "IT")});
-    AddNuclide("Background", "NA", {S(609.312, 0.45, "Bi-214")}, "", "NA");
-    AddNuclide("Co-60", "5.27 yrs", {S(1173.2, 0.9985, "Co-60"), S(1332.5, 0.9998, "Co-60")});
+               {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT"), SlotLine(32.194, 0.0364, "Ba-137", "M", "Ba X-Ray"),
+                SlotLine(5.9, 0.01, "Ba-137", "M", "Ba L X-ray")});
+    AddNuclide("H-3", "12.3 yrs", {SlotLine(0.0, 0.0, "H-3", "NA", "Beta-")}, "INFO> H-3 emits betas only");
+    AddNuclide("Tc-99", "2.1e5 yrs", {SlotLine(89.5, 1e-6, "Tc-99")});
+    AddNuclide("Tc-99m", "6.0 hrs", {SlotLine(140.5, 0.89, "Tc-99m", "M", "IT")});
+    AddNuclide("Background", "NA", {SlotLine(609.312, 0.45, "Bi-214")}, "", "NA");
+    AddNuclide("Co-60", "5.27 yrs", {SlotLine(1173.2, 0.9985, "Co-60"), SlotLine(1332.5, 0.9998, "Co-60")});
     // The overlay library knows Co-60 only.
     Lib1Nuclide co;
     co.name = "Co-60";

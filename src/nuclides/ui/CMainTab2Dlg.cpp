@@ -78,6 +78,7 @@ CMainTab2Dlg::CMainTab2Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
     if (g_NuclideDataState.listMode == 4) OnDataPageColumnClick(column);
   });
   connect(lines_, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+  lines_->installEventFilter(this);
   grid->addWidget(lines_, 3, 0, 3, 5);
   grid->setRowStretch(5, 1);
 
@@ -144,3 +145,31 @@ void CMainTab2Dlg::Refresh() {
 }
 
 void CMainTab2Dlg::FocusList() { lines_->setFocus(); }
+
+bool CMainTab2Dlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lines_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    ShowMarkerRows(event->type() == QEvent::FocusIn);
+  return MainTabPage::eventFilter(watched, event);
+}
+
+void CMainTab2Dlg::ShowMarkerRows(bool focused) {
+  refreshing_ = true;
+  g_LineListUpdating = 1;
+  const QPalette& palette = lines_->palette();
+  const QBrush background = focused ? QBrush() : palette.brush(QPalette::Active, QPalette::Highlight);
+  const QBrush text = focused ? QBrush() : palette.brush(QPalette::Active, QPalette::HighlightedText);
+  const int count = lines_->topLevelItemCount();
+  selected_.resize(static_cast<size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    if (!LineItemIsMarker(i)) continue;
+    QTreeWidgetItem* item = lines_->topLevelItem(i);
+    item->setSelected(focused);
+    selected_[static_cast<size_t>(i)] = focused;
+    for (int c = 0; c < lines_->columnCount(); ++c) {
+      item->setBackground(c, background);
+      item->setForeground(c, text);
+    }
+  }
+  g_LineListUpdating = 0;
+  refreshing_ = false;
+}

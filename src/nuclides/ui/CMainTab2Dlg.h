@@ -24,8 +24,14 @@ class CMainTab2Dlg : public MainTabPage {
   QComboBox* Combo() const { return combo_; }
   QTreeWidget* Lines() const { return lines_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnSelectionChanged();
+  // The marker rows: selected while the list has the focus, drop-highlighted (the selection's
+  // colours without the selection) while it has not, so the picks stay visible.
+  void ShowMarkerRows(bool focused);
 
   QComboBox* combo_ = nullptr;
   QTreeWidget* lines_ = nullptr;

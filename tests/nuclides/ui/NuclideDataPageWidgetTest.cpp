@@ -1,0 +1,76 @@
+// Page 2's widgets: a nuclide shown from the logic, a row picked in the list becomes a line marker,
+// and the marker rows stay visible while the list has lost the focus.
+#include "nuclides/ui/CMainTab2Dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QPalette>
+#include <QTreeWidget>
+
+#include "../Lib2TestNuclides.h"
+#include "nuclides/NuclideDataPage.h"
+#include "nuclides/NuclidePagesView.h"
+#include "nuclides/ui/NuclidePagesWiring.h"
+#include "stores/AppStores.h"
+#include "stores/IdentStores.h"
+#include "stores/Stores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+class NuclideDataPageWidget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    AddNuclide("Cs-137", "30.1 yrs",
+               {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT"), SlotLine(32.194, 0.0364, "Ba-137", "M", "Ba X-Ray")});
+    page_ = new CMainTab2Dlg(&window_);
+    previousView_ = NuclidePages();
+    g_MainTabPages.tab2 = page_;
+    InstallNuclidePageViews();
+  }
+  void TearDown() override {
+    NuclidePages() = previousView_;
+    g_MainTabPages.tab2 = nullptr;
+    delete page_;
+    ResetAllStores();
+  }
+  void ListFocus(bool in) {
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(page_->Lines(), &event);
+  }
+
+  ScriptedHostGuard host_;
+  QWidget window_;
+  CMainTab2Dlg* page_ = nullptr;
+  NuclidePagesView previousView_;
+};
+
+TEST_F(NuclideDataPageWidget, APickedRowIsAMarkerThatStaysVisibleWithoutTheFocus) {
+  ShowDataPageNuclide(0);
+  QTreeWidget* list = page_->Lines();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(page_->Combo()->currentText().toStdString(), "Cs-137");
+  QTreeWidgetItem* row = list->topLevelItem(0);
+  EXPECT_EQ(row->text(0).trimmed().toStdString(), "661.66");
+
+  row->setSelected(true);
+  ASSERT_EQ(g_NuclideLineMarkers.count, 1);
+  EXPECT_DOUBLE_EQ(g_NuclideLineMarkers.markers[0].energy, 661.657);
+
+  ListFocus(false);
+  EXPECT_FALSE(row->isSelected());
+  EXPECT_EQ(row->background(0).color(), list->palette().color(QPalette::Active, QPalette::Highlight));
+  EXPECT_EQ(g_NuclideLineMarkers.count, 1) << "the page's own change is no pick";
+  EXPECT_EQ(g_LineListUpdating, 0);
+
+  ListFocus(true);
+  EXPECT_TRUE(row->isSelected());
+  EXPECT_EQ(row->background(0).style(), Qt::NoBrush);
+  EXPECT_EQ(g_NuclideLineMarkers.count, 1);
+}
+
+}  // namespace
