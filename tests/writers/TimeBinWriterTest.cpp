@@ -97,6 +97,8 @@ TEST_F(TimeBinTable, AFailedReReadWritesNothing) {
   EXPECT_EQ(FileBytes(path_), "old");
   ASSERT_TRUE(platform::WriteWholeFile(source_, log.Build()));
   EXPECT_EQ(WriteTimeBinTable({0, 0, folder_ / "no folder/bins.txt"}), 0);
+  EXPECT_EQ(StatusUnderFileSizeLimit(40, [&] { return WriteTimeBinTable({0, 0, path_}); }), 0);  // a full disk
+  EXPECT_EQ(FileBytes(path_), "old");
 }
 
 }  // namespace
