@@ -249,8 +249,9 @@ int WriteN42v2012File(WriterRequest request) {
     case 1:
       text = MeasurementText(request.index);
       // In place of the file's closing tag: the file up to the tag, then the measurement, put in
-      // the old file's place in one step.
-      if (g_N42AppendInPlace == 1) {
+      // the old file's place in one step.  Without a tag found there is nothing to write over, and
+      // the measurement is added at the end.
+      if (g_N42AppendInPlace == 1 && g_N42CloseTagPosition > 0) {
         return WriteWriterOutputAt(request.path, g_N42CloseTagPosition, text, true) ? 0 : -1;
       }
       break;

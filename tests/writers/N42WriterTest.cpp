@@ -286,6 +286,12 @@ TEST_F(N42Writer, AProbeAndAppendOnOneStagedCopyReachTheFileOnlyWhenCommitted) {
   g_N42AppendInPlace = 0;
   EXPECT_EQ(WriteN42v2012File({4, 0, path_}), 2);
   EXPECT_EQ(g_N42FileCalibrationCount, 2);
+
+  g_N42AppendInPlace = 1;  // no closing tag known: nothing is written over
+  g_N42CloseTagPosition = 0;
+  const std::string whole = FileBytes(path_);
+  ASSERT_EQ(WriteN42v2012File({1, 3, path_}), 0);
+  EXPECT_EQ(FileBytes(path_).compare(0, whole.size(), whole), 0);
 }
 
 }  // namespace
