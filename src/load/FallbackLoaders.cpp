@@ -16,6 +16,7 @@
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumDefaults.h"
 #include "load/SpectrumRecord.h"
+#include "platform/ByteFields.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -222,6 +223,22 @@ void SetKitFileKind() {
   g_CurrentRecord = 1;
 }
 
+// A CHN file the kit read keeps its own MCA and segment numbers (the two 16-bit words after its
+// type word) for CHN files written from it.
+// The kit names such a file's device path "ORTEC/CHN/...".
+void CarryChnHeaderWords() {
+  if (!platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/")) return;
+  platform::File chn;
+  char head[6] = {};
+  if (!chn.Open(g_CurrentFilePath, "rb") || chn.Read(head, sizeof head) != sizeof head) return;
+  const platform::ByteFields fields(head, sizeof head);
+  uint16_t mca = 0, segment = 0;
+  if (fields.ReadLE(2, mca) && fields.ReadLE(4, segment)) {
+    g_ChnMcaSegment[0] = mca;
+    g_ChnMcaSegment[1] = segment;
+  }
+}
+
 // A file with analysis results and no spectrum shows two empty channels.
 void InstallEmptyKitRecord() {
   g_Icd2NoSpectrumState = 1;
@@ -287,6 +304,7 @@ FallbackOutcome TryKit() {
     InstallEmptyKitRecord();
   }
   SetKitFileKind();
+  CarryChnHeaderWords();
   if (g_RecordCount > 0) {
     DescribeQsrRecord(record);
     InstallQsrRecord(record);

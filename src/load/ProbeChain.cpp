@@ -351,6 +351,7 @@ void ResetReaderFileState() {
   ClearOccupancyIntervals();
   g_FileInstrumentInfo[0] = '\0';
   g_FileDevicePath.clear();
+  g_ChnMcaSegment[0] = g_ChnMcaSegment[1] = 1;
   for (std::string* text : {&g_FileAnalysisText, &g_RecordAnalysisText, &g_FileLocationName,
                             &g_FileInstrumentId, &g_ListModeSummaryText}) {
     text->clear();

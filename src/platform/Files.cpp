@@ -126,17 +126,31 @@ bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
 // Same dev and inode: the two paths name one file.
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool CopyBytes(int from, int to) {
+// Copies to the end of `from`, or only its first `limit` bytes when limit >= 0.
+bool CopyBytes(int from, int to, int64_t limit = -1) {
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    ssize_t got = read(from, buffer.data(), buffer.size());
+    size_t want = buffer.size();
+    if (limit >= 0) {
+      if (limit == 0) return true;
+      want = static_cast<size_t>(std::min<int64_t>(limit, static_cast<int64_t>(want)));
+    }
+    ssize_t got = read(from, buffer.data(), want);
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (got == 0) return true;
     if (!WriteAll(to, buffer.data(), static_cast<size_t>(got))) return false;
+    if (limit > 0) limit -= got;
   }
+}
+
+// The permission bits fopen would give a new file: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 // GNU strerror_r returns the text; the POSIX one fills the buffer and returns 0.
@@ -433,6 +447,70 @@ bool AppendWholeFile(const std::string& path, std::string_view bytes) {
     errno = error;
   }
   return ok;
+}
+
+bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
+  Drop();
+  const std::string resolved = WriteTarget(target);
+  struct stat existing {};
+  const bool exists = Stat(resolved, existing);
+  if (exists && S_ISDIR(existing.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  std::string temp;
+  int out = OpenTempBeside(resolved, temp);
+  if (out < 0) return false;
+  bool ok = fchmod(out, 0600) == 0;
+  if (ok && exists && keepBytes != 0) {
+    int in = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = in >= 0 && CopyBytes(in, out, keepBytes);
+    if (in >= 0) {
+      ErrnoKeeper keep;
+      close(in);
+    }
+  }
+  if (ok) {
+    ok = close(out) == 0;
+  } else {
+    ErrnoKeeper keep;
+    close(out);
+  }
+  if (!ok) {
+    ErrnoKeeper keep;
+    unlink(temp.c_str());
+    return false;
+  }
+  targetPath_ = resolved;
+  stagedPath_ = temp;
+  return true;
+}
+
+bool StagedFile::Commit() {
+  if (stagedPath_.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  struct stat existing {};
+  const mode_t mode = Stat(targetPath_, existing) ? (existing.st_mode & 07777) : NewFileMode();
+  const bool ok = chmod(stagedPath_.c_str(), mode) == 0 && MoveOver(stagedPath_, targetPath_, false);
+  if (ok) {
+    stagedPath_.clear();
+    targetPath_.clear();
+    return true;
+  }
+  ErrnoKeeper keep;
+  Drop();
+  return false;
+}
+
+void StagedFile::Drop() {
+  if (!stagedPath_.empty()) {
+    ErrnoKeeper keep;
+    unlink(stagedPath_.c_str());
+  }
+  stagedPath_.clear();
+  targetPath_.clear();
 }
 
 std::string SystemErrorText(int code) {

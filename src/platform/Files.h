@@ -116,6 +116,35 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // file this call made is removed) and the result is false with errno.
 bool AppendWholeFile(const std::string& path, std::string_view bytes);
 
+// A file that several writes fill in turn before it replaces its target in one step.  The staged
+// bytes live in a private temporary file beside the target; Commit renames it over the target
+// (with the target's permission bits, or 0666 less the umask for a new target), Drop or the
+// destructor removes it, so until the commit the target is untouched and a reader that has it
+// open sees either the old or the new file, never a mix.  Writers fill it through Path() with the
+// whole-file calls above.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile() { Drop(); }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Starts an empty staged file (keepBytes 0), or one holding the target's first keepBytes bytes
+  // (below 0: all of them; a missing target gives an empty file).  A staged file already begun is
+  // dropped first.  False with errno when the target is a folder or the copy fails.
+  bool Begin(const std::string& target, int64_t keepBytes = 0);
+  bool IsOpen() const { return !stagedPath_.empty(); }
+  const std::string& Path() const { return stagedPath_; }
+  // Puts the staged file in the target's place; false with errno (the target then as it was and
+  // the staged file dropped).
+  bool Commit();
+  void Drop();
+
+ private:
+  std::string targetPath_;
+  std::string stagedPath_;
+};
+
 // The text of a system error code (strerror_r), e.g. 2 -> "No such file or directory".
 std::string SystemErrorText(int code);
 // errno, the stand-in for GetLastError().

@@ -16,6 +16,8 @@ int g_N42NewCalibrationId = 1;
 int g_N42CalibrationRef = 1;
 int g_N42AppendInPlace = 0;
 int64_t g_N42CloseTagPosition = 0;
+N42FileCalibration g_N42FileCalibrations[kN42FileCalibrationCapacity];
+int g_N42FileCalibrationCount = 0;
 int g_WriteChannelAxis = 0;
 
 namespace {
@@ -36,6 +38,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_N42CalibrationRef),
     stores::ResetEntry(g_N42AppendInPlace),
     stores::ResetEntry(g_N42CloseTagPosition),
+    stores::ResetEntry(g_N42FileCalibrations),
+    stores::ResetEntry(g_N42FileCalibrationCount),
     stores::ResetEntry(g_WriteChannelAxis),
 };
 

@@ -46,6 +46,24 @@ extern int g_N42CalibrationRef;
 extern int g_N42AppendInPlace;
 extern int64_t g_N42CloseTagPosition;
 
+// An energy calibration element of an existing N42 2011 file, as the writer's probe found it.
+inline constexpr int kN42FileCalibrationCapacity = 50;
+inline constexpr int kN42FilePointCapacity = 28;
+struct N42FileCalibration {
+  std::string id;
+  double coefficients[5] = {};  // offset, gain, quadratic, cubic, quartic; all 0 when none
+  // Up to 28 points with one more at each end: energies -1000000 below and 1000000 above (the other
+  // way round when the values fall), deviations repeating the first and the last.
+  double energies[kN42FilePointCapacity + 2] = {};
+  double deviations[kN42FilePointCapacity + 2] = {};
+  int pointCount = 0;  // the shorter list with its two ends; 0 when either is missing
+  int kind = 0;        // 3: the element holds boundary values
+  std::string boundaryText;
+};
+// Entries 0 .. g_N42FileCalibrationCount - 1 count.
+extern N42FileCalibration g_N42FileCalibrations[kN42FileCalibrationCapacity];
+extern int g_N42FileCalibrationCount;
+
 // 1 while the text and CSV writers write a channel axis whatever the calibration (the save sets
 // it for files whose calibration is the channel number itself, and clears it after).
 extern int g_WriteChannelAxis;

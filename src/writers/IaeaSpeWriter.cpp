@@ -4,9 +4,21 @@
 #include <cmath>
 #include <cstdint>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/DateText.h"
+#include "app/MainWindowControls.h"
+#include "app/ShellHelpers.h"
+#include "calibration/CalibrationStore.h"
+#include "load/SpectrumDefaults.h"
+#include "platform/HostServices.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {
@@ -40,7 +52,51 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// Notes rather than peak names: these labels go after every named peak.
+bool DescriptiveLabel(const std::string& text) {
+  const std::string upper = platform::ToUpper(text);
+  if (upper.size() > 9) return true;
+  for (const char* note : {"X-RAY", "XRAY", "X RAY", "COMPTON", "SCATTER", "ESCAPE"}) {
+    if (upper.find(note) != std::string::npos) return true;
+  }
+  return upper.find(',', 1) != std::string::npos;
+}
+
+void AddPosition(SpeRecord& r) {
+  r.latitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
+  r.longitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
+  r.elevation = g_TimeSeries.Gps(kGpsElevation, g_CurrentRecord);
+}
+
 }  // namespace
+
+std::vector<int> PeakLabelWriteOrder(const PeakLabel* labels, int count, const double* counts, int channels) {
+  std::vector<double> weights(static_cast<size_t>(std::max(count, 0)));
+  for (int k = 0; k < count; ++k) {
+    const double position = labels[k].position;
+    const int channel = position >= 0.0 && position < channels ? static_cast<int>(position) : -1;
+    weights[static_cast<size_t>(k)] =
+        DescriptiveLabel(labels[k].text) ? 1.0 : (channel >= 0 ? counts[channel] : 0.0);
+  }
+  std::vector<int> order;
+  std::vector<bool> taken(weights.size(), false);
+  for (int pass = 0; pass < count; ++pass) {
+    int best = -1;
+    double bestWeight = -10000000.0;
+    for (int k = 0; k < count; ++k) {
+      if (taken[static_cast<size_t>(k)]) continue;
+      // Strictly larger only, so that a tie keeps the lower number; a first unwritten label is
+      // always taken, whatever its weight.
+      if (best < 0 || weights[static_cast<size_t>(k)] > bestWeight) {
+        best = k;
+        bestWeight = weights[static_cast<size_t>(k)];
+      }
+    }
+    taken[static_cast<size_t>(best)] = true;
+    order.push_back(best);
+  }
+  return order;
+}
 
 std::string SpeDateText(std::string_view date) {
   DateParts parts;
@@ -151,9 +207,7 @@ SpeRecord SpeRecordFromReadResult() {
   r.neutrons = g_ReadNeutronCounts >= 0.0 && g_ReadNeutronTime > 0.021;
   r.neutronCounts = g_ReadNeutronCounts;
   r.neutronTime = g_ReadNeutronTime;
-  r.latitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
-  r.longitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
-  r.elevation = g_TimeSeries.Gps(kGpsElevation, g_CurrentRecord);
+  AddPosition(r);
   const int labels = std::clamp(g_ReadPeakLabelCount, 0, kReadPeakLabelElements);
   for (int k = 0; k < labels; ++k) r.labels.push_back({g_ReadPeakLabelChannels[k], g_ReadPeakLabelTexts[k]});
   return r;
@@ -163,4 +217,57 @@ int WriteIaeaSpeFile(WriterRequest request) {
   const std::string text = FormatSpeRecord(SpeRecordFromReadResult());
   const WriteKind kind = request.mode == 1 ? WriteKind::kAppend : WriteKind::kReplace;
   return WriteWriterOutput(request.path, text, kind, true) ? 0 : -1;
+}
+
+SpeRecord SpeRecordFromDisplay(bool withLabels) {
+  SpeRecord r;
+  r.interactive = true;
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  r.title.assign(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  r.liveTime = g_RecordLiveTimes[slot];
+  r.realTime = g_RecordRealTimes[slot];
+  g_ReadStartDate = SpeDateText(Controls().ControlText(kDateBoxId));
+  r.date = g_ReadStartDate;
+  r.time = Controls().ControlText(kTimeBoxId);
+  const int channels = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  r.counts.assign(g_PrimaryCounts + 1, g_PrimaryCounts + 1 + channels);
+  const EnergyCalibration& cal = g_PrimaryCalibration;
+  for (int k = 0; k < 5; ++k) r.calibration[static_cast<size_t>(k)] = cal.coeffs[4 - k];
+  r.fiveTerms = cal.form == kQuarticForm;
+  for (int k = 0; k < 3; ++k) r.shape[static_cast<size_t>(k)] = g_RecordShapeCoeffs[k];
+  r.deviationPairsOn = cal.pairs.on > 0;
+  if (r.deviationPairsOn) {
+    // The end entries far outside the spectrum are the calibration's own; the file holds the
+    // real pairs between them.
+    const int entries = std::clamp(cal.pairs.count, 0, kDeviationPairCapacity);
+    for (int k = 1; k < entries - 1; ++k) r.deviationPairs.push_back({cal.pairs.energies[k], cal.pairs.deviations[k]});
+  }
+  const int energies = std::clamp(cal.table.count, 0, kChannelEnergyCapacity);
+  for (int k = 0; k < energies; ++k) r.channelEnergies.push_back(cal.table[k]);
+  r.boundaryEnergies = cal.table.boundary == 1;
+  r.icdType = cal.table.boundary == 1 ? 11 : g_FileIcdType;
+  r.neutrons = g_NeutronDataPresent == 1 && g_FileNeutronCounts >= 0.0;
+  r.neutronCounts = g_FileNeutronCounts;
+  r.neutronTime = g_FileNeutronTime;
+  AddPosition(r);
+  if (withLabels) {
+    const int count = std::clamp(g_PeakLabelCount, 0, kPeakLabelSlots);
+    for (int k : PeakLabelWriteOrder(g_PeakLabels, count, g_LoadedCounts.Data(), g_LoadedCounts.Size())) {
+      const PeakLabel& label = g_PeakLabels[k];
+      if (label.position > 0.0 && !label.text.empty()) r.labels.push_back({label.position, label.text});
+    }
+  }
+  return r;
+}
+
+bool SaveDisplayedSpeFile(const std::string& path, bool append) {
+  bool withLabels = false;
+  if (g_PeakLabelCount > 0 && g_PeakLabelsShown == 1) {
+    withLabels = platform::Host().MessageBox("Would you like to save the peak labels too?", "Peak Labels in Display",
+                                             platform::MB_YESNO | platform::MB_ICONWARNING) == platform::IDYES;
+  }
+  const std::string text = FormatSpeRecord(SpeRecordFromDisplay(withLabels));
+  if (WriteWriterOutput(path, text, append ? WriteKind::kAppend : WriteKind::kReplace, append)) return true;
+  ShowSystemErrorBox(errno, "Error 710: Could Not Save Data", path);
+  return false;
 }

@@ -40,6 +40,8 @@ struct SpeRecord {
   std::vector<Label> labels;  // in the order written
 };
 
+struct PeakLabel;
+
 // A date text of any form as "$DATE_MEA:" writes it, month/day/year with a four-digit year;
 // "00/00/2000" when the text cannot be read.
 std::string SpeDateText(std::string_view date);
@@ -56,3 +58,21 @@ SpeRecord SpeRecordFromReadResult();
 // record.  0 when written; -1 when the file could not be written (tried twice, 400 ms apart), the
 // file then being as it was.
 int WriteIaeaSpeFile(WriterRequest request);
+
+// The order in which peak labels are written: strongest peak first by the displayed spectrum's
+// count at each label's channel (channel c at element c of `counts`), descriptive labels (long
+// texts, X-ray, Compton, scatter and escape notes, texts with a comma after the first character)
+// weighing 1.0, ties to the lowest label number.  Every label's number appears once.
+std::vector<int> PeakLabelWriteOrder(const PeakLabel* labels, int count, const double* counts, int channels);
+
+// The displayed spectrum as the interactive save gives it: the displayed record's description,
+// times, date and time boxes, calibration and neutrons, written as they stand; the formatted date
+// is stored back into the read result's start date.  Peak labels are included, strongest first,
+// when they are shown and `withLabels` is set.
+SpeRecord SpeRecordFromDisplay(bool withLabels);
+
+// The interactive save of the displayed spectrum as one SPE record: a replace or (append) a record
+// added to the file.  When peak labels are shown it first asks whether to save them too.  An
+// append that fails is tried once more after 400 ms; a failure shows the system's error text
+// under "Error 710: Could Not Save Data" and gives false, the file then as it was.
+bool SaveDisplayedSpeFile(const std::string& path, bool append);

@@ -91,6 +91,20 @@ void CalibrationLines(Lines& line, int channels) {
   line("    </EnergyCalibration>");
 }
 
+// What a measurement's spectrum refers to: its own new calibration, or, appending into an existing
+// file, that file's calibration entry by its id.
+std::string CalibrationReference() {
+  const int ref = g_N42CalibrationRef;
+  if (g_N42NewCalibrationId == 0 && g_N42AppendInPlace == 1 && ref >= 0 && ref < g_N42FileCalibrationCount) {
+    // The id is the attribute's text as the file holds it, entities included; only a double
+    // quote, possible in a single-quoted attribute, would end ours early.
+    std::string id;
+    for (char ch : g_N42FileCalibrations[ref].id) id += ch == '"' ? std::string("&quot;") : std::string(1, ch);
+    return id;
+  }
+  return platform::FormatPrintf("ECal_%ld", static_cast<long>(ref));
+}
+
 std::string MeasurementText(int n) {
   Lines line;
   const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 1);
@@ -103,9 +117,9 @@ std::string MeasurementText(int n) {
   line("        <StartDateTime>" + N42Escaped(g_ReadStartDate) + "T" + N42Escaped(g_ReadStartTime) + "</StartDateTime>");
   DropShortReadTimes();
   line(platform::FormatPrintf("        <RealTimeDuration>PT%.3fS</RealTimeDuration>", g_ReadRealTime));
-  line(platform::FormatPrintf("        <Spectrum id=\"%s%ldG1\" radDetectorInformationReference=\"DetectorG1\""
-                              " energyCalibrationReference=\"ECal_%ld\">",
-                              kind, number, static_cast<long>(g_N42CalibrationRef)));
+  line(platform::FormatPrintf("        <Spectrum id=\"%s%ldG1\" radDetectorInformationReference=\"DetectorG1\"", kind,
+                              number) +
+       " energyCalibrationReference=\"" + CalibrationReference() + "\">");
   line(platform::FormatPrintf("            <LiveTimeDuration>PT%.3fS</LiveTimeDuration>", g_ReadLiveTime));
   line("            <ChannelData compressionCode=\"CountedZeroes\">" + N42CountedZeroes(g_ReadCounts + 1, channels) +
        "</ChannelData>");
@@ -234,10 +248,18 @@ int WriteN42v2012File(WriterRequest request) {
       break;
     case 1:
       text = MeasurementText(request.index);
+      // In place of the file's closing tag: the file up to the tag, then the measurement, put in
+      // the old file's place in one step.  Without a tag found there is nothing to write over, and
+      // the measurement is added at the end.
+      if (g_N42AppendInPlace == 1 && g_N42CloseTagPosition > 0) {
+        return WriteWriterOutputAt(request.path, g_N42CloseTagPosition, text, true) ? 0 : -1;
+      }
       break;
     case 2:
       text = "</RadInstrumentData>\r\n";
       break;
+    case 4:
+      return ProbeN42v2012File(request.path);
     default:
       return 0;
   }

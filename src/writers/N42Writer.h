@@ -17,7 +17,15 @@ std::string N42DateText(std::string_view date);
 // '&', '<', '>' and '"' as XML entities.
 std::string N42Escaped(std::string_view text);
 
+// Probes an existing file before a measurement is added to it: the number of measurements in it
+// (0 or more), with g_N42CloseTagPosition where its closing tag begins and g_N42FileCalibrations
+// its energy calibrations; -1 when it cannot be opened, -2 when it is not an N42 2011 file, -3
+// when its closing tag is missing or anything but white space follows it.
+int ProbeN42v2012File(const std::string& path);
+
 // Mode 0 begins the file (instrument and detectors), 1 adds measurement `index` with its
-// calibration, 2 closes the file.  0 when written, -1 when the file could not be written (tried
-// twice, 400 ms apart; the file then as it was); any other mode does nothing and gives 0.
+// calibration, 2 closes the file, 4 probes it (ProbeN42v2012File).  With g_N42AppendInPlace mode 1
+// writes in place of the closing tag found by the probe.  0 when written, -1 when the file could
+// not be written (tried twice, 400 ms apart; the file then as it was); any other mode does nothing
+// and gives 0.
 int WriteN42v2012File(WriterRequest request);

@@ -1,6 +1,7 @@
 // What every spectrum writer takes, and the one way they put their bytes on disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,8 @@ enum class WriteKind { kReplace, kAppend };
 // leaves the target as it was.  With `retry` a failure is tried once more after 400 ms.  False
 // with errno on failure.
 bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKind kind, bool retry);
+
+// Replaces `path` by its first `keepBytes` bytes followed by `bytes`, through a staged copy that is
+// renamed over it only when complete, so a failure leaves the whole old file.  With `retry` a
+// failure is tried once more after 400 ms.  False with errno on failure.
+bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string_view bytes, bool retry);

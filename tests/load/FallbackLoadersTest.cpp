@@ -11,7 +11,11 @@
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "load/SpectrumReader.h"
+#include "readers/plugin/ReaderClient.h"
 #include "platform/Paths.h"
+#include "stores/LoadStores.h"
+#include "support/ChnLayout.h"
+#include "support/FixturesDir.h"
 #include "support/NoWaitGuard.h"
 
 namespace {
@@ -356,6 +360,43 @@ TEST_F(FallbackLoaders, ADetectiveRecordOfManyChannelsIsScannedAndAShortOneIsNot
       EXPECT_STREQ(g_RecordDescriptions[1], "Description:  Truck 7  ");
     }
   }
+}
+
+// The built-in kit as the program wires it.
+class KitChnLoad : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    RecordSources sources = saved_;
+    sources.kit = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+    sources.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
+    sources.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
+    sources.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+    sources.kitFile = &g_QsrFile;
+    sources.kitRecord = &g_QsrRecord;
+    SetRecordSources(sources);
+  }
+  void TearDown() override {
+    SetRecordSources(saved_);
+    LoadFixture::TearDown();
+  }
+  RecordSources saved_ = CurrentRecordSources();
+};
+
+TEST_F(KitChnLoad, ACHNFileKeepsItsMcaAndSegmentNumbersUntilTheNextLoad) {
+  ChnLayout chn;
+  chn.mca = 3;
+  chn.segment = 517;
+  const std::string path = Write("numbers.chn", "");
+  chn.Build().Save(path);
+  Load(path);
+  ASSERT_EQ(g_FileDevicePath, "ORTEC/CHN/");
+  EXPECT_EQ(g_ChnMcaSegment[0], 3);
+  EXPECT_EQ(g_ChnMcaSegment[1], 517);
+  Load(std::string(VANTOREL_FIXTURES) + "/spe/1110C NAA cave background May 2017.spe");
+  ASSERT_EQ(g_LoadedByIaeaSpe, 1);
+  EXPECT_EQ(g_ChnMcaSegment[0], 1);
+  EXPECT_EQ(g_ChnMcaSegment[1], 1);
 }
 
 }  // namespace

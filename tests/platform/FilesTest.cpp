@@ -312,6 +312,71 @@ TEST(WholeFileTest, KeepsModeAndWritesThroughLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+TEST(StagedFileTest, FillsInTurnAndReplacesTheTargetOnlyOnCommit) {
+  ScratchFolder scratch;
+  Put(scratch / "target", "0123456789");
+  ASSERT_EQ(chmod((scratch / "target").c_str(), 0640), 0);
+  int reader = open((scratch / "target").c_str(), O_RDONLY);  // a reader holding the old file
+  ASSERT_GE(reader, 0);
+  StagedFile staged;
+  ASSERT_TRUE(staged.Begin(scratch / "target", 4));
+  EXPECT_EQ(Get(staged.Path()), "0123");
+  EXPECT_EQ(ModeOf(staged.Path()), 0600u);
+  ASSERT_TRUE(AppendWholeFile(staged.Path(), "ab"));
+  ASSERT_TRUE(AppendWholeFile(staged.Path(), "cd"));
+  EXPECT_EQ(Get(scratch / "target"), "0123456789");
+  ASSERT_TRUE(staged.Commit());
+  EXPECT_FALSE(staged.IsOpen());
+  EXPECT_EQ(Get(scratch / "target"), "0123abcd");
+  EXPECT_EQ(ModeOf(scratch / "target"), 0640u);
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"target"}));
+  char old[11] = {};
+  EXPECT_EQ(read(reader, old, 10), 10);
+  EXPECT_STREQ(old, "0123456789");
+  close(reader);
+}
+
+TEST(StagedFileTest, StartsEmptyOrWholeAndDropsWithoutTrace) {
+  ScratchFolder scratch;
+  Put(scratch / "target", "old");
+  {
+    StagedFile staged;
+    ASSERT_TRUE(staged.Begin(scratch / "target", -1));
+    EXPECT_EQ(Get(staged.Path()), "old");
+    ASSERT_TRUE(WriteWholeFile(staged.Path(), "replaced"));
+    ASSERT_TRUE(staged.Begin(scratch / "target"));  // begun again: the first one goes
+    EXPECT_EQ(Get(staged.Path()), "");
+  }  // never committed
+  EXPECT_EQ(Get(scratch / "target"), "old");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"target"}));
+
+  StagedFile fresh;
+  ASSERT_TRUE(fresh.Begin(scratch / "new", -1));  // a missing target stages an empty file
+  ASSERT_TRUE(AppendWholeFile(fresh.Path(), "x"));
+  ASSERT_TRUE(fresh.Commit());
+  EXPECT_EQ(Get(scratch / "new"), "x");
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(ModeOf(scratch / "new"), 0666u & ~mask);
+}
+
+TEST(StagedFileTest, Failures) {
+  ScratchFolder scratch;
+  StagedFile staged;
+  EXPECT_FALSE(staged.Commit());
+  EXPECT_FALSE(staged.Begin(scratch.Path()));
+  EXPECT_EQ(LastError(), EISDIR);
+  EXPECT_FALSE(staged.Begin(scratch / "no/folder/f"));
+  Put(scratch / "big", std::string(20000, 'b'));
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(staged.Begin(scratch / "big", -1));
+    EXPECT_EQ(LastError(), EFBIG);
+  }
+  EXPECT_FALSE(staged.IsOpen());
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"big"}));
+}
+
 TEST(FilesTest, SystemErrorTexts) {
   EXPECT_EQ(SystemErrorText(2), "No such file or directory");
   EXPECT_EQ(SystemErrorText(ENOSPC), "No space left on device");

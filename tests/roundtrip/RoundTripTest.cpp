@@ -19,6 +19,9 @@
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/plugin/ReaderClient.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
 #include "writers/ChnWriter.h"
 #include "writers/IaeaSpeWriter.h"
@@ -95,6 +98,18 @@ bool WriteSpeFromReadResult(const Spectrum& s, const std::string& path) {
   return WriteIaeaSpeFile({0, 0, path}) == 0;
 }
 
+// The interactive save: the spectrum as the main window shows it.
+bool WriteSpeFromDisplay(const Spectrum& s, const std::string& path) {
+  ResetAllStores();
+  g_DisplaySlot = 1;
+  g_PrimaryChannelCount = static_cast<int>(s.counts.size());
+  std::copy(s.counts.begin(), s.counts.end(), g_PrimaryCounts + 1);
+  g_RecordLiveTimes[1] = s.liveTime;
+  g_RecordRealTimes[1] = s.realTime;
+  std::copy(s.calibration.begin(), s.calibration.end(), g_PrimaryCalibration.coeffs);
+  return SaveDisplayedSpeFile(path, false);
+}
+
 bool WriteChnFromReadResult(const Spectrum& s, const std::string& path) {
   PutInReadResult(s);
   return WriteChnFile(path) == 1;
@@ -122,6 +137,14 @@ const RoundTripRow kRows[] = {
     {.name = "IaeaSpe",
      .build = PeakOnBackground,
      .write = WriteSpeFromReadResult,
+     .waitsFor = "",
+     .extension = ".spe",
+     .read = ReadBackWith<&SpectrumReader::ReadIaeaSpeFile>,
+     .compared = kEverything,
+     .tolerance = 1e-9},
+    {.name = "IaeaSpeDisplayed",
+     .build = PeakOnBackground,
+     .write = WriteSpeFromDisplay,
      .waitsFor = "",
      .extension = ".spe",
      .read = ReadBackWith<&SpectrumReader::ReadIaeaSpeFile>,

@@ -6,11 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindowControls.h"
+#include "calibration/CalibrationStore.h"
+#include "load/SpectrumDefaults.h"
 #include "platform/ScratchFolder.h"
+#include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
 #include "support/NoWaitGuard.h"
+#include "support/ScriptedHostGuard.h"
 #include "writers/WriterTestSupport.h"
 
 namespace {
@@ -154,6 +161,117 @@ TEST_F(SpeWriter, FullDiskLeavesTheOldFile) {
     EXPECT_EQ(StatusUnderFileSizeLimit(static_cast<long>(old.size()) / 2, [&] { return WriteIaeaSpeFile({mode, 0, path_}); }), -1)
         << "mode " << mode;
     EXPECT_EQ(FileBytes(path_), old) << "mode " << mode;
+  }
+}
+
+TEST(SpeLabelOrder, StrongestPeakFirstNotesLastTiesToTheLowerNumber) {
+  const double counts[] = {0, 50, 10, 200, 50};
+  struct Case {
+    std::vector<std::pair<double, std::string>> labels;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {{{1, "K-40"}, {3, "Cs-137"}, {2, "Co-60"}}, {1, 0, 2}},
+      {{{4, "Tl-208"}, {1, "K-40"}}, {0, 1}},  // equal counts: the lower number first
+      {{{0.5, "Compton edge"}, {1.2, "Pb X-ray"}, {2, "Co-60"}, {3, "Ba,Co"}, {3, ",Cs"}, {9, "Far"}},
+       {4, 2, 0, 1, 3, 5}},  // notes weigh 1.0; a channel off the spectrum weighs 0
+      {{{0, "XRAY"}, {0, "a scatter"}, {0, "escape"}}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PeakLabel> labels;
+    for (const auto& [position, text] : c.labels) labels.push_back({position, text});
+    EXPECT_EQ(PeakLabelWriteOrder(labels.data(), static_cast<int>(labels.size()), counts, 5), c.order)
+        << c.labels.front().second;
+  }
+}
+
+class SpeDisplaySave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    g_DisplaySlot = 1;
+    std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", "shown\r\n$DATA:");
+    g_RecordLiveTimes[1] = 0.02;  // written as it stands
+    g_RecordRealTimes[1] = 30.0;
+    controls_->SetControlText(kDateBoxId, "12-Oct-2015");
+    controls_->SetControlText(kTimeBoxId, "10:11:12");
+    g_PrimaryChannelCount = 4;
+    const double counts[] = {5, 80, 12, 300};
+    std::copy(std::begin(counts), std::end(counts), g_PrimaryCounts + 1);
+    g_LoadedCounts.Set(3, 0);
+    std::copy(std::begin(counts), std::end(counts), g_LoadedCounts.Span(0, 4));
+    g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = -0.75;
+    g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 1.5;
+    g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] = 1e-9;  // kept out by the form
+    g_PrimaryCalibration.form = 2;
+    g_NeutronDataPresent = 1;
+    g_FileNeutronCounts = 12;
+    g_FileNeutronTime = 30;
+    g_PeakLabelCount = 5;
+    const std::pair<double, const char*> labels[] = {
+        {1, "K-40"}, {3, "Cs-137"}, {0, "at zero"}, {2, ""}, {4.5, "beyond"}};
+    for (int k = 0; k < 5; ++k) g_PeakLabels[k] = {labels[k].first, labels[k].second};
+    g_PeakLabelsShown = 1;
+  }
+  void TearDown() override { ResetAllStores(); }
+
+  ControlsScope controls_;
+  ScriptedHostGuard host_;
+  platform::testing::ScratchFolder folder_;
+  std::string path_ = folder_ / "shown.spe";
+};
+
+TEST_F(SpeDisplaySave, WritesTheDisplayWithItsFormatsAndTheLabelsWhenAsked) {
+  host_->QueueAnswer(platform::IDYES, "save the peak labels too");
+  ASSERT_TRUE(SaveDisplayedSpeFile(path_, false));
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "Peak Labels in Display");
+  const auto lines = FileLines(path_);
+  EXPECT_EQ(Block(lines, "$SPEC_ID:"), std::vector<std::string>{"shown  $DATA:"});
+  EXPECT_EQ(Block(lines, "$MEAS_TIM:"), std::vector<std::string>{"0.02000 30.00000"});
+  EXPECT_EQ(Block(lines, "$DATE_MEA:"), std::vector<std::string>{"10/12/2015 10:11:12"});
+  EXPECT_EQ(Block(lines, "$DATA:"), (std::vector<std::string>{"0 3", "5", "80", "12", "300"}));
+  EXPECT_EQ(Block(lines, "$ENER_FIT:"), std::vector<std::string>{"-0.750 1.500000 0.00000e+00"});
+  EXPECT_EQ(Block(lines, "$NEUTRONS:"), std::vector<std::string>{"12.000000  (total)"});
+  EXPECT_EQ(Block(lines, "$PEAKLABELS:"), (std::vector<std::string>{"3.000, \"Cs-137\"", "1.000, \"K-40\""}));
+  EXPECT_EQ(g_ReadStartDate, "10/12/2015");
+
+  g_PrimaryCalibration.form = kQuarticForm;
+  g_PrimaryCalibration.table.count = 5;
+  g_PrimaryCalibration.table.boundary = 1;
+  host_->QueueAnswer(platform::IDNO);
+  ASSERT_TRUE(SaveDisplayedSpeFile(path_, true));
+  const auto both = FileLines(path_);
+  EXPECT_EQ(std::count(both.begin(), both.end(), "$ENDRECORD:"), 2);
+  const std::vector<std::string> second(both.begin() + static_cast<long>(lines.size()), both.end());
+  EXPECT_EQ(Block(second, "$MCA_CAL:"), (std::vector<std::string>{"5", "-0.750 1.500000 0.00000e+00 1.00000e-09 0.00000e+00"}));
+  EXPECT_EQ(Block(second, "$ICD_TYPE:"), std::vector<std::string>{"11"});
+  EXPECT_TRUE(Block(second, "$PEAKLABELS:").empty());
+
+  g_PeakLabelsShown = 0;  // labels not shown: no question
+  ASSERT_TRUE(SaveDisplayedSpeFile(path_, false));
+  EXPECT_TRUE(Block(FileLines(path_), "$PEAKLABELS:").empty());
+  EXPECT_EQ(host_->Boxes().size(), 2u);
+}
+
+TEST_F(SpeDisplaySave, AFailureShowsError710AndOnlyAnAppendIsRetried) {
+  g_PeakLabelsShown = 0;
+  NoWaitGuard waits;
+  const std::string missing = folder_ / "no folder/shown.spe";
+  EXPECT_FALSE(SaveDisplayedSpeFile(missing, false));
+  EXPECT_TRUE(waits.Waits().empty());
+  EXPECT_FALSE(SaveDisplayedSpeFile(missing, true));
+  EXPECT_EQ(waits.Waits(), std::vector<int>{400});
+  ASSERT_EQ(host_->Boxes().size(), 2u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "Error 710: Could Not Save Data");
+  EXPECT_EQ(host_->Boxes()[0].text, "No such file or directory\nFile:  " + missing);
+
+  ASSERT_TRUE(SaveDisplayedSpeFile(path_, false));
+  const std::string old = FileBytes(path_);
+  g_PrimaryChannelCount = 4000;
+  for (bool append : {false, true}) {
+    EXPECT_EQ(StatusUnderFileSizeLimit(static_cast<long>(old.size()) + 100, [&] { return SaveDisplayedSpeFile(path_, append) ? 1 : 0; }), 0);
+    EXPECT_EQ(FileBytes(path_), old) << append;
   }
 }
 

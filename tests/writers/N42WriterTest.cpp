@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ScratchFolder.h"
+#include "support/FixturesDir.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
@@ -164,6 +165,133 @@ TEST_F(N42Writer, FailuresLeaveTheFileAsItWas) {
   const std::string old = FileBytes(path_);
   EXPECT_EQ(StatusUnderFileSizeLimit(static_cast<long>(old.size()) + 1000, [&] { return WriteN42v2012File({1, 1, path_}); }), -1);
   EXPECT_EQ(FileBytes(path_), old);
+}
+
+void Put(const std::string& path, const std::string& text) { ASSERT_TRUE(platform::WriteWholeFile(path, text)); }
+
+const char* const kHead =
+    "<?xml version=\"1.0\"?>\r\n<RadInstrumentData xmlns=\"n\">\r\n<RadInstrumentInformation>\r\n"
+    "<RadInstrumentClassCode>x</RadInstrumentClassCode></RadInstrumentInformation>\r\n";
+
+TEST_F(N42Writer, TheProbeTellsN42FilesFromOthers) {
+  struct Case {
+    const char* what;
+    std::string text;  // nullopt-like: empty means the file is missing
+    int status;
+  };
+  const Case cases[] = {
+      {"missing", "", -1},
+      {"no declaration", "<RadInstrumentData><RadInstrumentClassCode/></RadInstrumentData>", -2},
+      {"2006 root", "<?xml version=\"1.0\"?><N42InstrumentData><RadInstrumentClassCode/></N42InstrumentData>", -2},
+      {"root too late", "<?xml version=\"1.0\"?><a><b><c><d><e><RadInstrumentData><RadInstrumentClassCode/>"
+                        "</RadInstrumentData>", -2},
+      {"no class code", "<?xml version=\"1.0\"?><RadInstrumentData><Remark/></RadInstrumentData>", -2},
+      {"old class element", "<?xml version=\"1.0\"?><RadInstrumentData><RadInstrumentClass>x</RadInstrumentClass>"
+                            "</RadInstrumentData>", 0},
+      {"cut short", std::string(kHead) + "<RadMeasurement id=\"a\"></RadMeasurement>", -3},
+      {"text behind the close", std::string(kHead) + "</RadInstrumentData>\r\n<!-- more -->\r\n", -3},
+      {"blanks behind the close", std::string(kHead) + "<RadMeasurement id=\"a\"></RadMeasurement>"
+                                  "<RadMeasurement></RadMeasurement><RadMeasurementGroup/>"
+                                  "</RadInstrumentData>\r\n \t\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_ / "probe.n42";
+    std::remove(path.c_str());
+    if (!c.text.empty()) Put(path, c.text);
+    EXPECT_EQ(WriteN42v2012File({4, 0, path}), c.status) << c.what;
+  }
+  EXPECT_EQ(WriteN42v2012File({4, 0, std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml"}), 7);
+  ASSERT_EQ(g_N42FileCalibrationCount, 1);
+  EXPECT_EQ(g_N42FileCalibrations[0].id, "ENCAL");
+  EXPECT_DOUBLE_EQ(g_N42FileCalibrations[0].coefficients[1], 0.3662);
+  EXPECT_EQ(WriteN42v2012File({4, 0, std::string(VANTOREL_FIXTURES) + "/n42-2011/Alarm.xml"}), -2);
+}
+
+TEST_F(N42Writer, TheProbeCollectsTheFileCalibrations) {
+  std::string text = kHead;
+  text += "<EnergyCalibration id='A'><CoefficientValues>1 2 3 4 5 6</CoefficientValues>"
+          "<EnergyValues>100 200 300</EnergyValues><EnergyDeviationValues>1 2</EnergyDeviationValues>"
+          "</EnergyCalibration>\r\n"
+          "<EnergyCalibration reference=\"B\"><EnergyBoundaryValues>0 1 2</EnergyBoundaryValues>"
+          "<EnergyValues>300 200 100</EnergyValues></EnergyCalibration>\r\n"
+          "<EnergyCalibration id=\"open><CoefficientValues>9</CoefficientValues></EnergyCalibration>\r\n"
+          "<EnergyCalibration id=\"Spectrum\"></EnergyCalibration>\r\n";
+  text += "</RadInstrumentData>";
+  Put(path_, text);
+  ASSERT_EQ(WriteN42v2012File({4, 0, path_}), 0);
+  EXPECT_EQ(g_N42CloseTagPosition, static_cast<int64_t>(text.size() - 20));
+  ASSERT_EQ(g_N42FileCalibrationCount, 2);
+  const N42FileCalibration& a = g_N42FileCalibrations[0];
+  EXPECT_EQ(a.id, "A");
+  EXPECT_EQ(std::vector<double>(a.coefficients, a.coefficients + 5), (std::vector<double>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<double>(a.energies, a.energies + 5), (std::vector<double>{-1e6, 100, 200, 300, 1e6}));
+  EXPECT_EQ(std::vector<double>(a.deviations, a.deviations + 4), (std::vector<double>{1, 1, 2, 2}));
+  EXPECT_EQ(a.pointCount, 4);
+  EXPECT_EQ(a.kind, 0);
+  const N42FileCalibration& b = g_N42FileCalibrations[1];
+  EXPECT_EQ(b.id, "B");
+  EXPECT_EQ(b.kind, 3);
+  EXPECT_EQ(b.boundaryText, "0 1 2");
+  EXPECT_EQ(b.coefficients[1], 1.0);
+  EXPECT_EQ(std::vector<double>(b.energies, b.energies + 5), (std::vector<double>{1e6, 300, 200, 100, -1e6}));
+  EXPECT_EQ(b.pointCount, 0);  // no deviations
+}
+
+TEST_F(N42Writer, AppendsInPlaceOfTheClosingTagReferringToTheFileCalibration) {
+  WriteOne(1);
+  std::string old = FileBytes(path_);
+  old.insert(old.find("    <EnergyCalibration id=\"ECal_1\">"), "    <EnergyCalibration id=\"Old&amp;\"></EnergyCalibration>\r\n");
+  Put(path_, old);
+  ASSERT_EQ(WriteN42v2012File({4, 0, path_}), 1);
+  ASSERT_EQ(g_N42FileCalibrationCount, 2);
+  EXPECT_EQ(old.substr(static_cast<size_t>(g_N42CloseTagPosition)), "</RadInstrumentData>\r\n");
+  g_N42AppendInPlace = 1;
+  g_N42NewCalibrationId = 0;
+  g_N42CalibrationRef = 1;  // the file's "ECal_1"
+  ASSERT_EQ(WriteN42v2012File({1, 2, path_}), 0);
+  ASSERT_EQ(WriteN42v2012File({2, 0, path_}), 0);
+  const std::string both = FileBytes(path_);
+  EXPECT_EQ(both.substr(0, static_cast<size_t>(g_N42CloseTagPosition)), old.substr(0, static_cast<size_t>(g_N42CloseTagPosition)));
+  const auto lines = CrLfLines(both);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "</RadInstrumentData>"), 1);
+  EXPECT_EQ(lines.back(), "</RadInstrumentData>");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "    <EnergyCalibration id=\"ECal_1\">"), 1);
+  EXPECT_TRUE(Has(lines, "        <Spectrum id=\"Saved2G1\" radDetectorInformationReference=\"DetectorG1\""
+                         " energyCalibrationReference=\"ECal_1\">"));
+  EXPECT_EQ(WriteN42v2012File({4, 0, path_}), 2);
+
+  g_N42CalibrationRef = 0;  // an id that needs escaping goes back as it was written
+  const std::string before = FileBytes(path_);
+  NoWaitGuard waits;
+  EXPECT_EQ(StatusUnderFileSizeLimit(static_cast<long>(before.size()), [&] { return WriteN42v2012File({1, 3, path_}); }), -1);
+  EXPECT_EQ(FileBytes(path_), before);
+  ASSERT_EQ(WriteN42v2012File({1, 3, path_}), 0);
+  EXPECT_TRUE(Has(FileLines(path_), "        <Spectrum id=\"Saved3G1\" radDetectorInformationReference=\"DetectorG1\""
+                                    " energyCalibrationReference=\"Old&amp;\">"));
+}
+
+TEST_F(N42Writer, AProbeAndAppendOnOneStagedCopyReachTheFileOnlyWhenCommitted) {
+  WriteOne(1);
+  const std::string old = FileBytes(path_);
+  platform::StagedFile staged;
+  ASSERT_TRUE(staged.Begin(path_, -1));
+  ASSERT_EQ(WriteN42v2012File({4, 0, staged.Path()}), 1);
+  g_N42AppendInPlace = 1;
+  g_N42NewCalibrationId = 2;
+  g_N42CalibrationRef = 2;
+  ASSERT_EQ(WriteN42v2012File({1, 2, staged.Path()}), 0);
+  ASSERT_EQ(WriteN42v2012File({2, 0, staged.Path()}), 0);
+  EXPECT_EQ(FileBytes(path_), old);
+  ASSERT_TRUE(staged.Commit());
+  g_N42AppendInPlace = 0;
+  EXPECT_EQ(WriteN42v2012File({4, 0, path_}), 2);
+  EXPECT_EQ(g_N42FileCalibrationCount, 2);
+
+  g_N42AppendInPlace = 1;  // no closing tag known: nothing is written over
+  g_N42CloseTagPosition = 0;
+  const std::string whole = FileBytes(path_);
+  ASSERT_EQ(WriteN42v2012File({1, 3, path_}), 0);
+  EXPECT_EQ(FileBytes(path_).compare(0, whole.size(), whole), 0);
 }
 
 }  // namespace
