@@ -41,7 +41,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kAramXmlEntry),
       BUILT_READER(kMptBinaryEntry),
       NotBuilt(30, "ReadN42PortalRpm"),
-      NotBuilt(31, "ReadN42Icd1Portal"),
+      BUILT_READER(kN42Icd1PortalEntry),
       BUILT_READER(kN42Icd2HprdsEntry),
       NotBuilt(33, "ReadN42Rsi"),
       NotBuilt(34, "ReadN42RsiMulti"),

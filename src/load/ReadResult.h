@@ -36,7 +36,7 @@
 template <size_t N>
 void CopyBounded(char (&field)[N], std::string_view text) {
   const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data
   field[n] = '\0';
 }
 

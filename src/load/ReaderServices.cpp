@@ -21,6 +21,7 @@ int AskDataSetInDialog() {
 ReaderServices& InstalledReaderServices() {
   static ReaderServices services = {
       .installRecord = AcceptReadResult,
+      .installSummedRecord = InstallSummedReadRecord,
       .askDataSet = AskDataSetInDialog,
       .centreDialogs = UpdateDialogCentre,
       .redraw = RedrawPlotWithAxes,
@@ -31,6 +32,10 @@ ReaderServices& InstalledReaderServices() {
 
 void InstallReadRecord(int slot) {
   if (auto install = InstalledReaderServices().installRecord) install(slot);
+}
+
+void InstallSummedRecord(const SummedRecordInstall& record) {
+  if (auto install = InstalledReaderServices().installSummedRecord) install(record);
 }
 
 int AskDataSetChoice() {

@@ -37,6 +37,7 @@ struct InstallMemory {
 InstallMemory s_readResultMemory;
 InstallMemory s_qsrMemory;
 InstallMemory s_moduleMemory;
+InstallMemory s_summedMemory;
 
 // A fixed text field of a record, up to its NUL or its end.
 template <size_t N>
@@ -194,7 +195,9 @@ double LabelChannelWithin(double position, int channels) {
   return std::clamp(position, 0.0, static_cast<double>(std::max(channels, 0)));
 }
 
-void ResetInstallMemories() { s_readResultMemory = s_qsrMemory = s_moduleMemory = InstallMemory{}; }
+void ResetInstallMemories() {
+  s_readResultMemory = s_qsrMemory = s_moduleMemory = s_summedMemory = InstallMemory{};
+}
 
 void AcceptReadResult(int slot) {
   g_ReadChannelCount = std::clamp(g_ReadChannelCount, 0, kMaxDisplayedChannels);
@@ -259,6 +262,34 @@ void AcceptReadResult(int slot) {
   StorePositionOfRecord(g_ReadGpsLatitude, g_ReadGpsLongitude, g_ReadGpsElevation, false);
   ApplyChangeTest(s_readResultMemory, channels, g_RecordCalibCoeffs.gain[slot]);
   UpdatePeakLabels();
+}
+
+void InstallSummedReadRecord(const SummedRecordInstall& record) {
+  const int channels = std::clamp(record.channels, 0, kMaxDisplayedChannels);
+  SetDisplayedChannelCount(kSlotOne, channels);
+  InstallCounts(record.counts, channels);
+
+  InstallDateAndTime(kSlotOne, record.date.substr(0, kRecordDateLength), record.time.substr(0, kRecordDateLength));
+  CopyBounded(g_RecordDescriptions[kSlotOne], record.description);
+
+  // A summing reader always gives both times, 0 when no detector was summed.
+  g_RecordLiveTimes[kSlotOne] = std::max(FiniteOrZero(record.liveTime), 0.0);
+  g_RecordRealTimes[kSlotOne] = std::max(FiniteOrZero(record.realTime), 0.0);
+  g_FileLiveTimeRead = 1;
+  g_FileRealTimeRead = 1;
+
+  g_NeutronAlarmLevel = record.neutronAlarmLevel;
+  g_RecordNeutronCounts[kSlotOne] = record.hasNeutrons ? FiniteOrZero(record.neutronCounts) : 0.0;
+  g_RecordNeutronTimes[kSlotOne] = record.hasNeutrons ? FiniteOrZero(record.neutronTime) : 0.0;
+  g_NeutronDataPresent = record.hasNeutrons ? 1 : 0;
+
+  if (record.calibration != nullptr) {
+    double coeffs[5];
+    std::copy(record.calibration, record.calibration + 5, coeffs);
+    DropNonFiniteCalibration(coeffs);
+    SetRecordCalibration(kSlotOne, coeffs);
+  }
+  ApplyChangeTest(s_summedMemory, channels, g_RecordCalibCoeffs.gain[kSlotOne]);
 }
 
 void DescribeQsrRecord(QSR_Record_Data& record) {

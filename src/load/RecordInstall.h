@@ -11,10 +11,16 @@
 #pragma once
 
 #include "load/QSR_Records.h"
+#include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
 
 // Installs the read result into record slot `slot` (callers pass 1; above 499 is taken as 499).
 void AcceptReadResult(int slot);
+
+// Installs a record a reader summed itself into record slot 1 and the displayed spectrum: its
+// channels (above 32,768 cut), calibration when it gives one, times (both marked present), date and
+// time (14 characters each), description, and neutron values with their display flags.
+void InstallSummedReadRecord(const SummedRecordInstall& record);
 
 // Adjusts a plug-in record before its install: captions and descriptions of the ORTEC formats,
 // a default calibration for one detector family.  Chosen by g_FileDevicePath.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/Files.h"
@@ -96,6 +97,11 @@ class SpectrumReader {
   // opens and the reads (primary and second); an open without a block returns -1 when the file
   // reports analysis results, else -2.
   int ReadN42Icd2Raytheon(ReaderRequest request);
+
+  // ICD1 portal-monitor files (readers/portal/Icd1Portal.h): one record per sample, the selected
+  // gamma detectors summed.  Answers READER_DETECT, READER_INFO, READER_OPEN and the reads of modes
+  // 3 to 6; a read installs record slot 1 itself and returns the record number asked for.
+  int ReadN42Icd1Portal(ShortReaderRequest request);
 
   // ARAM event files (readers/portal/AramXml.h): READER_DETECT, READER_INFO, the opens and
   // READER_READ; a read counts the gamma spectra from the start of the file and returns the record
@@ -257,6 +263,28 @@ bool FillSumSlotOne(const double* counts, int count);
 // time, start date and time.
 bool HandOverReadToSumSlot();
 
+// ---- A record a reader installs itself ------------------------------------------------------------------
+//
+// Readers that sum several detectors into one record write record slot 1 and the displayed
+// spectrum themselves instead of leaving a read result for the loader.  What they hand over:
+struct SummedRecordInstall {
+  const double* counts = nullptr;  // channel c at counts[c]; null: all zero
+  int channels = 0;
+  // Five coefficients in memory order x^4, x^3, x^2, gain, offset; null keeps the slot's calibration.
+  const double* calibration = nullptr;
+  double liveTime = 0.0;  // s
+  double realTime = 0.0;
+  std::string_view date;  // the slot keeps 14 characters of each
+  std::string_view time;
+  std::string_view description;
+  bool hasNeutrons = false;  // false: the slot's neutron values are 0 and no neutron data is shown
+  double neutronCounts = 0.0;
+  double neutronTime = 0.0;
+  double neutronAlarmLevel = 1000000.0;  // no neutron warning from a portal's summed record
+};
+// Hands the record to the loader's installer (nothing when none is installed).
+void InstallSummedRecord(const SummedRecordInstall& record);
+
 // ---- Services from above the reader kit --------------------------------------------------------------
 //
 // What a reader may need of the loader or the shell in the middle of its work.  Readers never
@@ -265,6 +293,7 @@ bool HandOverReadToSumSlot();
 // (the data-set question then answers 0, as a closed question).
 struct ReaderServices {
   void (*installRecord)(int slot) = nullptr;  // the read result into record slot `slot`
+  void (*installSummedRecord)(const SummedRecordInstall& record) = nullptr;  // a reader's own record into slot 1
   int (*askDataSet)() = nullptr;              // the data-set question: g_DataSetChoice, 0 closed
   void (*centreDialogs)() = nullptr;          // the dialog centre follows the main window
   void (*redraw)() = nullptr;                 // the plot redrawn with its axes

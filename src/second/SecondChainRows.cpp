@@ -52,7 +52,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kTextType3Second),
       BUILT_SECOND(kTextType2Second),
       BUILT_SECOND(kAramXmlSecond),
-      SecondNotBuilt(39, "ReadN42Icd1Portal"),
+      BUILT_SECOND(kN42Icd1PortalSecond),
       BUILT_SECOND(kMptBinarySecond),
       SecondNotBuilt(41, "ReadN42PortalRpm"),
       BUILT_SECOND(kN42Icd2HprdsSecond),

@@ -45,6 +45,9 @@ int g_ReadGr135SoftwareVersion = 0;
 int g_ReadDetectorClass = 0;
 int g_ReadLiveTimeReplaced = 0;
 int g_TextColumnEnergyIndex = 0;
+Icd1Calibrations g_Icd1Calibrations;
+std::string g_ReadGpsText;
+int g_LowerEdgeCalibPresent = 0;
 float g_ReadChannelEnergies[kReadChannelEnergyElements];
 double g_ReadDeviationEnergies[kReadDeviationPairCapacity];
 double g_ReadDeviations[kReadDeviationPairCapacity];
@@ -185,6 +188,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ReadDetectorClass),
     stores::ResetEntry(g_ReadLiveTimeReplaced),
     stores::ResetEntry(g_TextColumnEnergyIndex),
+    stores::ResetEntry(g_Icd1Calibrations),
+    stores::ResetEntry(g_ReadGpsText),
+    stores::ResetEntry(g_LowerEdgeCalibPresent),
     stores::ResetEntry(g_ReadChannelEnergies),
     stores::ResetEntry(g_ReadDeviationEnergies),
     stores::ResetEntry(g_ReadDeviations),

@@ -218,6 +218,32 @@ extern std::string g_RecordCaption;    // the record's caption, drawn as the plo
 // goes on with the later readers; 0 on every other path.
 extern int g_UseSecondDataType;
 
+// ---- The ICD1 portal reader's file state ---------------------------------------------------------
+
+inline constexpr int kIcd1CalibEntries = 100;
+inline constexpr int kIcd1DeviationPoints = 100;
+inline constexpr int kIcd1DeviationDetectors = 52;  // gamma detector d (from 1) at element d, up to 51
+// What the opening of an ICD1 portal file found of its calibrations, kept for its record reads:
+// the header table (identifier and coefficients in memory order x^4 .. offset), whether spectra
+// are calibrated by their reference into it, the equation form (-1 unknown, 0 polynomial,
+// 1 full-range fraction, 2 lower edge) and the non-linearity points of each gamma detector.
+struct Icd1Calibrations {
+  std::string ids[kIcd1CalibEntries];
+  double coeffs[kIcd1CalibEntries][5] = {};
+  int count = 0;
+  int byId = 0;
+  int form = 0;
+  int deviationCounts[kIcd1DeviationDetectors] = {};
+  double deviationEnergies[kIcd1DeviationDetectors][kIcd1DeviationPoints] = {};
+  double deviations[kIcd1DeviationDetectors][kIcd1DeviationPoints] = {};
+  int deviationsPresent = 0;
+};
+extern Icd1Calibrations g_Icd1Calibrations;
+// The GPS line of the record a portal reader read last ("GPS:  Not Available" without one).
+extern std::string g_ReadGpsText;
+// 1: the loaded portal file carries lower-edge energy tables.
+extern int g_LowerEdgeCalibPresent;
+
 // ---- The N42 2006 reader's file state ----------------------------------------------------------
 
 // Vendor dialects the N42 2006 reader recognised in the loaded file.

@@ -505,3 +505,76 @@ TEST_F(RecordInstall, AModuleRecordsNonFiniteNumbersAreTheValuesItLeftOut) {
   EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 0.0);
   EXPECT_EQ(g_RecordCalibCoeffs.x2[1], 0.0);
 }
+
+namespace {
+
+TEST_F(RecordInstall, ASummingReadersOwnRecordFillsSlotOneThroughTheKitHook) {
+  const std::vector<double> counts = {5.0, 6.0, 7.0, 8.0};
+  const double calibration[5] = {0.0, 0.0, 0.001, 2.5, 10.0};
+  SummedRecordInstall record;
+  record.counts = counts.data();
+  record.channels = 4;
+  record.calibration = calibration;
+  record.liveTime = 9.95;
+  record.realTime = 10.05;
+  record.date = "2009-06-11";
+  record.time = "14:05:36.25 Z and more";
+  record.description = "Source = Item:   4 Gamma Detectors Summed";
+  record.hasNeutrons = true;
+  record.neutronCounts = 150.0;
+  record.neutronTime = 5.0;
+  g_NeutronDataPresent = 0;
+  InstallSummedRecord(record);
+
+  EXPECT_EQ(g_PrimaryChannelCount, 4);
+  EXPECT_EQ(g_RecordChannelCounts[1], 4);
+  EXPECT_EQ(g_PrimaryCounts[1], 5.0);
+  EXPECT_EQ(g_PrimaryCounts[4], 8.0);
+  EXPECT_EQ(g_LoadedCounts.Get(3), 8.0);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   4 Gamma Detectors Summed");
+  EXPECT_STREQ(g_RecordDates[1], "2009-06-11");
+  EXPECT_STREQ(g_RecordTimes[1], "14:05:36.25 Z ") << "14 characters kept";
+  EXPECT_DOUBLE_EQ(g_RecordLiveTimes[1], 9.95);
+  EXPECT_DOUBLE_EQ(g_RecordRealTimes[1], 10.05);
+  EXPECT_EQ(g_FileLiveTimeRead, 1);
+  EXPECT_EQ(g_FileRealTimeRead, 1);
+  EXPECT_EQ(g_RecordNeutronCounts[1], 150.0);
+  EXPECT_EQ(g_RecordNeutronTimes[1], 5.0);
+  EXPECT_EQ(g_NeutronDataPresent, 1);
+  EXPECT_EQ(g_NeutronAlarmLevel, 1000000.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.offset[1], 10.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 2.5);
+  EXPECT_EQ(g_RecordCalibCoeffs.x2[1], 0.001);
+
+  // A record without neutron data and without a calibration of its own: the neutron values go,
+  // the calibration of the slot stays.
+  SummedRecordInstall plain;
+  plain.counts = counts.data();
+  plain.channels = 4;
+  plain.description = "No Data.";
+  InstallSummedRecord(plain);
+  EXPECT_EQ(g_RecordNeutronCounts[1], 0.0);
+  EXPECT_EQ(g_NeutronDataPresent, 0);
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 2.5);
+  EXPECT_STREQ(g_RecordDates[1], "");
+  EXPECT_EQ(g_RecordLiveTimes[1], 0.0);
+}
+
+TEST_F(RecordInstall, ASummedRecordBeyond32768ChannelsIsCutAndNonFiniteValuesAreLeftOut) {
+  const std::vector<double> counts(40000, 1.0);
+  const double calibration[5] = {0.0, 0.0, 0.0, std::numeric_limits<double>::infinity(), 0.0};
+  SummedRecordInstall record;
+  record.counts = counts.data();
+  record.channels = 40000;
+  record.calibration = calibration;
+  record.liveTime = std::numeric_limits<double>::quiet_NaN();
+  record.hasNeutrons = true;
+  record.neutronCounts = std::numeric_limits<double>::infinity();
+  InstallSummedReadRecord(record);
+  EXPECT_EQ(g_PrimaryChannelCount, 32768);
+  EXPECT_EQ(g_RecordLiveTimes[1], 0.0);
+  EXPECT_EQ(g_RecordNeutronCounts[1], 0.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 0.0);
+}
+
+}  // namespace

@@ -151,6 +151,26 @@ void ForEachNumber(std::string_view text, Fn&& take) {
   }
 }
 
+// The numbers of a list that portal instruments separate by single blanks: the text is trimmed of
+// blanks and controls, and every blank ends one number converted like atof, so two blanks in a
+// row stand for a 0 between them and a tab or line end is part of the number before it.  At most
+// `capacity` numbers are handed over by their place; later ones take the last place again.
+template <typename Fn>
+void ForEachBlankSeparated(std::string_view text, int capacity, Fn&& take) {
+  auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  if (text.empty() || capacity <= 0) return;
+  int place = 0;
+  for (;;) {
+    const size_t blank = text.find(' ');
+    take(place, ConvertNumber(text.substr(0, std::min(blank, NumberStream::kTokenKeep))));
+    if (place < capacity - 1) ++place;
+    if (blank == std::string_view::npos) return;
+    text.remove_prefix(blank + 1);
+  }
+}
+
 // Up to `capacity` numbers of `text` into values[0 ..]; the count.
 int ParseList(std::string_view text, double* values, int capacity);
 

@@ -1,0 +1,90 @@
+// The ICD1 portal reader as the loader sees it: row 31 of the probe chain.  The instrument text
+// names the maker's variant, which the opening and the reads follow; the reads install their summed
+// record themselves.
+#include "load/ClaimExtras.h"
+#include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
+#include "platform/Text.h"
+#include "readers/portal/Icd1Portal.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+
+namespace {
+
+using platform::Contains;
+
+void TakeVariants(ClaimContext& claim) {
+  const std::string& info = claim.instrumentInfo.empty() ? std::string(g_ReadInstrumentInfo) : claim.instrumentInfo;
+  g_Icd1SbrvsFile = Contains(info, "IAT") && Contains(info, "SBRVS") ? 1 : 0;
+  g_Icd1St20File = Contains(info, "SAIC") && Contains(info, "ST-20") ? 1 : 0;
+  g_Icd1RmdsFile = Contains(info, "Totem Plus") && Contains(info, "RMDS") ? 1 : 0;
+  g_Icd1RdscFile = Contains(info, "RDSC EP") && Contains(info, "Detector Networks International") ? 1 : 0;
+  g_ReadInProgress = 1;
+}
+
+// The opening left the file's calibration in slot 1; the first read sums onto its channel count.
+StepVerdict TakeOpening(ClaimContext& claim) {
+  if (claim.openResult <= 0) {
+    g_Icd1SbrvsFile = g_Icd1St20File = g_Icd1RmdsFile = 0;
+    g_ReadInProgress = 0;
+    return StepVerdict::Continue;
+  }
+  g_RecordChannelCounts[1] = g_ReadChannelCount;
+  g_PrimaryCalibration.form = g_ReadCalibForm;
+  const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kDeviationPairCapacity);
+  g_PrimaryCalibration.pairs.on = g_ReadDeviationPairsOn;
+  g_RecordDeviationPairsOn[1] = g_ReadDeviationPairsOn;
+  if (g_ReadDeviationPairsOn > 0) {
+    for (DeviationPairs* target : {&g_PrimaryCalibration.pairs, &g_FileCalibration.pairs}) {
+      std::copy(g_ReadDeviationEnergies, g_ReadDeviationEnergies + pairs, target->energies);
+      std::copy(g_ReadDeviations, g_ReadDeviations + pairs, target->deviations);
+      target->count = pairs;
+    }
+  }
+  return StepVerdict::Continue;
+}
+
+void SetPortalState(ClaimContext& claim) {
+  g_SystemType = Contains(claim.instrumentInfo, "VERISPREADER") ? 24 : 99;
+  g_SampleCodeReader = SampleCodeReader::PortalIcd1;
+  if (g_LowerEdgeCalibPresent == 1) {
+    g_ReadIcdType = 11;
+    MarkFewBinSpectrum();
+  }
+}
+
+void EndRead(ClaimContext&) { g_ReadInProgress = 0; }
+
+constexpr ClaimSteps kSteps = {
+    .afterInfo = TakeVariants,
+    .afterOpen = TakeOpening,
+    .claimState = SetPortalState,
+    .afterInstall = EndRead,
+};
+
+}  // namespace
+
+constinit const ProbeRow kN42Icd1PortalEntry = {
+    .number = 31,
+    .reader = "ReadN42Icd1Portal",
+    .call = ShortForm<&SpectrumReader::ReadN42Icd1Portal>,
+    .progress = ProgressRule::Always,
+    .info = true,
+    .positions = PositionRange::ToNPlusOne,
+    .install = Install::Own,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByN42Icd1Portal,
+    .systemType = 99,
+    .extras = "C O",
+    .steps = &kSteps,
+    .navigation = {.number = 8},
+};
+
+// Row 39 of the second spectrum's chain: a portal file is only marked there, never read.
+extern const SecondChainRow kN42Icd1PortalSecond;
+constinit const SecondChainRow kN42Icd1PortalSecond = {
+    .number = 39,
+    .reader = "ReadN42Icd1Portal",
+    .call = SecondShortForm<&SpectrumReader::ReadN42Icd1Portal>,
+    .claim = SecondClaim::PortalMark,
+};

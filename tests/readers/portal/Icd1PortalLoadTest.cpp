@@ -1,0 +1,43 @@
+// ICD1 portal files opened through the loader and stepped through with the record commands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "load/LoadTestSupport.h"
+#include "load/RecordNavigation.h"
+#include "readers/portal/Icd1PortalFixture.h"
+
+namespace {
+
+using namespace icd1test;
+
+class Icd1PortalLoad : public LoadFixture {};
+
+TEST_F(Icd1PortalLoad, FiveRecordsFromSamplesOneTwoAndFiveAndADeselectedDetectorLeavesTheSum) {
+  File file;
+  file.detectors = {{"Ga1"}, {"Ga2"}, {"Ga3"}, {"Ga4"}, {"DetN1"}, {"DetN2"}};
+  const char* live[4] = {"PT9.8S", "PT9.9S", "PT10.0S", "PT10.1S"};
+  for (int sample : {1, 2, 5}) {
+    std::vector<Spectrum> spectra;
+    for (int g = 1; g <= 4; ++g) spectra.emplace_back("Ga" + std::to_string(g), sample, Flat(1024, g + 1), live[g - 1]);
+    spectra.emplace_back("DetN1", sample, "50");
+    spectra.emplace_back("DetN2", sample, "100");
+    file.samples.push_back(spectra);
+  }
+  Load(Write("portal.n42", file.Text()));
+  ASSERT_EQ(g_LoadedByN42Icd1Portal, 1);
+  EXPECT_EQ(g_RecordCount, 5);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   4 Gamma Detectors Summed");
+  EXPECT_NEAR(g_RecordLiveTimes[1], 9.95, 1e-9);
+  EXPECT_EQ(g_PrimaryChannelCount, 1024);
+  EXPECT_NEAR(g_RecordCalibCoeffs.gain[1], 3000.0 / 1023, 1e-12) << "the default range";
+  EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::PortalIcd1);
+
+  g_GammaSumFlags[3] = 0;
+  OnNextRecord();
+  OnPreviousRecord();
+  EXPECT_EQ(g_CurrentRecord, 1);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   3 Gamma Detectors Summed");
+}
+
+}  // namespace
