@@ -73,7 +73,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kBacchusEntry),
       BUILT_READER(kSpawarLogEntry),
       NotBuilt(62, "ReadPortalDailyLog"),
-      NotBuilt(63, "ReadN42AnalysisOnly"),
+      BUILT_READER(kN42AnalysisOnlyEntry),
       BUILT_READER(kAspectMkcEntry),
       BUILT_READER(kCsvReportEntry),
       BUILT_READER(kCsvRateRowsEntry),

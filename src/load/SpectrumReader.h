@@ -110,6 +110,9 @@ class SpectrumReader {
   // RAIDER short XML result files (readers/portal/RaiderShortXml.h): one record; READER_DETECT, the
   // opens and the reads (primary and second modes alike); a read of fewer than two channels gives 0.
   int ReadRaiderShortXml(ReaderRequest request);
+  // N42-style files that report an identification result (readers/n42/N42AnalysisOnly.h): one
+  // record; READER_DETECT, READER_OPEN and the reads (primary and second alike).
+  int ReadN42AnalysisOnly(ReaderRequest request);
 
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.

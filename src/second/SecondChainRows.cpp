@@ -76,7 +76,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kRsvBinarySecond),
       SecondNotBuilt(62, "ReadAspDailyFile"),
       SecondNotBuilt(63, "ReadPortalDailyLog"),
-      SecondNotBuilt(64, "ReadN42AnalysisOnly"),
+      BUILT_SECOND(kN42AnalysisOnlySecond),
       BUILT_SECOND(kFissionMeterLogSecond),
       BUILT_SECOND(kQmtListSecond),
       BUILT_SECOND(kListModeLmxSecond),
