@@ -46,7 +46,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(33, "ReadN42Rsi"),
       NotBuilt(34, "ReadN42RsiMulti"),
       NotBuilt(35, "ReadN42RsiSpectrometer"),
-      NotBuilt(36, "ReadN42v2011System"),
+      BUILT_READER(kN42v2011SystemEntry),
       NotBuilt(37, "ReadN42v2011Handheld"),
       NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),

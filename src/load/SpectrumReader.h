@@ -113,6 +113,10 @@ class SpectrumReader {
   // N42-style files that report an identification result (readers/n42/N42AnalysisOnly.h): one
   // record; READER_DETECT, READER_OPEN and the reads (primary and second alike).
   int ReadN42AnalysisOnly(ReaderRequest request);
+  // N42 2011 files of portal, mobile, transportable and network area monitoring systems
+  // (readers/n42/N42v2011System.h): READER_DETECT, READER_OPEN and the reads READER_READ,
+  // READER_READ_SECOND, READER_READ_FOR_SUM and READER_READ_FOR_CHART (one sample each).
+  int ReadN42v2011System(ReaderRequest request);
 
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
@@ -260,6 +264,11 @@ bool FillSumSlotOne(const double* counts, int count);
 // time, start date and time.
 bool HandOverReadToSumSlot();
 
+// ---- The calibration warning --------------------------------------------------------------------------
+// The one warning a reader (or the load's calibration choice) shows itself: `text` becomes
+// g_CalibrationWarningText, and the no-calibration prompt runs unless the load is quiet or the
+// analyst switched the warning off (g_NoCalibrationWarning).
+void ShowCalibrationWarning(const std::string& text);
 // ---- Services from above the reader kit --------------------------------------------------------------
 //
 // What a reader may need of the loader or the shell in the middle of its work.  Readers never

@@ -56,7 +56,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kMptBinarySecond),
       SecondNotBuilt(41, "ReadN42PortalRpm"),
       BUILT_SECOND(kN42Icd2HprdsSecond),
-      SecondNotBuilt(43, "ReadN42v2011System"),
+      BUILT_SECOND(kN42v2011SystemSecond),
       BUILT_SECOND(kRadAssistSecond),
       SecondNotBuilt(45, "ReadN42v2011Handheld"),
       SecondNotBuilt(46, "ReadN42RiidEye"),

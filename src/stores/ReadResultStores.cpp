@@ -136,6 +136,7 @@ Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
 Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 std::string g_ArisRecordPath;
 std::vector<int> g_ArisRecordOrdinals;
+N42SystemScan g_N42SystemScan;
 int g_ReadPeakLabelsByEnergy = 0;
 
 namespace {
@@ -274,6 +275,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Icd2RaytheonSlots),
     stores::ResetEntry(g_ArisRecordPath),
     stores::ResetEntry(g_ArisRecordOrdinals),
+    stores::ResetEntry(g_N42SystemScan),
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),
 };
 

@@ -278,6 +278,35 @@ extern Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 extern std::string g_ArisRecordPath;
 extern std::vector<int> g_ArisRecordOrdinals;
 
+// ---- The N42 2011 system reader's file state (rebuilt by each open, read by the reads) ----------
+
+inline constexpr int kN42SystemDetectors = 50;     // detectors of each kind, elements 1 .. 50 of the tables
+inline constexpr int kN42SystemCalibrations = 50;  // calibrations with an id
+inline constexpr int kN42SystemCalibValues = 28;   // energies or deviations of one calibration
+inline constexpr int kN42SystemPairElements = kN42SystemCalibValues + 2;
+
+// One energy calibration of the file, found by its id.
+struct N42SystemCalibration {
+  std::string id;                 // as written
+  double coeffs[5] = {};          // memory order x^4 .. offset; 0 when not given
+  int boundaries = 0;             // 1: the calibration gives channel boundary energies
+  std::vector<double> boundary;   // those energies, every one the file gives
+  int pairCount = 0;              // deviation pairs, the two end markers included; 0 = none
+  double energies[kN42SystemPairElements] = {};    // marker, the energies, marker
+  double deviations[kN42SystemPairElements] = {};  // first repeated, the deviations, last repeated
+};
+
+struct N42SystemScan {
+  std::string gammaIds[kN42SystemDetectors];  // detector index i at element i (from 0)
+  std::string neutronIds[kN42SystemDetectors];
+  std::vector<N42SystemCalibration> calibrations;  // at most kN42SystemCalibrations
+  double defaultCoeffs[5] = {};                    // memory order x^4 .. offset
+  int defaultPairCount = 0;                        // 0: the default has no deviation pairs
+  double defaultPairEnergies[kN42SystemPairElements] = {};
+  double defaultPairDeviations[kN42SystemPairElements] = {};
+};
+extern N42SystemScan g_N42SystemScan;
+
 // 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
 // in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns
 // energies into channels once the calibration is set, and clears it.
