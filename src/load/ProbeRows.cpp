@@ -47,7 +47,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(34, "ReadN42RsiMulti"),
       NotBuilt(35, "ReadN42RsiSpectrometer"),
       BUILT_READER(kN42v2011SystemEntry),
-      NotBuilt(37, "ReadN42v2011Handheld"),
+      BUILT_READER(kN42v2011HandheldEntry),
       NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
       BUILT_READER(kN42v2006Entry),

@@ -117,6 +117,10 @@ class SpectrumReader {
   // (readers/n42/N42v2011System.h): READER_DETECT, READER_OPEN and the reads READER_READ,
   // READER_READ_SECOND, READER_READ_FOR_SUM and READER_READ_FOR_CHART (one sample each).
   int ReadN42v2011System(ReaderRequest request);
+  // N42 2011 files of hand-held identifiers and the other 2011 documents
+  // (readers/n42/N42v2011Handheld.h): READER_DETECT, the opens and the reads (primary and second,
+  // each with its own file state); a record is a spectrum.
+  int ReadN42v2011Handheld(ReaderRequest request);
 
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.

@@ -58,7 +58,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kN42Icd2HprdsSecond),
       BUILT_SECOND(kN42v2011SystemSecond),
       BUILT_SECOND(kRadAssistSecond),
-      SecondNotBuilt(45, "ReadN42v2011Handheld"),
+      BUILT_SECOND(kN42v2011HandheldSecond),
       SecondNotBuilt(46, "ReadN42RiidEye"),
       BUILT_SECOND(kN42v2006Second),
       BUILT_SECOND(kMcaBinarySecond),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "platform/Text.h"
 
@@ -46,7 +47,7 @@ bool CalibrationId(std::string_view raw, std::string_view up, std::string& id) {
   return true;
 }
 
-void ReadCalibrationElements(N42TagScanner& scan, N42SystemCalibration& c) {
+void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& c) {
   bool coefficientsMet = false;
   int energyCount = 0;
   int deviationCount = 0;
@@ -82,8 +83,32 @@ void ReadCalibrationElements(N42TagScanner& scan, N42SystemCalibration& c) {
   c.pairCount = energyCount > 0 && deviationCount > 0 ? std::min(energyCount, deviationCount) : 0;
 }
 
-int DetectorIndex(const std::string (&ids)[kN42SystemDetectors], int count, const std::string& id) {
-  for (int i = 0; i < std::min(count, kN42SystemDetectors); ++i) {
+bool OpensAsN42v2011(SpectrumReader& reader, ReaderFrame& frame, N42TagScanner& scan) {
+  const int declaration = reader.DetectXmlDeclaration(frame.File());
+  if (declaration != 1 && declaration != 2) return false;
+  frame.SeekTo(0);
+  for (int n = 0; n < 5; ++n) {
+    if (!scan.Next()) return false;
+    if (StartsWith(scan.Raw(), "<RadInstrumentData")) return true;
+  }
+  return false;
+}
+
+void AddCalibration(N42TagScanner& scan, std::vector<N42IdCalibration>& calibrations) {
+  std::string id;
+  if (!CalibrationId(scan.Raw(), scan.Up(), id)) return;
+  if (static_cast<int>(calibrations.size()) >= kN42IdCalibrations) {
+    NoteReadTruncated();
+    return;
+  }
+  N42IdCalibration calibration;
+  calibration.id = id;
+  ReadCalibrationElements(scan, calibration);
+  calibrations.push_back(std::move(calibration));
+}
+
+int DetectorIndex(const std::string* ids, int count, const std::string& id) {
+  for (int i = 0; i < count; ++i) {
     if (ids[i] == id) return i;
   }
   return -1;

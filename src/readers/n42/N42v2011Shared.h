@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "readers/n42/N42TagScanner.h"
 #include "stores/ReadResultStores.h"
@@ -18,10 +19,18 @@ bool CalibrationId(std::string_view raw, std::string_view up, std::string& id);
 // Reads the elements of an EnergyCalibration whose start tag the scanner stands on, up to its end
 // tag or 20 tags: the coefficients (offset, gain, x^2, x^3, x^4 as written), the boundary
 // energies, and the deviation pairs with their end markers.
-void ReadCalibrationElements(N42TagScanner& scan, N42SystemCalibration& calibration);
+void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& calibration);
+
+// Detection's first steps: the file opens with an XML declaration and its root RadInstrumentData
+// comes within its first 5 tags.  The scanner is left after the root.
+bool OpensAsN42v2011(SpectrumReader& reader, ReaderFrame& frame, N42TagScanner& scan);
+
+// An EnergyCalibration start tag with an id adds the calibration to `calibrations`; beyond
+// kN42IdCalibrations it is left out and the cut reported.
+void AddCalibration(N42TagScanner& scan, std::vector<N42IdCalibration>& calibrations);
 
 // The index of `id` among the first `count` ids of a detector list (compared exactly), or -1.
-int DetectorIndex(const std::string (&ids)[kN42SystemDetectors], int count, const std::string& id);
+int DetectorIndex(const std::string* ids, int count, const std::string& id);
 
 // The value of a reference attribute (`attribute` given with its '=' and opening double quote):
 // the text up to the next double quote, when the attribute stands after the tag's first character.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
@@ -23,7 +24,6 @@ using platform::StartsWith;
 
 namespace {
 
-constexpr int kRootTags = 5;
 constexpr int kClassTags = 100;
 constexpr int kHeaderTags = 201;
 constexpr int kCategoryTags = 4;
@@ -205,18 +205,7 @@ void SystemScan::Detector() {
   held_ = true;
 }
 
-void SystemScan::Calibration() {
-  std::string id;
-  if (!n42::CalibrationId(scan_.Raw(), scan_.Up(), id)) return;
-  if (static_cast<int>(state_.calibrations.size()) >= kN42SystemCalibrations) {
-    NoteReadTruncated();
-    return;
-  }
-  N42SystemCalibration calibration;
-  calibration.id = id;
-  n42::ReadCalibrationElements(scan_, calibration);
-  state_.calibrations.push_back(std::move(calibration));
-}
+void SystemScan::Calibration() { n42::AddCalibration(scan_, state_.calibrations); }
 
 void SystemScan::Measurement() {
   inside_ = false;
@@ -300,7 +289,7 @@ void SystemScan::Finish() {
     if (HoldsAfterFirst(info, crystal)) g_ReadDevicePath += std::string(crystal) + "/";
   }
 
-  const auto usable = std::find_if(state_.calibrations.begin(), state_.calibrations.end(), [](const N42SystemCalibration& c) {
+  const auto usable = std::find_if(state_.calibrations.begin(), state_.calibrations.end(), [](const N42IdCalibration& c) {
     return c.coeffs[n42::kGain] > 0.0 || c.coeffs[n42::kX2] > 0.0;
   });
   if (usable != state_.calibrations.end()) {
@@ -341,16 +330,8 @@ void SystemScan::Finish() {
 }  // namespace
 
 int N42v2011SystemDetect(SpectrumReader& reader, ReaderFrame& frame) {
-  const int declaration = reader.DetectXmlDeclaration(frame.File());
-  if (declaration != 1 && declaration != 2) return 0;
-  frame.SeekTo(0);
   N42TagScanner scan(reader, frame.File());
-  bool root = false;
-  for (int n = 0; n < kRootTags && !root; ++n) {
-    if (!scan.Next()) return 0;
-    root = StartsWith(scan.Raw(), "<RadInstrumentData");
-  }
-  if (!root) return 0;
+  if (!n42::OpensAsN42v2011(reader, frame, scan)) return 0;
   for (int n = 0; n < kClassTags; ++n) {
     if (!scan.Next()) return 0;
     const std::string& raw = scan.Raw();

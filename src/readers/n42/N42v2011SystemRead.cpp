@@ -134,9 +134,9 @@ void RecordRead::Spectrum() {
   const int detector = n42::DetectorIndex(state_.gammaIds, g_GammaDetectorCount, id);
   if (detector < 0) return;
   // A spectrum names its calibration; one the open did not find is summed on the default.
-  const N42SystemCalibration* calibration = nullptr;
+  const N42IdCalibration* calibration = nullptr;
   if (n42::ReferencedId(scan_.Raw(), "energyCalibrationReference=\"", id)) {
-    for (const N42SystemCalibration& c : state_.calibrations) {
+    for (const N42IdCalibration& c : state_.calibrations) {
       if (c.id == id) {
         calibration = &c;
         break;

@@ -1,4 +1,4 @@
-// N42 2011 system files and analysis-only files opened through the loader and stepped through
+// N42 2011 system and hand-held files opened through the loader and stepped through
 // with the record commands; the 2011 files no 2011 reader may claim.
 #include <gtest/gtest.h>
 
@@ -59,10 +59,30 @@ TEST_F(N42v2011Load, SpectroscopicPortalFile) {
   EXPECT_NEAR(LoadedSum(), 67874.0, 1e-6);
 }
 
+TEST_F(N42v2011Load, HandheldFiles) {
+  Load(Fixture2011("kromek.n42"));
+  ASSERT_EQ(g_LoadedByN42v2011Handheld, 1);
+  EXPECT_EQ(g_LoadedByN42v2011System, 0);
+  EXPECT_EQ(g_RecordCount, 1);
+  EXPECT_EQ(g_PrimaryChannelCount, 1024);
+  EXPECT_EQ(LoadedSum(), 6710.0);
+  EXPECT_DOUBLE_EQ(g_RecordLiveTimes[1], 30.94);
+  EXPECT_DOUBLE_EQ(g_RecordRealTimes[1], 31.0);
+  EXPECT_EQ(g_SystemType, 0);
+  EXPECT_EQ(g_NoDescription, 1);
+  EXPECT_EQ(g_FileAnalysisText, "Analysis Results in File:\r\nCo-60   Confidence: 100.0");
+
+  Load(Fixture2011("Neutron.xml"));
+  EXPECT_EQ(g_LoadedByN42v2011Handheld, 0);
+  ASSERT_FALSE(host_->Boxes().empty());
+  EXPECT_EQ(host_->Boxes().back().text.rfind("No Spectra Found in file \"Neutron.xml\"", 0), 0u);
+}
+
 TEST_F(N42v2011Load, FilesWithoutADeclarationAreLeftToLaterRows) {
   for (const char* name : {"SimpleSpectrometer.xml", "Alarm.xml"}) {
     Load(Fixture2011(name));
     EXPECT_EQ(g_LoadedByN42v2011System, 0) << name;
+    EXPECT_EQ(g_LoadedByN42v2011Handheld, 0) << name;
     EXPECT_EQ(g_LoadedByN42AnalysisOnly, 0) << name;
   }
 }

@@ -173,7 +173,7 @@ TEST_F(System2011, DefaultCalibrationAndDeviationPairs) {
   for (const Pairs& p : pairs) {
     open({Calibration2011("EC1", {El("CoefficientValues", "1 2"), El("EnergyValues", p.energies),
                                   El("EnergyDeviationValues", p.deviations)})});
-    const N42SystemCalibration& c = g_N42SystemScan.calibrations.at(0);
+    const N42IdCalibration& c = g_N42SystemScan.calibrations.at(0);
     EXPECT_EQ(c.pairCount, p.count) << p.energies;
     EXPECT_EQ(g_N42SystemScan.defaultPairCount, p.count) << p.energies;
     const int values = static_cast<int>(std::count(p.energies, p.energies + std::string(p.energies).size(), ' ')) + 1;
