@@ -34,11 +34,6 @@ void SetCombo(const char* text) {
   if (g_QuietLoad == 0) Controls().SetControlText(kStoredCalibrationComboId, text);
 }
 
-void ShowCalibrationWarning(const char* text) {
-  g_CalibrationWarningText = text;
-  if (g_QuietLoad == 0 && g_NoCalibrationWarning == 0) RunPromptDialog(PromptDialog::NoCalibration);
-}
-
 // The slot's calibration: offset 0, the given gain, higher terms 0, without deviation pairs.
 void SetSlotLinear(int slot, double gain) {
   const double coeffs[5] = {0.0, 0.0, 0.0, gain, 0.0};

@@ -2,6 +2,7 @@
 
 #include "app/CProgressBarDlg.h"
 #include "app/NumericHelpers.h"
+#include "app/PromptDialogs.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/XmlScan.h"
@@ -79,4 +80,9 @@ bool HandOverReadToSumSlot() {
   g_SumStartDate = g_ReadStartDate;
   g_SumStartTime = g_ReadStartTime;
   return filled;
+}
+
+void ShowCalibrationWarning(const std::string& text) {
+  g_CalibrationWarningText = text;
+  if (g_QuietLoad == 0 && g_NoCalibrationWarning == 0) RunPromptDialog(PromptDialog::NoCalibration);
 }

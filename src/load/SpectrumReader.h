@@ -116,6 +116,17 @@ class SpectrumReader {
   // RAIDER short XML result files (readers/portal/RaiderShortXml.h): one record; READER_DETECT, the
   // opens and the reads (primary and second modes alike); a read of fewer than two channels gives 0.
   int ReadRaiderShortXml(ReaderRequest request);
+  // N42-style files that report an identification result (readers/n42/N42AnalysisOnly.h): one
+  // record; READER_DETECT, READER_OPEN and the reads (primary and second alike).
+  int ReadN42AnalysisOnly(ReaderRequest request);
+  // N42 2011 files of portal, mobile, transportable and network area monitoring systems
+  // (readers/n42/N42v2011System.h): READER_DETECT, READER_OPEN and the reads READER_READ,
+  // READER_READ_SECOND, READER_READ_FOR_SUM and READER_READ_FOR_CHART (one sample each).
+  int ReadN42v2011System(ReaderRequest request);
+  // N42 2011 files of hand-held identifiers and the other 2011 documents
+  // (readers/n42/N42v2011Handheld.h): READER_DETECT, the opens and the reads (primary and second,
+  // each with its own file state); a record is a spectrum.
+  int ReadN42v2011Handheld(ReaderRequest request);
 
   // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
   // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
@@ -285,6 +296,11 @@ struct SummedRecordInstall {
 // Hands the record to the loader's installer (nothing when none is installed).
 void InstallSummedRecord(const SummedRecordInstall& record);
 
+// ---- The calibration warning --------------------------------------------------------------------------
+// The one warning a reader (or the load's calibration choice) shows itself: `text` becomes
+// g_CalibrationWarningText, and the no-calibration prompt runs unless the load is quiet or the
+// analyst switched the warning off (g_NoCalibrationWarning).
+void ShowCalibrationWarning(const std::string& text);
 // ---- Services from above the reader kit --------------------------------------------------------------
 //
 // What a reader may need of the loader or the shell in the middle of its work.  Readers never

@@ -139,6 +139,8 @@ Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
 Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 std::string g_ArisRecordPath;
 std::vector<int> g_ArisRecordOrdinals;
+N42SystemScan g_N42SystemScan;
+N42HandheldSlot g_N42HandheldSlots[kN42Slots];
 int g_ReadPeakLabelsByEnergy = 0;
 
 namespace {
@@ -280,6 +282,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Icd2RaytheonSlots),
     stores::ResetEntry(g_ArisRecordPath),
     stores::ResetEntry(g_ArisRecordOrdinals),
+    stores::ResetEntry(g_N42SystemScan),
+    stores::ResetEntry(g_N42HandheldSlots),
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),
 };
 

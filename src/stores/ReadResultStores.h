@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/BoundedTable.h"
@@ -303,6 +304,48 @@ extern Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 // its "Record" line in its detector's spectrum block; the position table holds the detector tag.
 extern std::string g_ArisRecordPath;
 extern std::vector<int> g_ArisRecordOrdinals;
+
+// ---- The N42 2011 system reader's file state (rebuilt by each open, read by the reads) ----------
+
+inline constexpr int kN42SystemDetectors = 50;     // detectors of each kind, elements 1 .. 50 of the tables
+inline constexpr int kN42IdCalibrations = 50;  // calibrations with an id
+inline constexpr int kN42SystemCalibValues = 28;   // energies or deviations of one calibration
+inline constexpr int kN42SystemPairElements = kN42SystemCalibValues + 2;
+
+// One energy calibration of an N42 2011 file, found by its id (the system and hand-held readers).
+struct N42IdCalibration {
+  std::string id;                 // as written
+  double coeffs[5] = {};          // memory order x^4 .. offset; 0 when not given
+  int boundaries = 0;             // 1: the calibration gives channel boundary energies
+  std::vector<double> boundary;   // those energies, every one the file gives
+  int pairCount = 0;              // deviation pairs, the two end markers included; 0 = none
+  double energies[kN42SystemPairElements] = {};    // marker, the energies, marker
+  double deviations[kN42SystemPairElements] = {};  // first repeated, the deviations, last repeated
+};
+
+struct N42SystemScan {
+  std::string gammaIds[kN42SystemDetectors];  // detector index i at element i (from 0)
+  std::string neutronIds[kN42SystemDetectors];
+  std::vector<N42IdCalibration> calibrations;  // at most kN42IdCalibrations
+  double defaultCoeffs[5] = {};                    // memory order x^4 .. offset
+  int defaultPairCount = 0;                        // 0: the default has no deviation pairs
+  double defaultPairEnergies[kN42SystemPairElements] = {};
+  double defaultPairDeviations[kN42SystemPairElements] = {};
+};
+extern N42SystemScan g_N42SystemScan;
+
+// ---- The N42 2011 hand-held reader's file state, per open mode (element 1 primary, 2 second) ----
+
+inline constexpr int kN42HandheldNeutronIds = 51;
+struct N42HandheldSlot {
+  std::string neutronIds[kN42HandheldNeutronIds];
+  int neutronCount = 0;
+  std::vector<N42IdCalibration> calibrations;  // at most kN42IdCalibrations
+  // Records that start at a later spectrum of a measurement: {record start, measurement start}, in
+  // file order, so a read takes the measurement's id, start and real time.
+  std::vector<std::pair<int64_t, int64_t>> laterSpectra;
+};
+extern N42HandheldSlot g_N42HandheldSlots[kN42Slots];
 
 // 1 when the record's peak labels came from a "$PEAKTEXT:" section, whose positions are energies
 // in keV; 0 for "$PEAKLABELS:", whose positions are channels.  The load's completion turns

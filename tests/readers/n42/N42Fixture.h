@@ -124,6 +124,52 @@ inline std::string RaiderShortXmlDocument(const std::vector<std::string>& body, 
   return text + "</IdResult>\n";
 }
 
+// ---- N42 2011 documents ----
+// A 2011 document of class `classCode`: the declaration (unless left out), `before` (tags ahead of
+// the root), the root, the instrument information of a neutral maker, then the body.
+inline std::string Document2011(const std::vector<std::string>& body, const std::string& classCode = "Portal Monitor",
+                                const std::vector<std::string>& before = {}, bool declaration = true) {
+  std::string text = declaration ? "<?xml version=\"1.0\"?>\n" : "";
+  text += Lines(before) + "<RadInstrumentData n42DocUUID=\"1\">\n<RadInstrumentInformation id=\"I1\">\n";
+  text += El("RadInstrumentManufacturerName", "Acme") + "\n" + El("RadInstrumentModelName", "Gate 7") + "\n";
+  text += El("RadInstrumentClassCode", classCode) + "\n</RadInstrumentInformation>\n" + Lines(body);
+  return text + "</RadInstrumentData>\n";
+}
+
+inline std::string Detector2011(const std::string& id, const std::string& category, const std::string& kind = "NaI") {
+  return "<RadDetectorInformation id=\"" + id + "\">" + El("RadDetectorCategoryCode", category) +
+         El("RadDetectorKindCode", kind) + "</RadDetectorInformation>";
+}
+
+// An energy calibration with the given child elements (already written).
+inline std::string Calibration2011(const std::string& id, const std::vector<std::string>& elements) {
+  return "<EnergyCalibration id=\"" + id + "\">" + Lines(elements) + "</EnergyCalibration>";
+}
+
+// A measurement: id (none when empty), class, real time and the inner elements.
+inline std::string Measurement2011(const std::string& id, const std::string& classCode, const std::vector<std::string>& inner,
+                                   const std::string& realTime = "PT1S", const std::string& start = "2012-03-05T10:15:30Z") {
+  std::string text = id.empty() ? "<RadMeasurement>" : "<RadMeasurement id=\"" + id + "\">";
+  text += El("MeasurementClassCode", classCode) + El("StartDateTime", start);
+  if (!realTime.empty()) text += El("RealTimeDuration", realTime);
+  return text + "\n" + Lines(inner) + "</RadMeasurement>";
+}
+
+// A spectrum of detector `detector` on calibration `calibration` (none when empty).
+inline std::string Spectrum2011(const std::string& detector, const std::string& calibration, const std::string& live,
+                                const std::string& counts, bool countedZeroes = false) {
+  std::string text = "<Spectrum id=\"S-" + detector + "\" radDetectorInformationReference=\"" + detector + "\"";
+  if (!calibration.empty()) text += " energyCalibrationReference=\"" + calibration + "\"";
+  text += ">";
+  if (!live.empty()) text += El("LiveTimeDuration", live);
+  return text + Channels(counts, countedZeroes) + "</Spectrum>";
+}
+
+inline std::string Gross2011(const std::string& detector, const std::string& live, const std::string& counts) {
+  return "<GrossCounts radDetectorInformationReference=\"" + detector + "\">" +
+         (live.empty() ? "" : El("LiveTimeDuration", live)) + El("CountData", counts) + "</GrossCounts>";
+}
+
 class N42Test : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,137 @@
+#include "readers/n42/N42v2011Shared.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
+#include "platform/Text.h"
+
+using platform::StartsWith;
+
+namespace n42 {
+
+namespace {
+
+constexpr double kLowMarker = -1000000.0;
+constexpr double kHighMarker = 1000000.0;
+
+// The text between the next pair of quotes from `from` on: double quotes, or single quotes when
+// no double quote follows.
+std::string QuotedFrom(std::string_view raw, int from) {
+  char quote = '"';
+  int open = platform::Find(raw, quote, from);
+  if (open < 0) {
+    quote = '\'';
+    open = platform::Find(raw, quote, from);
+    if (open < 0) return {};
+  }
+  const int close = platform::Find(raw, quote, open + 1);
+  return close < 0 ? platform::Mid(raw, open + 1) : platform::Mid(raw, open + 1, close - open - 1);
+}
+
+// Up to kN42SystemCalibValues numbers of the element's text into values[1 ..]; their count.
+int ReadCalibValues(N42TagScanner& scan, double* values) {
+  const std::string text = scan.Text();
+  if (text == kXmlEndOfFile) return 0;
+  return ParseNumbers(values + 1, text, kN42SystemCalibValues);
+}
+
+}  // namespace
+
+bool CalibrationId(std::string_view raw, std::string_view up, std::string& id) {
+  int at = platform::Find(up, "ID=");
+  if (at <= 0) at = platform::Find(up, "REFERENCE=");
+  if (at <= 0) return false;
+  id = QuotedFrom(raw, at);
+  return true;
+}
+
+void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& c) {
+  bool coefficientsMet = false;
+  int energyCount = 0;
+  int deviationCount = 0;
+  for (int n = 0; n < 20 && scan.Next(); ++n) {
+    const std::string& raw = scan.Raw();
+    if (StartsWith(raw, "</EnergyCalibration")) break;
+    if (StartsWith(raw, "<EnergyBoundaryValues")) {
+      c.boundaries = 1;
+      c.boundary.clear();
+      scan.Numbers([&](double value) { c.boundary.push_back(value); });
+      if (!coefficientsMet) c.coeffs[kGain] = 1.0;
+    } else if (StartsWith(raw, "<Coefficient")) {
+      double values[5] = {};
+      const std::string text = scan.Text();
+      const int count = text == kXmlEndOfFile ? 0 : ParseNumbers(values, text, 5);
+      static constexpr int kSlotOf[5] = {kOffset, kGain, kX2, kX3, kX4};
+      for (int k = 0; k < count; ++k) c.coeffs[kSlotOf[k]] = values[k];
+      coefficientsMet = true;
+    } else if (StartsWith(raw, "<EnergyValues")) {
+      const int count = ReadCalibValues(scan, c.energies);
+      c.energies[0] = kLowMarker;
+      c.energies[count + 1] = kHighMarker;
+      // Falling energies: the markers change places.  One energy is compared with the low marker.
+      if (count >= 1 && c.energies[count - 1] < c.energies[1]) std::swap(c.energies[0], c.energies[count + 1]);
+      energyCount = count + 2;
+    } else if (StartsWith(raw, "<EnergyDeviationValues")) {
+      const int count = ReadCalibValues(scan, c.deviations);
+      c.deviations[0] = c.deviations[1];
+      c.deviations[count + 1] = c.deviations[count];
+      deviationCount = count + 2;
+    }
+  }
+  c.pairCount = energyCount > 0 && deviationCount > 0 ? std::min(energyCount, deviationCount) : 0;
+}
+
+bool OpensAsN42v2011(SpectrumReader& reader, ReaderFrame& frame, N42TagScanner& scan) {
+  const int declaration = reader.DetectXmlDeclaration(frame.File());
+  if (declaration != 1 && declaration != 2) return false;
+  frame.SeekTo(0);
+  for (int n = 0; n < 5; ++n) {
+    if (!scan.Next()) return false;
+    if (StartsWith(scan.Raw(), "<RadInstrumentData")) return true;
+  }
+  return false;
+}
+
+void AddCalibration(N42TagScanner& scan, std::vector<N42IdCalibration>& calibrations) {
+  std::string id;
+  if (!CalibrationId(scan.Raw(), scan.Up(), id)) return;
+  if (static_cast<int>(calibrations.size()) >= kN42IdCalibrations) {
+    NoteReadTruncated();
+    return;
+  }
+  N42IdCalibration calibration;
+  calibration.id = id;
+  ReadCalibrationElements(scan, calibration);
+  calibrations.push_back(std::move(calibration));
+}
+
+int DetectorIndex(const std::string* ids, int count, const std::string& id) {
+  for (int i = 0; i < count; ++i) {
+    if (ids[i] == id) return i;
+  }
+  return -1;
+}
+
+bool ReferencedId(std::string_view raw, std::string_view attribute, std::string& id) {
+  const int at = platform::Find(raw, attribute);
+  if (at <= 0) return false;
+  id = QuotedValue(raw, at);
+  return true;
+}
+
+bool IsValidPoint(std::string_view up) {
+  const int validity = platform::Find(up, "VALIDITY=\"");
+  if (validity <= 0) return true;
+  return platform::Find(up, "\"VALID", validity + 8) >= 0;
+}
+
+int PointAxis(std::string_view raw) {
+  if (StartsWith(raw, "<LatitudeValue") || StartsWith(raw, "<Latitude>")) return 0;
+  if (StartsWith(raw, "<LongitudeValue") || StartsWith(raw, "<Longitude>")) return 1;
+  if (StartsWith(raw, "<ElevationValue") || StartsWith(raw, "<Elevation>")) return 2;
+  return -1;
+}
+
+}  // namespace n42

@@ -1,0 +1,314 @@
+// The record reads of the N42 2011 system reader: one measurement from its stored position to its
+// end tag, summed over the switched-on detectors.
+#include <algorithm>
+#include <string>
+
+#include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "readers/n42/N42Conventions.h"
+#include "readers/n42/N42TagScanner.h"
+#include "readers/n42/N42v2011Shared.h"
+#include "readers/n42/N42v2011System.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+
+using platform::Contains;
+using platform::StartsWith;
+
+namespace {
+
+constexpr int kSpectrumTags = 10;
+constexpr int kGrossCountTags = 20;
+constexpr int kSourceChannels = 32900;
+constexpr int kNeutronValues = 16999;
+constexpr double kUnusableGain = 0.0001;
+constexpr const char* kNoRemark = "No Description Provided";
+
+// "2012-03-05T10:15:30.25+01:00": the date before the 'T'; a time with a fraction ends at the zone
+// and is marked " Z" when one follows; a time without a fraction is kept as written.
+void TakeStartDateTime(const std::string& text) {
+  const int t = platform::Find(text, 'T');
+  if (t <= 0) return;
+  g_ReadStartDate = platform::Left(text, t);
+  const int point = platform::Find(text, '.', t);
+  if (point < 0) {
+    g_ReadStartTime = platform::Mid(text, t + 1);
+    return;
+  }
+  int end = -1;
+  for (char zone : {'-', '+', 'Z'}) {
+    end = platform::Find(text, zone, point);
+    if (end >= 0) break;
+  }
+  const bool zoned = end >= 0;
+  if (!zoned) end = platform::Find(text, ' ', point);
+  if (end < 0) end = static_cast<int>(text.size());
+  g_ReadStartTime = platform::Mid(text, t + 1, end - t - 1) + (zoned ? " Z" : " ");
+}
+
+int FormOf(const double coeffs[5]) { return coeffs[n42::kX3] == 0.0 && coeffs[n42::kX4] == 0.0 ? 3 : 5; }
+
+class RecordRead {
+ public:
+  RecordRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request)
+      : reader_(reader), frame_(frame), scan_(reader, frame.File()), mode_(request.mode), sample_(request.record) {}
+  int Run(int64_t position);
+
+ private:
+  bool Summing() const { return mode_ != READER_READ_FOR_CHART; }
+  void Spectrum();
+  void GrossCounts();
+  void Channels(int detector);
+  void ChartValues(int detector);
+  void Finish();
+
+  SpectrumReader& reader_;
+  ReaderFrame& frame_;
+  N42TagScanner scan_;
+  const int mode_;
+  const int sample_;
+  const N42SystemScan& state_ = g_N42SystemScan;
+  RebinStage& stage_ = g_RebinStage;
+  double realTime_ = 0.0;
+  double liveTime_ = 0.0;
+  int gammaSummed_ = 0;
+  int neutronSummed_ = 0;
+  double neutronTime_ = 0.0;
+  bool held_ = false;
+};
+
+void SetDefault(double coeffs[5], double* energies, double* deviations, int& count, int& on) {
+  const N42SystemScan& state = g_N42SystemScan;
+  std::copy(state.defaultCoeffs, state.defaultCoeffs + 5, coeffs);
+  count = state.defaultPairCount;
+  on = count > 0 ? 1 : 0;
+  std::copy(state.defaultPairEnergies, state.defaultPairEnergies + kN42SystemPairElements, energies);
+  std::copy(state.defaultPairDeviations, state.defaultPairDeviations + kN42SystemPairElements, deviations);
+}
+
+int RecordRead::Run(int64_t position) {
+  ResetReadResult();
+  frame_.SeekTo(position);
+  g_SumSlotLiveTime = 0.0;
+  g_SumSlotRealTime = 0.0;
+  g_ReadNeutronTime = 0.0;
+  g_ReadNeutronCounts = -1.0;
+  g_ReadLiveTimeReplaced = 0;
+  SetDefault(stage_.source_coeffs, stage_.source_deviation_energies, stage_.source_deviations,
+             stage_.source_deviation_count, stage_.source_deviations_on);
+  if (Summing()) g_ReadRemark = kNoRemark;
+  std::fill(stage_.sum_counts, stage_.sum_counts + kRebinChannelCapacity, 0.0);
+
+  while (held_ || scan_.Next()) {
+    held_ = false;
+    const std::string& raw = scan_.Raw();
+    if (raw == "</RadMeasurement>") break;
+    if (StartsWith(raw, "</") || StartsWith(raw, "<!--")) continue;
+    if (StartsWith(raw, "<RadMeasurement>") || StartsWith(raw, "<RadMeasurement ")) {
+      const int id = platform::Find(raw, "id=\"");
+      if (id > 0) g_ReadRemark = n42::QuotedValue(raw, id);
+    }
+    if (mode_ == READER_READ && Contains(raw, "<StartDateTime")) {
+      TakeStartDateTime(platform::Trimmed(scan_.Text()));
+    } else if (Summing() && Contains(raw, "<RealTime")) {
+      realTime_ = IsoDurationToSeconds(scan_.Text());
+      g_ReadRealTime = realTime_;
+    } else if (Contains(raw, "<Spectrum")) {
+      Spectrum();
+      // The tag that ended the spectrum may open a gross count.
+      if (Summing() && Contains(scan_.Raw(), "<GrossCounts")) GrossCounts();
+    } else if (Summing() && Contains(raw, "<GrossCounts")) {
+      GrossCounts();
+    }
+  }
+  if (mode_ == READER_READ_FOR_CHART) return 1;
+  Finish();
+  return 1;
+}
+
+void RecordRead::Spectrum() {
+  std::string id;
+  if (!n42::ReferencedId(scan_.Raw(), "radDetectorInformationReference=\"", id)) return;
+  const int detector = n42::DetectorIndex(state_.gammaIds, g_GammaDetectorCount, id);
+  if (detector < 0) return;
+  // A spectrum names its calibration; one the open did not find is summed on the default.
+  const N42IdCalibration* calibration = nullptr;
+  if (n42::ReferencedId(scan_.Raw(), "energyCalibrationReference=\"", id)) {
+    for (const N42IdCalibration& c : state_.calibrations) {
+      if (c.id == id) {
+        calibration = &c;
+        break;
+      }
+    }
+  }
+  stage_.source_deviation_count = 0;
+  stage_.source_deviations_on = 0;
+  if (calibration == nullptr) {
+    std::fill(stage_.source_coeffs, stage_.source_coeffs + 5, 0.0);
+  } else {
+    std::copy(calibration->coeffs, calibration->coeffs + 5, stage_.source_coeffs);
+    if (Summing() && calibration->boundaries == 1 && calibration->boundary.size() >= 2) {
+      const int n = static_cast<int>(std::min<size_t>(calibration->boundary.size(), kReadChannelEnergyCapacity));
+      if (n < static_cast<int>(calibration->boundary.size())) NoteReadTruncated();
+      for (int k = 0; k < n; ++k) g_ReadChannelEnergies[k] = static_cast<float>(calibration->boundary[k]);
+      g_ReadChannelEnergies[n] = 2.0f * g_ReadChannelEnergies[n - 1] - g_ReadChannelEnergies[n - 2];
+      g_ReadChannelEnergyCount = n;
+      g_ReadBoundaryEnergies = 1;
+    }
+    if (calibration->pairCount >= 1) {
+      std::copy(calibration->energies, calibration->energies + kN42SystemPairElements, stage_.source_deviation_energies);
+      std::copy(calibration->deviations, calibration->deviations + kN42SystemPairElements, stage_.source_deviations);
+      stage_.source_deviation_count = calibration->pairCount;
+      stage_.source_deviations_on = 1;
+    }
+  }
+  liveTime_ = realTime_;
+  for (int n = 0; n < kSpectrumTags && scan_.Next(); ++n) {
+    const std::string& raw = scan_.Raw();
+    if (StartsWith(raw, "</")) {
+      if (StartsWith(raw, "</Spectrum")) return;
+    } else if (StartsWith(raw, "<LiveTime")) {
+      liveTime_ = IsoDurationToSeconds(scan_.Text());
+    } else if (StartsWith(raw, "<ChannelData")) {
+      Channels(detector);
+    }
+  }
+}
+
+void RecordRead::Channels(int detector) {
+  n42::ChannelDataParser parser(stage_.source_counts, kSourceChannels, Contains(scan_.Up(), "COUNTEDZERO"), kSourceChannels);
+  scan_.Numbers([&](double value) { parser.Take(value); });
+  if (parser.Cut()) NoteReadTruncated();
+  const int n = parser.Count();
+  // Every listed detector whose switch is on counts, however many the file has.
+  const bool included = !Summing() || g_GammaSumFlags[detector + 1] == 1;
+  if (included && Summing()) {
+    ++gammaSummed_;
+    g_SumSlotLiveTime += liveTime_;
+    g_SumSlotRealTime += realTime_;
+  }
+  if (n > g_ReadChannelCount) SetReadChannelCount(n);
+  const int channels = std::min(g_ReadChannelCount, kSourceChannels);
+  if (mode_ == READER_READ_FOR_CHART) std::fill(stage_.sum_counts, stage_.sum_counts + channels + 1, 0.0);
+  if (g_GammaDetectorCount == 1 && mode_ != READER_READ_FOR_SUM) {
+    // One detector: its spectrum as the file gives it, on its own calibration.
+    std::copy(stage_.source_counts, stage_.source_counts + channels, stage_.sum_counts);
+    std::copy(stage_.source_coeffs, stage_.source_coeffs + 5, stage_.sum_coeffs);
+    std::copy(stage_.source_deviation_energies, stage_.source_deviation_energies + kRebinPairCapacity,
+              stage_.sum_deviation_energies);
+    std::copy(stage_.source_deviations, stage_.source_deviations + kRebinPairCapacity, stage_.sum_deviations);
+    stage_.sum_deviation_count = stage_.source_deviation_count;
+    stage_.sum_deviations_on = stage_.source_deviations_on;
+    if (mode_ == READER_READ_FOR_CHART) stage_.sum_channels = channels;
+  } else {
+    stage_.sum_channels = channels;
+    stage_.source_channels = channels;
+    SetDefault(stage_.sum_coeffs, stage_.sum_deviation_energies, stage_.sum_deviations, stage_.sum_deviation_count,
+               stage_.sum_deviations_on);
+    if (stage_.source_coeffs[n42::kGain] < kUnusableGain) {
+      std::copy(stage_.sum_coeffs, stage_.sum_coeffs + 5, stage_.source_coeffs);
+      stage_.source_deviation_count = 0;
+      stage_.source_deviations_on = 0;
+    }
+    stage_.sum_form = FormOf(stage_.sum_coeffs);
+    stage_.source_form = FormOf(stage_.source_coeffs);
+    if (included) reader_.AddRebinnedSpectrum();
+  }
+  if (mode_ == READER_READ_FOR_CHART) ChartValues(detector);
+}
+
+// The window rates of one detector's spectrum for the chart's sample, over the live time the open
+// stored for that detector and sample (none: the rate is 0).
+void RecordRead::ChartValues(int detector) {
+  if (detector >= kN42SystemGammaSeries) return;
+  const double seconds = g_TimeSeries.Time(SeriesKind::Gamma, detector + 1, sample_);
+  const int channels = stage_.sum_channels;
+  g_TimeSeries.SetValue(SeriesKind::Gamma, detector + 1, sample_,
+                        static_cast<float>(WindowRate(stage_.sum_counts, channels, g_ChartSumChannelLow,
+                                                      g_ChartSumChannelEnd, 0, channels, seconds)));
+  if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+    g_TimeSeries.SetValue(SeriesKind::GammaNorm, detector + 1, sample_,
+                          static_cast<float>(WindowRate(stage_.sum_counts, channels, g_ChartNormChannelLow,
+                                                        g_ChartNormChannelEnd, 0, channels, seconds)));
+  }
+}
+
+void RecordRead::GrossCounts() {
+  std::string id;
+  if (!n42::ReferencedId(scan_.Raw(), "radDetectorInformationReference=\"", id)) return;
+  const int detector = n42::DetectorIndex(state_.neutronIds, g_NeutronDetectorCount, id);
+  if (detector < 0) return;
+  for (int n = 0; n < kGrossCountTags && scan_.Next(); ++n) {
+    const std::string& raw = scan_.Raw();
+    if (StartsWith(raw, "</")) {
+      if (StartsWith(raw, "</GrossCounts")) return;
+    } else if (StartsWith(raw, "<LiveTime")) {
+      liveTime_ = IsoDurationToSeconds(scan_.Text());
+    } else if (StartsWith(raw, "<CountData") && g_NeutronSumFlags[detector + 1] == 1) {
+      ++neutronSummed_;
+      neutronTime_ += liveTime_;
+      // Blanks, line ends and tabs alike separate the counts.
+      int taken = 0;
+      scan_.Numbers([&](double value) {
+        if (taken++ >= kNeutronValues || !(value >= 0.0)) return;
+        g_ReadNeutronCounts = std::max(g_ReadNeutronCounts, 0.0) + value;
+      });
+    }
+  }
+}
+
+void RecordRead::Finish() {
+  if (gammaSummed_ > 0) {
+    g_SumSlotLiveTime /= gammaSummed_;
+    g_SumSlotRealTime /= gammaSummed_;
+    g_ReadLiveTime = g_SumSlotLiveTime;
+  }
+  if (neutronSummed_ > 0) g_ReadNeutronTime = neutronTime_ / neutronSummed_;
+  g_ReadNeutronAlarmLevel = kN42SystemNeutronAlarmLevel;
+  const int channels = std::min(g_ReadChannelCount, kRebinChannelCapacity);
+  if (mode_ == READER_READ_FOR_SUM) {
+    g_SumSlotNeutronCounts = g_ReadNeutronCounts;
+    g_SumSlotNeutronTime = g_ReadNeutronTime;
+    FillSumSlotOne(stage_.sum_counts, channels);
+    g_SumStartDate = g_ReadStartDate;
+    g_SumStartTime = g_ReadStartTime;
+    g_SumSlotLiveTime = g_ReadLiveTime;
+    g_SumSlotRealTime = g_ReadRealTime;
+  } else {
+    for (int c = 0; c < channels; ++c) g_ReadCounts[c + 1] = stage_.sum_counts[c];
+  }
+  std::copy(stage_.sum_coeffs, stage_.sum_coeffs + 5, g_ReadCalibCoeffs);
+  if (g_ReadCalibCoeffs[n42::kGain] < kUnusableGain && g_ReadCalibCoeffs[n42::kX2] < 1e-9) {
+    std::fill(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, 0.0);
+    g_ReadCalibCoeffs[n42::kGain] = 1.0;
+  }
+  g_ReadDeviationPairsOn = stage_.sum_deviations_on;
+  g_ReadDeviationPairCount = std::min(stage_.sum_deviation_count, kReadDeviationPairCapacity);
+  std::copy(stage_.sum_deviation_energies, stage_.sum_deviation_energies + g_ReadDeviationPairCount,
+            g_ReadDeviationEnergies);
+  std::copy(stage_.sum_deviations, stage_.sum_deviations + g_ReadDeviationPairCount, g_ReadDeviations);
+}
+
+}  // namespace
+
+int N42v2011SystemRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
+  return RecordRead(reader, frame, request).Run(request.position);
+}
+
+int SpectrumReader::ReadN42v2011System(ReaderRequest request) {
+  return RunReaderCall(request.path, request.mode,
+                       {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM,
+                        READER_READ_FOR_CHART},
+                       [&](ReaderFrame& frame) {
+                         switch (request.mode) {
+                           case READER_DETECT:
+                             return N42v2011SystemDetect(*this, frame);
+                           case READER_OPEN:
+                             return N42v2011SystemOpen(*this, frame);
+                           default:
+                             return N42v2011SystemRead(*this, frame, request);
+                         }
+                       });
+}
