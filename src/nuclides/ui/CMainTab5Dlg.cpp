@@ -115,22 +115,22 @@ CMainTab5Dlg::~CMainTab5Dlg() {
 
 void CMainTab5Dlg::BuildControls() {
   controls_.Create({0, K::Group, "Auto Identification", 2, 0, 268, 95});
-  controls_.Create({kTelvaButtonId, K::Button, "Telva's Analysis", 6, 9, 62, 22});
-  controls_.Create({kMerixButtonId, K::Button, "Merix's Analysis", 6, 34, 62, 22});
-  controls_.Create({0, K::Label, "You must have a good \nenergy calibration first.", 6, 59, 64, 18});
-  controls_.Create({kOptionsButtonId, K::Button, "Options", 6, 80, 40, 12});
-  controls_.Create({kHeaderIds[0], K::CentredLabel, "Found", 72, 8, 56, 8});
-  controls_.Create({kHeaderIds[1], K::CentredLabel, "Confidence", 128, 8, 46, 8});
-  controls_.Create({kHeaderIds[2], K::CentredLabel, "Comments", 174, 8, 80, 8});
+  controls_.Create({kTelvaButtonId, K::Button, "Telva's Analysis", 6, 7, 72, 26});
+  controls_.Create({kMerixButtonId, K::Button, "Merix's Analysis", 6, 34, 72, 26});
+  controls_.Create({0, K::Label, "You must have a good \nenergy calibration first.", 6, 61, 74, 21});
+  controls_.Create({kOptionsButtonId, K::Button, "Options", 6, 82, 40, 11});
+  controls_.Create({kHeaderIds[0], K::CentredLabel, "Found", 80, 8, 52, 8});
+  controls_.Create({kHeaderIds[1], K::CentredLabel, "Confidence", 132, 8, 44, 8});
+  controls_.Create({kHeaderIds[2], K::CentredLabel, "Comments", 176, 8, 78, 8});
   panel_ = new ResultsPanelWidget(this, this);
   panel_->setObjectName(QString::number(kPanelId));
-  panel_->setGeometry(controls_.Map(72, 17, 182, 62));
+  panel_->setGeometry(controls_.Map(80, 17, 174, 62));
   scrollBar_ = new QScrollBar(Qt::Vertical, this);
   scrollBar_->setObjectName(QString::number(kResultsScrollBarId));
   scrollBar_->setGeometry(controls_.Map(255, 17, 10, 62));
   scrollBar_->setRange(0, 1);
-  controls_.Create({kClearButtonId, K::Button, "Clear", 72, 81, 36, 12});
-  controls_.Create({kDeleteButtonId, K::Button, "Delete", 112, 81, 36, 12});
+  controls_.Create({kClearButtonId, K::Button, "Clear", 80, 81, 34, 12});
+  controls_.Create({kDeleteButtonId, K::Button, "Delete", 116, 81, 34, 12});
   controls_.Create({kResidualsCheckId, K::Check, "Display Residuals", 154, 82, 72, 10});
   controls_.Create({kDiagCheckId, K::Check, "Diag Mode", 228, 82, 40, 10});
 
@@ -143,10 +143,10 @@ void CMainTab5Dlg::BuildControls() {
   controls_.Create({0, K::Label, "Shielding", 278, 34, 40, 8});
   controls_.Create({kShieldMaterialComboId, K::Combo, "", 278, 43, 46, 13});
   materialCombo_ = controls_.Get<QComboBox>(kShieldMaterialComboId);
-  controls_.Create({0, K::Label, "Thickness (cm)", 326, 34, 34, 8});
-  controls_.Create({kThicknessEditId, K::Edit, "", 328, 43, 28, 12});
-  controls_.Create({0, K::Label, "Max", 362, 34, 20, 8});
-  controls_.Create({kMaxThicknessEditId, K::Edit, "", 360, 43, 24, 12});
+  controls_.Create({0, K::Label, "Thickness (cm)", 326, 34, 62, 8});
+  controls_.Create({kThicknessEditId, K::Edit, "", 326, 43, 28, 12});
+  controls_.Create({0, K::Label, "Max", 355, 45, 14, 8});
+  controls_.Create({kMaxThicknessEditId, K::Edit, "", 369, 43, 20, 12});
   controls_.Create({kThicknessSliderId, K::Slider, "", 276, 57, 110, 12});
   controls_.Get<QSlider>(kThicknessSliderId)->setRange(0, kThicknessSliderMax);
   controls_.Create({0, K::Label, "Add Nuclide", 278, 71, 50, 8});

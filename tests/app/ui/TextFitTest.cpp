@@ -229,7 +229,8 @@ TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
         button->setText(button->text() + QStringLiteral("\n(Needs Update)"));
         for (int i = 0; i < tabs->count() && !page->isVisible(); ++i) tabs->setCurrentIndex(i);
         QApplication::processEvents();
-        EXPECT_TRUE(CutTexts(&dlg).isEmpty()) << id;
+        const QStringList cut = CutTexts(&dlg);
+        EXPECT_TRUE(cut.isEmpty()) << id << ": " << cut.join(QStringLiteral("\n  ")).toStdString();
       }
     }
   }
