@@ -8,6 +8,8 @@ inline constexpr int kMainTimerId = 1;                       // first tick, defe
 inline constexpr int kDropRetryTimerId = 0x31A6;             // closes the drop handler's retry window
 inline constexpr int kUserLineTimerId = 0x19D;               // asks whether to keep a dropped user line
 inline constexpr int kStoredCalibrationTextTimerId = 0x565;  // puts combo 1004's caption back
+inline constexpr int kResultBlinkTimerId = 0x5B0;            // swaps the blink phase of result rows
+inline constexpr int kResultBlinkMs = 400;
 
 namespace platform {
 class WindowTimers;

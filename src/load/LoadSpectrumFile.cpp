@@ -356,7 +356,7 @@ void ResetPlotAndIdentification() {
     g_SigmaFullScale = kSigmaScaleAfterLoad;
     if (g_SigmaStripShown == 1) DrawSigmaAxis();
   }
-  const bool heldResults = g_IdentResultCount > 0 || g_IdentResultsShown == 1;
+  const bool heldResults = g_IdentResults.count > 0 || g_IdentResultsShown == 1;
   ResetIdentificationForNewFile();
   if (heldResults) DrawResultsPanel(-1);
   g_DetectorTypeIndex = 2;
@@ -507,7 +507,7 @@ BatchRunner SetBatchRunner(BatchRunner runner) { return std::exchange(Batch(), s
 
 void LoadSpectrumFile() {
   if (g_Busy == 0) {
-    if (g_IdentResultCount > 0 || g_IdentResultsShown == 1) RecordUndoStep(kUndoIdentification);
+    if (g_IdentResults.count > 0 || g_IdentResultsShown == 1) RecordUndoStep(kUndoIdentification);
     RecordUndoStep(kUndoLoadFile);
   }
   g_FileChosen = 0;

@@ -127,7 +127,7 @@ RecordSources DefaultSources() {
 
 // ---- Small helpers ------------------------------------------------------------------------------------
 
-bool IdentificationOnShow() { return g_IdentResultCount > 0 || g_IdentResultsShown == 1; }
+bool IdentificationOnShow() { return g_IdentResults.count > 0 || g_IdentResultsShown == 1; }
 
 void ShowRecordBox(int record) {
   Controls().SetControlText(kRecordBoxId, FormatRecordBox(record, g_ShownRecordCount));

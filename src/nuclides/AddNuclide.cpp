@@ -204,7 +204,6 @@ void PutAddedRow(int entry, double scale, bool replaceTop, char belowStart) {
   row.savedFactor = 1.0;
   row.scale = scale;
   row.belowStart = belowStart;
-  g_IdentResultCount = r.count;
 }
 
 }  // namespace nuclides

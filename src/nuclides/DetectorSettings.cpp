@@ -48,7 +48,6 @@ TypeChange ChangeDetectorType(int type, void (*recordUndo)()) {
     g_IdentContinuum.shown = 0;
     BuildAddNuclideList();
     g_IdentResults.count = 0;
-    g_IdentResultCount = 0;
     out.resultsCleared = true;
     out.panelCaption = std::string(" New Identification Library Loaded for ") + ClassCaption(DetectorClassOf(type)) + " ";
   }

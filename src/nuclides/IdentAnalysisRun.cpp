@@ -9,6 +9,7 @@
 #include "nuclides/DetectorModel.h"
 #include "nuclides/DetectorSettings.h"
 #include "nuclides/IdentPreparation.h"
+#include "nuclides/IdentificationPage.h"
 #include "nuclides/ResultsPanel.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "peaks/RoiCommands.h"
@@ -74,11 +75,10 @@ void Finish(MatchOutcome outcome) {
     ShowCaption("No Matches Found");
     return;
   }
-  Controls().ShowControl(kHeightSliderId, false);
+  IdentPageControls().ShowControl(kHeightSliderId, false);
   DrawHeightAdjustLabel(false);
   RedrawPlot();
   for (int i = 0; i < g_IdentResults.count; ++i) g_IdentResults.rows[i].savedFactor = 1.0;
-  g_IdentResultCount = g_IdentResults.count;
   g_IdentResultsShown = 1;
   g_IdAnalysisDone = 1;
   DrawResultsPanelNow(1);
@@ -117,24 +117,24 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
 
   g_ShownResultsAnalysis = static_cast<int>(kind);
   DrawResultsPanelNow(-1);
-  Controls().SetControlText(kTelvaButtonId, AnalysisButtonText(1, false));
-  Controls().SetControlText(kMerixButtonId, AnalysisButtonText(2, false));
-  Controls().ShowControl(kHeightSliderId, false);
+  IdentPageControls().SetControlText(kTelvaButtonId, AnalysisButtonText(1, false));
+  IdentPageControls().SetControlText(kMerixButtonId, AnalysisButtonText(2, false));
+  IdentPageControls().ShowControl(kHeightSliderId, false);
   DrawHeightAdjustLabel(false);
-  Controls().SetControlText(kSettingsGroupId, "Settings");
+  IdentPageControls().SetControlText(kSettingsGroupId, "Settings");
   RedrawPlot();
 
   if (AnalysisPage().readControls) AnalysisPage().readControls();
   LoadDetectorModel();
-  Controls().EnableControl(kClearButtonId, false);
-  Controls().EnableControl(kDeleteButtonId, false);
+  IdentPageControls().EnableControl(kClearButtonId, false);
+  IdentPageControls().EnableControl(kDeleteButtonId, false);
   if (g_SpectrumLoaded != 1) {
     ShowCaption("No Spectrum Loaded");
     return StartOutcome::NoSpectrum;
   }
   if (AnalysisPage().placeColumnHeaders) AnalysisPage().placeColumnHeaders(kind);
-  Controls().SetControlText(kConfidenceHeaderId, kind == AnalysisKind::Telva ? "Confidence" : "Peak Matches");
-  Controls().SetControlText(kCommentsHeaderId, "Comments");
+  IdentPageControls().SetControlText(kConfidenceHeaderId, kind == AnalysisKind::Telva ? "Confidence" : "Peak Matches");
+  IdentPageControls().SetControlText(kCommentsHeaderId, "Comments");
   if (!PrepareIdentificationPeaks()) {
     ShowCaption("No Matches Found");
     return StartOutcome::NoPeaks;

@@ -1,7 +1,10 @@
 #include "nuclides/IdentificationPage.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/MainWindowControls.h"
-#include "app/StandInCalls.h"
 #include "nuclides/AddNuclide.h"
 #include "nuclides/DetectorModel.h"
 #include "nuclides/IdentAnalysisRun.h"
@@ -17,17 +20,37 @@ int ChooseDetectorType() {
   return nuclides::DetectorTypeForFile(
       {g_PrimaryChannelCount, g_DisplayedFileName, g_FileDevicePath, std::string(g_FileInstrumentInfo)});
 }
-// The page's combo box reads g_DetectorTypeIndex when it is shown.
-void ShowDetectorType() { ReportStandInCall("ShowDetectorType"); }
+namespace {
+MainWindowControls* s_pageControls = nullptr;
+}  // namespace
+
+MainWindowControls& IdentPageControls() { return s_pageControls != nullptr ? *s_pageControls : Controls(); }
+void InstallIdentPageControls(MainWindowControls* controls) { s_pageControls = controls; }
+
+void ShowDetectorType() {
+  MainWindowControls& page = IdentPageControls();
+  if (page.ComboSelection(kDetectorTypeComboId) < 0 || g_DetectorTypeNames[0].empty()) {
+    std::vector<std::string> names;
+    for (int i = 0; i < nuclides::kDetectorTypeCount; ++i) names.push_back(nuclides::kDetectorTypeCaptions[i]);
+    page.SetComboItems(kDetectorTypeComboId, names);
+  }
+  page.SelectComboItem(kDetectorTypeComboId, g_DetectorTypeIndex);
+}
 void SetDetectorModel() { nuclides::LoadDetectorModel(); }
-void FillAddNuclideList() { nuclides::BuildAddNuclideList(); }
+void FillAddNuclideList() {
+  if (nuclides::BuildAddNuclideList()) ShowAddNuclideNames();
+}
+void ShowAddNuclideNames() {
+  const int n = std::clamp(g_AddNuclideCount, 0, kAddNuclideCapacity);
+  IdentPageControls().SetComboItems(kAddNuclideComboId, std::vector<std::string>(g_AddNuclideNames, g_AddNuclideNames + n));
+}
 void ResetIdentificationForNewFile() { g_ShieldThickness = 0.0; }
 void ResetIdentificationEntries() {
   g_ShieldThickness = 0.0;
   g_ShieldMaxThickness = 5.0;
-  Controls().SetControlText(nuclides::kThicknessEditId, "0.0");
-  Controls().SetControlText(nuclides::kMaxThicknessEditId, "5.0");
-  Controls().SelectComboItem(nuclides::kShieldMaterialComboId, g_ShieldMaterialIndex);
+  IdentPageControls().SetControlText(nuclides::kThicknessEditId, "0.0");
+  IdentPageControls().SetControlText(nuclides::kMaxThicknessEditId, "5.0");
+  IdentPageControls().SelectComboItem(nuclides::kShieldMaterialComboId, g_ShieldMaterialIndex);
   if (nuclides::AnalysisPage().showThickness) nuclides::AnalysisPage().showThickness(0.0);
 }
 

@@ -46,7 +46,6 @@ void CaptureSearch(R& r) {
 }
 
 void CaptureIdentification(R& r) {
-  r.resultCount = g_IdentResultCount;
   r.resultsShown = g_IdentResultsShown;
   r.detectorType = g_DetectorTypeIndex;
   r.resultLabelsShown = g_ResultLabelsShown;
@@ -156,7 +155,6 @@ void PutBackNuclideMarkers(const NuclideUndoRecord& r) {
 }
 
 void PutBackIdentResults(const NuclideUndoRecord& r) {
-  g_IdentResultCount = r.resultCount;
   g_IdentResults.count = static_cast<int>(r.results.size());
   std::copy(r.results.begin(), r.results.end(), g_IdentResults.rows);
   std::copy(r.identFwhm, r.identFwhm + 3, g_IdentFwhmCoeffs);

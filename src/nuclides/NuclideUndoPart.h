@@ -33,7 +33,7 @@ struct NuclideUndoRecord : UndoPartRecord {
   EnergySearchPageState searchPage;
   // Identification: the rows (at most 300), their count, the panel's shown flag, the detector
   // type and the overlay labels' switch.
-  int resultCount = 0, resultsShown = 0, detectorType = 0, resultLabelsShown = 0;
+  int resultsShown = 0, detectorType = 0, resultLabelsShown = 0;
   std::vector<IdentResults::Row> results;
   // The FWHM the results were made with, and the shielding: material, thickness and full scale.
   double identFwhm[3] = {};

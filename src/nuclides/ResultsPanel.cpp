@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/ColourScheme.h"
 #include "app/MainWindowControls.h"
 #include "app/Undo.h"
 #include "nuclides/IdentAnalysisRun.h"
+#include "nuclides/IdentificationPage.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
@@ -26,7 +28,7 @@ void RecordStep() {
 }
 
 void ShowHeightControls(bool shown) {
-  MainWindowControls& c = Controls();
+  MainWindowControls& c = IdentPageControls();
   c.ShowControl(kHeightSliderId, shown);
   c.SetControlText(kSettingsGroupId, shown ? "" : "Settings");
   DrawHeightAdjustLabel(shown);
@@ -34,8 +36,8 @@ void ShowHeightControls(bool shown) {
 
 void EnableSelectionButtons(bool enabled) {
   for (int id : {kClearButtonId, kDeleteButtonId}) {
-    if (enabled) Controls().ShowControl(id, true);
-    Controls().EnableControl(id, enabled);
+    if (enabled) IdentPageControls().ShowControl(id, true);
+    IdentPageControls().EnableControl(id, enabled);
   }
 }
 
@@ -56,8 +58,8 @@ int CountSelected() {
 }
 
 void ShowScrollBar(const PanelPicture& p) {
-  Controls().ShowControl(kResultsScrollBarId, p.scrollShown);
-  if (p.scrollShown) Controls().SetControlText(kResultsScrollBarId, std::to_string(p.scrollPos));
+  IdentPageControls().ShowControl(kResultsScrollBarId, p.scrollShown);
+  if (p.scrollShown) IdentPageControls().SetControlText(kResultsScrollBarId, std::to_string(p.scrollPos));
 }
 
 void Paint(const PanelPicture& p) {
@@ -153,7 +155,6 @@ void DrawResultsPanelNow(int mode) {
   } else {
     StopResultBlink();
     g_IdentResults.count = 0;
-    g_IdentResultCount = 0;
     g_IdentContinuum.valid = 0;
     ResetSelections();
     g_IdentResultsTopRow = 0;
@@ -272,7 +273,6 @@ void OnDeleteSelected() {
   const int kept = static_cast<int>(end - rows);
   for (int i = kept; i < RowCount(); ++i) rows[i] = IdentResults::Row{};
   g_IdentResults.count = kept;
-  g_IdentResultCount = kept;
   OnClearSelection();
 }
 
@@ -284,6 +284,56 @@ void ClearResultOverlay() {
   ShowHeightControls(false);
   EnableSelectionButtons(false);
   DrawResultsPanelNow(2);
+}
+
+platform::Font PanelFont() {
+  platform::Font font;
+  font.face = "MS Sans Serif";
+  font.pointTenths = 85;
+  return font;
+}
+
+std::vector<int> PaintResultsPanel(platform::Canvas& canvas, const PanelPicture& picture, const PanelLayout& layout) {
+  std::vector<int> bottoms;
+  const int width = canvas.Width();
+  const int height = canvas.Height();
+  canvas.SelectFont(PanelFont());
+  canvas.SetBackgroundMode(platform::BackgroundMode::Transparent);
+  if (picture.rows.empty()) {
+    canvas.FillRect({0, 0, width, height}, kPanelClearColour);
+    if (!picture.caption.empty()) {
+      canvas.SetTextColour(platform::RGB(0, 0, 0));
+      canvas.TextOut(layout.columnX[0], 4, picture.caption);
+    }
+    return bottoms;
+  }
+  canvas.FillRect({0, 0, width, height}, kPanelBackground);
+  const int rowHeight = std::max(canvas.GetTextExtent("HHH").cy, 1);
+  int y = layout.rowTop;
+  for (const PanelRow& row : picture.rows) {
+    if (y + rowHeight > height) break;
+    platform::Colour back = kPanelBackground;
+    platform::Colour text = platform::RGB(0, 0, 0);
+    if (row.colour >= 1 && row.colour <= kSelectionColourCount) {
+      if (g_SchemeBuilt == 0) SetupSchemeBrushes();
+      back = g_SchemeRowBackColors[row.colour];
+      text = g_SchemeRowTextColors[row.colour];
+    }
+    canvas.FillRect({0, y, width, y + rowHeight}, back);
+    canvas.SetTextColour(text);
+    canvas.TextOut(layout.columnX[0], y, row.name);
+    canvas.TextOut(layout.columnX[1], y, row.score);
+    canvas.TextOut(layout.columnX[2], y, row.comment);
+    y += rowHeight;
+    bottoms.push_back(y);
+  }
+  return bottoms;
+}
+
+int RowAtY(const std::vector<int>& rowBottoms, int y) {
+  for (size_t i = 0; i < rowBottoms.size(); ++i)
+    if (y < rowBottoms[i]) return static_cast<int>(i);
+  return -1;
 }
 
 void DrawResultsPanelCall(int mode) { DrawResultsPanelNow(mode); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Canvas.h"
+
 namespace nuclides {
 
 inline constexpr int kVisibleResultRows = 7;
@@ -37,6 +39,22 @@ std::string ScoreText(double score, int analysis);
 
 // The rows and scroll bar the panel shows for the list, its top row and blink phase.
 PanelPicture ComposePanel();
+
+// Where the panel's rows go, in the panel's pixels: the three columns' text x and the first row's
+// top; the row height is the height of "HHH" in the panel font.
+struct PanelLayout {
+  int columnX[3] = {4, 0, 0};
+  int rowTop = 0;
+};
+inline constexpr platform::Colour kPanelBackground = platform::RGB(255, 255, 255);
+inline constexpr platform::Colour kPanelClearColour = platform::RGB(240, 240, 240);  // the button face
+// The panel font: "MS Sans Serif" 8.5 pt.
+platform::Font PanelFont();
+// Paints `picture` on `canvas` (the panel's off-screen picture) and returns each drawn row's
+// bottom y, which the clicks are measured against.
+std::vector<int> PaintResultsPanel(platform::Canvas& canvas, const PanelPicture& picture, const PanelLayout& layout);
+// The visible row a click at panel y falls on (the first whose bottom lies below it), or -1.
+int RowAtY(const std::vector<int>& rowBottoms, int y);
 
 // Hooks of the page; empty ones are skipped.
 struct ResultsPanelView {

@@ -182,7 +182,6 @@ MatchOutcome Rank(std::vector<Candidate>& candidates, ScaleOf scaleOf) {
     row.scale = scaleOf(c);
     c.score = 0.0;
   }
-  g_IdentResultCount = g_IdentResults.count;
   return g_IdentResults.count > 0 ? MatchOutcome::Listed : MatchOutcome::NoMatches;
 }
 

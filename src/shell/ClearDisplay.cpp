@@ -53,7 +53,7 @@ constexpr int kKeepCalibrationCheck = 1015;
 
 MainTabs* s_tabs = nullptr;
 
-bool IdentificationResultsHeld() { return g_IdentResultCount > 0 || g_IdentResultsShown == 1; }
+bool IdentificationResultsHeld() { return g_IdentResults.count > 0 || g_IdentResultsShown == 1; }
 
 void ClearPages() {
   if (g_CalibrationPoints.count > 0) ClearCalibrationPointTable();

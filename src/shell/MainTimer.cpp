@@ -10,6 +10,8 @@
 #include "load/DropFiles.h"
 #include "nuclides/DataLibraries.h"
 #include "nuclides/EnergySearchPage.h"
+#include "nuclides/ResultsPanel.h"
+#include "stores/IdentStores.h"
 #include "peaks/FoundPeaks.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -40,6 +42,11 @@ void MainTimer::OnTimer(int id) {
       return;
     case kStoredCalibrationTextTimerId:
       RestoreStoredComboText();
+      return;
+    case kResultBlinkTimerId:
+      // One-shot timers: the blinking goes on while a phase is set.
+      nuclides::OnBlinkTimer();
+      if (g_IdentBlinkState != 0) timers_.SetTimer(kResultBlinkTimerId, kResultBlinkMs);
       return;
     default:
       break;

@@ -395,10 +395,9 @@ void RestoreChartEnergyWindows() {
 void RestoreIdentification(int slot) {
   const auto* saved = Saved<NuclideUndoRecord>(slot, kUndoPartNuclides);
   if (saved == nullptr) return;
-  g_IdentResultCount = saved->resultCount;
   if (g_ActiveMainTab != kIdentificationTab) ShowOnlyPage(kIdentificationTab);
   PutBackIdentResults(*saved);
-  if (g_IdentResultCount <= 0) {
+  if (g_IdentResults.count <= 0) {
     DrawResultsPanel(-1);
   } else {
     DrawResultsPanel(1);

@@ -25,6 +25,9 @@
 #include "nuclides/NuclidePagesView.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "nuclides/ResultsPanel.h"
+#include "app/MainState.h"
+#include "platform/Timers.h"
+#include "stores/IdentStores.h"
 #include "stores/PeakStores.h"
 #include "peaks/FinderUpcalls.h"
 #include "peaks/PeakFinderPage.h"
@@ -135,6 +138,13 @@ void InstallUpcalls() {
   // The plot draws library lines with the identification's efficiency.
   SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
   SetResultsPanelCalls({&nuclides::DrawResultsPanelCall, &nuclides::ClearResultOverlay, &nuclides::DrawHeightLabelCall});
+  // Blinking result rows run on the main window's timers.
+  nuclides::ResultsPanelHooks().startBlinkTimer = [] {
+    if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
+  };
+  nuclides::ResultsPanelHooks().stopBlinkTimer = [] {
+    if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
+  };
 
   InstallUndoParts();
 }
@@ -175,6 +185,8 @@ void RemoveUpcalls() {
   plot.labelHighlightedPeak = nullptr;
   SetDetectorEfficiencySource(nullptr);
   SetResultsPanelCalls({});
+  nuclides::ResultsPanelHooks().startBlinkTimer = nullptr;
+  nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;
   plot.refreshEnergySearchPage = nullptr;
   NuclidePages().switchOffMarkerLine = nullptr;
   SetPictureFileInfoSource(nullptr);

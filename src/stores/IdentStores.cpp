@@ -5,7 +5,6 @@
 int g_FirstAnalysisRun = 0;
 int g_SecondAnalysisRun = 0;
 int g_ShownResultsAnalysis = 0;
-int g_IdentResultCount = 0;
 int g_IdentResultsShown = 0;
 int g_DetectorTypeIndex = 2;
 int g_PreviousDetectorType = 2;
@@ -69,6 +68,11 @@ int g_AbsorberMaterialCount = 0;
 int g_ShieldQuestionOff = 0;
 int g_IdentResultsTopRow = 0;
 int g_IdentBlinkState = 0;
+int64_t g_ThicknessSliderReleaseMs = -1000000;
+int g_ThicknessSliderDragging = 0;
+int64_t g_HeightSliderReleaseMs = -1000000;
+int g_HeightSliderDragging = 0;
+std::unique_ptr<platform::Canvas> g_ResultsPanelDC;
 IdentLines g_IdentLines;
 NuclideScore g_NuclideScore;
 double g_ScoreThreshold = 0.5;
@@ -93,7 +97,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_FirstAnalysisRun),
     stores::ResetEntry(g_SecondAnalysisRun),
     stores::ResetEntry(g_ShownResultsAnalysis),
-    stores::ResetEntry(g_IdentResultCount),
     stores::ResetEntry(g_IdentResultsShown),
     stores::ResetEntry(g_DetectorTypeIndex),
     stores::ResetEntry(g_PreviousDetectorType),
@@ -157,6 +160,11 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ShieldQuestionOff),
     stores::ResetEntry(g_IdentResultsTopRow),
     stores::ResetEntry(g_IdentBlinkState),
+    stores::ResetEntry(g_ThicknessSliderReleaseMs),
+    stores::ResetEntry(g_ThicknessSliderDragging),
+    stores::ResetEntry(g_HeightSliderReleaseMs),
+    stores::ResetEntry(g_HeightSliderDragging),
+    stores::ResetEntry(g_ResultsPanelDC),
     stores::ResetEntry(g_IdentLines),
     stores::ResetEntry(g_NuclideScore),
     stores::ResetEntry(g_ScoreThreshold),

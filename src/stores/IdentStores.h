@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/FixedText.h"
 #include "stores/PeakStores.h"
 
@@ -241,8 +243,7 @@ extern int g_FirstAnalysisRun;
 
 extern int g_SecondAnalysisRun;
 extern int g_ShownResultsAnalysis;
-// Results on the panel: their number, and 1 while the panel shows results.
-extern int g_IdentResultCount;
+// 1 while the panel shows results (their number is g_IdentResults.count).
 
 extern int g_IdentResultsShown;
 // Detector type of the identification (0-2 HPGe of three efficiencies, 3 NaI(Tl), 4 LaBr3,
@@ -502,6 +503,14 @@ extern int g_ShieldQuestionOff;
 // The results panel: the first row shown, and the blink phase (0 none; 1 and 2 alternate).
 extern int g_IdentResultsTopRow;
 extern int g_IdentBlinkState;
+// The page's two sliders while dragged: the time of the last release (ms of platform::NowMs), so
+// that drags closer together than 0.65 s share one undo step, and 1 while a drag is under way.
+extern int64_t g_ThicknessSliderReleaseMs;
+extern int g_ThicknessSliderDragging;
+extern int64_t g_HeightSliderReleaseMs;
+extern int g_HeightSliderDragging;
+// The results panel's off-screen picture (the page makes it once, the size of the panel).
+extern std::unique_ptr<platform::Canvas> g_ResultsPanelDC;
 // The Marker Line Calculator's settings: the scattering angle (degrees, 0 to 180) and the seven
 // companion lines of the marker line (1 = shown).
 extern double g_ScatterAngle;

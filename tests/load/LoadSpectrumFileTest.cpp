@@ -402,7 +402,7 @@ TEST_F(LoadFrontEnd, UndoStepsAndTheWorkingFolderOfTheLoad) {
     if (call == "ClearSecondSpectrum") folderDuringLoad = platform::GetCurrentFolder();
   });
   const std::string before = platform::GetCurrentFolder();
-  g_IdentResultCount = 2;
+  g_IdentResults.count = 2;
   standIns_.Clear();
   Load(Write("a.spe", SmallSpe()));
   EXPECT_EQ(standIns_.Calls()[0], "RecordUndoStep 55");

@@ -76,7 +76,7 @@ class LoadFixture : public ::testing::Test {
                       &g_DirectLoadPending, &g_FromRecentList, &g_ShowLoadingText, &g_KeepCalibration,
                       &g_SpectrumLoaded, &g_NeutronFileLoaded, &g_SystemType, &g_UndoReloading, &g_KeepRoisOnLoad,
                       &g_KeepLabelsOnLoad, &g_BatchRoiMode, &g_RoiInfoBoxShown, &g_HighlightedRoi, &g_ActiveMainTab,
-                      &g_IdentResultCount, &g_IdentResultsShown, &g_PlotSecondLoaded, &g_NoCalibChangeQuestion,
+                      &g_IdentResults.count, &g_IdentResultsShown, &g_PlotSecondLoaded, &g_NoCalibChangeQuestion,
                       &g_ZipCopyMade, &g_ChartOpen, &g_FileParametersOpen, &g_DoubleBinCount, &g_FileDefault3keV,
                       &g_CalibrationButtonsWanted, &g_SecondPeakLabelCount, &g_PeakLabelsShown, &g_NoLiveTime,
                       &g_NeutronDataPresent, &g_FileLiveTimeRead, &g_FileRealTimeRead}) {

@@ -76,7 +76,7 @@ class KeysAndToggles : public PlotFixture {
     g_SelectedResultCount = g_ResultLabelMode = 0;
     g_PeakLabelsShown = 0;
     g_PrimaryLabelsShown = 1;
-    g_IdentResultCount = g_IdentResultsShown = 0;
+    g_IdentResults.count = g_IdentResultsShown = 0;
     g_FromRecentList = 0;
     g_CurrentFilePath[0] = '\0';
     for (std::string& f : g_RecentFiles) f = " ";
@@ -403,7 +403,7 @@ TEST_F(KeysAndToggles, ClearDisplayRemovesFoundPeaksUserLinesAndCalibrationLines
 }
 
 TEST_F(KeysAndToggles, ClearDisplayKeepsIdentificationResultsUndoableAndClearsThePanel) {
-  g_IdentResultCount = 2;
+  g_IdentResults.count = 2;
   ClearDisplay();
   EXPECT_EQ(log_.Calls()[0], "RecordUndoStep 55");
   EXPECT_EQ(log_.Calls()[1], "RecordUndoStep 26");

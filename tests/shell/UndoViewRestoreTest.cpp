@@ -551,14 +551,12 @@ TEST_F(UndoViewRestoreTest, TheTabPageComesBackWithItsDoubleBinState) {
 }
 
 TEST_F(UndoViewRestoreTest, IdentificationKeepsThreeHundredRowsAndItsDetectorType) {
-  g_IdentResultCount = 310;
   g_IdentResults.count = kIdentResultRows;
   g_IdentResults.rows[299].entry = 77;
   g_IdentResultsShown = 1;
   g_DetectorTypeIndex = 3;
   g_ActiveMainTab = 0;
   RecordChangeUndo(kUndoIdentification, [] {
-    g_IdentResultCount = 0;
     g_IdentResults.count = 0;
     g_IdentResults.rows[299].entry = 0;
     g_IdentResultsShown = 0;

@@ -36,7 +36,7 @@
 #include "nuclides/ui/CMainTab2Dlg.h"
 #include "nuclides/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
-#include "app/ui/CMainTab5Dlg.h"
+#include "nuclides/ui/CMainTab5Dlg.h"
 #include "peaks/ui/CMainTab6Dlg.h"
 #include "app/ui/CSpecialMessageDlg.h"
 #include "app/ui/CTwoDetWarnDlg.h"
@@ -159,11 +159,9 @@ const ControlSpec kMainTemplate[] = {
 // The tab control: made apart, since it is a tab strip over a panel.
 constexpr ControlSpec kTabControlSpec = {kTabControlId, K::Group, "", 150, 290, 440, 96};
 
-// Item i of the bar is page index i.  The identification item stays hidden until its page is
-// built.
+// Item i of the bar is page index i.
 const char* const kTabLabels[] = {"    Vantorel    ", "   Nuclide Library   ", "   Nuclide Search   ",
                                   "  Advanced Calibration  ", "   Identification   ", "   Peak Finder   "};
-constexpr int kHiddenTab = 4;
 
 // The widget that shows the window surface: it lies under every other control of the client area.
 class PlotArea : public QWidget {
@@ -354,9 +352,6 @@ void CVantorelDlg::BuildControls() {
   tabBar_->setExpanding(false);
   tabBar_->setDrawBase(false);
   for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
-  // Hidden and disabled: the strip's arrow keys skip disabled items, not merely hidden ones.
-  tabBar_->setTabVisible(kHiddenTab, false);
-  tabBar_->setTabEnabled(kHiddenTab, false);
   connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
 
   controls_.Create(kMainTemplate);

@@ -4,7 +4,7 @@
 #include "nuclides/ui/CMainTab2Dlg.h"
 #include "nuclides/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
-#include "app/ui/CMainTab5Dlg.h"
+#include "nuclides/ui/CMainTab5Dlg.h"
 #include "peaks/ui/CMainTab6Dlg.h"
 
 MainTabPage::MainTabPage(QWidget* mainWindow) : QWidget(mainWindow) { setAutoFillBackground(true); }

@@ -193,22 +193,34 @@ TEST(CVantorelDlg, TheCalibrationTabGreysDoubleBinning) {
   EXPECT_TRUE(g_MainTabPages.Page(0)->isVisible());
 }
 
-TEST(CVantorelDlg, ThePeakFinderItemOpensPageSixAndTheHiddenItemIsOutOfReach) {
+TEST(CVantorelDlg, TheIdentificationAndPeakFinderItemsOpenPagesFiveAndSix) {
   CVantorelDlg dlg;
   dlg.show();
   QTabBar* tabs = dlg.TabBar();
+  EXPECT_TRUE(tabs->isTabVisible(4));
   EXPECT_TRUE(tabs->isTabVisible(5));
-  EXPECT_FALSE(tabs->isTabVisible(4));
   tabs->setCurrentIndex(5);
   EXPECT_EQ(g_ActiveMainTab, 5);
   EXPECT_TRUE(g_MainTabPages.Page(5)->isVisible());
-  // The keyboard walks past the hidden item: from page 4 the next item is page 6.
+  // The keyboard walks from page 4 to the identification page.
   tabs->setCurrentIndex(3);
   QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
   QCoreApplication::sendEvent(tabs, &right);
-  EXPECT_NE(tabs->currentIndex(), 4);
-  EXPECT_FALSE(g_MainTabPages.Page(4)->isVisible());
+  EXPECT_EQ(tabs->currentIndex(), 4);
+  EXPECT_EQ(g_ActiveMainTab, 4);
+  EXPECT_TRUE(g_MainTabPages.Page(4)->isVisible());
   tabs->setCurrentIndex(0);
+  // With "Display Residuals" on, the page shows the residual strip under a shorter plot.
+  const int fullHeight = g_PlotBoxBottom - g_PlotBoxTop;
+  g_DisplayResiduals = 1;
+  tabs->setCurrentIndex(4);
+  EXPECT_EQ(g_SigmaStripShown, 1);
+  EXPECT_LT(g_PlotBoxBottom - g_PlotBoxTop, fullHeight);
+  EXPECT_GE(g_PlotBoxBottom - g_PlotBoxTop, fullHeight * 3 / 4);
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(g_SigmaStripShown, 0);
+  EXPECT_EQ(g_PlotBoxBottom - g_PlotBoxTop, fullHeight);
+  g_DisplayResiduals = 0;
 }
 
 TEST(CVantorelDlg, ControlsAndCommandsAreReachedById) {

@@ -36,6 +36,7 @@
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/CWarning1Dlg.h"
 #include "calibration/ui/CMainTab4Dlg.h"
+#include "nuclides/ui/CMainTab5Dlg.h"
 #include "calibration/ui/CPeakEnergyDlg.h"
 #include "calibration/ui/CPeakEnergy_AddDlg.h"
 #include "calibration/ui/CRestoreCalibListDlg.h"
@@ -219,6 +220,18 @@ TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
     for (const char* text : {"&Show Lines", "&Hide Lines"}) {
       lines->setText(QString::fromLatin1(text));
       EXPECT_TRUE(CutTexts(&dlg).isEmpty()) << text;
+    }
+  }
+  // The analysis buttons take a second line when their results are out of date.
+  for (const char* id : {"1032", "1033"}) {
+    if (auto* page = dlg.findChild<CMainTab5Dlg*>()) {
+      if (auto* button = page->findChild<QPushButton*>(QString::fromLatin1(id))) {
+        button->setText(button->text() + QStringLiteral("\n(Needs Update)"));
+        for (int i = 0; i < tabs->count() && !page->isVisible(); ++i) tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QStringList cut = CutTexts(&dlg);
+        EXPECT_TRUE(cut.isEmpty()) << id << ": " << cut.join(QStringLiteral("\n  ")).toStdString();
+      }
     }
   }
   // It still fits the screen it was laid out for.
