@@ -92,12 +92,6 @@ void ShowDetectorChecks(ChartControls& w) {
   for (int k = 0; k < 4; ++k) w.Show(kDetectorChecks[k], shown[k]);
 }
 
-void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes) {
-  for (int k = 0; k < 4; ++k) {
-    if (boxes.set[k]) w.SetText(kDetectorChecks[k], boxes.text[k]);
-  }
-}
-
 void BuildSigmas(ChartControls& w) {
   g_GammaSigmaActive = g_NeutronSigmaActive = 0;
   if (g_SigmaShown == 1) {
@@ -131,8 +125,24 @@ void DrawNow() {
 
 }  // namespace
 
+void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes) {
+  for (int k = 0; k < 4; ++k) {
+    if (boxes.set[k]) w.SetText(kDetectorChecks[k], boxes.text[k]);
+  }
+}
+
 void SetChartLayoutHooks(ChartLayoutHooks hooks) { s_hooks = hooks; }
 void SetChartRecordStep(void (*step)()) { s_recordStep = step; }
+void ShowSampleInMainWindow(int sample) {
+  if (s_recordStep == nullptr) return;
+  g_ChartRecordStep = 1;
+  g_CurrentRecord = sample - 1;
+  s_recordStep();
+  g_ChartRecordStep = 0;
+}
+void RefreshLayoutWindowCaptions() {
+  if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+}
 void RegisterChartHotKeys() {}
 
 platform::Rect ChartBoxFor(int dx, int dy, bool rightAxisRoom) {

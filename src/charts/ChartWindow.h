@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charts/ChartLoaders.h"
+#include "charts/ChartSigmas.h"
 #include "platform/HostServices.h"
 #include "stores/ChartStores.h"
 
@@ -104,6 +105,12 @@ void SetChartLayoutHooks(ChartLayoutHooks hooks);
 // How the chart has the main window show record g_CurrentRecord + 1 again (its next-record
 // step).  Installed by InstallUpcalls; without it the main window is not asked.
 void SetChartRecordStep(void (*step)());
+// The four detector check boxes take the sigma captions a computation set.
+void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes);
+// The main window shows record `sample` through that step, recording no undo step of its own.
+void ShowSampleInMainWindow(int sample);
+// The detector layout window's boxes and captions again (mode 2), when it is open.
+void RefreshLayoutWindowCaptions();
 
 // The totals of one kind after the detector choice changed (check boxes 1066 .. 1084, the layout
 // window, the Count Rate Chart command): the sums again, and once the chart holds data the gamma
