@@ -8,6 +8,7 @@
 #include "charts/ChartBuild.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartInteraction.h"
+#include "load/RecordFollowUp.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -61,7 +62,7 @@ void GpsReadout(ChartMembers& m, int s) {
 // records); the GPS text and gamma read-out then describe what it shows.  Its record step comes
 // back here as UpdateChartSampleReadouts for the same sample; what this writes after it stays.
 void MainWindowFollows(ChartMembers& m, int s, double threshold) {
-  if (!ChartSamplesAreNotRecords()) ShowSampleInMainWindow(s);
+  if (!CountRateSeriesLoaded()) ShowSampleInMainWindow(s);
   ApplySampleGpsText(g_CurrentRecord, m.gpsText);
   GammaReadout(m, s, threshold);
 }
@@ -106,10 +107,8 @@ void MoveToSample(ChartControls& w, ChartMembers& m, int s, double threshold, co
 
 }  // namespace
 
-bool ChartSamplesAreNotRecords() { return g_TimeBinChartFlag == 1 || g_CountRateProfile == 1; }
-
 double ShownGammaRate(int sample) {
-  if (g_SystemType == 1 || ChartSamplesAreNotRecords() || g_ChartEnergyWindowBounds.applied == 1) {
+  if (g_SystemType == 1 || CountRateSeriesLoaded() || g_ChartEnergyWindowBounds.applied == 1) {
     return g_ChartGammaTotal.Get(sample);
   }
   double counts = 0.0;
@@ -166,7 +165,7 @@ void JumpToTypedSample(ChartControls& w, ChartMembers& m, const std::string& typ
 }
 
 void PickChartSample(ChartControls& w, ChartMembers& m, int x, const platform::Rect& box) {
-  if (!ChartSamplesAreNotRecords()) RecordUndoStep(kRecordChangeStep);
+  if (!CountRateSeriesLoaded()) RecordUndoStep(kRecordChangeStep);
   g_ChartMarkerX = ChartXAtPixel(x, box);
   g_ChartMarkerPixel = x;
   const int s = static_cast<int>(SampleAtX(g_ChartMarkerX));

@@ -7,10 +7,6 @@
 
 #include "charts/ChartWindow.h"
 
-// Files whose count-rate series is not their records (the chart's samples are not records the
-// main window can show): a reader's time-bin series or an N42 count-rate profile.
-bool ChartSamplesAreNotRecords();
-
 // The gamma rate of the spectrum the main window shows, for sample s: its counts over its live
 // time, or the chart's total for system type 1, count-rate series and energy windows.
 double ShownGammaRate(int sample);

@@ -89,9 +89,17 @@ void LayoutChart(ChartControls& window, const ChartMembers& members, ChartLayout
 // otherwise the caller destroys the window after this.
 bool CloseChart(const ChartMembers& members);
 
-// The hot keys, mouse and scroll bars arrive with the chart's interaction; until then a build and
-// a resize reach these and they do nothing.
+// The chart window's Ctrl+W, Ctrl+C, Ctrl+Z and Ctrl+F: taken once (g_ChartHotKeysRegistered)
+// after a build, a resize and an activation, given back on deactivation, minimising and closing.
+// The window installs how; without that only the flag changes.
+struct ChartHotKeyHooks {
+  void (*take)(void* window) = nullptr;
+  void (*giveBack)(void* window) = nullptr;
+  void* window = nullptr;
+};
+void SetChartHotKeyHooks(ChartHotKeyHooks hooks);
 void RegisterChartHotKeys();
+void UnregisterChartHotKeys();
 
 // What the chart asks of the detector layout window, which lives above it: refresh its check
 // boxes from the chart (mode 0 a full repaint, 2 boxes and captions), and close it keeping the

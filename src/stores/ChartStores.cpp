@@ -49,7 +49,6 @@ int g_SigmaBothKinds = 0;
 int g_LayoutTabIndex = 0;
 int g_TotalsOnly = 0;
 int g_ChartOpen = 0;
-int g_ChartCurrentSample = 0;
 ChartYDrag g_ChartYDrag;
 int g_ChartHotKeysRegistered = 0;
 int g_ChartSumRunning = 0;
@@ -112,7 +111,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LayoutTabIndex),
     stores::ResetEntry(g_TotalsOnly),
     stores::ResetEntry(g_ChartOpen),
-    stores::ResetEntry(g_ChartCurrentSample),
     stores::ResetEntry(g_ChartYDrag),
     stores::ResetEntry(g_ChartHotKeysRegistered),
     stores::ResetEntry(g_ChartSumRunning),

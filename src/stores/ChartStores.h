@@ -102,8 +102,7 @@ extern ChartEnergyWindows g_ChartEnergyWindows;
 // 1 while the count-rate chart window is open.
 extern int g_ChartOpen;
 
-// The chart's sample shown, its summing-in-progress flag and its own redraw flag.
-extern int g_ChartCurrentSample;
+// The chart's summing-in-progress flag and its own redraw flag.
 
 extern int g_ChartSumRunning;
 extern int g_ChartRedrawPending;

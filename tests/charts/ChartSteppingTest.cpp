@@ -5,6 +5,7 @@
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
 #include "charts/ChartStepping.h"
+#include "load/RecordFollowUp.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
@@ -109,7 +110,7 @@ TEST_F(ChartSteppingTest, GammaReadoutDescribesTheSpectrumShown) {
 TEST_F(ChartSteppingTest, CountRateSeriesLeaveTheMainWindowAlone) {
   for (int* flag : {&g_TimeBinChartFlag, &g_CountRateProfile}) {
     *flag = 1;
-    EXPECT_TRUE(ChartSamplesAreNotRecords());
+    EXPECT_TRUE(CountRateSeriesLoaded());
     const int depth = g_UndoDepth;
     PickChartSample(w_, m_, 100 + 70, kBox);  // X 7: sample 8
     EXPECT_EQ(m_.currentSample, 8);
@@ -119,7 +120,7 @@ TEST_F(ChartSteppingTest, CountRateSeriesLeaveTheMainWindowAlone) {
     EXPECT_TRUE(s_shown.empty());
     *flag = 0;
   }
-  EXPECT_FALSE(ChartSamplesAreNotRecords());
+  EXPECT_FALSE(CountRateSeriesLoaded());
 }
 
 TEST_F(ChartSteppingTest, PickShowsTheRecordUnderTheClick) {
