@@ -2,6 +2,7 @@
 
 #include "app/ShellHelpers.h"
 #include "charts/ChartBuild.h"
+#include "charts/ChartInteraction.h"
 #include "platform/Clock.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -30,13 +31,6 @@ class FramePacer {
   int64_t last_ = 0;
 };
 
-bool AnyNeutronSelected() {
-  for (int d = 1; d <= 50; ++d) {
-    if (g_ChartNeutronSelected[d] > 0) return true;
-  }
-  return false;
-}
-
 void Frame(bool setX) {
   if (setX) SetChartXRange(g_ChartXMin, g_ChartXMax);
   SetChartYRange(g_ChartYMin, g_ChartYMax, 0);
@@ -51,7 +45,7 @@ void AnimateZoomTo(double a, double b, const ChartLook& look, const ChartClock& 
   const double oldMax = g_ChartYMax, oldScale = g_ChartNeutronScale;
   AutoscaleGammaY(a, b, look);
   g_ChartNeutronScale = oldMax != 0.0 ? oldScale * g_ChartYMax / oldMax : oldScale;
-  if (AnyNeutronSelected()) {
+  if (AnyChartNeutronSelected()) {
     const int axis = g_ChartNeutronAxisOn;
     g_ChartNeutronAxisOn = 1;
     AutoscaleNeutronY(a, b, look);
@@ -95,7 +89,7 @@ void AnimateAutoscale(const ChartLook& look, const ChartClock& clock) {
     scale = oldScale * g_ChartYMax / oldMax;
   }
   g_ChartNeutronScale = scale;
-  if (AnyNeutronSelected()) {
+  if (AnyChartNeutronSelected()) {
     const double kept = g_ChartNeutronScale;
     const int axis = g_ChartNeutronAxisOn;
     g_ChartNeutronAxisOn = 1;

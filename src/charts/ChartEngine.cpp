@@ -539,6 +539,8 @@ void RedrawChartWithAxes() {
   AplotChartCommand(show);
 }
 
+platform::Rect ChartBoxNow() { return {s_engine.left, s_engine.top, s_engine.right, s_engine.bottom}; }
+
 void RescaleChartY() {
   const double cmd[1] = {CHART_RESCALE_Y};
   AplotChartCommand(cmd);

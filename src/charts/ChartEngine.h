@@ -71,6 +71,8 @@ void SetChartYRange(double ymin, double ymax, int logY);
 void RedrawChartWithAxes();
 void RescaleChartY();
 void ShowChartNotice(const std::string& text);
+// The chart box the engine was last given (client pixels).
+platform::Rect ChartBoxNow();
 // Forgets the box, the ranges and the curves (a chart laid out anew).
 void ResetChartEngine();
 

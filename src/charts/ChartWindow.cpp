@@ -7,6 +7,7 @@
 #include "charts/ChartBuild.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartSigmas.h"
+#include "load/RecordFollowUp.h"
 #include "plot/PlotEngine.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -23,6 +24,7 @@ constexpr int kDetectorSlots = 50;
 
 ChartLayoutHooks s_hooks;
 void (*s_recordStep)() = nullptr;
+ChartHotKeyHooks s_hotKeys;
 
 constexpr int kWaterfallControls[] = {kWaterfallScroll, kSpectrumNumberLabel, kChannelLabel, kSpectrumNumber,
                                       kCursorEnergy,    kChannel,             kUpdateRequired, kRowsLabel,
@@ -31,7 +33,6 @@ constexpr int kWaterfallControls[] = {kWaterfallScroll, kSpectrumNumberLabel, kC
 constexpr int kDetectorChecks[] = {kGamma1, kGamma2, kNeutron1, kNeutron2};
 
 int Trunc(double v) { return static_cast<int>(v); }
-bool CountRateSeries() { return g_TimeBinChartFlag == 1; }
 bool DailyLog() { return g_LoadedByPortalDailyLog == 1; }
 
 void ResetForBuild(ChartControls& w, ChartMembers& m) {
@@ -57,7 +58,7 @@ void ResetForBuild(ChartControls& w, ChartMembers& m) {
 void ApplyMenuRules(ChartControls& w) {
   ChartMenuInput in;
   in.systemType = g_SystemType;
-  in.countRateSeries = CountRateSeries();
+  in.countRateSeries = CountRateSeriesLoaded();
   // The MPS reader's own flag arrives with that reader; its files have system type 3.
   in.mpsFile = g_SystemType == 3;
   in.dailyLog = DailyLog();
@@ -90,12 +91,6 @@ void ShowDetectorChecks(ChartControls& w) {
     std::fill(std::begin(shown), std::end(shown), false);
   }
   for (int k = 0; k < 4; ++k) w.Show(kDetectorChecks[k], shown[k]);
-}
-
-void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes) {
-  for (int k = 0; k < 4; ++k) {
-    if (boxes.set[k]) w.SetText(kDetectorChecks[k], boxes.text[k]);
-  }
 }
 
 void BuildSigmas(ChartControls& w) {
@@ -131,9 +126,35 @@ void DrawNow() {
 
 }  // namespace
 
+void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes) {
+  for (int k = 0; k < 4; ++k) {
+    if (boxes.set[k]) w.SetText(kDetectorChecks[k], boxes.text[k]);
+  }
+}
+
 void SetChartLayoutHooks(ChartLayoutHooks hooks) { s_hooks = hooks; }
 void SetChartRecordStep(void (*step)()) { s_recordStep = step; }
-void RegisterChartHotKeys() {}
+void ShowSampleInMainWindow(int sample) {
+  if (s_recordStep == nullptr) return;
+  g_ChartRecordStep = 1;
+  g_CurrentRecord = sample - 1;
+  s_recordStep();
+  g_ChartRecordStep = 0;
+}
+void RefreshLayoutWindowCaptions() {
+  if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+}
+void SetChartHotKeyHooks(ChartHotKeyHooks hooks) { s_hotKeys = hooks; }
+void RegisterChartHotKeys() {
+  if (g_ChartHotKeysRegistered == 1) return;
+  if (s_hotKeys.take != nullptr) s_hotKeys.take(s_hotKeys.window);
+  g_ChartHotKeysRegistered = 1;
+}
+void UnregisterChartHotKeys() {
+  if (g_ChartHotKeysRegistered == 0) return;
+  if (s_hotKeys.giveBack != nullptr) s_hotKeys.giveBack(s_hotKeys.window);
+  g_ChartHotKeysRegistered = 0;
+}
 
 platform::Rect ChartBoxFor(int dx, int dy, bool rightAxisRoom) {
   const double sx = g_ChartScaleX, sy = g_ChartScaleY;
@@ -228,7 +249,7 @@ void DrawChart(ChartControls& w, ChartMembers& m, ChartLayoutCapture& layout) {
   w.SetTitle(ChartWindowTitle());
   BuildSigmas(w);
 
-  const int s = std::clamp(CountRateSeries() ? 1 : g_CurrentRecord, 1, n);
+  const int s = std::clamp(CountRateSeriesLoaded() ? 1 : g_CurrentRecord, 1, n);
   m.currentSample = s;
   g_ChartMarkerOn = 1;
   g_ChartMarkerX = (g_ChartSampleX.Get(s - 1) + g_ChartSampleX.Get(s)) / 2.0;
@@ -303,7 +324,7 @@ void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCa
         RescaleChartY();
       }
     }
-    if (g_TotalsOnly != 1 && !CountRateSeries()) ReloadMainWindowRecord(m.currentSample);
+    if (g_TotalsOnly != 1 && !CountRateSeriesLoaded()) ReloadMainWindowRecord(m.currentSample);
   }
   if (g_TotalsOnly != 1) PlotNow();
   const int s = std::clamp(m.currentSample, 0, std::max(g_ChartSampleCount, 0));

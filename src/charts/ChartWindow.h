@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charts/ChartLoaders.h"
+#include "charts/ChartSigmas.h"
 #include "platform/HostServices.h"
 #include "stores/ChartStores.h"
 
@@ -88,9 +89,17 @@ void LayoutChart(ChartControls& window, const ChartMembers& members, ChartLayout
 // otherwise the caller destroys the window after this.
 bool CloseChart(const ChartMembers& members);
 
-// The hot keys, mouse and scroll bars arrive with the chart's interaction; until then a build and
-// a resize reach these and they do nothing.
+// The chart window's Ctrl+W, Ctrl+C, Ctrl+Z and Ctrl+F: taken once (g_ChartHotKeysRegistered)
+// after a build, a resize and an activation, given back on deactivation, minimising and closing.
+// The window installs how; without that only the flag changes.
+struct ChartHotKeyHooks {
+  void (*take)(void* window) = nullptr;
+  void (*giveBack)(void* window) = nullptr;
+  void* window = nullptr;
+};
+void SetChartHotKeyHooks(ChartHotKeyHooks hooks);
 void RegisterChartHotKeys();
+void UnregisterChartHotKeys();
 
 // What the chart asks of the detector layout window, which lives above it: refresh its check
 // boxes from the chart (mode 0 a full repaint, 2 boxes and captions), and close it keeping the
@@ -104,6 +113,12 @@ void SetChartLayoutHooks(ChartLayoutHooks hooks);
 // How the chart has the main window show record g_CurrentRecord + 1 again (its next-record
 // step).  Installed by InstallUpcalls; without it the main window is not asked.
 void SetChartRecordStep(void (*step)());
+// The four detector check boxes take the sigma captions a computation set.
+void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes);
+// The main window shows record `sample` through that step, recording no undo step of its own.
+void ShowSampleInMainWindow(int sample);
+// The detector layout window's boxes and captions again (mode 2), when it is open.
+void RefreshLayoutWindowCaptions();
 
 // The totals of one kind after the detector choice changed (check boxes 1066 .. 1084, the layout
 // window, the Count Rate Chart command): the sums again, and once the chart holds data the gamma

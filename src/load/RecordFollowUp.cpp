@@ -188,6 +188,8 @@ void CopyPrimaryCalibrationToSecond() {
   }
 }
 
+bool CountRateSeriesLoaded() { return g_TimeBinChartFlag == 1 || g_CountRateProfile == 1; }
+
 void RunRecordFollowUp(RecordEntry entry) {
   const int s = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
   const bool roiInfoShown = g_RoiInfoBoxShown == 1;
@@ -220,11 +222,10 @@ void RunRecordFollowUp(RecordEntry entry) {
   Captions captions;
   ShowRecordKindCaption(captions, s);
 
-  if (g_ChartOpen == 1 && g_CountRateProfile == 0) {
+  if (g_ChartOpen == 1 && !CountRateSeriesLoaded()) {
     const bool next = entry == RecordEntry::Next;
     if (!next || (g_ChartSumRunning == 0 && g_ChartRedrawPending == 0)) {
-      g_ChartCurrentSample = g_CurrentRecord;
-      UpdateSampleReadouts();
+      UpdateSampleReadouts(g_CurrentRecord);
       if (next) RepaintCountRateChart();
     }
   }

@@ -10,6 +10,11 @@
 
 enum class RecordEntry { Next, Previous, Typed };
 
+// The loaded file's count-rate series is not its records (a reader's time-bin series or an N42
+// count-rate profile): the count-rate chart's samples and the main window's records then move
+// independently.
+bool CountRateSeriesLoaded();
+
 // Runs the follow-up for the record in g_DisplaySlot.
 void RunRecordFollowUp(RecordEntry entry);
 

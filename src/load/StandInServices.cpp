@@ -47,8 +47,6 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
   return 0;
 }
 
-void UpdateSampleReadouts() { ReportStandInCall("UpdateSampleReadouts " + std::to_string(g_ChartCurrentSample)); }
-void RepaintCountRateChart() { ReportStandInCall("RepaintCountRateChart"); }
 
 void SetAnalysisButtonText(int buttonId, const std::string& text) { Controls().SetControlText(buttonId, text); }
 
@@ -98,4 +96,19 @@ void LoadLibrarySpectrum() { ReportStandInCall("LoadLibrarySpectrum"); }
 // empty rectangle holds no point.
 ChartRectInMain CountRateChartRectInMain() {
   return s_chartServices.rectInMain != nullptr ? s_chartServices.rectInMain() : ChartRectInMain{};
+}
+
+void UpdateSampleReadouts(int sample) {
+  if (s_chartServices.updateReadouts != nullptr) {
+    s_chartServices.updateReadouts(sample);
+  } else {
+    ReportStandInCall("UpdateSampleReadouts " + std::to_string(sample));
+  }
+}
+void RepaintCountRateChart() {
+  if (s_chartServices.repaint != nullptr) {
+    s_chartServices.repaint();
+  } else {
+    ReportStandInCall("RepaintCountRateChart");
+  }
 }

@@ -83,11 +83,14 @@ struct CountRateChartServices {
   void (*redraw)(const std::string& path) = nullptr;
   void (*resetForNewFile)() = nullptr;
   struct ChartRectInMain (*rectInMain)() = nullptr;
+  void (*updateReadouts)(int sample) = nullptr;
+  void (*repaint)() = nullptr;
 };
 void SetCountRateChartServices(CountRateChartServices services);
 
-// Refreshes the chart's read-outs for g_ChartCurrentSample.
-void UpdateSampleReadouts();
+// The chart's current sample becomes `sample` (the main window's record) and its marker and
+// read-outs follow.
+void UpdateSampleReadouts(int sample);
 // Repaints the open chart window at once.
 void RepaintCountRateChart();
 

@@ -130,6 +130,12 @@ CountRateChartServices CountRateChartWindowServices() {
     g_ChartReloading = 0;
   };
   services.resetForNewFile = &ResetChartViewForNewFile;
+  services.updateReadouts = [](int sample) {
+    if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
+  };
+  services.repaint = [] {
+    if (g_ChartDlg != nullptr) g_ChartDlg->RepaintNow();
+  };
   services.rectInMain = [] {
     ChartRectInMain r;
     if (g_ChartDlg == nullptr) return r;

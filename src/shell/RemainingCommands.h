@@ -44,6 +44,10 @@ class CTimePlotDlg {
   virtual void CloseWindow() = 0;
   // The window's frame, screen pixels.
   virtual platform::Rect FrameRect() const = 0;
+  // The main window moved to record `sample`: the marker and read-outs follow.
+  virtual void UpdateSampleReadouts(int /*sample*/) {}
+  // Paints the window at once.
+  virtual void RepaintNow() {}
   // "Det1 (+8)", "Det2 (+8)", "Det1N (+8)", "Det2N (+8)".
   int detectorChecks[4] = {1, 1, 1, 1};
 };

@@ -49,7 +49,8 @@ int g_SigmaBothKinds = 0;
 int g_LayoutTabIndex = 0;
 int g_TotalsOnly = 0;
 int g_ChartOpen = 0;
-int g_ChartCurrentSample = 0;
+ChartYDrag g_ChartYDrag;
+int g_ChartHotKeysRegistered = 0;
 int g_ChartSumRunning = 0;
 int g_ChartRedrawPending = 0;
 ChartEnergyWindows g_ChartEnergyWindows;
@@ -110,7 +111,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LayoutTabIndex),
     stores::ResetEntry(g_TotalsOnly),
     stores::ResetEntry(g_ChartOpen),
-    stores::ResetEntry(g_ChartCurrentSample),
+    stores::ResetEntry(g_ChartYDrag),
+    stores::ResetEntry(g_ChartHotKeysRegistered),
     stores::ResetEntry(g_ChartSumRunning),
     stores::ResetEntry(g_ChartRedrawPending),
     stores::ResetEntry(g_ChartEnergyWindows),

@@ -102,8 +102,7 @@ extern ChartEnergyWindows g_ChartEnergyWindows;
 // 1 while the count-rate chart window is open.
 extern int g_ChartOpen;
 
-// The chart's sample shown, its summing-in-progress flag and its own redraw flag.
-extern int g_ChartCurrentSample;
+// The chart's summing-in-progress flag and its own redraw flag.
 
 extern int g_ChartSumRunning;
 extern int g_ChartRedrawPending;
@@ -169,6 +168,20 @@ extern double g_ChartScaleX;
 extern double g_ChartScaleY;
 // 1 while a live pan sets the X window: the X axis keeps its tick step.
 extern int g_ChartPanning;
+// A thumb drag on the "G" or "N" scroll bar: the Y window it shows (g_ChartYMax is taken over
+// when the drag ends), the neutron factor and zoom floor at its start, and when the thumb last
+// stood at the middle (0 after an event elsewhere).
+struct ChartYDrag {
+  int active = 0;
+  double maxShown = 0.0;
+  double minShown = 0.0;
+  double savedScale = 1.0;
+  double floor = 0.0;
+  int64_t lastMiddleMs = 0;
+};
+extern ChartYDrag g_ChartYDrag;
+// 1 while the chart window holds its Ctrl+W, Ctrl+C, Ctrl+Z and Ctrl+F hot keys.
+extern int g_ChartHotKeysRegistered;
 // 1 while the chart shows the waterfall image in place of the curves.
 extern int g_WaterfallShown;
 // 1 while the chart is rebuilt in place for a newly loaded file.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
+#include "ChartRecorders.h"
 #include "charts/ChartAnimation.h"
 #include "charts/ChartEngine.h"
 #include "platform/RecordingCanvas.h"
@@ -10,14 +11,6 @@
 
 namespace {
 
-class PlainHost : public ChartHost {
- public:
-  platform::Canvas& Surface() override { return surface; }
-  std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
-    return std::make_unique<platform::RecordingCanvas>(w, h);
-  }
-  platform::RecordingCanvas surface{900, 306};
-};
 
 class ChartAnimationTest : public ChartTest {
  protected:
@@ -43,7 +36,7 @@ class ChartAnimationTest : public ChartTest {
     ResetChartEngine();
     ChartTest::TearDown();
   }
-  PlainHost host_;
+  RecordingChartHost host_;
   ChartLook look_;
 };
 

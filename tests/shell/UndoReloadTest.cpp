@@ -180,7 +180,6 @@ TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollo
   EXPECT_EQ(Text(kRecordBoxId), "1  of  3");
   EXPECT_TRUE(AllCountsAre(10));
   EXPECT_EQ(recorded_, (std::vector<int>{kUndoRecordStep}));
-  EXPECT_EQ(g_ChartCurrentSample, 1);
   const std::vector<std::string>& calls = standIns_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateSampleReadouts 1"), calls.end());
   g_ChartOpen = 0;

@@ -3,19 +3,33 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include "app/ui/CKeyboard.h"
 #include "charts/ChartAnimation.h"
 #include "charts/ChartBuild.h"
 #include "charts/ChartCommands.h"
+#include "charts/ChartInteraction.h"
 #include "charts/ChartSigmas.h"
+#include "charts/ChartStepping.h"
+#include "load/FileParameters.h"
+#include "platform/Clock.h"
+#include "platform/EmbeddedFiles.h"
+#include "platform/qt/HotKeys.h"
 #include "platform/qt/QtConvert.h"
+#include "plot/PlotPicture.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 
 using namespace chart_ids;
 
@@ -26,7 +40,6 @@ using K = ControlKind;
 // The controls below the chart box (which ends at 108 of 188 dialog units), grouped as the
 // window shows them; the waterfall's controls start hidden.
 const ControlSpec kChartControls[] = {
-    {kKeyCatcher, K::Edit, "", 0, 0, 1, 1},
     {kXCaption, K::CentredLabel, "Sample Number", 250, 115, 100, 8},
     {kMarkerGroup, K::Group, "Marker Information", 4, 124, 200, 62},
     {kPrevious, K::Button, "<", 10, 136, 16, 14},
@@ -100,11 +113,15 @@ const MenuPopup kMenu[] = {
       {kSaveWaterfall, "  Save Waterfall Data to File"}}},
 };
 
-// The surface shows the chart's picture behind the controls.
-class SurfaceView : public QWidget {
+}  // namespace
+
+// The surface shows the chart's picture behind the controls and hands the mouse to the window.
+class ChartSurfaceView : public QWidget {
  public:
-  SurfaceView(QWidget* parent, const QImage* image) : QWidget(parent), image_(image) {
+  ChartSurfaceView(CTimePlotWindow* window, QWidget* parent, const QImage* image)
+      : QWidget(parent), window_(window), image_(image) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
   }
 
  protected:
@@ -112,10 +129,30 @@ class SurfaceView : public QWidget {
     QPainter p(this);
     p.drawImage(0, 0, *image_);
   }
+  void mousePressEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    window_->OnMousePress(e->button(), p.x(), p.y());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    window_->OnMouseRelease(e->button(), p.x(), p.y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    window_->OnMouseMove(e->buttons(), p.x(), p.y());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    window_->OnWheel(e->angleDelta().y());
+    e->accept();
+  }
 
  private:
+  CTimePlotWindow* window_;
   const QImage* image_;
 };
+
+namespace {
 
 QString ToQ(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -136,11 +173,40 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   const QRect design = controls_.Map(0, 0, kDialogWidth, kDialogHeight);
   client_->setMinimumSize(design.size());
   surface_.Resize(design.width(), design.height());
-  surfaceView_ = new SurfaceView(client_, &surface_.Image());
+  surfaceView_ = new ChartSurfaceView(this, client_, &surface_.Image());
   surfaceView_->setGeometry(0, 0, design.width(), design.height());
   controls_.Create(kChartControls);
-  if (QWidget* keys = controls_.Find(kKeyCatcher)) keys->hide();
+  // The key box takes the focus but shows nothing: one pixel in the corner.
+  keys_ = new CKeyboard(client_, [this](char c) { OnKeyboardChar(c); });
+  keys_->setObjectName(QStringLiteral("control1030"));
+  keys_->setGeometry(0, 0, 1, 1);
   BuildMenu();
+  hotKeys_ = std::make_unique<platform::qt::HotKeys>(this);
+  hotKeys_->SetCallback([this](int id) { OnHotKey(id); });
+  SetChartHotKeyHooks({[](void* w) { static_cast<CTimePlotWindow*>(w)->TakeHotKeys(); },
+                       [](void* w) { static_cast<CTimePlotWindow*>(w)->GiveBackHotKeys(); }, this});
+  for (int id : {kPrevious, kNext}) {
+    if (auto* button = controls_.Get<QPushButton>(id)) {
+      button->setAutoDefault(false);
+      connect(button, &QPushButton::clicked, this, [this, id] { StepSample(id == kNext ? +1 : -1); });
+    }
+  }
+  for (int id : {kGammaScroll, kNeutronScroll}) {
+    if (auto* bar = controls_.Get<QScrollBar>(id)) {
+      bar->setRange(0, 400);
+      bar->setValue(kChartScrollMiddle);
+      ConnectRestingBar(bar, [this, id](int code, int position) { OnScroll(id, code, position); });
+    }
+  }
+  if (auto* alarms = controls_.Get<QAbstractButton>(kAlarms)) {
+    connect(alarms, &QAbstractButton::clicked, this, [this] {
+      g_ChartShowAlarms = Check(kAlarms) != 0 ? 1 : 0;
+      const double cmd[1] = {CHART_DRAW};
+      AplotChartCommand(cmd);
+      Repaint();
+      FocusKeys();
+    });
+  }
   for (int k = 0; k < 4; ++k) {
     static constexpr int kChecks[] = {kGamma1, kGamma2, kNeutron1, kNeutron2};
     if (auto* box = controls_.Get<QAbstractButton>(kChecks[k])) {
@@ -159,6 +225,8 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
 }
 
 CTimePlotWindow::~CTimePlotWindow() {
+  UnregisterChartHotKeys();
+  SetChartHotKeyHooks({});
   SetChartHost(nullptr);
   // Taken down with the main window: nobody is to reach it afterwards.
   if (g_ChartDlg == this) {
@@ -189,8 +257,7 @@ void CTimePlotWindow::BuildMenu() {
     connect(action, &QAction::triggered, this, [id = id] { OnChartMenuCommand(id); });
   }
   connect(actions_[kExit], &QAction::triggered, this, [this] { close(); });
-  connect(actions_[kCopyGraphics], &QAction::triggered, this,
-          [] { if (const platform::Canvas* p = ChartPicture()) platform::Host().CopyPictureToClipboard(*p); });
+  connect(actions_[kCopyGraphics], &QAction::triggered, this, [this] { CopyChartToClipboard(); });
 }
 
 QAction* CTimePlotWindow::MenuAction(int id) const {
@@ -322,8 +389,19 @@ void CTimePlotWindow::resizeEvent(QResizeEvent* event) {
 
 void CTimePlotWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow()) {
+      RegisterChartHotKeys();
+    } else {
+      // Another window took over: the keys are its own again and no drag outlives the switch.
+      UnregisterChartHotKeys();
+      gesture_.dragStartX = 0;
+      if (QWidget::mouseGrabber() == surfaceView_) surfaceView_->releaseMouse();
+    }
+  }
   if (event->type() == QEvent::WindowStateChange) {
     if (isMinimized()) {
+      UnregisterChartHotKeys();
       LayoutChart(*this, members_, layout_, 1);
     } else {
       g_ChartMinimised = 0;
@@ -341,9 +419,345 @@ void CTimePlotWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  UnregisterChartHotKeys();
   event->accept();
   if (g_ChartDlg == this) g_ChartDlg = nullptr;
   deleteLater();
 }
 
 void CTimePlotWindow::reject() { close(); }
+
+void CTimePlotWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Enter jumps to the typed sample and never closes the window.
+    OnOK();
+    return;
+  }
+  if (keys_ != nullptr && keys_->hasFocus() && key >= Qt::Key_0 && key <= Qt::Key_9) {
+    OnKeyboardChar(static_cast<char>('0' + (key - Qt::Key_0)));
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// ---- Sample stepping --------------------------------------------------------------------------------
+
+void CTimePlotWindow::StepSample(int by) {
+  if (!layout_.hasData) return;
+  ApplyLook();
+  StepChartSample(*this, members_, by, ChartBoxNow());
+  FocusKeys();
+}
+
+void CTimePlotWindow::OnOK() {
+  if (g_BatchDialogActive == 1 || !layout_.hasData) return;
+  ApplyLook();
+  JumpToTypedSample(*this, members_, controls_.Text(kCurrentSample), ChartBoxNow());
+  FocusKeys();
+}
+
+void CTimePlotWindow::UpdateSampleReadouts(int sample) {
+  if (!layout_.hasData) return;
+  ApplyLook();
+  UpdateChartSampleReadouts(*this, members_, sample, ChartBoxNow());
+}
+
+void CTimePlotWindow::RepaintNow() { surfaceView_->repaint(); }
+
+void CTimePlotWindow::FocusKeys() {
+  if (keys_ != nullptr) keys_->setFocus();
+}
+
+void CTimePlotWindow::EndXChange() {
+  AfterChartXChange(*this);
+  FocusKeys();
+}
+
+// ---- Mouse ----------------------------------------------------------------------------------------
+
+bool CTimePlotWindow::InsideBox(int x, int y) const {
+  const platform::Rect b = ChartBoxNow();
+  return b.left <= x && x <= b.right && b.top <= y && y <= b.bottom;
+}
+
+void CTimePlotWindow::SetCursorShape(int id) {
+  if (id == 0) {
+    surfaceView_->unsetCursor();
+  } else {
+    surfaceView_->setCursor(PlotCursorShape(id));
+  }
+  gesture_.cursorChanged = id != 0;
+}
+
+// A black line at x from the box top to a little below its bottom, straight onto the surface.
+void CTimePlotWindow::DrawGuideLines(int x) {
+  const platform::Rect b = ChartBoxNow();
+  platform::Canvas& c = Surface();
+  c.SelectPen({platform::PenStyle::Solid, 1, 0});
+  const int bottom = b.bottom + static_cast<int>(5.01 * g_ChartScaleY);
+  for (int at : {gesture_.dragStartX, x}) {
+    if (at <= 0) continue;
+    c.MoveTo(at, b.top);
+    c.LineTo(at, bottom);
+  }
+  surfaceView_->repaint();
+}
+
+void CTimePlotWindow::OnMousePress(Qt::MouseButton button, int x, int y) {
+  if (!layout_.hasData || g_WaterfallShown == 1) return;
+  const platform::Rect b = ChartBoxNow();
+  const bool clickMode = g_ClickZoomMode == 1;
+  if (button == Qt::LeftButton) {
+    gesture_.dragStartX = 0;
+    if (clickMode) {
+      if (InsideBox(x, y)) {
+        ChartClickZoomIn(ChartXAtPixel(x, b) - 2.0, true);
+        SetChartXRange(g_ChartXMin, g_ChartXMax);
+        const double cmd[1] = {CHART_PLOT};
+        AplotChartCommand(cmd);
+        AfterChartXChange(*this);
+        SetCursorShape(kCursorMagnifierLight);
+      }
+    } else if (b.left - 80 <= x && x <= b.right + 20 && b.top <= y && y <= b.bottom) {
+      gesture_.dragStartX = std::clamp(x, b.left, b.right);
+      DrawGuideLines(0);
+      surfaceView_->grabMouse();
+    }
+    FocusKeys();
+  } else if (button == Qt::RightButton) {
+    gesture_.panStartX = 0;
+    if (InsideBox(x, y)) {
+      gesture_.panStartX = gesture_.panPressX = x;
+      gesture_.panMin = g_ChartXMin;
+      gesture_.panMax = g_ChartXMax;
+      SetCursorShape(clickMode ? kCursorMagnifierLight : kCursorHandLight);
+    }
+    setFocus();
+  }
+}
+
+void CTimePlotWindow::OnMouseRelease(Qt::MouseButton button, int x, int y) {
+  if (!layout_.hasData || g_WaterfallShown == 1) return;
+  const platform::Rect b = ChartBoxNow();
+  if (button == Qt::LeftButton) {
+    if (QWidget::mouseGrabber() == surfaceView_) surfaceView_->releaseMouse();
+    if (g_ClickZoomMode == 1) {
+      if (InsideBox(x, y)) SetCursorShape(kCursorMagnifierLight);
+    } else if (gesture_.dragStartX != 0) {
+      const ChartDragResult r = ChartDragRelease(gesture_.dragStartX, x, y, b);
+      gesture_.dragStartX = 0;
+      ApplyLook();
+      switch (r.action) {
+        case ChartDragAction::Zoom:
+          AnimateZoomTo(r.from, r.to, ChartLookNow());
+          AfterChartXChange(*this);
+          break;
+        case ChartDragAction::Redraw:
+          RedrawChartWithAxes();
+          break;
+        case ChartDragAction::Pick:
+          PickChartSample(*this, members_, x, b);
+          break;
+        case ChartDragAction::None:
+          break;
+      }
+      Repaint();
+    }
+    gesture_.dragStartX = 0;
+    FocusKeys();
+  } else if (button == Qt::RightButton) {
+    if (gesture_.panStartX != 0) {
+      g_ChartXMin = gesture_.panMin;
+      g_ChartXMax = gesture_.panMax;
+      ApplyLook();
+      AnimateAutoscale(ChartLookNow());
+      AfterChartXChange(*this);
+    }
+    if (g_ClickZoomMode == 1 && std::abs(x - gesture_.panPressX) <= 2 && InsideBox(x, y)) {
+      ChartClickZoomOut(ChartXAtPixel(x, b));
+      SetChartXRange(g_ChartXMin, g_ChartXMax);
+      const double cmd[1] = {CHART_PLOT};
+      AplotChartCommand(cmd);
+      SetCursorShape(kCursorMagnifierLight);
+    }
+    gesture_.panStartX = 0;
+    Repaint();
+    FocusKeys();
+  }
+}
+
+void CTimePlotWindow::OnMouseMove(Qt::MouseButtons held, int x, int y) {
+  if (!layout_.hasData || g_WaterfallShown == 1) return;
+  const platform::Rect b = ChartBoxNow();
+  if (g_ClickZoomMode == 1) SetCursorShape(kCursorMagnifierLight);
+  if (!InsideBox(x, y)) {
+    if (gesture_.cursorChanged) SetCursorShape(0);
+    if ((held & Qt::LeftButton) && gesture_.dragStartX > 0 && (y < b.top || y > b.bottom)) {
+      gesture_.dragStartX = 0;
+      RedrawChartWithAxes();
+      Repaint();
+      return;
+    }
+    if ((held & Qt::RightButton) && gesture_.panStartX > 0) {
+      // Leaving with the button held keeps the window the pan reached.
+      gesture_.panStartX = 0;
+      g_ChartXMin = gesture_.panMin;
+      g_ChartXMax = gesture_.panMax;
+      AfterChartXChange(*this);
+      return;
+    }
+  }
+  if (gesture_.dragStartX > 0 && b.left <= x && x <= b.right) {
+    ShowChartNotice(ChartDragNotice(x - gesture_.dragStartX));
+    DrawGuideLines(x);
+  }
+  if (gesture_.panStartX > 0) {
+    if (!InsideBox(x, y)) {
+      // Leaving without the button: the window from before the pan comes back.
+      gesture_.panStartX = 0;
+      gesture_.panMin = g_ChartXMin;
+      gesture_.panMax = g_ChartXMax;
+      SetChartXRange(g_ChartXMin, g_ChartXMax);
+    } else {
+      SetCursorShape(kCursorHandLight);
+      const ChartXWindow w = ChartPanWindow(gesture_.panStartX, x, b);
+      gesture_.panMin = w.min;
+      gesture_.panMax = w.max;
+      g_ChartPanning = 1;
+      SetChartXRange(w.min, w.max);
+      g_ChartPanning = 0;
+    }
+    const double cmd[1] = {CHART_PLOT};
+    AplotChartCommand(cmd);
+    Repaint();
+  }
+}
+
+void CTimePlotWindow::OnWheel(int delta) {
+  if (layout_.hasData && g_WaterfallShown != 1) {
+    ChartWheel(delta);
+    Repaint();
+  }
+  FocusKeys();
+}
+
+// ---- Scroll bars and keys -------------------------------------------------------------------------
+
+void CTimePlotWindow::OnScroll(int id, int code, int position) {
+  if (layout_.hasData && g_WaterfallShown != 1) {
+    ApplyLook();
+    if (id == kGammaScroll) {
+      ChartGammaBarScroll(code, position, platform::NowMs(), ChartLookNow());
+    } else {
+      ChartNeutronBarScroll(code, position, platform::NowMs(), ChartLookNow());
+    }
+    Repaint();
+  }
+  FocusKeys();
+}
+
+void CTimePlotWindow::OnKeyboardChar(char c) {
+  if (g_WaterfallShown == 1 || !layout_.hasData) return;
+  SetCursorShape(g_ClickZoomMode == 1 ? kCursorMagnifierLight : 0);
+  ApplyLook();
+  switch (ChartKeyFor(c, ChartFullView())) {
+    case ChartKeyAction::ZoomIn:
+      ChartZoomBothIn();
+      break;
+    case ChartKeyAction::ZoomOut:
+      ChartZoomBothOut();
+      break;
+    case ChartKeyAction::Previous:
+      StepSample(-1);
+      break;
+    case ChartKeyAction::Next:
+      StepSample(+1);
+      break;
+    case ChartKeyAction::PageLater:
+    case ChartKeyAction::PageEarlier:
+      ChartPage(ChartKeyFor(c, false) == ChartKeyAction::PageLater, ChartLookNow());
+      EndXChange();
+      break;
+    case ChartKeyAction::Home:
+    case ChartKeyAction::End:
+      ChartJumpToEnd(c == 'I');
+      AnimateAutoscale(ChartLookNow());
+      EndXChange();
+      break;
+    case ChartKeyAction::Beep:
+      platform::Host().MessageBeep(0xFFFFFFFF);
+      break;
+    case ChartKeyAction::None:
+      break;
+  }
+  Repaint();
+}
+
+// ---- Hot keys and the clipboard -------------------------------------------------------------------
+
+void CTimePlotWindow::TakeHotKeys() {
+  using namespace platform::qt;
+  hotKeys_->Register(kHotKeyWaterfall, MOD_CONTROL, 'W');
+  hotKeys_->Register(kHotKeyCopy, MOD_CONTROL, 'C');
+  hotKeys_->Register(kHotKeyUndo, MOD_CONTROL, 'Z');
+  hotKeys_->Register(kHotKeyFileInfo, MOD_CONTROL, 'F');
+  ++hotKeyTakes_;
+}
+
+void CTimePlotWindow::GiveBackHotKeys() {
+  for (int id : {kHotKeyWaterfall, kHotKeyCopy, kHotKeyUndo, kHotKeyFileInfo}) hotKeys_->Unregister(id);
+  ++hotKeyGiveBacks_;
+}
+
+void CTimePlotWindow::OnHotKey(int id) {
+  switch (id) {
+    case kHotKeyWaterfall:
+      OnToggleWaterfall();
+      break;
+    case kHotKeyCopy:
+      CopyChartToClipboard();
+      break;
+    case kHotKeyUndo:
+      platform::Host().MessageBox("Sorry! \nUndo does not work on this window.", " Undo Warning",
+                                  platform::MB_OK | platform::MB_ICONWARNING);
+      break;
+    case kHotKeyFileInfo:
+      ShowFileInfoWindows();
+      break;
+    default:
+      break;
+  }
+  FocusKeys();
+}
+
+// The window manager owns the frame and caption, so the copy starts at the menu bar: the menu
+// bar and the chart (or waterfall) area down to the "Marker Information" group, in a frame of
+// three black pixels.
+void CTimePlotWindow::CopyChartToClipboard() {
+  const platform::EmbeddedFile* sound = platform::FindEmbeddedFile(kCopySoundId);
+  platform::Host().PlaySoundAndWait(sound != nullptr ? sound->bytes : std::span<const uint8_t>());
+  const QWidget* group = controls_.Find(kMarkerGroup);
+  const QWidget* edge = controls_.Find(g_WaterfallShown == 1 ? kWaterfallScroll : kGammaScroll);
+  const int menuHeight = client_->y();
+  const int width = edge == nullptr ? client_->width()
+                    : g_WaterfallShown == 1 ? edge->geometry().right() + 1 + 8
+                                            : edge->x() - 6;
+  const int height = menuHeight + (group != nullptr ? group->y() : client_->height()) - 1;
+  if (width < 7 || height < 7) return;
+  QImage picture = grab(QRect(0, 0, width, height)).toImage().convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter p(&picture);
+    const int w = picture.width(), h = picture.height();
+    for (const QRect& r : {QRect(0, 0, w, 3), QRect(0, h - 3, w, 3), QRect(0, 0, 3, h), QRect(w - 3, 0, 3, h)}) {
+      p.fillRect(r, Qt::black);
+    }
+  }
+  lastCopy_ = picture;
+  platform::qt::QtCanvas canvas(picture);
+  platform::Host().CopyPictureToClipboard(canvas);
+  const double cmd[1] = {CHART_TITLE};
+  const std::string text[1] = {"Copied to Clipboard"};
+  AplotChartCommand(cmd, {}, text);
+  Repaint();
+}

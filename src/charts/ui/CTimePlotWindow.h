@@ -13,8 +13,12 @@
 #include "plot/ui/PlotSurface.h"
 #include "shell/RemainingCommands.h"
 
+class CKeyboard;
 class QAction;
 class QMenuBar;
+namespace platform::qt {
+class HotKeys;
+}
 
 class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControls, public ChartHost {
   Q_OBJECT
@@ -33,6 +37,8 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void RebuildForFile() override;
   void CloseWindow() override;
   platform::Rect FrameRect() const override;
+  void UpdateSampleReadouts(int sample) override;
+  void RepaintNow() override;
 
   // ChartControls
   void SetText(int id, const std::string& text) override;
@@ -58,6 +64,26 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   const DialogControls& Controls() const { return controls_; }
   QAction* MenuAction(int id) const;
   const ChartMembers& Members() const { return members_; }
+  QWidget* SurfaceWidget() const { return surfaceView_; }
+  CKeyboard* KeyBox() const { return keys_; }
+  // How often the hot keys were taken and given back.
+  int HotKeyTakes() const { return hotKeyTakes_; }
+  int HotKeyGiveBacks() const { return hotKeyGiveBacks_; }
+  // The picture the last copy put on the clipboard.
+  const QImage& LastCopy() const { return lastCopy_; }
+
+  // The chart's mouse, wheel, key-box and hot-key input (the surface forwards its events here).
+  void OnMousePress(Qt::MouseButton button, int x, int y);
+  void OnMouseRelease(Qt::MouseButton button, int x, int y);
+  void OnMouseMove(Qt::MouseButtons held, int x, int y);
+  void OnWheel(int delta);
+  void OnKeyboardChar(char c);
+  void OnHotKey(int id);
+  // Tools > Copy Graphics to Clipboard and Ctrl+C.
+  void CopyChartToClipboard();
+
+  // Hot-key ids.
+  static constexpr int kHotKeyWaterfall = 611, kHotKeyCopy = 612, kHotKeyUndo = 613, kHotKeyFileInfo = 614;
 
   // Design size of the client area in dialog units.
   static constexpr int kDialogWidth = 600;
@@ -68,11 +94,22 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildMenu();
   void OnDetectorCheck(int index);
   void ApplyLook();
+  void StepSample(int by);
+  void OnOK();
+  void OnScroll(int id, int code, int position);
+  void FocusKeys();
+  void EndXChange();
+  void SetCursorShape(int id);
+  void TakeHotKeys();
+  void GiveBackHotKeys();
+  void DrawGuideLines(int x);
+  bool InsideBox(int x, int y) const;
 
   QWidget* client_ = nullptr;
   QWidget* surfaceView_ = nullptr;
@@ -83,4 +120,17 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   ChartMembers members_;
   ChartLayoutCapture layout_;
   bool closing_ = false;
+  CKeyboard* keys_ = nullptr;
+  std::unique_ptr<platform::qt::HotKeys> hotKeys_;
+  int hotKeyTakes_ = 0, hotKeyGiveBacks_ = 0;
+  QImage lastCopy_;
+  // The mouse gesture under way: where a left drag or a right pan began (0: none) and the X
+  // window the pan has reached.
+  struct Gesture {
+    int dragStartX = 0;
+    int panStartX = 0;
+    int panPressX = 0;
+    double panMin = 0.0, panMax = 0.0;
+    bool cursorChanged = false;
+  } gesture_;
 };

@@ -176,22 +176,26 @@ void RestVerticalBar(QScrollBar* bar) {
 }
 
 void ConnectVerticalBar(QScrollBar* bar, int id) {
-  if (bar == nullptr) return;
-  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, id](int action) {
-    const int code = ScrollCodeOf(action);
-    if (code >= 0) OnVScroll(id, code, code == kScrollThumbTrack ? bar->sliderPosition() : 0);
-    if (code != kScrollThumbTrack) RestVerticalBar(bar);
-  });
-  QObject::connect(bar, &QAbstractSlider::sliderPressed, bar, [bar, id] {
-    OnVScroll(id, kScrollThumbTrack, bar->sliderPosition());
-  });
-  new ScrollEndFilter(bar, [bar, id] {
-    OnVScroll(id, kScrollEnd, 0);
-    RestVerticalBar(bar);
-  });
+  ConnectRestingBar(bar, [id](int code, int position) { OnVScroll(id, code, position); });
 }
 
 }  // namespace
+
+void ConnectRestingBar(QScrollBar* bar, std::function<void(int code, int position)> handler) {
+  if (bar == nullptr) return;
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, handler](int action) {
+    const int code = ScrollCodeOf(action);
+    if (code >= 0) handler(code, code == kScrollThumbTrack ? bar->sliderPosition() : 0);
+    if (code != kScrollThumbTrack) RestVerticalBar(bar);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderPressed, bar, [bar, handler] {
+    handler(kScrollThumbTrack, bar->sliderPosition());
+  });
+  new ScrollEndFilter(bar, [bar, handler] {
+    handler(kScrollEnd, 0);
+    RestVerticalBar(bar);
+  });
+}
 
 void ConnectPlotScrollBars(QScrollBar* xBar, QScrollBar* yZoomBar, QScrollBar* secondBar) {
   if (xBar != nullptr) {

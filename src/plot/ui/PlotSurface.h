@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 #include "platform/qt/QtCanvas.h"
@@ -62,3 +63,6 @@ QCursor PlotCursorShape(int id);
 // bars) as thumb tracking, and the button's release as the end of the scroll, after which the
 // vertical bars go back to their rest position without a message.
 void ConnectPlotScrollBars(QScrollBar* xBar, QScrollBar* yZoomBar, QScrollBar* secondBar);
+// One vertical bar resting at its middle, as the plot's vertical bars: `handler` gets the Win32
+// code and the thumb position (0 for every code but the thumb track, the release included).
+void ConnectRestingBar(QScrollBar* bar, std::function<void(int code, int position)> handler);

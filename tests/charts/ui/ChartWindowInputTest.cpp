@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <filesystem>
+#include <vector>
+
+#include "app/ui/CKeyboard.h"
+#include "charts/ChartEngine.h"
+#include "charts/ChartFixtures.h"
+#include "charts/ChartInteraction.h"
+#include "charts/ui/CTimePlotWindow.h"
+#include "load/StandInServices.h"
+#include "platform/Files.h"
+#include "platform/ScratchFolder.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/Stores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+using namespace chart_ids;
+using platform::testing::ScratchFolder;
+
+void Keep(const QImage& image, const char* name) {
+  const std::filesystem::path folder = std::filesystem::current_path() / "chart-pictures";
+  std::filesystem::create_directories(folder);
+  image.save(QString::fromStdString((folder / name).string()), "PNG");
+}
+
+// What the main window did when the chart asked it to show a record: as the program's record
+// step does, it shows the record and has the chart follow (which must never step it again).
+std::vector<int> s_records;
+int s_depth = 0;
+void MainWindowStep() {
+  ++s_depth;
+  EXPECT_EQ(s_depth, 1) << "the chart's following never steps the main window again";
+  g_CurrentRecord += 1;
+  s_records.push_back(g_CurrentRecord);
+  UpdateSampleReadouts(g_CurrentRecord);
+  --s_depth;
+}
+
+class ChartWindowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    ResetChartEngine();
+    s_records.clear();
+    SetChartRecordStep(&MainWindowStep);
+    CountRateChartServices services;
+    services.updateReadouts = [](int sample) {
+      if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
+    };
+    SetCountRateChartServices(services);
+  }
+  void TearDown() override {
+    delete window_;
+    SetChartRecordStep(nullptr);
+    SetCountRateChartServices({});
+    ResetChartEngine();
+    ResetAllStores();
+  }
+  // A portal file of 20 samples; sample s has gamma total 10 s (and neutron 0.5 for sample 4).
+  CTimePlotWindow* OpenPortal(int samples = 20) {
+    std::vector<PfpaValues> records;
+    for (int r = 1; r <= samples; ++r) records.push_back({static_cast<uint32_t>(10 * r), 0, r == 4 ? 1u : 2u});
+    const std::string path = folder_.Path() + "/portal.pfpa";
+    EXPECT_TRUE(platform::WriteWholeFile(path, BuildPfpaFile(166, records)));
+    g_SystemType = 1;
+    g_RecordCount = samples;
+    g_ChartFilePath = path;
+    g_CurrentRecord = 1;
+    g_ChartOpen = 1;
+    window_ = new CTimePlotWindow(nullptr);
+    g_ChartDlg = window_;
+    QApplication::processEvents();
+    return window_;
+  }
+  void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
+    QMouseEvent e(type, QPointF(x, y), QPointF(x, y), button, held, Qt::NoModifier);
+    QApplication::sendEvent(window_->SurfaceWidget(), &e);
+  }
+  void LeftDrag(int from, int to, int y) {
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from, y);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to, y);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to, y);
+  }
+  int PixelOfX(double x) const {
+    const platform::Rect b = ChartBoxNow();
+    return b.left + static_cast<int>((x - g_ChartXMin) * (b.right - b.left) / (g_ChartXMax - g_ChartXMin) + 0.5);
+  }
+  // The key with Shift or Ctrl held down around it, as a keyboard sends them.
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const int held = mods & Qt::ShiftModifier ? Qt::Key_Shift : mods & Qt::ControlModifier ? Qt::Key_Control : 0;
+    for (int k : {held, key}) {
+      if (k == 0) continue;
+      QKeyEvent press(QEvent::KeyPress, k, mods);
+      QApplication::sendEvent(window_->KeyBox(), &press);
+    }
+    for (int k : {key, held}) {
+      if (k == 0) continue;
+      QKeyEvent release(QEvent::KeyRelease, k, mods);
+      QApplication::sendEvent(window_->KeyBox(), &release);
+    }
+  }
+  std::string Text(int id) const { return window_->Controls().Text(id); }
+
+  ScriptedHostGuard host_;
+  ScratchFolder folder_;
+  CTimePlotWindow* window_ = nullptr;
+};
+
+TEST_F(ChartWindowInputTest, ClickPicksTheSampleAndTheMainWindowFollows) {
+  CTimePlotWindow* w = OpenPortal();
+  const int y = (ChartBoxNow().top + ChartBoxNow().bottom) / 2;
+  LeftDrag(PixelOfX(6.5), PixelOfX(6.5) + 3, y);  // 3 pixels: still a click
+  EXPECT_EQ(w->Members().currentSample, 7);
+  EXPECT_EQ(s_records, (std::vector<int>{7}));
+  EXPECT_EQ(g_ChartMarkerOn, 1);
+  EXPECT_EQ(Text(kGammaReadout), "70.0 cps");
+  EXPECT_EQ(Text(kCurrentSample), "7");
+  Keep(w->SurfaceImage(), "after-pick.png");
+  // The main window's own ">" moves the chart's marker on.
+  g_CurrentRecord = 8;
+  UpdateSampleReadouts(8);
+  EXPECT_EQ(w->Members().currentSample, 8);
+  EXPECT_DOUBLE_EQ(g_ChartMarkerX, 7.5);
+}
+
+TEST_F(ChartWindowInputTest, NextButtonStepsAndReadsTheLastRecordAgain) {
+  CTimePlotWindow* w = OpenPortal();
+  g_CurrentRecord = 19;
+  UpdateSampleReadouts(19);
+  auto* next = w->Controls().Get<QPushButton>(kNext);
+  ASSERT_NE(next, nullptr);
+  next->click();
+  next->click();
+  EXPECT_EQ(w->Members().currentSample, 20);
+  EXPECT_EQ(s_records, (std::vector<int>{20, 20}));
+  EXPECT_EQ(g_UndoDepth, 1) << "only the step to 20 is undoable";
+  EXPECT_EQ(Text(kGammaReadout), "200 cps");
+}
+
+TEST_F(ChartWindowInputTest, EnterJumpsToTheTypedSampleAndKeepsTheWindowOpen) {
+  CTimePlotWindow* w = OpenPortal();
+  w->Controls().Find(kCurrentSample)->setFocus();
+  w->SetText(kCurrentSample, "12");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  EXPECT_EQ(w->Members().currentSample, 12);
+  EXPECT_EQ(s_records, (std::vector<int>{12}));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(g_ChartDlg, w);
+}
+
+TEST_F(ChartWindowInputTest, CountRateSeriesLeaveTheMainWindowsRecord) {
+  CTimePlotWindow* w = OpenPortal();
+  g_TimeBinChartFlag = 1;
+  w->Controls().Get<QPushButton>(kNext)->click();
+  EXPECT_EQ(w->Members().currentSample, 2);
+  EXPECT_TRUE(s_records.empty());
+  EXPECT_EQ(g_UndoDepth, 1);
+}
+
+TEST_F(ChartWindowInputTest, LeftDragPreviewsAndZooms) {
+  CTimePlotWindow* w = OpenPortal();
+  const platform::Rect b = ChartBoxNow();
+  const int y = (b.top + b.bottom) / 2;
+  const int from = PixelOfX(5), to = PixelOfX(10);
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from, y);
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to, y);
+  EXPECT_EQ(g_ChartNoticeText, " Zoom In ");
+  const QImage& image = w->SurfaceImage();
+  Keep(image, "left-drag.png");
+  for (int x : {from, to}) EXPECT_EQ(image.pixel(x, b.bottom + 2) & 0xFFFFFF, 0u) << "guide line at " << x;
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to, y);
+  EXPECT_NEAR(g_ChartXMin, 5, 0.1);
+  EXPECT_NEAR(g_ChartXMax, 10, 0.1);
+  EXPECT_GE(g_ChartFirstShown, 5);
+  EXPECT_LE(g_ChartFirstShown, 6);
+  // 30 pixels to the left: the whole axis again.
+  LeftDrag(PixelOfX(8), PixelOfX(8) - 30, y);
+  EXPECT_DOUBLE_EQ(g_ChartXMin, 0);
+  EXPECT_DOUBLE_EQ(g_ChartXMax, 20);
+}
+
+TEST_F(ChartWindowInputTest, RightDragPansAndLeavingWithTheButtonKeepsIt) {
+  OpenPortal();
+  g_ChartXMin = 5;
+  g_ChartXMax = 10;
+  SetChartXRange(5, 10);
+  const platform::Rect b = ChartBoxNow();
+  const int y = (b.top + b.bottom) / 2;
+  // Where it began: only Y changes.
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, 300, y);
+  Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, 300, y);
+  EXPECT_DOUBLE_EQ(g_ChartXMin, 5);
+  EXPECT_DOUBLE_EQ(g_ChartXMax, 10);
+  // Dragged left one X unit's worth, then out of the box with the button held.
+  const int unit = (b.right - b.left) / 5;
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, 300, y);
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, 300 - unit, y);
+  EXPECT_DOUBLE_EQ(g_ChartXMin, 5) << "the window moves only when the pan ends";
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, 300 - unit, b.bottom + 40);
+  EXPECT_NEAR(g_ChartXMin, 6, 0.05);
+  // Without the button the old window comes back.
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, 300, y);
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, 300 - unit, y);
+  Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, 300 - unit, b.bottom + 40);
+  EXPECT_NEAR(g_ChartXMin, 6, 0.05);
+}
+
+TEST_F(ChartWindowInputTest, ClickModeOnATwoSampleWindowDoesNotZoom) {
+  OpenPortal();
+  g_ClickZoomMode = 1;
+  g_ChartXMin = 5;
+  g_ChartXMax = 7;
+  SetChartXRange(5, 7);
+  const platform::Rect b = ChartBoxNow();
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  EXPECT_DOUBLE_EQ(g_ChartXMin, 5);
+  EXPECT_DOUBLE_EQ(g_ChartXMax, 7);
+}
+
+TEST_F(ChartWindowInputTest, KeysZoomStepAndBeep) {
+  CTimePlotWindow* w = OpenPortal();
+  // The whole axis shown: Right steps to the next sample.
+  Key(Qt::Key_Right);
+  EXPECT_EQ(w->Members().currentSample, 2);
+  const double ymax = g_ChartYMax;
+  Key(Qt::Key_Up);
+  EXPECT_NEAR(g_ChartYMax, ymax / 1.2, 1e-9);
+  Key(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_NEAR(g_ChartYMax, ymax / 1.44, 1e-9);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_NEAR(g_ChartYMax, ymax / 1.2, 1e-9);
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(w->Members().currentSample, 2);
+  EXPECT_TRUE(host_->Beeps().empty());
+  Key(Qt::Key_7);
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+}
+
+TEST_F(ChartWindowInputTest, HotKeysFollowActivationAndUndoOnlyWarns) {
+  CTimePlotWindow* w = OpenPortal();
+  w->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(g_ChartHotKeysRegistered, 1);
+  const int takes = w->HotKeyTakes(), giveBacks = w->HotKeyGiveBacks();
+  // Another window becomes active and the chart again.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(g_ChartHotKeysRegistered, 0);
+  w->activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(g_ChartHotKeysRegistered, 1);
+  EXPECT_EQ(w->HotKeyGiveBacks(), giveBacks + 1);
+  EXPECT_EQ(w->HotKeyTakes(), takes + 1);
+
+  const double xmin = g_ChartXMin, ymax = g_ChartYMax;
+  const int depth = g_UndoDepth;
+  w->OnHotKey(CTimePlotWindow::kHotKeyUndo);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "Sorry! \nUndo does not work on this window.");
+  EXPECT_EQ(host_->Boxes()[0].caption, " Undo Warning");
+  EXPECT_EQ(g_ChartXMin, xmin);
+  EXPECT_EQ(g_ChartYMax, ymax);
+  EXPECT_EQ(g_UndoDepth, depth);
+}
+
+TEST_F(ChartWindowInputTest, CopyPutsOneFramedPictureOnTheClipboard) {
+  CTimePlotWindow* w = OpenPortal();
+  w->OnHotKey(CTimePlotWindow::kHotKeyCopy);
+  ASSERT_EQ(host_->ClipboardPictures().size(), 1u);
+  EXPECT_EQ(host_->SoundsPlayed(), 1);
+  const QImage& copy = w->LastCopy();
+  ASSERT_GT(copy.width(), 10);
+  ASSERT_GT(copy.height(), 10);
+  EXPECT_EQ(host_->ClipboardPictures()[0].width, copy.width());
+  for (int k = 0; k < 3; ++k) {
+    for (int x = 0; x < copy.width(); x += 7) {
+      EXPECT_EQ(copy.pixel(x, k) & 0xFFFFFF, 0u);
+      EXPECT_EQ(copy.pixel(x, copy.height() - 1 - k) & 0xFFFFFF, 0u);
+    }
+    for (int y = 0; y < copy.height(); y += 7) {
+      EXPECT_EQ(copy.pixel(k, y) & 0xFFFFFF, 0u);
+      EXPECT_EQ(copy.pixel(copy.width() - 1 - k, y) & 0xFFFFFF, 0u);
+    }
+  }
+  EXPECT_NE(copy.pixel(copy.width() / 2, copy.height() / 2) & 0xFFFFFF, 0u) << "only the border is black";
+}
+
+}  // namespace
