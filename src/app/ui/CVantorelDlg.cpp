@@ -273,6 +273,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
 }
 
 CVantorelDlg::~CVantorelDlg() {
+  TeardownSecondSpectrumControls();
   TeardownRemainingCommands();
   TeardownCalibrationControls();
   TeardownPicture();
