@@ -103,7 +103,13 @@ void OnDoubleBin() {
   for (int i = 0; i < labels; ++i) g_PeakLabels[i].position = ChannelToEnergy(g_PeakLabels[i].position);
   const double h = RebinPrimaryByPairsNow(g_DoubleBinCount);
   const bool channelView = g_StoredCalibrationChoice == 0;
-  if (!channelView && h > 1.0) KeepEnergiesInPlace(h);
+  if (!channelView && h > 1.0) {
+    KeepEnergiesInPlace(h);
+  } else if (channelView) {
+    // Channels are the X units: the marker line follows the halved channels.
+    g_MarkerEnergy /= 2.0;
+  }
+  g_MarkerChannel = EnergyToChannel(g_MarkerEnergy);
   for (int i = 0; i < labels; ++i) g_PeakLabels[i].position = EnergyToChannel(g_PeakLabels[i].position);
   if (labels > 0) LayOutLabels();
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/MainLayout.h"
 #include "app/Undo.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -127,6 +128,7 @@ void OnNormalizeSecond() {
     return;
   }
   if (g_PlotLogY == 1) g_SecondFactor = FactorOnLogAxis();
+  UpdateDialogCentre();
   g_NormalizeDlgOpen = 1;
   if (s_opener) {
     s_opener();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/PageServices.h"
+#include "app/MainLayout.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
 #include "app/Undo.h"
@@ -150,6 +151,8 @@ void SubtractSecondFromPrimary(double fc, double fn) {
 void SetSubtractDialogRunner(SubtractDialogRunner runner) { s_subtractDialog = std::move(runner); }
 
 void OnAddSecondSpectrum() {
+  UpdateDialogCentre();
+  g_AddSpectraAnchors[0] = g_AddSpectraAnchors[1] = platform::Point{g_DialogCentreX, g_DialogCentreY};
   g_AddConfirmed = 0;
   g_AddFactor = 1.0;
   if (RunPromptDialog(PromptDialog::AddSpectra) != platform::IDOK || g_AddConfirmed == 0) return;
@@ -160,6 +163,7 @@ void OnAddSecondSpectrum() {
 }
 
 void OnSubtractSecondSpectrum() {
+  UpdateDialogCentre();
   g_SubtractMode = 0;
   if (!s_subtractDialog || s_subtractDialog() != platform::IDOK || g_SubtractMode == 0) return;
   RecordStepDiscardingResults(kUndoSpectrumArithmetic, g_Busy == 0 && g_QuietLoad == 0);

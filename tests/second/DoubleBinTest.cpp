@@ -58,6 +58,15 @@ TEST_F(DoubleBin, TheCalibrationKeepsEnergiesInPlace) {
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kQuadraticTerm], 1e-6 * q * q);
 }
 
+TEST_F(DoubleBin, InChannelViewTheMarkerFollowsTheHalvedChannels) {
+  Primary(Ramp(1024), 0.0, 1.0);
+  g_StoredCalibrationChoice = 0;
+  g_MarkerEnergy = 300.0;
+  OnDoubleBin();
+  EXPECT_DOUBLE_EQ(g_MarkerEnergy, 150.0);
+  EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kGainTerm], 1.0) << "the calibration is left alone";
+}
+
 TEST_F(DoubleBin, AnOddLastChannelIsDroppedAndTheClassFollowsTheCount) {
   Primary(std::vector<double>(1025, 1.0));
   EXPECT_DOUBLE_EQ(RebinPrimaryByPairsNow(1), 1025.0);

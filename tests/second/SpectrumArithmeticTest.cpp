@@ -2,6 +2,7 @@
 // energy scales, single counts, times, neutrons, and the record keeping the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -165,6 +166,25 @@ TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
   EXPECT_EQ(Shown(), (std::vector<double>{75, 50})) << "a refused factor changes nothing";
   SetSubtractDialogRunner(nullptr);
   s_subtractChoice = 0;
+}
+
+TEST_F(Arithmetic, TheAddCommandTakesTheDialogsFactorRecordsItsStepAndClearsTheSecondOnRequest) {
+  Primary({1, 1});
+  Second({2, 3});
+  const PromptRunner previous = SetPromptRunner([](PromptDialog dialog) {
+    if (dialog != PromptDialog::AddSpectra) return platform::IDCANCEL;
+    g_AddFactor = 2.0;
+    g_AddConfirmed = 1;
+    return platform::IDOK;
+  });
+  g_ClearSecondAfterAdd = 1;
+  standIns_.Clear();
+  OnAddSecondSpectrum();
+  SetPromptRunner(previous);
+  EXPECT_EQ(Shown(), (std::vector<double>{5, 7}));
+  EXPECT_EQ(g_SecondLoaded, 0) << "cleared afterwards";
+  const std::vector<std::string>& calls = standIns_.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "RecordUndoStep 25"), calls.end());
 }
 
 TEST_F(Arithmetic, CopyingThePrimaryAndSubtractingItLeavesZeros) {
