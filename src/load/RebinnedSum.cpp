@@ -1,12 +1,11 @@
 #include "load/RebinnedSum.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
+#include "load/ChannelMergeWalk.h"
 #include "load/SpectrumReader.h"
-#include "platform/Random.h"
 
 namespace {
 
@@ -61,94 +60,6 @@ int Install(EnergyCalibration& c, const double coeffs[5], int on, int count, con
   return c.form;
 }
 
-// The source channel an event lies in (its position truncated); -1 for none.
-int SourceChannelOf(double position) {
-  return position >= 0.0 && position < 1e9 ? static_cast<int>(position) : -1;
-}
-
-// Walks both scales upward and records where each source edge and each sum edge falls, in
-// source-channel units.  D(i) is the lower edge of sum channel i, S(j) that of source channel j.
-// Returns the number of events (0 when no sum edge reaches the source's lowest edge).
-int WalkEdges(const RebinStage& stage) {
-  const int sumChannels = stage.sum_channels;
-  const int sourceChannels = stage.source_channels;
-  const double lowestSource = SecondChannelToEnergy(0);
-  int i = 0;
-  while (i <= sumChannels && !(ChannelToEnergy(i) >= lowestSource)) ++i;
-  if (i > sumChannels) return 0;
-  const double firstSum = ChannelToEnergy(i);
-  int j = 0;
-  while (j < sourceChannels && SecondChannelToEnergy(j + 1) <= firstSum) ++j;
-
-  int events = 0;
-  auto record = [&](double position, int sumChannel, double kind) {
-    if (events < kRebinEdgeRows)
-      g_RebinEdges[events++] = RebinEdge{position, static_cast<double>(sumChannel), kind};
-  };
-  record(j, i - 1, kSourceEdge);
-  double lastSumEdge = -1000000.0;
-  while (i <= sumChannels && j <= sourceChannels) {
-    const double d = ChannelToEnergy(i);
-    const double s = SecondChannelToEnergy(j);
-    const double s1 = SecondChannelToEnergy(j + 1);
-    if (!std::isfinite(d) || !std::isfinite(s) || !std::isfinite(s1)) break;
-    if (s1 < s || d < lastSumEdge) break;  // a scale that falls ends the walk
-    lastSumEdge = d;
-    if (s1 <= d) {
-      ++j;
-      record(j, i - 1, kSourceEdge);
-    } else {
-      record(j + (d - s) / (s1 - s), i, kSumEdge);
-      ++i;
-    }
-  }
-  return events;
-}
-
-// Adds the source into the sum, segment by segment.  Segment k runs from event k to event k + 1;
-// segment 0 lies below the first sum edge and is not carried over.
-void Distribute(RebinStage& stage, int events) {
-  const int lastSegment = events - 2;
-  auto sourceOf = [](int k) { return SourceChannelOf(g_RebinEdges[k].position); };
-  auto sumOf = [](int k) { return static_cast<int>(g_RebinEdges[k].sumChannel); };
-  auto widthOf = [](int k) { return g_RebinEdges[k + 1].position - g_RebinEdges[k].position; };
-
-  int k = 1;
-  while (k <= lastSegment) {
-    const int i = sumOf(k);
-    if (i >= stage.sum_channels) break;
-    const int j = sourceOf(k);
-    const double counts = (j >= 0 && j < stage.source_channels) ? stage.source_counts[j] : 0.0;
-    if (counts != 1.0) {
-      if (i >= 0) stage.sum_counts[i] += widthOf(k) * counts;
-      ++k;
-      continue;
-    }
-    // A single count is not split: it lands whole in one sum channel, chosen with a probability
-    // proportional to the overlap.
-    const double r = platform::WinRand() / 32768.0;
-    double running = widthOf(k);
-    int target = i;
-    int m = k;
-    while (r > running && m < lastSegment && sourceOf(m + 1) == j) {
-      ++m;
-      running += widthOf(m);
-      target = sumOf(m);
-    }
-    if (r <= running) {
-      if (target >= 0 && target < stage.sum_channels) stage.sum_counts[target] += 1.0;
-      do {
-        ++m;
-      } while (m <= lastSegment && sourceOf(m) == j);
-      k = m;
-    } else if (m < lastSegment) {
-      k = m + 1;  // the next segment belongs to another source channel: this count is not placed
-    } else {
-      break;  // the walk ends before the count found its place: it is dropped
-    }
-  }
-}
-
 bool FitsStage(int channels) { return channels >= 1 && channels <= kRebinChannelCapacity; }
 
 }  // namespace
@@ -163,5 +74,14 @@ void SpectrumReader::AddRebinnedSpectrum() {
   stage.source_form =
       Install(g_SecondCalibration, stage.source_coeffs, stage.source_deviations_on,
               stage.source_deviation_count, stage.source_deviation_energies, stage.source_deviations);
-  Distribute(stage, WalkEdges(stage));
+  const int entries = WalkChannelEdges(
+      MergeScales{stage.sum_channels, stage.source_channels, &ChannelToEnergy, &SecondChannelToEnergy});
+  PieceSpread spread;
+  spread.targetChannels = stage.sum_channels;
+  spread.sourceChannels = stage.source_channels;
+  spread.sourceCounts = stage.source_counts;
+  spread.firstPiece = 1;
+  spread.singleCountsWhole = true;
+  spread.add = [&stage](int target, double counts) { stage.sum_counts[target] += counts; };
+  SpreadPieces(spread, entries);
 }

@@ -1,5 +1,7 @@
 #include "load/StandInServices.h"
 
+#include <utility>
+
 #include "app/MainWindowControls.h"
 #include "app/StandInCalls.h"
 #include "load/ReadResult.h"
@@ -47,12 +49,39 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
   return 0;
 }
 
+namespace {
+std::function<void()> s_sampleSumDialog;
+}  // namespace
+void SetSampleSumDialogRunner(std::function<void()> runner) { s_sampleSumDialog = std::move(runner); }
+void RunSampleSumDialog() {
+  if (s_sampleSumDialog) {
+    s_sampleSumDialog();
+    return;
+  }
+  ReportStandInCall("RunSampleSumDialog");
+}
 
 void SetAnalysisButtonText(int buttonId, const std::string& text) { Controls().SetControlText(buttonId, text); }
 
 // Spectrum arithmetic fills these.
-void RebinPrimaryByPairs(int times) { ReportStandInCall("RebinPrimaryByPairs " + std::to_string(times)); }
-void CloseNormalizeDialog() { ReportStandInCall("CloseNormalizeDialog"); }
+namespace {
+SpectrumArithmeticServices s_arithmetic;
+}  // namespace
+void SetSpectrumArithmeticServices(SpectrumArithmeticServices services) { s_arithmetic = services; }
+void RebinPrimaryByPairs(int times) {
+  if (s_arithmetic.rebinPrimaryByPairs != nullptr) {
+    s_arithmetic.rebinPrimaryByPairs(times);
+    return;
+  }
+  ReportStandInCall("RebinPrimaryByPairs " + std::to_string(times));
+}
+void CloseNormalizeDialog() {
+  if (s_arithmetic.closeNormalizeDialog != nullptr) {
+    s_arithmetic.closeNormalizeDialog();
+    return;
+  }
+  ReportStandInCall("CloseNormalizeDialog");
+}
 
 // The count-rate chart fills these.
 namespace {

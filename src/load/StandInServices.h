@@ -4,6 +4,7 @@
 // the functions change nothing and report their calls (app/StandInCalls.h).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
@@ -54,6 +55,13 @@ void SetCountRateChartOpener(void (*open)());
 void RebinPrimaryByPairs(int times);
 // Closes the normalise dialog, which shows values of the file being replaced.
 void CloseNormalizeDialog();
+// What the spectrum arithmetic does for the two calls above; the shell installs it
+// (InstallUpcalls).  Without it each call is only reported.
+struct SpectrumArithmeticServices {
+  double (*rebinPrimaryByPairs)(int times) = nullptr;
+  void (*closeNormalizeDialog)() = nullptr;
+};
+void SetSpectrumArithmeticServices(SpectrumArithmeticServices services);
 // Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
 // nothing was read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
@@ -87,6 +95,11 @@ struct CountRateChartServices {
   void (*repaint)() = nullptr;
 };
 void SetCountRateChartServices(CountRateChartServices services);
+
+// Runs the summing dialog over the samples the chart shows (the sum lands in g_SampleSum and its
+// companions); the window installs the runner.  Without one nothing is summed.
+void RunSampleSumDialog();
+void SetSampleSumDialogRunner(std::function<void()> runner);
 
 // The chart's current sample becomes `sample` (the main window's record) and its marker and
 // read-outs follow.

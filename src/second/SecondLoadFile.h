@@ -40,4 +40,6 @@ inline constexpr int kResetOffsetCommand = 32799;
 inline constexpr int kApplyGainCommand = 32801;
 inline constexpr int kAddCommand = 32806;
 inline constexpr int kNormalizeCommand = 32853;
+inline constexpr int kCopyPrimaryCommand = 32847;
+inline constexpr int kDoubleBinCommand = 32865;
 }  // namespace second_ids

@@ -11,6 +11,8 @@
 #include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "plot/PlotView.h"
+#include "second/ChannelPairs.h"
+#include "second/NormalizeDialog.h"
 
 int RunHotKeyCommand(int id) {
   switch (id) {

@@ -20,8 +20,6 @@ void OnSaveAsPcf() { SaveSpectrumAs(3); }
 // The second-spectrum capability fills these.
 void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
 void OnCompareLibrarySpectrum() { ReportStandInCall("OnCompareLibrarySpectrum"); }
-void OnNormalizeSecond() { ReportStandInCall("OnNormalizeSecond"); }
-void OnCopyPrimaryToSecond() { ReportStandInCall("OnCopyPrimaryToSecond"); }
 
 // The identification and energy-search pages fill these.
 

@@ -20,8 +20,6 @@ void OnSaveAsPcf();
 
 void OnLoadSecondSpectrum();      // Ctrl+B
 void OnCompareLibrarySpectrum();  // Ctrl+L
-void OnNormalizeSecond();         // Ctrl+N: opens the normalise window
-void OnCopyPrimaryToSecond();     // Ctrl+D
 
 // ---- Marker Line Calculator --------------------------------------------------------------------------
 

@@ -52,6 +52,8 @@
 #include "shell/PictureSources.h"
 #include "shell/RemainingCommands.h"
 #include "shell/ShellUndoPart.h"
+#include "second/ChannelPairs.h"
+#include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
 #include "writers/Batch.h"
@@ -66,6 +68,7 @@ void InstallUpcalls() {
   SetBatchRunner(&RunBatchOperation);
   SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
   SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
+  SetSpectrumArithmeticServices({&RebinPrimaryByPairsNow, &CloseNormalizeDialogNow});
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
 
   SetCalibrationWindowServices(MainCalibrationServices());
@@ -73,6 +76,7 @@ void InstallUpcalls() {
 
   PlotInputServices& plot = PlotInput();
   plot.readInProgress = [] { return g_ReadInProgress == 1; };
+  plot.showNormalizeFactor = &ShowFactorInNormalizeDialog;
   plot.devicePath = [] { return g_FileDevicePath; };
   plot.displayedFileName = [] { return std::string(g_DisplayedFileName); };
   plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
@@ -174,11 +178,13 @@ void RemoveUpcalls() {
   SetBatchRunner(nullptr);
   SetSecondSpectrumLoaders({});
   SetSecondSpectrumClearer(nullptr);
+  SetSpectrumArithmeticServices({});
   SetHotKeysRegisteredObserver(nullptr);
   SetCalibrationWindowServices(CalibrationWindowServices{});
   InstallCalibrationPageActions(nullptr);
   PlotInputServices& plot = PlotInput();
   plot.readInProgress = nullptr;
+  plot.showNormalizeFactor = nullptr;
   plot.devicePath = nullptr;
   plot.displayedFileName = nullptr;
   plot.eraseHighlightedRoi = nullptr;

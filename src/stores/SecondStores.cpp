@@ -38,6 +38,27 @@ int g_SecondExactEnergies = 0;
 int g_SecondNormalizable = 0;
 EnergyCalibration g_SecondCalibBeforeLoad;
 int g_FactoryBackgroundFlag = 0;
+double g_SecondFactor = 1.0;
+int g_NormalizeDlgOpen = 0;
+double g_NormalizeEntry = 1.0;
+double g_NormalizeRatio = 1.0;
+int g_SubtractMode = 0;
+double g_SubtractFactor = 1.0;
+double g_SubtractRatio = 1.0;
+int g_SubtractClearsSecond = 0;
+double g_SampleSum[kSampleSumChannels]{};
+double g_SampleSumLiveTime = 0.0;
+double g_SampleSumRealTime = 0.0;
+double g_SampleSumTime = 0.0;
+double g_SampleSumNeutrons = 0.0;
+int g_SampleSumAccepted = 0;
+int g_SampleSumFirst = 0;
+int g_SampleSumLast = 0;
+int g_SampleSumTotal = 0;
+int g_SampleSumDone = 0;
+int g_SampleSumRecord = 0;
+int g_SampleSumTimerOn = 0;
+std::string g_SavedWorkingFolder;
 
 namespace {
 
@@ -79,6 +100,27 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondNormalizable),
     stores::ResetEntry(g_SecondCalibBeforeLoad),
     stores::ResetEntry(g_FactoryBackgroundFlag),
+    stores::ResetEntry(g_SecondFactor),
+    stores::ResetEntry(g_NormalizeDlgOpen),
+    stores::ResetEntry(g_NormalizeEntry),
+    stores::ResetEntry(g_NormalizeRatio),
+    stores::ResetEntry(g_SubtractMode),
+    stores::ResetEntry(g_SubtractFactor),
+    stores::ResetEntry(g_SubtractRatio),
+    stores::ResetEntry(g_SubtractClearsSecond),
+    stores::ResetEntry(g_SampleSum),
+    stores::ResetEntry(g_SampleSumLiveTime),
+    stores::ResetEntry(g_SampleSumRealTime),
+    stores::ResetEntry(g_SampleSumTime),
+    stores::ResetEntry(g_SampleSumNeutrons),
+    stores::ResetEntry(g_SampleSumAccepted),
+    stores::ResetEntry(g_SampleSumFirst),
+    stores::ResetEntry(g_SampleSumLast),
+    stores::ResetEntry(g_SampleSumTotal),
+    stores::ResetEntry(g_SampleSumDone),
+    stores::ResetEntry(g_SampleSumRecord),
+    stores::ResetEntry(g_SampleSumTimerOn),
+    stores::ResetEntry(g_SavedWorkingFolder),
 };
 
 }  // namespace

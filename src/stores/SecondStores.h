@@ -86,5 +86,38 @@ extern EnergyCalibration g_SecondCalibBeforeLoad;
 // Set by a reader when the record it read is an instrument's internal factory background.
 extern int g_FactoryBackgroundFlag;
 
+// The factor the second spectrum is drawn with, as the normalise and subtract dialogs show and
+// step it; 1 while the normalise dialog is open.
+extern double g_SecondFactor;
+extern int g_NormalizeDlgOpen;
+// The normalise dialog: the factor last typed, stepped or applied, and the live-time ratio shown.
+extern double g_NormalizeEntry;
+extern double g_NormalizeRatio;
+// The subtract dialog's outcome (0 nothing, 1 live-time normalised, 2 user factor), its factor,
+// the live-time ratio it showed, and the option to clear the second spectrum afterwards.
+extern int g_SubtractMode;
+extern double g_SubtractFactor;
+extern double g_SubtractRatio;
+extern int g_SubtractClearsSecond;
+
+// The summing dialog's sum of the chart's samples: counts (channel c at element c), live and
+// real times, the counting time of the sum, the neutron totals, and 1 when it is to be used.
+inline constexpr int kSampleSumChannels = 32990;
+extern double g_SampleSum[kSampleSumChannels];
+extern double g_SampleSumLiveTime;
+extern double g_SampleSumRealTime;
+extern double g_SampleSumTime;
+extern double g_SampleSumNeutrons;
+extern int g_SampleSumAccepted;
+// Its progress: first and last sample, their count, samples done, the record in hand, whether
+// its timer is installed, and the working folder when it opened.
+extern int g_SampleSumFirst;
+extern int g_SampleSumLast;
+extern int g_SampleSumTotal;
+extern int g_SampleSumDone;
+extern int g_SampleSumRecord;
+extern int g_SampleSumTimerOn;
+extern std::string g_SavedWorkingFolder;
+
 // Puts every store of this header back to its start value.
 void ResetSecondStores();

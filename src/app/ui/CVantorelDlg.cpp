@@ -272,6 +272,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
 }
 
 CVantorelDlg::~CVantorelDlg() {
+  TeardownSecondSpectrumControls();
   TeardownRemainingCommands();
   TeardownCalibrationControls();
   TeardownPicture();

@@ -206,6 +206,7 @@ class CVantorelDlg : public QDialog,
   void AddRoiCommands(QMenu* help);
   void AddSecondSpectrumCommands(QMenu* help);
   void SetupSecondSpectrumControls();
+  void TeardownSecondSpectrumControls();
   void SetupRemainingCommands();
   void TeardownRemainingCommands();
 

@@ -7,8 +7,14 @@
 #include "app/PageServices.h"
 #include "app/ui/CVantorelDlg.h"
 #include "load/StandInServices.h"
+#include "second/ChannelPairs.h"
+#include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
+#include "second/SpectrumArithmetic.h"
+#include "second/ui/CNormalizeMult.h"
+#include "second/ui/CSubtractDlg.h"
+#include "second/ui/CSumDlg.h"
 
 void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
   auto* library = new QMenu(tr("Spectrum &Library"), menuBar_);
@@ -16,6 +22,14 @@ void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
   AddCommand(library, second_ids::kLoadCommand, "Load Second Spectrum (Background)\tCtrl+B",
              [] { OnLoadSecondSpectrumCommand(); });
   AddCommand(library, second_ids::kClearCommand, "Clear Second Spectrum", [] { ClearSecondSpectrum(); });
+  library->addSeparator();
+  AddCommand(library, second_ids::kNormalizeCommand, "Normalize Second Spectrum                     \tCtrl-N",
+             [] { OnNormalizeSecond(); });
+  AddCommand(library, second_ids::kAddCommand, "Add Second Spectrum to Primary Spectrum", [] { OnAddSecondSpectrum(); });
+  AddCommand(library, second_ids::kSubtractCommand, "Subtract Second Spectrum", [] { OnSubtractSecondSpectrum(); });
+  AddCommand(library, second_ids::kCopyPrimaryCommand, "Copy Primary Spectrum to Second Spectrum   \tCtrl+D",
+             [] { OnCopyPrimaryToSecond(); });
+  AddCommand(library, second_ids::kDoubleBinCommand, "Double Bin Data (Combine every two channels)", [] { OnDoubleBin(); });
 }
 
 void CVantorelDlg::SetupSecondSpectrumControls() {
@@ -35,4 +49,14 @@ void CVantorelDlg::SetupSecondSpectrumControls() {
       connect(button, &QPushButton::clicked, this, route.action);
     }
   }
+  SetNormalizeDialogOpener([this] { CNormalizeMult::Open(this); });
+  SetSubtractDialogRunner([this] { return CSubtractDlg::Run(this); });
+  SetSampleSumDialogRunner([this] { CSumDlg::Run(this); });
+}
+
+void CVantorelDlg::TeardownSecondSpectrumControls() {
+  CloseNormalizeDialogNow();
+  SetNormalizeDialogOpener(nullptr);
+  SetSubtractDialogRunner(nullptr);
+  SetSampleSumDialogRunner(nullptr);
 }

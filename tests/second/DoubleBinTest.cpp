@@ -1,0 +1,90 @@
+// Double-binning the displayed spectrum: always from the record as read, the smallest spectra
+// refused, energies kept in place, and the detector class lowered with the channel count.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "second/ArithmeticTestSupport.h"
+#include "second/ChannelPairs.h"
+
+namespace {
+
+using DoubleBin = ArithmeticFixture;
+using Term = EnergyCalibration::Term;
+
+std::vector<double> Ramp(int n) {
+  std::vector<double> v(static_cast<size_t>(n));
+  std::iota(v.begin(), v.end(), 0.0);
+  return v;
+}
+
+TEST_F(DoubleBin, EachHalvingStartsFromTheRecordAsRead) {
+  Primary(Ramp(1024));
+  OnDoubleBin();
+  ASSERT_EQ(g_PrimaryChannelCount, 512);
+  EXPECT_DOUBLE_EQ(Shown()[0], 0 + 1);
+  EXPECT_EQ(g_DoubleBinCount, 1);
+  g_PrimaryCounts[1] = -99.0;  // whatever the display holds now is not halved again
+  OnDoubleBin();
+  ASSERT_EQ(g_PrimaryChannelCount, 256);
+  EXPECT_EQ(g_DoubleBinCount, 2);
+  EXPECT_DOUBLE_EQ(Shown()[0], 0 + 1 + 2 + 3);
+  EXPECT_DOUBLE_EQ(Shown()[255], 1020 + 1021 + 1022 + 1023);
+  EXPECT_EQ(AsRead(), Ramp(1024)) << "the record keeps its counts as read";
+  EXPECT_EQ(g_KeepCalibration, 1) << "the next records load with the adjusted calibration";
+  EXPECT_EQ(g_StatusText, "  Data is Double Binned  ");
+}
+
+TEST_F(DoubleBin, FifteenChannelsAreRefusedSixteenBecomeEight) {
+  Primary(Ramp(15));
+  OnDoubleBin();
+  EXPECT_EQ(g_PrimaryChannelCount, 15);
+  ASSERT_FALSE(host_->Boxes().empty());
+  EXPECT_EQ(host_->Boxes().back().text, "Sorry.  Re-binning to less than 8 channels not allowed.");
+  EXPECT_EQ(host_->Boxes().back().caption, "Vantorel Warning");
+  Primary(Ramp(16));
+  OnDoubleBin();
+  EXPECT_EQ(g_PrimaryChannelCount, 8);
+}
+
+TEST_F(DoubleBin, TheCalibrationKeepsEnergiesInPlace) {
+  Primary(Ramp(1024), 0.0, 1.0);
+  g_PrimaryCalibration.coeffs[Term::kQuadraticTerm] = 1e-6;
+  OnDoubleBin();
+  const double q = (1024 - 0.5) / (512 - 0.5);
+  EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kOffsetTerm], 0.5);
+  EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kGainTerm], 2.0);
+  EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kQuadraticTerm], 1e-6 * q * q);
+}
+
+TEST_F(DoubleBin, InChannelViewTheMarkerFollowsTheHalvedChannels) {
+  Primary(Ramp(1024), 0.0, 1.0);
+  g_StoredCalibrationChoice = 0;
+  g_MarkerEnergy = 300.0;
+  OnDoubleBin();
+  EXPECT_DOUBLE_EQ(g_MarkerEnergy, 150.0);
+  EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kGainTerm], 1.0) << "the calibration is left alone";
+}
+
+TEST_F(DoubleBin, AnOddLastChannelIsDroppedAndTheClassFollowsTheCount) {
+  Primary(std::vector<double>(1025, 1.0));
+  EXPECT_DOUBLE_EQ(RebinPrimaryByPairsNow(1), 1025.0);
+  EXPECT_EQ(g_PrimaryChannelCount, 512);
+  EXPECT_DOUBLE_EQ(Shown()[511], 2.0);
+  EXPECT_EQ(g_PrimaryCounts[513], 0.0);
+
+  Primary(std::vector<double>(8192, 1.0));
+  g_DetectorResolutionMask = 1;
+  EXPECT_DOUBLE_EQ(RebinPrimaryByPairsNow(1), 8192.0);
+  EXPECT_EQ(g_DetectorResolutionMask, 2) << "medium at 4096";
+  EXPECT_DOUBLE_EQ(RebinPrimaryByPairsNow(4), 1024.0);
+  EXPECT_EQ(g_PrimaryChannelCount, 512);
+  EXPECT_EQ(g_DetectorResolutionMask, 4) << "low at 512";
+  EXPECT_DOUBLE_EQ(RebinPrimaryByPairsNow(0), 0.0);
+  EXPECT_EQ(g_PrimaryChannelCount, 8192);
+  g_SpectrumLoaded = 0;
+  EXPECT_DOUBLE_EQ(RebinPrimaryByPairsNow(1), 2.0);
+}
+
+}  // namespace
