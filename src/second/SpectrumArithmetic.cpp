@@ -93,13 +93,12 @@ int BuildChannelMergeTable() {
 }
 
 void RecordStepDiscardingResults(int undoStep, bool recordUndo) {
-  const bool results = g_IdentResultCount > 0 || g_IdentResults.count > 0 || g_IdentResultsShown == 1;
+  const bool results = g_IdentResults.count > 0 || g_IdentResultsShown == 1;
   if (recordUndo) {
     if (results) RecordUndoStep(kUndoIdentification);
     RecordUndoStep(undoStep);
   }
   if (results) {
-    g_IdentResultCount = 0;
     g_IdentResults.count = 0;
     g_IdentResultsShown = 0;
     DrawResultsPanel(-1);
