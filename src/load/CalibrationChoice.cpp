@@ -14,6 +14,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
+#include "load/ReaderCalibrationWarning.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -34,10 +35,7 @@ void SetCombo(const char* text) {
   if (g_QuietLoad == 0) Controls().SetControlText(kStoredCalibrationComboId, text);
 }
 
-void ShowCalibrationWarning(const char* text) {
-  g_CalibrationWarningText = text;
-  if (g_QuietLoad == 0 && g_NoCalibrationWarning == 0) RunPromptDialog(PromptDialog::NoCalibration);
-}
+void ShowCalibrationWarning(const char* text) { ShowReaderCalibrationWarning(text); }
 
 // The slot's calibration: offset 0, the given gain, higher terms 0, without deviation pairs.
 void SetSlotLinear(int slot, double gain) {

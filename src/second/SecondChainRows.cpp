@@ -26,7 +26,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kIdentifinderSpcSecond),
       BUILT_SECOND(kRaiderShortXmlSecond),
       BUILT_SECOND(kRaiderSpcSecond),
-      SecondNotBuilt(13, "ReadN42Rsi"),
+      BUILT_SECOND(kN42RsiSecond),
       SecondNotBuilt(14, "ReadN42RsiSpectrometer"),
       SecondNotBuilt(15, "ReadN42MpsPod"),
       SecondNotBuilt(16, "ReadSpecPortalCsv"),

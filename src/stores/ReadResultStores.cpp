@@ -137,6 +137,8 @@ Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 std::string g_ArisRecordPath;
 std::vector<int> g_ArisRecordOrdinals;
 int g_ReadPeakLabelsByEnergy = 0;
+RsiSlot g_RsiSlots[kN42Slots];
+RsiMultiState g_RsiMulti;
 
 namespace {
 
@@ -275,6 +277,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ArisRecordPath),
     stores::ResetEntry(g_ArisRecordOrdinals),
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),
+    stores::ResetEntry(g_RsiSlots),
+    stores::ResetEntry(g_RsiMulti),
 };
 
 }  // namespace
