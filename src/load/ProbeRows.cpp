@@ -45,7 +45,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kN42Icd2HprdsEntry),
       BUILT_READER(kN42RsiEntry),
       BUILT_READER(kN42RsiMultiEntry),
-      NotBuilt(35, "ReadN42RsiSpectrometer"),
+      BUILT_READER(kN42RsiSpectrometerEntry),
       NotBuilt(36, "ReadN42v2011System"),
       NotBuilt(37, "ReadN42v2011Handheld"),
       NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),

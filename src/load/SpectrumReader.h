@@ -101,6 +101,12 @@ class SpectrumReader {
   // reads (READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM) and READER_READ_FOR_CHART.
   int ReadN42RsiMulti(ReaderRequest request);
 
+  // Upper-case N42 files of Radiation Solutions spectrometers (readers/n42/N42RsiSpectrometer.cpp):
+  // a record per DETECTORDATA.  Answers READER_DETECT, the opens and the reads (also
+  // READER_READ_FOR_SUM and READER_READ_FOR_CHART); READER_OPEN_SECOND gives -2 unless the primary
+  // file is of this kind.
+  int ReadN42RsiSpectrometer(ShortReaderRequest request);
+
   // Raytheon ICD2 portal files (readers/portal/Icd2Raytheon.h): two records per summed spectrum
   // block, its background (a negative position) and its foreground.  Answers READER_DETECT, the
   // opens and the reads (primary and second); an open without a block returns -1 when the file

@@ -27,7 +27,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kRaiderShortXmlSecond),
       BUILT_SECOND(kRaiderSpcSecond),
       BUILT_SECOND(kN42RsiSecond),
-      SecondNotBuilt(14, "ReadN42RsiSpectrometer"),
+      BUILT_SECOND(kN42RsiSpectrometerSecond),
       SecondNotBuilt(15, "ReadN42MpsPod"),
       SecondNotBuilt(16, "ReadSpecPortalCsv"),
       BUILT_SECOND(kP3tSecond),

@@ -139,6 +139,7 @@ std::vector<int> g_ArisRecordOrdinals;
 int g_ReadPeakLabelsByEnergy = 0;
 RsiSlot g_RsiSlots[kN42Slots];
 RsiMultiState g_RsiMulti;
+double g_RsiSpectrometerCalib[kN42Slots][5];
 
 namespace {
 
@@ -279,6 +280,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),
     stores::ResetEntry(g_RsiSlots),
     stores::ResetEntry(g_RsiMulti),
+    stores::ResetEntry(g_RsiSpectrometerCalib),
 };
 
 }  // namespace

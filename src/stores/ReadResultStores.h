@@ -308,6 +308,10 @@ struct RsiMultiState {
   double fileCalib[5] = {};  // memory order x^4 .. offset
 };
 extern RsiMultiState g_RsiMulti;
+// The upper-case spectrometer reader's stored calibration per slot (1 primary, 2 second
+// spectrum), memory order x^4 .. offset: set by the open, replaced by each full-range-fraction
+// record a read converts.
+extern double g_RsiSpectrometerCalib[kN42Slots][5];
 
 // Puts every store of this header back to its start value.
 void ResetReadResultStores();
