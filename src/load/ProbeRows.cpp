@@ -48,7 +48,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(35, "ReadN42RsiSpectrometer"),
       NotBuilt(36, "ReadN42v2011System"),
       NotBuilt(37, "ReadN42v2011Handheld"),
-      NotBuilt(38, "ReadN42RiidEye", kRecordTextBesideBar),
+      BUILT_READER(kN42RiidEyeEntry),
       NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
       BUILT_READER(kN42v2006Entry),
       BUILT_READER(kRadware1dEntry),

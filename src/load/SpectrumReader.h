@@ -91,6 +91,10 @@ class SpectrumReader {
   // empty spectrum and return -1.
   int ReadN42Icd2Hprds(ShortReaderRequest request);
 
+  // RIIDEye hand-held identifier files (readers/n42/N42RiidEye.h): READER_DETECT, the opens and
+  // the reads (primary and second alike); a read returns 1.
+  int ReadN42RiidEye(ReaderRequest request);
+
   // Raytheon ICD2 portal files (readers/portal/Icd2Raytheon.h): two records per summed spectrum
   // block, its background (a negative position) and its foreground.  Answers READER_DETECT, the
   // opens and the reads (primary and second); an open without a block returns -1 when the file

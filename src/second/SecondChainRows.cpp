@@ -59,7 +59,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       SecondNotBuilt(43, "ReadN42v2011System"),
       BUILT_SECOND(kRadAssistSecond),
       SecondNotBuilt(45, "ReadN42v2011Handheld"),
-      SecondNotBuilt(46, "ReadN42RiidEye"),
+      BUILT_SECOND(kN42RiidEyeSecond),
       BUILT_SECOND(kN42v2006Second),
       BUILT_SECOND(kMcaBinarySecond),
       BUILT_SECOND(kPpcztSecond),
