@@ -49,7 +49,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(36, "ReadN42v2011System"),
       NotBuilt(37, "ReadN42v2011Handheld"),
       BUILT_READER(kN42RiidEyeEntry),
-      NotBuilt(39, "ReadN42Icd1Ortec", kRecordTextBesideBar),
+      BUILT_READER(kN42Icd1OrtecEntry),
       BUILT_READER(kN42v2006Entry),
       BUILT_READER(kRadware1dEntry),
       BUILT_READER(kSpalaxEntry),

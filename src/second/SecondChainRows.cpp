@@ -14,7 +14,7 @@
 std::span<const SecondChainRow> SecondChainOrder() {
   // Built on first use: the entries are constant-initialised.
   static const SecondChainRow rows[] = {
-      SecondNotBuilt(1, "ReadN42Icd1Ortec"),
+      BUILT_SECOND(kN42Icd1OrtecSecond),
       BUILT_SECOND(kCanberraAvaSecond),
       SecondNotBuilt(3, "ReadN42Ardims"),
       BUILT_SECOND(kN42Icd2RaytheonSecond),

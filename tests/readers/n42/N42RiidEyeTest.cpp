@@ -2,7 +2,6 @@
 // own start, calibration, channels and neutron counts.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "load/RecordNavigation.h"
 #include "readers/n42/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
+#include "readers/n42/N42LongReaderTest.h"
 
 namespace {
 
@@ -59,21 +59,7 @@ std::string Nuclides() {
          "<Nuclide>" + El("NuclideName", "K-40") + "</Nuclide></NuclideAnalysis>";
 }
 
-class RiidEye : public N42Test {
- protected:
-  int Call(int mode, const std::string& path, int record = 0, int64_t position = 0) {
-    return g_SpectrumReader.ReadN42RiidEye(ReaderRequest{mode, record, path, position, ""});
-  }
-  int Open(const std::string& text, int mode = READER_OPEN) {
-    path_ = Write(text, "riideye.n42");
-    EXPECT_EQ(Call(READER_DETECT, path_), 1);
-    const int n = Call(mode, path_);
-    positions_.assign(1, 0);
-    for (int r = 1; r <= n; ++r) positions_.push_back(g_ScanRecordPositions.Get(r));
-    return n;
-  }
-  int Read(int record, int mode = READER_READ) { return Call(mode, path_, record, positions_.at(record)); }
-};
+using RiidEye = LongReaderTest<&SpectrumReader::ReadN42RiidEye>;
 
 TEST_F(RiidEye, DetectsTheModelTextAsWrittenNearTheStart) {
   std::string late = "<?xml version=\"1.0\"?><N42InstrumentData>";
@@ -92,12 +78,7 @@ TEST_F(RiidEye, DetectsTheModelTextAsWrittenNearTheStart) {
 }
 
 TEST_F(RiidEye, RefusesTheRealFilesOfOtherFormats) {
-  for (const char* folder : {"n42", "n42-2011", "spe", "chn", "csv", "cnf"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTOREL_FIXTURES) + "/" + folder)) {
-      if (entry.path().extension() == ".md") continue;
-      EXPECT_EQ(Call(READER_DETECT, entry.path().string()), 0) << entry.path();
-    }
-  }
+  ExpectOtherFormatsRefused();
 }
 
 TEST_F(RiidEye, OpenCountsSpectraAndTakesInstrumentAndResults) {
