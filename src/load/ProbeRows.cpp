@@ -13,7 +13,7 @@ std::span<const ProbeRow> ProbeOrder() {
   static const ProbeRow rows[] = {
       BUILT_READER(kGh100BinaryEntry),
       BUILT_READER(kRslPsEntry),
-      NotBuilt(3, "ReadN42Icd1RadSeeker"),
+      BUILT_READER(kN42Icd1RadSeekerEntry),
       NotBuilt(4, "ReadN42Icd2Symetrica"),
       BUILT_READER(kProtectUsEntry),
       BUILT_READER(kPagerXTextEntry),

@@ -19,7 +19,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       SecondNotBuilt(3, "ReadN42Ardims"),
       BUILT_SECOND(kN42Icd2RaytheonSecond),
       BUILT_SECOND(kRslPsSecond),
-      SecondNotBuilt(6, "ReadN42Icd1RadSeeker"),
+      BUILT_SECOND(kN42Icd1RadSeekerSecond),
       SecondNotBuilt(7, "ReadN42Icd2Symetrica"),
       BUILT_SECOND(kPccBinarySecond),
       BUILT_SECOND(kPcfBinarySecond),

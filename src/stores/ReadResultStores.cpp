@@ -135,6 +135,7 @@ N42DialectSet g_N42SlotDialects[kN42Slots];
 Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
 Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 Icd1OrtecCalibTable g_Icd1OrtecCalibTables[kN42Slots];
+int64_t g_RadSeekerCalibPositions[kN42Slots];
 std::string g_ArisRecordPath;
 std::vector<int> g_ArisRecordOrdinals;
 int g_ReadPeakLabelsByEnergy = 0;
@@ -274,6 +275,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Icd2HprdsSlots),
     stores::ResetEntry(g_Icd2RaytheonSlots),
     stores::ResetEntry(g_Icd1OrtecCalibTables),
+    stores::ResetEntry(g_RadSeekerCalibPositions),
     stores::ResetEntry(g_ArisRecordPath),
     stores::ResetEntry(g_ArisRecordOrdinals),
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),

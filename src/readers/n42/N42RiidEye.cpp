@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
 #include "readers/n42/N42TagScanner.h"
+#include "readers/n42/N42UpperCaseModel.h"
 
 using platform::Contains;
 using platform::StartsWith;
@@ -249,7 +250,7 @@ class RecordRead {
       if (raw == "</Calibration>") break;
       if (raw == "<Equation Model=\"Polynomial\">") {
         if (scan_.Next() && scan_.Raw() == "<Coefficients>") {
-          Coefficients(scan_.TrimmedText());
+          n42::TakeBlankSeparatedCoefficients(scan_.TrimmedText());
           return;
         }
       } else if (raw == "<PointXY>") {
@@ -263,20 +264,6 @@ class RecordRead {
     if (points) {
       std::fill(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, 0.0);
       g_ReadCalibCoeffs[n42::kGain] = 1.0;
-    }
-  }
-
-  // Offset, gain and the higher orders, blank-separated.
-  static void Coefficients(const std::string& text) {
-    static constexpr int kOrder[] = {n42::kOffset, n42::kGain, n42::kX2, n42::kX3, n42::kX4};
-    const std::string padded = text + " ";
-    size_t at = 0;
-    for (int term : kOrder) {
-      const size_t blank = padded.find(' ', at);
-      if (blank == std::string::npos) break;
-      g_ReadCalibCoeffs[term] = platform::Atof(padded.substr(at, blank - at));
-      at = padded.find_first_not_of(' ', blank);
-      if (at == std::string::npos) break;
     }
   }
 
