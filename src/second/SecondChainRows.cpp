@@ -14,12 +14,12 @@
 std::span<const SecondChainRow> SecondChainOrder() {
   // Built on first use: the entries are constant-initialised.
   static const SecondChainRow rows[] = {
-      SecondNotBuilt(1, "ReadN42Icd1Ortec"),
+      BUILT_SECOND(kN42Icd1OrtecSecond),
       BUILT_SECOND(kCanberraAvaSecond),
       SecondNotBuilt(3, "ReadN42Ardims"),
       BUILT_SECOND(kN42Icd2RaytheonSecond),
       BUILT_SECOND(kRslPsSecond),
-      SecondNotBuilt(6, "ReadN42Icd1RadSeeker"),
+      BUILT_SECOND(kN42Icd1RadSeekerSecond),
       SecondNotBuilt(7, "ReadN42Icd2Symetrica"),
       BUILT_SECOND(kPccBinarySecond),
       BUILT_SECOND(kPcfBinarySecond),
@@ -59,7 +59,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kN42v2011SystemSecond),
       BUILT_SECOND(kRadAssistSecond),
       BUILT_SECOND(kN42v2011HandheldSecond),
-      SecondNotBuilt(46, "ReadN42RiidEye"),
+      BUILT_SECOND(kN42RiidEyeSecond),
       BUILT_SECOND(kN42v2006Second),
       BUILT_SECOND(kMcaBinarySecond),
       BUILT_SECOND(kPpcztSecond),

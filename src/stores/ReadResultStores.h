@@ -300,6 +300,21 @@ struct Icd2RaytheonSlot {
 };
 extern Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 
+// ---- The ORTEC ICD1 reader's energy calibrations, per open mode (1 READER_OPEN, 2 the second) ----
+
+inline constexpr int kIcd1OrtecCalibrations = 10;
+struct Icd1OrtecCalibration {
+  std::string id;
+  double coeffs[5] = {};  // memory order x^4 .. offset
+};
+struct Icd1OrtecCalibTable {
+  int count = 0;
+  Icd1OrtecCalibration entries[kIcd1OrtecCalibrations];
+};
+extern Icd1OrtecCalibTable g_Icd1OrtecCalibTables[kN42Slots];
+// The RadSeeker ICD1 reader's file position of the first energy calibration, per open mode; 0 none.
+extern int64_t g_RadSeekerCalibPositions[kN42Slots];
+
 // The ARIS XML reader's records of the open file: for record r (from 1) the ordinal (from 1) of
 // its "Record" line in its detector's spectrum block; the position table holds the detector tag.
 extern std::string g_ArisRecordPath;

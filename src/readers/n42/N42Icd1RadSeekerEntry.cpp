@@ -1,0 +1,28 @@
+// The RadSeeker ICD1 reader as the loader sees it: row 3 of the probe chain (its failure shows in
+// quiet loads too), its record steps, and row 6 of the second spectrum's chain.
+#include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
+#include "readers/n42/N42Icd1RadSeeker.h"
+#include "stores/LoadStores.h"
+
+constinit const ProbeRow kN42Icd1RadSeekerEntry = {
+    .number = 3,
+    .reader = "ReadN42Icd1RadSeeker",
+    .call = LongForm<&SpectrumReader::ReadN42Icd1RadSeeker>,
+    .form = RequestForm::Long,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, true},
+    .analysis = AnalysisCopies::BothAfterInstall,
+    .loadedBy = &g_LoadedByN42Icd1RadSeeker,
+    .settings = "b s n v",
+    .extras = "U",
+    .navigation = {.number = 32, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+extern const SecondChainRow kN42Icd1RadSeekerSecond;
+constinit const SecondChainRow kN42Icd1RadSeekerSecond = {
+    .number = 6,
+    .reader = "ReadN42Icd1RadSeeker",
+    .call = SecondLongForm<&SpectrumReader::ReadN42Icd1RadSeeker>,
+    .code = 555,
+    .read = {.mode = READER_READ_SECOND, .copy = SecondCopy::Standard},
+};
