@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "BenchFile.h"
+#include "BenchRecords.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "stores/LoadStores.h"
@@ -75,16 +75,8 @@ void BM_Icd1OrtecStepThroughRecords(benchmark::State& state) {
     state.SkipWithError("the file did not open as 3,000 records");
     return;
   }
-  std::vector<int64_t> positions;
-  for (int r = 1; r <= kRecords; ++r) positions.push_back(g_ScanRecordPositions.Get(r));
-  for (auto _ : state) {
-    for (int r = 1; r <= kRecords; ++r) benchmark::DoNotOptimize(Call(READER_READ, r, positions[r - 1]));
-    if (g_ReadChannelCount != kChannels) {
-      state.SkipWithError("a record did not read as 1,024 channels");
-      return;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * File().bytes);
+  StepThroughRecords(state, File().bytes, kRecords, kChannels,
+                     [](int r, int64_t position) { return Call(READER_READ, r, position); });
 }
 BENCHMARK(BM_Icd1OrtecStepThroughRecords)->Unit(benchmark::kMillisecond);
 
