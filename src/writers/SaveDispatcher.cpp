@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/MainLayout.h"
@@ -22,11 +23,15 @@
 #include "writers/ChnWriter.h"
 #include "writers/IaeaSpeWriter.h"
 #include "writers/IdentifinderSpcWriter.h"
+#include "writers/N42Writer.h"
+#include "writers/PcfWriter.h"
 #include "writers/PlainRebin.h"
 #include "writers/TextSpectrumWriter.h"
 #include "writers/TimeBinWriter.h"
 
 namespace {
+
+PcfTitleAsker s_pcfTitleAsker;
 
 struct FormatRow {
   int code;
@@ -182,6 +187,175 @@ void SetReadDateAndTime() {
 const EnergyCalibration& Cal() { return g_PrimaryCalibration; }
 double Offset() { return Cal().coeffs[EnergyCalibration::kOffsetTerm]; }
 
+// The display's real deviation pairs (its two end entries left out) into the read result.
+void SetReadDeviationPairsFromDisplay() {
+  const DeviationPairs& p = Cal().pairs;
+  g_ReadDeviationPairsOn = p.on;
+  const int real = std::clamp(p.count - 2, 0, kReadDeviationPairCapacity);
+  g_ReadDeviationPairCount = p.on > 0 ? real : 0;
+  for (int k = 0; k < g_ReadDeviationPairCount; ++k) {
+    g_ReadDeviationEnergies[k] = p.energies[k + 1];
+    g_ReadDeviations[k] = p.deviations[k + 1];
+  }
+}
+
+bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(kNeutronBoxId)) == "NA"; }
+
+void SavePcf(const std::string& path, bool append) {
+  g_PcfTitle = ProposedPcfTitle();
+  if (s_pcfTitleAsker && !s_pcfTitleAsker()) {
+    ShowPlotStatusText(" Save Aborted ");
+    PostMessageLine("INFO> Save aborted.");
+    return;
+  }
+  if (g_PcfTitle.size() > 59) g_PcfTitle.resize(59);
+
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  if (Cal().table.count > 0) {
+    if (platform::Host().MessageBox(kSpecialCalibrationQuestion, "PCF File Alert",
+                                    platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
+      return;
+    }
+    const int target = Cal().coeffs[EnergyCalibration::kQuadraticTerm] > 0.001 ? 1024 : n;
+    const double gain = target > 0 && n > 0 ? (ChannelToEnergy(n - 1) - Offset()) / target : 1.0;
+    SetReadCounts(RebinToPlainCalibration(DisplayedCounts(), {Offset(), gain, 0.0, 0.0, 0.0}, target));
+    SetReadPolynomial(Offset(), gain, 0.0);
+  } else {
+    SetReadCounts(DisplayedCounts());
+    SetReadCalibrationFromDisplay();
+  }
+  SetReadDeviationPairsFromDisplay();
+  g_ReadChannelEnergyCount = Cal().table.count;
+  g_ReadBoundaryEnergies = Cal().table.boundary;
+  SetReadDateAndTime();
+  SetReadTimesFromRecord();
+  if (g_ReadLiveTime > g_ReadRealTime) g_ReadRealTime = g_ReadLiveTime;
+  if (g_ReadLiveTime <= 0.03 && g_ReadRealTime > 0.03) g_ReadLiveTime = g_ReadRealTime;
+  const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
+  g_ReadNeutronCounts = noNeutrons ? 0.0 : g_FileNeutronCounts;
+  g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
+
+  const std::string name = NameOf(path);
+  const int result = WritePcfFile({append ? 0 : 1, 0, path});
+  if (result == 0) {
+    PostMessageLine("INFO> Spectrum Not Saved.");
+    platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()),
+                                "Error Saving Spectrum", platform::MB_ICONWARNING);
+    return;
+  }
+  if (result == 11) {
+    platform::Host().MessageBox("Number of channels do not match current PCF file.\nData will be truncated.",
+                                "PCF Append Warning", platform::MB_ICONWARNING);
+  }
+  ShowPlotStatusText(platform::FormatPrintf(append ? " Spectrum appended to: %s" : " Spectrum saved to: %s", name.c_str()));
+  PostMessageLine(
+      platform::FormatPrintf(append ? "INFO> Spectrum appended to: %s" : "INFO> Spectrum saved to: %s", name.c_str()));
+}
+
+// True when calibration element `c` of the target file says what the read result's calibration
+// says, so that an appended measurement can refer to it.
+bool SameN42Calibration(const N42FileCalibration& c) {
+  for (int k = 0; k < 5; ++k)
+    if (c.coefficients[k] != g_ReadCalibCoeffs[4 - k]) return false;
+  const bool pairs = g_ReadDeviationPairsOn > 0;
+  if ((c.pointCount > 0) != pairs) return false;
+  if (!pairs) return true;
+  const int real = g_ReadDeviationPairCount;
+  if (c.pointCount != real + 2 || real > kN42FilePointCapacity) return false;
+  for (int k = 0; k < real; ++k)
+    if (c.energies[k + 1] != g_ReadDeviationEnergies[k] || c.deviations[k + 1] != g_ReadDeviations[k]) return false;
+  return true;
+}
+
+void ReportN42Failure(int result, const std::string& name) {
+  switch (result) {
+    case -1:
+      ShowPlotStatusText("  Save Aborted   ");
+      platform::Host().MessageBox(platform::FormatPrintf("Spectrum not saved.\nCould not open file: %s", name.c_str()),
+                                  " File Open Error", platform::MB_ICONWARNING);
+      break;
+    case -2:
+      ShowPlotStatusText("  Save Aborted   ");
+      platform::Host().MessageBox("Save aborted.\nTarget file not expected format.", " File Write Error",
+                                  platform::MB_ICONWARNING);
+      break;
+    default:
+      ShowPlotStatusText("  Append Aborted   ");
+      platform::Host().MessageBox("Append aborted.\nError reading target file.", " File Append Error",
+                                  platform::MB_ICONWARNING);
+      break;
+  }
+}
+
+void SetN42ReadResult() {
+  SetReadDateAndTime();
+  SetReadTimesFromRecord();
+  SetReadCalibrationFromDisplay();
+  SetReadDeviationPairsFromDisplay();
+  const int entries = std::clamp(Cal().table.count, 0, std::min(kChannelEnergyCapacity, kReadChannelEnergyElements));
+  g_ReadChannelEnergyCount = entries;
+  g_ReadBoundaryEnergies = Cal().table.boundary;
+  if (entries >= 2)
+    for (int k = 0; k < entries; ++k) g_ReadChannelEnergies[k] = Cal().table[k];
+  SetReadCounts(DisplayedCounts());
+  const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
+  g_ReadNeutronCounts = noNeutrons ? -1.0 : g_FileNeutronCounts;
+  g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
+}
+
+// Runs the writer's steps on a staged copy of the target and puts it in place only when every
+// step succeeded: a failed step leaves the target as it was.
+void SaveN42(const std::string& path, bool append) {
+  SetN42ReadResult();
+  const std::string name = NameOf(path);
+  platform::StagedFile staged;
+  if (!staged.Begin(path, append ? -1 : 0)) {
+    ReportN42Failure(-1, name);
+    return;
+  }
+  int measurement = 1;
+  int result = 0;
+  if (!append) {
+    g_N42NewCalibrationId = 1;
+    g_N42CalibrationRef = 1;
+    result = WriteN42v2012File({0, 0, staged.Path()});
+    if (result >= 0) result = WriteN42v2012File({1, 1, staged.Path()});
+  } else {
+    const int found = WriteN42v2012File({4, 0, staged.Path()});
+    result = found == 0 ? -3 : found;
+    if (result > 0) {
+      measurement = found + 1;
+      g_N42NewCalibrationId = measurement;
+      g_N42CalibrationRef = measurement;
+      const int known = std::clamp(g_N42FileCalibrationCount, 0, kN42FileCalibrationCapacity);
+      for (int k = 0; k < known; ++k) {
+        if (SameN42Calibration(g_N42FileCalibrations[k])) {
+          g_N42NewCalibrationId = 0;
+          g_N42CalibrationRef = k;
+          break;
+        }
+      }
+      g_N42AppendInPlace = 1;
+      result = WriteN42v2012File({1, measurement, staged.Path()});
+      g_N42AppendInPlace = 0;
+    }
+  }
+  if (result >= 0) result = WriteN42v2012File({2, 0, staged.Path()});
+  if (result >= 0 && !staged.Commit()) result = -1;
+  RedrawPlot();
+  if (result < 0) {
+    ReportN42Failure(result, name);
+    return;
+  }
+  if (append) {
+    ShowPlotStatusText(platform::FormatPrintf(" Spectrum Appended to File:  %s (%ld)", name.c_str(), static_cast<long>(measurement)));
+    PostMessageLine(platform::FormatPrintf("INFO> Appended to: %s (%ld)", name.c_str(), static_cast<long>(measurement)));
+  } else {
+    ShowPlotStatusText(platform::FormatPrintf(" Spectrum Saved to File:  %s", name.c_str()));
+    PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
+  }
+}
+
 void SaveSpe(const std::string& path, bool append) {
   if (!SaveDisplayedSpeFile(path, append)) return;
   RedrawPlot();
@@ -270,6 +444,24 @@ void SaveTextOrCsv(const std::string& path, int code) {
 
 }  // namespace
 
+PcfTitleAsker SetPcfTitleAsker(PcfTitleAsker asker) { return std::exchange(s_pcfTitleAsker, std::move(asker)); }
+
+std::string ProposedPcfTitle() {
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  const std::string description(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  const std::string trimmed = platform::Trimmed(description);
+  std::string title;
+  if (!trimmed.empty() && trimmed.rfind("No", 0) != 0) {
+    title = description;
+  } else {
+    const std::string record = Controls().ControlText(kRecordBoxId);
+    title = platform::Trimmed(record) == "1" ? DisplayedName()
+                                             : platform::FormatPrintf("%s, spec=%s", DisplayedName().c_str(), record.c_str());
+  }
+  if (title.size() > 59) title.resize(59);
+  return title;
+}
+
 platform::FileDialogRequest SaveDialogRequest(int formatCode) {
   platform::FileDialogRequest request;
   const FormatRow* own = RowOf(formatCode);
@@ -328,13 +520,12 @@ void SaveSpectrumAs(int formatCode) {
   switch (SaveFormatForPath(path, formatCode)) {
     case kSaveChn: SaveChn(path); break;
     case kSaveSpe: SaveSpe(path, append); break;
+    case kSavePcf: SavePcf(path, append); break;
+    case kSaveN42: SaveN42(path, append); break;
     case kSaveSpc: SaveSpc(path); break;
     case kSaveText: SaveTextOrCsv(path, kSaveText); break;
     case kSaveCsv: SaveTextOrCsv(path, kSaveCsv); break;
-    default:
-      // The PCF and N42 saves are not in place yet.
-      PostMessageLine("INFO> Nothing saved.");
-      break;
+    default: break;
   }
 }
 

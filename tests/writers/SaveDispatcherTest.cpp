@@ -19,6 +19,7 @@
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
+#include "support/NoWaitGuard.h"
 #include "writers/WriterTestSupport.h"
 
 namespace {
@@ -226,6 +227,122 @@ TEST_F(SaveDispatch, AFallingOrBrokenCalibrationEndsTheSave) {
     SaveSpectrumAs(kSaveChn);
     EXPECT_EQ(FileBytes(path).size(), 32u + 64 * 4 + 512) << falling;
   }
+}
+
+TEST_F(SaveDispatch, PcfTitlesComeFromTheRecordOrTheFileName) {
+  struct Case {
+    const char* description;
+    const char* recordBox;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"  Truck 7 lane 2 ", "3", "  Truck 7 lane 2 "},
+      {"No Description Provided.", "3", "shown.v2.spe, spec=3"},
+      {"   ", "1", "shown.v2.spe"},
+      {"", "2", "shown.v2.spe, spec=2"},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", c.description);
+    controls_->SetControlText(kRecordBoxId, c.recordBox);
+    EXPECT_EQ(ProposedPcfTitle(), c.title) << c.description;
+  }
+  std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", std::string(80, 'x').c_str());
+  EXPECT_EQ(ProposedPcfTitle(), std::string(59, 'x'));
+}
+
+TEST_F(SaveDispatch, PcfSavesLinearizeATableAndStopAtACancelledTitle) {
+  const std::string path = folder_ / "out.pcf";
+  std::string offered;
+  bool accept = false;
+  const PcfTitleAsker previous = SetPcfTitleAsker([&] {
+    offered = g_PcfTitle;
+    g_PcfTitle = "Foreground";
+    return accept;
+  });
+  std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", "shown record");
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSavePcf);
+  EXPECT_EQ(offered, "shown record");
+  EXPECT_FALSE(platform::FileExists(path));
+  EXPECT_EQ(g_StatusText, " Save Aborted ");
+  EXPECT_TRUE(Posted("INFO> Save aborted."));
+
+  // A table and a 2nd-order term above 0.001: 1024 channels whatever the spectrum's own count.
+  accept = true;
+  Display(std::vector<double>(300, 5.0), 1.0, 2.0);
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kQuadraticTerm] = 0.002;
+  g_PrimaryCalibration.table.count = 300;
+  for (int k = 0; k < 300; ++k) g_PrimaryCalibration.table[k] = static_cast<float>(k);
+  host_->QueueSaveFile(path);
+  host_->QueueAnswer(platform::IDOK, "The data will be linearized and rebinned.");
+  SaveSpectrumAs(kSavePcf);
+  SetPcfTitleAsker(previous);
+  EXPECT_EQ(host_->Boxes().back().caption, "PCF File Alert");
+  EXPECT_EQ(g_ReadChannelCount, 1024);
+  EXPECT_EQ(g_PcfTitle, "Foreground");
+  EXPECT_TRUE(Posted("INFO> Spectrum saved to: out.pcf"));
+  EXPECT_FALSE(FileBytes(path).empty());
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(SaveDispatch, N42AppendsOfOneSpectrumShareOneCalibration) {
+  const std::string path = folder_ / "run.n42";
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_TRUE(Posted("INFO> Data saved to: run.n42"));
+  for (int k = 0; k < 2; ++k) {
+    answer_ = 2;
+    host_->QueueSaveFile(path);
+    SaveSpectrumAs(kSaveN42);
+  }
+  EXPECT_TRUE(Posted("INFO> Appended to: run.n42 (3)"));
+  EXPECT_EQ(g_StatusText, " Spectrum Appended to File:  run.n42 (3)");
+  const std::string text = FileBytes(path);
+  EXPECT_EQ(Occurrences(text, "<EnergyCalibration "), 1u);
+  EXPECT_EQ(Occurrences(text, "energyCalibrationReference=\"ECal_1\""), 3u);
+  EXPECT_EQ(Occurrences(text, "</RadInstrumentData>"), 1u);
+}
+
+TEST_F(SaveDispatch, N42FailuresLeaveTheTargetAsItWas) {
+  // A file with no measurement cannot take an append.
+  const std::string empty = folder_ / "empty.n42";
+  const std::string head =
+      "<?xml version=\"1.0\"?>\n<RadInstrumentData><RadInstrumentClassCode/></RadInstrumentData>\n";
+  ASSERT_TRUE(platform::WriteWholeFile(empty, head));
+  answer_ = 2;
+  host_->QueueSaveFile(empty);
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_EQ(host_->Boxes().back().text, "Append aborted.\nError reading target file.");
+  EXPECT_EQ(host_->Boxes().back().caption, " File Append Error");
+  EXPECT_EQ(FileBytes(empty), head);
+
+  // A name without an extension gets the dialog's DAT, cannot be appended to and stays N42.
+  const std::string dat = folder_ / "plain.DAT";
+  ASSERT_TRUE(platform::WriteWholeFile(dat, "old"));
+  host_->QueueSaveFile(dat);
+  host_->QueueAnswer(platform::IDYES, "plain.DAT already exists.");
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_NE(FileBytes(dat).find("<RadInstrumentData"), std::string::npos);
+
+  // The first step fails (the disk takes no more than 100 bytes): nothing later runs, the failure
+  // is reported and the old file stays.
+  const std::string full = folder_ / "full.n42";
+  ASSERT_TRUE(platform::WriteWholeFile(full, "the old file"));
+  answer_ = 1;
+  const int status = StatusUnderFileSizeLimit(100, [&] {
+    NoWaitGuard waits;
+    host_->QueueSaveFile(full);
+    SaveSpectrumAs(kSaveN42);
+    const bool reported = !host_->Boxes().empty() && host_->Boxes().back().caption == " File Open Error";
+    return reported && !Posted("INFO> Data saved to: full.n42") ? 1 : 0;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(FileBytes(full), "the old file");
 }
 
 }  // namespace
