@@ -4,6 +4,7 @@
 
 #include "app/ui/CVantorelDlg.h"
 #include "writers/SaveDispatcher.h"
+#include "writers/ui/CSaveTitleDlg.h"
 
 namespace {
 
@@ -31,4 +32,5 @@ void CVantorelDlg::AddSaveCommands(QMenu* file) {
     AddCommand(file, command.id, command.text, [format] { SaveSpectrumAs(format); });
   }
   file->addSeparator();
+  SetPcfTitleAsker(AskPcfTitle);
 }
