@@ -4,46 +4,34 @@
 
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
+#include "load/CalibrationLoan.h"
 #include "load/ChannelMergeWalk.h"
 #include "load/SpectrumReader.h"
+#include "stores/SecondStores.h"
+
+CalibrationLoan::Kept::Kept(const EnergyCalibration& c)
+    : form(c.form), tableCount(c.table.count), tableBoundary(c.table.boundary), pairs(c.pairs) {
+  std::copy(c.coeffs, c.coeffs + 5, coeffs);
+}
+
+void CalibrationLoan::Kept::RestoreTo(EnergyCalibration& c) const {
+  std::copy(coeffs, coeffs + 5, c.coeffs);
+  c.form = form;
+  c.table.count = tableCount;
+  c.table.boundary = tableBoundary;
+  c.pairs = pairs;
+}
+
+CalibrationLoan::CalibrationLoan()
+    : primary_(g_PrimaryCalibration), second_(g_SecondCalibration), secondChannels_(g_SecondChannelCount) {}
+
+CalibrationLoan::~CalibrationLoan() {
+  primary_.RestoreTo(g_PrimaryCalibration);
+  second_.RestoreTo(g_SecondCalibration);
+  g_SecondChannelCount = secondChannels_;
+}
 
 namespace {
-
-// What the re-binning borrows of one spectrum's calibration: it evaluates the stage's edges
-// through ChannelToEnergy and SecondChannelToEnergy, so it installs the stage's calibrations in
-// place of the spectra's and puts the spectra's back afterwards.
-struct BorrowedCalibration {
-  double coeffs[5] = {};
-  int form = 0;
-  int tableCount = 0;
-  DeviationPairs pairs;
-
-  explicit BorrowedCalibration(const EnergyCalibration& c)
-      : form(c.form), tableCount(c.table.count), pairs(c.pairs) {
-    std::copy(c.coeffs, c.coeffs + 5, coeffs);
-  }
-  void RestoreTo(EnergyCalibration& c) const {
-    std::copy(coeffs, coeffs + 5, c.coeffs);
-    c.form = form;
-    c.table.count = tableCount;
-    c.pairs = pairs;
-  }
-};
-
-class CalibrationLoan {
- public:
-  CalibrationLoan() : primary_(g_PrimaryCalibration), second_(g_SecondCalibration) {}
-  ~CalibrationLoan() {
-    primary_.RestoreTo(g_PrimaryCalibration);
-    second_.RestoreTo(g_SecondCalibration);
-  }
-  CalibrationLoan(const CalibrationLoan&) = delete;
-  CalibrationLoan& operator=(const CalibrationLoan&) = delete;
-
- private:
-  BorrowedCalibration primary_;
-  BorrowedCalibration second_;
-};
 
 // Installs a stage calibration (no table) and returns its form.
 int Install(EnergyCalibration& c, const double coeffs[5], int on, int count, const double* energies,
@@ -84,4 +72,34 @@ void SpectrumReader::AddRebinnedSpectrum() {
   spread.singleCountsWhole = true;
   spread.add = [&stage](int target, double counts) { stage.sum_counts[target] += counts; };
   SpreadPieces(spread, entries);
+}
+
+void RebinToCalibration(const RebinScale& target, std::vector<double>& targetCounts, const RebinScale& source,
+                        const std::vector<double>& sourceCounts) {
+  RebinStage& stage = g_RebinStage;
+  auto fill = [](const RebinScale& scale, double* coeffs, int& on, int& count, double* energies,
+                 double* deviations) {
+    std::copy(scale.coeffs, scale.coeffs + 5, coeffs);
+    on = scale.pairs.on;
+    count = std::clamp(scale.pairs.count, 0, kRebinPairCapacity);
+    std::copy(scale.pairs.energies, scale.pairs.energies + count, energies);
+    std::copy(scale.pairs.deviations, scale.pairs.deviations + count, deviations);
+  };
+  fill(target, stage.sum_coeffs, stage.sum_deviations_on, stage.sum_deviation_count, stage.sum_deviation_energies,
+       stage.sum_deviations);
+  fill(source, stage.source_coeffs, stage.source_deviations_on, stage.source_deviation_count,
+       stage.source_deviation_energies, stage.source_deviations);
+  // Channels the caller's arrays do not hold count as empty.
+  stage.sum_channels = target.channels;
+  stage.source_channels = source.channels;
+  if (!FitsStage(target.channels) || !FitsStage(source.channels)) return;
+  auto load = [](const std::vector<double>& from, int channels, double* to) {
+    const int held = std::clamp(static_cast<int>(from.size()), 0, channels);
+    std::copy(from.begin(), from.begin() + held, to);
+    std::fill(to + held, to + channels, 0.0);
+  };
+  load(sourceCounts, source.channels, stage.source_counts);
+  load(targetCounts, target.channels, stage.sum_counts);
+  g_SpectrumReader.AddRebinnedSpectrum();
+  targetCounts.assign(stage.sum_counts, stage.sum_counts + target.channels);
 }

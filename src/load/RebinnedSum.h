@@ -9,7 +9,27 @@
 // scale falls, at the top of either spectrum, and at the sum's last channel.  A stage whose channel
 // counts are not 1 .. kRebinChannelCapacity adds nothing.
 #pragma once
+#include <vector>
+
+#include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 
 inline constexpr double kSourceEdge = 2.0;
 inline constexpr double kSumEdge = 1.0;
+
+// One side of RebinToCalibration: a polynomial in the stage's memory order (x^4, x^3, x^2, gain,
+// offset), deviation pairs (applied when `pairs.on` is above 0; no per-channel table) and a
+// channel count.
+struct RebinScale {
+  double coeffs[5] = {};
+  DeviationPairs pairs;
+  int channels = 0;
+};
+
+// Adds `sourceCounts` into `targetCounts` through the same walk as AddRebinnedSpectrum, from the
+// source's scale onto the target's; the result has exactly target.channels elements (missing
+// elements of either array count as 0).  Scales outside the stage's capacity leave the target
+// as it was.  Both
+// spectra's calibrations are as before the call; the stage holds the last call's data.
+void RebinToCalibration(const RebinScale& target, std::vector<double>& targetCounts, const RebinScale& source,
+                        const std::vector<double>& sourceCounts);

@@ -2,6 +2,7 @@
 #include "shell/UndoCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/StandInCommands.h"
+#include "writers/SaveDispatcher.h"
 #include "calibration/CalibrationPage.h"
 #include "peaks/PeakLabelSettings.h"
 #include "peaks/RoiCommands.h"

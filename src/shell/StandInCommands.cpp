@@ -12,11 +12,6 @@ namespace {
 MarkerWindowMaker s_markerWindowMaker = nullptr;
 }
 
-// The writers' Save-as dispatcher fills these.
-void SaveSpectrumAs(int formatCode) { ReportStandInCall("SaveSpectrumAs " + std::to_string(formatCode)); }
-void OnSaveAsChn() { SaveSpectrumAs(1); }
-void OnSaveAsPcf() { SaveSpectrumAs(3); }
-
 // The second-spectrum capability fills these.
 void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
 void OnCompareLibrarySpectrum() { ReportStandInCall("OnCompareLibrarySpectrum"); }

@@ -7,15 +7,6 @@
 
 class MarkerCalculatorView;
 
-// ---- Spectrum writers ----------------------------------------------------------------------------
-
-// The Save-as dispatcher: file dialog and writer for a format code (1 CHN, 2 IAEA SPE, 3 PCF,
-// 5 N42, 6 SPC, 7 TXT, 8 CSV).
-void SaveSpectrumAs(int formatCode);
-// Ctrl+S and Ctrl+G: SaveSpectrumAs with 1 and 3.
-void OnSaveAsChn();
-void OnSaveAsPcf();
-
 // ---- Second spectrum -----------------------------------------------------------------------------
 
 void OnLoadSecondSpectrum();      // Ctrl+B

@@ -24,6 +24,7 @@
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
 #include "writers/Batch.h"
+#include "writers/SaveDispatcher.h"
 
 namespace {
 

@@ -43,6 +43,11 @@ std::string WidthField(const Column& column, int k, bool lmx) {
 
 }  // namespace
 
+bool DisplayedFileHasTimeBins() {
+  bool positioned = false;
+  return LoadingReader(positioned) != nullptr;
+}
+
 bool BuildTimeBinTable(std::string& table) {
   bool positioned = false;
   const NeutronReader reader = LoadingReader(positioned);

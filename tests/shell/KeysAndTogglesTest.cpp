@@ -158,21 +158,27 @@ TEST_F(KeysAndToggles, LinearScaleFoldsTheSecondSpectrumsOffsetIntoItsMultiplier
 
 TEST_F(KeysAndToggles, SaveButtonWithoutASpectrumWritesNothingAndBeeps) {
   OnSaveButton();
-  EXPECT_EQ(Calls("SaveSpectrumAs 2"), 0);
   EXPECT_TRUE(Posted("INFO> Sorry, nothing to save."));
   EXPECT_EQ(g_StatusText, "  Sorry, nothing to save.");
   EXPECT_EQ(host_->Beeps().size(), 1u);
 
-  // With a spectrum the button writes IAEA SPE and Ctrl+S writes CHN.
+  // With a spectrum the button saves as IAEA SPE, Ctrl+S as CHN and Ctrl+G as PCF (each save
+  // dialog cancelled here).
   g_SpectrumLoaded = 1;
+  const int savedChoice = g_StoredCalibrationChoice;
+  g_StoredCalibrationChoice = 1;
+  std::vector<std::string> titles;
+  host_->QueueSaveFile("");
   OnSaveButton();
+  titles.push_back(host_->LastSaveRequest().title);
+  host_->QueueSaveFile("");
   EXPECT_EQ(RunHotKeyCommand(404), 0);
+  titles.push_back(host_->LastSaveRequest().title);
+  host_->QueueSaveFile("");
   EXPECT_EQ(RunHotKeyCommand(405), 0);
-  const std::vector<std::string> saves{"SaveSpectrumAs 2", "SaveSpectrumAs 1", "SaveSpectrumAs 3"};
-  std::vector<std::string> seen;
-  for (const std::string& call : log_.Calls())
-    if (call.rfind("SaveSpectrumAs", 0) == 0) seen.push_back(call);
-  EXPECT_EQ(seen, saves);
+  titles.push_back(host_->LastSaveRequest().title);
+  g_StoredCalibrationChoice = savedChoice;
+  EXPECT_EQ(titles, (std::vector<std::string>{"Save as SPE Format", "Save as CHN Format", "Save as PCF Format"}));
 }
 
 TEST_F(KeysAndToggles, ZoomModePairKeepsOneButtonPushed) {

@@ -314,6 +314,7 @@ void CVantorelDlg::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("&File"));
   AddCommand(file, kOpenFileCommand, "Open File / Load Spectra\tCtrl+O", &CVantorelDlg::OnOpenFile);
+  AddSaveCommands(file);
   AddPictureCommands(file);
   file->addSeparator();
   AddCommand(file, kExitCommand, "&Exit\tCtrl+Q", &CVantorelDlg::OnExitCommand);

@@ -93,6 +93,7 @@ class CVantorelDlg : public QDialog,
   void PrintSpectrumPage();
   void OnFilePrint();
   void AddPictureCommands(QMenu* file);
+  void AddSaveCommands(QMenu* file);
   void SetupPicture();
   void TeardownPicture();
 

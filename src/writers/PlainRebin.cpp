@@ -1,0 +1,70 @@
+#include "writers/PlainRebin.h"
+
+#include <cmath>
+
+#include "calibration/CalibrationStore.h"
+#include "calibration/EnergyConversion.h"
+#include "load/CalibrationLoan.h"
+#include "stores/SecondStores.h"
+
+std::vector<double> RebinToPlainCalibration(const std::vector<double>& source, const CalibrationPolynomial& target,
+                                            int targetChannels) {
+  if (targetChannels <= 0) return {};
+  std::vector<double> out(static_cast<size_t>(targetChannels), 0.0);
+  const int sourceChannels = static_cast<int>(source.size());
+  if (sourceChannels == 0) return out;
+
+  CalibrationLoan loan;
+  // The target is evaluated as the second spectrum's calibration for the length of the call.
+  EnergyCalibration& second = g_SecondCalibration;
+  second.SetPolynomial(CalibrationPolynomial{target.offset, target.gain, target.second, 0.0, 0.0});
+  second.table.count = 0;
+  second.table.boundary = 0;
+  second.pairs.on = 0;
+  g_SecondChannelCount = targetChannels;
+
+  // A lower-edge table needs no case of its own: the conversion already puts entry q at
+  // position q - 0.5, so these edges are its entries q and q + 1.
+  auto sourceLow = [](int q) { return ChannelToEnergy(q - 0.5); };
+  auto sourceHigh = [](int q) { return ChannelToEnergy(q + 0.5); };
+  auto targetLow = [](int r) { return SecondChannelToEnergy(r - 0.5); };
+  auto targetHigh = [](int r) { return SecondChannelToEnergy(r + 0.5); };
+
+  int q = 0;
+  int r = 0;
+  const double firstSource = sourceLow(0);
+  while (r < targetChannels && firstSource > targetHigh(r)) ++r;
+  if (r < targetChannels) {
+    const double firstTarget = targetLow(r);
+    while (q < sourceChannels && firstTarget > sourceHigh(q)) ++q;
+  }
+
+  while (r < targetChannels && q < sourceChannels) {
+    const double tl = targetLow(r);
+    const double th = targetHigh(r);
+    const double sl = sourceLow(q);
+    const double sh = sourceHigh(q);
+    if (!std::isfinite(tl) || !std::isfinite(th) || !std::isfinite(sl) || !std::isfinite(sh)) break;
+    if (!(th > tl) || !(sh > sl)) break;  // a falling or flat channel: the scales cannot be matched
+    const double c = source[static_cast<size_t>(q)];
+    const double width = sh - sl;
+    if (tl >= sl && th <= sh) {
+      out[static_cast<size_t>(r)] += c * (th - tl) / width;
+      ++r;
+    } else if (tl < sl && th > sl && th <= sh) {
+      out[static_cast<size_t>(r)] += c * (th - sl) / width;
+      ++r;
+    } else if (tl >= sl && tl < sh && th > sh) {
+      out[static_cast<size_t>(r)] += c * (sh - tl) / width;
+      ++q;
+    } else if (tl < sl && th > sh) {
+      out[static_cast<size_t>(r)] += c;
+      ++q;
+    } else if (tl >= sh) {
+      ++q;
+    } else {  // th <= sl
+      ++r;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,533 @@
+#include "writers/SaveDispatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "app/MainLayout.h"
+#include "app/MainWindowControls.h"
+#include "app/PromptDialogs.h"
+#include "app/ShellHelpers.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/EnergyConversion.h"
+#include "load/SpectrumDefaults.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "plot/PlotEngine.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
+#include "writers/ChnWriter.h"
+#include "writers/IaeaSpeWriter.h"
+#include "writers/IdentifinderSpcWriter.h"
+#include "writers/N42Writer.h"
+#include "writers/PcfWriter.h"
+#include "writers/PlainRebin.h"
+#include "writers/TextSpectrumWriter.h"
+#include "writers/TimeBinWriter.h"
+
+namespace {
+
+PcfTitleAsker s_pcfTitleAsker;
+
+struct FormatRow {
+  int code;
+  const char* extension;   // upper case, as typed names are compared
+  const char* ownFilter;   // the dialog's first entry for this format
+  const char* otherFilter; // the entry in other formats' lists
+  const char* pattern;
+  const char* defaultExtension;
+  const char* title;
+};
+
+constexpr FormatRow kFormats[] = {
+    {kSaveChn, "CHN", "CHN Format (*.CHN)", "CHN Format (*.CHN)", "*.CHN", "CHN", "Save as CHN Format"},
+    {kSaveSpe, "SPE", "IAEA Format (*.SPE)", "IAEA Format (*.SPE)", "*.SPE", "SPE", "Save as SPE Format"},
+    {kSavePcf, "PCF", "TALMIR Format (*.PCF)", "TALMIR Format (*.PCF)", "*.PCF", "PCF", "Save as PCF Format"},
+    {kSaveN42, "N42", "N42.42 v2012 Format (*.N42)", "N42.42 Format (*.N42)", "*.N42", "DAT", "Save as N42.42 Format"},
+    {kSaveSpc, "SPC", "identiFINDER Format (*.spc)", "identiFINDER Format (*.spc)", "*.spc", "spc",
+     "Save as identiFINDER Format"},
+    {kSaveText, "TXT", "Text Format (*.TXT)", "Text Format (*.TXT)", "*.TXT", "TXT", "Save as Text Format"},
+    {kSaveCsv, "CSV", "CSV Format (*.CSV)", "CSV Format (*.CSV)", "*.CSV", "CSV", "Save as CSV Format"},
+};
+
+const FormatRow* RowOf(int code) {
+  for (const FormatRow& row : kFormats)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+constexpr int kReplaceAppendCancel = 2;
+constexpr int kAnswerCancel = 0;
+constexpr int kAnswerAppend = 2;
+
+const char kSpecialCalibrationQuestion[] =
+    "This spectrum contains special calibration coefficients not supported in the destination format.\n\n"
+    "The data will be linearized and rebinned.\n";
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DisplayedName() { return std::string(g_DisplayedFileName, strnlen(g_DisplayedFileName, kFilePathSize)); }
+
+// The displayed file's name up to its first dot, as the dialog proposes it.
+std::string ProposedName() {
+  const std::string name = DisplayedName();
+  if (name.empty() || name.size() > 99) return "";
+  return name.substr(0, name.find('.'));
+}
+
+bool Appendable(const std::string& path) {
+  const std::string upper = platform::ToUpper(platform::Trimmed(path));
+  if (upper.size() < 3) return false;
+  const std::string tail = upper.substr(upper.size() - 3);
+  if (tail == "SPE") return g_LibraryFileLoaded != 1;
+  return tail == "PCF" || tail == "N42";
+}
+
+// True when `path` is one of the program's own library spectrum files.
+bool IsLibrarySpeFile(const std::string& path) {
+  const std::string upper = platform::ToUpper(path);
+  if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".SPE") != 0) return false;
+  std::string text;
+  if (!platform::ReadWholeFile(path, text)) return false;
+  const size_t firstEnd = text.find('\n');
+  if (firstEnd == std::string::npos) return false;
+  return text.compare(firstEnd + 1, 22, "Vantorel Library File:") == 0;
+}
+
+void AbortSave() {
+  RedrawPlot();
+  ShowPlotStatusText("  Save Aborted");
+  PostMessageLine("INFO> Nothing saved.");
+}
+
+// Asks about an existing file.  False when the user declined; `append` tells replace from append.
+bool ConfirmExisting(const std::string& path, bool& append) {
+  append = false;
+  if (!platform::FileExists(path)) return true;
+  if (Appendable(path)) {
+    UpdateDialogCentre();
+    g_SpecialMessageKind = kReplaceAppendCancel;
+    g_SpecialMessageTitle = " Save File Warning ";
+    g_SpecialMessageText = "This file already exists.\nDo you want to replace the file\nor append the spectrum to the file?";
+    g_SpecialMessagePos = {g_DialogCentreX - 50, g_DialogCentreY + 100};
+    g_SpecialMessageAnswer = 1;
+    RunPromptDialog(PromptDialog::SpecialMessage);
+    RedrawPlotWithAxes();
+    if (g_SpecialMessageAnswer == kAnswerCancel) {
+      AbortSave();
+      return false;
+    }
+    append = g_SpecialMessageAnswer == kAnswerAppend;
+    return true;
+  }
+  const std::string caption = g_LibraryFileLoaded == 1 || IsLibrarySpeFile(path) ? "VantorelLib File" : "Warning";
+  const int answer = platform::Host().MessageBox(
+      platform::FormatPrintf("%s already exists.\nDo you want to replace it?", NameOf(path).c_str()), caption,
+      platform::MB_YESNO | platform::MB_ICONWARNING);
+  if (answer != platform::IDYES) {
+    AbortSave();
+    return false;
+  }
+  return true;
+}
+
+bool HasTableOrPairs() { return g_PrimaryCalibration.table.count > 0 || g_PrimaryCalibration.pairs.on > 0; }
+
+bool AskLinearize(const char* caption) {
+  return platform::Host().MessageBox(kSpecialCalibrationQuestion, caption, platform::MB_OKCANCEL | platform::MB_ICONWARNING) ==
+         platform::IDOK;
+}
+
+std::vector<double> DisplayedCounts() {
+  const int channels = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  return std::vector<double>(g_PrimaryCounts + 1, g_PrimaryCounts + 1 + channels);
+}
+
+// Puts `counts` into the read result with zeroed elements behind them, where the writers may look.
+void SetReadCounts(const std::vector<double>& counts) {
+  const int channels = std::min(static_cast<int>(counts.size()), kReadCountsElements - 2);
+  std::copy(counts.begin(), counts.begin() + channels, g_ReadCounts + 1);
+  std::fill(g_ReadCounts + 1 + channels, g_ReadCounts + std::min(kReadCountsElements, channels + 101), 0.0);
+  g_ReadChannelCount = channels;
+}
+
+void SetReadPolynomial(double offset, double gain, double second) {
+  std::fill(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, 0.0);
+  g_ReadCalibCoeffs[2] = second;
+  g_ReadCalibCoeffs[3] = gain;
+  g_ReadCalibCoeffs[4] = offset;
+  g_ReadCalibForm = kQuadraticForm;
+}
+
+void SetReadCalibrationFromDisplay() {
+  for (int k = 0; k < 5; ++k) g_ReadCalibCoeffs[k] = g_PrimaryCalibration.coeffs[k];
+  g_ReadCalibForm = g_PrimaryCalibration.form;
+}
+
+double KeptTime(double t) { return t < 0.031 ? 0.0 : t; }
+
+void SetReadTimesFromRecord() {
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  g_ReadLiveTime = KeptTime(g_RecordLiveTimes[slot]);
+  g_ReadRealTime = KeptTime(g_RecordRealTimes[slot]);
+}
+
+void SetReadDateAndTime() {
+  g_ReadStartDate = Controls().ControlText(kDateBoxId);
+  g_ReadStartTime = Controls().ControlText(kTimeBoxId);
+}
+
+const EnergyCalibration& Cal() { return g_PrimaryCalibration; }
+double Offset() { return Cal().coeffs[EnergyCalibration::kOffsetTerm]; }
+
+// The display's real deviation pairs (its two end entries left out) into the read result.
+void SetReadDeviationPairsFromDisplay() {
+  const DeviationPairs& p = Cal().pairs;
+  g_ReadDeviationPairsOn = p.on;
+  const int real = std::clamp(p.count - 2, 0, kReadDeviationPairCapacity);
+  g_ReadDeviationPairCount = p.on > 0 ? real : 0;
+  for (int k = 0; k < g_ReadDeviationPairCount; ++k) {
+    g_ReadDeviationEnergies[k] = p.energies[k + 1];
+    g_ReadDeviations[k] = p.deviations[k + 1];
+  }
+}
+
+bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(kNeutronBoxId)) == "NA"; }
+
+void SavePcf(const std::string& path, bool append) {
+  g_PcfTitle = ProposedPcfTitle();
+  if (s_pcfTitleAsker && !s_pcfTitleAsker()) {
+    ShowPlotStatusText(" Save Aborted ");
+    PostMessageLine("INFO> Save aborted.");
+    return;
+  }
+  if (g_PcfTitle.size() > 59) g_PcfTitle.resize(59);
+
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  if (Cal().table.count > 0) {
+    if (platform::Host().MessageBox(kSpecialCalibrationQuestion, "PCF File Alert",
+                                    platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
+      return;
+    }
+    const int target = Cal().coeffs[EnergyCalibration::kQuadraticTerm] > 0.001 ? 1024 : n;
+    const double gain = target > 0 && n > 0 ? (ChannelToEnergy(n - 1) - Offset()) / target : 1.0;
+    SetReadCounts(RebinToPlainCalibration(DisplayedCounts(), {Offset(), gain, 0.0, 0.0, 0.0}, target));
+    SetReadPolynomial(Offset(), gain, 0.0);
+  } else {
+    SetReadCounts(DisplayedCounts());
+    SetReadCalibrationFromDisplay();
+  }
+  SetReadDeviationPairsFromDisplay();
+  g_ReadChannelEnergyCount = Cal().table.count;
+  g_ReadBoundaryEnergies = Cal().table.boundary;
+  SetReadDateAndTime();
+  SetReadTimesFromRecord();
+  if (g_ReadLiveTime > g_ReadRealTime) g_ReadRealTime = g_ReadLiveTime;
+  if (g_ReadLiveTime <= 0.03 && g_ReadRealTime > 0.03) g_ReadLiveTime = g_ReadRealTime;
+  const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
+  g_ReadNeutronCounts = noNeutrons ? 0.0 : g_FileNeutronCounts;
+  g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
+
+  const std::string name = NameOf(path);
+  const int result = WritePcfFile({append ? 0 : 1, 0, path});
+  if (result == 0) {
+    PostMessageLine("INFO> Spectrum Not Saved.");
+    platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()),
+                                "Error Saving Spectrum", platform::MB_ICONWARNING);
+    return;
+  }
+  if (result == 11) {
+    platform::Host().MessageBox("Number of channels do not match current PCF file.\nData will be truncated.",
+                                "PCF Append Warning", platform::MB_ICONWARNING);
+  }
+  ShowPlotStatusText(platform::FormatPrintf(append ? " Spectrum appended to: %s" : " Spectrum saved to: %s", name.c_str()));
+  PostMessageLine(
+      platform::FormatPrintf(append ? "INFO> Spectrum appended to: %s" : "INFO> Spectrum saved to: %s", name.c_str()));
+}
+
+// True when calibration element `c` of the target file says what the read result's calibration
+// says, so that an appended measurement can refer to it.
+bool SameN42Calibration(const N42FileCalibration& c) {
+  for (int k = 0; k < 5; ++k)
+    if (c.coefficients[k] != g_ReadCalibCoeffs[4 - k]) return false;
+  const bool pairs = g_ReadDeviationPairsOn > 0;
+  if ((c.pointCount > 0) != pairs) return false;
+  if (!pairs) return true;
+  const int real = g_ReadDeviationPairCount;
+  if (c.pointCount != real + 2 || real > kN42FilePointCapacity) return false;
+  for (int k = 0; k < real; ++k)
+    if (c.energies[k + 1] != g_ReadDeviationEnergies[k] || c.deviations[k + 1] != g_ReadDeviations[k]) return false;
+  return true;
+}
+
+void ReportN42Failure(int result, const std::string& name) {
+  switch (result) {
+    case -1:
+      ShowPlotStatusText("  Save Aborted   ");
+      platform::Host().MessageBox(platform::FormatPrintf("Spectrum not saved.\nCould not open file: %s", name.c_str()),
+                                  " File Open Error", platform::MB_ICONWARNING);
+      break;
+    case -2:
+      ShowPlotStatusText("  Save Aborted   ");
+      platform::Host().MessageBox("Save aborted.\nTarget file not expected format.", " File Write Error",
+                                  platform::MB_ICONWARNING);
+      break;
+    default:
+      ShowPlotStatusText("  Append Aborted   ");
+      platform::Host().MessageBox("Append aborted.\nError reading target file.", " File Append Error",
+                                  platform::MB_ICONWARNING);
+      break;
+  }
+}
+
+void SetN42ReadResult() {
+  SetReadDateAndTime();
+  SetReadTimesFromRecord();
+  SetReadCalibrationFromDisplay();
+  SetReadDeviationPairsFromDisplay();
+  const int entries = std::clamp(Cal().table.count, 0, std::min(kChannelEnergyCapacity, kReadChannelEnergyElements));
+  g_ReadChannelEnergyCount = entries;
+  g_ReadBoundaryEnergies = Cal().table.boundary;
+  if (entries >= 2)
+    for (int k = 0; k < entries; ++k) g_ReadChannelEnergies[k] = Cal().table[k];
+  SetReadCounts(DisplayedCounts());
+  const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
+  g_ReadNeutronCounts = noNeutrons ? -1.0 : g_FileNeutronCounts;
+  g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
+}
+
+// Runs the writer's steps on a staged copy of the target and puts it in place only when every
+// step succeeded: a failed step leaves the target as it was.
+void SaveN42(const std::string& path, bool append) {
+  SetN42ReadResult();
+  const std::string name = NameOf(path);
+  platform::StagedFile staged;
+  if (!staged.Begin(path, append ? -1 : 0)) {
+    ReportN42Failure(-1, name);
+    return;
+  }
+  int measurement = 1;
+  int result = 0;
+  if (!append) {
+    g_N42NewCalibrationId = 1;
+    g_N42CalibrationRef = 1;
+    result = WriteN42v2012File({0, 0, staged.Path()});
+    if (result >= 0) result = WriteN42v2012File({1, 1, staged.Path()});
+  } else {
+    const int found = WriteN42v2012File({4, 0, staged.Path()});
+    result = found == 0 ? -3 : found;
+    if (result > 0) {
+      measurement = found + 1;
+      g_N42NewCalibrationId = measurement;
+      g_N42CalibrationRef = measurement;
+      const int known = std::clamp(g_N42FileCalibrationCount, 0, kN42FileCalibrationCapacity);
+      for (int k = 0; k < known; ++k) {
+        if (SameN42Calibration(g_N42FileCalibrations[k])) {
+          g_N42NewCalibrationId = 0;
+          g_N42CalibrationRef = k;
+          break;
+        }
+      }
+      g_N42AppendInPlace = 1;
+      result = WriteN42v2012File({1, measurement, staged.Path()});
+      g_N42AppendInPlace = 0;
+    }
+  }
+  if (result >= 0) result = WriteN42v2012File({2, 0, staged.Path()});
+  if (result >= 0 && !staged.Commit()) result = -1;
+  RedrawPlot();
+  if (result < 0) {
+    ReportN42Failure(result, name);
+    return;
+  }
+  if (append) {
+    ShowPlotStatusText(platform::FormatPrintf(" Spectrum Appended to File:  %s (%ld)", name.c_str(), static_cast<long>(measurement)));
+    PostMessageLine(platform::FormatPrintf("INFO> Appended to: %s (%ld)", name.c_str(), static_cast<long>(measurement)));
+  } else {
+    ShowPlotStatusText(platform::FormatPrintf(" Spectrum Saved to File:  %s", name.c_str()));
+    PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
+  }
+}
+
+void SaveSpe(const std::string& path, bool append) {
+  if (!SaveDisplayedSpeFile(path, append)) return;
+  RedrawPlot();
+  const std::string name = NameOf(path);
+  ShowPlotStatusText(platform::FormatPrintf(append ? " Spectrum appended to: %s" : " Spectrum saved to: %s", name.c_str()));
+  PostMessageLine(platform::FormatPrintf(append ? "INFO> Data added to: %s" : "INFO> Data saved to: %s", name.c_str()));
+}
+
+void SaveChn(const std::string& path) {
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  std::vector<double> counts = DisplayedCounts();
+  const EnergyCalibration& c = Cal();
+  if (HasTableOrPairs()) {
+    if (!AskLinearize("WARNING")) return;
+    const double gain = n > 1 ? ChannelToEnergy(n - 1) / (n - 1) : 1.0;
+    counts = RebinToPlainCalibration(counts, {0.0, gain, 0.0, 0.0, 0.0}, n);
+    SetReadPolynomial(0.0, gain, 0.0);
+  } else {
+    if (c.coeffs[EnergyCalibration::kCubicTerm] != 0.0 || c.coeffs[EnergyCalibration::kQuarticTerm] != 0.0) {
+      const int answer = platform::Host().MessageBox(
+          "This spectrum contains calibration coefficients not supported in the destination format.\n\n"
+          "The higher order calibration coefficients will be truncated.\n",
+          "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
+      if (answer != platform::IDOK) return;
+    }
+    SetReadPolynomial(Offset(), c.coeffs[EnergyCalibration::kGainTerm], c.coeffs[EnergyCalibration::kQuadraticTerm]);
+  }
+  SetReadDateAndTime();
+  SetReadTimesFromRecord();
+  SetReadCounts(counts);
+  for (int k = 0; k < 3; ++k) g_ReadShapeCoeffs[4 - k] = g_RecordShapeCoeffs[k];
+  g_ReadRemark.assign(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
+  std::memcpy(g_ReadInstrumentInfo, g_FileInstrumentInfo, kInstrumentInfoSize);
+  if (WriteChnFile(path) == 0) {
+    platform::Host().MessageBox(
+        platform::FormatPrintf("%s\n\nNo Data Saved to: %s", g_LastErrorText.c_str(), path.c_str()), "File Write Error",
+        platform::MB_ICONWARNING);
+  }
+}
+
+void SaveSpc(const std::string& path) {
+  if (HasTableOrPairs()) {
+    if (!AskLinearize("WARNING")) return;
+    SetReadCounts(RebinToPlainCalibration(DisplayedCounts(), {0.0, 3.0, 0.0, 0.0, 0.0}, 1024));
+    SetReadPolynomial(0.0, 3.0, 0.0);
+  } else {
+    SetReadCounts(DisplayedCounts());
+    SetReadCalibrationFromDisplay();
+  }
+  SetReadDateAndTime();
+  SetReadTimesFromRecord();
+  g_ReadNeutronCounts = g_FileNeutronCounts;
+  g_ReadNeutronTime = g_FileNeutronTime;
+  const std::string name = NameOf(path);
+  if (WriteIdentifinderSpcFile(path, name) != 0) {
+    PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
+  } else {
+    platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()),
+                                "File Open Error:", platform::MB_ICONWARNING);
+  }
+}
+
+void SaveTextOrCsv(const std::string& path, int code) {
+  SetReadCounts(DisplayedCounts());
+  g_ReadChannelEnergyCount = Cal().table.count;
+  g_ReadDeviationPairsOn = Cal().pairs.on;
+  g_ReadBoundaryEnergies = Cal().table.boundary;
+  g_WriteChannelAxis = (g_SystemType == 88 || g_FileIcdType == 11) && Cal().table.count == 0 &&
+                       Cal().coeffs[EnergyCalibration::kGainTerm] == 1.0;
+  const WriterRequest request{0, 0, path};
+  int result;
+  if (DisplayedFileHasTimeBins()) {
+    result = WriteTimeBinTable(request);
+  } else {
+    result = code == kSaveText ? WriteTextSpectrum(request) : WriteCsvSpectrum(request);
+  }
+  g_WriteChannelAxis = 0;
+  if (result < 0) {
+    platform::Host().MessageBox("Error S716: Unknown error saving data to file.", "", 0);
+  } else if (result == 0) {
+    platform::Host().MessageBox(platform::FormatPrintf("Error S710: Could Not Open %s for Saving!", path.c_str()), "", 0);
+  } else {
+    PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", NameOf(path).c_str()));
+  }
+}
+
+}  // namespace
+
+PcfTitleAsker SetPcfTitleAsker(PcfTitleAsker asker) { return std::exchange(s_pcfTitleAsker, std::move(asker)); }
+
+std::string ProposedPcfTitle() {
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  const std::string description(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  const std::string trimmed = platform::Trimmed(description);
+  std::string title;
+  if (!trimmed.empty() && trimmed.rfind("No", 0) != 0) {
+    title = description;
+  } else {
+    const std::string record = Controls().ControlText(kRecordBoxId);
+    title = platform::Trimmed(record) == "1" ? DisplayedName()
+                                             : platform::FormatPrintf("%s, spec=%s", DisplayedName().c_str(), record.c_str());
+  }
+  if (title.size() > 59) title.resize(59);
+  return title;
+}
+
+platform::FileDialogRequest SaveDialogRequest(int formatCode) {
+  platform::FileDialogRequest request;
+  const FormatRow* own = RowOf(formatCode);
+  if (own == nullptr) own = RowOf(kSaveSpe);
+  request.title = own->title;
+  request.defaultExtension = own->defaultExtension;
+  request.initialFolder = g_SaveFolder;
+  request.initialName = ProposedName();
+  request.overwritePrompt = false;
+  request.filterIndex = 1;
+  request.filters.push_back({own->ownFilter, own->pattern});
+  for (const FormatRow& row : kFormats) {
+    if (row.code == own->code || row.code == kSaveCsv) continue;
+    if (row.code == kSaveText && own->code == kSaveCsv) continue;
+    request.filters.push_back({row.otherFilter, row.pattern});
+  }
+  request.filters.push_back({"All Files (*.*)", "*.*"});
+  return request;
+}
+
+int SaveFormatForPath(const std::string& path, int formatCode) {
+  const std::string name = NameOf(path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return formatCode;
+  const std::string extension = platform::ToUpper(name.substr(dot + 1));
+  for (const FormatRow& row : kFormats)
+    if (extension == row.extension) return row.code;
+  return formatCode;
+}
+
+void SaveSpectrumAs(int formatCode) {
+  if (g_SpectrumLoaded != 1) {
+    platform::Host().MessageBox("Sorry!   No spectrum loaded.", "File Save Error", platform::MB_ICONWARNING);
+    return;
+  }
+  if (g_StoredCalibrationChoice == 0) {
+    const int answer = platform::Host().MessageBox(
+        platform::FormatPrintf("Calibration set to channel mode:  Gain = %.2f keV/Chan\n\n"
+                               "Do you want to save spectrum with this calibration?",
+                               Cal().coeffs[EnergyCalibration::kGainTerm]),
+        "Calibration Warning", platform::MB_YESNO | platform::MB_ICONWARNING);
+    if (answer != platform::IDYES) {
+      PostMessageLine("INFO> Save canceled.");
+      return;
+    }
+  }
+  const platform::FileDialogResult chosen = platform::Host().SaveFileDialog(SaveDialogRequest(formatCode));
+  if (chosen.Cancelled()) return;
+  const std::string path = chosen.paths.front();
+  bool append = false;
+  if (!ConfirmExisting(path, append)) return;
+  RedrawPlot();
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos) g_SaveFolder = path.substr(0, slash + 1);
+
+  switch (SaveFormatForPath(path, formatCode)) {
+    case kSaveChn: SaveChn(path); break;
+    case kSaveSpe: SaveSpe(path, append); break;
+    case kSavePcf: SavePcf(path, append); break;
+    case kSaveN42: SaveN42(path, append); break;
+    case kSaveSpc: SaveSpc(path); break;
+    case kSaveText: SaveTextOrCsv(path, kSaveText); break;
+    case kSaveCsv: SaveTextOrCsv(path, kSaveCsv); break;
+    default: break;
+  }
+}
+
+void OnSaveAsChn() { SaveSpectrumAs(kSaveChn); }
+void OnSaveAsPcf() { SaveSpectrumAs(kSavePcf); }

@@ -1,0 +1,42 @@
+// Saving the displayed spectrum from the File menu: one command per layout, a common part (the
+// checks, the save dialog and the replace-or-append question), then the layout that the typed
+// extension names fills the read result from the display, re-binning where the layout cannot
+// carry the calibration, and calls its writer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/HostServices.h"
+
+enum SaveFormat : int {
+  kSaveChn = 1,
+  kSaveSpe = 2,
+  kSavePcf = 3,
+  kSaveN42 = 5,
+  kSaveSpc = 6,
+  kSaveText = 7,
+  kSaveCsv = 8,
+};
+
+// The save dialog of a format: its title, the format's own filter first, the other layouts, then
+// "All Files (*.*)"; no overwrite prompt of its own (the save asks itself).
+platform::FileDialogRequest SaveDialogRequest(int formatCode);
+
+// The format that the last extension of `path` names, or `formatCode` for any other extension.
+int SaveFormatForPath(const std::string& path, int formatCode);
+
+// The PCF save's title question: offered g_PcfTitle, it leaves the user's text there and returns
+// true, or returns false when cancelled.  The main window installs its title dialog; without one
+// the proposed title is kept.  Returns the previous asker.
+using PcfTitleAsker = std::function<bool()>;
+PcfTitleAsker SetPcfTitleAsker(PcfTitleAsker asker);
+
+// The title a PCF save proposes for the displayed record, at most 59 characters.
+std::string ProposedPcfTitle();
+
+// The save of the displayed spectrum in the layout `formatCode` (a SaveFormat).
+void SaveSpectrumAs(int formatCode);
+// Ctrl+S and Ctrl+G.
+void OnSaveAsChn();
+void OnSaveAsPcf();

@@ -1,0 +1,348 @@
+#include "writers/SaveDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowControls.h"
+#include "app/PromptDialogs.h"
+#include "calibration/CalibrationStore.h"
+#include "load/SpectrumDefaults.h"
+#include "platform/ScratchFolder.h"
+#include "plot/PlotFixture.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/Stores.h"
+#include "support/NoWaitGuard.h"
+#include "writers/WriterTestSupport.h"
+
+namespace {
+
+std::vector<std::string> Descriptions(const platform::FileDialogRequest& r) {
+  std::vector<std::string> out;
+  for (const auto& f : r.filters) out.push_back(f.description);
+  return out;
+}
+
+TEST(SaveDialogs, EachListStartsWithItsOwnLayoutAndEndsWithAllFiles) {
+  struct Case {
+    int code;
+    const char* title;
+    const char* extension;
+    std::vector<std::string> filters;
+  };
+  const Case cases[] = {
+      {kSaveChn, "Save as CHN Format", "CHN",
+       {"CHN Format (*.CHN)", "IAEA Format (*.SPE)", "TALMIR Format (*.PCF)", "N42.42 Format (*.N42)",
+        "identiFINDER Format (*.spc)", "Text Format (*.TXT)", "All Files (*.*)"}},
+      {kSaveN42, "Save as N42.42 Format", "DAT",
+       {"N42.42 v2012 Format (*.N42)", "CHN Format (*.CHN)", "IAEA Format (*.SPE)", "TALMIR Format (*.PCF)",
+        "identiFINDER Format (*.spc)", "Text Format (*.TXT)", "All Files (*.*)"}},
+      {kSaveCsv, "Save as CSV Format", "CSV",
+       {"CSV Format (*.CSV)", "CHN Format (*.CHN)", "IAEA Format (*.SPE)", "TALMIR Format (*.PCF)",
+        "N42.42 Format (*.N42)", "identiFINDER Format (*.spc)", "All Files (*.*)"}},
+  };
+  for (const Case& c : cases) {
+    const platform::FileDialogRequest r = SaveDialogRequest(c.code);
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.defaultExtension, c.extension);
+    EXPECT_FALSE(r.overwritePrompt);
+    EXPECT_EQ(Descriptions(r), c.filters) << c.title;
+  }
+}
+
+TEST(SaveDialogs, TheTypedExtensionPicksTheLayout) {
+  struct Case {
+    const char* path;
+    int code;
+    int expected;
+  };
+  for (const Case& c : {Case{"/d/x.spe", kSaveChn, kSaveSpe}, Case{"/d/x.N42", kSaveText, kSaveN42},
+                        Case{"/d/x.DAT", kSaveN42, kSaveN42}, Case{"/d/x", kSavePcf, kSavePcf},
+                        Case{"/d.chn/x", kSaveCsv, kSaveCsv}, Case{"/d/x.Csv", kSaveChn, kSaveCsv}}) {
+    EXPECT_EQ(SaveFormatForPath(c.path, c.code), c.expected) << c.path;
+  }
+}
+
+class SaveDispatch : public PlotFixture {
+ protected:
+  void SetUp() override {
+    PlotFixture::SetUp();
+    InitPlot();
+    g_SpectrumLoaded = 1;
+    g_StoredCalibrationChoice = 1;
+    g_DisplaySlot = 1;
+    g_RecordLiveTimes[1] = 90.0;
+    g_RecordRealTimes[1] = 100.0;
+    controls_->SetControlText(kDateBoxId, "26-Apr-2017");
+    controls_->SetControlText(kTimeBoxId, "11:05:11");
+    std::snprintf(g_DisplayedFileName, sizeof g_DisplayedFileName, "%s", "shown.v2.spe");
+    g_SaveFolder = folder_.Path() + "/";
+    Display(std::vector<double>(64, 10.0), 0.0, 2.0);
+    previousRunner_ = SetPromptRunner([this](PromptDialog) {
+      asked_.push_back(g_SpecialMessageTitle);
+      g_SpecialMessageAnswer = answer_;
+      return platform::IDOK;
+    });
+  }
+  void TearDown() override {
+    SetPromptRunner(previousRunner_);
+    PlotFixture::TearDown();
+  }
+  static void Display(const std::vector<double>& counts, double offset, double gain) {
+    g_PrimaryChannelCount = static_cast<int>(counts.size());
+    std::copy(counts.begin(), counts.end(), g_PrimaryCounts + 1);
+    g_PrimaryCalibration.SetPolynomial({offset, gain, 0.0, 0.0, 0.0});
+  }
+  bool Posted(const std::string& line) {
+    const auto& lines = host_->Lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  platform::testing::ScratchFolder folder_;
+  PromptRunner previousRunner_;
+  std::vector<std::string> asked_;
+  int answer_ = 0;
+};
+
+TEST_F(SaveDispatch, RefusesWithNothingLoadedAndStopsAtNoInChannelMode) {
+  g_SpectrumLoaded = 0;
+  SaveSpectrumAs(kSaveChn);
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes().back().text, "Sorry!   No spectrum loaded.");
+  EXPECT_EQ(host_->Boxes().back().caption, "File Save Error");
+
+  g_SpectrumLoaded = 1;
+  g_StoredCalibrationChoice = 0;
+  host_->QueueAnswer(platform::IDNO, "Calibration set to channel mode:  Gain = 2.00 keV/Chan");
+  SaveSpectrumAs(kSaveSpe);
+  EXPECT_EQ(host_->Boxes().back().caption, "Calibration Warning");
+  EXPECT_TRUE(Posted("INFO> Save canceled."));
+}
+
+TEST_F(SaveDispatch, ProposesTheDisplayedNameAndKeepsTheFolder) {
+  host_->QueueSaveFile("");
+  SaveSpectrumAs(kSaveText);
+  EXPECT_EQ(host_->LastSaveRequest().initialName, "shown");
+  EXPECT_EQ(host_->LastSaveRequest().initialFolder, folder_.Path() + "/");
+
+  const std::string path = folder_ / "sub.txt";
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSaveText);
+  EXPECT_TRUE(Posted("INFO> Data saved to: sub.txt"));
+  EXPECT_FALSE(FileBytes(path).empty());
+}
+
+TEST_F(SaveDispatch, ExistingFilesAskBeforeTheyAreReplacedOrAppended) {
+  const std::string spe = folder_ / "old.spe";
+  const std::string chn = folder_ / "old.chn";
+  ASSERT_TRUE(platform::WriteWholeFile(spe, "keep me"));
+  ASSERT_TRUE(platform::WriteWholeFile(chn, "keep me too"));
+
+  // Cancel at the replace-or-append question, and No at the replace question.
+  answer_ = 0;
+  host_->QueueSaveFile(spe);
+  SaveSpectrumAs(kSaveSpe);
+  EXPECT_EQ(asked_, std::vector<std::string>{" Save File Warning "});
+  host_->QueueSaveFile(chn);
+  host_->QueueAnswer(platform::IDNO, "old.chn already exists.\nDo you want to replace it?");
+  SaveSpectrumAs(kSaveChn);
+  EXPECT_EQ(host_->Boxes().back().caption, "Warning");
+  EXPECT_EQ(FileBytes(spe), "keep me");
+  EXPECT_EQ(FileBytes(chn), "keep me too");
+  EXPECT_EQ(g_StatusText, "  Save Aborted");
+  EXPECT_TRUE(Posted("INFO> Nothing saved."));
+
+  // Append, through the CHN command: the typed extension makes it an SPE record after the old text.
+  answer_ = 2;
+  host_->QueueSaveFile(spe);
+  SaveSpectrumAs(kSaveChn);
+  const std::string appended = FileBytes(spe);
+  EXPECT_EQ(appended.rfind("keep me", 0), 0u);
+  EXPECT_NE(appended.find("$DATA:"), std::string::npos);
+  EXPECT_TRUE(Posted("INFO> Data added to: old.spe"));
+  EXPECT_EQ(g_StatusText, " Spectrum appended to: old.spe");
+}
+
+TEST_F(SaveDispatch, ChnSavesAskAboutCalibrationsTheLayoutCannotCarry) {
+  const std::string path = folder_ / "out.chn";
+  // A quartic term: the truncation question; Cancel writes nothing.
+  g_PrimaryCalibration.SetPolynomial({0.0, 2.0, 0.0, 1e-9, 0.0});
+  host_->QueueSaveFile(path);
+  host_->QueueAnswer(platform::IDCANCEL, "higher order calibration coefficients will be truncated");
+  SaveSpectrumAs(kSaveChn);
+  EXPECT_FALSE(platform::FileExists(path));
+
+  // Deviation pairs: the re-binning question instead; OK re-bins onto offset 0 and E(n - 1) / (n - 1).
+  g_PrimaryCalibration.SetPolynomial({2.0, 2.0, 0.0, 0.0, 0.0});
+  g_PrimaryCalibration.pairs.on = 1;
+  g_PrimaryCalibration.pairs.count = 2;
+  g_PrimaryCalibration.pairs.energies[0] = -1e6;
+  g_PrimaryCalibration.pairs.energies[1] = 1e6;
+  host_->QueueSaveFile(path);
+  host_->QueueAnswer(platform::IDOK, "The data will be linearized and rebinned.");
+  SaveSpectrumAs(kSaveChn);
+  EXPECT_EQ(host_->Boxes().back().caption, "WARNING");
+  EXPECT_EQ(g_ReadChannelCount, 64);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[4], 0.0);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 128.0 / 63.0);
+  EXPECT_EQ(FileBytes(path).size(), 32u + 64 * 4 + 512);
+}
+
+TEST_F(SaveDispatch, AFullSizeSpectrumWithATableIsRebinnedInItsOwnBuffers) {
+  // 32,768 channels with an energy table, saved as CHN: the re-binning needs twice the channels
+  // and more, which the read result's array does not hold.
+  constexpr int kChannels = 32768;
+  Display(std::vector<double>(kChannels, 3.0), 0.0, 1.0);
+  g_PrimaryCalibration.table.count = kChannels;
+  for (int k = 0; k < kChannels; ++k) g_PrimaryCalibration.table[k] = 0.25f * static_cast<float>(k);
+  const std::string path = folder_ / "big.chn";
+  host_->QueueSaveFile(path);
+  host_->QueueAnswer(platform::IDOK, "linearized and rebinned");
+  SaveSpectrumAs(kSaveChn);
+  EXPECT_EQ(g_ReadChannelCount, kChannels);
+  EXPECT_EQ(FileBytes(path).size(), 32u + kChannels * 4 + 512);
+}
+
+TEST_F(SaveDispatch, AFallingOrBrokenCalibrationEndsTheSave) {
+  for (bool falling : {true, false}) {
+    Display(std::vector<double>(64, 10.0), 0.0, 2.0);
+    if (falling) {
+      g_PrimaryCalibration.table.count = 64;
+      for (int k = 0; k < 64; ++k) g_PrimaryCalibration.table[k] = static_cast<float>(64 - k);
+    } else {
+      g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = std::nan("");
+      g_PrimaryCalibration.pairs.on = 1;
+      g_PrimaryCalibration.pairs.count = 0;
+    }
+    const std::string path = folder_ / (falling ? "falling.chn" : "nan.chn");
+    host_->QueueSaveFile(path);
+    host_->QueueAnswer(platform::IDOK, "linearized and rebinned");
+    SaveSpectrumAs(kSaveChn);
+    EXPECT_EQ(FileBytes(path).size(), 32u + 64 * 4 + 512) << falling;
+  }
+}
+
+TEST_F(SaveDispatch, PcfTitlesComeFromTheRecordOrTheFileName) {
+  struct Case {
+    const char* description;
+    const char* recordBox;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"  Truck 7 lane 2 ", "3", "  Truck 7 lane 2 "},
+      {"No Description Provided.", "3", "shown.v2.spe, spec=3"},
+      {"   ", "1", "shown.v2.spe"},
+      {"", "2", "shown.v2.spe, spec=2"},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", c.description);
+    controls_->SetControlText(kRecordBoxId, c.recordBox);
+    EXPECT_EQ(ProposedPcfTitle(), c.title) << c.description;
+  }
+  std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", std::string(80, 'x').c_str());
+  EXPECT_EQ(ProposedPcfTitle(), std::string(59, 'x'));
+}
+
+TEST_F(SaveDispatch, PcfSavesLinearizeATableAndStopAtACancelledTitle) {
+  const std::string path = folder_ / "out.pcf";
+  std::string offered;
+  bool accept = false;
+  const PcfTitleAsker previous = SetPcfTitleAsker([&] {
+    offered = g_PcfTitle;
+    g_PcfTitle = "Foreground";
+    return accept;
+  });
+  std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", "shown record");
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSavePcf);
+  EXPECT_EQ(offered, "shown record");
+  EXPECT_FALSE(platform::FileExists(path));
+  EXPECT_EQ(g_StatusText, " Save Aborted ");
+  EXPECT_TRUE(Posted("INFO> Save aborted."));
+
+  // A table and a 2nd-order term above 0.001: 1024 channels whatever the spectrum's own count.
+  accept = true;
+  Display(std::vector<double>(300, 5.0), 1.0, 2.0);
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kQuadraticTerm] = 0.002;
+  g_PrimaryCalibration.table.count = 300;
+  for (int k = 0; k < 300; ++k) g_PrimaryCalibration.table[k] = static_cast<float>(k);
+  host_->QueueSaveFile(path);
+  host_->QueueAnswer(platform::IDOK, "The data will be linearized and rebinned.");
+  SaveSpectrumAs(kSavePcf);
+  SetPcfTitleAsker(previous);
+  EXPECT_EQ(host_->Boxes().back().caption, "PCF File Alert");
+  EXPECT_EQ(g_ReadChannelCount, 1024);
+  EXPECT_EQ(g_PcfTitle, "Foreground");
+  EXPECT_TRUE(Posted("INFO> Spectrum saved to: out.pcf"));
+  EXPECT_FALSE(FileBytes(path).empty());
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(SaveDispatch, N42AppendsOfOneSpectrumShareOneCalibration) {
+  const std::string path = folder_ / "run.n42";
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_TRUE(Posted("INFO> Data saved to: run.n42"));
+  for (int k = 0; k < 2; ++k) {
+    answer_ = 2;
+    host_->QueueSaveFile(path);
+    SaveSpectrumAs(kSaveN42);
+  }
+  EXPECT_TRUE(Posted("INFO> Appended to: run.n42 (3)"));
+  EXPECT_EQ(g_StatusText, " Spectrum Appended to File:  run.n42 (3)");
+  const std::string text = FileBytes(path);
+  EXPECT_EQ(Occurrences(text, "<EnergyCalibration "), 1u);
+  EXPECT_EQ(Occurrences(text, "energyCalibrationReference=\"ECal_1\""), 3u);
+  EXPECT_EQ(Occurrences(text, "</RadInstrumentData>"), 1u);
+}
+
+TEST_F(SaveDispatch, N42FailuresLeaveTheTargetAsItWas) {
+  // A file with no measurement cannot take an append.
+  const std::string empty = folder_ / "empty.n42";
+  const std::string head =
+      "<?xml version=\"1.0\"?>\n<RadInstrumentData><RadInstrumentClassCode/></RadInstrumentData>\n";
+  ASSERT_TRUE(platform::WriteWholeFile(empty, head));
+  answer_ = 2;
+  host_->QueueSaveFile(empty);
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_EQ(host_->Boxes().back().text, "Append aborted.\nError reading target file.");
+  EXPECT_EQ(host_->Boxes().back().caption, " File Append Error");
+  EXPECT_EQ(FileBytes(empty), head);
+
+  // A name without an extension gets the dialog's DAT, cannot be appended to and stays N42.
+  const std::string dat = folder_ / "plain.DAT";
+  ASSERT_TRUE(platform::WriteWholeFile(dat, "old"));
+  host_->QueueSaveFile(dat);
+  host_->QueueAnswer(platform::IDYES, "plain.DAT already exists.");
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_NE(FileBytes(dat).find("<RadInstrumentData"), std::string::npos);
+
+  // The first step fails (the disk takes no more than 100 bytes): nothing later runs, the failure
+  // is reported and the old file stays.
+  const std::string full = folder_ / "full.n42";
+  ASSERT_TRUE(platform::WriteWholeFile(full, "the old file"));
+  answer_ = 1;
+  const int status = StatusUnderFileSizeLimit(100, [&] {
+    NoWaitGuard waits;
+    host_->QueueSaveFile(full);
+    SaveSpectrumAs(kSaveN42);
+    const bool reported = !host_->Boxes().empty() && host_->Boxes().back().caption == " File Open Error";
+    return reported && !Posted("INFO> Data saved to: full.n42") ? 1 : 0;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(FileBytes(full), "the old file");
+}
+
+}  // namespace
