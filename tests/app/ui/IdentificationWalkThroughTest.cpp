@@ -50,9 +50,10 @@ std::vector<std::string> Names() {
 
 }  // namespace
 
-// Disabled: on these two sample files the library matching ranks low-energy nuclides first
-// ("Co-57", "Rh-101", ...) and lists no "Co-60"; the synthetic road (tests/nuclides/IdentRoadTest)
-// passes.  Open until the cause in the analyses is found.
+// Disabled: the sample detector resolves 662 keV to about 3% FWHM, half what the NaI(Tl) type
+// expects, so the finder run for the analysis drops the Cs-137 peak as too narrow and refits its
+// FWHM curve from two weak peaks; the analyses then rank low-energy nuclides first ("Co-57", ...).
+// Open until the finder's narrow-peak rule or the detector typing handles such detectors.
 TEST(IdentificationWalkThrough, DISABLED_SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   NoWaitGuard noWaits;
   CVantorelDlg dlg;
