@@ -1,7 +1,9 @@
 #include "charts/WaterfallView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 
 namespace waterfall {
@@ -123,6 +125,57 @@ CellPoint PointAt(int x, int y, const Box& box, double energyMin, double energyM
   point.row = std::clamp(int(q + 0.000001), view.firstRow, std::max(view.firstRow + view.rowsShown - 1, view.firstRow));
   point.record = std::clamp(int((q - 1) * rowsCombined + 1.000001), 1, std::max(records, 1));
   return point;
+}
+
+}  // namespace waterfall
+
+namespace waterfall {
+
+namespace {
+constexpr int kLeastGesture = 6;
+constexpr int kJumpBelow = 40;
+}  // namespace
+
+ZoomGesture GestureOf(int startX, int startY, int endX, int endY) {
+  if (std::abs(endX - startX) < kLeastGesture || std::abs(endY - startY) < kLeastGesture) return ZoomGesture::None;
+  if (endX < startX - kLeastGesture && endY < startY - kLeastGesture) return ZoomGesture::Out;
+  return ZoomGesture::In;
+}
+
+Span WidenTarget(Span target, Span shown, int least) {
+  if (shown.Count() <= least) return shown;
+  target.first = std::max(target.first, shown.first);
+  target.last = std::min(target.last, shown.last);
+  if (target.last < target.first) target.last = target.first;
+  while (target.Count() < least) {
+    if (target.first > shown.first) --target.first;
+    if (target.Count() < least && target.last < shown.last) ++target.last;
+  }
+  return target;
+}
+
+Span ZoomOutRows(Span shown, int height, int rowCount) {
+  if (shown.Count() == height) return shown;
+  const int middle = (shown.first + shown.last) / 2;
+  Span rows{middle - height / 2, middle - height / 2 + height - 1};
+  if (rows.first < 1) rows = {1, height};
+  if (rows.last > rowCount) rows = {std::max(rowCount - height + 1, 1), rowCount};
+  return rows;
+}
+
+Span AnimationStep(Span current, Span target, int k, bool zoomIn) {
+  const double c0 = current.first, c1 = current.last, t0 = target.first, t1 = target.last;
+  if (c1 == c0) return target;
+  const double f = k / 10.0;
+  double p = (t1 - c0) / (c1 - c0);
+  double q = (t0 - c0) / (c1 - c0);
+  p += (1.0 - p) * f;
+  q -= q * f;
+  if (p == q) return target;
+  const double w = (t1 - t0) / (p - q);
+  Span step{int(std::lround(t0 - q * w)), int(std::lround(t1 + (1.0 - p) * w))};
+  if (zoomIn && step.Count() < kJumpBelow) return target;
+  return step;
 }
 
 }  // namespace waterfall

@@ -70,3 +70,27 @@ CellPoint PointAt(int x, int y, const Box& box, double energyMin, double energyM
                   const View& view, int rowsCombined, int records);
 
 }  // namespace waterfall
+
+namespace waterfall {
+
+// An inclusive range of columns or rows.
+struct Span {
+  int first = 0;
+  int last = 0;
+  int Count() const { return last - first + 1; }
+  bool operator==(const Span&) const = default;
+};
+
+enum class ZoomGesture { None, In, Out };
+// A left-button rectangle: smaller than 6 pixels either way does nothing; a release more than 6
+// pixels left of and above the start zooms out.
+ZoomGesture GestureOf(int startX, int startY, int endX, int endY);
+// Widens a zoom target one step on each side, inside `shown`, until it holds `least` entries
+// (or becomes `shown` when that holds fewer).
+Span WidenTarget(Span target, Span shown, int least);
+// The rows a zoom-out shows: `height` rows centred on the shown ones, inside 1..rowCount.
+Span ZoomOutRows(Span shown, int height, int rowCount);
+// Step k (1..9) of the animation from `current` to `target`; a zoom-in narrower than 40 jumps.
+Span AnimationStep(Span current, Span target, int k, bool zoomIn);
+
+}  // namespace waterfall

@@ -132,4 +132,49 @@ TEST(WaterfallView, PointMapsToChannelEnergyRowAndRecord) {
   }
 }
 
+TEST(WaterfallZoom, GestureByRectangle) {
+  const struct {
+    int endX, endY;
+    ZoomGesture gesture;
+  } cases[] = {{105, 150, ZoomGesture::None}, {150, 105, ZoomGesture::None}, {150, 150, ZoomGesture::In},
+               {50, 50, ZoomGesture::Out},    {93, 150, ZoomGesture::In},    {93, 93, ZoomGesture::Out},
+               {95, 50, ZoomGesture::None}};
+  for (const auto& c : cases) EXPECT_EQ(GestureOf(100, 100, c.endX, c.endY), c.gesture) << c.endX << "," << c.endY;
+}
+
+TEST(WaterfallZoom, SmallTargetsWidenInsideTheShownWindow) {
+  const struct {
+    Span target, shown;
+    int least;
+    Span widened;
+  } cases[] = {
+      {{10, 12}, {0, 511}, 7, {8, 14}},  // 3 channels widen to 7
+      {{0, 2}, {0, 511}, 7, {0, 6}},     // against the left end
+      {{509, 511}, {0, 511}, 7, {505, 511}},
+      {{2, 2}, {0, 4}, 7, {0, 4}},       // the whole shown window is smaller
+      {{40, 41}, {1, 400}, 3, {39, 41}},
+      {{10, 30}, {0, 511}, 7, {10, 30}},
+  };
+  for (const auto& c : cases) {
+    const Span w = WidenTarget(c.target, c.shown, c.least);
+    EXPECT_EQ(w, c.widened) << c.target.first << ".." << c.target.last << " -> " << w.first << ".." << w.last;
+  }
+}
+
+TEST(WaterfallZoom, ZoomOutRowsCentreOnTheShownRows) {
+  EXPECT_EQ(ZoomOutRows({101, 300}, 400, 1000), (Span{1, 400}));
+  EXPECT_EQ(ZoomOutRows({501, 600}, 400, 1000), (Span{350, 749}));
+  EXPECT_EQ(ZoomOutRows({950, 1000}, 400, 1000), (Span{601, 1000}));
+  EXPECT_EQ(ZoomOutRows({1, 400}, 400, 1000), (Span{1, 400}));
+}
+
+TEST(WaterfallZoom, AnimationStepsApproachTheTarget) {
+  EXPECT_EQ(AnimationStep({0, 511}, {100, 199}, 9, true), (Span{98, 206}));
+  EXPECT_EQ(AnimationStep({0, 511}, {100, 199}, 1, true), (Span{36, 397}));
+  EXPECT_EQ(AnimationStep({100, 199}, {0, 511}, 1, false), (Span{98, 206}));
+  // Narrower than 40 while zooming in: straight to the target.
+  EXPECT_EQ(AnimationStep({0, 511}, {100, 110}, 5, true), (Span{100, 110}));
+  EXPECT_EQ(AnimationStep({5, 5}, {1, 9}, 3, false), (Span{1, 9}));
+}
+
 }  // namespace
