@@ -188,6 +188,21 @@ BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model) 
   return BuildStatus::Built;
 }
 
+BuildMessage MessageFor(BuildStatus status, const std::string& fileName, const std::string& supportAddress) {
+  switch (status) {
+    case BuildStatus::Built: return {};
+    case BuildStatus::TooFewRecords: return {"Need more than one spectra/records.", " Waterfall Plot Error"};
+    case BuildStatus::TooBig: return {"Waterfall Image Too Big.\nNot Enough Memory!", "Waterfall Plot Error:"};
+    case BuildStatus::ReadFailed:
+      return {"File Not Recognized\nFile:  " + fileName + "\n\nPlease report to " + supportAddress + ".",
+              " Waterfall Plot Error"};
+    case BuildStatus::ChannelMismatch:
+      return {"Multiple spectra with different number of channels \ncannot be displayed in waterfall mode.",
+              " Waterfall Plot Error"};
+  }
+  return {};
+}
+
 void CombineRows(Model& model, int factor) {
   factor = std::clamp(factor, 1, kMaxRowsCombined);
   const size_t stride = size_t(model.stride);

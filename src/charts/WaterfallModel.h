@@ -101,6 +101,13 @@ struct Model {
 
 BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model);
 
+// The message box of a build that did not finish: its text and caption (empty for Built).
+struct BuildMessage {
+  std::string text;
+  std::string caption;
+};
+BuildMessage MessageFor(BuildStatus status, const std::string& fileName, const std::string& supportAddress);
+
 // Rows of `factor` records each, from the record cells; the image rows are recoloured by the
 // thresholds.  The factor must be 1 to 10.
 void CombineRows(Model& model, int factor);

@@ -269,4 +269,13 @@ TEST(WaterfallReadout, CellTextAndLabel) {
   EXPECT_EQ(CellLabel(3, 1), "Cnts: 1x3 chans");
 }
 
+TEST(WaterfallBuild, EveryFailureHasItsMessage) {
+  EXPECT_EQ(MessageFor(BuildStatus::TooBig, "a.spe", "x").text, "Waterfall Image Too Big.\nNot Enough Memory!");
+  EXPECT_EQ(MessageFor(BuildStatus::ReadFailed, "a.spe", "help@example.org").text,
+            "File Not Recognized\nFile:  a.spe\n\nPlease report to help@example.org.");
+  EXPECT_EQ(MessageFor(BuildStatus::TooFewRecords, "", "").caption, " Waterfall Plot Error");
+  EXPECT_TRUE(MessageFor(BuildStatus::Built, "", "").text.empty());
+  EXPECT_FALSE(MessageFor(BuildStatus::ChannelMismatch, "", "").text.empty());
+}
+
 }  // namespace
