@@ -401,4 +401,9 @@ void ResetChartViewForNewFile() {
   g_ChartYMin = 0.0;
   g_ChartNeutronScale = 1.0;
   g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{};
+  // An image of the previous file must not be shown for the new one.
+  g_WaterfallShown = 0;
+  g_WaterfallBuilt = 0;
+  g_ChartUpdateRequired = 0;
+  g_WaterfallRowsCombined = 1;
 }

@@ -33,6 +33,20 @@ double g_ChartScaleX = 1.0;
 double g_ChartScaleY = 1.0;
 int g_ChartPanning = 0;
 int g_WaterfallShown = 0;
+int g_WaterfallBuilt = 0;
+int g_WaterfallRowsCombined = 1;
+int g_ChartUpdateRequired = 0;
+int g_WaterfallRecolorPending = 1;
+int g_WaterfallUpdating = 0;
+int g_WaterfallRecombining = 0;
+WaterfallWindow g_WaterfallView;
+WaterfallWindow g_WaterfallSavedView;
+double g_WaterfallEnergyMin = 0.0;
+double g_WaterfallEnergyMax = 3000.0;
+int g_WaterfallGammaSelection[51] = {};
+int g_ColorRangeLastPos = 0;
+int g_CursorLabelX = 0;
+int g_CursorLabelY = 0;
 int g_ChartReloading = 0;
 int g_BatchDialogActive = 0;
 double g_WfsSampleTime = 1.0;
@@ -121,6 +135,20 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ChartSumChannelEnd),
     stores::ResetEntry(g_ChartNormChannelLow),
     stores::ResetEntry(g_ChartNormChannelEnd),
+    stores::ResetEntry(g_WaterfallBuilt),
+    stores::ResetEntry(g_WaterfallRowsCombined),
+    stores::ResetEntry(g_ChartUpdateRequired),
+    stores::ResetEntry(g_WaterfallRecolorPending),
+    stores::ResetEntry(g_WaterfallUpdating),
+    stores::ResetEntry(g_WaterfallRecombining),
+    stores::ResetEntry(g_WaterfallView),
+    stores::ResetEntry(g_WaterfallSavedView),
+    stores::ResetEntry(g_WaterfallEnergyMin),
+    stores::ResetEntry(g_WaterfallEnergyMax),
+    stores::ResetEntry(g_WaterfallGammaSelection),
+    stores::ResetEntry(g_ColorRangeLastPos),
+    stores::ResetEntry(g_CursorLabelX),
+    stores::ResetEntry(g_CursorLabelY),
 };
 
 }  // namespace

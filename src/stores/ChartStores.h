@@ -213,5 +213,35 @@ extern int g_NeutronReanalysis;
 extern int g_ListModeExportMode;
 extern std::string g_ListModeExportPath;
 
+// The waterfall image's state beside the chart: whether an image matching the loaded file
+// exists, the records per row it was drawn with, whether the detector selection has moved away
+// from the one it was built with, and the passes that rebuild it in place.
+extern int g_WaterfallBuilt;
+extern int g_WaterfallRowsCombined;  // 1 to 10
+extern int g_ChartUpdateRequired;
+extern int g_WaterfallRecolorPending;  // the chart was drawn: recolour before showing again
+extern int g_WaterfallUpdating;
+extern int g_WaterfallRecombining;
+// The shown window of the image: first column (0-based), columns, first row (1-based), rows; and
+// the window a rebuild carries over.
+struct WaterfallWindow {
+  int firstColumn = 0;
+  int columnsShown = 0;
+  int firstRow = 1;
+  int rowsShown = 3;
+};
+extern WaterfallWindow g_WaterfallView;
+extern WaterfallWindow g_WaterfallSavedView;
+// keV at the left and right edges of the shown columns.
+extern double g_WaterfallEnergyMin;
+extern double g_WaterfallEnergyMax;
+// The gamma detector selection (elements 1 to 50) the image was built from.
+extern int g_WaterfallGammaSelection[51];
+// The colour-range trackbar position last acted on.
+extern int g_ColorRangeLastPos;
+// Top-left corner of the cursor label on the chart, 0, 0 when none is drawn.
+extern int g_CursorLabelX;
+extern int g_CursorLabelY;
+
 // Puts every store of this header back to its start value.
 void ResetChartStores();
