@@ -92,6 +92,22 @@ class SpectrumReader {
   // empty spectrum and return -1.
   int ReadN42Icd2Hprds(ShortReaderRequest request);
 
+  // Radiation Solutions N42 files of one measurement (readers/n42/N42Rsi.h): a record per
+  // ChannelData.  Answers READER_DETECT, the opens and the reads (primary and second); an open
+  // returns -1 for a file of several DetectorData blocks, which the multi-sample reader takes.
+  int ReadN42Rsi(ReaderRequest request);
+
+  // Radiation Solutions N42 files of several samples (readers/n42/N42RsiMulti.h): a record per
+  // DetectorData, the sum of its selected gamma spectra.  Answers READER_DETECT, READER_OPEN, the
+  // reads (READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM) and READER_READ_FOR_CHART.
+  int ReadN42RsiMulti(ReaderRequest request);
+
+  // Upper-case N42 files of Radiation Solutions spectrometers (readers/n42/N42RsiSpectrometer.cpp):
+  // a record per DETECTORDATA.  Answers READER_DETECT, the opens and the reads (also
+  // READER_READ_FOR_SUM and READER_READ_FOR_CHART); READER_OPEN_SECOND gives -2 unless the primary
+  // file is of this kind.
+  int ReadN42RsiSpectrometer(ShortReaderRequest request);
+
   // Raytheon ICD2 portal files (readers/portal/Icd2Raytheon.h): two records per summed spectrum
   // block, its background (a negative position) and its foreground.  Answers READER_DETECT, the
   // opens and the reads (primary and second); an open without a block returns -1 when the file

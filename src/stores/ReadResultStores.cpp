@@ -142,6 +142,9 @@ std::vector<int> g_ArisRecordOrdinals;
 N42SystemScan g_N42SystemScan;
 N42HandheldSlot g_N42HandheldSlots[kN42Slots];
 int g_ReadPeakLabelsByEnergy = 0;
+RsiSlot g_RsiSlots[kN42Slots];
+RsiMultiState g_RsiMulti;
+double g_RsiSpectrometerCalib[kN42Slots][5];
 
 namespace {
 
@@ -285,6 +288,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_N42SystemScan),
     stores::ResetEntry(g_N42HandheldSlots),
     stores::ResetEntry(g_ReadPeakLabelsByEnergy),
+    stores::ResetEntry(g_RsiSlots),
+    stores::ResetEntry(g_RsiMulti),
+    stores::ResetEntry(g_RsiSpectrometerCalib),
 };
 
 }  // namespace

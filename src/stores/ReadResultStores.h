@@ -352,5 +352,35 @@ extern N42HandheldSlot g_N42HandheldSlots[kN42Slots];
 // energies into channels once the calibration is set, and clears it.
 extern int g_ReadPeakLabelsByEnergy;
 
+// ---- The Radiation Solutions readers' file state -------------------------------------------------
+
+inline constexpr int kRsiCalibEntries = 50;
+struct RsiCalibEntry {
+  std::string id;
+  double coeffs[5] = {};  // memory order x^4 .. offset
+};
+// The single-measurement reader's calibration table and start date and time, per slot (1 primary,
+// 2 second spectrum): each side's open rebuilds its own, so a second spectrum leaves the primary
+// file's records readable.
+struct RsiSlot {
+  std::vector<RsiCalibEntry> calibs;
+  std::string startDate, startTime;
+};
+extern RsiSlot g_RsiSlots[kN42Slots];
+// The multi-sample reader's file state, rebuilt by every open and used by the reads of that file:
+// the detector names as met (neutron names with "N" appended), the calibration table and the
+// calibration every spectrum is re-binned onto.
+inline constexpr int kRsiDetectorNames = 50;
+struct RsiMultiState {
+  std::vector<std::string> gammaNames, neutronNames;
+  std::vector<RsiCalibEntry> calibs;
+  double fileCalib[5] = {};  // memory order x^4 .. offset
+};
+extern RsiMultiState g_RsiMulti;
+// The upper-case spectrometer reader's stored calibration per slot (1 primary, 2 second
+// spectrum), memory order x^4 .. offset: set by the open, replaced by each full-range-fraction
+// record a read converts.
+extern double g_RsiSpectrometerCalib[kN42Slots][5];
+
 // Puts every store of this header back to its start value.
 void ResetReadResultStores();
