@@ -16,7 +16,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
   static const SecondChainRow rows[] = {
       SecondNotBuilt(1, "ReadN42Icd1Ortec"),
       BUILT_SECOND(kCanberraAvaSecond),
-      SecondNotBuilt(3, "ReadN42Ardims"),
+      BUILT_SECOND(kN42ArdimsSecond),
       BUILT_SECOND(kN42Icd2RaytheonSecond),
       BUILT_SECOND(kRslPsSecond),
       SecondNotBuilt(6, "ReadN42Icd1RadSeeker"),
