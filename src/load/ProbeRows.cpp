@@ -21,7 +21,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kTextType3Entry),
       BUILT_READER(kTextType2Entry),
       BUILT_READER(kTextType1Entry),
-      NotBuilt(11, "ReadN42Ardims"),
+      BUILT_READER(kN42ArdimsEntry),
       NotBuilt(12, "ReadWfsXml", kXmlCheckBefore),
       NotBuilt(13, "ReadMpsFile"),
       BUILT_READER(kSmithsCsvEntry),

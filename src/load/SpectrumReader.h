@@ -117,6 +117,11 @@ class SpectrumReader {
   // reads (primary and second); a read returns 1.
   int ReadN42Icd1RadSeeker(ReaderRequest request);
 
+  // N42 files of ARDIMS survey meters (readers/n42/N42Ardims.cpp): the background spectrum is
+  // record 1, each periodic measurement a record after it.  Answers READER_DETECT, the opens and
+  // the reads (primary, second and READER_READ_FOR_SUM).
+  int ReadN42Ardims(ReaderRequest request);
+
   // Raytheon ICD2 portal files (readers/portal/Icd2Raytheon.h): two records per summed spectrum
   // block, its background (a negative position) and its foreground.  Answers READER_DETECT, the
   // opens and the reads (primary and second); an open without a block returns -1 when the file

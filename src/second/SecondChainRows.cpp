@@ -16,7 +16,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
   static const SecondChainRow rows[] = {
       BUILT_SECOND(kN42Icd1OrtecSecond),
       BUILT_SECOND(kCanberraAvaSecond),
-      SecondNotBuilt(3, "ReadN42Ardims"),
+      BUILT_SECOND(kN42ArdimsSecond),
       BUILT_SECOND(kN42Icd2RaytheonSecond),
       BUILT_SECOND(kRslPsSecond),
       BUILT_SECOND(kN42Icd1RadSeekerSecond),

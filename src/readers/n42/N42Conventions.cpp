@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/XmlScan.h"
 #include "platform/LocalTime.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 
 namespace n42 {
 
@@ -403,6 +406,17 @@ void AppendInstrumentPiece(std::string_view piece, int limit) {
   const std::string kept = platform::Left(piece, room);
   std::memcpy(g_ReadInstrumentInfo + length, kept.data(), kept.size());
   g_ReadInstrumentInfo[length + static_cast<int>(kept.size())] = '\0';
+}
+
+void ClearDetectorTables() {
+  ClearRecordTables();
+  g_ProfilePresent = 0;
+  for (int d = 0; d < kDetectorTableElements; ++d) {
+    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
+    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
+    g_GammaDetectorNames[d].clear();
+    g_NeutronDetectorNames[d].clear();
+  }
 }
 
 }  // namespace n42

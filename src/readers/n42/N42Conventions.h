@@ -370,4 +370,10 @@ inline constexpr int kInstrumentTextLimit = 254;
 // Appends as much of `piece` as keeps the instrument text within the limit.
 void AppendInstrumentPiece(std::string_view piece, int limit = kInstrumentTextLimit);
 
+// ---- Detector tables -----------------------------------------------------------------------------
+
+// Before a survey file's open: the record tables cleared, no profile, and every detector of both
+// kinds off, without name or background rate.
+void ClearDetectorTables();
+
 }  // namespace n42

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "load/ReadResult.h"
+#include "load/SpectrumReader.h"
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"

@@ -68,21 +68,9 @@ bool ReadCalibration(N42TagScanner& scan, double coeffs[5], bool& fullRange) {
   return true;
 }
 
-// The channel values of the current element into counts (at most `capacity` channels, at most
-// 17,000 values); the channel count.  `total` sums the values that are no run lengths.
+// The current element's channel values, at most 17,000 numbers.
 int ReadChannels(N42TagScanner& scan, double* counts, int capacity, double& total) {
-  const bool compressed = Contains(scan.Up(), "COUNTEDZERO");
-  n42::ChannelDataParser parser(counts, capacity, compressed, capacity);
-  int values = 0;
-  total = 0.0;
-  bool run = false;
-  scan.Numbers([&](double v) {
-    if (values++ >= kChannelValues) return;
-    if (!run) total += v;
-    run = compressed && !run && !(v > 0.0);
-    parser.Take(v);
-  });
-  return parser.Count();
+  return n42::ReadChannelList(scan, Contains(scan.Up(), "COUNTEDZERO"), counts, capacity, kChannelValues, total);
 }
 
 }  // namespace
@@ -125,14 +113,7 @@ static int SpectrometerOpen(SpectrumReader& reader, ReaderFrame& frame, int mode
   const bool primary = mode == READER_OPEN;
   if (!primary && g_FileVariant != kVariant) return -2;
   if (primary) {
-    ClearRecordTables();
-    g_ProfilePresent = 0;
-    for (int d = 0; d < kDetectorTableElements; ++d) {
-      g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-      g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-      g_GammaDetectorNames[d].clear();
-      g_NeutronDetectorNames[d].clear();
-    }
+    n42::ClearDetectorTables();
     g_GammaDetectorCount = g_NeutronDetectorCount = 1;
     g_GammaDetectorOn[1] = g_NeutronDetectorOn[1] = 1;
     g_ReadFileVariant = kVariant;

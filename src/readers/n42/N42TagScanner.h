@@ -54,3 +54,26 @@ class N42TagScanner {
   std::string up_;
   int64_t position_ = 0;
 };
+
+namespace n42 {
+
+// The channel list of the ChannelData element the scanner stands on, into counts[0 .. capacity - 1]
+// (runs of counted zeroes written as zeros, so every channel below the count is this list's), of
+// at most `valueCap` numbers; the channel count.  `total` sums the numbers that are not run
+// lengths.
+inline int ReadChannelList(N42TagScanner& scan, bool compressed, double* counts, int capacity, int valueCap,
+                           double& total) {
+  ChannelDataParser parser(counts, capacity, compressed, capacity);
+  int values = 0;
+  bool run = false;
+  total = 0.0;
+  scan.Numbers([&](double v) {
+    if (values++ >= valueCap) return;
+    if (!run) total += v;
+    run = compressed && !run && !(v > 0.0);
+    parser.Take(v);
+  });
+  return parser.Count();
+}
+
+}  // namespace n42

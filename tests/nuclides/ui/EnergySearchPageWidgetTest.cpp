@@ -1,0 +1,71 @@
+// Page 3's widgets: energies typed into the fields and Enter search the data library, and the
+// result list shows the rows (or the single "Results" column when nothing matches).
+#include "nuclides/ui/CMainTab3Dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "../Lib2TestNuclides.h"
+#include "nuclides/NuclidePagesView.h"
+#include "nuclides/ui/NuclidePagesWiring.h"
+#include "stores/AppStores.h"
+#include "stores/IdentStores.h"
+#include "stores/Stores.h"
+#include "support/ScriptedHostGuard.h"
+
+namespace {
+
+class EnergySearchPageWidget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    AddNuclide("Cs-137", "30.1 yrs", {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT")});
+    AddNuclide("Co-60", "5.27 yrs", {SlotLine(1173.228, 0.9985, "Ni-60"), SlotLine(1332.492, 0.9998, "Ni-60")});
+    page_ = new CMainTab3Dlg(&window_);
+    previousView_ = NuclidePages();
+    g_MainTabPages.tab3 = page_;
+    InstallNuclidePageViews();
+  }
+  void TearDown() override {
+    NuclidePages() = previousView_;
+    g_MainTabPages.tab3 = nullptr;
+    delete page_;
+    ResetAllStores();
+  }
+  void TypeAndEnter(int field, const char* text) {
+    page_->Field(field)->setText(QString::fromLatin1(text));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page_->Field(field), &enter);
+  }
+  // The nuclide column of every listed row.
+  std::vector<std::string> Nuclides() const {
+    std::vector<std::string> names;
+    QTreeWidget* list = page_->Results();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names.push_back(list->topLevelItem(i)->text(4).trimmed().toStdString());
+    return names;
+  }
+
+  ScriptedHostGuard host_;
+  QWidget window_;
+  CMainTab3Dlg* page_ = nullptr;
+  NuclidePagesView previousView_;
+};
+
+TEST_F(EnergySearchPageWidget, TypedEnergiesSearchAndTheListShowsTheRows) {
+  page_->Field(1)->setText(QStringLiteral("1.0"));
+  TypeAndEnter(0, "661.66");
+  EXPECT_EQ(Nuclides(), (std::vector<std::string>{"Cs-137"}));
+  EXPECT_EQ(page_->Results()->headerItem()->text(1).toStdString(), "Energy (keV)");
+
+  TypeAndEnter(0, "3000");
+  QTreeWidget* list = page_->Results();
+  ASSERT_EQ(list->columnCount(), 1) << "only the Results column";
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "No Matches Found");
+}
+
+}  // namespace
