@@ -91,8 +91,8 @@ int StageCounts(const ChannelList& list, bool ratesToCounts, double S) {
   return counter;
 }
 
-// The start time's date and time texts: the date before the "T", the time up to its tenths, a zone
-// mark " Z" when the file gives one.
+}  // namespace
+
 void SplitStartTime(const std::string& text, std::string& date, std::string& time) {
   const size_t t = text.find('T');
   const size_t tPos = t == std::string::npos ? 0 : t;
@@ -107,8 +107,6 @@ void SplitStartTime(const std::string& text, std::string& date, std::string& tim
     time += " Z";
   }
 }
-
-}  // namespace
 
 int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record) {
   RebinStage& stage = g_RebinStage;
