@@ -91,6 +91,9 @@ int FindCalibration(std::string_view id);
 // mark " Z" when the text gives one.
 void SplitStartTime(const std::string& text, std::string& date, std::string& time);
 
+// Slot 1 from the re-binning stage's sum and the summed times (g_SumSlot*), described by the
+// record's source type (kBackground, kItem, else none) and the number of spectra summed.
+void InstallPortalSum(int kind, int summed, bool neutrons, const std::string& date, const std::string& time);
 // The record reads (modes 3 to 6).
 int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record);
 // READER_DETECT, READER_INFO and READER_OPEN.

@@ -172,23 +172,7 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record)
     g_SumStartTime = time;
     return record;
   }
-  std::string description = "No Data.";
-  if (kind == icd1::kBackground)
-    description = platform::FormatPrintf("Source = Background:  %ld Gamma Detectors Summed", static_cast<long>(summed));
-  if (kind == icd1::kItem)
-    description = platform::FormatPrintf("Source = Item:   %ld Gamma Detectors Summed", static_cast<long>(summed));
-  SummedRecordInstall install;
-  install.counts = stage.sum_counts;
-  install.channels = stage.sum_channels;
-  install.liveTime = g_SumSlotLiveTime;
-  install.realTime = g_SumSlotRealTime;
-  install.date = date;
-  install.time = time;
-  install.description = description;
-  install.hasNeutrons = neutrons;
-  install.neutronCounts = g_SumSlotNeutronCounts;
-  install.neutronTime = g_SumSlotNeutronTime;
-  InstallSummedRecord(install);
+  icd1::InstallPortalSum(kind, summed, neutrons, date, time);
   return record;
 }
 
