@@ -146,7 +146,9 @@ endfunction()
 # vantorel_reader_fuzz(<name> KIT <built-in kit reader, e.g. ChnReader> [SEEDS <folder>])
 # A reader's fuzz target, program fuzz_<name>: tests/fuzz/fuzz_reader.cpp compiled for that member.
 # MODES names the optional modes the reader answers (READER_INFO, READER_READ_FOR_SUM, the
-# second-spectrum open and read, READER_READ_FOR_CHART); the input file is named "input.dat" unless EXTENSION says
+# second-spectrum open and read, READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL); OWN_RECORD marks a
+# reader whose reads install record slot 1 themselves, OWN_POSITIONS one whose open writes the
+# record positions itself; the input file is named "input.dat" unless EXTENSION says
 # otherwise.  The seed folder (tests/fixtures/fuzz/<name> unless SEEDS says otherwise) also feeds
 # fuzz_every_reader.
 function(vantorel_reader_fuzz name)
@@ -162,7 +164,7 @@ function(vantorel_reader_fuzz name)
     list(APPEND defines "VANTOREL_FUZZ_EXTENSION=\"${ARG_EXTENSION}\"")
   endif()
   foreach(mode IN LISTS ARG_MODES)
-    if(NOT mode MATCHES "^(INFO|SUM|SECOND|SECOND_BY_READ|CHART|DUMP)$")
+    if(NOT mode MATCHES "^(INFO|SUM|SECOND|SECOND_BY_READ|CHART|DUMP|WATERFALL|OWN_RECORD|OWN_POSITIONS)$")
       message(FATAL_ERROR "vantorel_reader_fuzz(${name}): unknown mode ${mode}")
     endif()
     list(APPEND defines "VANTOREL_FUZZ_${mode}=1")

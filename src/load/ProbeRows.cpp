@@ -33,7 +33,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kTracsType1Entry),
       BUILT_READER(kTracsType2Entry),
       NotBuilt(22, "ReadN42Sam940"),
-      NotBuilt(23, "ReadN42Icd2Canberra"),
+      BUILT_READER(kN42Icd2CanberraEntry),
       BUILT_READER(kPccBinaryEntry),
       NotBuilt(25, "ReadN42Icd1SpecPortalRaytheon"),
       NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),

@@ -123,7 +123,9 @@ int RunReaderOnInput(const uint8_t* data, size_t size, const FuzzReaderCall& cal
   // The loader keeps the positions of records 1 .. n, and of n + 1 for the readers that store
   // where the last record ends.
   const int count = std::min(opened, kRecordPositionElements - 2);
-  for (int r = 1; r <= count + 1; ++r) g_RecordPositions.Set(r, g_ScanRecordPositions.Get(r));
+  if (options.positionsFromScan) {
+    for (int r = 1; r <= count + 1; ++r) g_RecordPositions.Set(r, g_ScanRecordPositions.Get(r));
+  }
   g_RecordCount = count;
 
   for (int record : std::set<int>{1, std::min(2, count), count}) {

@@ -23,6 +23,8 @@ struct FuzzReaderOptions {
   std::string extension = ".dat";  // for readers that look at the file's extension
   bool hasInfo = true;             // the reader has READER_INFO
   bool installsReadResult = true;  // its reads leave the record in the read result
+  // false: the reader writes g_RecordPositions itself during the open, and the driver leaves them.
+  bool positionsFromScan = true;
 };
 
 // One reader call: (mode, record, position) -> the reader's result.  The path is the input file.

@@ -42,8 +42,10 @@ RecordReaderRow EntryRow(const ProbeRow& entry) {
   row.number = entry.navigation.number;
   const int* loadedBy = entry.loadedBy;
   bool (*alsoHolds)() = entry.navigation.alsoHolds;
+  // A reader without a loaded-by flag is known by its further condition alone.
   row.holds = [loadedBy, alsoHolds] {
-    return loadedBy != nullptr && *loadedBy == 1 && (alsoHolds == nullptr || alsoHolds());
+    if (loadedBy == nullptr) return alsoHolds != nullptr && alsoHolds();
+    return *loadedBy == 1 && (alsoHolds == nullptr || alsoHolds());
   };
   const ReaderBinding call = entry.call;
   const RowRequest request = entry.navigation.request;

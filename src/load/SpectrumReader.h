@@ -132,6 +132,11 @@ class SpectrumReader {
   // gamma detectors summed.  Answers READER_DETECT, READER_INFO, READER_OPEN and the reads of modes
   // 3 to 6; a read installs record slot 1 itself and returns the record number asked for.
   int ReadN42Icd1Portal(ShortReaderRequest request);
+  // Canberra ICD2 portal-monitor files (readers/portal/Icd2Canberra.h): record 1 the background,
+  // then one record per sample, the selected gamma detectors summed.  Answers READER_DETECT,
+  // READER_INFO, READER_OPEN and the reads of modes 3, 4 and 6; a read installs record slot 1
+  // itself and returns the record number asked for.
+  int ReadN42Icd2Canberra(ShortReaderRequest request);
 
   // ARAM event files (readers/portal/AramXml.h): READER_DETECT, READER_INFO, the opens and
   // READER_READ; a read counts the gamma spectra from the start of the file and returns the record

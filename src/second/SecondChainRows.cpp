@@ -39,7 +39,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       SecondNotBuilt(23, "ReadN42Sam940"),
       BUILT_SECOND(kSpkBinarySecond),
       BUILT_SECOND(kGr460BinarySecond),
-      SecondNotBuilt(26, "ReadN42Icd2Canberra"),
+      BUILT_SECOND(kN42Icd2CanberraSecond),
       SecondNotBuilt(27, "ReadN42Icd1SpecPortalRaytheon"),
       SecondNotBuilt(28, "ReadN42Icd1SpecPortalThermo"),
       BUILT_SECOND(kArisTextSecond),

@@ -129,6 +129,7 @@ int g_Icd1SbrvsFile = 0;
 int g_Icd1St20File = 0;
 int g_Icd1RmdsFile = 0;
 int g_Icd1RdscFile = 0;
+int g_Icd2ChannelShift = 0;
 int g_Icd1TotemPlusFile = 0;
 int g_Rpm8Layout = 0;
 int g_SpecPortalState = 0;
@@ -332,6 +333,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Icd1St20File),
     stores::ResetEntry(g_Icd1RmdsFile),
     stores::ResetEntry(g_Icd1RdscFile),
+    stores::ResetEntry(g_Icd2ChannelShift),
     stores::ResetEntry(g_Icd1TotemPlusFile),
     stores::ResetEntry(g_Rpm8Layout),
     stores::ResetEntry(g_SpecPortalState),

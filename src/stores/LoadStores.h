@@ -455,6 +455,9 @@ extern int g_Icd1SbrvsFile;
 extern int g_Icd1St20File;
 extern int g_Icd1RmdsFile;
 extern int g_Icd1RdscFile;
+// Canberra ICD2 portal files: 1 when a channel list starts one channel on (instrument versions
+// before 3), 0 from version 3.
+extern int g_Icd2ChannelShift;
 extern int g_Icd1TotemPlusFile;
 extern int g_Rpm8Layout;
 extern int g_SpecPortalState;

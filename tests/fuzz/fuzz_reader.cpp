@@ -6,8 +6,10 @@
 // Compiled once per reader by vantorel_reader_fuzz (cmake/Vantorel.cmake), which defines:
 //   VANTOREL_FUZZ_READER     the SpectrumReader member, e.g. ReadIaeaSpeFile
 //   VANTOREL_FUZZ_EXTENSION  the input file's extension, e.g. ".spe"
-//   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND, VANTOREL_FUZZ_CHART  1 for the
-//                            optional modes it answers; VANTOREL_FUZZ_DUMP 1 asks for the
+//   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND, VANTOREL_FUZZ_CHART,
+//   VANTOREL_FUZZ_WATERFALL  1 for the optional modes it answers; VANTOREL_FUZZ_OWN_RECORD and
+//                            VANTOREL_FUZZ_OWN_POSITIONS 1 for a reader that installs its records
+//                            or stores its positions itself; VANTOREL_FUZZ_DUMP 1 asks for the
 //                            list-mode diagnostics file
 // Only the reader kit is included, never the reader's own header, so a reader may move between
 // folders without touching its fuzz target.
@@ -82,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef VANTOREL_FUZZ_SECOND_BY_READ
 #define VANTOREL_FUZZ_SECOND_BY_READ 0
 #endif
+#ifndef VANTOREL_FUZZ_WATERFALL
+#define VANTOREL_FUZZ_WATERFALL 0
+#endif
+// OWN_RECORD: the reads install record slot 1 themselves (the driver accepts no read result);
+// OWN_POSITIONS: the open writes the record positions itself.
+#ifndef VANTOREL_FUZZ_OWN_RECORD
+#define VANTOREL_FUZZ_OWN_RECORD 0
+#endif
+#ifndef VANTOREL_FUZZ_OWN_POSITIONS
+#define VANTOREL_FUZZ_OWN_POSITIONS 0
+#endif
 
 namespace {
 
@@ -92,6 +105,13 @@ int Call(int mode, int record, int64_t position, const std::string& path, const 
 // The record read for a chart sum, on what the loader's run left.
 void ReadForSum() {
   if (g_RecordCount > 0) Call(READER_READ_FOR_SUM, 1, g_RecordPositions.Get(1), g_CurrentFilePath, g_FileDevicePath);
+}
+
+// The waterfall rows of the first and the last record.
+void ReadForWaterfall() {
+  for (int record : std::set<int>{1, g_RecordCount}) {
+    if (record > 0) Call(READER_READ_FOR_WATERFALL, record, g_RecordPositions.Get(record), g_CurrentFilePath, g_FileDevicePath);
+  }
 }
 
 // The chart's window rates of the first and the last record, with windows reaching past both
@@ -126,10 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzReaderOptions options;
   options.extension = VANTOREL_FUZZ_EXTENSION;
   options.hasInfo = VANTOREL_FUZZ_INFO;
+  options.installsReadResult = !VANTOREL_FUZZ_OWN_RECORD;
+  options.positionsFromScan = !VANTOREL_FUZZ_OWN_POSITIONS;
   g_ListModeDumpRequested = VANTOREL_FUZZ_DUMP;
   FuzzReader(data, size, &SpectrumReader::VANTOREL_FUZZ_READER, options);
   if (VANTOREL_FUZZ_SUM) ReadForSum();
   if (VANTOREL_FUZZ_CHART) ReadForChart();
+  if (VANTOREL_FUZZ_WATERFALL) ReadForWaterfall();
   if (VANTOREL_FUZZ_SECOND || VANTOREL_FUZZ_SECOND_BY_READ) ReadAsSecondSpectrum(data, size);
   return 0;
 }

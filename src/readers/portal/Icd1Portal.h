@@ -87,7 +87,13 @@ int ParseCoefficients(std::string_view text, Coeffs out);
 void FullRangeToPolynomial(Coeffs c, int channels);
 // The first header entry with identifier `id`; -1 when none.
 int FindCalibration(std::string_view id);
+// A start time's date and time texts: the date before the "T", the time up to its tenths, a zone
+// mark " Z" when the text gives one.
+void SplitStartTime(const std::string& text, std::string& date, std::string& time);
 
+// Slot 1 from the re-binning stage's sum and the summed times (g_SumSlot*), described by the
+// record's source type (kBackground, kItem, else none) and the number of spectra summed.
+void InstallPortalSum(int kind, int summed, bool neutrons, const std::string& date, const std::string& time);
 // The record reads (modes 3 to 6).
 int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record);
 // READER_DETECT, READER_INFO and READER_OPEN.

@@ -91,8 +91,8 @@ int StageCounts(const ChannelList& list, bool ratesToCounts, double S) {
   return counter;
 }
 
-// The start time's date and time texts: the date before the "T", the time up to its tenths, a zone
-// mark " Z" when the file gives one.
+}  // namespace
+
 void SplitStartTime(const std::string& text, std::string& date, std::string& time) {
   const size_t t = text.find('T');
   const size_t tPos = t == std::string::npos ? 0 : t;
@@ -108,7 +108,25 @@ void SplitStartTime(const std::string& text, std::string& date, std::string& tim
   }
 }
 
-}  // namespace
+void InstallPortalSum(int kind, int summed, bool neutrons, const std::string& date, const std::string& time) {
+  std::string description = "No Data.";
+  if (kind == kBackground)
+    description = platform::FormatPrintf("Source = Background:  %ld Gamma Detectors Summed", static_cast<long>(summed));
+  if (kind == kItem)
+    description = platform::FormatPrintf("Source = Item:   %ld Gamma Detectors Summed", static_cast<long>(summed));
+  SummedRecordInstall install;
+  install.counts = g_RebinStage.sum_counts;
+  install.channels = g_RebinStage.sum_channels;
+  install.liveTime = g_SumSlotLiveTime;
+  install.realTime = g_SumSlotRealTime;
+  install.date = date;
+  install.time = time;
+  install.description = description;
+  install.hasNeutrons = neutrons;
+  install.neutronCounts = g_SumSlotNeutronCounts;
+  install.neutronTime = g_SumSlotNeutronTime;
+  InstallSummedRecord(install);
+}
 
 int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record) {
   RebinStage& stage = g_RebinStage;
@@ -293,21 +311,7 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record)
     return record;
   }
   if (sbrvs) kind = record == 1 ? kBackground : kItem;
-  std::string description = "No Data.";
-  if (kind == kBackground) description = platform::FormatPrintf("Source = Background:  %ld Gamma Detectors Summed", static_cast<long>(t));
-  if (kind == kItem) description = platform::FormatPrintf("Source = Item:   %ld Gamma Detectors Summed", static_cast<long>(t));
-  SummedRecordInstall install;
-  install.counts = stage.sum_counts;
-  install.channels = stage.sum_channels;
-  install.liveTime = g_SumSlotLiveTime;
-  install.realTime = g_SumSlotRealTime;
-  install.date = date;
-  install.time = time;
-  install.description = description;
-  install.hasNeutrons = neutrons;
-  install.neutronCounts = g_SumSlotNeutronCounts;
-  install.neutronTime = g_SumSlotNeutronTime;
-  InstallSummedRecord(install);
+  InstallPortalSum(kind, t, neutrons, date, time);
   return record;
 }
 

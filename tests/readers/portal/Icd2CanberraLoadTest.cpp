@@ -1,0 +1,26 @@
+// Canberra ICD2 portal files opened through the loader and stepped through with the record commands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "load/LoadTestSupport.h"
+#include "readers/portal/Icd2CanberraFixture.h"
+
+namespace {
+
+using namespace icd2ctest;
+
+class Icd2CanberraLoad : public LoadFixture {};
+
+TEST_F(Icd2CanberraLoad, TheBackgroundIsRecordOneAndTheSamplesFollow) {
+  Load(Write("canberra.n42", TwoByTwo(3).Text()));
+  EXPECT_EQ(g_SystemType, 18);
+  EXPECT_EQ(g_FileIcdType, 18);
+  ASSERT_EQ(g_RecordCount, 4);
+  EXPECT_EQ(g_CurrentRecord, 1);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Source = Background:  2 Gamma Detectors Summed");
+  EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::Icd2Portal);
+  EXPECT_NEAR(g_PrimaryCounts[5], 5.0, 1e-9);
+}
+
+}  // namespace
