@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
@@ -289,6 +290,16 @@ TEST_F(PortalRpm, RefusesEveryCommittedFixture) {
   }
   EXPECT_GT(seen, 10);
   EXPECT_EQ(g_RpmRunCount, 5) << "a refusal publishes nothing";
+}
+
+class PortalRpmLoad : public LoadFixture {};
+
+TEST_F(PortalRpmLoad, OneSaicRunOpensWithTheBackgroundAndOneRecordPerSample) {
+  Load(Write("rpm.n42", Document({SaicRun().Text()})));
+  ASSERT_EQ(g_LoadedByN42PortalRpm, 1);
+  EXPECT_EQ(g_RecordCount, 4);
+  EXPECT_EQ(g_SystemType, 88);
+  EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::PortalRpm);
 }
 
 TEST(PortalRpmText, StartTimeSplit) {
