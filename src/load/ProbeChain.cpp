@@ -30,6 +30,7 @@ int* const kPerFileFlags[] = {
     &g_LoadedByArisText, &g_LoadedByArisXml, &g_LoadedByN42MpsPod, &g_LoadedBySpecPortalCsv,
     &g_LoadedByTracsType1, &g_LoadedByTracsType2, &g_LoadedByN42Sam940, &g_LoadedByPccBinary,
     &g_LoadedByN42Icd2Raytheon, &g_LoadedByAramXml, &g_LoadedByMptBinary, &g_LoadedByN42Icd1Portal,
+    &g_LoadedByN42PortalRpm,
     &g_LoadedByN42Icd2Hprds, &g_LoadedByN42Rsi, &g_LoadedByN42RsiMulti, &g_LoadedByN42RsiSpectrometer,
     &g_LoadedByN42v2011System, &g_LoadedByN42v2011Handheld, &g_LoadedByN42RiidEye, &g_LoadedByN42Icd1Ortec,
     &g_LoadedByN42v2006, &g_LoadedByRadware1d, &g_LoadedBySpalaxFile, &g_LoadedByPcfBinary,

@@ -40,7 +40,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kN42Icd2RaytheonEntry),
       BUILT_READER(kAramXmlEntry),
       BUILT_READER(kMptBinaryEntry),
-      NotBuilt(30, "ReadN42PortalRpm"),
+      BUILT_READER(kN42PortalRpmEntry),
       BUILT_READER(kN42Icd1PortalEntry),
       BUILT_READER(kN42Icd2HprdsEntry),
       BUILT_READER(kN42RsiEntry),

@@ -137,6 +137,9 @@ class SpectrumReader {
   // READER_INFO, READER_OPEN and the reads of modes 3, 4 and 6; a read installs record slot 1
   // itself and returns the record number asked for.
   int ReadN42Icd2Canberra(ShortReaderRequest request);
+  // RPM portal files of SAIC and Nucsafe monitors (readers/portal/PortalRpm.h): READER_DETECT,
+  // READER_INFO, READER_OPEN and the reads of modes 3 and 4, all of the run in g_SelectedRun.
+  int ReadN42PortalRpm(ShortReaderRequest request);
 
   // ARAM event files (readers/portal/AramXml.h): READER_DETECT, READER_INFO, the opens and
   // READER_READ; a read counts the gamma spectra from the start of the file and returns the record

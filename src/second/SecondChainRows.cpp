@@ -54,7 +54,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kAramXmlSecond),
       BUILT_SECOND(kN42Icd1PortalSecond),
       BUILT_SECOND(kMptBinarySecond),
-      SecondNotBuilt(41, "ReadN42PortalRpm"),
+      BUILT_SECOND(kN42PortalRpmSecond),
       BUILT_SECOND(kN42Icd2HprdsSecond),
       BUILT_SECOND(kN42v2011SystemSecond),
       BUILT_SECOND(kRadAssistSecond),

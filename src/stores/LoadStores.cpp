@@ -3,6 +3,7 @@
 #include "stores/StoreReset.h"
 
 int g_RpmHasIdentifier = 0;
+RpmRunTable g_RpmRunTable;
 int g_ProfilePresent = 0;
 int g_SurveyChoice = 3;
 int g_SurveyChoiceMemory = 0;
@@ -55,6 +56,7 @@ int g_LoadedByN42Icd2Raytheon = 0;
 int g_LoadedByAramXml = 0;
 int g_LoadedByMptBinary = 0;
 int g_LoadedByN42Icd1Portal = 0;
+int g_LoadedByN42PortalRpm = 0;
 int g_LoadedByN42Icd2Hprds = 0;
 int g_LoadedByN42Rsi = 0;
 int g_LoadedByN42RsiMulti = 0;
@@ -207,6 +209,7 @@ namespace {
 // Captured once the definitions above are initialised: each store and its start value.
 const stores::ResetTable kResets{
     stores::ResetEntry(g_RpmHasIdentifier),
+    stores::ResetEntry(g_RpmRunTable),
     stores::ResetEntry(g_ProfilePresent),
     stores::ResetEntry(g_SurveyChoice),
     stores::ResetEntry(g_SurveyChoiceMemory),
@@ -259,6 +262,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_LoadedByAramXml),
     stores::ResetEntry(g_LoadedByMptBinary),
     stores::ResetEntry(g_LoadedByN42Icd1Portal),
+    stores::ResetEntry(g_LoadedByN42PortalRpm),
     stores::ResetEntry(g_LoadedByN42Icd2Hprds),
     stores::ResetEntry(g_LoadedByN42Rsi),
     stores::ResetEntry(g_LoadedByN42RsiMulti),

@@ -176,6 +176,15 @@ extern int g_DoubleBinCount;
 // 1: the RPM file holds a second data type (the identifier's), named by g_IdentifierModelText.
 extern int g_RpmHasIdentifier;
 
+// The run starts of the RPM portal file they were found in (element r: the tag that begins run r,
+// 1 to 9), with that file's path and length: a file that is not this one finds its own again.
+struct RpmRunTable {
+  std::string path;
+  int64_t length = -1;
+  int64_t positions[10] = {};
+};
+extern RpmRunTable g_RpmRunTable;
+
 // 1: the ARAM file holds independent count-rate profile data.
 extern int g_ProfilePresent;
 
@@ -346,6 +355,7 @@ extern int g_LoadedByN42Icd2Raytheon;
 extern int g_LoadedByAramXml;
 extern int g_LoadedByMptBinary;
 extern int g_LoadedByN42Icd1Portal;
+extern int g_LoadedByN42PortalRpm;
 extern int g_LoadedByN42Icd2Hprds;
 extern int g_LoadedByN42Rsi;
 extern int g_LoadedByN42RsiMulti;
