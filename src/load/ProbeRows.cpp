@@ -72,7 +72,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(59, "ReadAspDailyFile"),
       BUILT_READER(kBacchusEntry),
       BUILT_READER(kSpawarLogEntry),
-      NotBuilt(62, "ReadPortalDailyLog"),
+      BUILT_READER(kPortalDailyLogEntry),
       BUILT_READER(kN42AnalysisOnlyEntry),
       BUILT_READER(kAspectMkcEntry),
       BUILT_READER(kCsvReportEntry),

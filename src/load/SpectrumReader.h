@@ -154,6 +154,10 @@ class SpectrumReader {
   // RAIDER short XML result files (readers/portal/RaiderShortXml.h): one record; READER_DETECT, the
   // opens and the reads (primary and second modes alike); a read of fewer than two channels gives 0.
   int ReadRaiderShortXml(ReaderRequest request);
+  // Portal daily logs, plain and TSA (readers/portal/PortalDailyLog.h): READER_DETECT (which sets
+  // g_ReadDevicePath), READER_OPEN and READER_READ; one count-only record per background line and
+  // per occupancy sample.
+  int ReadPortalDailyLog(ReaderRequest request);
   // N42-style files that report an identification result (readers/n42/N42AnalysisOnly.h): one
   // record; READER_DETECT, READER_OPEN and the reads (primary and second alike).
   int ReadN42AnalysisOnly(ReaderRequest request);

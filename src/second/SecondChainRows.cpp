@@ -75,7 +75,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kCanberraTkaSecond),
       BUILT_SECOND(kRsvBinarySecond),
       SecondNotBuilt(62, "ReadAspDailyFile"),
-      SecondNotBuilt(63, "ReadPortalDailyLog"),
+      BUILT_SECOND(kPortalDailyLogSecond),
       BUILT_SECOND(kN42AnalysisOnlySecond),
       BUILT_SECOND(kFissionMeterLogSecond),
       BUILT_SECOND(kQmtListSecond),

@@ -134,6 +134,9 @@ double g_N42FileCalib[kN42Slots][5];
 int g_N42FileCalibForm[kN42Slots];
 double g_N42FileNeutronCounts[kN42Slots] = {-1.0, -1.0, -1.0};
 double g_N42FileNeutronTime[kN42Slots] = {-1.0, -1.0, -1.0};
+BoundedTable<int, kDailyLogTableElements> g_DailyLogGammaKind;
+BoundedTable<int, kDailyLogTableElements> g_DailyLogNeutronKind;
+BoundedTable<int, kDailyLogTableElements> g_DailyLogOccupancy;
 N42DialectSet g_N42SlotDialects[kN42Slots];
 Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
 Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
@@ -282,6 +285,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_N42FileCalibForm),
     stores::ResetEntry(g_N42FileNeutronCounts),
     stores::ResetEntry(g_N42FileNeutronTime),
+    stores::ResetEntry(g_DailyLogGammaKind),
+    stores::ResetEntry(g_DailyLogNeutronKind),
+    stores::ResetEntry(g_DailyLogOccupancy),
     stores::ResetEntry(g_N42SlotDialects),
     stores::ResetEntry(g_Icd2HprdsSlots),
     stores::ResetEntry(g_Icd2RaytheonSlots),

@@ -273,6 +273,13 @@ extern int g_N42FileCalibForm[kN42Slots];
 extern double g_N42FileNeutronCounts[kN42Slots];
 
 extern double g_N42FileNeutronTime[kN42Slots];
+// The portal daily log's own record tables (record r at element r): the gamma kind of the line
+// (1 GB, 2 GH, 3 GL, 4 GS, 5 GA), the neutron kind in force for it (same numbering for NB .. NA,
+// 0 before any) and the occupancy number of a sample (0 for a background record).
+inline constexpr int kDailyLogTableElements = 150002;
+extern BoundedTable<int, kDailyLogTableElements> g_DailyLogGammaKind;
+extern BoundedTable<int, kDailyLogTableElements> g_DailyLogNeutronKind;
+extern BoundedTable<int, kDailyLogTableElements> g_DailyLogOccupancy;
 extern N42DialectSet g_N42SlotDialects[kN42Slots];
 
 // ---- The ICD2 HPRDS reader's file state, per slot (element 1 primary, element 2 second spectrum) ----
