@@ -1,12 +1,12 @@
-// Page 3's widgets: energies typed into the fields and Enter search the data library, and the
+// Page 3's widgets: an energy typed into its field and "Search" search the data library, and the
 // result list shows the rows (or the single "Results" column when nothing matches).
 #include "nuclides/ui/CMainTab3Dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include "../Lib2TestNuclides.h"
@@ -36,12 +36,13 @@ class EnergySearchPageWidget : public ::testing::Test {
     delete page_;
     ResetAllStores();
   }
-  void TypeAndEnter(int field, const char* text) {
-    page_->Field(field)->setText(QString::fromLatin1(text));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(page_->Field(field), &enter);
+  // Types `text` into Energy #1 and presses "Search".
+  void SearchFor(const char* text) {
+    page_->Field(0)->setText(QString::fromLatin1(text));
+    for (QPushButton* button : page_->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Search")) button->click();
   }
-  // The nuclide column of every listed row.
+  // The "Nuclide" column (the line's emitter) of every listed row.
   std::vector<std::string> Nuclides() const {
     std::vector<std::string> names;
     QTreeWidget* list = page_->Results();
@@ -57,11 +58,11 @@ class EnergySearchPageWidget : public ::testing::Test {
 
 TEST_F(EnergySearchPageWidget, TypedEnergiesSearchAndTheListShowsTheRows) {
   page_->Field(1)->setText(QStringLiteral("1.0"));
-  TypeAndEnter(0, "661.66");
-  EXPECT_EQ(Nuclides(), (std::vector<std::string>{"Cs-137"}));
+  SearchFor("661.66");
+  EXPECT_EQ(Nuclides(), (std::vector<std::string>{"Ba-137m"})) << "the emitting nuclide of Cs-137's line";
   EXPECT_EQ(page_->Results()->headerItem()->text(1).toStdString(), "Energy (keV)");
 
-  TypeAndEnter(0, "3000");
+  SearchFor("3000");
   QTreeWidget* list = page_->Results();
   ASSERT_EQ(list->columnCount(), 1) << "only the Results column";
   ASSERT_EQ(list->topLevelItemCount(), 1);
