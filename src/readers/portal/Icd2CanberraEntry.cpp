@@ -6,6 +6,7 @@
 #include "load/SecondChainRow.h"
 #include "readers/portal/Icd2Canberra.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ StepVerdict TakeOpening(ClaimContext& claim) {
 
 void SetPortalState(ClaimContext&) {
   g_StartAtFirstRecord = 1;
+  // Slot 1 holds the record the reader installs; stepping reads the next one into it.
+  g_DisplaySlotCount = 1;
   g_SampleCodeReader = SampleCodeReader::Icd2Portal;
 }
 

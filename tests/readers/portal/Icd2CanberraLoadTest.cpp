@@ -4,6 +4,7 @@
 #include <string>
 
 #include "load/LoadTestSupport.h"
+#include "load/RecordNavigation.h"
 #include "readers/portal/Icd2CanberraFixture.h"
 
 namespace {
@@ -21,6 +22,10 @@ TEST_F(Icd2CanberraLoad, TheBackgroundIsRecordOneAndTheSamplesFollow) {
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Background:  2 Gamma Detectors Summed");
   EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::Icd2Portal);
   EXPECT_NEAR(g_PrimaryCounts[5], 5.0, 1e-9);
+  // ">" reads the first sample into slot 1.
+  OnNextRecord();
+  EXPECT_EQ(g_CurrentRecord, 2);
+  EXPECT_STRNE(g_RecordDescriptions[1], "Source = Background:  2 Gamma Detectors Summed");
 }
 
 }  // namespace
