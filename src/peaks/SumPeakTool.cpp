@@ -231,6 +231,10 @@ void OnSumClearSelection() {
   if (g_SumToolResultCount > 0) FillResultList();
 }
 
+void RefillSumToolResults() {
+  if (g_SumToolResultCount > 0) FillResultList();
+}
+
 void OnSumMaxEfficiency(int command) {
   for (int i = 0; i < 5; ++i) {
     if (kEfficiencyCommands[i] != command) continue;

@@ -88,6 +88,8 @@ void OnSpecificEnergyEdited();
 // A list row changed its selection; rows the window selects itself are not reported.
 void OnSumResultSelection(int row, bool wasSelected, bool isSelected);
 void OnSumClearSelection();
+// The nuclide pages hid the tool's marked result: its list is shown again without the marks.
+void RefillSumToolResults();
 // One of the five efficiency commands (32906 .. 32910).
 void OnSumMaxEfficiency(int command);
 // Enter in the window: reads the energy, and searches when edit 1011 has the focus.

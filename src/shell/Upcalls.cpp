@@ -34,6 +34,7 @@
 #include "peaks/PeakLabelSettings.h"
 #include "peaks/PeakUndoPart.h"
 #include "peaks/RoiUpcalls.h"
+#include "peaks/SumPeakTool.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotInputInternal.h"
@@ -86,6 +87,7 @@ void InstallUpcalls() {
   plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
   // The nuclide pages switch the main window's marker line off when they clear their lines.
   NuclidePages().switchOffMarkerLine = [] { ToggleMarkerLine(); };
+  NuclidePages().refillSumPeakTool = [] { RefillSumToolResults(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
   // The peak-finder page's time text joins these once that page is built.
@@ -195,6 +197,7 @@ void RemoveUpcalls() {
   nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;
   plot.refreshEnergySearchPage = nullptr;
   NuclidePages().switchOffMarkerLine = nullptr;
+  NuclidePages().refillSumPeakTool = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};
