@@ -34,12 +34,6 @@ void ShowNamesText() {
   g_OverlayComboText = g_OverlayNuclidesText;
 }
 
-// The sum-peak tool's marked result is hidden whenever the overlay loses nuclides.
-void HideSumPeakResult() {
-  g_SumPeakMarkers.shown = 0;
-  if (g_SumPeakToolDlg) Call(NuclidePages().refillSumPeakTool);
-}
-
 // Copies the entry's library lines into the slot, leaving room for two search lines.
 void CopyEntryLines(LineOverlayState::Slot& slot, const Lib1Category& list, const Lib1Nuclide& n) {
   slot.lines.clear();
@@ -87,6 +81,11 @@ void SyncDataPage() {
 }
 
 }  // namespace
+
+void HideSumPeakResult() {
+  g_SumPeakMarkers.shown = 0;
+  if (g_SumPeakToolDlg && NuclidePages().refillSumPeakTool) NuclidePages().refillSumPeakTool();
+}
 
 NuclidePagesView& NuclidePages() {
   static NuclidePagesView view;

@@ -63,11 +63,6 @@ void OpenMarkerUndoWindow() {
   g_MarkerUndoWindowOpen = 1;
 }
 
-void HideSumPeakResult() {
-  g_SumPeakMarkers.shown = 0;
-  if (g_SumPeakToolDlg && NuclidePages().refillSumPeakTool) NuclidePages().refillSumPeakTool();
-}
-
 }  // namespace
 
 void ShowDataPageNuclide(int comboIndex) {

@@ -25,3 +25,7 @@ struct NuclidePagesView {
 };
 
 NuclidePagesView& NuclidePages();
+
+// The sum-peak tool's marked result is hidden whenever the overlay loses nuclides or page 2's
+// markers are cleared; the open tool shows its result list again.
+void HideSumPeakResult();
