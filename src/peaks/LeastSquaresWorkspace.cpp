@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 LeastSquaresWorkspace g_FitWorkspace;
 
@@ -11,10 +12,16 @@ constexpr int kP = LeastSquaresWorkspace::kMaxParameters;
 constexpr int kN = LeastSquaresWorkspace::kMaxPoints;
 }  // namespace
 
+LeastSquaresWorkspace::ZeroedBuffer LeastSquaresWorkspace::Zeroed(std::size_t count) {
+  auto* p = static_cast<double*>(std::calloc(count, sizeof(double)));
+  if (!p) throw std::bad_alloc();
+  return ZeroedBuffer(p);
+}
+
 LeastSquaresWorkspace::LeastSquaresWorkspace()
-    : basis_(static_cast<size_t>(kP) * kN),
-      normal_(static_cast<size_t>(kP) * kP),
-      work_(static_cast<size_t>(kP) * kN),
+    : basis_(Zeroed(static_cast<size_t>(kP) * kN)),
+      normal_(Zeroed(static_cast<size_t>(kP) * kP)),
+      work_(Zeroed(static_cast<size_t>(kP) * kN)),
       solution_(kP),
       data_(kN),
       rowUsed_(kP),

@@ -3,12 +3,16 @@
 // operator are built over those stretches only, so the work follows the peak windows rather than
 // the whole region.  The solution is the unweighted (B B^T)^-1 B y.
 //
-// The buffers are allocated once, when the instance is built, and never again.  Every count and
+// The buffers are allocated once, when the instance is built, and never again.  The three large
+// ones come zeroed from the system, so their pages are only touched by the fits that use them
+// (clearing 2 MB at start-up cost every launch of the program a noticeable delay).  Every count and
 // index handed in is checked against the capacity: a refused call returns false and writes
 // nothing, so no caller can write past a buffer.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class LeastSquaresWorkspace {
@@ -53,9 +57,15 @@ class LeastSquaresWorkspace {
   int StretchFirst(int p) const;
   int StretchEnd(int p) const;
 
-  std::vector<double> basis_;     // parameter r at point c: c + r * points
-  std::vector<double> normal_;    // kMaxParameters x kMaxParameters
-  std::vector<double> work_;      // the inversion's augmented rows, then the solution operator
+  struct FreeBuffer {
+    void operator()(double* p) const { std::free(p); }
+  };
+  using ZeroedBuffer = std::unique_ptr<double[], FreeBuffer>;
+  static ZeroedBuffer Zeroed(std::size_t count);
+
+  ZeroedBuffer basis_;   // parameter r at point c: c + r * points
+  ZeroedBuffer normal_;  // kMaxParameters x kMaxParameters
+  ZeroedBuffer work_;    // the inversion's augmented rows, then the solution operator
   std::vector<double> solution_;
   std::vector<double> data_;
   std::vector<uint8_t> rowUsed_;

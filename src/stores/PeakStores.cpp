@@ -78,7 +78,11 @@ ExpectedLine g_ExpectedLines[kExpectedLineCapacity];
 RoiFitCache g_RoiFitCache;
 RoiDriverRecords g_RoiDriverRecords;
 std::string g_LastLabelText = "Label";
-RoiResultRow g_RoiResultTable[kRoiResultRowCapacity];
+RoiResultRow& RoiResultTable::operator[](int row) {
+  if (!rows_) rows_ = std::make_unique<RoiResultRow[]>(kRoiResultRowCapacity);
+  return rows_[row];
+}
+RoiResultTable g_RoiResultTable;
 int g_RoiResultRowCount = 0;
 int g_RoiResultStartRow = 0;
 RoiFitPeak g_RoiFitPeakList[kRoiFitPeakListCapacity];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "stores/ModelessWindow.h"
@@ -405,7 +406,16 @@ struct RoiResultRow {
       fileName, background;
 };
 inline constexpr int kRoiResultRowCapacity = 10000;
-extern RoiResultRow g_RoiResultTable[kRoiResultRowCapacity];
+// Rows 0 to kRoiResultRowCapacity - 1, made together on first use: built at start, the 120,000
+// empty texts cost the program a noticeable part of its start-up.  A reset frees them again.
+class RoiResultTable {
+ public:
+  RoiResultRow& operator[](int row);
+
+ private:
+  std::unique_ptr<RoiResultRow[]> rows_;
+};
+extern RoiResultTable g_RoiResultTable;
 // Rows in use after the last fill, and the row the next fill starts at (the batch engine keeps
 // the rows of earlier files by raising it; otherwise 0).
 extern int g_RoiResultRowCount;
