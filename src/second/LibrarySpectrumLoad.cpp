@@ -100,6 +100,12 @@ void ShowLibrarySpectrum(const std::string& name) {
   PointOutDuplicateSecond();
 }
 
+// A path with a folder named "VantorelLib..." after its first character.
+bool NamesLibraryFolder(const std::string& path) {
+  const std::string rest = path.size() > 1 ? path.substr(1) : "";
+  return platform::ContainsNoCase(rest, "/VANTORELLIB") || platform::ContainsNoCase(rest, "\\VANTORELLIB");
+}
+
 // A handed-in file, or the one the analyst picks in the library folder.  False: nothing chosen.
 bool ChooseLibraryFile(std::string& path) {
   if (g_LoadMode == 1) {
@@ -111,12 +117,10 @@ bool ChooseLibraryFile(std::string& path) {
   std::string folder;
   if (g_LoadMode == 2) {
     folder = g_LoadRequestPath;
-    if (platform::ContainsNoCase(folder.size() > 1 ? folder.substr(1) : "", "VANTORELLIB")) g_LibraryFolder = folder;
+    if (NamesLibraryFolder(folder)) g_LibraryFolder = folder;
   } else {
     folder = g_LibraryFolder;
-    const bool library = folder.size() > 1 && (platform::ContainsNoCase(folder.substr(1), "/VANTORELLIB") ||
-                                               platform::ContainsNoCase(folder.substr(1), "\\VANTORELLIB"));
-    if (!platform::FolderExists(folder) || !library) {
+    if (!platform::FolderExists(folder) || !NamesLibraryFolder(folder)) {
       platform::Host().MessageBox(
           "VantorelLib folder may have been moved.  \n\nOnce located and a file opened, \nVantorel will remember "
           "the path.",
