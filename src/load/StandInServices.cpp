@@ -41,6 +41,7 @@ void OpenCountRateChart() {
 // The second-spectrum capability fills these; until then nothing is read.
 namespace {
 SecondSpectrumLoaders s_secondLoaders;
+void (*s_libraryLoader)() = nullptr;
 }  // namespace
 void SetSecondSpectrumLoaders(SecondSpectrumLoaders loaders) { s_secondLoaders = loaders; }
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind) {
@@ -119,7 +120,11 @@ void LoadSecondSpectrum() {
   if (s_secondLoaders.load != nullptr) return s_secondLoaders.load();
   ReportStandInCall("LoadSecondSpectrum");
 }
-void LoadLibrarySpectrum() { ReportStandInCall("LoadLibrarySpectrum"); }
+void SetLibrarySpectrumLoader(void (*load)()) { s_libraryLoader = load; }
+void LoadLibrarySpectrum() {
+  if (s_libraryLoader != nullptr) return s_libraryLoader();
+  ReportStandInCall("LoadLibrarySpectrum");
+}
 
 // Without the chart's services no chart window exists, so g_ChartOpen stays 0 and nobody asks; an
 // empty rectangle holds no point.

@@ -132,6 +132,8 @@ void RepaintDetectorLayout();
 void LoadSecondSpectrum();
 // Loads a library spectrum as the second spectrum from g_LoadRequestPath, as LoadSecondSpectrum.
 void LoadLibrarySpectrum();
+// The second spectrum's library installs what LoadLibrarySpectrum does (InstallUpcalls).
+void SetLibrarySpectrumLoader(void (*load)());
 
 // ---- Batch dialogs -------------------------------------------------------------------------------
 

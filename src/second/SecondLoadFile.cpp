@@ -157,9 +157,11 @@ void EnableSecondCommands(int code) {
   Controls().SetControlText(kFileNameBox, g_SecondFileName);
 }
 
+}  // namespace
+
 // The second spectrum is the primary over again: the two traces agree channel for channel and
 // end at the same energy.
-void PointOutDuplicate() {
+void PointOutDuplicateSecond() {
   double sum = 0.0;
   const int last = std::min(g_SecondChannelCount - 10, kPlotValueCapacity);
   for (int c = 10; c < last; ++c) sum += std::fabs(g_PlotPrimaryValues[c] - g_PlotSecondValues[c]);
@@ -169,6 +171,8 @@ void PointOutDuplicate() {
   if (std::fabs(primaryEnd - secondEnd) > 0.1 * gain) sum = 100.0;
   if (sum < 10.0) ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
 }
+
+namespace {
 
 // Code 555: files of a generic one-record kind, read by the reader their device path names.
 const SecondChainRow* RowForDevicePath(const std::string& devicePath) {
@@ -348,6 +352,13 @@ bool NormalizeLibrarySpectrum() {
   return true;
 }
 
+std::string LibraryNormalizedText(double m) {
+  const char* form = m > 0.1 ? " VantorelLib File Normalized by %.2f"
+                     : m < 0.001 ? " VantorelLib File Normalized by %.5f"
+                                 : " VantorelLib File Normalized by %.4f";
+  return platform::FormatPrintf(form, m);
+}
+
 int FinishSecondLoad(int code, int moduleResult) {
   CloseProgressWindow();
   if (g_SecondChannelCount < 2) {
@@ -363,15 +374,11 @@ int FinishSecondLoad(int code, int moduleResult) {
   SettleTimes();
   HandSecondToPlot(true);
   EnableSecondCommands(code);
-  PointOutDuplicate();
+  PointOutDuplicateSecond();
   const bool normalised = g_SecondIsLibraryFile == 1 && NormalizeLibrarySpectrum();
   EnsureSecondSpectrumVisible(g_SecondMultiplier);
   if (normalised) {
-    const double m = g_SecondMultiplier;
-    const char* form = m > 0.1 ? " VantorelLib File Normalized by %.2f"
-                       : m < 0.001 ? " VantorelLib File Normalized by %.5f"
-                                   : " VantorelLib File Normalized by %.4f";
-    ShowPlotStatusText(platform::FormatPrintf(form, m));
+    ShowPlotStatusText(LibraryNormalizedText(g_SecondMultiplier));
   }
   if (g_SecondLoadStatus > 0) return 0;
   return code == kModuleCode ? moduleResult : 1;

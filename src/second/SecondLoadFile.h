@@ -14,6 +14,10 @@ int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, i
 int FinishSecondLoad(int code, int moduleResult);
 // Scales a library spectrum down to the primary between 400 and 1000 keV; true when it did.
 bool NormalizeLibrarySpectrum();
+// The status line after that scaling: the factor with 2, 4 or 5 decimals.
+std::string LibraryNormalizedText(double multiplier);
+// Shows " Duplicate Second Spectrum Loaded " when the second trace repeats the primary.
+void PointOutDuplicateSecond();
 // A warning box of the second spectrum's loads.
 void WarnSecond(const std::string& text, const std::string& caption);
 // Widens the Y window when no channel of the second trace drawn with `multiplier` lies inside it.

@@ -79,25 +79,6 @@ bool RefusedBySize() {
   return true;
 }
 
-// Kinds that never hold a spectrum, by the last three characters of the name.
-bool RefusedByEnding(const std::string& ending) {
-  static constexpr std::array kRefused = {"MPS", "EXE", "CPP", "BMP", "INI", "DLL", "LIB", "JPG",
-                                          "PDF", "PSD", "PPT", "AVI", "MP3", "ZIP", "PIZ", "ENT"};
-  for (const char* refused : kRefused) {
-    if (platform::EqualsNoCase(ending, refused)) {
-      platform::Host().MessageBox(
-          "(*." + ending + ")   This file type is not supported for loading a \"second\" spectrum.", "",
-          platform::MB_OK);
-      return true;
-    }
-  }
-  if (platform::EqualsNoCase(ending, "XLS")) {
-    WarnSecond("Hint: Try exporting the Excel file to a CSV file.", "Excel (*.xls) File Detected");
-    return true;
-  }
-  return false;
-}
-
 void ResetForLoad(const std::string& name, const std::string& ending) {
   g_SecondFileExtension = ending;
   if (g_Busy == 0) RecordUndoStep(kUndoSecondSpectrum);
@@ -189,6 +170,21 @@ std::string LibraryFolderOf(const std::string& path) {
   return end == std::string::npos ? "" : path.substr(0, end);
 }
 
+bool RefusedByEnding(const std::string& ending, std::span<const char* const> refused, const std::string& purpose) {
+  for (const char* kind : refused) {
+    if (platform::EqualsNoCase(ending, kind)) {
+      platform::Host().MessageBox("(*." + ending + ")   This file type is not supported for loading " + purpose + ".", "",
+                                  platform::MB_OK);
+      return true;
+    }
+  }
+  if (platform::EqualsNoCase(ending, "XLS")) {
+    WarnSecond("Hint: Try exporting the Excel file to a CSV file.", "Excel (*.xls) File Detected");
+    return true;
+  }
+  return false;
+}
+
 void RunLoadSecondSpectrum() {
   if (g_OpenFilterIndex == 0) g_OpenFilterIndex = 1;
   if (!ChoosePath()) return;
@@ -197,7 +193,10 @@ void RunLoadSecondSpectrum() {
   if (!folder.empty()) g_LibraryFolder = folder;
   const std::string name = FileNameOf(g_LoadMode == 1 || g_QuietLoad > 0 ? g_LoadRequestPath : g_SecondReadPath);
   const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : name;
-  if (RefusedByEnding(ending)) return;
+  // Kinds that never hold a spectrum.
+  static constexpr const char* kRefused[] = {"MPS", "EXE", "CPP", "BMP", "INI", "DLL", "LIB", "JPG",
+                                             "PDF", "PSD", "PPT", "AVI", "MP3", "ZIP", "PIZ", "ENT"};
+  if (RefusedByEnding(ending, kRefused, "a \"second\" spectrum")) return;
 
   ResetForLoad(name, ending);
   const SecondChainEnd end = RunSecondChain();

@@ -6,6 +6,7 @@
 #include "charts/ChartCommands.h"
 #include "load/StandInServices.h"
 #include "platform/HostServices.h"
+#include "plot/PlotHost.h"
 #include "second/SecondSpectrum.h"
 
 namespace {
@@ -14,7 +15,11 @@ MarkerWindowMaker s_markerWindowMaker = nullptr;
 
 // The second-spectrum capability fills these.
 void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
-void OnCompareLibrarySpectrum() { ReportStandInCall("OnCompareLibrarySpectrum"); }
+void OnCompareLibrarySpectrum() {
+  LoadLibrarySpectrum();
+  // The arrow keys step the primary's records again.
+  if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
+}
 
 // The identification and energy-search pages fill these.
 

@@ -54,6 +54,7 @@
 #include "shell/RemainingCommands.h"
 #include "shell/ShellUndoPart.h"
 #include "second/ChannelPairs.h"
+#include "second/LibrarySpectrumFile.h"
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
@@ -68,6 +69,7 @@ void InstallUpcalls() {
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
   SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
+  SetLibrarySpectrumLoader(&RunLoadLibrarySpectrum);
   SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
   SetSpectrumArithmeticServices({&RebinPrimaryByPairsNow, &CloseNormalizeDialogNow});
   SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
@@ -179,6 +181,7 @@ void RemoveUpcalls() {
   SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);
   SetSecondSpectrumLoaders({});
+  SetLibrarySpectrumLoader(nullptr);
   SetSecondSpectrumClearer(nullptr);
   SetSpectrumArithmeticServices({});
   SetHotKeysRegisteredObserver(nullptr);

@@ -6,6 +6,7 @@
 
 #include "app/PageServices.h"
 #include "app/ui/CVantorelDlg.h"
+#include "load/LoadCompletion.h"
 #include "load/StandInServices.h"
 #include "second/ChannelPairs.h"
 #include "second/NormalizeDialog.h"
@@ -15,6 +16,8 @@
 #include "second/ui/CNormalizeMult.h"
 #include "second/ui/CSubtractDlg.h"
 #include "second/ui/CSumDlg.h"
+#include "shell/LibraryFileCommands.h"
+#include "shell/StandInCommands.h"
 
 void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
   auto* library = new QMenu(tr("Spectrum &Library"), menuBar_);
@@ -22,6 +25,9 @@ void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
   AddCommand(library, second_ids::kLoadCommand, "Load Second Spectrum (Background)\tCtrl+B",
              [] { OnLoadSecondSpectrumCommand(); });
   AddCommand(library, second_ids::kClearCommand, "Clear Second Spectrum", [] { ClearSecondSpectrum(); });
+  AddCommand(library, kCompareLibraryCommand, "Compare Spectrum from VantorelLib         \tCtrl+L",
+             [] { OnCompareLibrarySpectrum(); });
+  AddCommand(library, kSaveLibraryFileCommand, "Save as Spectrum VantorelLib File", [] { OnSaveAsLibrarySpectrum(); });
   library->addSeparator();
   AddCommand(library, second_ids::kNormalizeCommand, "Normalize Second Spectrum                     \tCtrl-N",
              [] { OnNormalizeSecond(); });

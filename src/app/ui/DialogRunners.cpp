@@ -8,6 +8,8 @@
 #include "nuclides/ui/CMarkerLinesDlg.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "shell/StandInCommands.h"
+#include "writers/LibraryFileWriter.h"
+#include "writers/ui/CDescriptionDlg.h"
 #include "platform/qt/Desktop.h"
 
 void InstallDialogRunners() {
@@ -16,4 +18,5 @@ void InstallDialogRunners() {
   SetDocumentOpener(&platform::qt::OpenDocument);
   InstallNuclidePageViews();
   SetMarkerWindowMaker(&MakeMarkerLinesDlg);
+  SetLibraryDescriptionAsker(&CDescriptionDlg::Ask);
 }

@@ -9,5 +9,6 @@
 //  - the store dialog (SetStoreDialogRunner: CStoreCalibrationDlg),
 //  - the desktop's document opener (SetDocumentOpener),
 //  - the views of the nuclide pages 1 to 3 (InstallNuclidePageViews),
-//  - the Marker Line Calculator's maker (SetMarkerWindowMaker: CMarkerLinesDlg).
+//  - the Marker Line Calculator's maker (SetMarkerWindowMaker: CMarkerLinesDlg),
+//  - the library file's description dialog (SetLibraryDescriptionAsker: CDescriptionDlg).
 void InstallDialogRunners();

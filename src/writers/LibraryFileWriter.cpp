@@ -1,0 +1,42 @@
+#include "writers/LibraryFileWriter.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/Text.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "writers/IaeaSpeWriter.h"
+#include "writers/WriterOutput.h"
+
+namespace {
+
+constexpr const char* kMarker = "Vantorel Library File:";
+
+LibraryDescriptionAsker s_asker;
+
+}  // namespace
+
+std::string LibraryDescription(std::string entered) {
+  if (!platform::Contains(entered, kMarker)) return entered;
+  entered.erase(0, std::strlen(kMarker));
+  if (!entered.empty() && entered[0] == ':') entered.erase(0, 1);
+  return platform::Trimmed(entered);
+}
+
+std::string FormatLibraryFile(const std::string& description) {
+  SpeRecord record = SpeRecordFromDisplay(g_PeakLabelCount > 0 && g_PeakLabelsShown == 1);
+  record.title = std::string(kMarker) + " " + description;
+  return FormatSpeRecord(record);
+}
+
+bool WriteLibraryFile(const std::string& path, const std::string& description) {
+  return WriteWriterOutput(path, FormatLibraryFile(description), WriteKind::kReplace, false);
+}
+
+LibraryDescriptionAsker SetLibraryDescriptionAsker(LibraryDescriptionAsker asker) {
+  return std::exchange(s_asker, std::move(asker));
+}
+
+bool AskLibraryDescription(std::string& text) { return s_asker != nullptr && s_asker(text); }
