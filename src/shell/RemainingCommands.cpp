@@ -216,7 +216,7 @@ void OnBatchProcessor() {
     g_BatchFiles[0] = g_CurrentFilePath;
   }
   RunBatchOperation();
-  if (g_BatchDialogCancelled == 1) RedrawPlot();
+  if (g_BatchCancelled == 1) RedrawPlot();
 }
 
 // ---- Truncate ----------------------------------------------------------------------------------------
