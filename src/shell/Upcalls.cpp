@@ -57,6 +57,7 @@
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
+#include "second/SpectrumArithmetic.h"
 #include "writers/Batch.h"
 
 void InstallUpcalls() {
@@ -67,6 +68,7 @@ void InstallUpcalls() {
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
+  SetBatchServices({&SubtractSecondFromPrimary});
   SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
   SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
   SetSpectrumArithmeticServices({&RebinPrimaryByPairsNow, &CloseNormalizeDialogNow});
@@ -178,6 +180,7 @@ void RemoveUpcalls() {
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);
+  SetBatchServices({});
   SetSecondSpectrumLoaders({});
   SetSecondSpectrumClearer(nullptr);
   SetSpectrumArithmeticServices({});
