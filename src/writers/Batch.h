@@ -22,3 +22,8 @@ struct BatchServices {
   void (*subtractSecond)(double gammaFactor, double neutronFactor) = nullptr;
 };
 BatchServices SetBatchServices(BatchServices services);
+
+// What fits every ROI of a record for the ROI extraction (FitAllRois unless replaced; tests and
+// benchmarks script it).  Returns the previous one.
+using BatchRoiFitter = std::function<void()>;
+BatchRoiFitter SetBatchRoiFitter(BatchRoiFitter fitter);

@@ -38,32 +38,6 @@ BatchDialogRunner& DialogRunner() {
 
 BatchServices s_services;
 
-// The peak labels in force when a run starts, by energy, so that they stand on the same lines
-// under the next file's calibration.
-struct SavedLabel {
-  std::string text;
-  double energy = 0.0;
-};
-
-std::vector<SavedLabel> SaveLabels() {
-  std::vector<SavedLabel> saved;
-  const int count = std::clamp(g_PeakLabelCount, 0, kPeakLabelSlots);
-  for (int k = 0; k < count; ++k) saved.push_back({g_PeakLabels[k].text, ChannelToEnergy(g_PeakLabels[k].position)});
-  return saved;
-}
-
-void RestoreLabels(const std::vector<SavedLabel>& saved) {
-  g_PeakLabelCount = static_cast<int>(saved.size());
-  for (size_t k = 0; k < saved.size(); ++k) {
-    g_PeakLabels[k].text = saved[k].text;
-    g_PeakLabels[k].position = EnergyToChannel(saved[k].energy);
-  }
-  if (!saved.empty()) {
-    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
-    AplotCommand(command);
-  }
-}
-
 const char* MultipleRecordQuestion(int operation) {
   switch (operation) {
     case 1:
@@ -113,6 +87,25 @@ BatchDialogRunner SetBatchDialogRunner(BatchDialogRunner runner) { return std::e
 BatchServices SetBatchServices(BatchServices services) { return std::exchange(s_services, services); }
 
 const BatchServices& CurrentBatchServices() { return s_services; }
+
+std::vector<BatchLabel> SaveBatchLabels() {
+  std::vector<BatchLabel> saved;
+  const int count = std::clamp(g_PeakLabelCount, 0, kPeakLabelSlots);
+  for (int k = 0; k < count; ++k) saved.push_back({g_PeakLabels[k].text, ChannelToEnergy(g_PeakLabels[k].position)});
+  return saved;
+}
+
+void PutBatchLabels(const std::vector<BatchLabel>& labels) {
+  g_PeakLabelCount = static_cast<int>(labels.size());
+  for (size_t k = 0; k < labels.size(); ++k) {
+    g_PeakLabels[k].text = labels[k].text;
+    g_PeakLabels[k].position = EnergyToChannel(labels[k].energy);
+  }
+  if (!labels.empty()) {
+    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
+    AplotCommand(command);
+  }
+}
 
 std::string CurrentFileName() { return std::string(g_CurrentFileName, strnlen(g_CurrentFileName, kFilePathSize)); }
 
@@ -165,7 +158,9 @@ int RunBatchFrame(BatchFrame& frame) {
     g_BatchRecordStep = 0;
     g_ShowLoadingText = (i == 0 || (sum && i == 1)) ? 1 : 0;
     const bool showedLoading = g_ShowLoadingText == 1;
+    const int roiMode = std::exchange(g_BatchRoiMode, frame.operation == 4 ? 1 : g_BatchRoiMode);
     LoadBatchFile(g_BatchFiles[i], sum ? 2 : 1);
+    g_BatchRoiMode = roiMode;
     if (showedLoading) ShowPlotStatusText(std::string(63, ' '));
     g_ShowLoadingText = 0;
     if (g_QuietLoad < 0) return kBatchReadError;
@@ -210,7 +205,7 @@ void RunBatchOperation() {
     if (g_IdentResults.count > 0 || g_IdentResultsShown == 1) RecordUndoStep(kUndoIdentification);
     RecordUndoStep(kUndoLoadFile);
   }
-  const std::vector<SavedLabel> labels = SaveLabels();
+  const std::vector<BatchLabel> labels = SaveBatchLabels();
   g_ShowLoadingText = 1;
   g_KeepRoisOnLoad = 1;
   LoadBatchFile(g_BatchFiles[0], 1);
@@ -225,7 +220,7 @@ void RunBatchOperation() {
     return;
   }
   g_ShowLoadingText = 0;
-  RestoreLabels(labels);
+  PutBatchLabels(labels);
   ShowPlotStatusText(std::string(14, ' '));
   RedrawPlot();
   g_PrimaryChannelCount = std::min(g_PrimaryChannelCount, kBatchSumChannelLimit);

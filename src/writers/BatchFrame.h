@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "writers/Batch.h"
 
@@ -39,6 +40,15 @@ struct BatchFrame {
 
 // Runs the frame over every batch file; returns kBatchDone or what stopped it.
 int RunBatchFrame(BatchFrame& frame);
+
+// Peak labels kept by energy, so that they stand on the same lines under another calibration.
+struct BatchLabel {
+  std::string text;
+  double energy = 0.0;
+};
+std::vector<BatchLabel> SaveBatchLabels();
+// Puts them back at their energies' channels and lays them out again.
+void PutBatchLabels(const std::vector<BatchLabel>& labels);
 
 // Closes the detector layout and count-rate chart windows when open.
 void CloseBatchWindows();

@@ -507,4 +507,3 @@ int RunBatchConvert() {
   return kBatchDone;
 }
 
-int RunBatchExtract() { return kBatchUserStopped; }

@@ -7,9 +7,13 @@
 
 #include "app/TextLineReader.h"
 #include "platform/Files.h"
+#include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
 
 namespace {
@@ -217,4 +221,110 @@ std::string RoiFileCheckMessage(int result, const std::string& path) {
     default:
       return {};
   }
+}
+
+namespace {
+
+bool HasSeparator(const std::string& text) { return LastPathSeparator(text) >= 0; }
+
+// A name's "(dddd)" just before its extension taken out.
+std::string WithoutNumber(std::string name) {
+  const size_t close = name.rfind(").");
+  if (close != std::string::npos && close >= 5 && name[close - 5] == '(') name.erase(close - 5, 6);
+  return name;
+}
+
+}  // namespace
+
+void ChooseBatchSumMode(int mode) {
+  g_BatchSumMode = mode;
+  if (mode == 1) std::copy(g_BatchFirstCalibration, g_BatchFirstCalibration + 5, g_BatchSumCalibration);
+}
+
+void StartBatchSum(std::string date, std::string time, std::string description) {
+  g_BatchSumDate = platform::Trim(date);
+  g_BatchSumTime = platform::Trim(time);
+  g_BatchSumDescription = platform::Trim(description);
+  g_BatchOperation = 1;
+}
+
+void StartBatchAppend(const std::string& boxText, int type) {
+  const std::string name = NamePart(boxText);
+  if (HasSeparator(boxText) && !IsCompacted(boxText)) g_BatchFolder = FolderPart(boxText);
+  g_BatchAppendName = name;
+  g_BatchAppendPath = HasSeparator(boxText) ? g_BatchFolder + name : std::string();
+  g_BatchAppendLastName = name;
+  g_BatchLastFolder = g_BatchFolder;
+  g_BatchAppendChoice = type;
+  g_BatchOperation = 2;
+}
+
+bool OpenBatchConvertPage() {
+  std::string name = g_BatchConvertName;
+  platform::Trim(name);
+  if (name.empty()) name = "(Use same name)";
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  g_BatchConvertExtension = ConvertExtension(g_BatchConvertType);
+  std::string first = g_CurrentFileName;
+  platform::MakeUpper(first);
+  if (first.size() >= 4 && first.compare(first.size() - 4, 4, g_BatchConvertExtension) == 0) {
+    g_BatchUseSameName = 0;
+    if (name.empty() || name.find("(Use same name)") != std::string::npos) name = "Name";
+  }
+  if (g_BatchOutputInLoadFolder == 1 && !platform::StartsWith(g_BatchFolder, g_LoadFilePath)) g_BatchFolder = g_LoadFilePath;
+  name += g_BatchConvertExtension;
+  if (name.find("Use same name") != std::string::npos) g_BatchUseSameName = 1;
+  g_BatchConvertName = name;
+  g_BatchConvertPath = g_BatchFolder + name;
+  g_BatchRebin = 0;
+  g_BatchTruncate = 0;
+  if (!platform::FileExists(g_BackgroundSubtractionFile)) g_BackgroundSubtractionFile = "Select Background File";
+  return g_BatchInsertDescription == 1 || g_BatchReplaceDescription == 1 || g_BatchSubtractBackground == 1;
+}
+
+void StartBatchConvert(const std::string& boxText) {
+  std::string name = boxText;
+  g_BatchLastFolder = g_BatchFolder;
+  if (HasSeparator(boxText)) {
+    name = NamePart(boxText);
+    if (!IsCompacted(boxText)) g_BatchLastFolder = FolderPart(boxText);
+  }
+  if (name.find('.') == std::string::npos) name += g_BatchConvertExtension;
+  g_BatchOutputInLoadFolder = platform::StartsWith(g_BatchFolder, g_LoadFilePath) ? 1 : 0;
+  if (g_BatchUseSameName == 0) name = WithoutNumber(name);
+  g_BatchConvertName = name;
+  g_BatchOperation = 3;
+}
+
+void ChooseConvertOutput(const std::string& chosen) {
+  const std::string file = NamePart(chosen);
+  std::string name = TakeNumberFromOutputName(file, g_BatchConvertExtension, g_BatchIncrement);
+  g_BatchUseSameName = name.find("Use same name") != std::string::npos ? 1 : 0;
+  if (g_BatchUseSameName == 1) name = "(Use same name)" + g_BatchConvertExtension;
+  g_BatchConvertName = name;
+  g_BatchFolder = FolderPart(chosen);
+  // The base name leaves the number out: it came into the increment.
+  if (g_BatchUseSameName == 0) g_BatchConvertBaseName = name.substr(0, name.find('.'));
+  g_BatchConvertPath = g_BatchFolder + name;
+}
+
+std::vector<int> ToggleBatchChannelOption(bool rebin) {
+  int& option = rebin ? g_BatchRebin : g_BatchTruncate;
+  (rebin ? g_BatchTruncate : g_BatchRebin) = 0;
+  if (rebin && g_PrimaryCalibration.table.count > 0) {
+    platform::Host().MessageBox("Sorry! Spectra using non-polynomial\ncalibrations may not be rebinned.", " Warning",
+                                platform::MB_ICONWARNING);
+    option = 0;
+    return {};
+  }
+  option = option == 1 ? 0 : 1;
+  std::vector<int> list = option == 1 ? BatchChannelList(g_PrimaryChannelCount) : std::vector<int>{};
+  // Nothing to offer: the option stays off rather than keep an old target.
+  if (list.empty()) {
+    option = 0;
+    return list;
+  }
+  g_BatchTargetChannels = list.front();
+  return list;
 }

@@ -69,3 +69,28 @@ enum RoiFileCheck : int { kRoiFileGood = 0, kRoiFileNotRoiv = 1, kRoiFileOld = 2
 int CheckRoiFileHeader(const std::string& path);
 // The message of a check result above 0 (caption " ROIv File Error").
 std::string RoiFileCheckMessage(int result, const std::string& path);
+
+// ---- What the pages' buttons do to the option stores ----------------------------------------
+
+// The sum page's mode buttons: mode 1 (channel by channel) puts the first file's calibration back
+// into the typed coefficients.
+void ChooseBatchSumMode(int mode);
+// "Sum Files": the page's date, time and description, trimmed, go with the sum.
+void StartBatchSum(std::string date, std::string time, std::string description);
+// "Append": the output from the path box (its folder taken unless the box shows a shortened path)
+// and the type chosen.
+void StartBatchAppend(const std::string& boxText, int type);
+// The convert page as it opens: the output name and folder, whether source names are kept (not
+// when the first file already has the output type, so no source is overwritten), the re-bin and
+// truncate options off, a background file that has gone named "Select Background File".  True
+// when More Options should show (a description, background, re-bin or truncate option is on).
+bool OpenBatchConvertPage();
+// "Convert": the output name and folder from the path box.
+void StartBatchConvert(const std::string& boxText);
+// The convert page's Browse dialog returned `chosen`: its name, folder and number.
+void ChooseConvertOutput(const std::string& chosen);
+// The re-bin (rebin true) or truncate check box pressed: the other option goes off and this one
+// toggles; it turns on only with a target to offer (the first of the channel list becomes
+// g_BatchTargetChannels), and a re-bin never for a per-channel energy calibration (a warning
+// says so).  Returns the channel list to show, empty while the option is off.
+std::vector<int> ToggleBatchChannelOption(bool rebin);

@@ -39,7 +39,7 @@ struct SumRun {
   bool mismatchAccepted = false;
   double top = 0.0;
   int labelsShownBefore = 0;
-  std::vector<std::pair<std::string, double>> firstLabels;  // text, energy
+  std::vector<BatchLabel> firstLabels;
 };
 
 int Slot() { return std::clamp(g_DisplaySlot, 0, kRecordSlots - 1); }
@@ -86,15 +86,7 @@ void InstallSumInSlot() {
 
 void PutFirstLabelsBack(const SumRun& run) {
   g_PeakLabelsShown = run.labelsShownBefore;
-  g_PeakLabelCount = static_cast<int>(run.firstLabels.size());
-  for (size_t k = 0; k < run.firstLabels.size(); ++k) {
-    g_PeakLabels[k].text = run.firstLabels[k].first;
-    g_PeakLabels[k].position = EnergyToChannel(run.firstLabels[k].second);
-  }
-  if (!run.firstLabels.empty()) {
-    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
-    AplotCommand(command);
-  }
+  PutBatchLabels(run.firstLabels);
   RedrawPlot();
 }
 
@@ -166,10 +158,7 @@ int SumRecord(SumRun& run, int file, int record) {
   for (int c = 0; c < g_BatchSumChannels; ++c) run.sumMax = std::max(run.sumMax, g_BatchSumCounts[c]);
   GiveSumCalibration();
 
-  if (file == 0 && run.firstLabels.empty()) {
-    for (int k = 0; k < std::clamp(g_PeakLabelCount, 0, kPeakLabelSlots); ++k)
-      run.firstLabels.emplace_back(g_PeakLabels[k].text, ChannelToEnergy(g_PeakLabels[k].position));
-  }
+  if (file == 0 && run.firstLabels.empty()) run.firstLabels = SaveBatchLabels();
   if (g_RecordLiveTimes[s] > kTimePresent) g_BatchSumLiveTime += g_RecordLiveTimes[s];
   if (g_RecordRealTimes[s] > kTimePresent) g_BatchSumRealTime += g_RecordRealTimes[s];
   if (g_RecordNeutronCounts[s] >= 0.0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "load/LoadTestSupport.h"
+#include "peaks/RoiUpcalls.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -289,6 +290,74 @@ TEST_F(BatchEngine, AFirstFileThatCannotBeReadEndsTheRunBeforeTheDialog) {
   EXPECT_EQ(dialogs_, 0);
   EXPECT_EQ(g_StatusText, " Batch Mode Aborted");
   EXPECT_EQ(g_Busy, 0);
+}
+
+// The ROI extraction with a fitter that adds `rows` rows per record, each naming its record.
+class BatchExtract : public BatchEngine {
+ protected:
+  void SetUp() override {
+    BatchEngine::SetUp();
+    previousFitter_ = SetBatchRoiFitter([this] {
+      int row = g_RoiResultStartRow;
+      for (int k = 0; k < rows_ && row < kRoiResultRowCapacity; ++k, ++row) g_RoiResultTable[row].centroid = std::to_string(k);
+      g_RoiResultRowCount = row;
+    });
+    previousOpen_ = std::exchange(RoiServices().openRoiResults, [this] { shownRows_ = g_RoiResultStartRow; });
+    choose_ = [] { g_BatchOperation = 4; };
+  }
+  void TearDown() override {
+    SetBatchRoiFitter(previousFitter_);
+    RoiServices().openRoiResults = previousOpen_;
+    for (RoiResultRow& row : g_RoiResultTable) row = RoiResultRow{};
+    BatchEngine::TearDown();
+  }
+  std::vector<std::string> Sources(int rows) {
+    std::vector<std::string> sources;
+    for (int k = 0; k < rows; ++k) sources.push_back(g_RoiResultTable[k].fileName);
+    return sources;
+  }
+
+  BatchRoiFitter previousFitter_;
+  std::function<void()> previousOpen_;
+  int rows_ = 3;
+  int shownRows_ = -1;
+};
+
+TEST_F(BatchExtract, GathersTheRowsOfEveryFileUnderItsName) {
+  Batch({Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))});
+  EXPECT_EQ(shownRows_, 6);
+  EXPECT_EQ(Sources(6), (std::vector<std::string>{"a.spe", "a.spe", "a.spe", "b.spe", "b.spe", "b.spe"}));
+  EXPECT_EQ(g_RoiResultStartRow, 0);
+  EXPECT_EQ(g_KeepRoisOnLoad, 0);
+}
+
+TEST_F(BatchExtract, RecordsOfOneFileAreNamedByTheirNumber) {
+  rows_ = 1;
+  Batch({Write("multi.spe", MultiRecordSpeText(5))});
+  EXPECT_EQ(Sources(5), (std::vector<std::string>{"multi.spe (1)", "multi.spe (2)", "multi.spe (3)", "multi.spe (4)",
+                                                  "multi.spe (5)"}));
+}
+
+TEST_F(BatchExtract, StopsAtTheRowLimitAndStillListsTheRows) {
+  rows_ = 400;
+  std::vector<std::string> files;
+  for (int k = 0; k < 30; ++k) files.push_back(Write(platform::FormatPrintf("f%02d.spe", k), SpeText(64, 1)));
+  Batch(files);
+  EXPECT_TRUE(Boxed("Maximum number of peaks found (10000).\nROI data results will be truncated."));
+  EXPECT_EQ(shownRows_, 10000);
+  EXPECT_EQ(g_RoiResultTable[9999].fileName, "f24.spe");
+}
+
+TEST_F(BatchExtract, ANamedRoivFileWithoutRoisEndsTheRun) {
+  g_BatchRoiFromDisplay = 0;
+  g_ReportPaths[1] = Write("none.ROIv", "#Vantorel ROIv File Ver: 4.00\n#END\n");
+  choose_ = [] {
+    g_BatchOperation = 4;
+    g_BatchRoiFromDisplay = 0;
+  };
+  Batch({Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))});
+  EXPECT_EQ(shownRows_, -1);
+  EXPECT_TRUE(Posted("INFO> Extract ROI Data Aborted"));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../platform/ScratchFolder.h"
 #include "support/UtcZoneGuard.h"
 #include "platform/Files.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "support/ScriptedHostGuard.h"
 #include "stores/Stores.h"
 #include "stores/WriterStores.h"
 #include "writers/BatchPages.h"
@@ -164,6 +170,111 @@ TEST_F(BatchPages, ModifiedTimeReadsInLocalTime) {
   EXPECT_EQ(times[1], 0);
   UtcZoneGuard utc;
   EXPECT_EQ(FormatModifiedTime(1625147225), "7/1/2021  13:47:05");
+}
+
+TEST_F(BatchPages, SumModeOnePutsTheFirstCalibrationBack) {
+  const double first[5] = {0, 0, 1e-6, 3.0, -2.0};
+  std::copy(first, first + 5, g_BatchFirstCalibration);
+  ChooseBatchSumMode(2);
+  g_BatchSumCalibration[3] = 7.5;  // typed
+  ChooseBatchSumMode(1);
+  EXPECT_EQ(g_BatchSumMode, 1);
+  EXPECT_TRUE(std::equal(first, first + 5, g_BatchSumCalibration));
+  StartBatchSum("  1/2/2024 ", "\t10:11:12", " summed \r\n");
+  EXPECT_EQ(g_BatchSumDate, "1/2/2024");
+  EXPECT_EQ(g_BatchSumTime, "10:11:12");
+  EXPECT_EQ(g_BatchSumDescription, "summed");
+  EXPECT_EQ(g_BatchOperation, 1);
+}
+
+TEST_F(BatchPages, ConvertPageOpensWithoutOverwritingSourcesOfItsOwnType) {
+  struct Case {
+    const char* firstFile;
+    int type;
+    const char* name;  // the stored name before
+    const char* opened;
+    int sameName;
+  } cases[] = {
+      {"run.spe", 0, "", "Name.SPE", 0},
+      {"run.spe", 1, "", "(Use same name).PCF", 1},
+      {"run.pcf", 1, "(Use same name).SPE", "Name.PCF", 0},
+      {"run.spe", 4, "Out.txt", "Out.CHN", 1},  // source names stay as they were
+  };
+  for (const Case& c : cases) {
+    ResetAllStores();
+    std::snprintf(g_CurrentFileName, kFilePathSize, "%s", c.firstFile);
+    g_LoadFilePath = "/data/";
+    g_BatchConvertType = c.type;
+    g_BatchConvertName = c.name;
+    g_BatchRebin = 1;
+    EXPECT_FALSE(OpenBatchConvertPage());
+    EXPECT_EQ(g_BatchConvertName, c.opened) << c.firstFile << c.type;
+    EXPECT_EQ(g_BatchUseSameName, c.sameName) << c.firstFile << c.type;
+    EXPECT_EQ(g_BatchConvertPath, std::string("/data/") + c.opened);
+    EXPECT_EQ(g_BatchRebin, 0);
+    EXPECT_EQ(g_BackgroundSubtractionFile, "Select Background File");
+  }
+}
+
+TEST_F(BatchPages, ConvertBrowseAndStartTakeTheNameApart) {
+  g_BatchConvertExtension = ".SPE";
+  ChooseConvertOutput("/out/Run(0042).spe");
+  EXPECT_EQ(g_BatchIncrement, 42);
+  EXPECT_EQ(FourDigits(g_BatchIncrement), "0042");
+  EXPECT_EQ(g_BatchConvertName, "Run.SPE");
+  EXPECT_EQ(g_BatchUseSameName, 0);
+  EXPECT_EQ(g_BatchFolder, "/out/");
+  EXPECT_EQ(g_BatchConvertBaseName, "Run");
+  g_LoadFilePath = "/data/";
+  StartBatchConvert("/ ... /elsewhere/Run(0007).SPE");  // a shortened box keeps the folder
+  EXPECT_EQ(g_BatchLastFolder, "/out/");
+  EXPECT_EQ(g_BatchConvertName, "Run.SPE");
+  EXPECT_EQ(g_BatchOutputInLoadFolder, 0);
+  EXPECT_EQ(g_BatchOperation, 3);
+  ChooseConvertOutput("/out/(Use same name).SPE");
+  EXPECT_EQ(g_BatchUseSameName, 1);
+}
+
+TEST_F(BatchPages, AppendTakesItsOutputFromThePathBox) {
+  g_BatchFolder = "/old/";
+  StartBatchAppend("/new/all.N42", 0);
+  EXPECT_EQ(g_BatchAppendPath, "/new/all.N42");
+  EXPECT_EQ(g_BatchLastFolder, "/new/");
+  EXPECT_EQ(g_BatchAppendLastName, "all.N42");
+  EXPECT_EQ(g_BatchOperation, 2);
+  StartBatchAppend("/ ... /x/more.SPE", 1);
+  EXPECT_EQ(g_BatchAppendPath, "/new/more.SPE");
+  EXPECT_EQ(g_BatchAppendChoice, 1);
+  StartBatchAppend("bare.SPE", 1);  // no folder: the writes will fail
+  EXPECT_EQ(g_BatchAppendPath, "");
+}
+
+TEST_F(BatchPages, ReBinAndTruncateTurnOnOnlyWithATarget) {
+  g_PrimaryChannelCount = 1024;
+  EXPECT_EQ(ToggleBatchChannelOption(true), (std::vector<int>{512, 256}));
+  EXPECT_EQ(g_BatchRebin, 1);
+  EXPECT_EQ(g_BatchTargetChannels, 512);
+  EXPECT_EQ(ToggleBatchChannelOption(false), (std::vector<int>{512, 256}));
+  EXPECT_EQ(g_BatchRebin, 0);
+  EXPECT_EQ(g_BatchTruncate, 1);
+  // 256 channels: nothing to offer, both stay off and the old target is not used.
+  g_PrimaryChannelCount = 256;
+  g_BatchTruncate = 0;
+  for (bool rebin : {true, false}) {
+    EXPECT_TRUE(ToggleBatchChannelOption(rebin).empty());
+    EXPECT_EQ(g_BatchRebin + g_BatchTruncate, 0);
+  }
+}
+
+TEST_F(BatchPages, ReBinIsRefusedForAnEnergyTable) {
+  ScriptedHostGuard host;
+  g_PrimaryChannelCount = 1024;
+  g_PrimaryCalibration.table.count = 1024;
+  EXPECT_TRUE(ToggleBatchChannelOption(true).empty());
+  EXPECT_EQ(g_BatchRebin, 0);
+  ASSERT_EQ(host->Boxes().size(), 1u);
+  EXPECT_EQ(host->Boxes()[0].text, "Sorry! Spectra using non-polynomial\ncalibrations may not be rebinned.");
+  EXPECT_EQ(ToggleBatchChannelOption(false).size(), 2u);  // truncating still works
 }
 
 }  // namespace
