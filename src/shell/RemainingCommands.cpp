@@ -215,7 +215,7 @@ void OnBatchProcessor() {
     g_BatchPending = 1;
     g_BatchFiles[0] = g_CurrentFilePath;
   }
-  RunBatchOperation();
+  RunBatchRunner();
   if (g_BatchCancelled == 1) RedrawPlot();
 }
 

@@ -162,6 +162,12 @@ std::string TakeNumberFromOutputName(const std::string& chosen, const std::strin
   return name;
 }
 
+std::string WithoutNumberBeforeExtension(std::string name) {
+  const size_t close = name.rfind(").");
+  if (close != std::string::npos && close >= 5 && name[close - 5] == '(') name.erase(close - 5, 6);
+  return name;
+}
+
 std::string NumberedOutputName(const std::string& base, int number, const std::string& extension) {
   return base + "(" + FourDigits(number) + ")" + extension;
 }
@@ -227,13 +233,6 @@ namespace {
 
 bool HasSeparator(const std::string& text) { return LastPathSeparator(text) >= 0; }
 
-// A name's "(dddd)" just before its extension taken out.
-std::string WithoutNumber(std::string name) {
-  const size_t close = name.rfind(").");
-  if (close != std::string::npos && close >= 5 && name[close - 5] == '(') name.erase(close - 5, 6);
-  return name;
-}
-
 }  // namespace
 
 void ChooseBatchSumMode(int mode) {
@@ -292,7 +291,7 @@ void StartBatchConvert(const std::string& boxText) {
   }
   if (name.find('.') == std::string::npos) name += g_BatchConvertExtension;
   g_BatchOutputInLoadFolder = platform::StartsWith(g_BatchFolder, g_LoadFilePath) ? 1 : 0;
-  if (g_BatchUseSameName == 0) name = WithoutNumber(name);
+  if (g_BatchUseSameName == 0) name = WithoutNumberBeforeExtension(name);
   g_BatchConvertName = name;
   g_BatchOperation = 3;
 }

@@ -49,6 +49,8 @@ bool ParseIncrementText(const std::string& text, int& number);
 // unless it names "(Use same name)", a "(dddd)" or "(ddddd)" just before the extension is taken
 // out into `increment`.  Returns the name.
 std::string TakeNumberFromOutputName(const std::string& chosen, const std::string& extension, int& increment);
+// "Run(0007).PCF" -> "Run.PCF": a "(dddd)" just before the extension taken out.
+std::string WithoutNumberBeforeExtension(std::string name);
 // "Run" + 7 + ".PCF" -> "Run(0007).PCF".
 std::string NumberedOutputName(const std::string& base, int number, const std::string& extension);
 // `name` with its extension (from its last '.', unless that is the first character) replaced.
