@@ -9,6 +9,8 @@
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "shell/StandInCommands.h"
 #include "platform/qt/Desktop.h"
+#include "writers/Batch.h"
+#include "writers/ui/CBatchDlg.h"
 
 void InstallDialogRunners() {
   SetLinePickerRunner(&RunPeakEnergyDialog);
@@ -16,4 +18,5 @@ void InstallDialogRunners() {
   SetDocumentOpener(&platform::qt::OpenDocument);
   InstallNuclidePageViews();
   SetMarkerWindowMaker(&MakeMarkerLinesDlg);
+  SetBatchDialogRunner(&RunBatchDialog);
 }
