@@ -156,7 +156,7 @@ void OnDropFiles(const std::vector<std::string>& paths, platform::Point point, c
     if (n > 1) {
       g_BatchFileCount = n;
       RunBatch();
-      if (g_BatchDialogCancelled == 1) RedrawPlot();
+      if (g_BatchCancelled == 1) RedrawPlot();
       return;
     }
     g_LoadMode = 1;

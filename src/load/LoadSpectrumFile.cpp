@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "app/CProgressBarDlg.h"
@@ -10,6 +11,7 @@
 #include "app/PageServices.h"
 #include "app/ProgramInfo.h"
 #include "app/Settings.h"
+#include "app/StandInCalls.h"
 #include "app/StartupConfig.h"
 #include "app/TextLineReader.h"
 #include "app/Undo.h"
@@ -504,6 +506,14 @@ void ResetDisplayForRefusal() {
 
 DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(Opener(), std::move(opener)); }
 BatchRunner SetBatchRunner(BatchRunner runner) { return std::exchange(Batch(), std::move(runner)); }
+
+void RunBatchRunner() {
+  if (Batch()) {
+    Batch()();
+  } else {
+    ReportStandInCall("RunBatchOperation " + std::to_string(g_BatchFileCount));
+  }
+}
 
 void LoadSpectrumFile() {
   if (g_Busy == 0) {

@@ -26,6 +26,8 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener);
 // and OnOpenFile hands it the files chosen together.  Returns the previous one.
 using BatchRunner = std::function<void()>;
 BatchRunner SetBatchRunner(BatchRunner runner);
+// Runs the installed batch engine over g_BatchFiles; without one the call is only reported.
+void RunBatchRunner();
 
 // The display back to no file after a refusal or a closed question: the calibration page's
 // changed-by-hand marks, the spectrum, the second spectrum, the nuclide lines and the found peaks.

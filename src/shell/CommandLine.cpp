@@ -45,7 +45,7 @@ bool OpenCommandLineFiles(const std::vector<std::string>& arguments) {
 
   if (count >= 2) {
     g_BatchFileCount = count;
-    RunBatchOperation();
+    RunBatchRunner();
     // A batch left by Cancel has covered the plot with its dialog.
     if (g_BatchCancelled == 1) RedrawPlot();
     return true;
@@ -56,7 +56,7 @@ bool OpenCommandLineFiles(const std::vector<std::string>& arguments) {
     g_LoadMode = 2;
     LoadSpectrumFile();
     g_LoadMode = 0;
-    if (g_BatchPending == 1) RunBatchOperation();
+    if (g_BatchPending == 1) RunBatchRunner();
     return true;
   }
   platform::File probe;

@@ -215,8 +215,8 @@ void OnBatchProcessor() {
     g_BatchPending = 1;
     g_BatchFiles[0] = g_CurrentFilePath;
   }
-  RunBatchOperation();
-  if (g_BatchDialogCancelled == 1) RedrawPlot();
+  RunBatchRunner();
+  if (g_BatchCancelled == 1) RedrawPlot();
 }
 
 // ---- Truncate ----------------------------------------------------------------------------------------

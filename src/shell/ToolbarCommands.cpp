@@ -61,7 +61,7 @@ double PrimaryTopX() {
 void OnOpenButton() {
   LoadSpectrumFile();
   FocusKeysWhenLoaded();
-  if (g_BatchPending == 1) RunBatchOperation();
+  if (g_BatchPending == 1) RunBatchRunner();
 }
 
 void OnSaveButton() {

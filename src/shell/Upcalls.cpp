@@ -58,6 +58,7 @@
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
+#include "second/SpectrumArithmetic.h"
 #include "writers/Batch.h"
 
 void InstallUpcalls() {
@@ -68,6 +69,7 @@ void InstallUpcalls() {
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
+  SetBatchServices({&SubtractSecondFromPrimary});
   SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
   SetLibrarySpectrumLoader(&RunLoadLibrarySpectrum);
   SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
@@ -180,6 +182,7 @@ void RemoveUpcalls() {
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);
+  SetBatchServices({});
   SetSecondSpectrumLoaders({});
   SetLibrarySpectrumLoader(nullptr);
   SetSecondSpectrumClearer(nullptr);

@@ -31,7 +31,7 @@ class DropFiles : public LoadFixture {
     LoadFixture::SetUp();
     g_DropRetryArmed = 0;
     g_ListModeDumpRequested = 0;
-    g_BatchDialogCancelled = 0;
+    g_BatchCancelled = 0;
     // The main timer's dispatch closes the retry window.
     timers_.SetHandler([this](int id) {
       timers_.KillTimer(id);

@@ -11,6 +11,8 @@
 #include "writers/LibraryFileWriter.h"
 #include "writers/ui/CDescriptionDlg.h"
 #include "platform/qt/Desktop.h"
+#include "writers/Batch.h"
+#include "writers/ui/CBatchDlg.h"
 
 void InstallDialogRunners() {
   SetLinePickerRunner(&RunPeakEnergyDialog);
@@ -19,4 +21,5 @@ void InstallDialogRunners() {
   InstallNuclidePageViews();
   SetMarkerWindowMaker(&MakeMarkerLinesDlg);
   SetLibraryDescriptionAsker(&CDescriptionDlg::Ask);
+  SetBatchDialogRunner(&RunBatchDialog);
 }

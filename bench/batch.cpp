@@ -1,0 +1,179 @@
+// The batch engine over 1,000 SPE files of 1,024 channels, written once: loading each file alone
+// (what every operation's frame does), then the convert to SPE and to CHN, the append into one N42
+// and one SPE file, and the sum, each through RunBatchOperation with the dialog and its questions
+// played by the benchmark.  The rate is files per second; "vs_load" is an operation's rate as a
+// share of loading alone, and the append runs at 100 and 1,000 files to show that its cost per
+// file does not grow with the output.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/PromptDialogs.h"
+#include "load/LoadSpectrumFile.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/ScriptedHost.h"
+#include "stores/AppStores.h"
+#include "stores/LoadStores.h"
+#include "stores/WriterStores.h"
+#include "support/SyntheticSpectrum.h"
+#include "writers/Batch.h"
+
+namespace {
+
+constexpr int kFiles = 1000;
+
+struct Inputs {
+  std::string folder;
+  std::string outputs;
+  std::vector<std::string> files;
+  Inputs() {
+    folder = (std::filesystem::temp_directory_path() / "vantorel-bench-batch").string();
+    outputs = folder + "/out";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(outputs, ignored);
+    const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024);
+    const std::vector<double> counts = set.Noisy();
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = folder + "/in" + std::to_string(1000 + i) + ".spe";
+      if (synth::WriteSpe(path, counts, set.model.calibration, 300.0, 301.0)) files.push_back(path);
+    }
+  }
+  ~Inputs() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+Inputs& TheInputs() {
+  static Inputs inputs;
+  return inputs;
+}
+
+// A host that answers every question with its first button, and the dialog played as `choose`.
+struct Session {
+  platform::ScriptedHost host;
+  platform::HostServices* previousHost;
+  PromptRunner previousPrompt;
+  BatchDialogRunner previousDialog;
+  explicit Session(std::function<void()> choose) {
+    previousHost = platform::SetHost(&host);
+    previousPrompt = SetPromptRunner([](PromptDialog) { return platform::IDOK; });
+    previousDialog = SetBatchDialogRunner(std::move(choose));
+  }
+  ~Session() {
+    SetBatchDialogRunner(previousDialog);
+    SetPromptRunner(previousPrompt);
+    platform::SetHost(previousHost);
+  }
+};
+
+void SetBatch(int count) {
+  const Inputs& inputs = TheInputs();
+  g_BatchFileCount = std::min(count, static_cast<int>(inputs.files.size()));
+  for (int i = 0; i < g_BatchFileCount; ++i) g_BatchFiles[i] = inputs.files[i];
+}
+
+void LoadAlone(int count) {
+  for (int i = 0; i < count; ++i) {
+    g_LoadRequestPath = TheInputs().files[i];
+    g_LoadMode = 1;
+    g_Busy = 1;
+    g_QuietLoad = 1;
+    LoadSpectrumFile();
+  }
+  g_Busy = 0;
+  g_QuietLoad = 0;
+  g_LoadMode = 0;
+}
+
+// Files per second of loading alone, measured once.
+double LoadAloneRate() {
+  static const double rate = [] {
+    Session session(nullptr);
+    LoadAlone(50);  // warm
+    const auto start = std::chrono::steady_clock::now();
+    LoadAlone(kFiles);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return kFiles / seconds;
+  }();
+  return rate;
+}
+
+void Report(benchmark::State& state, int files, double seconds) {
+  state.SetItemsProcessed(state.iterations() * files);
+  const double rate = seconds > 0 ? state.iterations() * files / seconds : 0.0;
+  state.counters["files_per_s"] = rate;
+  state.counters["vs_load"] = rate / LoadAloneRate();
+}
+
+void RunOperation(benchmark::State& state, std::function<void()> choose) {
+  const int files = static_cast<int>(state.range(0));
+  if (static_cast<int>(TheInputs().files.size()) < files) {
+    state.SkipWithError("the input files could not be written");
+    return;
+  }
+  LoadAloneRate();
+  Session session(std::move(choose));
+  double seconds = 0;
+  for (auto _ : state) {
+    SetBatch(files);
+    const auto start = std::chrono::steady_clock::now();
+    RunBatchOperation();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Report(state, files, seconds);
+}
+
+void BM_BatchLoadAlone(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  Session session(nullptr);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    LoadAlone(files);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Report(state, files, seconds);
+}
+BENCHMARK(BM_BatchLoadAlone)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Convert(int type) {
+  g_BatchOperation = 3;
+  g_BatchConvertType = type;
+  g_BatchUseSameName = 1;
+  g_BatchLastFolder = TheInputs().outputs + "/";
+}
+
+void BM_BatchConvertSpe(benchmark::State& state) { RunOperation(state, [] { Convert(0); }); }
+BENCHMARK(BM_BatchConvertSpe)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchConvertChn(benchmark::State& state) { RunOperation(state, [] { Convert(4); }); }
+BENCHMARK(BM_BatchConvertChn)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Append(int type, const char* name) {
+  g_BatchOperation = 2;
+  g_BatchAppendChoice = type;
+  g_BatchAppendPath = TheInputs().outputs + "/" + name;
+  g_BatchAppendName = name;
+}
+
+void BM_BatchAppendN42(benchmark::State& state) { RunOperation(state, [] { Append(0, "all.N42"); }); }
+BENCHMARK(BM_BatchAppendN42)->Arg(100)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchAppendSpe(benchmark::State& state) { RunOperation(state, [] { Append(1, "all.SPE"); }); }
+BENCHMARK(BM_BatchAppendSpe)->Arg(100)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchSum(benchmark::State& state) {
+  RunOperation(state, [] {
+    g_BatchOperation = 1;
+    g_BatchSumMode = 1;
+  });
+}
+BENCHMARK(BM_BatchSum)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,509 @@
+// The batch operations that write: the append (every record into one N42, SPE or PCF file) and
+// the convert (every record into a file of its own, optionally with a background subtracted,
+// fewer channels or another description).
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/MainLayout.h"
+#include "app/PromptDialogs.h"
+#include "app/ShellHelpers.h"
+#include "calibration/CalibrationStore.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/StandInServices.h"
+#include "platform/Files.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "plot/PlotEngine.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "writers/BatchFrame.h"
+#include "writers/BatchPages.h"
+#include "writers/ChnWriter.h"
+#include "writers/IaeaSpeWriter.h"
+#include "writers/N42Writer.h"
+#include "writers/PcfWriter.h"
+#include "writers/TextSpectrumWriter.h"
+
+namespace {
+
+constexpr int kAppendN42 = 0;
+constexpr int kAppendSpe = 1;
+constexpr int kAppendPcf = 2;
+constexpr int kConvertSpe = 0;
+constexpr int kConvertPcf = 1;
+constexpr int kConvertText = 2;
+constexpr int kConvertCsv = 3;
+constexpr int kConvertChn = 4;
+constexpr int kN42CalibrationLimit = 50;
+
+// A file by its device and node: one file however its path is spelled ("./", "//", links).
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  identity = {info.st_dev, info.st_ino};
+  return true;
+}
+
+int Slot() { return std::clamp(g_DisplaySlot, 0, kRecordSlots - 1); }
+
+std::string SlotText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The writers' input from the record in hand.  `counts` are the channels to write (channel c at
+// element c); times below `shortTime` count as absent.
+void InstallWriterInput(const double* counts, int channels, double shortTime) {
+  const int s = Slot();
+  channels = std::clamp(channels, 0, kReadCountsElements - 2);
+  std::copy(counts, counts + channels, g_ReadCounts + 1);
+  std::fill(g_ReadCounts + 1 + channels, g_ReadCounts + std::min(kReadCountsElements, channels + 101), 0.0);
+  g_ReadChannelCount = channels;
+  g_ReadRemark = SlotText(g_RecordDescriptions[s], kRecordDescriptionSize);
+  g_ReadStartDate = SlotText(g_RecordDates[s], kRecordDateSize);
+  g_ReadStartTime = SlotText(g_RecordTimes[s], kRecordDateSize);
+  g_ReadLiveTime = g_RecordLiveTimes[s] < shortTime ? 0.0 : g_RecordLiveTimes[s];
+  g_ReadRealTime = g_RecordRealTimes[s] < shortTime ? 0.0 : g_RecordRealTimes[s];
+  g_ReadDevicePath = g_FileDevicePath;
+  g_ReadNeutronCounts = g_RecordNeutronCounts[s];
+  g_ReadNeutronTime = g_RecordNeutronTimes[s];
+  g_ReadCalibCoeffs[0] = g_RecordCalibCoeffs.x4[s];
+  g_ReadCalibCoeffs[1] = g_RecordCalibCoeffs.x3[s];
+  g_ReadCalibCoeffs[2] = g_RecordCalibCoeffs.x2[s];
+  g_ReadCalibCoeffs[3] = g_RecordCalibCoeffs.gain[s];
+  g_ReadCalibCoeffs[4] = g_RecordCalibCoeffs.offset[s];
+  // A file without a calibration of its own is written with the one on display.
+  if (g_ReadCalibCoeffs[3] == 0.0 && g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] > 0.0) {
+    std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, g_ReadCalibCoeffs);
+  }
+  g_ReadCalibForm = (g_ReadCalibCoeffs[0] != 0.0 || g_ReadCalibCoeffs[1] != 0.0) ? kQuarticForm : kQuadraticForm;
+  const DeviationPairs& pairs = g_FileCalibration.pairs;
+  g_ReadDeviationPairsOn = pairs.on;
+  g_ReadDeviationPairCount = pairs.on > 0 ? std::clamp(pairs.count - 2, 0, kReadDeviationPairCapacity) : 0;
+  for (int k = 0; k < g_ReadDeviationPairCount; ++k) {
+    g_ReadDeviationEnergies[k] = pairs.energies[k + 1];
+    g_ReadDeviations[k] = pairs.deviations[k + 1];
+  }
+  g_ReadChannelEnergyCount = 0;
+  g_ReadBoundaryEnergies = 0;
+}
+
+void ShowAbort(const char* status, const char* line) {
+  ShowPlotStatusText(status);
+  PostMessageLine(line);
+}
+
+// ---- Append -----------------------------------------------------------------------------------
+
+struct AppendRun {
+  int type = kAppendN42;
+  bool keepAppending = false;
+  int ownOutput = 0;
+  int records = 0;
+  bool n42Begun = false;
+  platform::StagedFile staged;
+  struct Calibration {
+    double coeffs[5] = {};
+    int pairsOn = 0;
+    int pairCount = 0;
+    std::vector<double> energies, deviations;
+  };
+  std::vector<Calibration> calibrations;
+};
+
+AppendRun::Calibration ReadCalibration() {
+  AppendRun::Calibration c;
+  std::copy(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, c.coeffs);
+  c.pairsOn = g_ReadDeviationPairsOn;
+  c.pairCount = g_ReadDeviationPairCount;
+  c.energies.assign(g_ReadDeviationEnergies, g_ReadDeviationEnergies + g_ReadDeviationPairCount);
+  c.deviations.assign(g_ReadDeviations, g_ReadDeviations + g_ReadDeviationPairCount);
+  return c;
+}
+
+bool SameCalibration(const AppendRun::Calibration& a, const AppendRun::Calibration& b) {
+  return std::equal(a.coeffs, a.coeffs + 5, b.coeffs) && a.pairsOn == b.pairsOn && a.pairCount == b.pairCount &&
+         a.energies == b.energies && a.deviations == b.deviations;
+}
+
+// Which N42 calibration element the record refers to: an earlier one of the run, or a new one.
+bool ChooseN42Calibration(AppendRun& run) {
+  const AppendRun::Calibration mine = ReadCalibration();
+  for (size_t k = 0; k < run.calibrations.size(); ++k) {
+    if (SameCalibration(run.calibrations[k], mine)) {
+      g_N42NewCalibrationId = 0;
+      g_N42CalibrationRef = static_cast<int>(k) + 1;
+      return true;
+    }
+  }
+  if (static_cast<int>(run.calibrations.size()) >= kN42CalibrationLimit) return false;
+  run.calibrations.push_back(mine);
+  g_N42NewCalibrationId = g_N42CalibrationRef = static_cast<int>(run.calibrations.size());
+  return true;
+}
+
+int AppendRecord(AppendRun& run) {
+  const std::string target = run.staged.Path();
+  if (run.type != kAppendN42 && g_PrimaryCalibration.table.count > 0) return kBatchEnergyTable;
+  run.records += 1;
+  const int s = Slot();
+  const double* counts = g_LoadedCounts.Span(g_RecordFirstChannel[s], g_RecordChannelCounts[s]);
+  if (counts == nullptr) return kBatchReadError;
+  InstallWriterInput(counts, g_RecordChannelCounts[s], 0.021);
+  const std::string remark = platform::Trimmed(g_ReadRemark);
+  if (platform::StartsWith(remark, "No Description") || platform::StartsWith(remark, "None") ||
+      platform::StartsWith(remark, "NONE")) {
+    g_ReadRemark.clear();
+  }
+  const bool first = run.records == 1;
+  switch (run.type) {
+    case kAppendN42: {
+      if (!run.n42Begun) {
+        if (WriteN42v2012File({0, 0, target}) < 0) return kBatchReadError;
+        run.n42Begun = true;
+      }
+      if (!ChooseN42Calibration(run)) return kBatchStatusMinus4;
+      const int status = WriteN42v2012File({1, run.records, target});
+      return status < 0 ? status : kBatchDone;
+    }
+    case kAppendSpe: {
+      const int status = WriteIaeaSpeFile({first && !run.keepAppending ? 0 : 1, 0, target});
+      return status < 0 ? kBatchReadError : kBatchDone;
+    }
+    default: {
+      g_PcfTitle = g_ReadRemark.substr(0, 60);
+      // The PCF writer reports a failure as 0.
+      const int status = WritePcfFile({first && !run.keepAppending ? 1 : 0, 0, target});
+      return status < 1 ? kBatchReadError : kBatchDone;
+    }
+  }
+}
+
+void ReportAppendError(int status) {
+  const std::string name = CurrentFileName();
+  std::string text;
+  if (status == kBatchReadError) text = "Error reading file: " + name + "   \n\nBatch mode aborted.";
+  if (status == kBatchMultipleRecords)
+    text = "Batch processing file: " + name + "   \n\nCannot batch process files with multiple spectra.\nBatch mode aborted.";
+  if (status == kBatchEnergyTable) text = EnergyTableRefusal(name);
+  if (status == kBatchAspFile)
+    text = "Batch processing file: " + name + "   \n\nCannot batch process ASP type files.\nBatch mode aborted.";
+  if (status == kBatchStatusMinus4) text = "Batch processing Error:     \n\nToo many deviation pairs.\nBatch mode aborted.";
+  if (!text.empty()) BatchWarning(text, " File Batch Error");
+}
+
+// ---- Convert ----------------------------------------------------------------------------------
+
+struct ConvertRun {
+  bool replaceAsked = false;
+  bool numberRecords = false;
+  bool chnWarned = false;
+  std::set<FileIdentity> inputs;       // every input of the run and the background file
+  std::set<std::string> written;       // outputs of this run, as written
+  std::string outputPath;
+};
+
+std::string SourceBase(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const size_t length = name.size();
+  if (dot != std::string::npos && dot != 0 && static_cast<long>(dot) > static_cast<long>(length) - 7) {
+    return name.substr(0, dot);
+  }
+  return name;
+}
+
+std::string ConvertOutputName(const ConvertRun& run) {
+  if (g_BatchUseSameName == 1) {
+    std::string base = SourceBase(CurrentFileName());
+    if (run.numberRecords) base += "(" + FourDigits(g_CurrentRecord) + ")";
+    return base + g_BatchConvertExtension;
+  }
+  const std::string number = "(" + FourDigits(g_BatchIncrement) + ")";
+  if (g_BatchIncrement < 9999) g_BatchIncrement += 1;
+  std::string name = g_BatchConvertName;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) return name.insert(dot, number);
+  return name + number;
+}
+
+// The group size of a re-bin of `channels` into `target`: at least one channel each.
+int RebinGroup(int channels, int target) { return std::max((channels + 1) / target, 1); }
+
+// Fewer channels for the writer: `target` groups of n channels summed (re-bin), or the first
+// `target` channels (truncate).  Channels beyond the input are 0.
+void ReduceChannels(int target, bool rebin) {
+  const int channels = g_ReadChannelCount;
+  std::vector<double> input(g_ReadCounts + 1, g_ReadCounts + 1 + channels);
+  std::vector<double> output(static_cast<size_t>(target), 0.0);
+  const int n = rebin ? RebinGroup(channels, target) : 1;
+  for (int a = 0; a < target; ++a) {
+    for (int k = a * n; k < a * n + n && k < channels; ++k) output[a] += input[k];
+  }
+  std::copy(output.begin(), output.end(), g_ReadCounts + 1);
+  std::fill(g_ReadCounts + 1 + target, g_ReadCounts + std::min(kReadCountsElements, target + 101), 0.0);
+  g_ReadChannelCount = target;
+  if (!rebin || n == 1) return;
+  double* c = g_ReadCalibCoeffs;  // x^4, x^3, x^2, gain, offset
+  const double gain = c[3];
+  const double offset = c[4];
+  const double newGain = n * gain;
+  const double h = gain != 0.0 ? (gain / 2.0 - offset) / gain : 0.0;
+  c[3] = newGain;
+  c[4] = (0.5 - h / n) * newGain;
+  const double r = (channels - 0.5) / (static_cast<double>(channels) / n - 0.5);
+  c[2] *= r * r;
+  c[1] *= r * r * r;
+  c[0] *= r * r * r * r;
+}
+
+int SubtractBackground() {
+  const int s = Slot();
+  const double live = g_RecordLiveTimes[s];
+  if (g_SecondLiveTime < 0.04 || live < 0.04) return kBatchLiveTimeMissing;
+  const double gamma = live / g_SecondLiveTime;
+  g_SubtractFactor = gamma;
+  const double neutron =
+      g_FileNeutronTime > 0.02 && g_SecondNeutronTime > 0.02 ? g_FileNeutronTime / g_SecondNeutronTime : gamma;
+  if (CurrentBatchServices().subtractSecond == nullptr) return kBatchBackgroundError;
+  CurrentBatchServices().subtractSecond(gamma, neutron);
+  return kBatchDone;
+}
+
+int LoadBackground() {
+  if (!platform::FileExists(g_BackgroundSubtractionFile)) return kBatchBackgroundError;
+  const std::string request = std::exchange(g_LoadRequestPath, g_BackgroundSubtractionFile);
+  const int mode = std::exchange(g_LoadMode, 1);
+  g_QuietLoad = 1;
+  LoadSecondSpectrum();
+  g_LoadRequestPath = request;
+  g_LoadMode = mode;
+  if (g_QuietLoad < 0 || g_SecondLoaded == 0) return kBatchBackgroundError;
+  return kBatchDone;
+}
+
+bool ChnNeedsWarning() {
+  return g_ReadCalibCoeffs[0] != 0.0 || g_ReadCalibCoeffs[1] != 0.0 || g_ReadDeviationPairsOn > 0;
+}
+
+int WriteConverted(ConvertRun& run) {
+  const std::string& path = run.outputPath;
+  int status = 0;
+  switch (std::clamp(g_BatchConvertType, 0, 4)) {
+    case kConvertSpe:
+      return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
+    case kConvertPcf:
+      g_PcfTitle = g_ReadRemark.substr(0, 60);
+      return WritePcfFile({1, 0, path}) < 1 ? kBatchWriteError : kBatchDone;
+    case kConvertText:
+    case kConvertCsv: {
+      // The text writers take the calibration from the display: it is the written one meanwhile.
+      const EnergyCalibration shown = g_PrimaryCalibration;
+      std::copy(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, g_PrimaryCalibration.coeffs);
+      g_PrimaryCalibration.form = g_ReadCalibForm;
+      status = g_BatchConvertType == kConvertText ? WriteTextSpectrum({0, 0, path}) : WriteCsvSpectrum({0, 0, path});
+      g_PrimaryCalibration = shown;
+      return status < 1 ? kBatchWriteError : kBatchDone;
+    }
+    default:
+      if (!run.chnWarned && ChnNeedsWarning()) {
+        run.chnWarned = true;
+        const int answer = platform::Host().MessageBox(
+            "Some of these files contains special calibration coefficients not supported in the destination "
+            "format.\n\nDo you want to continue and ignore these special calibration parameters?.\n",
+            "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
+        if (answer != platform::IDOK) return kBatchUserStopped;
+      }
+      return WriteChnFile(path) < 1 ? kBatchWriteError : kBatchDone;
+  }
+}
+
+int ConvertRecord(ConvertRun& run, int file) {
+  const std::string refusal = EnergyTableRefusal(CurrentFileName());
+  if (!refusal.empty()) {
+    BatchWarning(refusal, " File Convert Error");
+    return kBatchEnergyTable;
+  }
+  run.outputPath = g_BatchLastFolder + ConvertOutputName(run);
+  // A run never writes one output twice: a second write would silently replace the first.
+  if (!run.written.insert(run.outputPath).second) return kBatchWriteError;
+  if (platform::FileExists(run.outputPath)) {
+    FileIdentity identity;
+    if (IdentityOf(run.outputPath, identity) && run.inputs.count(identity) > 0) return kBatchStatusMinus4;
+    if (!run.replaceAsked) {
+      run.replaceAsked = true;
+      const int answer = AskBatchQuestion(1, " File Convert Warning ",
+                                          "Some of the new file(s) already exist.\nDo you want to replace these files?");
+      RedrawPlotWithAxes();
+      if (answer != 1) {
+        RedrawPlot();
+        ShowAbort(" Convert Operation Aborted. ", "INFO> Convert Aborted.");
+        return kBatchQuestionCancelled;
+      }
+    }
+  }
+  if (g_BatchSubtractBackground == 1) {
+    const int status = SubtractBackground();
+    if (status < 0) return status;
+  }
+  const int channels = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  InstallWriterInput(g_PrimaryCounts + 1, channels, 0.031);
+  if (g_FileLiveTimeRead == 0) g_ReadLiveTime = 0.0;
+  if (g_FileRealTimeRead == 0) g_ReadRealTime = 0.0;
+  g_BatchProgressIndex = file + 1;
+  if (g_BatchInsertDescription == 1 && !g_BatchDescription.empty()) {
+    g_ReadRemark = g_BatchDescription + " " + g_ReadRemark;
+  } else if (g_BatchReplaceDescription == 1) {
+    g_ReadRemark = g_BatchDescription;
+  }
+  if (g_BatchTargetChannels > 0 && (g_BatchRebin == 1 || g_BatchTruncate == 1)) {
+    ReduceChannels(g_BatchTargetChannels, g_BatchRebin == 1);
+  }
+  return WriteConverted(run);
+}
+
+void ReportConvertError(int status, const ConvertRun& run) {
+  const std::string name = CurrentFileName();
+  std::string text;
+  switch (status) {
+    case kBatchReadError:
+      text = "Error reading file: " + name + "   \n\nConvert mode aborted.";
+      break;
+    case kBatchStatusMinus4:
+      text = "Batch processing file: \n" + run.outputPath +
+             "   \n\nThis will overwrite original source file(s).\nBatch mode aborted.";
+      break;
+    case kBatchWriteError:
+      text = "Error writing to file: \n" + run.outputPath + "   \n\nConvert mode aborted.";
+      break;
+    case kBatchBackgroundError:
+      text = "Problem opening background file: \n" + g_BackgroundSubtractionFile + "   \n\nConvert mode aborted.";
+      break;
+    case kBatchLiveTimeMissing:
+      text = "Cannot subtract (livetime normalized) background. \nOne of the livetimes is missing.\n\nConvert mode "
+             "aborted.";
+      break;
+    default:
+      return;
+  }
+  BatchWarning(text, " File Convert Error");
+}
+
+}  // namespace
+
+void PrepareAppendDefaults() {
+  g_BatchAppendExtension = AppendExtension(g_BatchAppendType);
+  std::string name = CurrentFileName();
+  const size_t marked = name.find(" (appended)");
+  if (marked != std::string::npos) name.erase(marked, 11);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0 && static_cast<long>(dot) > static_cast<long>(name.size()) - 7) {
+    name.resize(dot);
+  }
+  g_BatchAppendName = name + " (appended)" + g_BatchAppendExtension;
+  g_BatchFolder = FolderPart(SlotText(g_CurrentFilePath, kFilePathSize));
+  if (!g_BatchLastFolder.empty()) g_BatchFolder = g_BatchLastFolder;
+  if (!g_BatchAppendLastName.empty()) {
+    g_BatchAppendName = g_BatchAppendLastName;
+    g_BatchFolder = g_BatchLastFolder;
+  }
+}
+
+int RunBatchAppend() {
+  AppendRun run;
+  g_BatchAppendType = g_BatchAppendChoice;
+  run.type = std::clamp(g_BatchAppendType, 0, 2);
+  const std::string output = g_BatchAppendPath;
+  if (platform::FileExists(output)) {
+    const bool n42 = run.type == kAppendN42;
+    const int answer = AskBatchQuestion(n42 ? 1 : 2, " Append Warning ",
+                                        n42 ? "This file already exists.\nDo you want to replace the file?"
+                                            : "This file already exists.\nDo you want to replace the file or \nkeep "
+                                              "appending spectra records to it?");
+    RedrawPlotWithAxes();
+    if (answer != 1 && (n42 || answer != 2)) {
+      RedrawPlot();
+      ShowAbort(" Append Operation Aborted. ", "INFO> Append Aborted.");
+      return kBatchUserStopped;
+    }
+    run.keepAppending = !n42 && answer == 2;
+  }
+  g_Busy = 1;
+  OnClearDisplay();
+
+  // The whole run goes into one staged copy of the output, put in place at the end.
+  int status = kBatchDone;
+  if (output.empty() || !run.staged.Begin(output, run.keepAppending ? -1 : 0)) status = kBatchReadError;
+  FileIdentity outputIdentity;
+  const bool outputExists = IdentityOf(output, outputIdentity);
+  BatchFrame frame;
+  frame.operation = 2;
+  frame.skip = [&](int file) {
+    FileIdentity identity;
+    const bool own = outputExists && IdentityOf(g_BatchFiles[file], identity) && identity == outputIdentity;
+    if (own) run.ownOutput = 1;
+    return own;
+  };
+  frame.work = [&](int, int) { return AppendRecord(run); };
+  if (status == kBatchDone) status = RunBatchFrame(frame);
+  // An N42 output is closed even after an error, so the records written stay readable.
+  if (run.n42Begun && WriteN42v2012File({2, 0, run.staged.Path()}) < 0 && status == kBatchDone) status = kBatchReadError;
+  if (run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() && status == kBatchDone) status = kBatchReadError;
+  if (status != kBatchDone) {
+    ReportAppendError(status);
+    ShowAbort("  Append Operation Aborted  ", "INFO> Append Aborted.  ");
+    return status;
+  }
+  g_Busy = 1;
+  g_QuietLoad = 1;
+  g_LoadRequestPath = output;
+  g_LoadMode = 1;
+  LoadSpectrumFile();
+  g_LoadMode = 0;
+  const long files = g_BatchFileCount - run.ownOutput;
+  ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchAppendName.c_str()));
+  PostMessageLine(platform::FormatPrintf("INFO> %ld Files Appended", files));
+  return kBatchDone;
+}
+
+int RunBatchConvert() {
+  g_Busy = 1;
+  OnClearDisplay();
+  ConvertRun run;
+  g_BatchConvertExtension = ConvertExtension(g_BatchConvertType);
+  for (int i = 0; i < std::clamp(g_BatchFileCount, 0, kBatchFileCapacity); ++i) {
+    FileIdentity identity;
+    if (IdentityOf(g_BatchFiles[i], identity)) run.inputs.insert(identity);
+  }
+  FileIdentity background;
+  if (g_BatchSubtractBackground == 1 && IdentityOf(g_BackgroundSubtractionFile, background)) run.inputs.insert(background);
+
+  BatchFrame frame;
+  frame.operation = 3;
+  frame.afterLoad = [&](int) {
+    run.numberRecords = frame.recordByRecord && g_BatchUseSameName == 1;
+    return g_BatchSubtractBackground == 1 ? LoadBackground() : kBatchDone;
+  };
+  frame.work = [&](int file, int) { return ConvertRecord(run, file); };
+  const int status = RunBatchFrame(frame);
+  if (status == kBatchQuestionCancelled) return status;  // the replace question's Cancel said it all
+  if (status != kBatchDone) {
+    ReportConvertError(status, run);
+    ShowAbort("  Convert Operation Aborted  ", "INFO> Convert Aborted.  ");
+    return status;
+  }
+  g_BatchFolder = g_BatchLastFolder;
+  const long files = g_BatchFileCount;
+  ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchFolder.c_str()));
+  PostMessageLine(platform::FormatPrintf("INFO> %ld Files Converted", files));
+  return kBatchDone;
+}
+

@@ -1,0 +1,104 @@
+#include "writers/ui/CBatchDlg.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/HostServices.h"
+
+#include "stores/LoadStores.h"
+#include "stores/WriterStores.h"
+#include "writers/BatchPages.h"
+#include "writers/ui/CBatchTab1Dlg.h"
+#include "writers/ui/CBatchTab2Dlg.h"
+#include "writers/ui/CBatchTab3Dlg.h"
+#include "writers/ui/CBatchTab4Dlg.h"
+
+CBatchDlg::CBatchDlg(QWidget* parent) : QDialog(parent) {
+  g_BatchCancelled = 0;
+  g_BatchAppendExpanded = 0;
+  g_BatchConvertExpanded = 0;
+  g_BatchOperation = 0;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QString::number(kTabControlId));
+  sum_ = new CBatchTab1Dlg(this);
+  append_ = new CBatchTab2Dlg(this);
+  convert_ = new CBatchTab3Dlg(this);
+  extract_ = new CBatchTab4Dlg(this);
+  tabs_->addTab(sum_, QStringLiteral("    Sum Files    "));
+  tabs_->addTab(append_, QStringLiteral("   Append Files  "));
+  tabs_->addTab(convert_, QStringLiteral("     Convert     "));
+  tabs_->addTab(extract_, QStringLiteral("   Extract ROI Data   "));
+  layout->addWidget(tabs_);
+  const int page = g_BatchPage >= kBatchPageSum && g_BatchPage <= kBatchPageExtract ? g_BatchPage : kBatchPageSum;
+  tabs_->setCurrentIndex(page - 1);
+  connect(tabs_, &QTabWidget::currentChanged, this, [](int index) { g_BatchPage = index + 1; });
+  setWindowTitle(QString::asprintf("  %ld  Files Selected  (Batch Mode)", static_cast<long>(g_BatchFileCount)));
+  adjustSize();
+  move(g_PopupCentreX - width() / 2, g_PopupCentreY - height() / 2);
+}
+
+std::string CBatchDlg::CompactPath(const std::string& path, int width) const {
+  const QFontMetrics metrics(font());
+  return ::CompactPath(path, width,
+                       [&metrics](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); });
+}
+
+void CBatchDlg::ShowPath(QLineEdit* box, const std::string& path, int percent) const {
+  box->setText(QString::fromStdString(CompactPath(path, box->width() * percent / 100)));
+}
+
+QLineEdit* CBatchDlg::AddPathRow(QBoxLayout* layout, int id, QPushButton*& browse) {
+  auto* row = new QHBoxLayout;
+  auto* box = new QLineEdit;
+  box->setObjectName(QString::number(id));
+  browse = new QPushButton(QStringLiteral("Browse"));
+  row->addWidget(box);
+  row->addWidget(browse);
+  layout->addLayout(row);
+  return box;
+}
+
+void CBatchDlg::GuardPathBox(QLineEdit* box) {
+  auto before = std::make_shared<std::string>(box->text().toStdString());
+  connect(box, &QLineEdit::textEdited, this, [box, before](const QString& text) {
+    const std::string after = text.toStdString();
+    if (!PathBoxEditAllowed(*before, after)) {
+      platform::Host().MessageBox("Please use browse button to make changes to path!", " Warning", platform::MB_ICONWARNING);
+      box->setText(QString::fromStdString(*before));
+      return;
+    }
+    *before = after;
+  });
+  // Text set by the program is the new "before".
+  connect(box, &QLineEdit::textChanged, this, [box, before](const QString&) {
+    if (!box->isModified()) *before = box->text().toStdString();
+  });
+}
+
+void CBatchDlg::StartOperation(int operation) {
+  g_BatchOperation = operation;
+  accept();
+}
+
+void CBatchDlg::CancelFromPage() {
+  g_BatchCancelled = 1;
+  reject();
+}
+
+void CBatchDlg::reject() {
+  g_BatchOperation = 0;
+  QDialog::reject();
+}
+
+void RunBatchDialog() {
+  CBatchDlg dialog(QApplication::activeWindow());
+  dialog.exec();
+}

@@ -1,0 +1,193 @@
+#include "writers/ui/CBatchTab3Dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/HostServices.h"
+#include "stores/AppStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/WriterStores.h"
+#include "writers/BatchPages.h"
+#include "writers/ui/CBatchDlg.h"
+
+namespace {
+constexpr int kPathPercent = 100 * 100 / 85;
+}
+
+CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(parent) {
+  auto* layout = new QVBoxLayout(this);
+  auto* group = new QGroupBox(QStringLiteral("Convert Multiple Files to a Different Format"), this);
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addWidget(new QLabel(QStringLiteral("Type of Output File:"), group));
+  type_ = new QComboBox(group);
+  type_->setObjectName(QString::number(kTypeComboId));
+  type_->addItems({QStringLiteral("Save as IAEA (*.SPE)"), QStringLiteral("Save as TALMIR (*.PCF)"),
+                   QStringLiteral("Save as Text (*.TXT)"), QStringLiteral("Save as CSV  (*.CSV)"),
+                   QStringLiteral("Save as Integer CHN (*.CHN)")});
+  groupLayout->addWidget(type_);
+  groupLayout->addWidget(new QLabel(QStringLiteral("Output File Name(s):"), group));
+  path_ = new QLineEdit(group);
+  path_->setObjectName(QString::number(kPathBoxId));
+  groupLayout->addWidget(path_);
+  sameName_ = new QCheckBox(QStringLiteral("Use Same File Name as Each Source File"), group);
+  groupLayout->addWidget(sameName_);
+  auto* incrementRow = new QHBoxLayout;
+  incrementRow->addWidget(new QLabel(QStringLiteral("Increment \nStarting with:"), group));
+  increment_ = new QLineEdit(group);
+  increment_->setObjectName(QString::number(kIncrementBoxId));
+  incrementRow->addWidget(increment_);
+  groupLayout->addLayout(incrementRow);
+  layout->addWidget(group);
+
+  auto* buttons = new QHBoxLayout;
+  more_ = new QPushButton(QStringLiteral("+"), this);
+  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  buttons->addWidget(more_);
+  buttons->addStretch();
+  buttons->addWidget(convert);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+
+  options_ = new QWidget(this);
+  auto* optionsLayout = new QVBoxLayout(options_);
+  rebin_ = new QCheckBox(QStringLiteral("Rebin spectra into fewer number of channels:"), options_);
+  truncate_ = new QCheckBox(QStringLiteral("Truncate spectra into fewer number of channels:"), options_);
+  channels_ = new QComboBox(options_);
+  channels_->setObjectName(QString::number(kChannelComboId));
+  optionsLayout->addWidget(rebin_);
+  optionsLayout->addWidget(truncate_);
+  optionsLayout->addWidget(channels_);
+  auto* backgroundGroup = new QGroupBox(QStringLiteral("Subtract Background"), options_);
+  auto* backgroundLayout = new QHBoxLayout(backgroundGroup);
+  subtract_ = new QCheckBox(QStringLiteral("Subtract Background (Livetime normalized)"), backgroundGroup);
+  background_ = new QLineEdit(backgroundGroup);
+  background_->setReadOnly(true);
+  auto* backgroundBrowse = new QPushButton(QStringLiteral("Browse"), backgroundGroup);
+  backgroundLayout->addWidget(subtract_);
+  backgroundLayout->addWidget(background_);
+  backgroundLayout->addWidget(backgroundBrowse);
+  optionsLayout->addWidget(backgroundGroup);
+  auto* describe = new QGroupBox(QStringLiteral("Save with Every New File"), options_);
+  auto* describeLayout = new QVBoxLayout(describe);
+  insert_ = new QCheckBox(QStringLiteral("Insert text into each spectrum description"), describe);
+  replace_ = new QCheckBox(QStringLiteral("Replace each spectrum description with:"), describe);
+  description_ = new QPlainTextEdit(QString::fromStdString(g_BatchDescription), describe);
+  describeLayout->addWidget(insert_);
+  describeLayout->addWidget(replace_);
+  describeLayout->addWidget(description_);
+  optionsLayout->addWidget(describe);
+  layout->addWidget(options_);
+
+  // The page as it opens.
+  type_->setCurrentIndex(std::clamp(g_BatchConvertType, 0, 4));
+  if (OpenBatchConvertPage()) g_BatchConvertExpanded = 1;
+  ShowName();
+  sameName_->setChecked(g_BatchUseSameName == 1);
+  increment_->setEnabled(g_BatchUseSameName != 1);
+  increment_->setText(QString::fromStdString(FourDigits(g_BatchIncrement)));
+  channels_->setEnabled(false);
+  subtract_->setChecked(g_BatchSubtractBackground == 1);
+  background_->setEnabled(g_BatchSubtractBackground == 1);
+  background_->setText(QString::fromStdString(g_BackgroundSubtractionFile));
+  insert_->setChecked(g_BatchInsertDescription == 1);
+  replace_->setChecked(g_BatchReplaceDescription == 1);
+  description_->setEnabled(g_BatchInsertDescription == 1 || g_BatchReplaceDescription == 1);
+  ShowExpanded();
+
+  parent_->GuardPathBox(path_);
+  connect(type_, &QComboBox::currentIndexChanged, this, [this](int type) {
+    g_BatchConvertType = type;
+    g_BatchConvertExtension = ConvertExtension(type);
+    g_BatchConvertName = ReplaceExtension(NamePart(path_->text().toStdString()), g_BatchConvertExtension);
+    ShowName();
+  });
+  connect(sameName_, &QCheckBox::clicked, this, &CBatchTab3Dlg::SetSameName);
+  connect(increment_, &QLineEdit::textEdited, this, &CBatchTab3Dlg::IncrementTyped);
+  connect(rebin_, &QCheckBox::clicked, this, [this] { ChannelOption(true); });
+  connect(truncate_, &QCheckBox::clicked, this, [this] { ChannelOption(false); });
+  connect(channels_, &QComboBox::currentTextChanged, this, [](const QString& text) {
+    if (!text.isEmpty()) g_BatchTargetChannels = text.toInt();
+  });
+  connect(subtract_, &QCheckBox::clicked, this, [this](bool on) {
+    g_BatchSubtractBackground = on ? 1 : 0;
+    background_->setEnabled(on);
+  });
+  connect(backgroundBrowse, &QPushButton::clicked, this, [this] {
+    platform::FileDialogRequest request;
+    request.title = " Background Subtraction File ";
+    request.initialFolder = FolderPart(g_CurrentFilePath);
+    request.initialName = g_CurrentFilePath;
+    const platform::FileDialogResult chosen = platform::Host().OpenFileDialog(request);
+    if (chosen.Cancelled()) return;
+    g_BackgroundSubtractionFile = chosen.paths[0];
+    parent_->ShowPath(background_, g_BackgroundSubtractionFile, 100);
+  });
+  auto describeOption = [this](bool insert, bool on) {
+    g_BatchInsertDescription = insert && on ? 1 : 0;
+    g_BatchReplaceDescription = !insert && on ? 1 : 0;
+    (insert ? replace_ : insert_)->setChecked(false);
+    description_->setEnabled(on);
+  };
+  connect(insert_, &QCheckBox::clicked, this, [describeOption](bool on) { describeOption(true, on); });
+  connect(replace_, &QCheckBox::clicked, this, [describeOption](bool on) { describeOption(false, on); });
+  connect(description_, &QPlainTextEdit::textChanged, this,
+          [this] { g_BatchDescription = description_->toPlainText().toStdString(); });
+  connect(more_, &QPushButton::clicked, this, [this] {
+    g_BatchConvertExpanded = g_BatchConvertExpanded == 1 ? 0 : 1;
+    ShowExpanded();
+  });
+  connect(convert, &QPushButton::clicked, this, &CBatchTab3Dlg::Convert);
+  connect(cancel, &QPushButton::clicked, parent_, &CBatchDlg::CancelFromPage);
+}
+
+void CBatchTab3Dlg::ShowExpanded() {
+  const bool expanded = g_BatchConvertExpanded == 1;
+  more_->setText(expanded ? QStringLiteral("-") : QStringLiteral("+"));
+  options_->setVisible(expanded);
+}
+
+void CBatchTab3Dlg::ShowName() {
+  g_BatchConvertPath = g_BatchFolder + g_BatchConvertName;
+  parent_->ShowPath(path_, g_BatchConvertPath, kPathPercent);
+}
+
+void CBatchTab3Dlg::SetSameName(bool on) {
+  g_BatchUseSameName = on ? 1 : 0;
+  sameName_->setChecked(on);
+  increment_->setEnabled(!on);
+  g_BatchConvertName = (on ? std::string("(Use same name)") : g_BatchConvertBaseName) + g_BatchConvertExtension;
+  ShowName();
+}
+
+void CBatchTab3Dlg::IncrementTyped(const QString& text) {
+  int number = 0;
+  if (ParseIncrementText(text.toStdString(), number)) {
+    g_BatchIncrement = number;
+    return;
+  }
+  platform::Host().MessageBox("This must be a number between 0 - 9999", "Increment Starting With:", platform::MB_ICONWARNING);
+  g_BatchIncrement = number;
+  increment_->setText(QString::fromStdString(FourDigits(number)));
+}
+
+void CBatchTab3Dlg::ChannelOption(bool rebin) {
+  const std::vector<int> list = ToggleBatchChannelOption(rebin);
+  rebin_->setChecked(g_BatchRebin == 1);
+  truncate_->setChecked(g_BatchTruncate == 1);
+  channels_->clear();
+  for (int n : list) channels_->addItem(QString::number(n));
+  channels_->setEnabled(!list.empty());
+}
+
+void CBatchTab3Dlg::Convert() {
+  StartBatchConvert(path_->text().toStdString());
+  parent_->StartOperation(3);
+}

@@ -1,0 +1,56 @@
+// The batch dialog's convert page: each record written again in another layout, named after its
+// source or numbered from the increment, with a background subtracted, fewer channels or another
+// description on request (More Options).
+#pragma once
+
+#include <QWidget>
+
+class CBatchDlg;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class CBatchTab3Dlg : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kTypeComboId = 1020;
+  static constexpr int kPathBoxId = 1010;
+  static constexpr int kIncrementBoxId = 1011;
+  static constexpr int kChannelComboId = 1307;
+
+  explicit CBatchTab3Dlg(CBatchDlg* parent);
+
+  QComboBox* TypeBox() const { return type_; }
+  QLineEdit* PathBox() const { return path_; }
+  QLineEdit* IncrementBox() const { return increment_; }
+  QCheckBox* SameNameBox() const { return sameName_; }
+  QCheckBox* RebinBox() const { return rebin_; }
+  QCheckBox* TruncateBox() const { return truncate_; }
+  QComboBox* ChannelBox() const { return channels_; }
+  void Convert();
+
+ private:
+  void ShowName();
+  void SetSameName(bool on);
+  void ChannelOption(bool rebin);
+  void IncrementTyped(const QString& text);
+  void ShowExpanded();
+
+  CBatchDlg* parent_;
+  QComboBox* type_ = nullptr;
+  QLineEdit* path_ = nullptr;
+  QCheckBox* sameName_ = nullptr;
+  QLineEdit* increment_ = nullptr;
+  QCheckBox* rebin_ = nullptr;
+  QCheckBox* truncate_ = nullptr;
+  QComboBox* channels_ = nullptr;
+  QCheckBox* subtract_ = nullptr;
+  QLineEdit* background_ = nullptr;
+  QCheckBox* insert_ = nullptr;
+  QCheckBox* replace_ = nullptr;
+  QPlainTextEdit* description_ = nullptr;
+  QWidget* options_ = nullptr;
+  QPushButton* more_ = nullptr;
+};

@@ -1,0 +1,363 @@
+// The batch engine over real files through the real loader: the dialog runner plays the user's
+// choice, the scripted host answers the message boxes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "load/LoadTestSupport.h"
+#include "peaks/RoiUpcalls.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "stores/WriterStores.h"
+#include "writers/Batch.h"
+#include "writers/BatchPages.h"
+#include "writers/WriterTestSupport.h"
+
+namespace {
+
+// An SPE file of `channels` channels, channel c holding base * (1 + c % 3).
+std::string SpeText(int channels, double base, double offset = 0.0, double gain = 3.0, double live = 100.0,
+                    double real = 110.0) {
+  std::string text = "$SPEC_ID:\nbatch input\n$MEAS_TIM:\n" + platform::FormatPrintf("%g %g", live, real) +
+                     "\n$ENER_FIT:\n" + platform::FormatPrintf("%g %g", offset, gain) + "\n$DATA:\n0 " +
+                     std::to_string(channels - 1) + "\n";
+  for (int c = 0; c < channels; ++c) text += platform::FormatPrintf("%g\n", base * (1 + c % 3));
+  return text;
+}
+
+class BatchEngine : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    previousDialog_ = SetBatchDialogRunner([this] {
+      ++dialogs_;
+      if (choose_) choose_();
+    });
+    // The engine's questions: each answer given in turn, "Yes"/"Replace" (1) when none is left.
+    SetPromptRunner([this](PromptDialog dialog) {
+      if (dialog == PromptDialog::SpecialMessage) {
+        questions_.push_back(g_SpecialMessageTitle);
+        if (!answers_.empty()) {
+          g_SpecialMessageAnswer = answers_.front();
+          answers_.erase(answers_.begin());
+        }
+      }
+      return platform::IDOK;
+    });
+  }
+  void TearDown() override {
+    SetBatchDialogRunner(previousDialog_);
+    ResetWriterStores();
+    LoadFixture::TearDown();
+  }
+
+  void Batch(const std::vector<std::string>& paths) {
+    g_BatchFileCount = static_cast<int>(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) g_BatchFiles[i] = paths[i];
+    RunBatchOperation();
+  }
+  // The convert's options for numbered or source-named outputs into `folder`.
+  void ConvertTo(int type, const std::string& folder, const std::string& name = "") {
+    choose_ = [=] {
+      g_BatchOperation = 3;
+      g_BatchConvertType = type;
+      g_BatchLastFolder = folder + "/";
+      g_BatchUseSameName = name.empty() ? 1 : 0;
+      g_BatchConvertName = name;
+    };
+  }
+  void AppendTo(int type, const std::string& path) {
+    choose_ = [=] {
+      g_BatchOperation = 2;
+      g_BatchAppendChoice = type;
+      g_BatchAppendPath = path;
+      g_BatchAppendName = NamePart(path);
+    };
+  }
+  bool Boxed(const std::string& part) {
+    for (const auto& box : host_->Boxes())
+      if (box.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  BatchDialogRunner previousDialog_;
+  std::function<void()> choose_;
+  std::vector<int> answers_;
+  std::vector<std::string> questions_;
+  int dialogs_ = 0;
+};
+
+TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
+  const std::vector<std::string> files = {Write("b.spe", SpeText(1024, 2, 1.0, 3.0)), Write("a.spe", SpeText(1024, 1, 5.0, 2.0)),
+                                          Write("c.spe", SpeText(1024, 4, 0.0, 1.0))};
+  choose_ = [] { g_BatchOperation = 1; };
+  Batch(files);
+  EXPECT_EQ(dialogs_, 1);
+  // Name order: a.spe first, so its calibration is the sum's.
+  EXPECT_EQ(g_BatchFiles[0], files[1]);
+  ASSERT_EQ(g_PrimaryChannelCount, 1024);
+  for (int c : {0, 1, 2, 1023}) EXPECT_EQ(g_PrimaryCounts[c + 1], 7.0 * (1 + c % 3)) << c;
+  EXPECT_EQ(g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm], 5.0);
+  EXPECT_EQ(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 2.0);
+  EXPECT_EQ(g_RecordLiveTimes[1], 300.0);
+  EXPECT_EQ(g_RecordRealTimes[1], 330.0);
+  EXPECT_EQ(Text(kDescriptionEditId), "Summed Spectra");
+  EXPECT_EQ(g_StatusText, "  Summing Complete:  3 Files       ");
+  EXPECT_TRUE(Posted("INFO> 3 Files Summed  "));
+  EXPECT_EQ(g_Busy, 0);
+  EXPECT_EQ(g_QuietLoad, 0);
+  EXPECT_EQ(g_BatchProgressIndex, 0);
+  EXPECT_EQ(g_BatchHasRun, 1);
+}
+
+TEST_F(BatchEngine, SumOfDifferentChannelCountsAsksOnceAndKeepsTheLarger) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(1024, 1)), Write("b.spe", SpeText(2048, 2)),
+                                          Write("c.spe", SpeText(1024, 4))};
+  choose_ = [] { g_BatchOperation = 1; };
+  host_->QueueAnswer(platform::IDYES, "Not all files have same number of channels");
+  Batch(files);
+  ASSERT_EQ(g_PrimaryChannelCount, 2048);
+  EXPECT_EQ(g_PrimaryCounts[1], 7.0);
+  EXPECT_EQ(g_PrimaryCounts[2048], 2.0 * (1 + 2047 % 3));
+}
+
+TEST_F(BatchEngine, ReBinSumStopsAtADifferentChannelCountAndShowsThePartialSum) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(1024, 1)), Write("b.spe", SpeText(1024, 2)),
+                                          Write("c.spe", SpeText(2048, 4))};
+  choose_ = [] {
+    g_BatchOperation = 1;
+    g_BatchSumMode = 2;
+  };
+  Batch(files);
+  EXPECT_TRUE(Boxed("Cannot re-bin files with \ndifferent number of channels."));
+  EXPECT_EQ(g_StatusText, "  Summing Operation Aborted  ");
+  EXPECT_TRUE(Posted("INFO> Summing Aborted.  "));
+  ASSERT_EQ(g_PrimaryChannelCount, 1024);
+  double total = 0;
+  for (int c = 1; c <= 1024; ++c) total += g_PrimaryCounts[c];
+  double expected = 0;
+  for (int c = 0; c < 1024; ++c) expected += 3.0 * (1 + c % 3);
+  EXPECT_NEAR(total, expected, 1e-6);
+}
+
+TEST_F(BatchEngine, ConvertNumbersItsOutputsFromTheIncrement) {
+  platform::testing::ScratchFolder out;
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))};
+  ConvertTo(1, out.Path(), "Run.PCF");
+  g_BatchIncrement = 7;
+  Batch(files);
+  EXPECT_TRUE(platform::FileExists(out / "Run(0007).PCF"));
+  EXPECT_TRUE(platform::FileExists(out / "Run(0008).PCF"));
+  EXPECT_EQ(g_BatchIncrement, 9);
+  EXPECT_TRUE(Posted("INFO> 2 Files Converted"));
+  EXPECT_EQ(g_StatusText, " 2 Files Written to: " + out.Path() + "/");
+}
+
+TEST_F(BatchEngine, ConvertNeverWritesOneOutputTwice) {
+  platform::testing::ScratchFolder out;
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2)),
+                                          Write("c.spe", SpeText(64, 4))};
+  ConvertTo(0, out.Path(), "Run.SPE");
+  g_BatchIncrement = 9998;
+  Batch(files);
+  EXPECT_TRUE(Boxed("Error writing to file: \n" + out.Path() + "/Run(9999).SPE"));
+  EXPECT_EQ(g_StatusText, "  Convert Operation Aborted  ");
+  // b.spe's output stays as written, not replaced by c.spe's.
+  EXPECT_NE(FileBytes(out / "Run(9999).SPE").find("batch input"), std::string::npos);
+  g_LoadRequestPath = out / "Run(9999).SPE";
+  Load(out / "Run(9999).SPE");
+  EXPECT_EQ(g_PrimaryCounts[1], 2.0);
+}
+
+TEST_F(BatchEngine, ConvertRefusesToWriteOverAnInputHoweverItIsSpelled) {
+  const std::string input = Write("X.SPE", SpeText(64, 1));
+  const std::string before = FileBytes(input);
+  const std::string link = files_ / "link";
+  ASSERT_EQ(symlink(files_.Path().c_str(), link.c_str()), 0);
+  ConvertTo(0, link);  // source names, into the input's own folder through the link
+  Batch({input, Write("Y.SPE", SpeText(64, 2))});
+  EXPECT_TRUE(Boxed("This will overwrite original source file(s)."));
+  EXPECT_EQ(FileBytes(input), before);
+  EXPECT_TRUE(Posted("INFO> Convert Aborted.  "));
+}
+
+TEST_F(BatchEngine, ConvertOfAMultiRecordFileNumbersEachRecord) {
+  platform::testing::ScratchFolder out;
+  const std::string input = Write("Run.spe", MultiRecordSpeText(3));
+  ConvertTo(0, out.Path());
+  Batch({input});
+  for (const char* name : {"Run(0001).SPE", "Run(0002).SPE", "Run(0003).SPE"}) EXPECT_TRUE(platform::FileExists(out / name)) << name;
+  EXPECT_TRUE(questions_.empty());  // one file: record by record without asking
+  Load(out / "Run(0002).SPE");
+  EXPECT_EQ(g_PrimaryCounts[1], 20.0);
+}
+
+TEST_F(BatchEngine, ConvertReBinsAndTruncates) {
+  struct Case {
+    int channels;
+    int target;
+    int rebin;
+    double gain;         // after
+    double firstCount;   // channel 0 after
+    double lastCount;    // channel target - 1 after
+  } cases[] = {
+      {4096, 1024, 1, 12.0, 1 + 2 + 3 + 1, 1 + 2 + 3 + 1},
+      {256, 1024, 1, 3.0, 1, 0},  // fewer channels than the target: copied, the rest 0
+      {256, 1024, 0, 3.0, 1, 0},
+      {1024, 256, 0, 3.0, 1, 1 + 255 % 3},
+  };
+  for (const Case& c : cases) {
+    platform::testing::ScratchFolder out;
+    const std::string input = Write("in.spe", SpeText(c.channels, 1));
+    ConvertTo(0, out.Path());
+    g_BatchRebin = c.rebin;
+    g_BatchTruncate = 1 - c.rebin;
+    g_BatchTargetChannels = c.target;
+    Batch({input});
+    Load(out / "in.SPE");
+    ASSERT_EQ(g_PrimaryChannelCount, c.target) << c.channels;
+    EXPECT_NEAR(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], c.gain, 1e-9) << c.channels;
+    EXPECT_EQ(g_PrimaryCounts[1], c.firstCount) << c.channels;
+    EXPECT_EQ(g_PrimaryCounts[c.target], c.lastCount) << c.channels;
+  }
+}
+
+TEST_F(BatchEngine, AppendWritesEveryFileIntoOneOutputAndSkipsItsOwn) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2)),
+                                          Write("c.spe", SpeText(64, 4))};
+  const std::string output = files_ / "all.SPE";
+  AppendTo(1, output);
+  Batch(files);
+  EXPECT_EQ(g_RecordCount, 3);
+  EXPECT_TRUE(Posted("INFO> 3 Files Appended"));
+  EXPECT_EQ(g_StatusText, " 3 Files Written to: all.SPE");
+
+  // Again onto the output, which is listed among the inputs as "..././all.SPE": it is skipped.
+  answers_ = {2};  // Append
+  Batch({files[0], files_ / "./all.SPE"});
+  EXPECT_EQ(questions_, (std::vector<std::string>{" Append Warning "}));
+  EXPECT_EQ(g_RecordCount, 4);
+  EXPECT_EQ(g_StatusText, " 1 Files Written to: all.SPE");
+}
+
+TEST_F(BatchEngine, AppendOfPcfThatTheWriterRefusesReportsTheFailure) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))};
+  // Not a PCF file: the writer cannot add to it and answers 0.
+  const std::string output = Write("out.PCF", "not a PCF file");
+  AppendTo(2, output);
+  answers_ = {2};  // Append
+  Batch(files);
+  EXPECT_TRUE(Boxed("Error reading file: a.spe"));
+  EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
+  EXPECT_FALSE(Posted("INFO> 2 Files Appended"));
+  EXPECT_EQ(FileBytes(output), "not a PCF file");
+}
+
+TEST_F(BatchEngine, AppendToN42ClosesTheOutputWhenAnInputFails) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2)),
+                                          Write("c.spe", "$SPEC_ID:\nbroken\n$DATA:\n0 zz\n")};
+  const std::string output = files_ / "out.N42";
+  AppendTo(0, output);
+  Batch(files);
+  EXPECT_TRUE(Boxed("Error reading file: c.spe"));
+  const std::string xml = FileBytes(output);
+  EXPECT_NE(xml.find("</RadInstrumentData>"), std::string::npos);
+  Load(output);
+  EXPECT_EQ(g_RecordCount, 2);
+}
+
+TEST_F(BatchEngine, AppendToN42WritesOneCalibrationForEqualOnes) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2)),
+                                          Write("c.spe", SpeText(64, 2, 1.0, 2.0))};
+  const std::string output = files_ / "out.N42";
+  AppendTo(0, output);
+  Batch(files);
+  const std::string xml = FileBytes(output);
+  size_t elements = 0;
+  for (size_t at = xml.find("<EnergyCalibration"); at != std::string::npos; at = xml.find("<EnergyCalibration", at + 1))
+    ++elements;
+  EXPECT_EQ(elements, 2u);
+  EXPECT_EQ(g_RecordCount, 3);
+}
+
+TEST_F(BatchEngine, AFirstFileThatCannotBeReadEndsTheRunBeforeTheDialog) {
+  const std::string broken = Write("a.spe", "");
+  Batch({broken, Write("bb.spe", SpeText(64, 1))});
+  EXPECT_TRUE(Boxed("Error reading file: " + broken + "\n\nBatch Mode Aborted."));
+  EXPECT_EQ(dialogs_, 0);
+  EXPECT_EQ(g_StatusText, " Batch Mode Aborted");
+  EXPECT_EQ(g_Busy, 0);
+}
+
+// The ROI extraction with a fitter that adds `rows` rows per record, each naming its record.
+class BatchExtract : public BatchEngine {
+ protected:
+  void SetUp() override {
+    BatchEngine::SetUp();
+    previousFitter_ = SetBatchRoiFitter([this] {
+      int row = g_RoiResultStartRow;
+      for (int k = 0; k < rows_ && row < kRoiResultRowCapacity; ++k, ++row) g_RoiResultTable[row].centroid = std::to_string(k);
+      g_RoiResultRowCount = row;
+    });
+    previousOpen_ = std::exchange(RoiServices().openRoiResults, [this] { shownRows_ = g_RoiResultStartRow; });
+    choose_ = [] { g_BatchOperation = 4; };
+  }
+  void TearDown() override {
+    SetBatchRoiFitter(previousFitter_);
+    RoiServices().openRoiResults = previousOpen_;
+    for (RoiResultRow& row : g_RoiResultTable) row = RoiResultRow{};
+    BatchEngine::TearDown();
+  }
+  std::vector<std::string> Sources(int rows) {
+    std::vector<std::string> sources;
+    for (int k = 0; k < rows; ++k) sources.push_back(g_RoiResultTable[k].fileName);
+    return sources;
+  }
+
+  BatchRoiFitter previousFitter_;
+  std::function<void()> previousOpen_;
+  int rows_ = 3;
+  int shownRows_ = -1;
+};
+
+TEST_F(BatchExtract, GathersTheRowsOfEveryFileUnderItsName) {
+  Batch({Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))});
+  EXPECT_EQ(shownRows_, 6);
+  EXPECT_EQ(Sources(6), (std::vector<std::string>{"a.spe", "a.spe", "a.spe", "b.spe", "b.spe", "b.spe"}));
+  EXPECT_EQ(g_RoiResultStartRow, 0);
+  EXPECT_EQ(g_KeepRoisOnLoad, 0);
+}
+
+TEST_F(BatchExtract, RecordsOfOneFileAreNamedByTheirNumber) {
+  rows_ = 1;
+  Batch({Write("multi.spe", MultiRecordSpeText(5))});
+  EXPECT_EQ(Sources(5), (std::vector<std::string>{"multi.spe (1)", "multi.spe (2)", "multi.spe (3)", "multi.spe (4)",
+                                                  "multi.spe (5)"}));
+}
+
+TEST_F(BatchExtract, StopsAtTheRowLimitAndStillListsTheRows) {
+  rows_ = 400;
+  std::vector<std::string> files;
+  for (int k = 0; k < 30; ++k) files.push_back(Write(platform::FormatPrintf("f%02d.spe", k), SpeText(64, 1)));
+  Batch(files);
+  EXPECT_TRUE(Boxed("Maximum number of peaks found (10000).\nROI data results will be truncated."));
+  EXPECT_EQ(shownRows_, 10000);
+  EXPECT_EQ(g_RoiResultTable[9999].fileName, "f24.spe");
+}
+
+TEST_F(BatchExtract, ANamedRoivFileWithoutRoisEndsTheRun) {
+  g_BatchRoiFromDisplay = 0;
+  g_ReportPaths[1] = Write("none.ROIv", "#Vantorel ROIv File Ver: 4.00\n#END\n");
+  choose_ = [] {
+    g_BatchOperation = 4;
+    g_BatchRoiFromDisplay = 0;
+  };
+  Batch({Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))});
+  EXPECT_EQ(shownRows_, -1);
+  EXPECT_TRUE(Posted("INFO> Extract ROI Data Aborted"));
+}
+
+}  // namespace
