@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "app/ui/CKeyboard.h"
+#include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartAnimation.h"
 #include "charts/ChartBuild.h"
 #include "charts/ChartCommands.h"
@@ -216,6 +217,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
   SetChartHost(this);
+  SetChartCommandWindow(this);
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
   DrawChart(*this, members_, layout_);
@@ -228,6 +230,7 @@ CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
   SetChartHotKeyHooks({});
   SetChartHost(nullptr);
+  if (ChartCommandWindow() == this) SetChartCommandWindow(nullptr);
   // Taken down with the main window: nobody is to reach it afterwards.
   if (g_ChartDlg == this) {
     g_ChartDlg = nullptr;
