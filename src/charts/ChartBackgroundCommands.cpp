@@ -19,6 +19,7 @@ using namespace chart_ids;
 namespace {
 
 ChartControls* s_window = nullptr;
+const ChartMembers* s_members = nullptr;
 // A *.sig file is 67 short lines; anything past this is not read.
 constexpr size_t kSigReadLimit = 1 << 20;
 
@@ -65,8 +66,12 @@ void WarnVantorel(const char* format, const std::string& path) {
 
 }  // namespace
 
-void SetChartCommandWindow(ChartControls* window) { s_window = window; }
+void SetChartCommandWindow(ChartControls* window, const ChartMembers* members) {
+  s_window = window;
+  s_members = members;
+}
 ChartControls* ChartCommandWindow() { return s_window; }
+const ChartMembers* ChartCommandMembers() { return s_members; }
 
 void OnSetBackgroundFromSamples() {
   if (RefusedInEnergyRatioMode()) return;

@@ -4,11 +4,13 @@
 #pragma once
 
 class ChartControls;
+struct ChartMembers;
 
-// The open chart window the commands caption and grey through (the window sets itself while it
-// is open); without one only the stores change.
-void SetChartCommandWindow(ChartControls* window);
+// The open chart window the commands caption and grey through, and its members (which kinds its
+// series has); the window sets itself while it is open.  Without one only the stores change.
+void SetChartCommandWindow(ChartControls* window, const ChartMembers* members = nullptr);
 ChartControls* ChartCommandWindow();
+const ChartMembers* ChartCommandMembers();
 
 void OnSetBackgroundFromSamples();  // 32856
 void OnUseSample1AsBackground();    // 32855

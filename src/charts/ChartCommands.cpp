@@ -4,6 +4,7 @@
 
 #include "app/StandInCalls.h"
 #include "charts/ChartBackgroundCommands.h"
+#include "charts/ChartExportCommands.h"
 #include "charts/ChartWindow.h"
 #include "stores/AppStores.h"
 
@@ -17,7 +18,6 @@ struct LaterCommand {
 };
 // The least bodies, by command id: the name of the handler each command will reach.
 constexpr LaterCommand kLaterCommands[] = {
-    {kSaveCountRates, "OnSaveCountRateData"},     {kSaveGps, "OnSaveGpsData"},
     {kExportDisplay, "OnExportDisplay"},
     {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
 };
@@ -38,6 +38,7 @@ bool OnChartMenuCommand(int id) {
     return true;
   }
   if (RunChartBackgroundCommand(id)) return true;
+  if (RunChartExportCommand(id)) return true;
   for (const LaterCommand& c : kLaterCommands) {
     if (c.id == id) {
       ReportStandInCall(c.call);

@@ -19,7 +19,6 @@ TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
     int id;
     const char* call;
   } cases[] = {
-      {kSaveCountRates, "OnSaveCountRateData"},       {kSaveGps, "OnSaveGpsData"},
       {kExportDisplay, "OnExportDisplay"},
       {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
       {kWaterfallToggle, "BuildWaterfall"},

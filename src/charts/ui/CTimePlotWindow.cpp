@@ -217,7 +217,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
   SetChartHost(this);
-  SetChartCommandWindow(this);
+  SetChartCommandWindow(this, &members_);
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
   DrawChart(*this, members_, layout_);
