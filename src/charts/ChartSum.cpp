@@ -1,10 +1,12 @@
 #include "charts/ChartSum.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
@@ -94,10 +96,95 @@ void SettleSummedTimes(double& live, double& real, bool& liveTimeMissing) {
   }
 }
 
-int NewSummedSlot(int recordCount, int slotTop, int channels) {
-  const int slot = slotTop > 0 ? slotTop + 1 : recordCount + 1;
-  if (slot < 2 || slot >= kRecordSlots) return 0;
-  const int64_t start = int64_t(g_RecordFirstChannel[slot - 1]) + g_RecordChannelCounts[slot - 1] + 1;
-  if (channels < 0 || start + channels > kLoadedCountsCapacity) return 0;
-  return slot;
+SummedSlot NextSummedSlot(int channels) {
+  const bool slotPerRecord = g_DisplaySlotCount <= 0;
+  const int slot = (slotPerRecord ? g_ShownRecordCount : g_DisplaySlotCount) + 1;
+  const int previous = slot - 1;
+  if (previous < 0 || slot >= kRecordSlots || channels < 0) return {};
+  const int64_t first = int64_t(g_RecordFirstChannel[previous]) + g_RecordChannelCounts[previous] + 1;
+  if (first < 0 || first + channels > kLoadedCountsCapacity) return {};
+  return {slot, int(first)};
+}
+
+namespace {
+
+// System types whose records keep a neutron rate instead of neutron counts.
+bool KeepsNeutronRate() { return g_SystemType == 1 || g_SystemType == 3 || g_SystemType == 4; }
+
+void SettleSlotTimes(int slot) {
+  g_FileLiveTimeRead = g_RecordLiveTimes[slot] > kShortestTime ? 1 : 0;
+  g_FileRealTimeRead = g_RecordRealTimes[slot] > kShortestTime ? 1 : 0;
+  bool liveMissing = false;
+  SettleSummedTimes(g_RecordLiveTimes[slot], g_RecordRealTimes[slot], liveMissing);
+  if (liveMissing) g_NoLiveTime = 1;
+}
+
+void SetDescription(int slot, const std::string& text) {
+  std::snprintf(g_RecordDescriptions[slot], kRecordDescriptionSize, "%s", text.c_str());
+}
+
+}  // namespace
+
+std::string AdditionRefusal(int currentRecord) {
+  if (currentRecord > g_RecordCount) return "";
+  return platform::FormatPrintf(
+      "You may not add summed spectra to records 1 thru %d.\n\nPlease start by summing without \"adding to the "
+      "displayed spectrum.\"  This will create extra records that may be added to.",
+      g_RecordCount);
+}
+
+bool StoreNewSummedRecord(int first, int last, const std::string& date, const std::string& time) {
+  const bool slotPerRecord = g_DisplaySlotCount <= 0;
+  const int previousSlot = slotPerRecord ? g_ShownRecordCount : g_DisplaySlotCount;
+  const int channels = std::clamp(g_RecordChannelCounts[std::clamp(previousSlot, 0, kRecordSlots - 1)], 0,
+                                  kSampleSumChannels);
+  const SummedSlot next = NextSummedSlot(channels);
+  if (next.slot == 0) return false;
+  const int slot = next.slot;
+  double* counts = g_LoadedCounts.Span(next.firstChannel, channels);
+  if (counts == nullptr && channels > 0) return false;
+  std::copy(g_SampleSum, g_SampleSum + channels, counts);
+  g_RecordFirstChannel[slot] = next.firstChannel;
+  g_RecordChannelCounts[slot] = channels;
+  RecordCalibrationTable& t = g_RecordCalibCoeffs;
+  t.offset[slot] = t.offset[1], t.gain[slot] = t.gain[1], t.x2[slot] = t.x2[1];
+  t.x3[slot] = t.x3[1], t.x4[slot] = t.x4[1];
+  g_RecordDeviationPairsOn[slot] = g_RecordDeviationPairsOn[1];
+  g_RecordLiveTimes[slot] = g_SampleSumLiveTime;
+  g_RecordRealTimes[slot] = g_SampleSumRealTime;
+  SettleSlotTimes(slot);
+  g_RecordNeutronTimes[slot] = g_SampleSumTime;
+  g_RecordNeutronCounts[slot] = KeepsNeutronRate() ? g_SampleSumNeutrons : g_SampleSumNeutrons * g_SampleSumTime;
+  SetDescription(slot, SummedDescription(first, last));
+  std::snprintf(g_RecordDates[slot], kRecordDateSize, "%s", date.c_str());
+  std::snprintf(g_RecordTimes[slot], kRecordDateSize, "%s", time.c_str());
+  if (!slotPerRecord) g_DisplaySlotCount = slot;
+  g_ShownRecordCount += 1;
+  return true;
+}
+
+void AddToSummedRecord(int slot, int first, int last) {
+  if (slot < 1 || slot >= kRecordSlots) return;
+  const int channels = std::clamp(g_RecordChannelCounts[slot], 0, kSampleSumChannels);
+  if (double* counts = g_LoadedCounts.Span(g_RecordFirstChannel[slot], channels)) {
+    for (int c = 0; c < channels; ++c) counts[c] += g_SampleSum[c];
+  }
+  if (g_SampleSumLiveTime > kShortestTime) g_RecordLiveTimes[slot] += g_SampleSumLiveTime;
+  if (g_SampleSumRealTime > kShortestTime) g_RecordRealTimes[slot] += g_SampleSumRealTime;
+  SettleSlotTimes(slot);
+  const double oldTime = g_RecordNeutronTimes[slot];
+  if (g_SampleSumTime > 0.0) g_RecordNeutronTimes[slot] += g_SampleSumTime;
+  if (g_SampleSumNeutrons > 0.0) {
+    if (KeepsNeutronRate()) {
+      // A rate: the mean of both, weighted by their counting times.
+      const double total = oldTime + g_SampleSumTime;
+      if (total > 0.0) {
+        g_RecordNeutronCounts[slot] =
+            (g_RecordNeutronCounts[slot] * oldTime + g_SampleSumNeutrons * g_SampleSumTime) / total;
+      }
+    } else {
+      g_RecordNeutronCounts[slot] += g_SampleSumNeutrons * g_SampleSumTime;
+    }
+  }
+  SetDescription(slot, AddedDescription(g_RecordDescriptions[slot], first, last));
 }

@@ -40,7 +40,23 @@ std::string AddedDescription(const std::string& old, int first, int last);
 // 0.021 s; a live time missing beside a real time takes the real time and `liveTimeMissing` says so.
 void SettleSummedTimes(double& live, double& real, bool& liveTimeMissing);
 
-// The record slot a new sum takes, or 0 when the record table or the loaded-counts store has no
-// room for `channels` more counts.  `recordCount` is the main window's record count, `slotTop` the
-// highest slot in use (0 when record n is in slot n).
-int NewSummedSlot(int recordCount, int slotTop, int channels);
+// Where a new summed record goes: the slot after the chart's slots, or after the file's records
+// when each has a slot of its own (g_DisplaySlotCount 0), and the element of g_LoadedCounts its
+// counts start at (after the previous slot's).  Slot 0 when the record table is full or the
+// counts of `channels` channels would not fit.
+struct SummedSlot {
+  int slot = 0;
+  int firstChannel = 0;
+};
+SummedSlot NextSummedSlot(int channels);
+
+// Adding a sum into the displayed record is allowed only on an earlier sum, not on the file's own
+// records 1 .. g_RecordCount: the refusal's text, or "" when the record shown is a sum.
+std::string AdditionRefusal(int currentRecord);
+
+// The sum store as a new record after the last (range first .. last, the date and time texts of
+// its first sample); false, with nothing changed, when NextSummedSlot has no room.  The new
+// record's number is g_ShownRecordCount afterwards.
+bool StoreNewSummedRecord(int first, int last, const std::string& date, const std::string& time);
+// The sum store added into the summed record in `slot`.
+void AddToSummedRecord(int slot, int first, int last);

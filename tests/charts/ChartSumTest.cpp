@@ -111,15 +111,79 @@ TEST(ChartSumTimes, StandInsForMissingTimes) {
 }
 
 TEST_F(ChartSumTest, ANewSumNeedsAFreeSlotAndRoomForItsCounts) {
+  g_ShownRecordCount = 10;
+  g_DisplaySlotCount = 0;  // every record in its own slot
   g_RecordChannelCounts[10] = 1024;
   g_RecordFirstChannel[10] = 5000;
-  EXPECT_EQ(NewSummedSlot(10, 0, 1024), 11);
+  EXPECT_EQ(NextSummedSlot(1024).slot, 11);
+  EXPECT_EQ(NextSummedSlot(1024).firstChannel, 6025);
+  g_DisplaySlotCount = kRecordSlots - 2;  // the chart's sums fill the table up to here
   g_RecordChannelCounts[kRecordSlots - 2] = 1024;
-  EXPECT_EQ(NewSummedSlot(0, kRecordSlots - 2, 1024), kRecordSlots - 1) << "the last free slot";
-  EXPECT_EQ(NewSummedSlot(0, kRecordSlots - 1, 1024), 0) << "one more";
+  EXPECT_EQ(NextSummedSlot(1024).slot, kRecordSlots - 1) << "the last free slot";
+  g_DisplaySlotCount = kRecordSlots - 1;
+  EXPECT_EQ(NextSummedSlot(1024).slot, 0) << "one more";
+  g_DisplaySlotCount = 0;
   g_RecordFirstChannel[10] = kLoadedCountsCapacity - 2049;
-  EXPECT_EQ(NewSummedSlot(10, 0, 1024), 11) << "the counts just fit";
-  EXPECT_EQ(NewSummedSlot(10, 0, 1025), 0);
+  EXPECT_EQ(NextSummedSlot(1024).slot, 11) << "the counts just fit";
+  EXPECT_EQ(NextSummedSlot(1025).slot, 0);
+}
+
+
+// A 10-record file, each record in its own slot with 4 channels; samples 3 .. 7 summed.
+void TenRecordsSummed() {
+  g_RecordCount = g_ShownRecordCount = 10;
+  g_DisplaySlotCount = 0;
+  for (int slot = 1; slot <= 10; ++slot) {
+    g_RecordFirstChannel[slot] = (slot - 1) * 5;
+    g_RecordChannelCounts[slot] = 4;
+  }
+  g_RecordCalibCoeffs.gain[1] = 1.5;
+  RunInlineSum({3, 7}, FakeReader(4));
+}
+
+TEST_F(ChartSumTest, SumBecomesRecord11AndAnAdditionExtendsIt) {
+  TenRecordsSummed();
+  EXPECT_NE(AdditionRefusal(5).find("records 1 thru 10."), std::string::npos);
+  ASSERT_TRUE(StoreNewSummedRecord(3, 7, "01/02/2024", "10:11:12 AM"));
+  EXPECT_EQ(g_ShownRecordCount, 11);
+  EXPECT_EQ(AdditionRefusal(11), "");
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_RecordFirstChannel[11], 50);
+  EXPECT_EQ(g_LoadedCounts.Get(53), 25.0);
+  EXPECT_EQ(g_RecordLiveTimes[11], 10.0);
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], 50.0);  // 2 cps over 25 s
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 1.5);
+  EXPECT_STREQ(g_RecordDates[11], "01/02/2024");
+
+  RunInlineSum({8, 9}, FakeReader(4));
+  AddToSummedRecord(11, 8, 9);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  +  8-9  ");
+  EXPECT_EQ(g_LoadedCounts.Get(50), 25.0 + 17.0);
+  EXPECT_EQ(g_RecordLiveTimes[11], 14.0);
+  EXPECT_EQ(g_RecordNeutronTimes[11], 35.0);
+}
+
+TEST_F(ChartSumTest, NeutronRatesOfPortalTypesAreTimeWeighted) {
+  g_SystemType = 3;
+  TenRecordsSummed();  // 2 cps over 25 s
+  ASSERT_TRUE(StoreNewSummedRecord(3, 7, "", ""));
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], 2.0);
+  g_SumSlotNeutronCounts = 0.0;
+  RunInlineSum({8, 9}, [](int s) { return FakeReader(4)(s) > 0 && (g_SumSlotNeutronCounts = 15.0) > 0; });
+  AddToSummedRecord(11, 8, 9);  // 3 cps over 10 s
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], (2.0 * 25 + 3.0 * 10) / 35);
+}
+
+TEST_F(ChartSumTest, SamplesWithoutTimesGiveTwoHundredthsOfASecond) {
+  TenRecordsSummed();
+  RunInlineSum({3, 4}, [](int s) {
+    FakeReader(4)(s);
+    g_SumSlotLiveTime = g_SumSlotRealTime = 0.0;
+    return 1;
+  });
+  ASSERT_TRUE(StoreNewSummedRecord(3, 4, "", ""));
+  EXPECT_EQ(g_RecordLiveTimes[11], 0.02);
+  EXPECT_EQ(g_RecordRealTimes[11], 0.02);
 }
 
 }  // namespace
