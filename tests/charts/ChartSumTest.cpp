@@ -5,6 +5,9 @@
 
 #include "ChartFixtures.h"
 #include "charts/ChartSum.h"
+#include "charts/ChartSumCommand.h"
+#include "charts/ChartWindow.h"
+#include "support/ScriptedHostGuard.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
@@ -184,6 +187,69 @@ TEST_F(ChartSumTest, SamplesWithoutTimesGiveTwoHundredthsOfASecond) {
   ASSERT_TRUE(StoreNewSummedRecord(3, 4, "", ""));
   EXPECT_EQ(g_RecordLiveTimes[11], 0.02);
   EXPECT_EQ(g_RecordRealTimes[11], 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// The SUM button over a 10-record file, the main window's record step recorded.
+class ChartSumButtonTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    TenRecordsSummed();
+    g_SystemType = 24;
+    SetChartRecordStep([] { s_shown.push_back(g_CurrentRecord + 1); });
+    s_shown.clear();
+  }
+  void TearDown() override {
+    SetChartRecordStep(nullptr);
+    ChartTest::TearDown();
+  }
+  static inline std::vector<int> s_shown;
+  ScriptedHostGuard host;
+};
+
+TEST_F(ChartSumButtonTest, NewRecordThenAnAdditionThenARefusal) {
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 7;
+  SumSamplesWith(FakeReader(4), false);
+  EXPECT_EQ(s_shown, std::vector<int>{11});
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_ChartFirstShown, 3) << "the displayed range is kept";
+
+  g_CurrentRecord = 11;
+  g_DisplaySlot = 11;
+  g_ChartFirstShown = 8;
+  g_ChartLastShown = 9;
+  SumSamplesWith(FakeReader(4), true);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  +  8-9  ");
+  EXPECT_EQ(g_ShownRecordCount, 11);
+
+  g_CurrentRecord = 5;
+  SumSamplesWith(FakeReader(4), true);
+  EXPECT_NE(host->LastText().find("records 1 thru 10."), std::string::npos);
+  EXPECT_EQ(host->Boxes().back().caption, " Original File Record Displayed");
+}
+
+TEST_F(ChartSumButtonTest, ARangeEndingOnTheBackgroundSampleSumsWithoutIt) {
+  g_BackgroundSampleIndex = 7;
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 7;
+  std::vector<int> asked;
+  SumSamplesWith(FakeReader(4, {}, &asked), false);
+  EXPECT_EQ(asked, (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-6  (New Primary Spectrum Number)  ");
+}
+
+TEST_F(ChartSumButtonTest, NothingReadNothingStored) {
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 4;
+  SumSamplesWith(FakeReader(4, {3, 4}), false);
+  EXPECT_EQ(host->LastText(), "None of the samples could be read: nothing was summed.");
+  EXPECT_EQ(g_ShownRecordCount, 10);
+  EXPECT_TRUE(s_shown.empty());
 }
 
 }  // namespace
