@@ -21,6 +21,7 @@
 #include "charts/ChartInteraction.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartStepping.h"
+#include "charts/ChartSumCommand.h"
 #include "load/FileParameters.h"
 #include "platform/Clock.h"
 #include "platform/EmbeddedFiles.h"
@@ -213,6 +214,9 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
     if (auto* box = controls_.Get<QAbstractButton>(kChecks[k])) {
       connect(box, &QAbstractButton::clicked, this, [this, k] { OnDetectorCheck(k); });
     }
+  }
+  if (auto* sum = controls_.Get<QAbstractButton>(kSum)) {
+    connect(sum, &QAbstractButton::clicked, this, [this] { OnSumSamples(Check(kAddToDisplayed) == 1); });
   }
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
