@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "app/StandInCalls.h"
+#include "charts/ChartBackgroundCommands.h"
+#include "charts/ChartExportCommands.h"
 #include "charts/ChartWindow.h"
 #include "stores/AppStores.h"
 
@@ -16,10 +18,7 @@ struct LaterCommand {
 };
 // The least bodies, by command id: the name of the handler each command will reach.
 constexpr LaterCommand kLaterCommands[] = {
-    {kSaveCountRates, "OnSaveCountRateData"},     {kSaveGps, "OnSaveGpsData"},
-    {kExportDisplay, "OnExportDisplay"},          {kSetBackground, "OnSetBackgroundFromDisplayed"},
-    {kUseSampleOne, "OnUseSampleOneAsBackground"}, {kLoadBackground, "OnLoadDetectorBackground"},
-    {kSaveBackground, "OnSaveDetectorBackground"}, {kClearSigmas, "OnClearAllSigmas"},
+    {kExportDisplay, "OnExportDisplay"},
     {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
 };
 
@@ -38,6 +37,8 @@ bool OnChartMenuCommand(int id) {
     OnToggleWaterfall();
     return true;
   }
+  if (RunChartBackgroundCommand(id)) return true;
+  if (RunChartExportCommand(id)) return true;
   for (const LaterCommand& c : kLaterCommands) {
     if (c.id == id) {
       ReportStandInCall(c.call);

@@ -6,6 +6,7 @@
 #include "charts/ChartAxes.h"
 #include "charts/ChartBuild.h"
 #include "charts/ChartEngine.h"
+#include "charts/ChartBackground.h"
 #include "charts/ChartSigmas.h"
 #include "load/RecordFollowUp.h"
 #include "plot/PlotEngine.h"
@@ -94,6 +95,7 @@ void ShowDetectorChecks(ChartControls& w) {
 }
 
 void BuildSigmas(ChartControls& w) {
+  g_BackgroundSourceSample = BackgroundSourceForNewChart();
   g_GammaSigmaActive = g_NeutronSigmaActive = 0;
   if (g_SigmaShown == 1) {
     g_SigmaBothKinds = 1;
@@ -143,6 +145,10 @@ void ShowSampleInMainWindow(int sample) {
 }
 void RefreshLayoutWindowCaptions() {
   if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+}
+
+void RepaintLayoutWindowBoxes() {
+  if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(0);
 }
 void SetChartHotKeyHooks(ChartHotKeyHooks hooks) { s_hotKeys = hooks; }
 void RegisterChartHotKeys() {

@@ -119,6 +119,8 @@ void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes);
 void ShowSampleInMainWindow(int sample);
 // The detector layout window's boxes and captions again (mode 2), when it is open.
 void RefreshLayoutWindowCaptions();
+// The detector layout window repainted whole from the chart (mode 0), when it is open.
+void RepaintLayoutWindowBoxes();
 
 // The totals of one kind after the detector choice changed (check boxes 1066 .. 1084, the layout
 // window, the Count Rate Chart command): the sums again, and once the chart holds data the gamma

@@ -11,6 +11,7 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
+#include "charts/ChartSum.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/EnergyConversion.h"
 #include "load/DisplayedUndoPart.h"
@@ -184,11 +185,9 @@ void ShowEmptyDisplay() {
 // its own record count, and the saved counts are shown all the same.
 bool AppendSummedRecord(const DisplayedUndoRecord& saved) {
   const bool slotPerRecord = g_DisplaySlotCount <= 0;
-  const int slot = (slotPerRecord ? g_ShownRecordCount : g_DisplaySlotCount) + 1;
-  const int previous = slot - 1;
-  if (previous < 0 || slot >= kRecordSlots) return false;
-  const int first = g_RecordFirstChannel[previous] + g_RecordChannelCounts[previous] + 1;
-  if (first < 0 || saved.channelCount > kLoadedCountsCapacity - first) return false;
+  const SummedSlot next = NextSummedSlot(saved.channelCount);
+  if (next.slot == 0) return false;
+  const int slot = next.slot, previous = slot - 1, first = next.firstChannel;
   double* counts = g_LoadedCounts.Span(first, saved.channelCount);
   if (counts == nullptr && saved.channelCount > 0) return false;
   std::copy(saved.counts.begin(), saved.counts.end(), counts);

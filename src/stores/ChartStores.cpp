@@ -47,6 +47,11 @@ int g_WaterfallGammaSelection[51] = {};
 int g_ColorRangeLastPos = 0;
 int g_CursorLabelX = 0;
 int g_CursorLabelY = 0;
+int g_BackgroundFromFile = 0;
+int g_BackgroundSourceSample = 0;
+int g_BackgroundFirstSample = 0;
+int g_BackgroundLastSample = 0;
+int g_KeepBackgroundSourceSample = 0;
 int g_ChartReloading = 0;
 int g_BatchDialogActive = 0;
 double g_WfsSampleTime = 1.0;
@@ -149,6 +154,11 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ColorRangeLastPos),
     stores::ResetEntry(g_CursorLabelX),
     stores::ResetEntry(g_CursorLabelY),
+    stores::ResetEntry(g_BackgroundFromFile),
+    stores::ResetEntry(g_BackgroundSourceSample),
+    stores::ResetEntry(g_BackgroundFirstSample),
+    stores::ResetEntry(g_BackgroundLastSample),
+    stores::ResetEntry(g_KeepBackgroundSourceSample),
 };
 
 }  // namespace

@@ -243,5 +243,14 @@ extern int g_ColorRangeLastPos;
 extern int g_CursorLabelX;
 extern int g_CursorLabelY;
 
+// Where the chart's background rates came from: a *.sig file (1) or samples (0); the one sample
+// they were taken from (0: a range), the range they were derived from, and 1 while an
+// energy-window change re-derives them from sample 1 (the source sample is then kept).
+extern int g_BackgroundFromFile;
+extern int g_BackgroundSourceSample;
+extern int g_BackgroundFirstSample;
+extern int g_BackgroundLastSample;
+extern int g_KeepBackgroundSourceSample;
+
 // Puts every store of this header back to its start value.
 void ResetChartStores();

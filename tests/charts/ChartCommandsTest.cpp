@@ -19,10 +19,7 @@ TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
     int id;
     const char* call;
   } cases[] = {
-      {kSaveCountRates, "OnSaveCountRateData"},       {kSaveGps, "OnSaveGpsData"},
-      {kExportDisplay, "OnExportDisplay"},            {kSetBackground, "OnSetBackgroundFromDisplayed"},
-      {kUseSampleOne, "OnUseSampleOneAsBackground"},  {kLoadBackground, "OnLoadDetectorBackground"},
-      {kSaveBackground, "OnSaveDetectorBackground"},  {kClearSigmas, "OnClearAllSigmas"},
+      {kExportDisplay, "OnExportDisplay"},
       {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
       {kWaterfallToggle, "BuildWaterfall"},
   };

@@ -14,12 +14,14 @@
 #include <QWheelEvent>
 
 #include "app/ui/CKeyboard.h"
+#include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartAnimation.h"
 #include "charts/ChartBuild.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartInteraction.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartStepping.h"
+#include "charts/ChartSumCommand.h"
 #include "load/FileParameters.h"
 #include "platform/Clock.h"
 #include "platform/EmbeddedFiles.h"
@@ -213,9 +215,13 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
       connect(box, &QAbstractButton::clicked, this, [this, k] { OnDetectorCheck(k); });
     }
   }
+  if (auto* sum = controls_.Get<QAbstractButton>(kSum)) {
+    connect(sum, &QAbstractButton::clicked, this, [this] { OnSumSamples(Check(kAddToDisplayed) == 1); });
+  }
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
   SetChartHost(this);
+  SetChartCommandWindow(this, &members_);
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
   DrawChart(*this, members_, layout_);
@@ -228,6 +234,7 @@ CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
   SetChartHotKeyHooks({});
   SetChartHost(nullptr);
+  if (ChartCommandWindow() == this) SetChartCommandWindow(nullptr);
   // Taken down with the main window: nobody is to reach it afterwards.
   if (g_ChartDlg == this) {
     g_ChartDlg = nullptr;

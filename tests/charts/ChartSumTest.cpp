@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChartFixtures.h"
+#include "charts/ChartSum.h"
+#include "charts/ChartSumCommand.h"
+#include "charts/ChartWindow.h"
+#include "support/ScriptedHostGuard.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+
+namespace {
+
+using ChartSumTest = ChartTest;
+
+// A reader that leaves `channels` channels of count s in slot 1 for sample s, 2 s of live and
+// real time and 10 neutron counts in 5 s; the samples in `failing` are refused.
+SumSampleReader FakeReader(int channels, std::vector<int> failing = {}, std::vector<int>* asked = nullptr) {
+  return [=](int s) {
+    if (asked != nullptr) asked->push_back(s);
+    for (int f : failing) {
+      if (f == s) return 0;
+    }
+    g_SumSlotStart[1] = 0;
+    g_SumSlotChannels[1] = channels;
+    for (int c = 0; c < channels; ++c) g_SumSlotSpectra[c + 2] = s;
+    g_SumSlotLiveTime = g_SumSlotRealTime = 2.0;
+    g_SumSlotNeutronCounts = 10.0;
+    g_SumSlotNeutronTime = 5.0;
+    return 1;
+  };
+}
+
+TEST_F(ChartSumTest, SumsEveryReadSampleWithTimesAndMeanNeutronRate) {
+  std::vector<int> percents;
+  const InlineSumOutcome out = RunInlineSum({3, 7}, FakeReader(8), [&](int p) { percents.push_back(p); });
+  EXPECT_EQ(out.read, 5);
+  EXPECT_EQ(g_SampleSumAccepted, 1);
+  EXPECT_EQ(g_SampleSum[0], 3 + 4 + 5 + 6 + 7);
+  EXPECT_EQ(g_SampleSum[8], 0.0);
+  EXPECT_EQ(g_SampleSumLiveTime, 10.0);
+  EXPECT_EQ(g_SampleSumTime, 25.0);
+  EXPECT_DOUBLE_EQ(g_SampleSumNeutrons, 2.0);
+  EXPECT_EQ(percents, (std::vector<int>{20, 40, 60, 80, 100}));
+  EXPECT_EQ(InlineSumMessage(out), "");
+}
+
+TEST_F(ChartSumTest, ALongerEarlierSumLeavesNothingBehind) {
+  RunInlineSum({1, 1}, FakeReader(4096));
+  ASSERT_EQ(g_SampleSum[4095], 1.0);
+  RunInlineSum({2, 2}, FakeReader(1024));
+  EXPECT_EQ(g_SampleSum[1023], 2.0);
+  EXPECT_EQ(g_SampleSum[1024], 0.0);
+  EXPECT_EQ(g_SampleSum[4095], 0.0) << "channels of the earlier, longer sum must not be stored again";
+  RunInlineSum({1, 1}, FakeReader(kSumSlotElements - 2));  // more channels than the store holds
+  EXPECT_EQ(g_SampleSum[kSampleSumChannels - 1], 1.0);
+}
+
+TEST_F(ChartSumTest, FailedReadsAreCountedAndNamedInTheMessage) {
+  struct Case {
+    std::vector<int> failing;
+    int accepted;
+    double sum;
+    const char* message;
+  } cases[] = {
+      {{2}, 1, 1 + 3 + 4, "1 of 4 samples could not be read and are not in the sum."},
+      {{4}, 1, 1 + 2 + 3, "1 of 4 samples could not be read and are not in the sum."},
+      {{1, 2, 3, 4}, 0, 0, "None of the samples could be read: nothing was summed."},
+  };
+  for (const Case& c : cases) {
+    const InlineSumOutcome out = RunInlineSum({1, 4}, FakeReader(2, c.failing));
+    EXPECT_EQ(g_SampleSumAccepted, c.accepted);
+    EXPECT_EQ(g_SampleSum[1], c.sum);
+    EXPECT_EQ(InlineSumMessage(out), c.message);
+  }
+}
+
+TEST(ChartSumRange, TheBackgroundSampleIsLeftOutAtEitherEnd) {
+  struct Case {
+    int first, last, background, wantFirst, wantLast;
+  } cases[] = {{3, 7, 7, 3, 6}, {1, 7, 1, 2, 7}, {1, 7, 4, 1, 7}, {2, 7, 0, 2, 7}};
+  for (const Case& c : cases) {
+    const SampleRange r = InlineSumRange(c.first, c.last, c.background);
+    EXPECT_EQ(r.first, c.wantFirst);
+    EXPECT_EQ(r.last, c.wantLast);
+  }
+}
+
+TEST(ChartSumTexts, NewAndAddedDescriptions) {
+  const std::string summed = SummedDescription(3, 7);
+  EXPECT_EQ(summed, "Summed Spectra: 3-7  (New Primary Spectrum Number)  ");
+  const std::string added = AddedDescription(summed, 8, 9);
+  EXPECT_EQ(added, "Summed Spectra: 3-7  +  8-9  ");
+  EXPECT_EQ(AddedDescription(added, 10, 12), "Summed Spectra: 3-7  +  8-9  +  10-12  ");
+  std::string longText = "Summed Spectra: 1-2" + std::string(1200, 'x');
+  EXPECT_EQ(AddedDescription(longText, 1, 2).size(), 999u);
+}
+
+TEST(ChartSumTimes, StandInsForMissingTimes) {
+  struct Case {
+    double live, real, wantLive, wantReal;
+    bool missing;
+  } cases[] = {{0, 0, 0.02, 0.02, false}, {5, 0, 5, 0.02, false}, {0.01, 4, 4, 4, true}, {3, 4, 3, 4, false}};
+  for (const Case& c : cases) {
+    double live = c.live, real = c.real;
+    bool missing = false;
+    SettleSummedTimes(live, real, missing);
+    EXPECT_EQ(live, c.wantLive);
+    EXPECT_EQ(real, c.wantReal);
+    EXPECT_EQ(missing, c.missing);
+  }
+}
+
+TEST_F(ChartSumTest, ANewSumNeedsAFreeSlotAndRoomForItsCounts) {
+  g_ShownRecordCount = 10;
+  g_DisplaySlotCount = 0;  // every record in its own slot
+  g_RecordChannelCounts[10] = 1024;
+  g_RecordFirstChannel[10] = 5000;
+  EXPECT_EQ(NextSummedSlot(1024).slot, 11);
+  EXPECT_EQ(NextSummedSlot(1024).firstChannel, 6025);
+  g_DisplaySlotCount = kRecordSlots - 2;  // the chart's sums fill the table up to here
+  g_RecordChannelCounts[kRecordSlots - 2] = 1024;
+  EXPECT_EQ(NextSummedSlot(1024).slot, kRecordSlots - 1) << "the last free slot";
+  g_DisplaySlotCount = kRecordSlots - 1;
+  EXPECT_EQ(NextSummedSlot(1024).slot, 0) << "one more";
+  g_DisplaySlotCount = 0;
+  g_RecordFirstChannel[10] = kLoadedCountsCapacity - 2049;
+  EXPECT_EQ(NextSummedSlot(1024).slot, 11) << "the counts just fit";
+  EXPECT_EQ(NextSummedSlot(1025).slot, 0);
+}
+
+
+// A 10-record file, each record in its own slot with 4 channels; samples 3 .. 7 summed.
+void TenRecordsSummed() {
+  g_RecordCount = g_ShownRecordCount = 10;
+  g_DisplaySlotCount = 0;
+  for (int slot = 1; slot <= 10; ++slot) {
+    g_RecordFirstChannel[slot] = (slot - 1) * 5;
+    g_RecordChannelCounts[slot] = 4;
+  }
+  g_RecordCalibCoeffs.gain[1] = 1.5;
+  RunInlineSum({3, 7}, FakeReader(4));
+}
+
+TEST_F(ChartSumTest, SumBecomesRecord11AndAnAdditionExtendsIt) {
+  TenRecordsSummed();
+  EXPECT_NE(AdditionRefusal(5).find("records 1 thru 10."), std::string::npos);
+  ASSERT_TRUE(StoreNewSummedRecord(3, 7, "01/02/2024", "10:11:12 AM"));
+  EXPECT_EQ(g_ShownRecordCount, 11);
+  EXPECT_EQ(AdditionRefusal(11), "");
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_RecordFirstChannel[11], 50);
+  EXPECT_EQ(g_LoadedCounts.Get(53), 25.0);
+  EXPECT_EQ(g_RecordLiveTimes[11], 10.0);
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], 50.0);  // 2 cps over 25 s
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 1.5);
+  EXPECT_STREQ(g_RecordDates[11], "01/02/2024");
+
+  RunInlineSum({8, 9}, FakeReader(4));
+  AddToSummedRecord(11, 8, 9);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  +  8-9  ");
+  EXPECT_EQ(g_LoadedCounts.Get(50), 25.0 + 17.0);
+  EXPECT_EQ(g_RecordLiveTimes[11], 14.0);
+  EXPECT_EQ(g_RecordNeutronTimes[11], 35.0);
+}
+
+TEST_F(ChartSumTest, NeutronRatesOfPortalTypesAreTimeWeighted) {
+  g_SystemType = 3;
+  TenRecordsSummed();  // 2 cps over 25 s
+  ASSERT_TRUE(StoreNewSummedRecord(3, 7, "", ""));
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], 2.0);
+  g_SumSlotNeutronCounts = 0.0;
+  RunInlineSum({8, 9}, [](int s) { return FakeReader(4)(s) > 0 && (g_SumSlotNeutronCounts = 15.0) > 0; });
+  AddToSummedRecord(11, 8, 9);  // 3 cps over 10 s
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], (2.0 * 25 + 3.0 * 10) / 35);
+}
+
+TEST_F(ChartSumTest, SamplesWithoutTimesGiveTwoHundredthsOfASecond) {
+  TenRecordsSummed();
+  RunInlineSum({3, 4}, [](int s) {
+    FakeReader(4)(s);
+    g_SumSlotLiveTime = g_SumSlotRealTime = 0.0;
+    return 1;
+  });
+  ASSERT_TRUE(StoreNewSummedRecord(3, 4, "", ""));
+  EXPECT_EQ(g_RecordLiveTimes[11], 0.02);
+  EXPECT_EQ(g_RecordRealTimes[11], 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// The SUM button over a 10-record file, the main window's record step recorded.
+class ChartSumButtonTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    TenRecordsSummed();
+    g_SystemType = 24;
+    SetChartRecordStep([] { s_shown.push_back(g_CurrentRecord + 1); });
+    s_shown.clear();
+  }
+  void TearDown() override {
+    SetChartRecordStep(nullptr);
+    ChartTest::TearDown();
+  }
+  static inline std::vector<int> s_shown;
+  ScriptedHostGuard host;
+};
+
+TEST_F(ChartSumButtonTest, NewRecordThenAnAdditionThenARefusal) {
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 7;
+  SumSamplesWith(FakeReader(4), false);
+  EXPECT_EQ(s_shown, std::vector<int>{11});
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_ChartFirstShown, 3) << "the displayed range is kept";
+
+  g_CurrentRecord = 11;
+  g_DisplaySlot = 11;
+  g_ChartFirstShown = 8;
+  g_ChartLastShown = 9;
+  SumSamplesWith(FakeReader(4), true);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  +  8-9  ");
+  EXPECT_EQ(g_ShownRecordCount, 11);
+
+  g_CurrentRecord = 5;
+  SumSamplesWith(FakeReader(4), true);
+  EXPECT_NE(host->LastText().find("records 1 thru 10."), std::string::npos);
+  EXPECT_EQ(host->Boxes().back().caption, " Original File Record Displayed");
+}
+
+TEST_F(ChartSumButtonTest, ARangeEndingOnTheBackgroundSampleSumsWithoutIt) {
+  g_BackgroundSampleIndex = 7;
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 7;
+  std::vector<int> asked;
+  SumSamplesWith(FakeReader(4, {}, &asked), false);
+  EXPECT_EQ(asked, (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-6  (New Primary Spectrum Number)  ");
+}
+
+TEST_F(ChartSumButtonTest, NothingReadNothingStored) {
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 4;
+  SumSamplesWith(FakeReader(4, {3, 4}), false);
+  EXPECT_EQ(host->LastText(), "None of the samples could be read: nothing was summed.");
+  EXPECT_EQ(g_ShownRecordCount, 10);
+  EXPECT_TRUE(s_shown.empty());
+}
+
+}  // namespace
