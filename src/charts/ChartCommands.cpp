@@ -24,8 +24,6 @@ constexpr LaterCommand kLaterCommands[] = {
 
 }  // namespace
 
-void BuildWaterfall() { ReportStandInCall("BuildWaterfall"); }
-
 void OnToggleWaterfall() {
   g_WaterfallToggleRequest = 1;
   BuildWaterfall();

@@ -8,7 +8,7 @@
 // visible and tests see which command was reached.
 #pragma once
 
-// Shows the waterfall image in place of the curves, or the curves again (least body).
+// Shows the waterfall image in place of the curves, or the curves again (charts/WaterfallBuild.h).
 void BuildWaterfall();
 // Menu 32886 "Display Waterfall Plot (On/Off)": BuildWaterfall with g_WaterfallToggleRequest 1
 // around the call (the main window's hot keys are not registered again meanwhile).

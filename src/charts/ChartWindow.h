@@ -57,6 +57,10 @@ class ChartControls {
   virtual platform::Size ClientSize() const = 0;
   virtual platform::Size WindowSize() const = 0;
   virtual void Repaint() = 0;
+  // The row scroll bar of the waterfall: its range 1 .. 1000 with `page`, and its thumb.
+  virtual void SetScrollBar(int /*id*/, int /*page*/, int /*position*/) {}
+  // Whether a menu item is enabled (the waterfall greys one and gives it back as it was).
+  virtual bool MenuItemEnabled(int /*id*/) const { return true; }
 };
 
 // The window's members (one set while the window is open).

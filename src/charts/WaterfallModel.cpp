@@ -172,6 +172,7 @@ BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model) 
   model.columnCount = 2;
 
   const int k = layout.channelsPerColumn;
+  int lastPercent = 0;
   for (int r = 1; r <= in.records; ++r) {
     if (BuildStatus status = readRecord(r, record); status != BuildStatus::Built) return status;
     model.recordLive[size_t(r)] = model.rowLive[size_t(r)] = float(record.liveTime);
@@ -184,6 +185,8 @@ BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model) 
     }
     model.columnCount = std::max(model.columnCount, col);
     ColourRow(model, r, col);
+    const int percent = int(int64_t(r) * 100 / in.records);
+    if (in.progress && percent > lastPercent) in.progress(lastPercent = percent);
   }
   return BuildStatus::Built;
 }

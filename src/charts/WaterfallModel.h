@@ -77,6 +77,7 @@ struct BuildInput {
   bool highResolution = false;
   std::vector<double> brightness;  // per sample (index 1..records) the chart's gamma value
   int64_t memoryLimit = int64_t{4} << 30;  // bytes the two cell buffers and the image may take
+  std::function<void(int percent)> progress;  // told each new whole percent of the records done
 };
 
 struct Model {

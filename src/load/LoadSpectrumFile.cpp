@@ -51,6 +51,7 @@ constexpr int kSpectrumCount = 50;
 constexpr int kRecordTableSlots = 100;
 constexpr int kGpsSamplesCleared = 10000;
 constexpr double kSigmaScaleAfterLoad = 10.0;
+constexpr int kConvertedRereadMinimum = 198;  // records the conversion library must deliver
 constexpr const char* kOpenTitle = "Open File / Load Spectra";
 constexpr const char* kBatchSelectTitle = "Batch Processor:  Select Multiple Files.";
 
@@ -552,6 +553,7 @@ void LoadSpectrumFile() {
   LoadCompletionInput input;
   input.roiInfoShown = g_RoiInfoBoxShown == 1;
   ResetPerFileState();
+  g_RecordRereadAllowed = 1;
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;
     case ProbeOutcome::NoClaimant: {
@@ -560,6 +562,8 @@ void LoadSpectrumFile() {
       if (fallback != FallbackOutcome::NotTaken) break;
       ConvertedRecord record;
       if (ConvertUnclaimedFile(refusal, record) == ConversionOutcome::Converted) InstallConvertedRecord(record, input);
+      // The library keeps a short file's records only in its own slots.
+      if (g_RecordCount < kConvertedRereadMinimum) g_RecordRereadAllowed = 0;
       break;
     }
     case ProbeOutcome::Ended: break;

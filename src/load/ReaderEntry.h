@@ -152,6 +152,17 @@ struct RecordStepRow {
   bool (*alsoHolds)() = nullptr;  // a further condition of the row beside the loaded-by flag
 };
 
+// The reader's row of the waterfall's record table (charts/WaterfallRecords.h): its place in the
+// order the rows are tested (0: the reader has none), the read mode (READER_READ or
+// READER_READ_FOR_WATERFALL), whether the request carries the file's device path, and a condition
+// that replaces the entry's loaded-by flag when given.
+struct WaterfallReadRow {
+  int number = 0;
+  int mode = READER_READ;
+  bool devicePath = false;
+  bool (*holds)() = nullptr;
+};
+
 // Capacity of the position tables, taken by the rows whose count has no cap.
 inline constexpr int kNoRecordCap = kRecordPositionElements - 2;
 inline constexpr int kWideRecordCap = 150000;
@@ -183,6 +194,7 @@ struct ProbeRow {
   bool xmlCheckBefore = false;       // an ".XML" file must open before this row is asked
   bool xmnEndAfter = false;          // no later row sees an ".XMN" file
   bool recordTextBesideBar = false;  // the progress window shows a record text beside its bar
+  WaterfallReadRow waterfall{};
 };
 
 // The marks a row not built yet keeps in the order.

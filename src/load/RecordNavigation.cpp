@@ -210,12 +210,7 @@ enum class ReadOutcome { Done, Failed, FailedReported, Stopped };
 // calibration.
 ReadOutcome ReadModuleRecord(RecordEntry entry, int record) {
   SpectrumRecord request;
-  request.Reset();
-  request.Action = record;
-  request.Slot = 0;
-  request.RequestFlag = 1;
-  request.ProgressRequested = 0;
-  const int result = CurrentRecordSources().module(request);
+  const int result = AskModuleForRecord(request, record);
   std::vector<double> emptyCounts;
   if (result < 0 || request.ChannelCount == 0) {
     if (entry != RecordEntry::Next || g_QuietLoad == 0) {
@@ -432,6 +427,15 @@ std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow
 RecordSources& CurrentRecordSources() {
   static RecordSources sources = DefaultSources();
   return sources;
+}
+
+int AskModuleForRecord(SpectrumRecord& request, int record) {
+  request.Reset();
+  request.Action = record;
+  request.Slot = 0;
+  request.RequestFlag = 1;
+  request.ProgressRequested = 0;
+  return CurrentRecordSources().module(request);
 }
 
 RecordSources SetRecordSources(RecordSources sources) {

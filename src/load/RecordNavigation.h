@@ -90,3 +90,6 @@ RecordSources& CurrentRecordSources();
 // Installs sources (the main window: the kit records it keeps; tests: doubles); returns the
 // previous ones.
 RecordSources SetRecordSources(RecordSources sources);
+// Asks the module in force for record `record` of the primary file in `request` (reset first);
+// returns the module's answer (negative: failure).
+int AskModuleForRecord(SpectrumRecord& request, int record);

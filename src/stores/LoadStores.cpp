@@ -100,6 +100,7 @@ QSR_Record_Data g_QsrRecord;
 QSR_File_Data g_SecondQsrFile;
 QSR_Record_Data g_SecondQsrRecord;
 int g_ModuleFileLoaded = 0;
+int g_RecordRereadAllowed = 1;
 ConvertedTypeFlags g_ConvertedTypeFlags;
 int g_MorvilLoaded = 0;
 std::string g_MorvilOutputPath = "RefData.spe";
@@ -306,6 +307,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondQsrFile),
     stores::ResetEntry(g_SecondQsrRecord),
     stores::ResetEntry(g_ModuleFileLoaded),
+    stores::ResetEntry(g_RecordRereadAllowed),
     stores::ResetEntry(g_ConvertedTypeFlags),
     stores::ResetEntry(g_MorvilLoaded),
     stores::ResetEntry(g_MorvilOutputPath),

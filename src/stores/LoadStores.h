@@ -403,6 +403,9 @@ extern QSR_File_Data g_SecondQsrFile;
 extern QSR_Record_Data g_SecondQsrRecord;
 
 extern int g_ModuleFileLoaded;
+// 1 when the records of the loaded file can be read again by number (0: the conversion library
+// delivered too few records to read them again).
+extern int g_RecordRereadAllowed;
 extern ConvertedTypeFlags g_ConvertedTypeFlags;
 // The conversion library's side in the program.  1 once a load of the library was tried (also
 // when it failed: it is not tried again while it stays set); the output name given to it

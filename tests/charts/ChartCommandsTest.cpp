@@ -6,6 +6,7 @@
 #include "ChartFixtures.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartWindow.h"
+#include "charts/WaterfallBuild.h"
 #include "stores/AppStores.h"
 #include "support/StandInLog.h"
 
@@ -21,7 +22,6 @@ TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
   } cases[] = {
       {kExportDisplay, "OnExportDisplay"},
       {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
-      {kWaterfallToggle, "BuildWaterfall"},
   };
   for (const auto& c : cases) {
     StandInLog log;
@@ -34,10 +34,13 @@ TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
 }
 
 TEST_F(ChartCommandsTest, WaterfallToggleHoldsItsRequestFlagAroundTheBuild) {
-  StandInLog log;
   int flagDuringBuild = -1;
-  log.OnCall([&flagDuringBuild](const std::string&) { flagDuringBuild = g_WaterfallToggleRequest; });
-  OnToggleWaterfall();
+  waterfall::WindowHooks hooks;
+  hooks.leave = [&flagDuringBuild] { flagDuringBuild = g_WaterfallToggleRequest; };
+  const waterfall::WindowHooks saved = waterfall::SetWindowHooks(hooks);
+  g_WaterfallShown = 1;
+  EXPECT_TRUE(OnChartMenuCommand(kWaterfallToggle));
+  waterfall::SetWindowHooks(saved);
   EXPECT_EQ(flagDuringBuild, 1);
   EXPECT_EQ(g_WaterfallToggleRequest, 0);
 }

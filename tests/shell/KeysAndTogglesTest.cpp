@@ -201,15 +201,12 @@ TEST_F(KeysAndToggles, HotKeysThatTheWindowRunsGiveTheirCommands) {
   g_PendingLabelValue = 5;
   EXPECT_EQ(RunHotKeyCommand(611), 0);
   EXPECT_EQ(host_->Beeps().size(), 1u);
-  // With the chart open it reaches the chart's waterfall instead.
-  {
-    StandInLog chart;
-    g_ChartOpen = 1;
-    RunHotKeyCommand(611);
-    g_ChartOpen = 0;
-    EXPECT_EQ(host_->Beeps().size(), 1u);
-    EXPECT_EQ(chart.Calls(), std::vector<std::string>{"BuildWaterfall"});
-  }
+  // With the chart open it reaches the chart's waterfall instead, which needs two records.
+  g_ChartOpen = 1;
+  RunHotKeyCommand(611);
+  g_ChartOpen = 0;
+  EXPECT_EQ(host_->Beeps().size(), 1u);
+  EXPECT_EQ(host_->LastText(), "Need more than one spectra/records.");
   RunHotKeyCommand(406);
   EXPECT_EQ(g_PendingLabelValue, 0);
   EXPECT_EQ(host_->Lines(), std::vector<std::string>{"INFO> No Peak/Label Selected!"}) << "nothing highlighted";

@@ -19,6 +19,7 @@ constinit const ProbeRow kArisTextEntry = {
     .settings = "b",
     .extras = "A",
     .navigation = {.number = 11, .after = "NDAR", .keep = true},
+    .waterfall = {.number = 9},
 };
 
 // As the second spectrum: a record the reader cannot give is asked of the conversion library.

@@ -14,6 +14,7 @@ constinit const ProbeRow kAspectMkcEntry = {
     .loadedBy = &g_LoadedByAspectMkc,
     .settings = "n v",
     .navigation = {.number = 50, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 35, .devicePath = true},
 };
 
 // Row 54 of the second spectrum's chain.

@@ -14,6 +14,7 @@ constinit const ProbeRow kBacchusEntry = {
     .loadedBy = &g_LoadedByBacchusFile,
     .settings = "n v",
     .navigation = {.number = 41, .after = "AK", .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 27, .devicePath = true},
 };
 
 // Row 53 of the second spectrum's chain.

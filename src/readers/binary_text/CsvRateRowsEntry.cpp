@@ -19,6 +19,7 @@ constinit const ProbeRow kCsvRateRowsEntry = {
     .settings = "n w v",
     .navigation = {.number = 59, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+    .waterfall = {.number = 46, .devicePath = true},
 };
 
 // Row 57 of the second spectrum's chain.

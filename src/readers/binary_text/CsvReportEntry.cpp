@@ -15,6 +15,7 @@ constinit const ProbeRow kCsvReportEntry = {
     .settings = "n",
     .navigation = {.number = 51, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+    .waterfall = {.number = 36, .devicePath = true},
 };
 
 // Row 56 of the second spectrum's chain.

@@ -18,6 +18,7 @@ constinit const ProbeRow kFlexSpecMobileEntry = {
     .settings = "n w e x",
     .navigation = {.number = 57, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+    .waterfall = {.number = 44, .devicePath = true},
 };
 
 // Row 58 of the second spectrum's chain.

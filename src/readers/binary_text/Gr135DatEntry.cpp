@@ -26,6 +26,8 @@ constexpr ClaimSteps kSteps{.afterInfo = KeepSerialAndVersion, .afterInstall = N
 // library's, not this reader's.
 bool ReadByThisReader() { return g_DisplayCleared == 0; }
 
+bool ReadByThisReaderFlagged() { return g_ConvertedTypeFlags.gr135 == 1 && ReadByThisReader(); }
+
 }  // namespace
 
 constinit const ProbeRow kGr135DatEntry = {
@@ -42,6 +44,7 @@ constinit const ProbeRow kGr135DatEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 16, .after = "DAZ", .alsoHolds = ReadByThisReader},
+    .waterfall = {.number = 14, .holds = ReadByThisReaderFlagged},
 };
 
 // Row 34 of the second spectrum's chain.

@@ -17,6 +17,7 @@ constinit const ProbeRow kGr460BinaryEntry = {
     .systemType = 104,
     .settings = "b n e v",
     .navigation = {.number = 28, .after = "A", .keep = true},
+    .waterfall = {.number = 4},
 };
 
 // Row 25 of the second spectrum's chain.

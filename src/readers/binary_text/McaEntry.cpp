@@ -15,6 +15,7 @@ constinit const ProbeRow kMcaBinaryEntry = {
     .loadedBy = &g_LoadedByMcaBinary,
     .settings = "n v",
     .navigation = {.number = 31, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 23, .devicePath = true},
 };
 
 // Row 49 of the second spectrum's chain.

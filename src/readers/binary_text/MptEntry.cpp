@@ -69,6 +69,7 @@ constinit const ProbeRow kMptBinaryEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 22, .after = "A", .keep = true},
+    .waterfall = {.number = 17},
 };
 
 // Row 40 of the second spectrum's chain.

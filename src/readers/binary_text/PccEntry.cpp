@@ -14,6 +14,7 @@ constinit const ProbeRow kPccBinaryEntry = {
     .loadedBy = &g_LoadedByPccBinary,
     .settings = "d n v",
     .navigation = {.number = 30, .after = "AK", .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 22, .devicePath = true},
 };
 
 // Row 8 of the second spectrum's chain.

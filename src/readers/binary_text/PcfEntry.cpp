@@ -15,6 +15,7 @@ constinit const ProbeRow kPcfBinaryEntry = {
     .loadedBy = &g_LoadedByPcfBinary,
     .settings = "b n v",
     .navigation = {.number = 29, .after = "AK", .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 21, .devicePath = true},
 };
 
 // Row 9 of the second spectrum's chain.

@@ -13,6 +13,7 @@ constinit const ProbeRow kPpcztEntry = {
     .loadedBy = &g_LoadedByPpcztData,
     .settings = "n v",
     .navigation = {.number = 42, .after = "AK", .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 28, .devicePath = true},
 };
 
 // Row 50 of the second spectrum's chain.

@@ -15,6 +15,7 @@ constinit const ProbeRow kRaiderSpcEntry = {
     .loadedBy = &g_LoadedByRaiderSpc,
     .settings = "n",
     .navigation = {.number = 44, .after = "AK", .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 30, .devicePath = true},
 };
 
 // Row 12 of the second spectrum's chain.

@@ -14,6 +14,7 @@ constinit const ProbeRow kRslPsEntry = {
     .loadedBy = &g_LoadedByRslPsText,
     .settings = "n v",
     .navigation = {.number = 34, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 25, .devicePath = true},
 };
 
 // Row 5 of the second spectrum's chain.

@@ -17,6 +17,7 @@ constinit const ProbeRow kRsvBinaryEntry = {
     .settings = "n e x",
     .navigation = {.number = 56, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+    .waterfall = {.number = 43, .devicePath = true},
 };
 
 // Row 61 of the second spectrum's chain.

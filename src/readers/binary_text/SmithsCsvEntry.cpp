@@ -15,6 +15,7 @@ constinit const ProbeRow kSmithsCsvEntry = {
     .loadedBy = &g_LoadedBySmithsCsv,
     .settings = "b n",
     .navigation = {.number = 24, .after = "AK", .keep = true},
+    .waterfall = {.number = 18},
 };
 
 // Row 20 of the second spectrum's chain.

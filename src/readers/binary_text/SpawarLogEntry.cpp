@@ -14,6 +14,7 @@ constinit const ProbeRow kSpawarLogEntry = {
     .loadedBy = &g_LoadedBySpawarLog,
     .settings = "n v",
     .navigation = {.number = 43, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 29, .devicePath = true},
 };
 
 // Row 55 of the second spectrum's chain.

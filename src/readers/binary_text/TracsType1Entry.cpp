@@ -16,6 +16,7 @@ constinit const ProbeRow kTracsType1Entry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByTracsType1,
     .navigation = {.number = 13, .after = "NDA", .keep = true},
+    .waterfall = {.number = 11},
 };
 
 // Row 31 of the second spectrum's chain.

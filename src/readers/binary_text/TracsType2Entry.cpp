@@ -16,6 +16,7 @@ constinit const ProbeRow kTracsType2Entry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByTracsType2,
     .navigation = {.number = 14, .after = "NDA", .keep = true},
+    .waterfall = {.number = 12},
 };
 
 // Row 32 of the second spectrum's chain.

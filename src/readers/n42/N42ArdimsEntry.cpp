@@ -30,6 +30,7 @@ constinit const ProbeRow kN42ArdimsEntry = {
     .extras = "U A",
     .steps = &kSteps,
     .navigation = {.number = 53, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 38, .devicePath = true},
 };
 
 // Row 3 of the second spectrum's chain: the second file's records and device path are its own.

@@ -18,6 +18,7 @@ constinit const ProbeRow kN42Icd1OrtecEntry = {
     .extras = "Y",
     .navigation = {.number = 60, .after = "AK", .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
+    .waterfall = {.number = 45, .devicePath = true},
 };
 
 extern const SecondChainRow kN42Icd1OrtecSecond;

@@ -16,6 +16,7 @@ constinit const ProbeRow kN42Icd1RadSeekerEntry = {
     .settings = "b s n v",
     .extras = "U",
     .navigation = {.number = 32, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 24, .devicePath = true},
 };
 
 extern const SecondChainRow kN42Icd1RadSeekerSecond;

@@ -33,6 +33,7 @@ constinit const ProbeRow kN42RsiEntry = {
     .extras = "U A",
     .steps = &kSteps,
     .navigation = {.number = 48, .after = "AK", .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 6, .devicePath = true},
 };
 
 // Row 13 of the second spectrum's chain: its own open, so the primary file's calibrations and

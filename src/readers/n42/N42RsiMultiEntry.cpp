@@ -32,4 +32,5 @@ constinit const ProbeRow kN42RsiMultiEntry = {
     .extras = "U D A",
     .steps = &kSteps,
     .navigation = {.number = 47, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 33, .devicePath = true},
 };

@@ -17,6 +17,7 @@ constinit const ProbeRow kN42RsiSpectrometerEntry = {
     .settings = "b n w e v",
     .extras = "U",
     .navigation = {.number = 27, .after = "AK", .keep = true},
+    .waterfall = {.number = 7},
 };
 
 // Row 14 of the second spectrum's chain: a second file of this kind opens only over a primary

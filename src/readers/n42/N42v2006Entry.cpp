@@ -85,6 +85,7 @@ constinit const ProbeRow kN42v2006Entry = {
     .extras = "U P A",
     .steps = &kSteps,
     .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 16, .devicePath = true},
 };
 
 // Row 47 of the second spectrum's chain: READER_INFO names the dialect, then the reader's own

@@ -30,6 +30,7 @@ constinit const ProbeRow kN42v2011HandheldEntry = {
     .extras = "U B A",
     .steps = &kSteps,
     .navigation = {.number = 46, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 32, .devicePath = true},
 };
 
 // Row 45 of the second spectrum's chain: the reader's own second open, its device path taken.

@@ -32,6 +32,7 @@ constinit const ProbeRow kN42v2011SystemEntry = {
     .extras = "U B A",
     .steps = &kSteps,
     .navigation = {.number = 52, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 37, .devicePath = true},
 };
 
 // Row 43 of the second spectrum's chain: the claim alone hands the file on, as a kind the second

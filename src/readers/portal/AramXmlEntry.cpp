@@ -28,6 +28,7 @@ constinit const ProbeRow kAramXmlEntry = {
     .extras = "P",
     .steps = &kSteps,
     .navigation = {.number = 19, .after = "DA", .keep = true},
+    .waterfall = {.number = 15},
 };
 
 // Row 38 of the second spectrum's chain: a file without gamma spectra lets the next row try it.

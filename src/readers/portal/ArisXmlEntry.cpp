@@ -13,6 +13,7 @@ constinit const ProbeRow kArisXmlEntry = {
     .settings = "b n f v",
     .extras = "A",
     .navigation = {.number = 12, .after = "AK", .keep = true},
+    .waterfall = {.number = 10},
 };
 
 // Row 30 of the second spectrum's chain: the reader has no second-spectrum slot, so the file is

@@ -62,6 +62,9 @@ constexpr ClaimSteps kSteps = {
     .afterInstall = EndRead,
 };
 
+// The waterfall reads a type-24 layout through this reader too, whoever loaded it.
+bool FlaggedOrSystem24() { return g_LoadedByN42Icd1Portal == 1 || g_SystemType == 24; }
+
 }  // namespace
 
 constinit const ProbeRow kN42Icd1PortalEntry = {
@@ -78,6 +81,7 @@ constinit const ProbeRow kN42Icd1PortalEntry = {
     .extras = "C O",
     .steps = &kSteps,
     .navigation = {.number = 8},
+    .waterfall = {.number = 1, .mode = READER_READ_FOR_WATERFALL, .holds = FlaggedOrSystem24},
 };
 
 // Row 39 of the second spectrum's chain: a portal file is only marked there, never read.

@@ -54,6 +54,7 @@ constinit const ProbeRow kN42Icd2CanberraEntry = {
     .extras = "C O",
     .steps = &kSteps,
     .navigation = {.number = 6, .alsoHolds = CanberraSystem},
+    .waterfall = {.number = 3, .mode = READER_READ_FOR_WATERFALL, .holds = CanberraSystem},
 };
 
 // Row 26 of the second spectrum's chain: a portal file is only marked there, never read.

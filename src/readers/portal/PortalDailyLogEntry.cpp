@@ -52,6 +52,7 @@ constinit const ProbeRow kPortalDailyLogEntry = {
     .extras = "C O F",
     .steps = &kSteps,
     .navigation = {.number = 49, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 34, .devicePath = true},
 };
 
 // Row 63 of the second spectrum's chain: a daily log is claimed there and handed on by its code,

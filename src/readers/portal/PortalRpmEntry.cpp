@@ -54,6 +54,7 @@ constinit const ProbeRow kN42PortalRpmEntry = {
     .extras = "U D C O F",
     .steps = &kSteps,
     .navigation = {.number = 9, .after = "A", .keep = true, .alsoHolds = ShowsPortalRun},
+    .waterfall = {.number = 8, .holds = ShowsPortalRun},
 };
 
 // The second spectrum's chain only marks an RPM file as a portal file.

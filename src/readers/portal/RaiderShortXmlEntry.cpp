@@ -35,6 +35,7 @@ constinit const ProbeRow kRaiderShortXmlEntry = {
     .extras = "A F",
     .steps = &kSteps,
     .navigation = {.number = 45, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 31, .devicePath = true},
 };
 
 // Row 11 of the second spectrum's chain; a record without a calibration of its own takes the

@@ -71,6 +71,7 @@ constinit const ProbeRow kIaeaSpeEntry = {
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 15, .after = "DA"},
+    .waterfall = {.number = 13},
 };
 
 // Row 33 of the second spectrum's chain: opened as for a primary file, read record by record with

@@ -1,0 +1,140 @@
+#include "charts/WaterfallBuild.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/CProgressBarDlg.h"
+#include "app/ProgramInfo.h"
+#include "charts/WaterfallRecords.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+
+namespace waterfall {
+
+namespace {
+
+WindowHooks& Hooks() {
+  static WindowHooks hooks;
+  return hooks;
+}
+
+int64_t& MemoryLimit() {
+  static int64_t limit = int64_t{4} << 30;
+  return limit;
+}
+
+void Warn(const std::string& text, const char* caption) {
+  platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void Leave() {
+  if (Hooks().leave) Hooks().leave();
+}
+
+// Count-rate profiles and daily logs hold gross counts, no spectra.
+bool HoldsNoSpectra() { return g_CountRateProfile == 1 || g_LoadedByPortalDailyLog == 1; }
+
+void OpenProgress() {
+  if (Hooks().progressAnchor) g_ProgressPos = Hooks().progressAnchor();
+  if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
+  g_ProgressDialog->SetCaption(g_WaterfallUpdating == 1 ? "Updating Waterfall Data ..." : "Creating Waterfall Data ...");
+  g_ProgressPos = platform::Point{};
+}
+
+struct ProgressScope {
+  ProgressScope() { OpenProgress(); }
+  ~ProgressScope() { CloseProgressWindow(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
+BuildStatus BuildFromFile() {
+  BuildInput in;
+  in.records = std::clamp(g_ChartSampleCount, 0, kChartMaxSamples);
+  in.displayedChannels = std::clamp(g_PrimaryChannelCount, 0, kReadChannelCapacity);
+  in.highResolution = g_DetectorResolutionMask == 1;
+  in.brightness.assign(size_t(in.records) + 1, 0.0);
+  for (int s = 1; s <= in.records; ++s) in.brightness[size_t(s)] = g_ChartGammaTotal.Get(s);
+  in.memoryLimit = MemoryLimit();
+  in.progress = [](int percent) {
+    if (g_ProgressDialog != nullptr) g_ProgressDialog->SetProgress(percent);
+  };
+  std::copy(g_ChartGammaSelected + 1, g_ChartGammaSelected + 51, g_WaterfallGammaSelection + 1);
+  const ProgressScope progress;
+  return Build(in, ReadRecordForBuild, BuiltModel());
+}
+
+}  // namespace
+
+WindowHooks SetWindowHooks(WindowHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
+
+Model& BuiltModel() {
+  static Model model;
+  return model;
+}
+
+int64_t SetMemoryLimit(int64_t bytes) { return std::exchange(MemoryLimit(), bytes); }
+
+bool ReadRecordForBuild(int record, Record& out) {
+  // Channels a short read leaves out must not keep an earlier record's counts.
+  const int displayed = std::clamp(g_PrimaryChannelCount, 0, kReadChannelCapacity);
+  std::fill(g_ReadCounts, g_ReadCounts + displayed + 2, 0.0);
+  if (ReadWaterfallRecord(record) == 0) return false;
+  out.channelCount = g_ReadChannelCount;
+  const int kept = std::clamp(std::max(g_ReadChannelCount, displayed), 0, kReadChannelCapacity);
+  out.counts.assign(g_ReadCounts + 1, g_ReadCounts + 1 + kept);
+  out.liveTime = g_ReadLiveTime;
+  out.realTime = g_ReadRealTime;
+  return true;
+}
+
+}  // namespace waterfall
+
+void BuildWaterfall() {
+  using namespace waterfall;
+  if (HoldsNoSpectra()) {
+    Warn("Sorry.  A waterfall plot cannot be \ncreated for this type of file", " Waterfall Plot Message");
+    return;
+  }
+  if (g_WaterfallShown == 1 && g_WaterfallRecombining == 0) {
+    Leave();
+    return;
+  }
+  const bool updateWasPending = g_ChartUpdateRequired == 1 && g_WaterfallShown == 0 && g_WaterfallUpdating == 0;
+  const WindowHooks& hooks = Hooks();
+  if (g_WaterfallRecombining == 1) {
+    if (hooks.showView) hooks.showView(ViewEntry::Recombined, updateWasPending);
+    return;
+  }
+  if (g_WaterfallBuilt == 1) {
+    if (g_WaterfallRecolorPending == 1) Recolour(BuiltModel());
+    g_WaterfallRecolorPending = 0;
+    if (hooks.showView) hooks.showView(ViewEntry::Kept, updateWasPending);
+    return;
+  }
+  g_WaterfallRecolorPending = 0;
+  if (g_ChartSampleCount < 2) {
+    const BuildMessage m = MessageFor(BuildStatus::TooFewRecords, "", kSupportEmail);
+    Warn(m.text, m.caption.c_str());
+    return;
+  }
+  const BuildStatus status = BuildFromFile();
+  if (status != BuildStatus::Built) {
+    const BuildMessage m = MessageFor(status, g_CurrentFileName, kSupportEmail);
+    Warn(m.text, m.caption.c_str());
+    if (status == BuildStatus::TooBig) {
+      BuiltModel() = Model{};
+      Leave();
+    }
+    return;
+  }
+  if (g_WaterfallUpdating == 1 && g_WaterfallRowsCombined > 1) {
+    --g_WaterfallRowsCombined;
+    if (hooks.moreRowsCombined) hooks.moreRowsCombined();
+    return;
+  }
+  if (hooks.showView) hooks.showView(ViewEntry::Built, updateWasPending);
+}
