@@ -154,6 +154,10 @@ class SpectrumReader {
   // RAIDER short XML result files (readers/portal/RaiderShortXml.h): one record; READER_DETECT, the
   // opens and the reads (primary and second modes alike); a read of fewer than two channels gives 0.
   int ReadRaiderShortXml(ReaderRequest request);
+  // SAM940 hand-held identifier files (readers/portal/Sam940.h): a record per Spectrum element.
+  // Answers READER_DETECT, READER_INFO, READER_OPEN (which also gathers the reported nuclides and
+  // the file's calibration) and READER_READ; a read returns the record number asked for.
+  int ReadN42Sam940(ShortReaderRequest request);
   // Portal daily logs, plain and TSA (readers/portal/PortalDailyLog.h): READER_DETECT (which sets
   // g_ReadDevicePath), READER_OPEN and READER_READ; one count-only record per background line and
   // per occupancy sample.
