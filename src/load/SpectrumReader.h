@@ -70,6 +70,11 @@ class SpectrumReader {
   // Adds the source spectrum of g_RebinStage into its sum, re-binned from the source's energy
   // scale onto the sum's by the overlap of channel edges (load/RebinnedSum.h).
   void AddRebinnedSpectrum();
+  // The same re-binning on the summing slots: slot `source` added into slot `target`, each with its
+  // slot calibration; the channel-energy tables and deviation pairs in force are the caller's.  The
+  // random generator is seeded with 1 first.  The working calibrations and channel counts are as
+  // before the call; g_ReadChannelCount ends as the primary channel count.
+  void AddDetectorSpectrumRebinned(int target, int source);
 
   // ---- Readers ----
   // Full form: int ReadSomething(ReaderRequest request);
