@@ -32,7 +32,7 @@ std::span<const ProbeRow> ProbeOrder() {
       NotBuilt(19, "ReadSpecPortalCsv"),
       BUILT_READER(kTracsType1Entry),
       BUILT_READER(kTracsType2Entry),
-      NotBuilt(22, "ReadN42Sam940"),
+      BUILT_READER(kN42Sam940Entry),
       BUILT_READER(kN42Icd2CanberraEntry),
       BUILT_READER(kPccBinaryEntry),
       NotBuilt(25, "ReadN42Icd1SpecPortalRaytheon"),

@@ -1,12 +1,16 @@
 #include "load/RebinnedSum.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationLoan.h"
 #include "load/ChannelMergeWalk.h"
 #include "load/SpectrumReader.h"
+#include "platform/Random.h"
+#include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
 CalibrationLoan::Kept::Kept(const EnergyCalibration& c)
@@ -50,6 +54,35 @@ int Install(EnergyCalibration& c, const double coeffs[5], int on, int count, con
 
 bool FitsStage(int channels) { return channels >= 1 && channels <= kRebinChannelCapacity; }
 
+// The re-binning both entries share, once each has lent the working calibrations to the two
+// scales: the edge walk from the source's scale (the second calibration) onto the target's (the
+// primary), and the transfer of the source's counts, single counts placed whole.
+void WalkAndSpread(int targetChannels, int sourceChannels, const double* sourceCounts,
+                   std::function<void(int target, double counts)> add) {
+  const int entries =
+      WalkChannelEdges(MergeScales{targetChannels, sourceChannels, &ChannelToEnergy, &SecondChannelToEnergy});
+  PieceSpread spread;
+  spread.targetChannels = targetChannels;
+  spread.sourceChannels = sourceChannels;
+  spread.sourceCounts = sourceCounts;
+  spread.firstPiece = 1;
+  spread.singleCountsWhole = true;
+  spread.add = std::move(add);
+  SpreadPieces(spread, entries);
+}
+
+// Five coefficients of a summing slot, memory order x^4 .. offset.
+void SlotCoefficients(int slot, double out[5]) {
+  for (int k = 0; k < 5; ++k) out[k] = g_SumSlotCalibCoeffs[k][slot];
+}
+
+// Whether slot s's channels lie within the summing buffer.
+bool SlotFits(int slot) {
+  if (slot < 0 || slot >= kSumSlotCount) return false;
+  const int start = g_SumSlotStart[slot], channels = g_SumSlotChannels[slot];
+  return FitsStage(channels) && start >= 0 && start <= kSumSlotElements - 2 - channels;
+}
+
 }  // namespace
 
 void SpectrumReader::AddRebinnedSpectrum() {
@@ -62,16 +95,36 @@ void SpectrumReader::AddRebinnedSpectrum() {
   stage.source_form =
       Install(g_SecondCalibration, stage.source_coeffs, stage.source_deviations_on,
               stage.source_deviation_count, stage.source_deviation_energies, stage.source_deviations);
-  const int entries = WalkChannelEdges(
-      MergeScales{stage.sum_channels, stage.source_channels, &ChannelToEnergy, &SecondChannelToEnergy});
-  PieceSpread spread;
-  spread.targetChannels = stage.sum_channels;
-  spread.sourceChannels = stage.source_channels;
-  spread.sourceCounts = stage.source_counts;
-  spread.firstPiece = 1;
-  spread.singleCountsWhole = true;
-  spread.add = [&stage](int target, double counts) { stage.sum_counts[target] += counts; };
-  SpreadPieces(spread, entries);
+  WalkAndSpread(stage.sum_channels, stage.source_channels, stage.source_counts,
+                [&stage](int target, double counts) { stage.sum_counts[target] += counts; });
+}
+
+void SpectrumReader::AddDetectorSpectrumRebinned(int target, int source) {
+  // Reseeded at every call, so a detector adds the same way each time its sample is read.
+  platform::WinSrand(1);
+  if (!SlotFits(target) || !SlotFits(source)) return;
+  const int targetChannels = g_SumSlotChannels[target], sourceChannels = g_SumSlotChannels[source];
+  // The source is copied first: the target slot may overlap it in the buffer.
+  const double* first = g_SumSlotSpectra + g_SumSlotStart[source] + 2;
+  const std::vector<double> sourceCounts(first, first + sourceChannels);
+
+  CalibrationLoan loan;
+  const int primaryChannels = g_PrimaryChannelCount;
+  g_ReadChannelCount = primaryChannels;
+  double coeffs[5];
+  SlotCoefficients(target, coeffs);
+  std::copy(coeffs, coeffs + 5, g_PrimaryCalibration.coeffs);
+  g_PrimaryCalibration.form = FormForTerms(g_PrimaryCalibration);
+  SlotCoefficients(source, coeffs);
+  std::copy(coeffs, coeffs + 5, g_SecondCalibration.coeffs);
+  g_SecondCalibration.form = FormForTerms(g_SecondCalibration);
+  g_PrimaryChannelCount = targetChannels;
+  g_SecondChannelCount = sourceChannels;
+
+  double* sum = g_SumSlotSpectra + g_SumSlotStart[target] + 2;
+  WalkAndSpread(targetChannels, sourceChannels, sourceCounts.data(),
+                [sum](int channel, double counts) { sum[channel] += counts; });
+  g_PrimaryChannelCount = primaryChannels;
 }
 
 void RebinToCalibration(const RebinScale& target, std::vector<double>& targetCounts, const RebinScale& source,

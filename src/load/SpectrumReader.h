@@ -70,6 +70,11 @@ class SpectrumReader {
   // Adds the source spectrum of g_RebinStage into its sum, re-binned from the source's energy
   // scale onto the sum's by the overlap of channel edges (load/RebinnedSum.h).
   void AddRebinnedSpectrum();
+  // The same re-binning on the summing slots: slot `source` added into slot `target`, each with its
+  // slot calibration; the channel-energy tables and deviation pairs in force are the caller's.  The
+  // random generator is seeded with 1 first.  The working calibrations and channel counts are as
+  // before the call; g_ReadChannelCount ends as the primary channel count.
+  void AddDetectorSpectrumRebinned(int target, int source);
 
   // ---- Readers ----
   // Full form: int ReadSomething(ReaderRequest request);
@@ -154,6 +159,10 @@ class SpectrumReader {
   // RAIDER short XML result files (readers/portal/RaiderShortXml.h): one record; READER_DETECT, the
   // opens and the reads (primary and second modes alike); a read of fewer than two channels gives 0.
   int ReadRaiderShortXml(ReaderRequest request);
+  // SAM940 hand-held identifier files (readers/portal/Sam940.h): a record per Spectrum element.
+  // Answers READER_DETECT, READER_INFO, READER_OPEN (which also gathers the reported nuclides and
+  // the file's calibration) and READER_READ; a read returns the record number asked for.
+  int ReadN42Sam940(ShortReaderRequest request);
   // Portal daily logs, plain and TSA (readers/portal/PortalDailyLog.h): READER_DETECT (which sets
   // g_ReadDevicePath), READER_OPEN and READER_READ; one count-only record per background line and
   // per occupancy sample.

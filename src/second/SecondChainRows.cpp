@@ -36,7 +36,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kSmithsCsvSecond),
       BUILT_SECOND(kPagerXTextSecond),
       BUILT_SECOND(kRadware1dSecond),
-      SecondNotBuilt(23, "ReadN42Sam940"),
+      BUILT_SECOND(kN42Sam940Second),
       BUILT_SECOND(kSpkBinarySecond),
       BUILT_SECOND(kGr460BinarySecond),
       BUILT_SECOND(kN42Icd2CanberraSecond),

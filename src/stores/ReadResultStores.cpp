@@ -117,6 +117,8 @@ int g_DialectIcx = 0;
 int g_DialectFlir = 0;
 int g_DialectMicroDetective2 = 0;
 int g_StraddleCarrierModel = 0;
+Sam940FileState g_Sam940Files[kSam940FileSlots];
+int g_Sam940NextFileSlot = 0;
 // g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are defined with the
 // loader's stand-ins (load/StandInServices.cpp), which the loader read before this reader existed.
 int g_DialectTotemPlus = 0;
@@ -270,6 +272,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_DialectFlir),
     stores::ResetEntry(g_DialectMicroDetective2),
     stores::ResetEntry(g_StraddleCarrierModel),
+    stores::ResetEntry(g_Sam940Files),
+    stores::ResetEntry(g_Sam940NextFileSlot),
     stores::ResetEntry(g_DialectTotemPlus),
     stores::ResetEntry(g_DialectIcd1Hprds),
     stores::ResetEntry(g_DialectNucsafePredator),

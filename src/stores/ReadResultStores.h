@@ -76,6 +76,18 @@ struct N42DialectSet {
 // 1 when a spectroscopic portal file comes from a straddle-carrier model.
 extern int g_StraddleCarrierModel;
 
+// What the SAM940 reader's opens found, for the primary file and the second spectrum's: each record
+// read starts from a cleared read result and puts back its file's calibration (memory order x^4 ..
+// offset) and nuclide remark.
+struct Sam940FileState {
+  std::string path;
+  double calib[5] = {};
+  std::string remark;
+};
+inline constexpr int kSam940FileSlots = 2;
+extern Sam940FileState g_Sam940Files[kSam940FileSlots];
+extern int g_Sam940NextFileSlot;  // the slot the next open of another file overwrites
+
 extern double g_ReadCounts[kReadCountsElements];  // channel c at element c + 1; 1..3 reset to 0
 extern int g_ReadChannelCount;                    // reset 2
 extern double g_ReadLiveTime;                     // s; reset 0.02
