@@ -217,7 +217,11 @@ class OpenScan {
     if (dialect_ == Dialect::Pod) tags_.Next();
     g_CorruptCharCount = 0;
     while (tags_.Next()) {
-      if (n42::IsEndTag(tags_.Up())) continue;
+      if (n42::IsEndTag(tags_.Up())) {
+        // A passed-over detector's data end with its own element.
+        if (Contains(tags_.Up(), "DETECTORMEASUREMENT>")) skipping_ = false;
+        continue;
+      }
       Handle();
     }
     if (records_ == 0) return 0;

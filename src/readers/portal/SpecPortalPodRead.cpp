@@ -81,6 +81,10 @@ class RecordRead {
         continue;
       }
       if (IsMeasurementEnd(dialect_, up)) break;
+      if (n42::IsEndTag(up) && Contains(up, "DETECTORMEASUREMENT>")) {
+        index_ = -1;
+        detectorMet_ = false;
+      }
       if (StartsWith(up, "<!--") || n42::IsEndTag(up)) continue;
       Handle();
     }

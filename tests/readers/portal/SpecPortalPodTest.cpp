@@ -9,6 +9,7 @@
 
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
+#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
@@ -206,6 +207,7 @@ TEST_F(SpecPortal, PodReadsBackgroundThenItemsEachOfItsOwnMeasurement) {
   std::vector<Measurement> ms = {PodMeasurement("1 2", "3", "5", {"Cs137"}), PodMeasurement("4", "0 0 10", "6", {"K40"}),
                                  PodMeasurement("0.5 0.1", "1", "9")};
   ms[0].detectors[1].spectra[1].calibration = "CAL2";
+  ms[1].detectors.push_back({"G1+G2", false, {Spec("Item", "PT3S", "100")}, "", ""});  // a combined channel
   ms[0].calibrations = "<n42ns:Calibration Type=\"Energy\" ID=\"Cal2\"><n42ns:Equation Model=\"Polynomial\">"
                        "<n42ns:Coefficients>0 6</n42ns:Coefficients></n42ns:Equation></n42ns:Calibration>\n";
   ASSERT_EQ(Open(Dialect::Pod, ms), 4);
@@ -340,6 +342,38 @@ TEST_F(SpecPortal, LogChartRescanSumsTheWholeWindow) {
   g_ChartSumChannelEnd = 2;
   EXPECT_EQ(Call(Dialect::AlarmLog, READER_READ_FOR_CHART, path_, 1), 2);
   EXPECT_DOUBLE_EQ(Gamma(1, 2), 2.0);
+}
+
+// Damaged copies of the fuzz seeds (cut short, bytes flipped) go through detection, open, reads,
+// the chart's sum and the log's rescan without a fault (the sanitizers watch).
+TEST(SpecPortalDamage, SeedsSurviveCutsAndFlippedBytes) {
+  struct Seed {
+    const char* file;
+    ShortFormReader reader;
+    const char* extension;
+  } seeds[] = {{"/fuzz/n42_mps_pod/three_records.n42", &SpectrumReader::ReadN42MpsPod, ".n42"},
+               {"/fuzz/specportal_csv/two_rows.csv", &SpectrumReader::ReadSpecPortalCsv, ".csv"}};
+  for (const Seed& seed : seeds) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + seed.file, bytes)) << seed.file;
+    FuzzReaderOptions options;
+    options.extension = seed.extension;
+    const auto run = [&](const std::string& input) {
+      FuzzReader(reinterpret_cast<const uint8_t*>(input.data()), input.size(), seed.reader, options);
+      const std::string path = WriteReaderFuzzInput(reinterpret_cast<const uint8_t*>(input.data()), input.size(), seed.extension);
+      for (int mode : {READER_READ_FOR_SUM, READER_READ_FOR_CHART}) {
+        (g_SpectrumReader.*seed.reader)(ShortReaderRequest{mode, 2, path, g_ScanRecordPositions.Get(2)});
+      }
+    };
+    run(bytes);
+    for (size_t cut = 0; cut <= bytes.size(); cut += 37) run(bytes.substr(0, cut));
+    for (size_t at = 0; at < bytes.size(); at += 23) {
+      std::string damaged = bytes;
+      damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
+      run(damaged);
+    }
+  }
+  ResetLoaderStores();
 }
 
 }  // namespace
