@@ -62,6 +62,7 @@
 void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
+  SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   SetChartRecordStep(&OnNextRecord);
@@ -174,6 +175,7 @@ void RemoveUndoParts() {
 void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetCountRateChartOpener(nullptr);
+  SetHistogramToggle(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);
