@@ -1,13 +1,13 @@
 // An MPS Pod file of 2,000 measurements (four gamma detectors of 1,024 channels, two neutron
 // detectors), written once: the open that finds the records and fills the series, and the read of
 // every record in turn (each detector re-binned onto the record's 1,024 channels).  The open's
-// rate is bytes of the file per second, the reads' records per second.
+// rate is bytes of the file per second, the reads' records per second (items).
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "BenchFile.h"
+#include "BenchRecords.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "stores/AppStores.h"
@@ -83,14 +83,8 @@ void BM_MpsPodReadRecords(benchmark::State& state) {
   const int n = Call(READER_OPEN);
   if (n <= 0) state.SkipWithError("the pod file did not open");
   for (int d = 1; d <= kGammaDetectors; ++d) g_GammaSumFlags[d] = 1;
-  std::vector<int64_t> positions(static_cast<size_t>(n) + 1);
-  for (int r = 1; r <= n; ++r) positions[static_cast<size_t>(r)] = g_ScanRecordPositions.Get(r);
-  int r = 0;
-  for (auto _ : state) {
-    r = r % n + 1;
-    if (Call(READER_READ, r, positions[static_cast<size_t>(r)]) != 1) state.SkipWithError("a record failed");
-  }
-  state.SetItemsProcessed(state.iterations());
+  StepThroughRecords(state, File().bytes, n, kChannels, [](int r, int64_t position) { return Call(READER_READ, r, position); });
+  state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_MpsPodReadRecords);
 
