@@ -73,7 +73,7 @@ std::string ElementText(N42TagScanner& tags) {
 // The three marks of the instrument within the first 30 tags: type, maker and (pod) model, and
 // then a tag of the data.
 int DetectTags(N42TagScanner& tags, Dialect dialect) {
-  bool type = false, maker = false, model = dialect == Dialect::AlarmLog;
+  bool type = false, maker = false, model = dialect == Dialect::AlarmLog, data = false;
   for (int n = 0; n < 30 && tags.Next(); ++n) {
     const std::string& up = tags.Up();
     if (n42::IsEndTag(up)) continue;
@@ -83,8 +83,9 @@ int DetectTags(N42TagScanner& tags, Dialect dialect) {
       maker = maker || Contains(ElementText(tags), "SSC Pacific");
     } else if (dialect == Dialect::Pod && Contains(up, "INSTRUMENTMODEL")) {
       model = model || Contains(ElementText(tags), "MPS Pod");
-    } else if (Contains(up, dialect == Dialect::Pod ? "DETECTORDATA" : "<SPECTRUM ") && type && maker && model) {
-      return 1;
+    } else {
+      data = data || Contains(up, dialect == Dialect::Pod ? "DETECTORDATA" : "<SPECTRUM ");
+      if (data && type && maker && model) return 1;
     }
   }
   return 0;
