@@ -145,6 +145,13 @@ class SpectrumReader {
   // RPM portal files of SAIC and Nucsafe monitors (readers/portal/PortalRpm.h): READER_DETECT,
   // READER_INFO, READER_OPEN and the reads of modes 3 and 4, all of the run in g_SelectedRun.
   int ReadN42PortalRpm(ShortReaderRequest request);
+  // SpecPortal files of the SSC Pacific MPS Pod (readers/portal/SpecPortalPod.h): READER_DETECT,
+  // READER_INFO, READER_OPEN and the reads of modes 3 and 4; record 1 is the first measurement's
+  // background, record 2 its item part, every later measurement one more record.
+  int ReadN42MpsPod(ShortReaderRequest request);
+  // SpecPortal alarm logs (the same reader kit, the log's dialect): one record per measurement,
+  // READER_DETECT, READER_INFO, READER_OPEN, the reads of modes 3 and 4 and the chart rescan (5).
+  int ReadSpecPortalCsv(ShortReaderRequest request);
 
   // ARAM event files (readers/portal/AramXml.h): READER_DETECT, READER_INFO, the opens and
   // READER_READ; a read counts the gamma spectra from the start of the file and returns the record

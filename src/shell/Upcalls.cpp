@@ -64,6 +64,7 @@
 void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
+  SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   SetChartRecordStep(&OnNextRecord);
@@ -178,6 +179,7 @@ void RemoveUndoParts() {
 void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetCountRateChartOpener(nullptr);
+  SetHistogramToggle(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);

@@ -63,6 +63,10 @@ int g_GammaSumFlags[kSumFlagElements];
 int g_NeutronSumFlags[kSumFlagElements];
 double g_GammaBkgRate[kDetectorTableElements];
 double g_NeutronBkgRate[kDetectorTableElements];
+std::string g_MpsPodGammaIds[kSpecPortalIdCapacity];
+std::string g_MpsPodNeutronIds[kSpecPortalIdCapacity];
+std::string g_SpecPortalGammaIds[kSpecPortalIdCapacity];
+std::string g_SpecPortalNeutronIds[kSpecPortalIdCapacity];
 BoundedTable<int64_t, kRecordPositionElements> g_ScanRecordPositions;
 double g_SumSlotSpectra[kSumSlotElements];
 int g_SumSlotStart[kSumSlotCount];
@@ -218,6 +222,10 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_NeutronSumFlags),
     stores::ResetEntry(g_GammaBkgRate),
     stores::ResetEntry(g_NeutronBkgRate),
+    stores::ResetEntry(g_MpsPodGammaIds),
+    stores::ResetEntry(g_MpsPodNeutronIds),
+    stores::ResetEntry(g_SpecPortalGammaIds),
+    stores::ResetEntry(g_SpecPortalNeutronIds),
     stores::ResetEntry(g_ScanRecordPositions),
     stores::ResetEntry(g_SumSlotSpectra),
     stores::ResetEntry(g_SumSlotStart),

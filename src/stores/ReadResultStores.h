@@ -157,6 +157,13 @@ extern int g_GammaSumFlags[kSumFlagElements];
 extern int g_NeutronSumFlags[kSumFlagElements];
 extern double g_GammaBkgRate[kDetectorTableElements];  // counts per second of detector d
 extern double g_NeutronBkgRate[kDetectorTableElements];
+// The detector identifiers of the SpecPortal readers as their open met them (entry k is detector
+// k + 1 of the tables above): the MPS Pod files' and the alarm logs' own, kept for the reads.
+inline constexpr int kSpecPortalIdCapacity = kDetectorTableElements - 1;
+extern std::string g_MpsPodGammaIds[kSpecPortalIdCapacity];
+extern std::string g_MpsPodNeutronIds[kSpecPortalIdCapacity];
+extern std::string g_SpecPortalGammaIds[kSpecPortalIdCapacity];
+extern std::string g_SpecPortalNeutronIds[kSpecPortalIdCapacity];
 // Where record r starts (element r), as READER_OPEN found it; the loader copies 1 .. count.
 extern BoundedTable<int64_t, kRecordPositionElements> g_ScanRecordPositions;
 

@@ -326,7 +326,7 @@ std::vector<bool> NuclideTable::Shown(Policy policy) const {
   return shown;
 }
 
-void NuclideTable::BuildTexts(std::string& analysis, std::string& reported) const {
+void NuclideTable::BuildTexts(std::string& analysis, std::string& reported, Description description) const {
   if (entries_.empty()) return;
   if (!analysis.empty()) analysis += "\r\n";
   analysis += "Reported Nuclides:";
@@ -341,7 +341,7 @@ void NuclideTable::BuildTexts(std::string& analysis, std::string& reported) cons
     if (e.hasActivity) analysis += "   (" + NuclideNumberText(e.activity) + " " + units_ + ")";
     if (e.hasConfidence) {
       analysis += "   (" + NuclideNumberText(e.confidence) + "  " + e.description + " confidence)";
-    } else if (!e.description.empty()) {
+    } else if (!e.description.empty() && description == Description::Always) {
       analysis += "   " + e.description;
     }
   }

@@ -336,7 +336,9 @@ class NuclideTable {
   std::vector<bool> Shown() const;
   // "Reported Nuclides:" and one line per shown entry appended to `analysis`; `reported` becomes
   // " Reported in File:   " and the shown names.  Nothing when the table is empty.
-  void BuildTexts(std::string& analysis, std::string& reported) const;
+  // A description without a confidence value gets a line of its own, or (OnlyWithConfidence) none.
+  enum class Description { Always, OnlyWithConfidence };
+  void BuildTexts(std::string& analysis, std::string& reported, Description description = Description::Always) const;
   // The ICD2 layout (under ExactRepeatHidden by default): "Reported Nuclides:" (also when no entry is shown),
   // then per shown entry "name  type  (activity units)  (confidence description confidence)",
   // each part present only when the file gave it.

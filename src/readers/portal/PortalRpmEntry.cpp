@@ -3,6 +3,7 @@
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
+#include "load/StandInServices.h"
 #include "readers/portal/PortalRpm.h"
 #include "stores/LoadStores.h"
 
@@ -22,6 +23,8 @@ StepVerdict TakeOpening(ClaimContext& claim) {
 void SetPortalState(ClaimContext&) {
   g_SampleCodeReader = SampleCodeReader::PortalRpm;
   if (g_FewBinSpectrum == 1) MarkFewBinSpectrum();
+  // A run's records are window sums: they read best as bars.
+  SwitchHistogramOn();
 }
 
 // Navigation, the chart's sums and the waterfall come back here while the run is on display.

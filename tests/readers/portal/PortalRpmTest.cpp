@@ -8,6 +8,7 @@
 
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
+#include "load/RecordNavigation.h"
 #include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
@@ -300,6 +301,63 @@ TEST_F(PortalRpmLoad, OneSaicRunOpensWithTheBackgroundAndOneRecordPerSample) {
   EXPECT_EQ(g_RecordCount, 4);
   EXPECT_EQ(g_SystemType, 88);
   EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::PortalRpm);
+}
+
+// The data-set dialog as the analyst answers it: each question's mode noted, the run dialog picks
+// run 2, the data-type dialog the answer given.
+class PortalRpmQuestions : public LoadFixture {
+ protected:
+  void Answer(int dataType) {
+    SetPromptRunner([this, dataType](PromptDialog dialog) {
+      if (dialog != PromptDialog::DataSet) return platform::IDOK;
+      asked_.push_back(g_DataSetDialogMode);
+      g_DataSetChoice = g_DataSetDialogMode == 1 ? 2 : dataType;
+      if (g_DataSetDialogMode == 1) g_SelectedRun = 2;
+      return platform::IDOK;
+    });
+  }
+  std::vector<int> asked_;
+};
+
+TEST_F(PortalRpmQuestions, TheRunQuestionPicksTheSecondRunOfTheFile) {
+  std::string gross;
+  for (int k = 0; k < 600; ++k) gross += std::to_string(k + 1) + " ";
+  RpmRun first = SaicRun();
+  RpmRun second;
+  second.uuid = "ab12";
+  second.detectors = {{"GammaA1", 1, gross, "100"}, {"GammaA2", 1, gross, "200"}, {"GammaA1", 2, "4 4", "10"},
+                      {"Neutron1", 0, "1", "3"}};
+  first.uuid = "zz99";
+  g_HistogramMode = 0;
+  Answer(1);
+  Load(Write("rpm.n42", Document({first.Text(), second.Text()})));
+  EXPECT_EQ(asked_, std::vector<int>{1}) << "only the run question";
+  ASSERT_EQ(g_LoadedByN42PortalRpm, 1);
+  EXPECT_EQ(g_SelectedRun, 2);
+  EXPECT_EQ(g_RecordCount, 601);
+  EXPECT_EQ(g_HistogramMode, 1);
+  EXPECT_EQ(g_ReadRemark, "Run #2:   UUID=\"AB12\"");
+  // The second record of the chosen run: each window's first gross counts over 0.1 s.
+  ASSERT_GT(g_SpectrumReader.ReadN42PortalRpm(ShortReaderRequest{READER_READ, 2, g_CurrentFilePath, 0}), 0);
+  EXPECT_NEAR(g_ReadLiveTime, 0.1, 1e-9);
+  EXPECT_DOUBLE_EQ(g_ReadCounts[1], 2.0);
+  EXPECT_DOUBLE_EQ(g_ReadCounts[2], 4.0);
+}
+
+TEST_F(PortalRpmQuestions, ChoosingTheIdentifierPassesTheFileOn) {
+  const std::string text = Document({SaicRun().Text(), Identifier("RadionuclideIdentifier", "identiFINDER 2")});
+  Answer(2);
+  Load(Write("rpm.n42", text));
+  EXPECT_EQ(asked_, std::vector<int>{0}) << "the data-type question";
+  EXPECT_EQ(g_UseSecondDataType, 1);
+  EXPECT_EQ(g_LoadedByN42PortalRpm, 0);
+
+  asked_.clear();
+  Answer(1);
+  Load(Write("rpm2.n42", text));
+  EXPECT_EQ(asked_, std::vector<int>{0});
+  EXPECT_EQ(g_UseSecondDataType, 0);
+  EXPECT_EQ(g_LoadedByN42PortalRpm, 1);
 }
 
 TEST(PortalRpmText, StartTimeSplit) {
