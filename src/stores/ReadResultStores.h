@@ -280,6 +280,9 @@ inline constexpr int kDailyLogTableElements = 150002;
 extern BoundedTable<int, kDailyLogTableElements> g_DailyLogGammaKind;
 extern BoundedTable<int, kDailyLogTableElements> g_DailyLogNeutronKind;
 extern BoundedTable<int, kDailyLogTableElements> g_DailyLogOccupancy;
+// The MPS file's last-modification time (seconds since the epoch): the end of its last record,
+// from which the record reads count back one second a record.
+extern int64_t g_MpsFileTime;
 extern N42DialectSet g_N42SlotDialects[kN42Slots];
 
 // ---- The ICD2 HPRDS reader's file state, per slot (element 1 primary, element 2 second spectrum) ----
