@@ -8,11 +8,8 @@
 #include "stores/LoadStores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzReaderOptions options;
-  options.extension = ".xml";
-  options.hasInfo = false;
-  options.installsReadResult = false;
-  options.positionsFromScan = false;
+  // No READER_INFO; the reader installs its records and keeps no positions.
+  const FuzzReaderOptions options{".xml", false, false, false};
   return RunReaderOnInput(
       data, size,
       [](int mode, int record, int64_t, const std::string& path) {
