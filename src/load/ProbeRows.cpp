@@ -69,7 +69,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kListModeLmxEntry),
       BUILT_READER(kQmtListEntry),
       BUILT_READER(kQeltDataEntry),
-      NotBuilt(59, "ReadAspDailyFile"),
+      BUILT_READER(kAspDailyFileEntry),
       BUILT_READER(kBacchusEntry),
       BUILT_READER(kSpawarLogEntry),
       BUILT_READER(kPortalDailyLogEntry),
