@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TextLineReader.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "platform/LocalTime.h"

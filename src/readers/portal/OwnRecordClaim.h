@@ -3,9 +3,10 @@
 // fill by reading again.
 #pragma once
 
-#include "load/ReaderEntry.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
+
+struct ClaimContext;
 
 inline void ShowLastOwnRecord(ClaimContext&) {
   g_DisplaySlotCount = 1;
