@@ -563,7 +563,9 @@ void CompleteLoad(const LoadCompletionInput& input) {
   }
   ShowRecordTexts(input);
 
-  if (g_SystemType > 0 && g_CurrentRecord != 1 && g_NeutronFileLoaded != 1) {
+  // MPS and WFS files (types 3 and 4) open on their last record, which stays the current one.
+  const bool opensOnLastRecord = g_SystemType == 3 || g_SystemType == 4;
+  if (g_SystemType > 0 && !opensOnLastRecord && g_CurrentRecord != 1 && g_NeutronFileLoaded != 1) {
     g_ProgrammaticRecordStep = 1;
     g_CurrentRecord = 0;
     OnNextRecord();

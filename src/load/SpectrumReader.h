@@ -174,6 +174,10 @@ class SpectrumReader {
   // g_ReadDevicePath), READER_OPEN and READER_READ; one count-only record per background line and
   // per occupancy sample.
   int ReadPortalDailyLog(ReaderRequest request);
+  // ASP spectroscopic daily files (readers/portal/AspDailyFile.h): READER_DETECT, READER_OPEN,
+  // READER_READ, READER_READ_FOR_SUM and READER_READ_FOR_CHART; one record per background
+  // measurement and per occupancy sample, the selected detectors summed on detector 1's scale.
+  int ReadAspDailyFile(ReaderRequest request);
   // N42-style files that report an identification result (readers/n42/N42AnalysisOnly.h): one
   // record; READER_DETECT, READER_OPEN and the reads (primary and second alike).
   int ReadN42AnalysisOnly(ReaderRequest request);

@@ -74,7 +74,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kTextType5Second),
       BUILT_SECOND(kCanberraTkaSecond),
       BUILT_SECOND(kRsvBinarySecond),
-      SecondNotBuilt(62, "ReadAspDailyFile"),
+      BUILT_SECOND(kAspDailyFileSecond),
       BUILT_SECOND(kPortalDailyLogSecond),
       BUILT_SECOND(kN42AnalysisOnlySecond),
       BUILT_SECOND(kFissionMeterLogSecond),

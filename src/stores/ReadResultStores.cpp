@@ -143,6 +143,8 @@ double g_N42FileNeutronTime[kN42Slots] = {-1.0, -1.0, -1.0};
 BoundedTable<int, kDailyLogTableElements> g_DailyLogGammaKind;
 BoundedTable<int, kDailyLogTableElements> g_DailyLogNeutronKind;
 BoundedTable<int, kDailyLogTableElements> g_DailyLogOccupancy;
+int64_t g_MpsFileTime = 0;
+AspReaderState g_AspState;
 N42DialectSet g_N42SlotDialects[kN42Slots];
 Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
 Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
@@ -300,6 +302,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_DailyLogGammaKind),
     stores::ResetEntry(g_DailyLogNeutronKind),
     stores::ResetEntry(g_DailyLogOccupancy),
+    stores::ResetEntry(g_MpsFileTime),
+    stores::ResetEntry(g_AspState),
     stores::ResetEntry(g_N42SlotDialects),
     stores::ResetEntry(g_Icd2HprdsSlots),
     stores::ResetEntry(g_Icd2RaytheonSlots),

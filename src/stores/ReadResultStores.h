@@ -299,6 +299,25 @@ inline constexpr int kDailyLogTableElements = 150002;
 extern BoundedTable<int, kDailyLogTableElements> g_DailyLogGammaKind;
 extern BoundedTable<int, kDailyLogTableElements> g_DailyLogNeutronKind;
 extern BoundedTable<int, kDailyLogTableElements> g_DailyLogOccupancy;
+// The MPS file's last-modification time (seconds since the epoch): the end of its last record,
+// from which the record reads count back one second a record.
+extern int64_t g_MpsFileTime;
+// The ASP daily file's reader state: what the open learns of the portal and every read of the same
+// file uses (detector names, the deviation-pair rows of every gamma detector, the calibration and
+// whether the pairs were read).  Detector d at element d - 1; a row holds its two end entries and
+// at most 98 pairs between them.
+inline constexpr int kAspDetectors = 51;
+inline constexpr int kAspRowEntries = 100;
+struct AspReaderState {
+  std::string gammaNames[kAspDetectors];
+  std::string neutronNames[kAspDetectors];
+  double deviationEnergies[kAspDetectors][kAspRowEntries] = {};
+  double deviations[kAspDetectors][kAspRowEntries] = {};
+  int deviationCounts[kAspDetectors] = {};
+  double calibration[5] = {0.0, 0.0, 0.0, 1.0, 0.0};  // x^4, x^3, x^2, gain, offset
+  int deviationsRead = 0;
+};
+extern AspReaderState g_AspState;
 extern N42DialectSet g_N42SlotDialects[kN42Slots];
 
 // ---- The ICD2 HPRDS reader's file state, per slot (element 1 primary, element 2 second spectrum) ----

@@ -192,6 +192,7 @@ TEST(SecondChainRows, EveryBuiltReaderHasItsSecondChainEntry) {
   for (const ProbeRow& row : BuiltProbeRows()) {
     SCOPED_TRACE(row.reader);
     if (noLine.count(row.reader) != 0) continue;
+    if (row.form == RequestForm::Own) continue;  // the main window's own readers have no second line
     EXPECT_TRUE(secondNames.count(row.reader) != 0) << "no line in the second chain";
     EXPECT_NE(SecondRowForReader(row.reader), nullptr) << "no second-chain entry";
   }

@@ -1,0 +1,59 @@
+// The ASP daily file as the loader sees it: row 59 of the probe chain.  The device path the open
+// builds names the portal's kind, which decides the system and ICD types; the occupancy intervals
+// are computed in every load.
+#include <string>
+
+#include "load/ClaimExtras.h"
+#include "load/ReaderEntry.h"
+#include "load/SecondChainRow.h"
+#include "readers/portal/AspDailyFile.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+
+namespace {
+
+void SetPortalKind(ClaimContext&) {
+  g_SystemType = 99;
+  if (g_FileDevicePath.find("SPM-T") != std::string::npos) g_SystemType = g_FileIcdType = 9;
+  if (g_FileDevicePath.find("SPM-R") != std::string::npos) g_SystemType = g_FileIcdType = 7;
+}
+
+// The window names the occupancy of the record it opens with.
+void ShowAspAnalysisWindow(const ClaimContext& claim) {
+  if (g_DataWindowOpen == 0 && !g_FileAnalysisText.empty() && g_QuietLoad == 0) g_FileOccupancy = g_ReadOccupancy;
+  OpenAnalysisWindow(claim, AnalysisWindowForm{});
+}
+
+constexpr ClaimSteps kSteps = {
+    .claimState = SetPortalKind,
+    .afterExtras = ComputeAspOccupancy,
+    .analysisWindow = ShowAspAnalysisWindow,
+};
+
+}  // namespace
+
+constinit const ProbeRow kAspDailyFileEntry = {
+    .number = 59,
+    .reader = "ReadAspDailyFile",
+    .call = LongForm<&SpectrumReader::ReadAspDailyFile>,
+    .form = RequestForm::Long,
+    .progress = ProgressRule::Always,
+    .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .loadedBy = &g_LoadedByAspDailyFile,
+    .systemType = 99,
+    .settings = "b n w e t q",
+    .extras = "A O F",
+    .steps = &kSteps,
+    .navigation = {.number = 40, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+};
+
+// Row 62 of the second spectrum's chain: an ASP file is claimed there and handed on by its code,
+// never opened.
+constinit const SecondChainRow kAspDailyFileSecond = {
+    .number = 62,
+    .reader = "ReadAspDailyFile",
+    .call = SecondLongForm<&SpectrumReader::ReadAspDailyFile>,
+    .open = SecondOpen::None,
+    .device = SecondDevice::Kept,
+    .code = 999,
+};
