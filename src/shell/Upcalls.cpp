@@ -15,6 +15,7 @@
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
 #include "load/FallbackLoaders.h"
+#include "load/HistogramToggle.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -61,6 +62,7 @@
 
 void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
+  SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetChartLayoutHooks(ChartLayoutWindowHooks());
@@ -173,6 +175,7 @@ void RemoveUndoParts() {
 
 void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
+  SetHistogramToggle(nullptr);
   SetCountRateChartOpener(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});

@@ -2,6 +2,7 @@
 // names the maker's variant, which the opening and the reads follow; the reads install their summed
 // record themselves.
 #include "load/ClaimExtras.h"
+#include "load/HistogramToggle.h"
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
 #include "platform/Text.h"
@@ -41,6 +42,8 @@ StepVerdict TakeOpening(ClaimContext& claim) {
       target->count = pairs;
     }
   }
+  // These instruments' spectra are meant to be seen as histograms.
+  if (g_Icd1RmdsFile == 1) TurnHistogramDisplayOn();
   return StepVerdict::Continue;
 }
 
