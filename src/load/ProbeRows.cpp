@@ -14,7 +14,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kGh100BinaryEntry),
       BUILT_READER(kRslPsEntry),
       BUILT_READER(kN42Icd1RadSeekerEntry),
-      NotBuilt(4, "ReadN42Icd2Symetrica"),
+      BUILT_READER(kN42Icd2SymetricaEntry),
       BUILT_READER(kProtectUsEntry),
       BUILT_READER(kPagerXTextEntry),
       BUILT_READER(kIaeaSpeEntry),

@@ -190,6 +190,8 @@ struct ProbeRow {
   const char* extras = "";
   const ClaimSteps* steps = nullptr;
   RecordStepRow navigation{};
+  // A second navigation row of the same reader, tested before `navigation` (0: none).
+  RecordStepRow alsoNavigation{};
   // Marks of the chain's order, which hold whether the reader is built or not:
   bool xmlCheckBefore = false;       // an ".XML" file must open before this row is asked
   bool xmnEndAfter = false;          // no later row sees an ".XMN" file

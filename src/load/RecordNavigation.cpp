@@ -37,26 +37,26 @@ constexpr int kLastCheckedRow = 60;
 
 // The navigation row a built reader's entry describes: found by its loaded-by flag, read through
 // its binding.
-RecordReaderRow EntryRow(const ProbeRow& entry) {
+RecordReaderRow EntryRow(const ProbeRow& entry, const RecordStepRow& navigation) {
   RecordReaderRow row;
-  row.number = entry.navigation.number;
+  row.number = navigation.number;
   const int* loadedBy = entry.loadedBy;
-  bool (*alsoHolds)() = entry.navigation.alsoHolds;
+  bool (*alsoHolds)() = navigation.alsoHolds;
   // A reader without a loaded-by flag is known by its further condition alone.
   row.holds = [loadedBy, alsoHolds] {
     if (loadedBy == nullptr) return alsoHolds != nullptr && alsoHolds();
     return *loadedBy == 1 && (alsoHolds == nullptr || alsoHolds());
   };
   const ReaderBinding call = entry.call;
-  const RowRequest request = entry.navigation.request;
+  const RowRequest request = navigation.request;
   row.read = [call, request](int record) {
     ReaderCall c{READER_READ, record, g_RecordPositions.Get(record)};
     if (request == RowRequest::WithDevicePathAt0) c.position = 0;
     c.devicePath = request != RowRequest::Plain;
     return call(c);
   };
-  row.after = entry.navigation.after;
-  row.keep = entry.navigation.keep;
+  row.after = navigation.after;
+  row.keep = navigation.keep;
   return row;
 }
 
@@ -82,7 +82,8 @@ RecordReaderRow ConvertedFileRow() {
 std::vector<RecordReaderRow> BuiltInRows() {
   std::vector<RecordReaderRow> rows = {ConvertedFileRow()};
   for (const ProbeRow& entry : BuiltProbeRows()) {
-    if (entry.navigation.number > 0) rows.push_back(EntryRow(entry));
+    if (entry.navigation.number > 0) rows.push_back(EntryRow(entry, entry.navigation));
+    if (entry.alsoNavigation.number > 0) rows.push_back(EntryRow(entry, entry.alsoNavigation));
   }
   return rows;
 }

@@ -121,6 +121,9 @@ class SpectrumReader {
   // RadSeeker ICD1 HPRDS files (readers/n42/N42Icd1RadSeeker.h): READER_DETECT, the opens and the
   // reads (primary and second); a read returns 1.
   int ReadN42Icd1RadSeeker(ReaderRequest request);
+  // Symetrica ICD2 HPRDS files (readers/n42/N42Icd2Symetrica.h): READER_DETECT, the opens (-1: no
+  // record but analysis results, -2: neither) and the reads (primary and second); a read returns 1.
+  int ReadN42Icd2Symetrica(ReaderRequest request);
 
   // N42 files of ARDIMS survey meters (readers/n42/N42Ardims.cpp): the background spectrum is
   // record 1, each periodic measurement a record after it.  Answers READER_DETECT, the opens and

@@ -20,7 +20,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kN42Icd2RaytheonSecond),
       BUILT_SECOND(kRslPsSecond),
       BUILT_SECOND(kN42Icd1RadSeekerSecond),
-      SecondNotBuilt(7, "ReadN42Icd2Symetrica"),
+      BUILT_SECOND(kN42Icd2SymetricaSecond),
       BUILT_SECOND(kPccBinarySecond),
       BUILT_SECOND(kPcfBinarySecond),
       BUILT_SECOND(kIdentifinderSpcSecond),

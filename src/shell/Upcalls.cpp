@@ -15,6 +15,7 @@
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
 #include "load/FallbackLoaders.h"
+#include "load/HistogramToggle.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -63,6 +64,7 @@
 
 void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
+  SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartServices(CountRateChartWindowServices());
@@ -178,6 +180,7 @@ void RemoveUndoParts() {
 
 void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
+  SetHistogramToggle(nullptr);
   SetCountRateChartOpener(nullptr);
   SetHistogramToggle(nullptr);
   SetCountRateChartServices(CountRateChartServices{});

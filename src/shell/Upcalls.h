@@ -8,6 +8,7 @@
 
 // Installs, for the life of the program:
 //  - the loader's Clear Display and marker-line toggle (SetDisplayCommandHandlers),
+//  - the loader's histogram toggle (SetHistogramToggle),
 //  - the loader's count-rate chart opener (SetCountRateChartOpener),
 //  - the loader's histogram switch of the RPM portal claim (SetHistogramToggle),
 //  - the loader's batch engine (SetBatchRunner),

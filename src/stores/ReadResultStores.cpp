@@ -150,6 +150,7 @@ Icd2HprdsSlot g_Icd2HprdsSlots[kN42Slots];
 Icd2RaytheonSlot g_Icd2RaytheonSlots[kN42Slots];
 Icd1OrtecCalibTable g_Icd1OrtecCalibTables[kN42Slots];
 int64_t g_RadSeekerCalibPositions[kN42Slots];
+int64_t g_SymetricaCalibPositions[kN42Slots];
 std::string g_ArisRecordPath;
 std::vector<int> g_ArisRecordOrdinals;
 N42SystemScan g_N42SystemScan;
@@ -309,6 +310,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Icd2RaytheonSlots),
     stores::ResetEntry(g_Icd1OrtecCalibTables),
     stores::ResetEntry(g_RadSeekerCalibPositions),
+    stores::ResetEntry(g_SymetricaCalibPositions),
     stores::ResetEntry(g_ArisRecordPath),
     stores::ResetEntry(g_ArisRecordOrdinals),
     stores::ResetEntry(g_N42SystemScan),

@@ -359,6 +359,8 @@ struct Icd1OrtecCalibTable {
 extern Icd1OrtecCalibTable g_Icd1OrtecCalibTables[kN42Slots];
 // The RadSeeker ICD1 reader's file position of the first energy calibration, per open mode; 0 none.
 extern int64_t g_RadSeekerCalibPositions[kN42Slots];
+// The Symetrica ICD2 reader's file position of the first energy calibration, per open mode; 0 none.
+extern int64_t g_SymetricaCalibPositions[kN42Slots];
 
 // The ARIS XML reader's records of the open file: for record r (from 1) the ordinal (from 1) of
 // its "Record" line in its detector's spectrum block; the position table holds the detector tag.

@@ -326,22 +326,26 @@ std::vector<bool> NuclideTable::Shown(Policy policy) const {
   return shown;
 }
 
-void NuclideTable::BuildTexts(std::string& analysis, std::string& reported, Description description) const {
+void NuclideTable::BuildTexts(std::string& analysis, std::string& reported) const {
+  BuildTexts(analysis, &reported, kConfidenceLayout);
+}
+
+void NuclideTable::BuildTexts(std::string& analysis, std::string* reported, const SummaryLayout& layout) const {
   if (entries_.empty()) return;
   if (!analysis.empty()) analysis += "\r\n";
   analysis += "Reported Nuclides:";
-  reported = " Reported in File:   ";
+  if (reported != nullptr) *reported = " Reported in File:   ";
   const std::vector<bool> shown = Shown();
   for (size_t k = 0; k < entries_.size(); ++k) {
     if (!shown[k]) continue;
     const Entry& e = entries_[k];
-    reported += e.name + "   ";
-    analysis += "\r\n" + e.name;
+    if (reported != nullptr) *reported += e.name + "   ";
+    analysis += "\r\n" + e.name + layout.afterName;
     if (!e.type.empty()) analysis += "  " + e.type;
     if (e.hasActivity) analysis += "   (" + NuclideNumberText(e.activity) + " " + units_ + ")";
     if (e.hasConfidence) {
-      analysis += "   (" + NuclideNumberText(e.confidence) + "  " + e.description + " confidence)";
-    } else if (!e.description.empty() && description == Description::Always) {
+      analysis += "   (" + NuclideNumberText(e.confidence) + "  " + e.description + layout.afterConfidence;
+    } else if (layout.descriptionAlone && !e.description.empty()) {
       analysis += "   " + e.description;
     }
   }

@@ -336,9 +336,21 @@ class NuclideTable {
   std::vector<bool> Shown() const;
   // "Reported Nuclides:" and one line per shown entry appended to `analysis`; `reported` becomes
   // " Reported in File:   " and the shown names.  Nothing when the table is empty.
-  // A description without a confidence value gets a line of its own, or (OnlyWithConfidence) none.
-  enum class Description { Always, OnlyWithConfidence };
-  void BuildTexts(std::string& analysis, std::string& reported, Description description = Description::Always) const;
+  void BuildTexts(std::string& analysis, std::string& reported) const;
+  // How a summary line ends its parts: after the name, after the confidence and its description,
+  // and whether a description without a confidence is shown.
+  struct SummaryLayout {
+    const char* afterName;
+    const char* afterConfidence;
+    bool descriptionAlone;
+  };
+  static constexpr SummaryLayout kConfidenceLayout{"", " confidence)", true};
+  // The same, leaving out a description that comes without a confidence value.
+  static constexpr SummaryLayout kConfidenceOnlyLayout{"", " confidence)", false};
+  // Confidences that are quality figures: "name:" and "(figure  description QFN)".
+  static constexpr SummaryLayout kQfnLayout{":", " QFN)", false};
+  // The same summary in `layout`; `reported` (when given) gets the names.
+  void BuildTexts(std::string& analysis, std::string* reported, const SummaryLayout& layout) const;
   // The ICD2 layout (under ExactRepeatHidden by default): "Reported Nuclides:" (also when no entry is shown),
   // then per shown entry "name  type  (activity units)  (confidence description confidence)",
   // each part present only when the file gave it.

@@ -50,14 +50,7 @@ class OpenScan {
       : frame_(frame), scan_(reader, frame.File()), calibration_(g_RadSeekerCalibPositions[mode == READER_OPEN ? 1 : 2]) {}
 
   int Run() {
-    ResetReadResult();
-    g_ReadInstrumentInfo[0] = '\0';
-    n42::AppendInstrumentPiece("Symetrica RADSEEKER;  ");
-    g_ReadDevicePath = kDevicePath;
-    frame_.SeekTo(0);
-    scan_.Next();
-    g_CorruptCharCount = 0;
-    calibration_ = 0;
+    n42::BeginUpperCaseOpen(frame_, scan_, "Symetrica RADSEEKER;  ", kDevicePath, calibration_);
     while (scan_.Next()) OnTag();
     frame_.FinishOpenProgress();
     return records_;
@@ -108,10 +101,7 @@ class OpenScan {
     Instrument("INSTRUMENTID", "Instrument ID: ", id_);
     if (id_ != idBefore) return;
     if (StartsWith(up, "<MEASUREMENT")) measurements_ = true;
-    if (StartsWith(up, "<CALIBRATION ID=") && calibration_ == 0) {
-      if (Contains(up, "TYPE=\"ENERGY\"")) calibration_ = scan_.Position();
-      return;
-    }
+    if (n42::TakeCalibrationStart(scan_, calibration_)) return;
     if (!measurements_) return;
     if (StartsWith(up, "<DETECTORDATA")) {
       pending_ = scan_.Position();

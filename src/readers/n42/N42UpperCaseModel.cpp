@@ -38,7 +38,7 @@ class UpperCaseRecord {
  public:
   UpperCaseRecord(SpectrumReader& reader, ReaderFrame& frame) : frame_(frame), scan_(reader, frame.File()) {}
 
-  void Run(int64_t position, int64_t calibrationPosition);
+  void Run(int64_t position, int64_t calibrationPosition, StabilizationRecords stabilization);
 
  private:
   void OnSpectrum();
@@ -157,13 +157,15 @@ void UpperCaseRecord::Calibration(int64_t calibrationPosition) {
   }
 }
 
-void UpperCaseRecord::Run(int64_t position, int64_t calibrationPosition) {
+void UpperCaseRecord::Run(int64_t position, int64_t calibrationPosition, StabilizationRecords stabilization) {
   ResetReadResult();
   frame_.SeekTo(position);
   // A stabilization record's position lies inside its DetectorData tag, so the first tag read is
   // another one; the tag is tested in any case, as every other tag.
-  stabilizationRecord_ = !scan_.Next() || !Contains(scan_.Up(), "<DETECTORDATA");
-  if (stabilizationRecord_) frame_.SeekTo(position);
+  if (stabilization == StabilizationRecords::Marked) {
+    stabilizationRecord_ = !scan_.Next() || !Contains(scan_.Up(), "<DETECTORDATA");
+    if (stabilizationRecord_) frame_.SeekTo(position);
+  }
   while (scan_.Next()) {
     const std::string& raw = scan_.Raw();
     if (StartsWith(scan_.Up(), "</DETECTORDATA")) break;
@@ -189,8 +191,27 @@ void TakeBlankSeparatedCoefficients(const std::string& trimmed) {
   }
 }
 
-void ReadUpperCaseRecord(SpectrumReader& reader, ReaderFrame& frame, int64_t position, int64_t calibrationPosition) {
-  UpperCaseRecord(reader, frame).Run(position, calibrationPosition);
+void BeginUpperCaseOpen(ReaderFrame& frame, N42TagScanner& scan, const char* instrument, const char* devicePath,
+                        int64_t& calibrationPosition) {
+  ResetReadResult();
+  g_ReadInstrumentInfo[0] = '\0';
+  AppendInstrumentPiece(instrument);
+  g_ReadDevicePath = devicePath;
+  frame.SeekTo(0);
+  scan.Next();
+  g_CorruptCharCount = 0;
+  calibrationPosition = 0;
+}
+
+bool TakeCalibrationStart(N42TagScanner& scan, int64_t& calibrationPosition) {
+  if (!StartsWith(scan.Up(), "<CALIBRATION ID=") || calibrationPosition != 0) return false;
+  if (Contains(scan.Up(), "TYPE=\"ENERGY\"")) calibrationPosition = scan.Position();
+  return true;
+}
+
+void ReadUpperCaseRecord(SpectrumReader& reader, ReaderFrame& frame, int64_t position, int64_t calibrationPosition,
+                         StabilizationRecords stabilization) {
+  UpperCaseRecord(reader, frame).Run(position, calibrationPosition, stabilization);
 }
 
 }  // namespace n42

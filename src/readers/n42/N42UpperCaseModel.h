@@ -18,9 +18,22 @@ namespace n42 {
 // their value).
 void TakeBlankSeparatedCoefficients(const std::string& trimmed);
 
+// The start of an open: the read result reset, the reader's instrument text and device path, the
+// first tag passed over, no corrupt characters counted and no calibration position kept yet.
+void BeginUpperCaseOpen(ReaderFrame& frame, N42TagScanner& scan, const char* instrument, const char* devicePath,
+                        int64_t& calibrationPosition);
+// A Calibration tag with an ID while no position is kept: the position of the first energy
+// calibration is kept (true: the tag was such a tag, whatever its type).
+bool TakeCalibrationStart(N42TagScanner& scan, int64_t& calibrationPosition);
+
+// Whether a record position may mark a stabilization record (RadSeeker ICD1), or every position is
+// a DetectorData tag whose stabilization spectra are passed over (Symetrica ICD2).
+enum class StabilizationRecords { Marked, None };
+
 // A record read: the record's gamma spectrum (and neutron counts) of the DetectorData element at
 // `position`, then the calibration the spectrum names, searched from `calibrationPosition` (0:
 // none).  The remark names the source kind, detector, spectrum id, sample and detector type.
-void ReadUpperCaseRecord(SpectrumReader& reader, ReaderFrame& frame, int64_t position, int64_t calibrationPosition);
+void ReadUpperCaseRecord(SpectrumReader& reader, ReaderFrame& frame, int64_t position, int64_t calibrationPosition,
+                         StabilizationRecords stabilization = StabilizationRecords::Marked);
 
 }  // namespace n42

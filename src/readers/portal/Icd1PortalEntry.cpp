@@ -2,6 +2,7 @@
 // names the maker's variant, which the opening and the reads follow; the reads install their summed
 // record themselves.
 #include "load/ClaimExtras.h"
+#include "load/HistogramToggle.h"
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
 #include "platform/Text.h"
@@ -41,17 +42,25 @@ StepVerdict TakeOpening(ClaimContext& claim) {
       target->count = pairs;
     }
   }
+  // These instruments' spectra are meant to be seen as histograms.
+  if (g_Icd1RmdsFile == 1) TurnHistogramDisplayOn();
   return StepVerdict::Continue;
 }
 
 void SetPortalState(ClaimContext& claim) {
-  g_SystemType = Contains(claim.instrumentInfo, "VERISPREADER") ? 24 : 99;
+  g_SystemType = Contains(platform::ToUpper(claim.instrumentInfo), "VERISPREADER") ? 24 : 99;
   g_SampleCodeReader = SampleCodeReader::PortalIcd1;
   if (g_LowerEdgeCalibPresent == 1) {
     g_ReadIcdType = 11;
     MarkFewBinSpectrum();
+    g_FileIcdType = 11;
   }
+  // Slot 1 holds the record the reader installs; stepping reads the next one into it.
+  g_DisplaySlotCount = 1;
 }
+
+// A VERISPREADER file (system type 24) also has its own row before the reader's general one.
+bool VeriSpreaderSystem() { return g_SystemType == 24; }
 
 void EndRead(ClaimContext&) { g_ReadInProgress = 0; }
 
@@ -73,14 +82,20 @@ constinit const ProbeRow kN42Icd1PortalEntry = {
     .call = ShortForm<&SpectrumReader::ReadN42Icd1Portal>,
     .progress = ProgressRule::Always,
     .info = true,
+    .cap = kNoRecordCap,
     .positions = PositionRange::ToNPlusOne,
+    .firstRead = FirstRead::Record1Untested,
     .install = Install::Own,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
+    .recordCaption = false,
     .loadedBy = &g_LoadedByN42Icd1Portal,
     .systemType = 99,
-    .extras = "C O",
+    .icdType = 99,
+    .settings = "n w e c",
+    .extras = "U C O",
     .steps = &kSteps,
     .navigation = {.number = 8},
+    .alsoNavigation = {.number = 7, .alsoHolds = VeriSpreaderSystem},
     .waterfall = {.number = 1, .mode = READER_READ_FOR_WATERFALL, .holds = FlaggedOrSystem24},
 };
 

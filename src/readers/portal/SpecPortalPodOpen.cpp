@@ -388,7 +388,7 @@ class OpenScan {
     for (int k = 0; k < g_NeutronDetectorCount; ++k) g_NeutronDetectorNames[k + 1] = NameOf(neutronIds_[k], "N", k);
     g_ReadAnalysisText.clear();
     std::string reported;
-    nuclides_.BuildTexts(g_ReadAnalysisText, reported, n42::NuclideTable::Description::OnlyWithConfidence);
+    nuclides_.BuildTexts(g_ReadAnalysisText, &reported, n42::NuclideTable::kConfidenceOnlyLayout);
     if (dialect_ == Dialect::Pod) SwitchOffEmptyDetectors();
     for (int d = 1; d <= 2; ++d) {
       g_GammaSumFlags[d] = g_ChartGammaSelected[d] = g_GammaDetectorOn[d];

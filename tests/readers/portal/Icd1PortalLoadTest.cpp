@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
@@ -38,6 +39,41 @@ TEST_F(Icd1PortalLoad, FiveRecordsFromSamplesOneTwoAndFiveAndADeselectedDetector
   OnPreviousRecord();
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   3 Gamma Detectors Summed");
+}
+
+// The rows of the record steps that hold for the loaded file, in the order they are tested.
+std::vector<int> HoldingRows() {
+  std::vector<int> rows;
+  for (const RecordReaderRow& row : RecordReaderRows())
+    if (row.holds && row.holds()) rows.push_back(row.number);
+  return rows;
+}
+
+TEST_F(Icd1PortalLoad, ClaimStateAndTheRecordStepsOfEachSystemType) {
+  struct Case {
+    const char* model;
+    int systemType;
+    std::vector<int> rows;
+  } cases[] = {{"Model", 99, {8}}, {"VeriSpreader 2", 24, {7, 8}}};
+  for (const Case& c : cases) {
+    File file;
+    file.model = c.model;
+    file.detectors = {{"Ga1"}, {"DetN1"}};
+    for (int sample : {1, 2}) file.samples.push_back({{"Ga1", sample, Flat(8, sample)}, {"DetN1", sample, "5"}});
+    Load(Write("portal.n42", file.Text()));
+    ASSERT_EQ(g_LoadedByN42Icd1Portal, 1) << c.model;
+    EXPECT_EQ(g_SystemType, c.systemType);
+    EXPECT_EQ(g_FileIcdType, 99);
+    EXPECT_EQ(g_NeutronCountsValid, 1);
+    EXPECT_EQ(g_WaterfallAvailable, 1);
+    EXPECT_EQ(g_EnergyWindowsAvailable, 1);
+    EXPECT_EQ(g_DisplayCleared, 1);
+    EXPECT_EQ(g_DisplaySlotCount, 1);
+    EXPECT_EQ(HoldingRows(), c.rows) << c.model;
+    OnNextRecord();
+    EXPECT_EQ(g_CurrentRecord, 2);
+    EXPECT_EQ(g_LoadedCounts.Get(1), 2.0) << c.model;
+  }
 }
 
 }  // namespace
