@@ -15,5 +15,9 @@ void OnToggleHistogram() {
 }
 
 void TurnHistogramDisplayOn() {
-  if (g_HistogramMode != 1) OnToggleHistogram();
+  if (g_HistogramMode == 1) return;
+  if (s_toggleHistogram != nullptr) return s_toggleHistogram();
+  // No window to redraw yet: the mode alone is what the next drawing reads.
+  g_HistogramMode = 1;
+  ReportStandInCall("TurnHistogramDisplayOn");
 }

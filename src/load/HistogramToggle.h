@@ -8,5 +8,6 @@
 void OnToggleHistogram();
 // Installs the toggle (null: none).
 void SetHistogramToggle(void (*toggle)());
-// Turns the histogram display on when it is off.
+// Turns the histogram display on when it is off (without an installed toggle, by setting
+// g_HistogramMode and reporting the call).
 void TurnHistogramDisplayOn();

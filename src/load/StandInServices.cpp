@@ -25,16 +25,6 @@ void OnToggleMarkerLine() {
   ReportStandInCall("OnToggleMarkerLine");
 }
 
-namespace {
-void (*s_toggleHistogram)() = nullptr;
-}  // namespace
-void SetHistogramToggle(void (*toggle)()) { s_toggleHistogram = toggle; }
-void SwitchHistogramOn() {
-  if (g_HistogramMode == 1) return;
-  if (s_toggleHistogram != nullptr) return s_toggleHistogram();
-  g_HistogramMode = 1;
-  ReportStandInCall("SwitchHistogramOn");
-}
 
 // The shell's remaining commands open the chart.
 namespace {

@@ -30,10 +30,6 @@ void OnClearDisplay();
 void OnToggleMarkerLine();
 // The shell (above the loader) installs the two commands above; until then they only report.
 void SetDisplayCommandHandlers(void (*clearDisplay)(), void (*toggleMarkerLine)());
-// Switches histogram drawing on when it is off, through the shell's toggle (which the shell
-// installs with SetHistogramToggle); without it g_HistogramMode is set directly.
-void SwitchHistogramOn();
-void SetHistogramToggle(void (*toggle)());
 
 // ---- Preferences (application shell) --------------------------------------------------------------
 

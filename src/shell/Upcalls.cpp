@@ -66,7 +66,6 @@ void InstallUpcalls() {
   SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
   SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
-  SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   SetChartRecordStep(&OnNextRecord);
@@ -182,7 +181,6 @@ void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetHistogramToggle(nullptr);
   SetCountRateChartOpener(nullptr);
-  SetHistogramToggle(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);

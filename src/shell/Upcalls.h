@@ -10,7 +10,6 @@
 //  - the loader's Clear Display and marker-line toggle (SetDisplayCommandHandlers),
 //  - the loader's histogram toggle (SetHistogramToggle),
 //  - the loader's count-rate chart opener (SetCountRateChartOpener),
-//  - the loader's histogram switch of the RPM portal claim (SetHistogramToggle),
 //  - the loader's batch engine (SetBatchRunner),
 //  - the hot keys' registration observer (SetHotKeysRegisteredObserver),
 //  - the calibration window services (SetCalibrationWindowServices),

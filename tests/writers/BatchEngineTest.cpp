@@ -308,7 +308,7 @@ class BatchExtract : public BatchEngine {
   void TearDown() override {
     SetBatchRoiFitter(previousFitter_);
     RoiServices().openRoiResults = previousOpen_;
-    for (RoiResultRow& row : g_RoiResultTable) row = RoiResultRow{};
+    g_RoiResultTable = RoiResultTable{};
     BatchEngine::TearDown();
   }
   std::vector<std::string> Sources(int rows) {

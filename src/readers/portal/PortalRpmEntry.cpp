@@ -1,9 +1,9 @@
 // The RPM portal reader as the loader sees it: row 30 of the probe chain.  The data-set and run
 // questions come before the opening; the chart and the waterfall step through the run's samples.
 #include "load/ClaimExtras.h"
+#include "load/HistogramToggle.h"
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "load/StandInServices.h"
 #include "readers/portal/PortalRpm.h"
 #include "stores/LoadStores.h"
 
@@ -24,7 +24,7 @@ void SetPortalState(ClaimContext&) {
   g_SampleCodeReader = SampleCodeReader::PortalRpm;
   if (g_FewBinSpectrum == 1) MarkFewBinSpectrum();
   // A run's records are window sums: they read best as bars.
-  SwitchHistogramOn();
+  TurnHistogramDisplayOn();
 }
 
 // Navigation, the chart's sums and the waterfall come back here while the run is on display.
