@@ -96,7 +96,7 @@ void SpectrumReader::AddRebinnedSpectrum() {
       Install(g_SecondCalibration, stage.source_coeffs, stage.source_deviations_on,
               stage.source_deviation_count, stage.source_deviation_energies, stage.source_deviations);
   WalkAndSpread(stage.sum_channels, stage.source_channels, stage.source_counts,
-                [&stage](int target, double counts) { stage.sum_counts[target] += counts; });
+                [&](int target, double counts) { stage.sum_counts[target] += counts; });
 }
 
 void SpectrumReader::AddDetectorSpectrumRebinned(int target, int source) {

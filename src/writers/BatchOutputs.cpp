@@ -38,12 +38,12 @@ namespace {
 
 constexpr int kAppendN42 = 0;
 constexpr int kAppendSpe = 1;
-constexpr int kAppendPcf = 2;
+[[maybe_unused]] constexpr int kAppendPcf = 2;
 constexpr int kConvertSpe = 0;
 constexpr int kConvertPcf = 1;
 constexpr int kConvertText = 2;
 constexpr int kConvertCsv = 3;
-constexpr int kConvertChn = 4;
+[[maybe_unused]] constexpr int kConvertChn = 4;
 constexpr int kN42CalibrationLimit = 50;
 
 // A file by its device and node: one file however its path is spelled ("./", "//", links).
