@@ -9,6 +9,7 @@
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/CalibrationWindow.h"
+#include "calibration/DeviationPairEnds.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/SecondStores.h"
@@ -25,7 +26,7 @@ using platform::Mid;
 
 constexpr int kLineLimit = 100;
 constexpr int kTableLimit = 1050;
-constexpr double kEndEntryEnergy = 100000.0;
+constexpr double kEndEntryEnergy = kDeviationEndEntryDistance;
 
 constexpr const char* kHeader = "#Vantorel CALv File Ver:  4.00";
 constexpr const char* kHeaderPrefix = "#Vantorel CALv";
@@ -187,18 +188,9 @@ void Install(EnergyCalibration& c, const CalvContents& in) {
   c.SetPolynomial(in.polynomial);
   c.pairs.on = 0;
   c.table.count = 0;
-  const int n = in.pairCount;
-  if (n > 0) {
+  if (in.pairCount > 0) {
     c.pairs.on = 1;
-    c.pairs.count = n + 2;
-    for (int k = 0; k < n; ++k) {
-      c.pairs.energies[k + 1] = in.pairEnergies[k];
-      c.pairs.deviations[k + 1] = in.pairDeviations[k];
-    }
-    c.pairs.energies[0] = -kEndEntryEnergy;
-    c.pairs.deviations[0] = in.pairDeviations[0];
-    c.pairs.energies[n + 1] = kEndEntryEnergy;
-    c.pairs.deviations[n + 1] = in.pairDeviations[n - 1];
+    SetRealDeviationPairs(c.pairs, in.pairEnergies, in.pairDeviations, in.pairCount);
   }
   if (!in.table.empty()) {
     c.table.count = static_cast<int>(in.table.size());

@@ -11,8 +11,10 @@
 #include "app/DateText.h"
 #include "app/ShellHelpers.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/DeviationPairEnds.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
+#include "load/ReadDeviationPairs.h"
 #include "load/ReadResult.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -250,14 +252,7 @@ void AcceptReadResult(int slot) {
 
   g_PrimaryCalibration.pairs.on = g_ReadDeviationPairsOn;
   g_RecordDeviationPairsOn[slot] = g_ReadDeviationPairsOn;
-  if (g_ReadDeviationPairsOn > 0) {
-    const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kReadDeviationPairCapacity);
-    for (DeviationPairs* target : {&g_PrimaryCalibration.pairs, &g_FileCalibration.pairs}) {
-      std::copy(g_ReadDeviationEnergies, g_ReadDeviationEnergies + pairs, target->energies);
-      std::copy(g_ReadDeviations, g_ReadDeviations + pairs, target->deviations);
-      target->count = pairs;
-    }
-  }
+  if (g_ReadDeviationPairsOn > 0) InstallReadDeviationPairs();
 
   StorePositionOfRecord(g_ReadGpsLatitude, g_ReadGpsLongitude, g_ReadGpsElevation, false);
   ApplyChangeTest(s_readResultMemory, channels, g_RecordCalibCoeffs.gain[slot]);
@@ -518,9 +513,7 @@ void InstallModuleRecord(SpectrumRecord& record) {
   g_RecordDeviationPairsOn[kSlotOne] = on;
   if (on) {
     for (DeviationPairs* target : {&g_PrimaryCalibration.pairs, &g_FileCalibration.pairs}) {
-      std::copy(record.DeviationEnergies, record.DeviationEnergies + pairs, target->energies);
-      std::copy(record.Deviations, record.Deviations + pairs, target->deviations);
-      target->count = pairs;
+      SetRealDeviationPairs(*target, record.DeviationEnergies, record.Deviations, pairs);
     }
   }
 

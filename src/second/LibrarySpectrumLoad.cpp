@@ -1,6 +1,8 @@
 // Reading a library file into the second spectrum, and the command that picks and checks one.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/MainWindowControls.h"
 #include "app/PageServices.h"
@@ -10,6 +12,7 @@
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/DeviationPairEnds.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
@@ -57,11 +60,13 @@ void StoreLibraryData(LibrarySpectrumData& d) {
   c.coeffs[EnergyCalibration::kQuarticTerm] = d.coeffs[4];
   c.form = d.coeffs[3] != 0.0 || d.coeffs[4] != 0.0 ? kQuarticForm : kQuadraticForm;
   c.pairs.on = d.pairsOn ? 1 : 0;
-  c.pairs.count = std::min(static_cast<int>(d.pairs.size()), kDeviationPairCapacity);
-  for (int k = 0; k < c.pairs.count; ++k) {
-    c.pairs.energies[k] = d.pairs[static_cast<size_t>(k)][0];
-    c.pairs.deviations[k] = d.pairs[static_cast<size_t>(k)][1];
+  std::vector<double> energies;
+  std::vector<double> deviations;
+  for (const std::array<double, 2>& pair : d.pairs) {
+    energies.push_back(pair[0]);
+    deviations.push_back(pair[1]);
   }
+  SetRealDeviationPairs(c.pairs, energies.data(), deviations.data(), static_cast<int>(d.pairs.size()));
   const int n = std::min(static_cast<int>(d.energies.size()), kChannelEnergyCapacity - 1);
   c.table.count = n;
   c.table.boundary = d.boundaryEnergies ? 1 : 0;

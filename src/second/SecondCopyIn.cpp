@@ -4,7 +4,10 @@
 #include <string>
 
 #include "app/ShellHelpers.h"
+#include "calibration/CalibrationStore.h"
+#include "calibration/DeviationPairEnds.h"
 #include "load/QSR_Records.h"
+#include "load/ReadDeviationPairs.h"
 #include "load/SpectrumRecord.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
@@ -59,9 +62,7 @@ void CopyReadPairs() {
   pairs.on = g_ReadDeviationPairsOn;
   pairs.count = 0;
   if (g_ReadDeviationPairsOn <= 0) return;
-  pairs.count = std::clamp(g_ReadDeviationPairCount, 0, std::min(kDeviationPairCapacity, kReadDeviationPairCapacity));
-  std::copy(g_ReadDeviationEnergies, g_ReadDeviationEnergies + pairs.count, pairs.energies);
-  std::copy(g_ReadDeviations, g_ReadDeviations + pairs.count, pairs.deviations);
+  ReadDeviationPairsInto(pairs);
 }
 
 void DropTableAndPairs() {
@@ -165,9 +166,7 @@ void CopyRecordToSecond(SpectrumRecord& record) {
   s.pairs.count = 0;
   if (record.DeviationPairCount > 0 && record.DeviationEnergies != nullptr && record.Deviations != nullptr) {
     s.pairs.on = 1;
-    s.pairs.count = std::min<int>(record.DeviationPairCount, kDeviationPairCapacity);
-    std::copy(record.DeviationEnergies, record.DeviationEnergies + s.pairs.count, s.pairs.energies);
-    std::copy(record.Deviations, record.Deviations + s.pairs.count, s.pairs.deviations);
+    SetRealDeviationPairs(s.pairs, record.DeviationEnergies, record.Deviations, record.DeviationPairCount);
   }
   SaveSecondFileCalibration();
   ChooseSecondCalibration(changed ? 1 : 0);
@@ -217,22 +216,16 @@ void KitRecordToReadResult(const QSR_Record_Data& record) {
       g_ReadCalibCoeffs[Term::kGainTerm] = 1.0;
     }
   }
-  // The pairs hold constant beyond the record's first and last: one end pair far below, one far
-  // above.  The read result holds 100 pairs, so the record gives at most 98.
+  // The read result takes the real pairs only, as every reader leaves them; the end entries
+  // come with the copy into a calibration.  A calibration holds at most 98 real pairs.
   g_ReadDeviationPairsOn = 0;
   g_ReadDeviationPairCount = 0;
-  const int pairs = std::clamp(record.deviation_count, 0, kReadDeviationPairCapacity - 2);
+  const int pairs = std::clamp(record.deviation_count, 0, kMaxRealDeviationPairs);
   if (pairs > 0) {
-    g_ReadDeviationEnergies[0] = -10000.0;
-    g_ReadDeviations[0] = record.deviation_value[0];
-    for (int k = 0; k < pairs; ++k) {
-      g_ReadDeviationEnergies[k + 1] = record.deviation_energy[k];
-      g_ReadDeviations[k + 1] = record.deviation_value[k];
-    }
-    g_ReadDeviationEnergies[pairs + 1] = static_cast<double>(record.deviation_energy[pairs - 1]) + 100000.0;
-    g_ReadDeviations[pairs + 1] = record.deviation_value[pairs - 1];
+    std::copy(record.deviation_energy, record.deviation_energy + pairs, g_ReadDeviationEnergies);
+    std::copy(record.deviation_value, record.deviation_value + pairs, g_ReadDeviations);
     g_ReadDeviationPairsOn = 1;
-    g_ReadDeviationPairCount = pairs + 2;
+    g_ReadDeviationPairCount = pairs;
   }
 }
 

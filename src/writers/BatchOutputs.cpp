@@ -15,6 +15,7 @@
 #include "app/ShellHelpers.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/ReadDeviationPairs.h"
 #include "load/StandInServices.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -86,13 +87,7 @@ void InstallWriterInput(const double* counts, int channels, double shortTime) {
     std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, g_ReadCalibCoeffs);
   }
   g_ReadCalibForm = (g_ReadCalibCoeffs[0] != 0.0 || g_ReadCalibCoeffs[1] != 0.0) ? kQuarticForm : kQuadraticForm;
-  const DeviationPairs& pairs = g_FileCalibration.pairs;
-  g_ReadDeviationPairsOn = pairs.on;
-  g_ReadDeviationPairCount = pairs.on > 0 ? std::clamp(pairs.count - 2, 0, kReadDeviationPairCapacity) : 0;
-  for (int k = 0; k < g_ReadDeviationPairCount; ++k) {
-    g_ReadDeviationEnergies[k] = pairs.energies[k + 1];
-    g_ReadDeviations[k] = pairs.deviations[k + 1];
-  }
+  SetReadDeviationPairsFrom(g_FileCalibration.pairs);
   g_ReadChannelEnergyCount = 0;
   g_ReadBoundaryEnergies = 0;
 }

@@ -12,6 +12,7 @@
 #include "app/ShellHelpers.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
+#include "load/ReadDeviationPairs.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -188,16 +189,7 @@ const EnergyCalibration& Cal() { return g_PrimaryCalibration; }
 double Offset() { return Cal().coeffs[EnergyCalibration::kOffsetTerm]; }
 
 // The display's real deviation pairs (its two end entries left out) into the read result.
-void SetReadDeviationPairsFromDisplay() {
-  const DeviationPairs& p = Cal().pairs;
-  g_ReadDeviationPairsOn = p.on;
-  const int real = std::clamp(p.count - 2, 0, kReadDeviationPairCapacity);
-  g_ReadDeviationPairCount = p.on > 0 ? real : 0;
-  for (int k = 0; k < g_ReadDeviationPairCount; ++k) {
-    g_ReadDeviationEnergies[k] = p.energies[k + 1];
-    g_ReadDeviations[k] = p.deviations[k + 1];
-  }
-}
+void SetReadDeviationPairsFromDisplay() { SetReadDeviationPairsFrom(Cal().pairs); }
 
 bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(kNeutronBoxId)) == "NA"; }
 

@@ -249,4 +249,18 @@ TEST_F(LibraryLoad, TheOpenDialogStartsInTheLibraryFolderAndRemembersItsNewPlace
   EXPECT_EQ(g_StatusText, " Duplicate Second Spectrum Loaded ");
 }
 
+TEST_F(LibraryLoad, DeviationPairsArriveBetweenEndEntries) {
+  Load(FlatSpe("primary.spe", 10, 100));
+  LoadLibrary(Write("pairs.spe", FlatLibraryText(10, "$NON_LINEAR_DEVIATIONS:\n2\n1.0000e+02 1.5000e+00\n"
+                                                     "6.6200e+02 -2.0000e+00\n")));
+  ASSERT_EQ(g_SecondLoaded, 1);
+  for (const DeviationPairs* pairs : {&g_SecondCalibration.pairs, &g_SecondFileCalibration.pairs}) {
+    EXPECT_EQ(pairs->on, 1);
+    ASSERT_EQ(pairs->count, 4);
+    EXPECT_EQ(pairs->energies[2], 662.0);
+    EXPECT_EQ(pairs->deviations[0], 1.5);
+    EXPECT_EQ(pairs->deviations[3], -2.0);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 #include <string>
 
+#include "calibration/CalibrationStore.h"
 #include "load/ReadResult.h"
 #include "load/QSR_Records.h"
 #include "load/SpectrumRecord.h"
@@ -249,20 +250,31 @@ TEST_F(SecondCopyIn, KitPairsGetTheirEndPairsAndNeverOverrunTheReadResult) {
   std::copy(energies, energies + 3, record.deviation_energy);
   std::copy(deviations, deviations + 3, record.deviation_value);
   KitRecordToReadResult(record);
-  ASSERT_EQ(g_ReadDeviationPairCount, 5);
-  EXPECT_EQ(g_ReadDeviationEnergies[0], -10000.0);
-  EXPECT_EQ(g_ReadDeviations[0], 1.0);
-  EXPECT_EQ(g_ReadDeviationEnergies[2], 500.0);
-  EXPECT_EQ(g_ReadDeviationEnergies[4], 101500.0);
-  EXPECT_EQ(g_ReadDeviations[4], 3.0);
+  // The read result holds the real pairs only, as every reader leaves them.
+  ASSERT_EQ(g_ReadDeviationPairCount, 3);
+  EXPECT_EQ(g_ReadDeviationEnergies[0], 100.0);
+  EXPECT_EQ(g_ReadDeviations[2], 3.0);
+  // The second spectrum's calibration puts them between its two end entries.
+  CopyReadSpectrumToSecond();
+  const DeviationPairs& pairs = g_SecondCalibration.pairs;
+  EXPECT_EQ(pairs.on, 1);
+  ASSERT_EQ(pairs.count, 5);
+  EXPECT_EQ(pairs.energies[0], -100000.0);
+  EXPECT_EQ(pairs.deviations[0], 1.0);
+  EXPECT_EQ(pairs.energies[2], 500.0);
+  EXPECT_EQ(pairs.energies[4], 100000.0);
+  EXPECT_EQ(pairs.deviations[4], 3.0);
+  EXPECT_EQ(g_SecondFileCalibration.pairs.count, 5);
 
   // A record with more pairs than fit keeps its first 98 between the two end pairs.
   record.deviation_count = 100;
   for (int k = 0; k < 100; ++k) record.deviation_energy[k] = static_cast<float>(k * 10);
   KitRecordToReadResult(record);
-  EXPECT_EQ(g_ReadDeviationPairCount, kReadDeviationPairCapacity);
-  EXPECT_EQ(g_ReadDeviationEnergies[98], 970.0);
-  EXPECT_EQ(g_ReadDeviationEnergies[99], 970.0 + 100000.0);
+  EXPECT_EQ(g_ReadDeviationPairCount, kMaxRealDeviationPairs);
+  CopyReadSpectrumToSecond();
+  ASSERT_EQ(pairs.count, kDeviationPairCapacity);
+  EXPECT_EQ(pairs.energies[98], 970.0);
+  EXPECT_EQ(pairs.energies[99], 100000.0);
 }
 
 }  // namespace

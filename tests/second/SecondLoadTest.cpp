@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "calibration/EnergyConversion.h"
 #include "second/SecondChain.h"
 #include "load/SecondUndoPart.h"
 #include "support/ChnLayout.h"
@@ -310,6 +311,24 @@ TEST_F(SecondLoad, AFileInAZipViewersFolderIsReadFromACopy) {
   EXPECT_EQ(g_SecondFileName, "bkg.spe");
   EXPECT_EQ(g_SecondFilePath.rfind(g_ZipCopyFolder, 0), 0u) << g_SecondFilePath;
   EXPECT_EQ(g_ZipCopyMade, 1);
+}
+
+// The file's real pairs go between the second calibration's end entries, in the live calibration
+// and in the file's copy that a reset puts back.
+TEST_F(SecondLoad, AnSpeBackgroundsDeviationPairsArriveBetweenEndEntries) {
+  Load(FlatSpe("primary.spe", 10, 100));
+  LoadSecond(FlatSpe("pairs.spe", 5, 100, 1024, "0 3\n$NON_LINEAR_DEVIATIONS:\n2\n100 1.5\n600 -2"));
+  ASSERT_EQ(g_SecondLoaded, 1);
+  for (const DeviationPairs* pairs : {&g_SecondCalibration.pairs, &g_SecondFileCalibration.pairs}) {
+    EXPECT_EQ(pairs->on, 1);
+    ASSERT_EQ(pairs->count, 4);
+    EXPECT_EQ(pairs->energies[1], 100.0);
+    EXPECT_EQ(pairs->deviations[2], -2.0);
+    EXPECT_EQ(pairs->deviations[0], 1.5);
+    EXPECT_EQ(pairs->deviations[3], -2.0);
+  }
+  // Beyond the last pair the correction stays at its deviation.
+  EXPECT_DOUBLE_EQ(SecondChannelToEnergy(900.0), 2700.0 - 2.0);
 }
 
 }  // namespace

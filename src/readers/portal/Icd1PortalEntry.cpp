@@ -3,6 +3,7 @@
 // record themselves.
 #include "load/ClaimExtras.h"
 #include "load/HistogramToggle.h"
+#include "load/ReadDeviationPairs.h"
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
 #include "platform/Text.h"
@@ -32,16 +33,9 @@ StepVerdict TakeOpening(ClaimContext& claim) {
   }
   g_RecordChannelCounts[1] = g_ReadChannelCount;
   g_PrimaryCalibration.form = g_ReadCalibForm;
-  const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kDeviationPairCapacity);
   g_PrimaryCalibration.pairs.on = g_ReadDeviationPairsOn;
   g_RecordDeviationPairsOn[1] = g_ReadDeviationPairsOn;
-  if (g_ReadDeviationPairsOn > 0) {
-    for (DeviationPairs* target : {&g_PrimaryCalibration.pairs, &g_FileCalibration.pairs}) {
-      std::copy(g_ReadDeviationEnergies, g_ReadDeviationEnergies + pairs, target->energies);
-      std::copy(g_ReadDeviations, g_ReadDeviations + pairs, target->deviations);
-      target->count = pairs;
-    }
-  }
+  if (g_ReadDeviationPairsOn > 0) InstallReadDeviationPairs();
   // These instruments' spectra are meant to be seen as histograms.
   if (g_Icd1RmdsFile == 1) TurnHistogramDisplayOn();
   return StepVerdict::Continue;
