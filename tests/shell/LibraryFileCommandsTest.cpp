@@ -170,7 +170,9 @@ TEST_F(LibrarySave, TheSavedFileComparesAsALibraryFileAndOpensAsOne) {
   EXPECT_EQ(g_SecondCalibration.table.count, 1024);
   EXPECT_EQ(g_SecondCalibration.table.boundary, 1);
   EXPECT_FLOAT_EQ(g_SecondCalibration.table[1024], 0.5f + 3.0f * 1024.0f);
-  EXPECT_EQ(g_SecondFileCalibration.pairs.count, 3);
+  // The three real pairs come back between the calibration's two end entries.
+  EXPECT_EQ(g_SecondFileCalibration.pairs.count, 5);
+  EXPECT_EQ(g_SecondFileCalibration.pairs.energies[3], 1460.0);
   EXPECT_EQ(g_SecondNeutronTime, 30.0);
   EXPECT_EQ(g_SecondPeakLabelCount, 2);
 
