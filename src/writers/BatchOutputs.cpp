@@ -87,7 +87,10 @@ void InstallWriterInput(const double* counts, int channels, double shortTime) {
     std::copy(g_PrimaryCalibration.coeffs, g_PrimaryCalibration.coeffs + 5, g_ReadCalibCoeffs);
   }
   g_ReadCalibForm = (g_ReadCalibCoeffs[0] != 0.0 || g_ReadCalibCoeffs[1] != 0.0) ? kQuarticForm : kQuadraticForm;
-  SetReadDeviationPairsFrom(g_FileCalibration.pairs);
+  // The file's copy keeps the pairs; whether the record applies them is in the record table.
+  DeviationPairs pairs = g_FileCalibration.pairs;
+  pairs.on = g_RecordDeviationPairsOn[s];
+  SetReadDeviationPairsFrom(pairs);
   g_ReadChannelEnergyCount = 0;
   g_ReadBoundaryEnergies = 0;
 }

@@ -360,4 +360,20 @@ TEST_F(BatchExtract, ANamedRoivFileWithoutRoisEndsTheRun) {
   EXPECT_TRUE(Posted("INFO> Extract ROI Data Aborted"));
 }
 
+// A converted file keeps every deviation pair of its source.
+TEST_F(BatchEngine, ConvertKeepsEveryDeviationPair) {
+  platform::testing::ScratchFolder out;
+  std::string text = "$SPEC_ID:\npairs\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$NON_LINEAR_DEVIATIONS:\n3\n"
+                     "100 1.5\n662 -2\n1460 0.25\n$DATA:\n0 63\n";
+  for (int c = 0; c < 64; ++c) text += "5\n";
+  ConvertTo(0, out.Path());
+  Batch({Write("Pairs.spe", text)});
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(out / "Pairs.SPE", written));
+  EXPECT_NE(written.find("$NON_LINEAR_DEVIATIONS:\r\n3\r\n1.0000e+02 1.5000e+00\r\n6.6200e+02 -2.0000e+00\r\n"
+                         "1.4600e+03 2.5000e-01\r\n"),
+            std::string::npos)
+      << written;
+}
+
 }  // namespace

@@ -32,9 +32,9 @@ void ExpectRealPairs(const DeviationPairs& pairs) {
     EXPECT_DOUBLE_EQ(pairs.energies[k + 1], kPairs[k].energy) << "pair " << k;
     EXPECT_DOUBLE_EQ(pairs.deviations[k + 1], kPairs[k].deviation) << "pair " << k;
   }
-  EXPECT_LT(pairs.energies[0], 0.0);
+  EXPECT_LE(pairs.energies[0], -1e5);
   EXPECT_EQ(pairs.deviations[0], kPairs[0].deviation);
-  EXPECT_GT(pairs.energies[4], 1e5);
+  EXPECT_GE(pairs.energies[4], 1e5);
   EXPECT_EQ(pairs.deviations[4], kPairs[2].deviation);
 }
 
