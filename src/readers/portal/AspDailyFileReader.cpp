@@ -554,7 +554,8 @@ class RecordRead {
   bool EndBackground(std::string_view line) {
     if (h_ <= 0.0) h_ = 0.02;
     g_ReadNeutronTime = g_ReadLiveTime = h_;
-    const std::string_view stamp = line.substr(3);
+    // A bare "BX" line carries no stamp.
+    const std::string_view stamp = line.size() > 3 ? line.substr(3) : std::string_view();
     const size_t t = stamp.find('T');
     g_ReadStartDate = DateText(stamp.substr(0, t));
     g_ReadStartTime = TimeText(t == std::string_view::npos ? std::string_view() : stamp.substr(t + 1));

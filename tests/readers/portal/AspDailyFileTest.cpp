@@ -217,3 +217,11 @@ TEST_F(AspDailyFile, AnSpmTFileLoadsAsType9AndStepsToItsAlarm) {
 }
 
 }  // namespace
+
+TEST_F(AspDailyFile, ABareBackgroundEndReadsWithoutADate) {
+  const std::string content = "x\r\nGB,AaG," + Counts(100, 2) + "\r\nNB,1,1\r\nBX\n";
+  ASSERT_GE(OpenFile(content), 1);
+  ASSERT_EQ(ReadRecord(1), 1);
+  EXPECT_EQ(g_ReadRemark, "Background");
+  EXPECT_EQ(g_ReadStartDate, "");
+}
