@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "charts/ChartExportFiles.h"
 #include "platform/Files.h"
 
 namespace waterfall {
@@ -27,12 +26,6 @@ void AppendRate(std::string& out, double rate) {
   char text[64];
   std::snprintf(text, sizeof text, format, rate);
   out += text;
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 }  // namespace
@@ -83,7 +76,7 @@ std::string ExportReadErrorText(int record, const std::string& supportAddress) {
 ExportResult ExportCsv(const std::string& target, const std::string& loadedFile, int records,
                        const RecordReader& read, const ExportProgress& progress) {
   ExportResult result;
-  if (IsSameFile(target, loadedFile)) {
+  if (SameFileOnDisk(target, loadedFile)) {
     result.status = ExportStatus::SameAsLoadedFile;
     return result;
   }
