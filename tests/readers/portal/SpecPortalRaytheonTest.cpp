@@ -117,6 +117,24 @@ TEST_F(RaytheonPortal, OpenListsDetectorsAndSamplesAndSkippedNumbersShareAPositi
   EXPECT_DOUBLE_EQ(g_SumSlotCalibCoeffs[3][1], 3.0);
 }
 
+TEST_F(RaytheonPortal, CorrectionListsGetEndEntriesAndTheFirstCalibratedDetectorsBecomeTheScales) {
+  std::string text = PortalFile({"Gamma1", "Gamma2"}, {Spec{.detector = "Gamma2"}, Spec{}});
+  text.insert(text.find("<MeasurementLocationName>"),
+              "<NonlinearityCorrection Detector=\"Gamma2\"><Deviation>100 1.5</Deviation><Deviation>1000 -2</Deviation>"
+              "</NonlinearityCorrection>\n");
+  ASSERT_EQ(Open(text), 1);
+  const PortalDeviationTables& t = g_PortalDeviationTables;
+  ASSERT_EQ(t.counts[2], 4);
+  EXPECT_EQ(t.read, 1);
+  EXPECT_DOUBLE_EQ(t.energies[2][0], -100000.0);
+  EXPECT_DOUBLE_EQ(t.deviations[2][0], 1.5);
+  EXPECT_DOUBLE_EQ(t.energies[2][3], 1000000.0);
+  EXPECT_DOUBLE_EQ(t.deviations[2][3], -2.0);
+  EXPECT_EQ(t.firstCalibrated, 2);
+  EXPECT_EQ(g_PrimaryCalibration.pairs.on, 1);
+  EXPECT_EQ(g_PrimaryCalibration.pairs.count, 4);
+}
+
 TEST_F(RaytheonPortal, SummedSampleUsesTheEffectiveLiveTime) {
   ASSERT_EQ(Open(PortalFile({"Gamma1", "Gamma2", "DetN1", "DetN2"},
                             {Spec{.counts = "0 1000", .live = 10, .real = 10},
@@ -217,6 +235,39 @@ TEST_F(RaytheonPortal, TheGainQuestionIsAskedOnceAndCancelEndsTheLoadQuietly) {
   EXPECT_EQ(asked, 2);
   EXPECT_NE(g_SystemType, 7);
   EXPECT_EQ(host_->Boxes().size(), boxes);
+}
+
+TEST_F(RaytheonPortal, VariantLLeavesLongItemSpectraAfterTheFirstSampleOut) {
+  Load(Write("l.n42", PortalFile({"Gamma1", "Gamma2"},
+                                 {Spec{.counts = "0 5", .live = 12}, Spec{.detector = "Gamma2", .counts = "0 1"},
+                                  Spec{.sample = 2, .counts = "0 5", .live = 12}, Spec{.detector = "Gamma2", .sample = 2, .counts = "0 1"}},
+                                 40, "RSP Variant L")));
+  ASSERT_EQ(g_SystemType, 7);
+  EXPECT_EQ(g_PortalVariantL, 1);
+  EXPECT_NEAR(g_LoadedCounts.Get(1), 6.0, 1e-9);
+  OnNextRecord();
+  ASSERT_EQ(g_CurrentRecord, 2);
+  EXPECT_NEAR(g_LoadedCounts.Get(1), 1.0, 1e-9);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   1 Gamma Detectors Summed");
+}
+
+TEST_F(RaytheonPortal, AQuietBatchAsksTheGainOnceForItsFiles) {
+  const std::string text = PortalFile({"Gamma1"}, {Spec{.counts = "1 2", .coefficients = "0 9", .second = "0 2.5"}});
+  int asked = 0;
+  SetPromptRunner([&](PromptDialog dialog) {
+    if (dialog == PromptDialog::DataSet) {
+      ++asked;
+      g_DataSetChoice = 2;
+    }
+    return platform::IDOK;
+  });
+  g_QuietLoad = 1;
+  ASSERT_EQ(Open(text), 1);
+  EXPECT_EQ(g_BatchGainChoice, 2);
+  ASSERT_EQ(Open(text), 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(g_SecondGainChosen, 1);
+  g_QuietLoad = 0;
 }
 
 TEST_F(RaytheonPortal, AGammaSpectrumWithoutCalibrationStopsTheRead) {
