@@ -35,7 +35,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kN42Sam940Entry),
       BUILT_READER(kN42Icd2CanberraEntry),
       BUILT_READER(kPccBinaryEntry),
-      NotBuilt(25, "ReadN42Icd1SpecPortalRaytheon"),
+      BUILT_READER(kN42SpecPortalRaytheonEntry),
       NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),
       BUILT_READER(kN42Icd2RaytheonEntry),
       BUILT_READER(kAramXmlEntry),

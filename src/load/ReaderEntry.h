@@ -53,6 +53,16 @@ int LongForm(const ReaderCall& c) {
       ReaderRequest{c.mode, c.record, g_CurrentFilePath, c.position, c.devicePath ? g_FileDevicePath : std::string()});
 }
 
+// The text-buffer form: READER_INFO's text lands in g_ReadInstrumentInfo; record steps carry no buffer.
+template <auto Reader>
+int TextBufferForm(const ReaderCall& c) {
+  char buffer[kTextBufferRequestSize] = {};
+  const bool info = c.mode == READER_INFO;
+  const int result = (g_SpectrumReader.*Reader)(TextBufferReaderRequest{c.mode, c.record, g_CurrentFilePath, info ? buffer : nullptr});
+  if (info) CopyBounded(g_ReadInstrumentInfo, std::string(buffer));
+  return result;
+}
+
 // Long: the device path is taken after the open and emptied by a failure.  Own: the reader is
 // called once (as READER_OPEN), answers 1 for failure and stores its records itself.
 enum class RequestForm { Short, Long, TextBuffer, Own };

@@ -155,3 +155,16 @@ int FuzzReader(const uint8_t* data, size_t size, ShortFormReader reader, const F
       },
       options);
 }
+
+// As the probe chain's binding: READER_INFO's text goes to g_ReadInstrumentInfo.
+int FuzzReader(const uint8_t* data, size_t size, TextBufferFormReader reader, const FuzzReaderOptions& options) {
+  return RunReaderOnInput(
+      data, size,
+      [reader](int mode, int record, int64_t, const std::string& path) {
+        char buffer[kTextBufferRequestSize] = {};
+        const int result = (g_SpectrumReader.*reader)(TextBufferReaderRequest{mode, record, path, buffer});
+        if (mode == READER_INFO) CopyBounded(g_ReadInstrumentInfo, std::string_view(buffer));
+        return result;
+      },
+      options);
+}

@@ -36,6 +36,8 @@ int FuzzReader(const uint8_t* data, size_t size, FullFormReader reader,
                const FuzzReaderOptions& options = {});
 int FuzzReader(const uint8_t* data, size_t size, ShortFormReader reader,
                const FuzzReaderOptions& options = {});
+int FuzzReader(const uint8_t* data, size_t size, TextBufferFormReader reader,
+               const FuzzReaderOptions& options = {});
 
 // Writes the input into the process's private scratch folder (made once, 0700, removed at exit)
 // as "input" + extension; returns the path, or "" when it cannot be written.  The first call also

@@ -22,6 +22,10 @@ int SecondShortForm(int mode, int record, int64_t position) {
   return (g_SpectrumReader.*Reader)(ShortReaderRequest{mode, record, g_SecondReadPath, position});
 }
 template <auto Reader>
+int SecondTextBufferForm(int mode, int record, int64_t) {
+  return (g_SpectrumReader.*Reader)(TextBufferReaderRequest{mode, record, g_SecondReadPath, nullptr});
+}
+template <auto Reader>
 int SecondLongForm(int mode, int record, int64_t position) {
   return (g_SpectrumReader.*Reader)(ReaderRequest{mode, record, g_SecondReadPath, position, g_SecondDevicePath});
 }

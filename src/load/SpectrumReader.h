@@ -54,6 +54,17 @@ struct ShortReaderRequest {
   int64_t position = 0;
 };
 
+// The request of the readers that find their records themselves and hand READER_INFO's text back
+// in the caller's buffer (at most kTextBufferRequestSize bytes, the terminator included; the other
+// modes leave it alone, and a null buffer takes nothing).
+inline constexpr size_t kTextBufferRequestSize = 256;
+struct TextBufferReaderRequest {
+  int mode = READER_DETECT;
+  int record = 0;
+  std::string path;
+  char* buffer = nullptr;
+};
+
 class SpectrumReader {
  public:
   // ---- Shared helpers of the readers ----
@@ -140,6 +151,11 @@ class SpectrumReader {
   // gamma detectors summed.  Answers READER_DETECT, READER_INFO, READER_OPEN and the reads of modes
   // 3 to 6; a read installs record slot 1 itself and returns the record number asked for.
   int ReadN42Icd1Portal(ShortReaderRequest request);
+  // Raytheon spectroscopic-portal files (readers/portal/SpecPortalRaytheon.h): one record per
+  // sample, the selected gamma detectors re-binned onto the file's common scale and summed.
+  // Answers READER_DETECT, READER_INFO (into the request's buffer), READER_OPEN (-2: the gain
+  // question was closed) and the reads of modes 3 to 6.
+  int ReadN42Icd1SpecPortalRaytheon(TextBufferReaderRequest request);
   // Canberra ICD2 portal-monitor files (readers/portal/Icd2Canberra.h): record 1 the background,
   // then one record per sample, the selected gamma detectors summed.  Answers READER_DETECT,
   // READER_INFO, READER_OPEN and the reads of modes 3, 4 and 6; a read installs record slot 1
@@ -267,6 +283,7 @@ extern SpectrumReader g_SpectrumReader;
 
 using FullFormReader = int (SpectrumReader::*)(ReaderRequest);
 using ShortFormReader = int (SpectrumReader::*)(ShortReaderRequest);
+using TextBufferFormReader = int (SpectrumReader::*)(TextBufferReaderRequest);
 
 // The frame of one reader call: clears g_CorruptCharCount, opens the file "rb" and takes its
 // length; closes it when it goes out of scope, whatever path the reader leaves by.

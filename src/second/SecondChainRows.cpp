@@ -40,7 +40,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kSpkBinarySecond),
       BUILT_SECOND(kGr460BinarySecond),
       BUILT_SECOND(kN42Icd2CanberraSecond),
-      SecondNotBuilt(27, "ReadN42Icd1SpecPortalRaytheon"),
+      BUILT_SECOND(kN42SpecPortalRaytheonSecond),
       SecondNotBuilt(28, "ReadN42Icd1SpecPortalThermo"),
       BUILT_SECOND(kArisTextSecond),
       BUILT_SECOND(kArisXmlSecond),

@@ -133,6 +133,9 @@ int g_DialectRsiSpectrometer = 0;
 int g_DialectCanberra = 0;
 int g_DialectThermoIcd1 = 0;
 N42CalibTable g_N42CalibTable[kN42Slots];
+int g_BatchGainChoice = 0;
+int g_SecondGainChosen = 0;
+PortalDeviationTables g_PortalDeviationTables{};
 N42DefaultCalib g_N42DefaultCalib[kN42Slots];
 std::string g_N42StartDateText[kN42Slots];
 std::string g_N42StartTimeText[kN42Slots];
@@ -293,6 +296,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_DialectCanberra),
     stores::ResetEntry(g_DialectThermoIcd1),
     stores::ResetEntry(g_N42CalibTable),
+    stores::ResetEntry(g_BatchGainChoice),
+    stores::ResetEntry(g_SecondGainChosen),
+    stores::ResetEntry(g_PortalDeviationTables),
     stores::ResetEntry(g_N42DefaultCalib),
     stores::ResetEntry(g_N42StartDateText),
     stores::ResetEntry(g_N42StartTimeText),

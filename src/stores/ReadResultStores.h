@@ -279,6 +279,23 @@ extern int g_DialectRsiSpectrometer;
 extern int g_DialectCanberra;
 extern int g_DialectThermoIcd1;
 extern N42CalibTable g_N42CalibTable[kN42Slots];
+// The spectroscopic-portal readers' gain choice: the answer a quiet batch keeps for the loads
+// that follow (0 none, 1 first gain, 2 second gain), and whether the open file's spectra are taken
+// from the second gain's half of each channel list.
+extern int g_BatchGainChoice;
+extern int g_SecondGainChosen;
+// Their non-linearity tables per gamma detector d (1 .. 50): entry 0 and the last entry in use are
+// the low and high end entries; `read` is 1 once a list of two or more entries was met.
+inline constexpr int kPortalDeviationEntries = 100;
+struct PortalDeviationTables {
+  double energies[kDetectorTableElements][kPortalDeviationEntries];
+  double deviations[kDetectorTableElements][kPortalDeviationEntries];
+  int counts[kDetectorTableElements];
+  int read;
+  int correctedDetectors;  // gamma detectors listed when the last list was closed
+  int firstCalibrated;     // the detector whose calibration is the common scale; 0 none
+};
+extern PortalDeviationTables g_PortalDeviationTables;
 extern N42DefaultCalib g_N42DefaultCalib[kN42Slots];
 // Date and time parts of the first start time of the file.
 extern std::string g_N42StartDateText[kN42Slots];

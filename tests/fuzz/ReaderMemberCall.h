@@ -16,3 +16,8 @@ inline int CallReaderMember(ShortFormReader reader, int mode, int record, int64_
                             const std::string& path, const std::string&) {
   return (g_SpectrumReader.*reader)(ShortReaderRequest{mode, record, path, position});
 }
+inline int CallReaderMember(TextBufferFormReader reader, int mode, int record, int64_t, const std::string& path,
+                            const std::string&) {
+  char buffer[kTextBufferRequestSize] = {};
+  return (g_SpectrumReader.*reader)(TextBufferReaderRequest{mode, record, path, buffer});
+}

@@ -1,0 +1,50 @@
+// The Raytheon spectroscopic-portal reader: N42 files such portals write per occupancy under the
+// DNDO schema, with a detector status list, non-linearity tables, one energy calibration per gamma
+// detector and a run of samples of one spectrum per detector.  Each sample is a record: the
+// selected gamma detectors re-binned onto the file's first calibration and summed, the selected
+// neutron detectors' counts added.  The reader walks the file with the chunked scanners, so the
+// positions it keeps between calls are exact.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct ProbeRow;
+struct SecondChainRow;
+extern const ProbeRow kN42SpecPortalRaytheonEntry;
+extern const SecondChainRow kN42SpecPortalRaytheonSecond;
+
+namespace raytheon {
+
+inline constexpr int kGammaLimit = 33;
+inline constexpr int kNeutronLimit = 22;
+inline constexpr int kSampleLimit = 100000;  // sample numbers from here on are not kept
+inline constexpr int kChannelLimit = 9000;   // values of one channel list
+inline constexpr int kScaleChannels = 1024;
+inline constexpr int kSlotTwoStart = 9000;
+
+struct Coefficients {
+  double offset = 0.0;
+  double gain = 0.0;
+  double x2 = 0.0;
+};
+// "offset gain [x2]": one number alone is the gain; an x2 of exactly 0.001 means none.
+Coefficients ParseCoefficients(std::string_view text);
+// The largest working channel count: slot 1's channels and the re-binning's five spare ones end
+// before slot 2, and the second gain's half of a list must fit the list's 9,000 values.
+int ChannelCountLimit(bool secondGain);
+
+// A start (or empty-element) tag that holds `name`; end tags never count.
+bool Opens(const std::string& tag, std::string_view name);
+// The detector a spectrum name belongs to: the last gamma detector of that name, then the last
+// neutron detector; index 0 when it names no operational detector.  A name with an 'N' after its
+// first character is a neutron spectrum's.
+struct DetectorMatch {
+  int index = 0;
+  bool neutron = false;
+};
+DetectorMatch MatchDetector(const std::string& name);
+// The source type a SourceType text names (the last of item, background, calibration it holds).
+int SourceTypeOf(const std::string& text, int current);
+
+}  // namespace raytheon
