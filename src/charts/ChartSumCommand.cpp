@@ -8,6 +8,7 @@
 #include "app/StandInCalls.h"
 #include "app/Undo.h"
 #include "charts/ChartBackgroundCommands.h"
+#include "charts/ChartNeutronCommands.h"
 #include "charts/ChartWindow.h"
 #include "load/StandInServices.h"
 #include "platform/HostServices.h"
@@ -36,8 +37,7 @@ bool Refused(bool addToDisplayed) {
 void OnSumSamples(bool addToDisplayed) {
   if (Refused(addToDisplayed)) return;
   if (g_NeutronFileLoaded == 1) {
-    // The list-mode re-analysis comes with its own work.
-    ReportStandInCall("OnReAnalyze");
+    OnReAnalyze();
     return;
   }
   // Files of the multi-record module are given type 0, but the summing dialog's conversion library
