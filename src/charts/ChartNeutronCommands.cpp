@@ -2,6 +2,7 @@
 
 #include "app/CProgressBarDlg.h"
 #include "app/ShellHelpers.h"
+#include "charts/ChartDetectorViews.h"
 #include "load/FileParameters.h"
 #include "load/RecordDisplay.h"
 #include "load/RecordInstall.h"
@@ -82,6 +83,7 @@ ReRun ReRead(ReanalysisScope& scope) {
       Refuse(scope, "Problem Encounter in Re-Analyzing LMX Data.");
       return ReRun::Stopped;
     }
+    RefreshChannelLayoutWindow();
     PostMessageLine(g_ReadAnalysisText);
     return Outcome(reader.ReadListModeLmx(Request(READER_READ, current, g_RecordPositions.Get(current))));
   }
