@@ -12,6 +12,7 @@
 #include "load/StandInServices.h"
 #include "platform/LocalTime.h"
 #include "platform/ScratchFolder.h"
+#include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "charts/ChartSum.h"
 #include "charts/ChartSumReaders.h"
@@ -174,6 +175,30 @@ TEST_F(ChartSumTest, SumBecomesRecord11AndAnAdditionExtendsIt) {
   EXPECT_EQ(g_LoadedCounts.Get(50), 25.0 + 17.0);
   EXPECT_EQ(g_RecordLiveTimes[11], 14.0);
   EXPECT_EQ(g_RecordNeutronTimes[11], 35.0);
+}
+
+TEST_F(ChartSumTest, AnN42SystemSumTakesTheLastReadRecordsCalibration) {
+  TenRecordsSummed();
+  g_LoadedByN42v2011System = 1;
+  const double read[5] = {0.0, 0.0, 1e-6, 2.5, -3.0};  // x^4 .. offset
+  std::copy(read, read + 5, g_ReadCalibCoeffs);
+  g_ReadDeviationPairsOn = 1;
+  g_ReadDeviationPairCount = 2;
+  g_ReadDeviationEnergies[1] = 662.0;
+  g_ReadDeviations[1] = 4.0;
+  ASSERT_TRUE(StoreNewSummedRecord(3, 7, "", ""));
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 2.5);
+  EXPECT_EQ(g_RecordCalibCoeffs.offset[11], -3.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.x2[11], 1e-6);
+  EXPECT_EQ(g_RecordDeviationPairsOn[11], 1);
+  EXPECT_EQ(g_FileCalibration.pairs.count, 2);
+  EXPECT_EQ(g_FileCalibration.pairs.energies[1], 662.0);
+
+  g_ReadCalibCoeffs[3] = 2.75;  // the addition's last record
+  g_ReadDeviationPairsOn = 0;
+  AddToSummedRecord(11, 8, 9);
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 2.75);
+  EXPECT_EQ(g_RecordDeviationPairsOn[11], 0);
 }
 
 TEST_F(ChartSumTest, NeutronRatesOfPortalTypesAreTimeWeighted) {
