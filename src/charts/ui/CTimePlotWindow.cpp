@@ -215,7 +215,11 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   for (int k = 0; k < 4; ++k) {
     static constexpr int kChecks[] = {kGamma1, kGamma2, kNeutron1, kNeutron2};
     if (auto* box = controls_.Get<QAbstractButton>(kChecks[k])) {
-      connect(box, &QAbstractButton::clicked, this, [this, k] { OnDetectorCheck(k); });
+      connect(box, &QAbstractButton::clicked, this, [this, k] {
+        OnDetectorCheck(k);
+        // The KV-15 window greys the channels of a neutron detector the chart no longer shows.
+        if (k >= 2 && CLMXDisplayDlg::Current() != nullptr) CLMXDisplayDlg::Current()->ApplyChannelMask();
+      });
     }
   }
   if (auto* sum = controls_.Get<QAbstractButton>(kSum)) {
