@@ -4,6 +4,7 @@
 #include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartExport.h"
 #include "charts/ChartExportFiles.h"
+#include "charts/ChartNeutronCommands.h"
 #include "charts/ChartWindow.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -68,9 +69,13 @@ struct SimilarChoice {
   SimilarLayout layout = SimilarLayout::None;
   platform::FileFilter filter;
   const char* extension = "";
+  bool listMode = false;  // written by the file's own reader
+  bool Exports() const { return listMode || layout != SimilarLayout::None; }
 };
 
 SimilarChoice SimilarChoiceForFile() {
+  if (g_LoadedByListModeLmx == 1) return {SimilarLayout::None, {"LMX Neutron Files (*.lmx)", "*.lmx"}, "lmx", true};
+  if (g_LoadedByQmtList == 1) return {SimilarLayout::None, {"QMT Neutron Files (*.qmt)", "*.qmt"}, "qmt", true};
   if (g_LoadedByRsvBinary == 1) return {SimilarLayout::Rsv, {"RSV Formatted File (*.RSV)", "*.RSV"}, "RSV"};
   if (g_SystemType == 104) return {SimilarLayout::Gr660, {"GR660 Formatted File (*.SPC)", "*.SPC"}, "SPC"};
   if (g_SystemType == 1) return {SimilarLayout::Pfpa, {"Portal Data File (*.BIN)", "*.BIN"}, "BIN"};
@@ -129,17 +134,26 @@ void OnSaveGpsData() {
 
 void OnExportSimilarFormat() {
   const SimilarChoice choice = SimilarChoiceForFile();
-  if (choice.layout == SimilarLayout::None) return;
+  if (!choice.Exports()) return;
   platform::FileDialogRequest request;
   request.title = "Export Data";
   request.initialFolder = RememberedFolder(g_ChartFilePath);
   request.defaultExtension = choice.extension;
   request.filters = {choice.filter};
+  if (choice.listMode) {
+    request.filters.push_back(g_LoadedByListModeLmx == 1 ? platform::FileFilter{"ASCII Diagnostics Text (*.txt)", "*.txt"}
+                                                          : platform::FileFilter{"All Files (*.*)", "*.*"});
+  }
   const platform::FileDialogResult chosen = platform::Host().SaveFileDialog(request);
   if (chosen.Cancelled()) return;
   const std::string target = chosen.paths.front();
   if (TargetsLoadedFile(target)) {
     platform::Host().MessageBox(kSameFileText, kSameFileCaption, platform::MB_ICONWARNING);
+    return;
+  }
+  if (choice.listMode) {
+    // The list-mode readers write the displayed samples themselves while they re-read the file.
+    ExportListModeSamples(target, chosen.filterIndex == 2);
     return;
   }
   const int first = g_ChartFirstShown, last = g_ChartLastShown;
@@ -160,9 +174,7 @@ bool RunChartExportCommand(int id) {
     case kSaveCountRates: OnSaveCountRateData(); return true;
     case kSaveGps: OnSaveGpsData(); return true;
     case kExportDisplay:
-      // List-mode files are written by their readers, which re-read the whole file.
-      if (g_LoadedByQmtList == 1 || g_LoadedByListModeLmx == 1) return false;
-      if (SimilarChoiceForFile().layout == SimilarLayout::None) return false;
+      if (!SimilarChoiceForFile().Exports()) return false;
       OnExportSimilarFormat();
       return true;
     default: return false;

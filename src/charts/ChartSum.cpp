@@ -6,6 +6,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
@@ -119,6 +120,29 @@ void SettleSlotTimes(int slot) {
   if (liveMissing) g_NoLiveTime = 1;
 }
 
+// A summed record is calibrated as record 1, or, for an N42 2011 system file whose records each
+// carry their own calibration, as the last record the sum read; that record's deviation pairs
+// become the file's.
+void TakeSummedCalibration(int slot) {
+  RecordCalibrationTable& t = g_RecordCalibCoeffs;
+  if (g_LoadedByN42v2011System != 1) {
+    t.offset[slot] = t.offset[1], t.gain[slot] = t.gain[1], t.x2[slot] = t.x2[1];
+    t.x3[slot] = t.x3[1], t.x4[slot] = t.x4[1];
+    g_RecordDeviationPairsOn[slot] = g_RecordDeviationPairsOn[1];
+    return;
+  }
+  t.x4[slot] = g_ReadCalibCoeffs[0], t.x3[slot] = g_ReadCalibCoeffs[1], t.x2[slot] = g_ReadCalibCoeffs[2];
+  t.gain[slot] = g_ReadCalibCoeffs[3], t.offset[slot] = g_ReadCalibCoeffs[4];
+  g_RecordDeviationPairsOn[slot] = g_ReadDeviationPairsOn;
+  if (g_ReadDeviationPairsOn > 0) {
+    DeviationPairs& pairs = g_FileCalibration.pairs;
+    const int count = std::clamp(g_ReadDeviationPairCount, 0, std::min(kReadDeviationPairCapacity, kDeviationPairCapacity));
+    std::copy(g_ReadDeviationEnergies, g_ReadDeviationEnergies + count, pairs.energies);
+    std::copy(g_ReadDeviations, g_ReadDeviations + count, pairs.deviations);
+    pairs.count = count;
+  }
+}
+
 void SetDescription(int slot, const std::string& text) {
   std::snprintf(g_RecordDescriptions[slot], kRecordDescriptionSize, "%s", text.c_str());
 }
@@ -146,10 +170,7 @@ bool StoreNewSummedRecord(int first, int last, const std::string& date, const st
   std::copy(g_SampleSum, g_SampleSum + channels, counts);
   g_RecordFirstChannel[slot] = next.firstChannel;
   g_RecordChannelCounts[slot] = channels;
-  RecordCalibrationTable& t = g_RecordCalibCoeffs;
-  t.offset[slot] = t.offset[1], t.gain[slot] = t.gain[1], t.x2[slot] = t.x2[1];
-  t.x3[slot] = t.x3[1], t.x4[slot] = t.x4[1];
-  g_RecordDeviationPairsOn[slot] = g_RecordDeviationPairsOn[1];
+  TakeSummedCalibration(slot);
   g_RecordLiveTimes[slot] = g_SampleSumLiveTime;
   g_RecordRealTimes[slot] = g_SampleSumRealTime;
   SettleSlotTimes(slot);
@@ -187,4 +208,5 @@ void AddToSummedRecord(int slot, int first, int last) {
     }
   }
   SetDescription(slot, AddedDescription(g_RecordDescriptions[slot], first, last));
+  TakeSummedCalibration(slot);
 }

@@ -1,14 +1,18 @@
 #include "charts/ChartSumCommand.h"
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "app/StandInCalls.h"
+#include "app/Undo.h"
 #include "charts/ChartBackgroundCommands.h"
+#include "charts/ChartNeutronCommands.h"
 #include "charts/ChartWindow.h"
-#include "load/SpectrumReader.h"
 #include "load/StandInServices.h"
 #include "platform/HostServices.h"
+#include "platform/LocalTime.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
@@ -18,21 +22,6 @@
 using namespace chart_ids;
 
 namespace {
-
-// Summing reads of the readers this build can call, by the flag of the reader that loaded the
-// file or by system type.
-SumSampleReader SummingShortRead(int (SpectrumReader::*member)(ShortReaderRequest)) {
-  return [member](int s) {
-    SpectrumReader reader;
-    return (reader.*member)({READER_READ_FOR_SUM, s, g_ChartFilePath, g_RecordPositions.Get(s)});
-  };
-}
-SumSampleReader SummingFullRead(int (SpectrumReader::*member)(ReaderRequest)) {
-  return [member](int s) {
-    SpectrumReader reader;
-    return (reader.*member)({READER_READ_FOR_SUM, s, g_ChartFilePath, g_RecordPositions.Get(s), g_FileDevicePath});
-  };
-}
 
 bool Refused(bool addToDisplayed) {
   if (!addToDisplayed) return false;
@@ -45,27 +34,16 @@ bool Refused(bool addToDisplayed) {
 
 }  // namespace
 
-SumSampleReader SumReaderForLoadedFile() {
-  if (g_LoadedByN42v2011System == 1) return SummingFullRead(&SpectrumReader::ReadN42v2011System);
-  if (g_LoadedByN42RsiMulti == 1) return SummingFullRead(&SpectrumReader::ReadN42RsiMulti);
-  if (g_LoadedByRsvBinary == 1) return SummingFullRead(&SpectrumReader::ReadRsvBinary);
-  if (g_LoadedByFlexSpecMobile == 1) return SummingFullRead(&SpectrumReader::ReadFlexSpecMobile);
-  switch (g_SystemType) {
-    case 18: return SummingShortRead(&SpectrumReader::ReadN42Icd2Canberra);
-    case 24: return SummingShortRead(&SpectrumReader::ReadN42Icd1Portal);
-    case 26: return SummingShortRead(&SpectrumReader::ReadMptBinary);
-    case 88: return SummingShortRead(&SpectrumReader::ReadN42PortalRpm);
-    case 104: return SummingShortRead(&SpectrumReader::ReadGr460Binary);
-    default: return {};
-  }
-}
-
 void OnSumSamples(bool addToDisplayed) {
   if (Refused(addToDisplayed)) return;
-  if (g_SystemType < 7 || g_NeutronFileLoaded == 1) {
-    // The summing dialog of the smaller systems and the list-mode re-analysis come with their own
-    // work.
-    ReportStandInCall(g_NeutronFileLoaded == 1 ? "OnReAnalyze" : "OnSumSamples");
+  if (g_NeutronFileLoaded == 1) {
+    OnReAnalyze();
+    return;
+  }
+  // Files of the multi-record module are given type 0, but the summing dialog's conversion library
+  // does not read them: they are summed inline through the module.
+  if (g_SystemType < 7 && g_ModuleFileLoaded != 1) {
+    SumSamplesWithDialog(addToDisplayed);
     return;
   }
   const SumSampleReader read = SumReaderForLoadedFile();
@@ -76,19 +54,58 @@ void OnSumSamples(bool addToDisplayed) {
   SumSamplesWith(read, addToDisplayed);
 }
 
+SumDateTime ChartFileDateTime() {
+  time_t modified = 0;
+  if (g_ChartFilePath.empty() || !platform::FileModificationTime(g_ChartFilePath, modified)) return {};
+  return {platform::FormatLocalTime(modified, "%m/%d/%Y"), platform::FormatLocalTime(modified, "%I:%M:%S %p")};
+}
+
+namespace {
+
+// The sum store becomes a new record after the last, or is added into the summed record shown;
+// the main window then shows it, each with its undo step.  The chart's range is put back.
+void StoreAndShow(SampleRange range, const SumDateTime& when, bool addToDisplayed, const std::string& message,
+                  int shownFirst, int shownLast) {
+  int shown = 0;
+  if (addToDisplayed) {
+    RecordUndoStep(kUndoSpectrumArithmetic);
+    AddToSummedRecord(g_DisplaySlot, range.first, range.last);
+    shown = g_CurrentRecord;
+  } else {
+    RecordUndoStep(kUndoRecordStep);
+    if (!StoreNewSummedRecord(range.first, range.last, when.date, when.time)) {
+      DropLastUndoStep();
+      platform::Host().MessageBox("No room is left for another summed spectrum: the sum was not stored.",
+                                  "Summing Spectra ...", platform::MB_ICONWARNING);
+      g_ChartFirstShown = shownFirst;
+      g_ChartLastShown = shownLast;
+      return;
+    }
+    shown = g_ShownRecordCount;
+  }
+  if (!message.empty()) platform::Host().MessageBox(message, "Summing Spectra ...", platform::MB_ICONWARNING);
+  g_ChartSumRunning = 1;
+  ShowSampleInMainWindow(shown);
+  g_ChartSumRunning = 0;
+  g_ChartFirstShown = shownFirst;
+  g_ChartLastShown = shownLast;
+}
+
+}  // namespace
+
 void SumSamplesWith(const SumSampleReader& read, bool addToDisplayed) {
   if (Refused(addToDisplayed)) return;
   const int shownFirst = g_ChartFirstShown, shownLast = g_ChartLastShown;
   const SampleRange range = InlineSumRange(std::max(shownFirst, 1), shownLast, g_BackgroundSampleIndex);
-  std::string date, time;
+  SumDateTime when = ChartFileDateTime();
   bool firstRead = true;
   const SumSampleReader remembering = [&](int s) {
     const int result = read(s);
     if (result > 0 && firstRead) {
       firstRead = false;
       const bool ownStart = g_SystemType == 18 || g_SystemType == 88 || g_SystemType > 100;
-      date = ownStart ? g_SumStartDate : g_RecordDates[1];
-      time = ownStart ? g_SumStartTime : g_RecordTimes[1];
+      when.date = ownStart ? g_SumStartDate : g_RecordDates[1];
+      when.time = ownStart ? g_SumStartTime : g_RecordTimes[1];
     }
     return result;
   };
@@ -107,21 +124,20 @@ void SumSamplesWith(const SumSampleReader& read, bool addToDisplayed) {
     platform::Host().MessageBox(message, "Summing Spectra ...", platform::MB_ICONWARNING);
     return;
   }
-  int shown = 0;
-  if (addToDisplayed) {
-    AddToSummedRecord(g_DisplaySlot, range.first, range.last);
-    shown = g_CurrentRecord;
-  } else if (StoreNewSummedRecord(range.first, range.last, date, time)) {
-    shown = g_ShownRecordCount;
-  } else {
-    platform::Host().MessageBox("No room is left for another summed spectrum: the sum was not stored.",
-                                "Summing Spectra ...", platform::MB_ICONWARNING);
+  StoreAndShow(range, when, addToDisplayed, message, shownFirst, shownLast);
+}
+
+void SumSamplesWithDialog(bool addToDisplayed) {
+  if (Refused(addToDisplayed)) return;
+  const int shownFirst = g_ChartFirstShown, shownLast = g_ChartLastShown;
+  const SampleRange range{std::max(shownFirst, 1), shownLast};
+  g_SampleSumAccepted = 0;
+  RunSampleSumDialog();
+  if (g_SampleSumAccepted != 1) {
+    // Cancelled, or nothing could be read: the dialog has said so.
+    g_ChartFirstShown = shownFirst;
+    g_ChartLastShown = shownLast;
     return;
   }
-  if (!message.empty()) platform::Host().MessageBox(message, "Summing Spectra ...", platform::MB_ICONWARNING);
-  g_ChartSumRunning = 1;
-  ShowSampleInMainWindow(shown);
-  g_ChartSumRunning = 0;
-  g_ChartFirstShown = shownFirst;
-  g_ChartLastShown = shownLast;
+  StoreAndShow(range, ChartFileDateTime(), addToDisplayed, "", shownFirst, shownLast);
 }

@@ -3,8 +3,19 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+#include <filesystem>
+
 #include "ChartFixtures.h"
+#include "app/Undo.h"
+#include "load/SpectrumRecord.h"
+#include "load/StandInServices.h"
+#include "platform/LocalTime.h"
+#include "platform/ScratchFolder.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
 #include "charts/ChartSum.h"
+#include "charts/ChartSumReaders.h"
 #include "charts/ChartSumCommand.h"
 #include "charts/ChartWindow.h"
 #include "support/ScriptedHostGuard.h"
@@ -166,6 +177,30 @@ TEST_F(ChartSumTest, SumBecomesRecord11AndAnAdditionExtendsIt) {
   EXPECT_EQ(g_RecordNeutronTimes[11], 35.0);
 }
 
+TEST_F(ChartSumTest, AnN42SystemSumTakesTheLastReadRecordsCalibration) {
+  TenRecordsSummed();
+  g_LoadedByN42v2011System = 1;
+  const double read[5] = {0.0, 0.0, 1e-6, 2.5, -3.0};  // x^4 .. offset
+  std::copy(read, read + 5, g_ReadCalibCoeffs);
+  g_ReadDeviationPairsOn = 1;
+  g_ReadDeviationPairCount = 2;
+  g_ReadDeviationEnergies[1] = 662.0;
+  g_ReadDeviations[1] = 4.0;
+  ASSERT_TRUE(StoreNewSummedRecord(3, 7, "", ""));
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 2.5);
+  EXPECT_EQ(g_RecordCalibCoeffs.offset[11], -3.0);
+  EXPECT_EQ(g_RecordCalibCoeffs.x2[11], 1e-6);
+  EXPECT_EQ(g_RecordDeviationPairsOn[11], 1);
+  EXPECT_EQ(g_FileCalibration.pairs.count, 2);
+  EXPECT_EQ(g_FileCalibration.pairs.energies[1], 662.0);
+
+  g_ReadCalibCoeffs[3] = 2.75;  // the addition's last record
+  g_ReadDeviationPairsOn = 0;
+  AddToSummedRecord(11, 8, 9);
+  EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 2.75);
+  EXPECT_EQ(g_RecordDeviationPairsOn[11], 0);
+}
+
 TEST_F(ChartSumTest, NeutronRatesOfPortalTypesAreTimeWeighted) {
   g_SystemType = 3;
   TenRecordsSummed();  // 2 cps over 25 s
@@ -250,6 +285,128 @@ TEST_F(ChartSumButtonTest, NothingReadNothingStored) {
   EXPECT_EQ(host->LastText(), "None of the samples could be read: nothing was summed.");
   EXPECT_EQ(g_ShownRecordCount, 10);
   EXPECT_TRUE(s_shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartSumTest, AModuleRecordBringsItsOwnNeutronCounts) {
+  double counts[3] = {4, 5, 6};
+  SpectrumRecord record;
+  record.Reset();
+  record.Counts = counts;
+  record.ChannelCount = 3;
+  record.LiveTime = 9.0;
+  record.NeutronTime = 2.0;
+  record.NeutronCounts = 7.0;
+  std::snprintf(record.StartDate, sizeof record.StartDate, "%s", "05/06/2021");
+  ASSERT_TRUE(TakeOverModuleRecord(record, 12));
+  EXPECT_EQ(g_SumSlotChannels[1], 3);
+  EXPECT_EQ(g_SumSlotSpectra[g_SumSlotStart[1] + 2 + 2], 6.0);
+  EXPECT_EQ(g_SumSlotLiveTime, 9.0);
+  EXPECT_EQ(g_SumSlotNeutronCounts, 7.0);
+  EXPECT_STREQ(g_RecordDates[1], "05/06/2021");
+
+  record.NeutronCounts = -1.0;  // a record without neutron data
+  ASSERT_TRUE(TakeOverModuleRecord(record, 12));
+  EXPECT_EQ(g_SumSlotNeutronCounts, -1.0) << "the previous record's counts must not be kept";
+
+  EXPECT_FALSE(TakeOverModuleRecord(record, -2));
+  EXPECT_EQ(g_SumSlotChannels[1], 0);
+}
+
+TEST_F(ChartSumTest, TheReaderTablePicksByLoaderAndSystemType) {
+  struct Case {
+    int* loadedBy;
+    int systemType;
+    bool found;
+  } cases[] = {
+      {&g_LoadedByN42v2006, 102, true},     {&g_LoadedBySimpleCsv, 102, true},
+      {&g_LoadedByN42Icd1Ortec, 102, true}, {&g_LoadedByN42MpsPod, 99, true},
+      {&g_LoadedByAspDailyFile, 99, true},  {&g_LoadedByN42Icd1Portal, 11, true},
+      {&g_LoadedByN42v2006, 99, false},     {nullptr, 102, false},
+      {nullptr, 7, false},  // its spectroscopic-portal reader is not in this build
+  };
+  for (const Case& c : cases) {
+    ResetAllStores();
+    if (c.loadedBy != nullptr) *c.loadedBy = 1;
+    g_SystemType = c.systemType;
+    EXPECT_EQ(bool(SumReaderForLoadedFile()), c.found) << c.systemType;
+  }
+  ResetAllStores();
+  g_ModuleFileLoaded = 1;
+  const SumSampleReader module = SumReaderForLoadedFile();
+  ASSERT_NE(module.target<int (*)(int)>(), nullptr);
+  EXPECT_EQ(*module.target<int (*)(int)>(), &ModuleSumRead);
+}
+
+}  // namespace
+
+namespace {
+
+// The SUM button with the undo steps it records watched.
+class ChartSumUndoTest : public ChartSumButtonTest {
+ protected:
+  void SetUp() override {
+    ChartSumButtonTest::SetUp();
+    previous_ = SetUndoStepObserver([this](int action) { steps_.push_back(action); });
+  }
+  void TearDown() override {
+    SetUndoStepObserver(previous_);
+    SetSampleSumDialogRunner(nullptr);
+    ChartSumButtonTest::TearDown();
+  }
+  std::vector<int> steps_;
+  UndoStepObserver previous_;
+};
+
+TEST_F(ChartSumUndoTest, ANewRecordAndAnAdditionEachRecordTheirUndoStep) {
+  g_ChartFirstShown = 3;
+  g_ChartLastShown = 7;
+  SumSamplesWith(FakeReader(4), false);
+  g_CurrentRecord = g_DisplaySlot = 11;
+  SumSamplesWith(FakeReader(4), true);
+  EXPECT_EQ(steps_, (std::vector<int>{kUndoRecordStep, kUndoSpectrumArithmetic}));
+  SumSamplesWith(FakeReader(4, {3, 4, 5, 6, 7}), false);
+  EXPECT_EQ(steps_.size(), 2u) << "nothing summed, no step";
+}
+
+TEST_F(ChartSumUndoTest, TheSmallerSystemsSumThroughTheDialogDatedByTheFile) {
+  platform::testing::ScratchFolder folder;
+  g_ChartFilePath = folder / "run.dat";
+  std::FILE* f = std::fopen(g_ChartFilePath.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const time_t when = platform::MakeLocalTime(2020, 3, 4, 15, 6, 7);
+  std::filesystem::last_write_time(
+      g_ChartFilePath, std::filesystem::file_time_type::clock::now() +
+                           std::chrono::seconds(when - std::time(nullptr)));
+  time_t seen = 0;
+  ASSERT_TRUE(platform::FileModificationTime(g_ChartFilePath, seen));
+  g_SystemType = 3;
+  g_ChartFirstShown = 0;
+  g_ChartLastShown = 4;
+  bool accept = false;
+  SetSampleSumDialogRunner([&] {
+    g_SampleSum[0] = 42.0;
+    g_SampleSumLiveTime = g_SampleSumRealTime = 8.0;
+    g_SampleSumAccepted = accept ? 1 : 0;
+  });
+  OnSumSamples(false);  // cancelled
+  EXPECT_EQ(g_ShownRecordCount, 10);
+  EXPECT_TRUE(steps_.empty());
+
+  accept = true;
+  OnSumSamples(false);
+  ASSERT_EQ(g_ShownRecordCount, 11);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 1-4  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_LoadedCounts.Get(g_RecordFirstChannel[11]), 42.0);
+  EXPECT_EQ(g_RecordDates[11], platform::FormatLocalTime(seen, "%m/%d/%Y"));
+  EXPECT_EQ(g_RecordTimes[11], platform::FormatLocalTime(seen, "%I:%M:%S %p"));
+  EXPECT_EQ(steps_, std::vector<int>{kUndoRecordStep});
+  EXPECT_EQ(s_shown, std::vector<int>{11});
+  EXPECT_EQ(g_ChartFirstShown, 0) << "the chart's range is kept";
 }
 
 }  // namespace

@@ -18,10 +18,13 @@
 #include "charts/ChartAnimation.h"
 #include "charts/ChartBuild.h"
 #include "charts/ChartCommands.h"
+#include "charts/ChartDetectorViews.h"
 #include "charts/ChartInteraction.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartStepping.h"
 #include "charts/ChartSumCommand.h"
+#include "detectors/ui/CLMXDisplayDlg.h"
+#include "detectors/ui/CNeut_Detectors.h"
 #include "load/FileParameters.h"
 #include "platform/Clock.h"
 #include "platform/EmbeddedFiles.h"
@@ -212,12 +215,26 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   for (int k = 0; k < 4; ++k) {
     static constexpr int kChecks[] = {kGamma1, kGamma2, kNeutron1, kNeutron2};
     if (auto* box = controls_.Get<QAbstractButton>(kChecks[k])) {
-      connect(box, &QAbstractButton::clicked, this, [this, k] { OnDetectorCheck(k); });
+      connect(box, &QAbstractButton::clicked, this, [this, k] {
+        OnDetectorCheck(k);
+        // The KV-15 window greys the channels of a neutron detector the chart no longer shows.
+        if (k >= 2 && CLMXDisplayDlg::Current() != nullptr) CLMXDisplayDlg::Current()->ApplyChannelMask();
+      });
     }
   }
   if (auto* sum = controls_.Get<QAbstractButton>(kSum)) {
     connect(sum, &QAbstractButton::clicked, this, [this] { OnSumSamples(Check(kAddToDisplayed) == 1); });
   }
+  if (auto* graphics = controls_.Get<QAbstractButton>(kDetectorGraphics)) {
+    connect(graphics, &QAbstractButton::clicked, this, [this] {
+      OnDetectorGraphics();
+      FocusKeys();
+    });
+  }
+  SetDetectorViewRunners({[this] { CNeut_Detectors::ShowModal(this); }, [this] { CLMXDisplayDlg::Toggle(this); },
+                          [] {
+                            if (CLMXDisplayDlg* open = CLMXDisplayDlg::Current()) open->RefreshValues();
+                          }});
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
   SetChartHost(this);
@@ -234,6 +251,8 @@ CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
   SetChartHotKeyHooks({});
   SetChartHost(nullptr);
+  SetDetectorViewRunners({});
+  CLMXDisplayDlg::CloseCurrent();
   if (ChartCommandWindow() == this) SetChartCommandWindow(nullptr);
   // Taken down with the main window: nobody is to reach it afterwards.
   if (g_ChartDlg == this) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <filesystem>
 
+#include "charts/ChartCommands.h"
 #include "charts/ChartEngine.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "charts/ChartFixtures.h"
@@ -144,6 +145,23 @@ TEST_F(ChartWindowPictureTest, CheckBoxesCarrySigmaCaptions) {
   EXPECT_EQ(w->Controls().Text(kGamma2), "Gam#2 [+0]");
   EXPECT_EQ(g_GammaSigmaActive, 1);
   EXPECT_TRUE(w->MenuAction(kClearSigmas)->isEnabled());
+}
+
+TEST_F(ChartWindowPictureTest, SettingTheBackgroundFromTheShownSamplesCaptionsTheBoxes) {
+  std::vector<PfpaValues> records(10, PfpaValues{200, 100, 4});
+  records[6].gamma1 = 900;  // one sample well above the others
+  const std::string path = folder_.Path() + "/background.pfpa";
+  ASSERT_TRUE(platform::WriteWholeFile(path, BuildPfpaFile(166, records)));
+  g_SystemType = 1;
+  g_ChartFilePath = path;
+  g_CurrentRecord = 7;
+  CTimePlotWindow* w = Open();
+  ASSERT_TRUE(OnChartMenuCommand(kSetBackground));
+  QApplication::processEvents();
+  Keep(w->grab().toImage(), "sigma-after-background.png");
+  EXPECT_EQ(g_SigmaShown, 1);
+  EXPECT_NE(w->Controls().Text(kGamma1).find(" [+"), std::string::npos) << w->Controls().Text(kGamma1);
+  EXPECT_TRUE(w->MenuAction(kSaveBackground)->isEnabled());
 }
 
 TEST_F(ChartWindowPictureTest, ClosingForgetsTheWindowAndKeepsTheSelections) {

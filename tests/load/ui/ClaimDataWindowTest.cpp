@@ -2,7 +2,9 @@
 // sample mode, its caption, and the sample shown.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
+#include <filesystem>
 #include <string>
 
 #include "load/ClaimExtras.h"
@@ -14,6 +16,15 @@
 #include "support/ScriptedHostGuard.h"
 
 namespace {
+
+// Kept beside the test program for a look by eye.
+void KeepPicture(QWidget& window, const char* name) {
+  const std::filesystem::path folder = std::filesystem::current_path() / "data-window-pictures";
+  std::filesystem::create_directories(folder);
+  const QImage image = window.grab().toImage();
+  EXPECT_FALSE(image.isNull());
+  image.save(QString::fromStdString((folder / name).string()), "PNG");
+}
 
 class ClaimDataWindow : public ::testing::Test {
  protected:
@@ -71,6 +82,7 @@ TEST_F(ClaimDataWindow, ADailyLogShowsItsLastSampleWithTheNeutronBackground) {
   EXPECT_EQ(windows_.DataWindow()->Text(CNeutronDlg::kStateId), "Alarm");
   EXPECT_TRUE(Shown(CNeutronDlg::kBackgroundLabelId));
   EXPECT_FALSE(Shown(CNeutronDlg::kResultsId));
+  KeepPicture(*windows_.DataWindow(), "sample-mode.png");
 }
 
 }  // namespace
