@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "app/StandInCalls.h"
 #include "app/StartupConfig.h"
+#include "stores/ChartStores.h"
 
 void RegisterHotKeys() {
   // Activation messages come in runs; a key registered twice would fail the second time and, on

@@ -6,7 +6,9 @@
 #include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartExportCommands.h"
 #include "charts/ChartWindow.h"
+#include "charts/WaterfallCsvCommand.h"
 #include "stores/AppStores.h"
+#include "stores/ChartStores.h"
 
 using namespace chart_ids;
 
@@ -19,7 +21,7 @@ struct LaterCommand {
 // The least bodies, by command id: the name of the handler each command will reach.
 constexpr LaterCommand kLaterCommands[] = {
     {kExportDisplay, "OnExportDisplay"},
-    {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
+    {kEnergyDiscrimination, "OnEnergyDiscrimination"},
 };
 
 }  // namespace
@@ -37,6 +39,10 @@ bool OnChartMenuCommand(int id) {
   }
   if (RunChartBackgroundCommand(id)) return true;
   if (RunChartExportCommand(id)) return true;
+  if (id == kSaveWaterfall) {
+    OnSaveWaterfallData();
+    return true;
+  }
   for (const LaterCommand& c : kLaterCommands) {
     if (c.id == id) {
       ReportStandInCall(c.call);

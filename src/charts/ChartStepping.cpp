@@ -164,11 +164,10 @@ void JumpToTypedSample(ChartControls& w, ChartMembers& m, const std::string& typ
   MoveToSample(w, m, std::clamp(s, 1, std::max(g_ChartSampleCount, 1)), kOtherThreshold, box);
 }
 
-void PickChartSample(ChartControls& w, ChartMembers& m, int x, const platform::Rect& box) {
-  if (!CountRateSeriesLoaded()) RecordUndoStep(kRecordChangeStep);
-  g_ChartMarkerX = ChartXAtPixel(x, box);
-  g_ChartMarkerPixel = x;
-  const int s = static_cast<int>(SampleAtX(g_ChartMarkerX));
+namespace {
+
+// The picked sample becomes the current one, and the main window follows.
+void ShowPickedSample(ChartControls& w, ChartMembers& m, int s) {
   m.currentSample = s;
   NeutronReadout(m, s);
   GpsReadout(m, s);
@@ -176,6 +175,21 @@ void PickChartSample(ChartControls& w, ChartMembers& m, int x, const platform::R
   Draw();
   MainWindowFollows(m, s, kOtherThreshold);
   ShowMembers(w, m);
+}
+
+}  // namespace
+
+void PickWaterfallSample(ChartControls& w, ChartMembers& m, int sample) {
+  if (!CountRateSeriesLoaded()) RecordUndoStep(kRecordChangeStep);
+  ShowPickedSample(w, m, sample);
+}
+
+void PickChartSample(ChartControls& w, ChartMembers& m, int x, const platform::Rect& box) {
+  if (!CountRateSeriesLoaded()) RecordUndoStep(kRecordChangeStep);
+  g_ChartMarkerX = ChartXAtPixel(x, box);
+  g_ChartMarkerPixel = x;
+  const int s = static_cast<int>(SampleAtX(g_ChartMarkerX));
+  ShowPickedSample(w, m, s);
 }
 
 void UpdateChartSampleReadouts(ChartControls& w, ChartMembers& m, int sample, const platform::Rect& box) {

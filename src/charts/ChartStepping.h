@@ -21,6 +21,8 @@ void StepChartSample(ChartControls& w, ChartMembers& m, int by, const platform::
 void JumpToTypedSample(ChartControls& w, ChartMembers& m, const std::string& typed, const platform::Rect& box);
 // A click on the curves at client x picks the sample under it.
 void PickChartSample(ChartControls& w, ChartMembers& m, int x, const platform::Rect& box);
+// A click on the waterfall image picks `sample` the same way.
+void PickWaterfallSample(ChartControls& w, ChartMembers& m, int sample);
 // The main window moved to record `sample`: marker and read-outs follow, the record is not
 // changed.  A record beyond the samples (a summed record) shows "NA" and hides the marker.
 void UpdateChartSampleReadouts(ChartControls& w, ChartMembers& m, int sample, const platform::Rect& box);

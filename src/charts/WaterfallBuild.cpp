@@ -34,22 +34,6 @@ void Leave() {
   if (Hooks().leave) Hooks().leave();
 }
 
-// Count-rate profiles and daily logs hold gross counts, no spectra.
-bool HoldsNoSpectra() { return g_CountRateProfile == 1 || g_LoadedByPortalDailyLog == 1; }
-
-void OpenProgress() {
-  if (Hooks().progressAnchor) g_ProgressPos = Hooks().progressAnchor();
-  if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
-  g_ProgressDialog->SetCaption(g_WaterfallUpdating == 1 ? "Updating Waterfall Data ..." : "Creating Waterfall Data ...");
-  g_ProgressPos = platform::Point{};
-}
-
-struct ProgressScope {
-  ProgressScope() { OpenProgress(); }
-  ~ProgressScope() { CloseProgressWindow(); }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-};
 
 BuildStatus BuildFromFile() {
   BuildInput in;
@@ -63,13 +47,24 @@ BuildStatus BuildFromFile() {
     if (g_ProgressDialog != nullptr) g_ProgressDialog->SetProgress(percent);
   };
   std::copy(g_ChartGammaSelected + 1, g_ChartGammaSelected + 51, g_WaterfallGammaSelection + 1);
-  const ProgressScope progress;
+  const ProgressWindow progress(g_WaterfallUpdating == 1 ? "Updating Waterfall Data ..." : "Creating Waterfall Data ...");
   return Build(in, ReadRecordForBuild, BuiltModel());
 }
 
 }  // namespace
 
+bool HoldsNoSpectra() { return g_CountRateProfile == 1 || g_LoadedByPortalDailyLog == 1; }
+
 WindowHooks SetWindowHooks(WindowHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
+
+ProgressWindow::ProgressWindow(const char* caption) {
+  if (Hooks().progressAnchor) g_ProgressPos = Hooks().progressAnchor();
+  if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
+  g_ProgressDialog->SetCaption(caption);
+  g_ProgressPos = platform::Point{};
+}
+
+ProgressWindow::~ProgressWindow() { CloseProgressWindow(); }
 
 Model& BuiltModel() {
   static Model model;

@@ -33,6 +33,18 @@ struct WindowHooks {
 // Installs the window's hooks; returns the former ones.
 WindowHooks SetWindowHooks(WindowHooks hooks);
 
+// The progress window of a build or an export, placed at the window's anchor; it goes when the
+// work ends, however it ends.
+struct ProgressWindow {
+  explicit ProgressWindow(const char* caption);
+  ~ProgressWindow();
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+};
+
+// Count-rate profiles and daily logs hold gross counts, no spectra to show or save.
+bool HoldsNoSpectra();
+
 // The image of the loaded file, valid while g_WaterfallBuilt is 1.
 Model& BuiltModel();
 

@@ -5,6 +5,7 @@
 #include "calibration/EnergyConversion.h"
 #include "charts/ChartEngine.h"
 #include "plot/BitmapEx.h"
+#include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/PlotStores.h"
@@ -144,6 +145,34 @@ void RefreshColumns(ChartControls& w) {
   SetScrollBar(w);
   SetTitle(w);
   w.Repaint();
+}
+
+void CheckUpToDate(ChartControls& w) {
+  const bool same = std::equal(g_ChartGammaSelected + 1, g_ChartGammaSelected + 51, g_WaterfallGammaSelection + 1);
+  if (g_ChartUpdateRequired == 1 && same) {
+    g_ChartUpdateRequired = 0;
+    w.Show(kUpdateRequired, false);
+    w.Repaint();
+    return;
+  }
+  if (g_WaterfallBuilt == 1 && same) return;
+  g_ChartUpdateRequired = 1;
+  if (g_WaterfallShown == 1) w.Show(kUpdateRequired, true);
+}
+
+void UpdateImage(ChartControls& w, platform::Canvas& canvas, const platform::Rect& box) {
+  g_ChartUpdateRequired = 0;
+  w.Show(kUpdateRequired, false);
+  w.Repaint();
+  g_WaterfallSavedView = g_WaterfallView;
+  canvas.FillRect(box, 0x000000);
+  g_WaterfallUpdating = 1;
+  g_WaterfallShown = 0;
+  g_WaterfallBuilt = 0;
+  g_WaterfallToggleRequest = 1;
+  BuildWaterfall();
+  g_WaterfallToggleRequest = 0;
+  g_WaterfallUpdating = 0;
 }
 
 void DrawImage(platform::Canvas& canvas, const platform::Rect& box) {

@@ -28,6 +28,14 @@ void RefreshRows(ChartControls& w);
 // After the shown columns or the calibration changed: also the energy range and the X axis.
 void RefreshColumns(ChartControls& w);
 
+// After the gamma detector selection may have changed: "Update Required" goes when the selection
+// matches the one the image was built from again, and is required (and shown with the image)
+// while it differs.
+void CheckUpToDate(ChartControls& w);
+// "Update Required": the image is built again from the current selection and shown with the
+// view it had.  `box` is the chart box, blacked out meanwhile.
+void UpdateImage(ChartControls& w, platform::Canvas& canvas, const platform::Rect& box);
+
 // Puts the shown part of the built image, stretched to the chart box, on `canvas` inside `box`
 // (the box's left edge stays the axis line).
 void DrawImage(platform::Canvas& canvas, const platform::Rect& box);

@@ -91,6 +91,55 @@ int LineStep(int rowsShown) { return rowsShown / 10 + 1; }
 int PageStep(int rowsShown) { return rowsShown / 15 + 1; }
 int WheelStep(int rowsShown, int plotHeight) { return std::max(plotHeight > 500 ? rowsShown / 18 : rowsShown / 10, 1); }
 
+KeyMoves KeyMovesFor(char key, const View& view, int width, int rowCount) {
+  KeyMoves out;
+  View v = view;
+  const int lastColumnFirst = std::max(width - v.columnsShown, 0);
+  const int lastRowFirst = std::max(rowCount - v.rowsShown + 1, 1);
+  // One move by `step` toward the end `forward` points at; false at that end.
+  auto moveColumns = [&](int step, bool forward) {
+    if (forward ? v.firstColumn + v.columnsShown >= width : v.firstColumn <= 0) return false;
+    v.firstColumn = forward ? std::min(v.firstColumn + step, lastColumnFirst) : std::max(v.firstColumn - step, 0);
+    out.views.push_back(v);
+    return true;
+  };
+  auto moveRows = [&](int step, bool forward) {
+    if (forward ? v.firstRow + v.rowsShown - 1 >= rowCount : v.firstRow <= 1) return false;
+    v.firstRow = forward ? std::min(v.firstRow + step, lastRowFirst) : std::max(v.firstRow - step, 1);
+    out.views.push_back(v);
+    return true;
+  };
+  // The repeated keys move up to 10 times, fewer for a very narrow view.
+  auto moves = [](int span, int step) { return int(std::clamp<int64_t>(int64_t(span) * step - 1, 0, 10)); };
+  const int smallColumns = std::max(v.columnsShown / 20, 1), bigColumns = std::max(v.columnsShown / 10, 1);
+  const int smallRows = std::max(v.rowsShown / 20, 1), bigRows = std::max(v.rowsShown / 10, 1);
+  switch (key) {
+    case '<':
+    case '>':
+      out.columns = true;
+      moveColumns(smallColumns, key == '<');
+      break;
+    case '=':
+    case '?':
+      out.columns = true;
+      for (int k = moves(v.columnsShown, bigColumns); k > 0 && moveColumns(bigColumns, key == '='); --k) {
+      }
+      break;
+    case '[':
+    case ']':
+      moveRows(smallRows, key == '[');
+      break;
+    case '\\':
+    case '^':
+      for (int k = moves(v.rowsShown, bigRows); k > 0 && moveRows(bigRows, key == '\\'); --k) {
+      }
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
 bool MoveRows(View& view, int step, int rowCount) {
   if (step > 0) step = std::max(std::min(step, rowCount - (view.firstRow + view.rowsShown - 1)), 0);
   if (step < 0) step = std::min(std::max(step, 1 - view.firstRow), 0);

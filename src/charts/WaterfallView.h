@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace waterfall {
 
@@ -54,6 +55,15 @@ struct ChannelSpan {
 };
 // energyTable: 0 none, 1 channel energies, 2 lower-edge energies.
 ChannelSpan VisibleChannels(const View& view, int channelsPerColumn, int energyTable);
+
+// The views a key of the waterfall moves through, in order: "<" ">" "=" "?" move the columns,
+// "[" "]" "\\" "^" the rows, the last four of each in up to 10 steps that are shown one by one.
+// No views: the key does nothing here (already at that end, or not a moving key).
+struct KeyMoves {
+  std::vector<View> views;
+  bool columns = false;
+};
+KeyMoves KeyMovesFor(char key, const View& view, int width, int rowCount);
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;

@@ -9,6 +9,7 @@
 
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
+#include "stores/ChartStores.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void CBitmapEx::DrawStretched(int dx, int dy, int dw, int dh, const CBitmapEx& s
   for (int i = 0; i < n; ++i) {
     int64_t c;
     if (energy) {
-      const double e = g_WaterfallLowEnergy + ((i + 0.5) / n) * (g_WaterfallHighEnergy - g_WaterfallLowEnergy);
+      const double e = g_WaterfallEnergyMin + ((i + 0.5) / n) * (g_WaterfallEnergyMax - g_WaterfallEnergyMin);
       c = Trunc(EnergyToChannel(e) + q) / perColumn;
       // No read may leave the source image.
       c = std::clamp<int64_t>(c, 0, SW - 1);

@@ -248,10 +248,6 @@ extern int g_SchemeBuilt;
 // 1 while the hot keys are registered.
 extern int g_HotKeysRegistered;
 
-// 1 while the count-rate chart builds or removes its waterfall picture: the keys are not
-// registered again meanwhile.
-extern int g_WaterfallToggleRequest;
-
 // 1 while a key box erases its own characters after a key release; the plot's change handler
 // ignores the changes meanwhile.
 extern int g_KeyEditErasing;

@@ -43,6 +43,9 @@ WaterfallWindow g_WaterfallView;
 WaterfallWindow g_WaterfallSavedView;
 double g_WaterfallEnergyMin = 0.0;
 double g_WaterfallEnergyMax = 3000.0;
+int g_WaterfallEnergyAxis = 1;
+int g_WaterfallChannelsPerColumn = 1;
+int g_WaterfallToggleRequest = 0;
 int g_WaterfallGammaSelection[51] = {};
 int g_ColorRangeLastPos = 0;
 int g_CursorLabelX = 0;
@@ -150,6 +153,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_WaterfallSavedView),
     stores::ResetEntry(g_WaterfallEnergyMin),
     stores::ResetEntry(g_WaterfallEnergyMax),
+    stores::ResetEntry(g_WaterfallEnergyAxis),
+    stores::ResetEntry(g_WaterfallChannelsPerColumn),
+    stores::ResetEntry(g_WaterfallToggleRequest),
     stores::ResetEntry(g_WaterfallGammaSelection),
     stores::ResetEntry(g_ColorRangeLastPos),
     stores::ResetEntry(g_CursorLabelX),

@@ -235,6 +235,13 @@ extern WaterfallWindow g_WaterfallSavedView;
 // keV at the left and right edges of the shown columns.
 extern double g_WaterfallEnergyMin;
 extern double g_WaterfallEnergyMax;
+// 1: the image's columns are placed by energy between those edges, 0: by channel.
+extern int g_WaterfallEnergyAxis;
+// Spectrum channels summed into one column of the image, at least 1.
+extern int g_WaterfallChannelsPerColumn;
+// 1 while the chart window builds or removes the image: the main window's hot keys are not
+// registered again meanwhile.
+extern int g_WaterfallToggleRequest;
 // The gamma detector selection (elements 1 to 50) the image was built from.
 extern int g_WaterfallGammaSelection[51];
 // The colour-range trackbar position last acted on.

@@ -34,10 +34,6 @@ int g_ShellDocumentOpen = 0;
 int g_GainEditFocused = 0;
 int g_OffsetEditFocused = 0;
 int g_SumToolEditFocus = 0;
-int g_WaterfallEnergyAxis = 1;
-double g_WaterfallLowEnergy = 0.0;
-double g_WaterfallHighEnergy = 0.0;
-int g_WaterfallChannelsPerColumn = 1;
 AplotState g_AplotState;
 double g_PlotLogYMin = 0.0;
 double g_PlotLogYMax = 0.0;
@@ -216,10 +212,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_GainEditFocused),
     stores::ResetEntry(g_OffsetEditFocused),
     stores::ResetEntry(g_SumToolEditFocus),
-    stores::ResetEntry(g_WaterfallEnergyAxis),
-    stores::ResetEntry(g_WaterfallLowEnergy),
-    stores::ResetEntry(g_WaterfallHighEnergy),
-    stores::ResetEntry(g_WaterfallChannelsPerColumn),
     stores::ResetEntry(g_AplotState),
     stores::ResetEntry(g_PlotLogYMin),
     stores::ResetEntry(g_PlotLogYMax),

@@ -241,13 +241,6 @@ struct IdOverlayLineTops {
 // or a calibration edit destroys it.
 extern ModelessWindow* g_PlotPopupWindow;
 
-// The waterfall's state that the resampling reads.  The count-rate chart owns these stores; until
-// it is built they live here with their start values.
-extern int g_WaterfallEnergyAxis;           // 1: the waterfall's X axis is in keV (energy mapping)
-
-extern double g_WaterfallLowEnergy;         // keV at the left edge of the first displayed column
-extern double g_WaterfallHighEnergy;        // keV at the left edge of the column after the last one
-extern int g_WaterfallChannelsPerColumn;    // spectrum channels per record-image column, >= 1
 // The open calculator, null while it is closed.
 extern MarkerCalculatorView* g_MarkerLinesDlg;
 

@@ -10,6 +10,7 @@
 #include "app/MenusAndKeys.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
+#include "stores/ChartStores.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallBuild.h"
 #include "stores/AppStores.h"
+#include "stores/ChartStores.h"
 #include "support/StandInLog.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
     const char* call;
   } cases[] = {
       {kExportDisplay, "OnExportDisplay"},
-      {kEnergyDiscrimination, "OnEnergyDiscrimination"}, {kSaveWaterfall, "OnSaveWaterfallData"},
+      {kEnergyDiscrimination, "OnEnergyDiscrimination"},
   };
   for (const auto& c : cases) {
     StandInLog log;

@@ -136,8 +136,29 @@ TEST_F(WaterfallRecordsTest, TheBuiltTableTakesEachReaderRowOnceInOrderThenTheMo
   }
   // The portal readers, an N42 2011 reader and the module are among them; nothing holds for a
   // freshly reset program.
-  for (int n : {1, 3, 8, 37, 47}) EXPECT_EQ(numbers.count(n), 1u) << n;
+  for (int n : {1, 3, 8, 19, 20, 26, 37, 40, 42, 47}) EXPECT_EQ(numbers.count(n), 1u) << n;
   for (const auto& row : rows) EXPECT_FALSE(row.holds()) << row.number;
+}
+
+TEST_F(WaterfallRecordsTest, ThePortalFileReadersRowsHoldByTheirFlagOrSystemType) {
+  const struct {
+    int* flag;
+    int systemType;
+    int row;
+  } cases[] = {
+      {&g_LoadedByN42MpsPod, 0, 19}, {&g_LoadedBySpecPortalCsv, 0, 20}, {&g_LoadedByAspDailyFile, 99, 26},
+      {nullptr, 3, 40},              {nullptr, 4, 42},
+  };
+  for (const auto& c : cases) {
+    ResetAllStores();
+    if (c.flag != nullptr) *c.flag = 1;
+    g_SystemType = c.systemType;
+    std::vector<int> holding;
+    for (const auto& row : waterfall::RecordSourceRows()) {
+      if (row.holds()) holding.push_back(row.number);
+    }
+    EXPECT_EQ(holding, std::vector<int>{c.row}) << c.row;
+  }
 }
 
 TEST_F(WaterfallRecordsTest, TheModuleRecordLandsInTheReadResult) {

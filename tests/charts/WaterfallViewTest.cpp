@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "charts/WaterfallModel.h"
 #include "charts/WaterfallView.h"
 
@@ -175,6 +178,46 @@ TEST(WaterfallZoom, AnimationStepsApproachTheTarget) {
   // Narrower than 40 while zooming in: straight to the target.
   EXPECT_EQ(AnimationStep({0, 511}, {100, 110}, 5, true), (Span{100, 110}));
   EXPECT_EQ(AnimationStep({5, 5}, {1, 9}, 3, false), (Span{1, 9}));
+}
+
+TEST(WaterfallKeys, KeysMoveTheColumnsAndRowsInStepsUpToTheEnds) {
+  // Each case: the key, the first column / row before, and the first column / row of every view
+  // it moves through.  512 columns of which 100 are shown; 1,000 rows of which 200 are shown.
+  const struct {
+    char key;
+    int first;
+    std::vector<int> firsts;
+  } cases[] = {
+      {'<', 0, {5}},
+      {'<', 412, {}},  // the right end shown already
+      {'>', 7, {2}},
+      {'>', 3, {0}},
+      {'>', 0, {}},
+      {'=', 0, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+      {'=', 395, {405, 412}},
+      {'?', 25, {15, 5, 0}},
+      {'[', 1, {11}},
+      {'[', 795, {801}},
+      {']', 1, {}},
+      {'\\', 1, {21, 41, 61, 81, 101, 121, 141, 161, 181, 201}},
+      {'\\', 781, {801}},
+      {'^', 61, {41, 21, 1}},
+      {'a', 50, {}},
+  };
+  for (const auto& c : cases) {
+    const bool columns = std::string("<>=?").find(c.key) != std::string::npos;
+    View v{0, 100, 1, 200};
+    (columns ? v.firstColumn : v.firstRow) = c.first;
+    const KeyMoves m = KeyMovesFor(c.key, v, 512, 1000);
+    std::vector<int> firsts;
+    for (const View& step : m.views) firsts.push_back(columns ? step.firstColumn : step.firstRow);
+    EXPECT_EQ(firsts, c.firsts) << c.key << " from " << c.first;
+    if (!m.views.empty()) {
+      EXPECT_EQ(m.columns, columns) << c.key;
+    }
+  }
+  // A single shown column makes no repeated move at all.
+  EXPECT_TRUE(KeyMovesFor('=', View{0, 1, 1, 200}, 512, 1000).views.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calibration/CalibrationStore.h"
+#include "stores/ChartStores.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(BitmapExTest, EnergyMappingShowsTheColumnOfTheCentreChannelInsideTheSourc
   };
   // Identity calibration, no channel table: the channel is the energy, and half a channel is added.
   for (const Case c : {Case{511.4, 511}, Case{511.6, 512}, Case{5000.0, 599}, Case{-50.0, 0}}) {
-    g_WaterfallLowEnergy = g_WaterfallHighEnergy = c.energy;
+    g_WaterfallEnergyMin = g_WaterfallEnergyMax = c.energy;
     CBitmapEx picture;
     picture.Create(1, 2);
     picture.DrawStretched(0, 0, 0, 1, source, 0, 1, 599, 1);
@@ -146,7 +147,7 @@ TEST_F(BitmapExTest, EnergyMappingShowsTheColumnOfTheCentreChannelInsideTheSourc
   }
   // Two channels to a column.
   g_WaterfallChannelsPerColumn = 2;
-  g_WaterfallLowEnergy = g_WaterfallHighEnergy = 511.6;
+  g_WaterfallEnergyMin = g_WaterfallEnergyMax = 511.6;
   CBitmapEx picture;
   picture.Create(1, 2);
   picture.DrawStretched(0, 0, 0, 1, source, 0, 1, 599, 1);

@@ -27,6 +27,7 @@
 #include "platform/Files.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
@@ -356,6 +357,8 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   g_SystemType = 99;
   g_CurrentRecord = 4;
   g_ActiveMainTab = kCalibrationTab;
+  g_WaterfallRowsCombined = 4;
+  g_WaterfallShown = g_WaterfallBuilt = g_ChartUpdateRequired = 1;
   g_Busy = 0;
   log_.Clear();
 
@@ -384,6 +387,9 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   EXPECT_EQ(g_SystemType, 0);
   EXPECT_EQ(g_CurrentRecord, 0);
   EXPECT_EQ(g_ActiveMainTab, 0);
+  // The waterfall of the file that was shown is gone, and a new one starts from single rows.
+  EXPECT_EQ(g_WaterfallRowsCombined, 1);
+  EXPECT_EQ(g_WaterfallShown + g_WaterfallBuilt + g_ChartUpdateRequired, 0);
   EXPECT_EQ(tabs.calls, (std::vector<std::string>{"select 0", "show 0"}));
   EXPECT_EQ(host_->Lines().back(), "CLEAR");
   EXPECT_EQ(std::count(host_->Lines().begin(), host_->Lines().end(), "CLEAR"), 2);

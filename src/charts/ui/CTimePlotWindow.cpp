@@ -25,6 +25,8 @@
 #include "charts/ChartSumCommand.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
 #include "detectors/ui/CNeut_Detectors.h"
+#include "charts/WaterfallBuild.h"
+#include "charts/WaterfallScreen.h"
 #include "load/FileParameters.h"
 #include "platform/Clock.h"
 #include "platform/EmbeddedFiles.h"
@@ -239,6 +241,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
 
   SetChartHost(this);
   SetChartCommandWindow(this, &members_);
+  InstallWaterfallHooks();
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
   DrawChart(*this, members_, layout_);
@@ -250,6 +253,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
 CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
   SetChartHotKeyHooks({});
+  waterfall::SetWindowHooks({});
   SetChartHost(nullptr);
   SetDetectorViewRunners({});
   CLMXDisplayDlg::CloseCurrent();
@@ -354,6 +358,7 @@ void CTimePlotWindow::OnDetectorCheck(int index) {
   if (index < 2) {
     g_ChartGammaSelected[index + 1] = state;
     RecomputeGammaTotals();
+    waterfall::CheckUpToDate(*this);
   } else {
     g_ChartNeutronSelected[index - 1] = state;
     RecomputeNeutronTotals();
@@ -411,6 +416,7 @@ void CTimePlotWindow::resizeEvent(QResizeEvent* event) {
   }
   SetChartHost(this);
   LayoutChart(*this, members_, layout_, 0);
+  DrawWaterfall();
 }
 
 void CTimePlotWindow::changeEvent(QEvent* event) {
@@ -531,6 +537,10 @@ void CTimePlotWindow::DrawGuideLines(int x) {
 }
 
 void CTimePlotWindow::OnMousePress(Qt::MouseButton button, int x, int y) {
+  if (layout_.hasData && g_WaterfallShown == 1) {
+    WaterfallPress(button, x, y);
+    return;
+  }
   if (!layout_.hasData || g_WaterfallShown == 1) return;
   const platform::Rect b = ChartBoxNow();
   const bool clickMode = g_ClickZoomMode == 1;
@@ -564,6 +574,10 @@ void CTimePlotWindow::OnMousePress(Qt::MouseButton button, int x, int y) {
 }
 
 void CTimePlotWindow::OnMouseRelease(Qt::MouseButton button, int x, int y) {
+  if (layout_.hasData && g_WaterfallShown == 1) {
+    WaterfallRelease(button, x, y);
+    return;
+  }
   if (!layout_.hasData || g_WaterfallShown == 1) return;
   const platform::Rect b = ChartBoxNow();
   if (button == Qt::LeftButton) {
@@ -614,6 +628,7 @@ void CTimePlotWindow::OnMouseRelease(Qt::MouseButton button, int x, int y) {
 }
 
 void CTimePlotWindow::OnMouseMove(Qt::MouseButtons held, int x, int y) {
+  if (layout_.hasData && g_WaterfallShown == 1) ShowWaterfallReadout(x, y);
   if (!layout_.hasData || g_WaterfallShown == 1) return;
   const platform::Rect b = ChartBoxNow();
   if (g_ClickZoomMode == 1) SetCursorShape(kCursorMagnifierLight);
@@ -665,6 +680,7 @@ void CTimePlotWindow::OnWheel(int delta) {
     ChartWheel(delta);
     Repaint();
   }
+  if (layout_.hasData && g_WaterfallShown == 1) WaterfallWheel(delta);
   FocusKeys();
 }
 
@@ -684,6 +700,10 @@ void CTimePlotWindow::OnScroll(int id, int code, int position) {
 }
 
 void CTimePlotWindow::OnKeyboardChar(char c) {
+  if (g_WaterfallShown == 1 && layout_.hasData) {
+    OnWaterfallKey(c);
+    return;
+  }
   if (g_WaterfallShown == 1 || !layout_.hasData) return;
   SetCursorShape(g_ClickZoomMode == 1 ? kCursorMagnifierLight : 0);
   ApplyLook();

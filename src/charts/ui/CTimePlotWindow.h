@@ -10,6 +10,7 @@
 #include "app/ui/DialogBuilder.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartWindow.h"
+#include "charts/WaterfallView.h"
 #include "plot/ui/PlotSurface.h"
 #include "shell/RemainingCommands.h"
 
@@ -54,6 +55,8 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   platform::Size ClientSize() const override;
   platform::Size WindowSize() const override;
   void Repaint() override;
+  void SetScrollBar(int id, int page, int position) override;
+  bool MenuItemEnabled(int id) const override;
 
   // ChartHost
   platform::Canvas& Surface() override { return surface_.Canvas(); }
@@ -79,6 +82,8 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void OnWheel(int delta);
   void OnKeyboardChar(char c);
   void OnHotKey(int id);
+  // The waterfall's "Update Required": the image again from the current gamma selection.
+  void OnUpdateRequired();
   // Tools > Copy Graphics to Clipboard and Ctrl+C.
   void CopyChartToClipboard();
 
@@ -110,6 +115,21 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void GiveBackHotKeys();
   void DrawGuideLines(int x);
   bool InsideBox(int x, int y) const;
+  // The waterfall's side of the window (CTimePlotWaterfall.cpp).
+  void InstallWaterfallHooks();
+  void DrawWaterfall();
+  void ShowWaterfallRows();
+  void OnWaterfallRows(int action);
+  void WaterfallWheel(int delta);
+  void OnWaterfallKey(char c);
+  void WaterfallPress(Qt::MouseButton button, int x, int y);
+  void WaterfallRelease(Qt::MouseButton button, int x, int y);
+  void ZoomWaterfall(int startX, int startY, int endX, int endY, bool zoomIn);
+  waterfall::CellPoint WaterfallPointAt(int x, int y) const;
+  void OnRowsCombined(bool more);
+  void OnColourRange(int position);
+  void OnColourRangeReleased();
+  void ShowWaterfallReadout(int x, int y);
 
   QWidget* client_ = nullptr;
   QWidget* surfaceView_ = nullptr;
@@ -133,4 +153,11 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
     double panMin = 0.0, panMax = 0.0;
     bool cursorChanged = false;
   } gesture_;
+  // The waterfall's gesture: where a left-button rectangle began (dragging while it runs), and a
+  // right-button read-out under way.
+  struct WaterfallGesture {
+    int startX = 0, startY = 0;
+    bool dragging = false;
+    bool readout = false;
+  } waterfallGesture_;
 };

@@ -45,6 +45,7 @@ constinit const ProbeRow kAspDailyFileEntry = {
     .extras = "A O F",
     .steps = &kSteps,
     .navigation = {.number = 40, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .waterfall = {.number = 26, .devicePath = true},
 };
 
 // Row 62 of the second spectrum's chain: an ASP file is claimed there and handed on by its code,

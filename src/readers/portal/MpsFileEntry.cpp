@@ -42,4 +42,5 @@ constinit const ProbeRow kMpsFileEntry = {
     .settings = "n w e c",
     .steps = &kSteps,
     .navigation = {.number = 2, .alsoHolds = MpsFileShown},
+    .waterfall = {.number = 40, .mode = READER_READ_FOR_WATERFALL, .holds = MpsFileShown},
 };

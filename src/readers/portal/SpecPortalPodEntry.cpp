@@ -30,6 +30,7 @@ constinit const ProbeRow kN42MpsPodEntry = {
     .systemType = 99,
     .settings = "b n w",
     .navigation = {.number = 25, .after = "AK", .keep = true},
+    .waterfall = {.number = 19},
 };
 
 constinit const ProbeRow kSpecPortalCsvEntry = {
@@ -46,6 +47,7 @@ constinit const ProbeRow kSpecPortalCsvEntry = {
     .extras = "A",
     .steps = &kLogSteps,
     .navigation = {.number = 26, .after = "AK", .keep = true},
+    .waterfall = {.number = 20},
 };
 
 // Rows 15 and 16 of the second spectrum's chain: the claim alone hands the file on by its code.

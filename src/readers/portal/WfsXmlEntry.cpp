@@ -46,4 +46,5 @@ constinit const ProbeRow kWfsXmlEntry = {
     .steps = &kSteps,
     .navigation = {.number = 3, .alsoHolds = WfsFileShown},
     .xmlCheckBefore = true,
+    .waterfall = {.number = 42, .mode = READER_READ_FOR_WATERFALL, .holds = WfsFileShown},
 };

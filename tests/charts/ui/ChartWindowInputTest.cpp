@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "ChartPictures.h"
 #include "app/ui/CKeyboard.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartFixtures.h"
@@ -28,11 +29,7 @@ namespace {
 using namespace chart_ids;
 using platform::testing::ScratchFolder;
 
-void Keep(const QImage& image, const char* name) {
-  const std::filesystem::path folder = std::filesystem::current_path() / "chart-pictures";
-  std::filesystem::create_directories(folder);
-  image.save(QString::fromStdString((folder / name).string()), "PNG");
-}
+void Keep(const QImage& image, const char* name) { KeepChartPicture(image, name); }
 
 // What the main window did when the chart asked it to show a record: as the program's record
 // step does, it shows the record and has the chart follow (which must never step it again).

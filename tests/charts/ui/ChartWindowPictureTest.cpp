@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "charts/ChartCommands.h"
+#include "ChartPictures.h"
 #include "charts/ChartEngine.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "charts/ChartFixtures.h"
@@ -25,22 +26,11 @@ using platform::testing::ScratchFolder;
 QRgb Rgb(platform::Colour c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 int CountPixels(const QImage& image, const QRect& area, platform::Colour colour) {
-  const QRgb want = Rgb(colour);
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if ((image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
-    }
-  }
-  return n;
+  return CountPixelsOf(image, area, Rgb(colour));
 }
 
 // Kept beside the test program for a look by eye.
-void Keep(const QImage& image, const char* name) {
-  const std::filesystem::path folder = std::filesystem::current_path() / "chart-pictures";
-  std::filesystem::create_directories(folder);
-  image.save(QString::fromStdString((folder / name).string()), "PNG");
-}
+void Keep(const QImage& image, const char* name) { KeepChartPicture(image, name); }
 
 class ChartWindowPictureTest : public ::testing::Test {
  protected:

@@ -1,0 +1,124 @@
+// Cost of the waterfall image of 2,000 records of 1,024 channels read from memory: the build
+// (every record summed into columns and coloured), a full recolour, a redraw of a 700 x 400 view
+// of it and a combination of 4 records to a row; and, for scale, a plain copy of the 2,000 x 1,024
+// counts the build reads.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "charts/WaterfallBuild.h"
+#include "charts/WaterfallModel.h"
+#include "charts/WaterfallScreen.h"
+#include "platform/RecordingCanvas.h"
+#include "stores/ChartStores.h"
+#include "stores/Stores.h"
+
+namespace {
+
+constexpr int kRecords = 2000;
+constexpr int kChannels = 1024;
+
+// Counts of every record: a falling continuum, a line drifting across the channels and a little
+// record-to-record variation, so the image uses every level.
+const std::vector<double>& AllCounts() {
+  static const std::vector<double> counts = [] {
+    std::vector<double> v(size_t(kRecords) * kChannels);
+    for (int r = 0; r < kRecords; ++r) {
+      const int line = 50 + (r * 7) % 900;
+      for (int c = 0; c < kChannels; ++c) {
+        double n = 4000.0 * std::exp(-c / 180.0) + (r * 31 + c * 17) % 5;
+        if (std::abs(c - line) <= 3) n += 20000.0;
+        v[size_t(r) * kChannels + size_t(c)] = n;
+      }
+    }
+    return v;
+  }();
+  return counts;
+}
+
+bool ReadFromMemory(int record, waterfall::Record& out) {
+  const double* first = AllCounts().data() + size_t(record - 1) * kChannels;
+  out.counts.assign(first, first + kChannels);
+  out.channelCount = kChannels;
+  out.liveTime = out.realTime = 1.0;
+  return true;
+}
+
+waterfall::BuildInput Input() {
+  waterfall::BuildInput in;
+  in.records = kRecords;
+  in.displayedChannels = kChannels;
+  in.highResolution = true;
+  in.brightness.assign(kRecords + 1, 0.0);
+  for (int r = 1; r <= kRecords; ++r) in.brightness[size_t(r)] = 100.0 + r % 37;
+  return in;
+}
+
+waterfall::Model& BuiltOnce() {
+  static waterfall::Model& model = [&]() -> waterfall::Model& {
+    waterfall::Model& m = waterfall::BuiltModel();
+    waterfall::Build(Input(), ReadFromMemory, m);
+    return m;
+  }();
+  return model;
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+  const std::vector<double>& counts = AllCounts();
+  std::vector<double> copy(counts.size());
+  for (auto _ : state) {
+    std::copy(counts.begin(), counts.end(), copy.begin());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
+void BM_Build(benchmark::State& state) {
+  const waterfall::BuildInput in = Input();
+  for (auto _ : state) {
+    waterfall::Model model;
+    benchmark::DoNotOptimize(waterfall::Build(in, ReadFromMemory, model));
+  }
+}
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond);
+
+void BM_Recolour(benchmark::State& state) {
+  waterfall::Model& model = BuiltOnce();
+  for (auto _ : state) {
+    waterfall::Recolour(model);
+    benchmark::DoNotOptimize(model.image.data());
+  }
+}
+BENCHMARK(BM_Recolour)->Unit(benchmark::kMillisecond);
+
+void BM_Redraw700x400(benchmark::State& state) {
+  ResetAllStores();
+  waterfall::Model& model = BuiltOnce();
+  g_WaterfallEnergyAxis = 0;
+  g_WaterfallChannelsPerColumn = model.channelsPerColumn;
+  waterfall::SetViewNow(waterfall::View{0, model.columnCount, 1, 400});
+  platform::RecordingCanvas canvas(800, 460);
+  const platform::Rect box{40, 10, 741, 410};
+  for (auto _ : state) {
+    waterfall::DrawImage(canvas, box);
+    canvas.Clear();
+  }
+  ResetAllStores();
+}
+BENCHMARK(BM_Redraw700x400)->Unit(benchmark::kMillisecond);
+
+void BM_CombineRowsOf4(benchmark::State& state) {
+  waterfall::Model& model = BuiltOnce();
+  for (auto _ : state) {
+    // Each combination starts again from the record cells, so repeating it does the same work.
+    waterfall::CombineRows(model, 4);
+    benchmark::DoNotOptimize(model.image.data());
+  }
+  waterfall::CombineRows(model, 1);
+}
+BENCHMARK(BM_CombineRowsOf4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
