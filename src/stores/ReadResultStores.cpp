@@ -48,6 +48,7 @@ int g_TextColumnEnergyIndex = 0;
 Icd1Calibrations g_Icd1Calibrations;
 std::string g_ReadGpsText;
 int g_LowerEdgeCalibPresent = 0;
+DetectorLowerEdges g_DetectorLowerEdges;
 float g_ReadChannelEnergies[kReadChannelEnergyElements];
 double g_ReadDeviationEnergies[kReadDeviationPairCapacity];
 double g_ReadDeviations[kReadDeviationPairCapacity];
@@ -213,6 +214,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_Icd1Calibrations),
     stores::ResetEntry(g_ReadGpsText),
     stores::ResetEntry(g_LowerEdgeCalibPresent),
+    stores::ResetEntry(g_DetectorLowerEdges),
     stores::ResetEntry(g_ReadChannelEnergies),
     stores::ResetEntry(g_ReadDeviationEnergies),
     stores::ResetEntry(g_ReadDeviations),

@@ -263,6 +263,15 @@ extern Icd1Calibrations g_Icd1Calibrations;
 extern std::string g_ReadGpsText;
 // 1: the loaded portal file carries lower-edge energy tables.
 extern int g_LowerEdgeCalibPresent;
+// The lower-edge energy tables of the portal readers' gamma detectors (detector d at element d,
+// 1 .. 25): how many energies each holds, and the energies in keV.
+inline constexpr int kLowerEdgeDetectorElements = 26;
+inline constexpr int kLowerEdgeEntries = 1026;
+struct DetectorLowerEdges {
+  int counts[kLowerEdgeDetectorElements] = {};
+  float energies[kLowerEdgeDetectorElements][kLowerEdgeEntries] = {};
+};
+extern DetectorLowerEdges g_DetectorLowerEdges;
 
 // ---- The N42 2006 reader's file state ----------------------------------------------------------
 

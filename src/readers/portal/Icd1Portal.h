@@ -33,6 +33,7 @@ inline constexpr size_t kListText = 60000;    // characters of one channel list
 inline constexpr int kOpenChannelCap = 16384;
 inline constexpr int kReadChannelCap = 32900;
 inline constexpr int kLowerEdgeLimit = 1025;  // the last index a lower-edge table rises to
+inline constexpr int kArrayXyDetectors = 16;  // the gamma detectors an ArrayXY table serves
 inline constexpr double kNoTime = 0.02;       // s: a time of this or less was not given
 
 // Source types of a spectrum.

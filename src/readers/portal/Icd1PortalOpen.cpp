@@ -295,6 +295,11 @@ bool TakeSpectrumCalibration(N42TagScanner& tags, OpenScan& scan, bool detectorO
       if (count < kLowerEdgeLimit) ++count;
     }
     StoreLowerEdges(edges, count, 10000.0f);
+    // The one table serves the first sixteen gamma detectors alike.
+    for (int d = 1; d <= kArrayXyDetectors; ++d) {
+      std::copy(edges.begin(), edges.begin() + count, g_DetectorLowerEdges.energies[d]);
+      if (count > 0) g_DetectorLowerEdges.counts[d] = count;
+    }
     if (count > 0) {
       g_LowerEdgeCalibPresent = 1;
       scan.fileCalibTaken = true;
@@ -523,6 +528,7 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
   g_GammaDetectorCount = g_NeutronDetectorCount = 0;
   g_MeasurementLocation = "NA";
   g_LowerEdgeCalibPresent = 0;
+  std::fill(std::begin(g_DetectorLowerEdges.counts), std::end(g_DetectorLowerEdges.counts), 0);
 
   frame.SeekTo(0);
   N42TagScanner tags(reader, frame.File());

@@ -206,6 +206,16 @@ TEST_F(Icd1Portal, LongCalibrationListsStayWithinTheirTables) {
   EXPECT_EQ(g_PrimaryCalibration.table.count, 1025);
   EXPECT_EQ(g_PrimaryCalibration.table[1025], 10000.0f);
   EXPECT_EQ(g_LowerEdgeCalibPresent, 1);
+  // The table is each of the first sixteen gamma detectors' own.
+  for (int d : {1, 16}) {
+    EXPECT_EQ(g_DetectorLowerEdges.counts[d], 1025) << d;
+    EXPECT_EQ(g_DetectorLowerEdges.energies[d][1024], 3072.0f) << d;
+  }
+  EXPECT_EQ(g_DetectorLowerEdges.counts[17], 0);
+  // A file without tables shows none of the file before.
+  file.samples = {{{"Ga1", 1, Flat(16, 1)}}};
+  ASSERT_EQ(Open(file), 1);
+  EXPECT_EQ(g_DetectorLowerEdges.counts[1], 0);
 }
 
 TEST_F(Icd1Portal, ARejectedLowerEdgeListIsNoted) {
