@@ -10,6 +10,7 @@
 #include "readers/portal/Icd1Portal.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ void SetPortalState(ClaimContext& claim) {
     g_ReadIcdType = 11;
     MarkFewBinSpectrum();
     g_FileIcdType = 11;
+    // The sixteen-detector RPM8 frame gets its own detector layout.
+    const size_t rpm8 = claim.instrumentInfo.find("RPM8");
+    if (g_GammaDetectorCount == 16 && rpm8 != std::string::npos && rpm8 > 0) g_Rpm8Layout = 1;
+    // Lower-edge energies are the file's own scale: the 3000 keV range was never applied.
+    if (g_PrimaryCalibration.table.count > 0) g_PortalReaderState = 0;
   }
   // Slot 1 holds the record the reader installs; stepping reads the next one into it.
   g_DisplaySlotCount = 1;

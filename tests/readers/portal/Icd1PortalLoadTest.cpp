@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "load/HoldingRows.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "readers/portal/Icd1PortalFixture.h"
@@ -41,14 +42,6 @@ TEST_F(Icd1PortalLoad, FiveRecordsFromSamplesOneTwoAndFiveAndADeselectedDetector
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   3 Gamma Detectors Summed");
 }
 
-// The rows of the record steps that hold for the loaded file, in the order they are tested.
-std::vector<int> HoldingRows() {
-  std::vector<int> rows;
-  for (const RecordReaderRow& row : RecordReaderRows())
-    if (row.holds && row.holds()) rows.push_back(row.number);
-  return rows;
-}
-
 TEST_F(Icd1PortalLoad, ClaimStateAndTheRecordStepsOfEachSystemType) {
   struct Case {
     const char* model;
@@ -69,10 +62,34 @@ TEST_F(Icd1PortalLoad, ClaimStateAndTheRecordStepsOfEachSystemType) {
     EXPECT_EQ(g_EnergyWindowsAvailable, 1);
     EXPECT_EQ(g_DisplayCleared, 1);
     EXPECT_EQ(g_DisplaySlotCount, 1);
-    EXPECT_EQ(HoldingRows(), c.rows) << c.model;
+    EXPECT_EQ(HoldingRecordRows(), c.rows) << c.model;
     OnNextRecord();
     EXPECT_EQ(g_CurrentRecord, 2);
     EXPECT_EQ(g_LoadedCounts.Get(1), 2.0) << c.model;
+  }
+}
+
+TEST_F(Icd1PortalLoad, LowerEdgeFilesTakeTheRpm8LayoutAndDropTheRangeNotice) {
+  const std::string edges =
+      "<Calibration Type=\"Energy\"><Equation Model=\"Other\" Form=\"Lower Edge\"></Equation><ArrayXY>"
+      "<Point><X>0</X><Y>0 0</Y></Point><Point><X>1</X><Y>30 0</Y></Point><Point><X>2</X><Y>100 0</Y></Point>"
+      "</ArrayXY></Calibration>";
+  struct Case {
+    int gammaDetectors;
+    bool lowerEdges;
+    int rpm8Layout, icdType, rangeNotice;
+  } cases[] = {{16, true, 1, 11, 0}, {15, true, 0, 11, 0}, {16, false, 0, 99, 1}};
+  for (const Case& c : cases) {
+    File file;
+    file.model = "RPM8";
+    for (int g = 1; g <= c.gammaDetectors; ++g) file.detectors.push_back({"Ga" + std::to_string(g)});
+    file.detectors.push_back({"DetN1"});
+    file.samples = {{{"Ga1", 1, Flat(3, 5), "PT10S", "Item", c.lowerEdges ? edges : ""}, {"DetN1", 1, "5"}}};
+    Load(Write("portal.n42", file.Text()));
+    ASSERT_EQ(g_LoadedByN42Icd1Portal, 1) << c.gammaDetectors;
+    EXPECT_EQ(g_Rpm8Layout, c.rpm8Layout) << c.gammaDetectors << c.lowerEdges;
+    EXPECT_EQ(g_FileIcdType, c.icdType) << c.gammaDetectors << c.lowerEdges;
+    EXPECT_EQ(g_PortalReaderState, c.rangeNotice) << c.gammaDetectors << c.lowerEdges;
   }
 }
 
