@@ -51,7 +51,7 @@ constinit const ProbeRow kN42Icd2CanberraEntry = {
     .systemType = 18,
     .icdType = 18,
     .settings = "w c",
-    .extras = "C O",
+    .extras = "U C O",
     .steps = &kSteps,
     .navigation = {.number = 6, .alsoHolds = CanberraSystem},
     .waterfall = {.number = 3, .mode = READER_READ_FOR_WATERFALL, .holds = CanberraSystem},

@@ -28,4 +28,15 @@ TEST_F(Icd2CanberraLoad, TheBackgroundIsRecordOneAndTheSamplesFollow) {
   EXPECT_STRNE(g_RecordDescriptions[1], "Source = Background:  2 Gamma Detectors Summed");
 }
 
+TEST_F(Icd2CanberraLoad, DamagedTextIsReported) {
+  File file = TwoByTwo(1);
+  file.samples[0][0].live = "PT5S\x02\x02";
+  Load(Write("canberra.n42", file.Text()));
+  ASSERT_EQ(g_RecordCount, 2);
+  bool warned = false;
+  for (const auto& box : host_->Boxes())
+    warned = warned || (box.caption == "XML File Warning" && box.text == "Possible corrupted strings found = 2 bytes  ");
+  EXPECT_TRUE(warned);
+}
+
 }  // namespace
