@@ -2,9 +2,11 @@
 // detector 1's scale, the chart reload, and the loader's claim.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "load/HoldingRows.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "readers/portal/AspDailyFile.h"
@@ -214,6 +216,54 @@ TEST_F(AspDailyFile, AnSpmTFileLoadsAsType9AndStepsToItsAlarm) {
   ASSERT_EQ(g_CurrentRecord, 3);
   EXPECT_EQ(g_RecordCaption, "  Reported in this occupancy (12):  Cs-137");
   EXPECT_STREQ(g_RecordDates[1], "17-May-2012");
+}
+
+TEST_F(AspDailyFile, RefusesEveryOtherCommittedFixture) {
+  int seen = 0;
+  const std::filesystem::path root(VANTOREL_FIXTURES);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().parent_path().filename() == "asp_daily_file") continue;
+    ++seen;
+    path_ = entry.path().string();
+    EXPECT_EQ(Call(READER_DETECT), 0) << path_;
+  }
+  EXPECT_GT(seen, 100);
+}
+
+TEST_F(AspDailyFile, AnOccupancyWithoutNuclidesNamesItsAlarmColour) {
+  struct Case {
+    const char* colour;
+    const char* alarmText;
+  } cases[] = {{"GREEN", "  Occupancy Number = 12  (GREEN)"}, {"White", ""}};
+  for (const Case& c : cases) {
+    std::string content = SpmTFile(16);
+    content.replace(content.find("ID,Cs-137,"), 10, "ID,NONE,");
+    content.replace(content.find("GX,GREEN"), 8, std::string("GX,") + c.colour);
+    ASSERT_EQ(OpenFile(content), 3);
+    g_ReadAnalysisText.clear();
+    ASSERT_EQ(ReadRecord(3), 1);
+    EXPECT_EQ(g_ReadRemark, std::string("Occupancy Number = 12  (") + c.colour + ")");
+    EXPECT_EQ(g_ReadAnalysisText, c.alarmText) << c.colour;
+  }
+}
+
+// Spectroscopic portals of both makes share system types 7 and 9 with these files; stepping
+// through an ASP file asks its own reader only.
+TEST_F(AspDailyFile, StepsGoToTheAspReaderWhateverTheSystemType) {
+  struct Case {
+    const char* portal;
+    int systemType;
+  } cases[] = {{"SPM-R", 7}, {"SPM-T", 9}, {"SPM-X", 99}};
+  for (const Case& c : cases) {
+    std::string content = SpmTFile(16);
+    content.replace(content.find("SPM-T"), 5, c.portal);
+    Load(Write("AB_Lane3_2012-05-17.txt", content));
+    ASSERT_EQ(g_LoadedByAspDailyFile, 1) << c.portal;
+    EXPECT_EQ(g_SystemType, c.systemType);
+    EXPECT_EQ(HoldingRecordRows(), std::vector<int>{40}) << c.portal;
+    OnNextRecord();
+    EXPECT_EQ(g_CurrentRecord, 2) << c.portal;
+  }
 }
 
 }  // namespace
