@@ -190,13 +190,15 @@ bool SampleSumRun::Begin() {
   view_.SetText(kSumFirstText, platform::FormatPrintf("%ld", static_cast<long>(g_SampleSumFirst)));
   view_.SetText(kSumLastText, platform::FormatPrintf("%ld", static_cast<long>(g_SampleSumLast)));
 
-  if (g_SystemType != kPortalSystem && g_SystemType != kXmlSystem) {
-    // The library is asked for every record: without it or its export the run cannot start.
+  {
+    // Every run hands the library the data folder as its work folder.  Only the conversion path
+    // asks it for records: MPS and WFS runs read theirs directly and go on without it.
     bool missing = false;
     platform::WorkingFolderScope folder(g_DataFolder);
     convert_ = BindMorvilLibrary(missing);
     libraryBound_ = true;  // freed at the end even when it failed, so the next run loads afresh
-    if (missing || convert_ == nullptr) {
+    const bool converts = g_SystemType != kPortalSystem && g_SystemType != kXmlSystem;
+    if (converts && (missing || convert_ == nullptr)) {
       Say(missing ? "Error 739r: Internal Morvil Error." : "ERROR 749r: Internal Morvil Error.");
       End(false);
       return false;

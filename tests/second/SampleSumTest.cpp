@@ -143,6 +143,28 @@ TEST_F(SampleSum, AWfsRecordIsTheChannelListAtItsOffset) {
   EXPECT_EQ(g_SampleSumAccepted, 1);
 }
 
+// MPS and WFS runs give the library its work folder too, and need nothing else of it.
+TEST_F(SampleSum, DirectRunsSetTheLibraryFolderAndGoOnWithoutIt) {
+  const std::string path = MpsFile(2);
+  for (bool loadFails : {false, true}) {
+    SCOPED_TRACE(loadFails ? "no library" : "library");
+    FakeMorvil() = {};
+    FakeMorvil().loadFails = loadFails;
+    SumDialogScript view;
+    Chart(path, 1, 2, 3);
+    SampleSumRun run(view, timers_);
+    ASSERT_TRUE(run.Begin());
+    EXPECT_EQ(FakeMorvil().loads, 1);
+    EXPECT_EQ(FakeMorvil().specialPath, loadFails ? "" : g_DataFolder);
+    timers_.Advance(200);
+    EXPECT_EQ(g_SampleSumAccepted, 1);
+    EXPECT_DOUBLE_EQ(g_SampleSum[1], 1 + 2);
+    EXPECT_EQ(FakeMorvil().frees, loadFails ? 0 : 1) << "freed with the run";
+    EXPECT_EQ(FakeMorvil().calls, 0);
+  }
+  FakeMorvil() = {};
+}
+
 TEST_F(SampleSum, TheConversionPathAddsEachConvertedRecord) {
   FakeMorvil().outputs = {
       "$MEAS_TIM:\n10 0\n$DATA:\n0 2\n1\n2\n3\n",
