@@ -25,6 +25,8 @@ void SetPortalState(ClaimContext&) {
   if (g_FewBinSpectrum == 1) MarkFewBinSpectrum();
   // A run's records are window sums: they read best as bars.
   TurnHistogramDisplayOn();
+  // Slot 1 holds the sample on display; every step reads the next one into it.
+  g_DisplaySlotCount = 1;
 }
 
 // Navigation, the chart's sums and the waterfall come back here while the run is on display.

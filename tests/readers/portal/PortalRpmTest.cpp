@@ -293,7 +293,10 @@ TEST_F(PortalRpm, RefusesEveryCommittedFixture) {
   EXPECT_EQ(g_RpmRunCount, 5) << "a refusal publishes nothing";
 }
 
-class PortalRpmLoad : public LoadFixture {};
+class PortalRpmLoad : public LoadFixture {
+ protected:
+  static std::vector<double> Shown() { return {g_PrimaryCounts + 1, g_PrimaryCounts + 4}; }
+};
 
 TEST_F(PortalRpmLoad, OneSaicRunOpensWithTheBackgroundAndOneRecordPerSample) {
   Load(Write("rpm.n42", Document({SaicRun().Text()})));
@@ -301,6 +304,24 @@ TEST_F(PortalRpmLoad, OneSaicRunOpensWithTheBackgroundAndOneRecordPerSample) {
   EXPECT_EQ(g_RecordCount, 4);
   EXPECT_EQ(g_SystemType, 88);
   EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::PortalRpm);
+}
+
+// Each step reads its sample into the one displayed slot: the record number and the counts agree.
+TEST_F(PortalRpmLoad, StepsShowTheRecordTheyNumber) {
+  Load(Write("rpm.n42", Document({SaicRun().Text()})));
+  ASSERT_EQ(g_LoadedByN42PortalRpm, 1);
+  EXPECT_EQ(g_DisplaySlotCount, 1);
+  EXPECT_EQ(Shown(), (std::vector<double>{300, 30, 0}));
+  OnNextRecord();
+  ASSERT_EQ(g_CurrentRecord, 2);
+  EXPECT_EQ(Shown(), (std::vector<double>{55, 10, 0}));
+  OnNextRecord();
+  ASSERT_EQ(g_CurrentRecord, 3);
+  EXPECT_EQ(Shown(), (std::vector<double>{66, 11, 0}));
+  OnPreviousRecord();
+  OnPreviousRecord();
+  ASSERT_EQ(g_CurrentRecord, 1);
+  EXPECT_EQ(Shown(), (std::vector<double>{300, 30, 0}));
 }
 
 // The data-set dialog as the analyst answers it: each question's mode noted, the run dialog picks
