@@ -288,6 +288,27 @@ TEST_F(ThermoPortal, ChartRatesKeepTheWindowWithinTheSpectrum) {
   EXPECT_NEAR(g_TimeSeries.Value(SeriesKind::Gamma, 1, 1), 6.0f, 1e-4);
 }
 
+TEST_F(ThermoPortal, CutAndDamagedFilesReadWithoutFault) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/fuzz/n42_specportal_thermo/three_samples.n42", bytes));
+  std::vector<std::string> inputs;
+  for (size_t cut = 0; cut < bytes.size(); cut += 61) inputs.push_back(bytes.substr(0, cut));
+  for (size_t at = 0; at < bytes.size(); at += 37) {
+    std::string flipped = bytes;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+    inputs.push_back(flipped);
+  }
+  char buffer[kTextBufferRequestSize] = {};
+  for (const std::string& input : inputs) {
+    const std::string path = Write("damaged.n42", input);
+    Call(READER_DETECT, path);
+    Call(READER_INFO, path, 0, buffer);
+    const int samples = Open(input);
+    for (int r = 1; r <= std::min(samples, 5); ++r)
+      for (int mode : {READER_READ, READER_READ_FOR_SUM, READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL}) Call(mode, path_, r);
+  }
+}
+
 // ---- Through the loader ----
 
 TEST_F(ThermoPortal, LoadShowsTheSamplesAsRecords) {
