@@ -36,7 +36,7 @@ std::span<const ProbeRow> ProbeOrder() {
       BUILT_READER(kN42Icd2CanberraEntry),
       BUILT_READER(kPccBinaryEntry),
       BUILT_READER(kN42SpecPortalRaytheonEntry),
-      NotBuilt(26, "ReadN42Icd1SpecPortalThermo"),
+      BUILT_READER(kN42SpecPortalThermoEntry),
       BUILT_READER(kN42Icd2RaytheonEntry),
       BUILT_READER(kAramXmlEntry),
       BUILT_READER(kMptBinaryEntry),

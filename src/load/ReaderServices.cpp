@@ -5,6 +5,7 @@
 #include "load/StandInServices.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumReader.h"
+#include "peaks/PeakAnalysis.h"
 #include "plot/PlotEngine.h"
 
 namespace {
@@ -14,6 +15,18 @@ int AskDataSetInDialog() {
   RunPromptDialog(PromptDialog::DataSet);
   RedrawPlotWithAxes();
   return g_DataSetChoice;
+}
+
+// The one-region fit with one peak and one region record and a cleared two-value summary.
+int FitRegionWithPeakAnalysis(std::span<const double> params, std::span<const double> counts, RegionFit& fit) {
+  std::string labels[2];
+  double summary[2] = {};
+  SearchPeak peak;
+  SearchRegion region;
+  const int status = RunPeakAnalysis(3, params, counts, labels, summary, {&peak, 1}, {&region, 1});
+  fit.centroid = peak.centroid;
+  fit.area = peak.area;
+  return status;
 }
 
 }  // namespace
@@ -26,6 +39,7 @@ ReaderServices& InstalledReaderServices() {
       .centreDialogs = UpdateDialogCentre,
       .redraw = RedrawPlotWithAxes,
       .systemErrorBox = ShowSystemErrorBox,
+      .fitRegion = FitRegionWithPeakAnalysis,
   };
   return services;
 }
@@ -53,4 +67,9 @@ void RedrawAfterQuestion() {
 
 void ShowReaderSystemError(int code, const std::string& caption, const std::string& path) {
   if (auto box = InstalledReaderServices().systemErrorBox) box(code, caption, path);
+}
+
+int FitPeakRegion(std::span<const double> params, std::span<const double> counts, RegionFit& fit) {
+  auto fitter = InstalledReaderServices().fitRegion;
+  return fitter != nullptr ? fitter(params, counts, fit) : -1;
 }

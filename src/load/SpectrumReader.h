@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,6 +157,11 @@ class SpectrumReader {
   // Answers READER_DETECT, READER_INFO (into the request's buffer), READER_OPEN (-2: the gain
   // question was closed) and the reads of modes 3 to 6.
   int ReadN42Icd1SpecPortalRaytheon(TextBufferReaderRequest request);
+  // Thermo spectroscopic-portal files (readers/portal/SpecPortalThermo.h): one record per sample,
+  // the selected gamma detectors re-binned onto the file's common scale and summed.  Answers
+  // READER_DETECT, READER_INFO (into the request's buffer), READER_OPEN (0 also when the file
+  // carries lower-edge tables, which g_LowerEdgeCalibPresent tells) and the reads of modes 3 to 6.
+  int ReadN42Icd1SpecPortalThermo(TextBufferReaderRequest request);
   // Canberra ICD2 portal-monitor files (readers/portal/Icd2Canberra.h): record 1 the background,
   // then one record per sample, the selected gamma detectors summed.  Answers READER_DETECT,
   // READER_INFO, READER_OPEN and the reads of modes 3, 4 and 6; a read installs record slot 1
@@ -389,6 +395,11 @@ void ShowCalibrationWarning(const std::string& text);
 // include the loader: they call these, and the loader installs what answers them
 // (load/ReaderServices.cpp); tests may replace any of them.  A service left empty does nothing
 // (the data-set question then answers 0, as a closed question).
+// One fitted peak of a region: its centroid in points from the window's start, and its area.
+struct RegionFit {
+  double centroid = 0.0;
+  double area = 0.0;
+};
 struct ReaderServices {
   void (*installRecord)(int slot) = nullptr;  // the read result into record slot `slot`
   void (*installSummedRecord)(const SummedRecordInstall& record) = nullptr;  // a reader's own record into slot 1
@@ -396,6 +407,7 @@ struct ReaderServices {
   void (*centreDialogs)() = nullptr;          // the dialog centre follows the main window
   void (*redraw)() = nullptr;                 // the plot redrawn with its axes
   void (*systemErrorBox)(int code, const std::string& caption, const std::string& path) = nullptr;
+  int (*fitRegion)(std::span<const double> params, std::span<const double> counts, RegionFit& fit) = nullptr;
 };
 ReaderServices& InstalledReaderServices();
 
@@ -404,3 +416,6 @@ int AskDataSetChoice();
 void CentreDialogs();
 void RedrawAfterQuestion();
 void ShowReaderSystemError(int code, const std::string& caption, const std::string& path);
+// Fits one region of counts (the peak analysis's one-region mode with the request block `params`)
+// and returns its status; -1 when no fitter is installed.
+int FitPeakRegion(std::span<const double> params, std::span<const double> counts, RegionFit& fit);

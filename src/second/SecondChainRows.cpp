@@ -41,7 +41,7 @@ std::span<const SecondChainRow> SecondChainOrder() {
       BUILT_SECOND(kGr460BinarySecond),
       BUILT_SECOND(kN42Icd2CanberraSecond),
       BUILT_SECOND(kN42SpecPortalRaytheonSecond),
-      SecondNotBuilt(28, "ReadN42Icd1SpecPortalThermo"),
+      BUILT_SECOND(kN42SpecPortalThermoSecond),
       BUILT_SECOND(kArisTextSecond),
       BUILT_SECOND(kArisXmlSecond),
       BUILT_SECOND(kTracsType1Second),

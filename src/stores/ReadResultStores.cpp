@@ -137,6 +137,7 @@ N42CalibTable g_N42CalibTable[kN42Slots];
 int g_BatchGainChoice = 0;
 int g_SecondGainChosen = 0;
 PortalDeviationTables g_PortalDeviationTables{};
+ThermoCalibrations g_ThermoCalibrations{};
 N42DefaultCalib g_N42DefaultCalib[kN42Slots];
 std::string g_N42StartDateText[kN42Slots];
 std::string g_N42StartTimeText[kN42Slots];
@@ -301,6 +302,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_BatchGainChoice),
     stores::ResetEntry(g_SecondGainChosen),
     stores::ResetEntry(g_PortalDeviationTables),
+    stores::ResetEntry(g_ThermoCalibrations),
     stores::ResetEntry(g_N42DefaultCalib),
     stores::ResetEntry(g_N42StartDateText),
     stores::ResetEntry(g_N42StartTimeText),

@@ -305,6 +305,26 @@ struct PortalDeviationTables {
   int firstCalibrated;     // the detector whose calibration is the common scale; 0 none
 };
 extern PortalDeviationTables g_PortalDeviationTables;
+// What the Thermo spectroscopic-portal reader's open found of each gamma detector d (1 .. 16),
+// kept for its sample reads: the detector's own calibration (offset + gain x + x2 x^2), its table of
+// channel lower-edge energies (keV), the calibration of detectors without one of their own, and
+// the common scale.
+inline constexpr int kThermoGammaDetectors = 16;
+inline constexpr int kThermoLowerEdgeEntries = 1026;
+struct ThermoCalibrations {
+  double offset[kThermoGammaDetectors + 1];
+  double gain[kThermoGammaDetectors + 1];
+  double x2[kThermoGammaDetectors + 1];
+  int lowerEdgeCounts[kThermoGammaDetectors + 1];
+  float lowerEdges[kThermoGammaDetectors + 1][kThermoLowerEdgeEntries];
+  double defaultOffset;
+  double defaultGain;
+  // The common scale the detectors are summed on: slot 1's offset and gain, and its channels.
+  double scaleOffset;
+  double scaleGain;
+  int scaleChannels;
+};
+extern ThermoCalibrations g_ThermoCalibrations;
 extern N42DefaultCalib g_N42DefaultCalib[kN42Slots];
 // Date and time parts of the first start time of the file.
 extern std::string g_N42StartDateText[kN42Slots];

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"
+
 struct ProbeRow;
 struct SecondChainRow;
 extern const ProbeRow kN42SpecPortalRaytheonEntry;
@@ -46,5 +48,28 @@ struct DetectorMatch {
 DetectorMatch MatchDetector(const std::string& name);
 // The source type a SourceType text names (the last of item, background, calibration it holds).
 int SourceTypeOf(const std::string& text, int current);
+
+// A NonlinearityCorrection list of the detector its tag names (the last gamma detector of that
+// name, else entry 0) into g_PortalDeviationTables, with a low end entry at -100000 keV and a high
+// one at `highEnd`, each repeating its neighbour's deviation.  `current` becomes that detector;
+// returns the tag after the list, which the open goes on with.
+std::string TakeCorrections(platform::File& file, const std::string& tag, int& current, double highEnd);
+// Detector d's table becomes the common scale's own correction (the primary and the file's pairs).
+void InstallScalePairs(int d);
+
+// What a sample read summed, and the end of the read: the mean or effective times (0.02 s when
+// none), the chart's sum values, and by mode the waterfall's channels, the sum's start or the
+// summed record with its description handed to the installer.  Returns `record`.
+struct SampleSum {
+  const double* counts = nullptr;  // channel c at counts[c]
+  int channels = 0;
+  int summed = 0;    // gamma spectra summed
+  int neutrons = 0;  // neutron lists summed
+  int kind = 0;      // source type of the sample
+  double live = 0.0, real = 0.0;
+  double neutronTime = 0.0, neutronCounts = 0.0;  // the time is a sum until the end divides it
+  std::string date, time;
+};
+int FinishSample(SampleSum& sum, int mode, int record);
 
 }  // namespace raytheon

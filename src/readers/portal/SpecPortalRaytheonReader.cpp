@@ -220,8 +220,9 @@ void TakeDetectorStatus(const std::string& tag) {
   }
 }
 
-// A NonlinearityCorrection list; returns the tag after it, which the open goes on with.
-std::string TakeCorrections(platform::File& file, const std::string& tag, int& current) {
+}  // namespace
+
+std::string TakeCorrections(platform::File& file, const std::string& tag, int& current, double highEnd) {
   PortalDeviationTables& t = g_PortalDeviationTables;
   const std::string name = icd1::FirstQuoted(tag);
   int d = 0;
@@ -245,7 +246,7 @@ std::string TakeCorrections(platform::File& file, const std::string& tag, int& c
   t.deviations[d][0] = t.deviations[d][1];
   if (count > 1) {
     const int m = std::min(count, kPortalDeviationEntries - 1);
-    t.energies[d][m] = 1000000.0;
+    t.energies[d][m] = highEnd;
     t.deviations[d][m] = t.deviations[d][m - 1];
     if (count < kPortalDeviationEntries) ++count;
     t.read = 1;
@@ -254,7 +255,6 @@ std::string TakeCorrections(platform::File& file, const std::string& tag, int& c
   return next;
 }
 
-// The first calibrated detector's table becomes the common scale's own correction.
 void InstallScalePairs(int d) {
   const PortalDeviationTables& t = g_PortalDeviationTables;
   const int count = std::clamp(t.counts[d], 0, kDeviationPairCapacity);
@@ -267,6 +267,8 @@ void InstallScalePairs(int d) {
     pairs->on = 1;
   }
 }
+
+namespace {
 
 struct OpenScan {
   int sample = 0;
@@ -375,7 +377,7 @@ int Open(ReaderFrame& frame) {
     if (Opens(tag, "DetectorStatus Detector")) {
       TakeDetectorStatus(tag);
     } else if (Opens(tag, "NonlinearityCorrection Detector")) {
-      following = TakeCorrections(file, tag, s.detector);
+      following = TakeCorrections(file, tag, s.detector, 1000000.0);
     } else if (Opens(tag, "Remark")) {
       const std::string text = ReadXmlTextChunked(file);
       const size_t eq = text.find('=');

@@ -20,6 +20,61 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
+namespace raytheon {
+
+int FinishSample(SampleSum& s, int mode, int record) {
+  constexpr double kNone = 0.02;
+  if (s.neutrons > 0) {
+    s.neutronTime /= s.neutrons;
+    g_NeutronDataPresent = 1;
+  }
+  if (!(s.real > 0.0)) s.real = kNone;
+  if (!(s.live > 0.0)) s.live = s.real = kNone;
+  g_NeutronAlarmLevel = 100000.0;
+  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
+  g_SumSlotStart[1] = 0;
+  g_SumSlotChannels[1] = s.channels;
+  g_SumSlotLiveTime = s.live;
+  g_SumSlotRealTime = s.real;
+  g_SumSlotNeutronTime = s.neutronTime;
+  g_SumSlotNeutronCounts = s.neutronCounts;
+  if (mode == READER_READ_FOR_WATERFALL) {
+    const int n = SetReadChannelCount(s.channels);
+    for (int c = 0; c < n; ++c) SetReadChannel(c, s.counts[c]);
+    g_ReadLiveTime = s.live;
+    return record;
+  }
+  if (mode == READER_READ_FOR_SUM) {
+    g_SumStartDate = s.date;
+    g_SumStartTime = s.time;
+    return record;
+  }
+  double calibration[5] = {};
+  for (int k = 0; k < 5; ++k) calibration[k] = g_SumSlotCalibCoeffs[k][1];
+  std::string description = "No Data.";
+  if (s.kind == icd1::kBackground)
+    description = platform::FormatPrintf("Source = Background:  %ld Gamma Detectors Summed", static_cast<long>(s.summed));
+  if (s.kind == icd1::kItem)
+    description = platform::FormatPrintf("Source = Item:   %ld Gamma Detectors Summed", static_cast<long>(s.summed));
+  SummedRecordInstall install;
+  install.counts = s.counts;
+  install.channels = s.channels;
+  install.calibration = calibration;
+  install.liveTime = s.live;
+  install.realTime = s.real;
+  install.date = s.date;
+  install.time = s.time;
+  install.description = description;
+  install.hasNeutrons = s.neutrons > 0;
+  install.neutronCounts = s.neutronCounts;
+  install.neutronTime = s.neutronTime;
+  install.neutronAlarmLevel = 100000.0;
+  InstallSummedRecord(install);
+  return record;
+}
+
+}  // namespace raytheon
+
 namespace {
 
 using namespace raytheon;
@@ -28,7 +83,6 @@ using portal::ReadXmlTagChunked;
 using portal::ReadXmlTextChunked;
 
 constexpr const char* kEndOfFile = "#";
-constexpr double kNoTime = 0.02;
 constexpr int kGain = 3, kOffset = 4, kX2 = 2;
 
 std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
@@ -246,58 +300,17 @@ int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int
     }
   }
 
-  double live = 0.0, real = 0.0;
-  if (summed > 0) {
-    live = liveSum / summed;
-    real = realSum / summed;
-    if (effectiveLive > 0.0) live = effectiveLive;
-    if (effectiveReal > 0.0) real = effectiveReal;
-  }
-  if (neutrons > 0) {
-    neutronTime /= neutrons;
-    g_NeutronDataPresent = 1;
-  }
-  if (!(real > 0.0)) real = kNoTime;
-  if (!(live > 0.0)) live = real = kNoTime;
-  g_NeutronAlarmLevel = 100000.0;
-  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
-  g_SumSlotStart[1] = 0;
-  g_SumSlotChannels[1] = channels;
-  g_SumSlotLiveTime = live;
-  g_SumSlotRealTime = real;
-  g_SumSlotNeutronTime = neutronTime;
-  g_SumSlotNeutronCounts = neutronCounts;
-  if (mode == READER_READ_FOR_WATERFALL) {
-    const int n = SetReadChannelCount(channels);
-    for (int c = 0; c < n; ++c) SetReadChannel(c, Slot(1)[c]);
-    g_ReadLiveTime = live;
-    return record;
-  }
-  if (mode == READER_READ_FOR_SUM) {
-    g_SumStartDate = date;
-    g_SumStartTime = time;
-    return record;
-  }
-  double calibration[5] = {};
-  for (int k = 0; k < 5; ++k) calibration[k] = g_SumSlotCalibCoeffs[k][1];
-  std::string description = "No Data.";
-  if (kind == icd1::kBackground)
-    description = platform::FormatPrintf("Source = Background:  %ld Gamma Detectors Summed", static_cast<long>(summed));
-  if (kind == icd1::kItem)
-    description = platform::FormatPrintf("Source = Item:   %ld Gamma Detectors Summed", static_cast<long>(summed));
-  SummedRecordInstall install;
-  install.counts = Slot(1);
-  install.channels = channels;
-  install.calibration = calibration;
-  install.liveTime = live;
-  install.realTime = real;
-  install.date = date;
-  install.time = time;
-  install.description = description;
-  install.hasNeutrons = neutrons > 0;
-  install.neutronCounts = neutronCounts;
-  install.neutronTime = neutronTime;
-  install.neutronAlarmLevel = 100000.0;
-  InstallSummedRecord(install);
-  return record;
+  SampleSum sum;
+  sum.counts = Slot(1);
+  sum.channels = channels;
+  sum.summed = summed;
+  sum.neutrons = neutrons;
+  sum.kind = kind;
+  sum.live = summed > 0 ? (effectiveLive > 0.0 ? effectiveLive : liveSum / summed) : 0.0;
+  sum.real = summed > 0 ? (effectiveReal > 0.0 ? effectiveReal : realSum / summed) : 0.0;
+  sum.neutronTime = neutronTime;
+  sum.neutronCounts = neutronCounts;
+  sum.date = date;
+  sum.time = time;
+  return FinishSample(sum, mode, record);
 }
