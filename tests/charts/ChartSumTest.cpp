@@ -492,4 +492,32 @@ TEST_F(ChartSumUndoTest, TheSmallerSystemsSumThroughTheDialogDatedByTheFile) {
   EXPECT_EQ(g_ChartFirstShown, 0) << "the chart's range is kept";
 }
 
+TEST_F(ChartSumUndoTest, WhileTheWaterfallIsShownItsDisplayedRowsAreSummed) {
+  // Rows 2 and 3 of two records each: records 3 to 6, while the chart itself shows 1 to 10.
+  g_WaterfallShown = 1;
+  g_WaterfallRowsCombined = 2;
+  g_WaterfallView = WaterfallWindow{.firstColumn = 0, .columnsShown = 10, .firstRow = 2, .rowsShown = 2};
+  g_ChartSampleCount = 10;
+  g_ChartFirstShown = 1;
+  g_ChartLastShown = 10;
+
+  std::vector<int> asked;
+  SumSamplesWith(FakeReader(4, {3, 4, 5, 6}, &asked), false);  // nothing read
+  EXPECT_EQ(asked, (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(g_ChartFirstShown, 1) << "a failed sum gives the chart its range back";
+  EXPECT_EQ(g_ChartLastShown, 10);
+
+  SumSamplesWith(FakeReader(4), false);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-6  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_ChartLastShown, 10);
+
+  g_SystemType = 3;  // the summing dialog reads the same range
+  std::pair<int, int> dialogRange;
+  SetSampleSumDialogRunner([&] { dialogRange = {g_ChartFirstShown, g_ChartLastShown}; });
+  OnSumSamples(false);
+  EXPECT_EQ(dialogRange, std::make_pair(3, 6));
+  EXPECT_EQ(g_ChartFirstShown, 1);
+  EXPECT_EQ(g_ChartLastShown, 10);
+}
+
 }  // namespace
