@@ -10,6 +10,7 @@
 #include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartNeutronCommands.h"
 #include "charts/ChartWindow.h"
+#include "charts/WaterfallScreen.h"
 #include "load/StandInServices.h"
 #include "platform/HostServices.h"
 #include "platform/LocalTime.h"
@@ -31,6 +32,30 @@ bool Refused(bool addToDisplayed) {
   if (ChartControls* w = ChartCommandWindow()) w->SetCheck(kAddToDisplayed, 0);
   return true;
 }
+
+// The samples a sum takes: while the waterfall is shown, the records of its displayed rows stand in
+// for the chart's shown range (the summing dialog reads it from there too).  The chart's own range
+// comes back however the sum ends.
+class SummedSamplesScope {
+ public:
+  SummedSamplesScope() : first_(g_ChartFirstShown), last_(g_ChartLastShown) {
+    if (g_WaterfallShown != 1) return;
+    const waterfall::RecordSpan span = waterfall::RecordRangeNow();
+    g_ChartFirstShown = waterfall::FirstRecordShown(span);
+    g_ChartLastShown = waterfall::LastRecordShown(span);
+  }
+  ~SummedSamplesScope() {
+    g_ChartFirstShown = first_;
+    g_ChartLastShown = last_;
+  }
+  SummedSamplesScope(const SummedSamplesScope&) = delete;
+  SummedSamplesScope& operator=(const SummedSamplesScope&) = delete;
+  int ChartFirst() const { return first_; }
+  int ChartLast() const { return last_; }
+
+ private:
+  int first_, last_;
+};
 
 }  // namespace
 
@@ -95,8 +120,9 @@ void StoreAndShow(SampleRange range, const SumDateTime& when, bool addToDisplaye
 
 void SumSamplesWith(const SumSampleReader& read, bool addToDisplayed) {
   if (Refused(addToDisplayed)) return;
-  const int shownFirst = g_ChartFirstShown, shownLast = g_ChartLastShown;
-  const SampleRange range = InlineSumRange(std::max(shownFirst, 1), shownLast, g_BackgroundSampleIndex);
+  const SummedSamplesScope samples;
+  const int shownFirst = samples.ChartFirst(), shownLast = samples.ChartLast();
+  const SampleRange range = InlineSumRange(std::max(g_ChartFirstShown, 1), g_ChartLastShown, g_BackgroundSampleIndex);
   SumDateTime when = ChartFileDateTime();
   bool firstRead = true;
   const SumSampleReader remembering = [&](int s) {
@@ -129,14 +155,13 @@ void SumSamplesWith(const SumSampleReader& read, bool addToDisplayed) {
 
 void SumSamplesWithDialog(bool addToDisplayed) {
   if (Refused(addToDisplayed)) return;
-  const int shownFirst = g_ChartFirstShown, shownLast = g_ChartLastShown;
-  const SampleRange range{std::max(shownFirst, 1), shownLast};
+  const SummedSamplesScope samples;
+  const int shownFirst = samples.ChartFirst(), shownLast = samples.ChartLast();
+  const SampleRange range{std::max(g_ChartFirstShown, 1), g_ChartLastShown};
   g_SampleSumAccepted = 0;
   RunSampleSumDialog();
   if (g_SampleSumAccepted != 1) {
     // Cancelled, or nothing could be read: the dialog has said so.
-    g_ChartFirstShown = shownFirst;
-    g_ChartLastShown = shownLast;
     return;
   }
   StoreAndShow(range, ChartFileDateTime(), addToDisplayed, "", shownFirst, shownLast);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "load/ProbeChain.h"
 #include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
 #include "readers/binary_text/Module.h"
@@ -59,6 +60,18 @@ const LoadedByRow kSurveyRows[] = {
     {&g_LoadedByFlexSpecMobile, &Summing<&SpectrumReader::ReadFlexSpecMobile>},
 };
 
+// The spectroscopic-portal readers are asked by record number alone (their samples' positions are
+// their own), through the binding of their row in the probe chain: a reader counts here once its
+// row is built, and not before.
+SumSampleReader SummingProbeRow(const char* reader) {
+  for (const ProbeRow& row : ProbeRows()) {
+    if (row.call == nullptr || std::strcmp(row.reader, reader) != 0) continue;
+    const ReaderBinding call = row.call;
+    return [call](int s) { return call({.mode = READER_READ_FOR_SUM, .record = s, .position = 0}); };
+  }
+  return {};
+}
+
 template <size_t N>
 SumSampleReader FirstLoader(const LoadedByRow (&rows)[N]) {
   for (const LoadedByRow& row : rows) {
@@ -74,6 +87,8 @@ SumSampleReader SumReaderForLoadedFile() {
   if (g_ModuleFileLoaded == 1) return ModuleSumRead;
   if (g_LoadedByN42v2011System == 1) return Summing<&SpectrumReader::ReadN42v2011System>();
   switch (g_SystemType) {
+    case 7: return SummingProbeRow("ReadN42Icd1SpecPortalRaytheon");
+    case 9: return SummingProbeRow("ReadN42Icd1SpecPortalThermo");
     case 18: return Summing<&SpectrumReader::ReadN42Icd2Canberra>();
     case 24: return Summing<&SpectrumReader::ReadN42Icd1Portal>();
     case 26: return Summing<&SpectrumReader::ReadMptBinary>();

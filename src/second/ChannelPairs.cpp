@@ -8,6 +8,7 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationEntry.h"
+#include "calibration/CalibrationPage.h"
 #include "calibration/EnergyConversion.h"
 #include "load/FileParameters.h"
 #include "load/PrimaryPlotData.h"
@@ -24,6 +25,7 @@
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
@@ -66,6 +68,27 @@ void KeepEnergiesInPlace(double h) {
   k[EnergyCalibration::kQuarticTerm] *= q * q * q * q;
 }
 
+// In channel view the X units are the channels themselves: what was at channel x is now at x / 2.
+void HalveChannelWindow() {
+  g_PlotXMax /= 2.0;
+  // A window whose left end lay beyond the new right end would be refused: it starts at 0 then.
+  if (g_PlotXMin >= g_PlotXMax) g_PlotXMin = 0.0;
+  SetPlotXRange(g_PlotXMin, g_PlotXMax);
+}
+
+void HalveRoiBounds() {
+  RoiTable& t = g_RoiTable;
+  const int rois = std::clamp(g_RoiCount, 0, kRoiCapacity);
+  g_PreciseInverseRois = 1;
+  for (int i = 0; i < rois; ++i) {
+    t.lowerEnergy[i] /= 2.0;
+    t.upperEnergy[i] /= 2.0;
+    t.lowerChannel[i] = EnergyToChannel(t.lowerEnergy[i]);
+    t.upperChannel[i] = EnergyToChannel(t.upperEnergy[i]);
+  }
+  g_PreciseInverseRois = 0;
+}
+
 }  // namespace
 
 double RebinPrimaryByPairsNow(int halvings) {
@@ -106,10 +129,12 @@ void OnDoubleBin() {
   if (!channelView && h > 1.0) {
     KeepEnergiesInPlace(h);
   } else if (channelView) {
-    // Channels are the X units: the marker line follows the halved channels.
+    // Channels are the X units: the window and the marker line follow the halved channels.
+    HalveChannelWindow();
     g_MarkerEnergy /= 2.0;
   }
   g_MarkerChannel = EnergyToChannel(g_MarkerEnergy);
+  if (channelView) HalveRoiBounds();
   for (int i = 0; i < labels; ++i) g_PeakLabels[i].position = EnergyToChannel(g_PeakLabels[i].position);
   if (labels > 0) LayOutLabels();
 
@@ -119,9 +144,13 @@ void OnDoubleBin() {
   }
   ComputeVisibleYRange();
   HandSpectraToPlot();
+  UpdateCalibrationReadout();
+  if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
   if (g_CalibrationTarget != 2) ShowCalibrationInMainBoxes(false);
   UpdatePlotLineMarkers();
   ShowPlotStatusText("  Data is Double Binned  ");
+  // The ROI results were fitted on the channels before the halving.
+  EnableRoiResultsUpdateOnce();
   if (g_FileParametersOpen == 1) OnFileParameters();
   GetPlotHost().FocusPlotKeys();
 }
@@ -162,5 +191,6 @@ void OnCopyPrimaryToSecond() {
   g_SecondRecordNumber = 1;
   g_SecondRecordCount = 1;
   ShowPlotStatusText(" Duplicate Second Spectrum Loaded ");
+  OfferCalibrationTargets();
   PostMessageLine("INFO> Copied to Second Spectrum.");
 }

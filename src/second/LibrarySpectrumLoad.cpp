@@ -9,8 +9,6 @@
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
 #include "app/Undo.h"
-#include "calibration/CalibrationCommands.h"
-#include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/DeviationPairEnds.h"
 #include "calibration/EnergyConversion.h"
@@ -255,10 +253,7 @@ void RunLoadLibrarySpectrum() {
   g_SecondRecordNumber = 1;
   g_SecondFileKind = kLibraryCode;
 
-  CalibrationPageView& page = PageView();
-  page.ShowControl(calib_page::kApplyLabel, true);
-  for (int id : calib_page::kRadios) page.ShowControl(id, true);
-  OnApplyToPrimary();
+  OfferCalibrationTargets();
   Controls().ShowControl(kLibraryFileLabel, true);
 
   const bool normalised = NormalizeOnLoad();

@@ -10,6 +10,8 @@
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationCommands.h"
+#include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
@@ -413,4 +415,11 @@ int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, i
   }
   if (ReadThroughReader(*row, record) == 0 && FallsBackToLibrary(code)) return ReadThroughLibrary(path, name, record, code);
   return FinishSecondLoad(code, 1);
+}
+
+void OfferCalibrationTargets() {
+  CalibrationPageView& page = PageView();
+  page.ShowControl(calib_page::kApplyLabel, true);
+  for (int id : calib_page::kRadios) page.ShowControl(id, true);
+  OnApplyToPrimary();
 }

@@ -82,7 +82,9 @@ void ClearSecondAfterArithmetic() {
   g_Busy = busy;
 }
 
+// The ROI results window's figures are from the spectrum before the change: its Update is offered.
 void AfterArithmetic() {
+  EnableRoiResultsUpdateOnce();
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
 

@@ -8,6 +8,7 @@
 
 #include "ChartFixtures.h"
 #include "app/Undo.h"
+#include "load/ProbeChain.h"
 #include "load/SpectrumRecord.h"
 #include "load/StandInServices.h"
 #include "platform/LocalTime.h"
@@ -326,7 +327,7 @@ TEST_F(ChartSumTest, TheReaderTablePicksByLoaderAndSystemType) {
       {&g_LoadedByN42Icd1Ortec, 102, true}, {&g_LoadedByN42MpsPod, 99, true},
       {&g_LoadedByAspDailyFile, 99, true},  {&g_LoadedByN42Icd1Portal, 11, true},
       {&g_LoadedByN42v2006, 99, false},     {nullptr, 102, false},
-      {nullptr, 7, false},  // its spectroscopic-portal reader is not in this build
+      {nullptr, 7, true},   {&g_LoadedByAspDailyFile, 7, true},
   };
   for (const Case& c : cases) {
     ResetAllStores();
@@ -344,6 +345,88 @@ TEST_F(ChartSumTest, TheReaderTablePicksByLoaderAndSystemType) {
 }  // namespace
 
 namespace {
+
+// Probe rows standing in for the two spectroscopic-portal readers, which note how they are asked.
+struct PortalCall {
+  const char* reader;
+  int mode, record;
+  int64_t position;
+};
+std::vector<PortalCall> s_portalCalls;
+template <const char* Name>
+int NotingPortalRead(const ReaderCall& c) {
+  s_portalCalls.push_back({Name, c.mode, c.record, c.position});
+  return 1;
+}
+constexpr char kRaytheonName[] = "ReadN42Icd1SpecPortalRaytheon";
+constexpr char kThermoName[] = "ReadN42Icd1SpecPortalThermo";
+
+class ChartSumPortalRowsTest : public ChartTest {
+ protected:
+  void TearDown() override {
+    SetProbeRows(previous_);
+    s_portalCalls.clear();
+    ChartTest::TearDown();
+  }
+  void Install(std::span<const ProbeRow> rows) { previous_ = SetProbeRows(rows); }
+  std::span<const ProbeRow> previous_ = ProbeRows();
+};
+
+TEST_F(ChartSumPortalRowsTest, TypesSevenAndNineAskTheirPortalReaderByRecordNumber) {
+  ProbeRow rows[2] = {NotBuilt(25, kRaytheonName), NotBuilt(26, kThermoName)};
+  rows[0].call = &NotingPortalRead<kRaytheonName>;
+  rows[1].call = &NotingPortalRead<kThermoName>;
+  Install(rows);
+  for (int type : {7, 9}) {
+    g_SystemType = type;
+    const SumSampleReader read = SumReaderForLoadedFile();
+    ASSERT_TRUE(read) << type;
+    EXPECT_EQ(read(4), 1);
+  }
+  ASSERT_EQ(s_portalCalls.size(), 2u);
+  EXPECT_STREQ(s_portalCalls[0].reader, kRaytheonName);
+  EXPECT_STREQ(s_portalCalls[1].reader, kThermoName);
+  for (const PortalCall& call : s_portalCalls) {
+    EXPECT_EQ(call.mode, READER_READ_FOR_SUM);
+    EXPECT_EQ(call.record, 4);
+    EXPECT_EQ(call.position, 0) << "these readers keep their own sample positions";
+  }
+
+  rows[1].call = nullptr;  // a reader not built yet offers no summing read
+  g_SystemType = 9;
+  EXPECT_FALSE(SumReaderForLoadedFile());
+}
+
+// A Raytheon portal file of two samples, each one gamma spectrum on the same calibration.
+std::string TwoSamplePortal() {
+  std::string t = "<?xml version=\"1.0\"?>\n<N42InstrumentData xmlns:dndo=\"urn:dndo\">\n";
+  t += "<dndo:DetectorStatus Detector=\"Gamma1\" Operational=\"true\"/>\n";
+  for (int sample : {1, 2}) {
+    t += "<DetectorData><Occupied>1</Occupied><Spectrum Detector=\"Gamma1\" SampleNumber=\"" + std::to_string(sample) +
+         "\"><RealTime>PT2S</RealTime><LiveTime>PT2S</LiveTime><SourceType>Item</SourceType>"
+         "<Calibration Type=\"Energy\"><Coefficients>0 3</Coefficients></Calibration><ChannelData>0 " +
+         std::to_string(100 * sample) + "</ChannelData></Spectrum></DetectorData>\n";
+  }
+  return t + "</N42InstrumentData>\n";
+}
+
+TEST_F(ChartSumPortalRowsTest, ARaytheonPortalFileIsSummedThroughItsReader) {
+  platform::testing::ScratchFolder folder;
+  g_ChartFilePath = folder / "portal.n42";
+  std::snprintf(g_CurrentFilePath, sizeof g_CurrentFilePath, "%s", g_ChartFilePath.c_str());
+  std::FILE* f = std::fopen(g_CurrentFilePath, "wb");
+  ASSERT_NE(f, nullptr);
+  const std::string text = TwoSamplePortal();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  std::fill(g_GammaSumFlags + 1, g_GammaSumFlags + kSumFlagElements - 1, 1);
+  ASSERT_EQ(g_SpectrumReader.ReadN42Icd1SpecPortalRaytheon({READER_OPEN, 0, g_CurrentFilePath, nullptr}), 2);
+  g_SystemType = 7;
+  const InlineSumOutcome out = RunInlineSum({1, 2}, SumReaderForLoadedFile());
+  EXPECT_EQ(out.read, 2);
+  EXPECT_NEAR(g_SampleSum[1], 300.0, 1e-9);
+  EXPECT_NEAR(g_SampleSumLiveTime, 4.0, 1e-9);
+}
 
 // The SUM button with the undo steps it records watched.
 class ChartSumUndoTest : public ChartSumButtonTest {
@@ -407,6 +490,34 @@ TEST_F(ChartSumUndoTest, TheSmallerSystemsSumThroughTheDialogDatedByTheFile) {
   EXPECT_EQ(steps_, std::vector<int>{kUndoRecordStep});
   EXPECT_EQ(s_shown, std::vector<int>{11});
   EXPECT_EQ(g_ChartFirstShown, 0) << "the chart's range is kept";
+}
+
+TEST_F(ChartSumUndoTest, WhileTheWaterfallIsShownItsDisplayedRowsAreSummed) {
+  // Rows 2 and 3 of two records each: records 3 to 6, while the chart itself shows 1 to 10.
+  g_WaterfallShown = 1;
+  g_WaterfallRowsCombined = 2;
+  g_WaterfallView = WaterfallWindow{.firstColumn = 0, .columnsShown = 10, .firstRow = 2, .rowsShown = 2};
+  g_ChartSampleCount = 10;
+  g_ChartFirstShown = 1;
+  g_ChartLastShown = 10;
+
+  std::vector<int> asked;
+  SumSamplesWith(FakeReader(4, {3, 4, 5, 6}, &asked), false);  // nothing read
+  EXPECT_EQ(asked, (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(g_ChartFirstShown, 1) << "a failed sum gives the chart its range back";
+  EXPECT_EQ(g_ChartLastShown, 10);
+
+  SumSamplesWith(FakeReader(4), false);
+  EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-6  (New Primary Spectrum Number)  ");
+  EXPECT_EQ(g_ChartLastShown, 10);
+
+  g_SystemType = 3;  // the summing dialog reads the same range
+  std::pair<int, int> dialogRange;
+  SetSampleSumDialogRunner([&] { dialogRange = {g_ChartFirstShown, g_ChartLastShown}; });
+  OnSumSamples(false);
+  EXPECT_EQ(dialogRange, std::make_pair(3, 6));
+  EXPECT_EQ(g_ChartFirstShown, 1);
+  EXPECT_EQ(g_ChartLastShown, 10);
 }
 
 }  // namespace

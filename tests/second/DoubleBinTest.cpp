@@ -5,8 +5,11 @@
 #include <numeric>
 #include <vector>
 
+#include "app/PageServices.h"
 #include "second/ArithmeticTestSupport.h"
 #include "second/ChannelPairs.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 
 namespace {
 
@@ -58,13 +61,40 @@ TEST_F(DoubleBin, TheCalibrationKeepsEnergiesInPlace) {
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kQuadraticTerm], 1e-6 * q * q);
 }
 
-TEST_F(DoubleBin, InChannelViewTheMarkerFollowsTheHalvedChannels) {
+TEST_F(DoubleBin, InChannelViewTheWindowMarkerAndRoisFollowTheHalvedChannels) {
   Primary(Ramp(1024), 0.0, 1.0);
   g_StoredCalibrationChoice = 0;
   g_MarkerEnergy = 300.0;
+  g_PlotXMin = 100.0;
+  g_PlotXMax = 800.0;
+  g_RoiCount = 1;
+  g_RoiTable.lowerEnergy[0] = 200.0;
+  g_RoiTable.upperEnergy[0] = 300.0;
   OnDoubleBin();
   EXPECT_DOUBLE_EQ(g_MarkerEnergy, 150.0);
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[Term::kGainTerm], 1.0) << "the calibration is left alone";
+  EXPECT_DOUBLE_EQ(g_PlotXMax, 400.0);
+  EXPECT_DOUBLE_EQ(g_PlotXMin, 100.0);
+  EXPECT_DOUBLE_EQ(g_RoiTable.lowerEnergy[0], 100.0);
+  EXPECT_DOUBLE_EQ(g_RoiTable.upperEnergy[0], 150.0);
+  EXPECT_NEAR(g_RoiTable.lowerChannel[0], 100.0, 0.01);
+  EXPECT_NEAR(g_RoiTable.upperChannel[0], 150.0, 0.01);
+
+  g_PlotXMin = 300.0;  // beyond the halved right end: the window starts at 0
+  OnDoubleBin();
+  EXPECT_DOUBLE_EQ(g_PlotXMax, 200.0);
+  EXPECT_DOUBLE_EQ(g_PlotXMin, 0.0);
+}
+
+TEST_F(DoubleBin, TheOpenRoiResultsWindowIsOfferedAnUpdate) {
+  int offered = 0;
+  SetRoiResultsUpdateHandler([&] { ++offered; });
+  Primary(Ramp(64));
+  g_RoiResultsOpen = 1;
+  OnDoubleBin();
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(g_RoiResultsUpdateEnabled, 1);
+  SetRoiResultsUpdateHandler(nullptr);
 }
 
 TEST_F(DoubleBin, AnOddLastChannelIsDroppedAndTheClassFollowsTheCount) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/PageServices.h"
+#include "calibration/CalibrationPageView.h"
 #include "platform/Random.h"
 #include "second/ArithmeticTestSupport.h"
 #include "second/ChannelPairs.h"
@@ -187,11 +189,46 @@ TEST_F(Arithmetic, TheAddCommandTakesTheDialogsFactorRecordsItsStepAndClearsTheS
   EXPECT_NE(std::find(calls.begin(), calls.end(), "RecordUndoStep 25"), calls.end());
 }
 
+TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) {
+  int offered = 0;
+  SetRoiResultsUpdateHandler([&] { ++offered; });
+  const PromptRunner previous = SetPromptRunner([](PromptDialog) {
+    g_AddConfirmed = 1;
+    return platform::IDOK;
+  });
+  SetSubtractDialogRunner(&RunScriptedSubtract);
+  s_subtractChoice = 1;
+  Primary({10, 10});
+  Second({1, 1});
+  g_RoiResultsOpen = 1;
+  OnAddSecondSpectrum();
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(g_RoiResultsUpdateEnabled, 1);
+  OnSubtractSecondSpectrum();
+  EXPECT_EQ(offered, 1) << "an Update already offered is not offered again";
+  g_RoiResultsUpdateEnabled = 0;
+  OnSubtractSecondSpectrum();
+  EXPECT_EQ(offered, 2);
+  g_RoiResultsOpen = 0;
+  g_RoiResultsUpdateEnabled = 0;
+  OnAddSecondSpectrum();
+  EXPECT_EQ(offered, 2) << "no window, nothing to offer";
+  s_subtractChoice = 0;
+  SetSubtractDialogRunner(nullptr);
+  SetPromptRunner(previous);
+  SetRoiResultsUpdateHandler(nullptr);
+}
+
 TEST_F(Arithmetic, CopyingThePrimaryAndSubtractingItLeavesZeros) {
   Primary({3, 1, 4, 1, 5, 9, 2, 6}, 1.0, 2.5);
   g_RecordLiveTimes[1] = 12.0;
+  DefaultPageView().ShowControl(calib_page::kApplyLabel, false);
+  standIns_.Clear();
   OnCopyPrimaryToSecond();
   EXPECT_EQ(g_SecondLoaded, 1);
+  EXPECT_TRUE(DefaultPageView().At(calib_page::kApplyLabel).shown) << "the page offers its targets";
+  const std::vector<std::string>& calls = standIns_.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "OnApplyToPrimary"), calls.end());
   EXPECT_EQ(g_SecondNormalizable, 1);
   EXPECT_DOUBLE_EQ(g_SecondLiveTime, 12.0);
   EXPECT_EQ(Controls().ControlText(second_ids::kFileNameBox), "  Copied from Primary Spectra");

@@ -175,5 +175,7 @@ void CLMXDisplayDlg::reject() { close(); }
 
 void CLMXDisplayDlg::closeEvent(QCloseEvent* event) {
   if (s_open == this) s_open = nullptr;
-  QDialog::closeEvent(event);
+  // Not the dialog's own handler: it rejects, which closes again from inside this close, and then
+  // ignores the close because the window is still up, so the window would stay on screen forgotten.
+  event->accept();
 }

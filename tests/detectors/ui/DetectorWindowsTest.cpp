@@ -3,8 +3,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 
 #include "charts/ChartDetectorViews.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
@@ -74,6 +78,31 @@ TEST_F(DetectorWindowsTest, ChannelWindowTogglesAndShowsCountsRatesAndGreyedChan
   EXPECT_EQ(CLMXDisplayDlg::Current()->windowTitle(), " Total Detector Counts") << "a new window starts with totals";
   CLMXDisplayDlg::Current()->close();
   EXPECT_EQ(CLMXDisplayDlg::Current(), nullptr) << "Exit and the close box forget the window";
+}
+
+// Exit, Esc and the close box each take the window off the screen, not only forget it: a forgotten
+// window left up would stand beside the next one the chart's button opens.
+TEST_F(DetectorWindowsTest, EveryWayOfClosingTheChannelWindowTakesItDown) {
+  const std::function<void(CLMXDisplayDlg&)> closings[] = {
+      [](CLMXDisplayDlg& w) { static_cast<QPushButton*>(w.Control(CLMXDisplayDlg::kExitButton))->click(); },
+      [](CLMXDisplayDlg& w) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&w, &escape);
+      },
+      [](CLMXDisplayDlg& w) { w.close(); },
+  };
+  for (const auto& closing : closings) {
+    CLMXDisplayDlg::Toggle(nullptr);
+    QPointer<CLMXDisplayDlg> window = CLMXDisplayDlg::Current();
+    ASSERT_FALSE(window.isNull());
+    QApplication::processEvents();
+    closing(*window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CLMXDisplayDlg::Current(), nullptr);
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window is still up";
+    if (window) window->deleteLater();  // a window left up is not to outlive the case
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(DetectorWindowsTest, RatesWithoutALiveTimeShowNA) {
