@@ -56,10 +56,12 @@ void SetTitle(ChartControls& w) { w.SetTitle(WaterfallTitle(RecordRangeNow())); 
 // The axis caption follows the main plot: energy once a stored calibration is chosen.
 void SetAxisCaption(ChartControls& w) {
   g_WaterfallEnergyAxis = g_StoredCalibrationChoice > 0 ? 1 : 0;
-  w.SetText(kXCaption, g_WaterfallEnergyAxis == 1 ? "Energy (keV)" : "Channel Number");
+  CaptionAxis(w);
 }
 
 }  // namespace
+
+void CaptionAxis(ChartControls& w) { w.SetText(kXCaption, g_WaterfallEnergyAxis == 1 ? "Energy (keV)" : "Channel Number"); }
 
 View ViewNow() {
   const WaterfallWindow& s = g_WaterfallView;
@@ -148,6 +150,8 @@ void RefreshColumns(ChartControls& w) {
 }
 
 void CheckUpToDate(ChartControls& w) {
+  // A flag raised before any image exists would make the first build run twice.
+  if (g_WaterfallBuilt != 1 && g_WaterfallShown != 1) return;
   const bool same = std::equal(g_ChartGammaSelected + 1, g_ChartGammaSelected + 51, g_WaterfallGammaSelection + 1);
   if (g_ChartUpdateRequired == 1 && same) {
     g_ChartUpdateRequired = 0;
@@ -179,7 +183,6 @@ void DrawImage(platform::Canvas& canvas, const platform::Rect& box) {
   const Model& m = BuiltModel();
   const int width = box.right - box.left - 1, height = box.bottom - box.top;
   if (m.image.empty() || width < 1 || height < 1) return;
-  // The whole image and the box-sized picture the shown part is stretched into.
   static CBitmapEx image, display;
   image.Create(m.imageWidth, m.imageHeight);
   for (int y = 0; y < m.imageHeight; ++y) {
@@ -192,3 +195,15 @@ void DrawImage(platform::Canvas& canvas, const platform::Rect& box) {
 }
 
 }  // namespace waterfall
+
+void CheckWaterfallUpToDate() { waterfall::RunWindowHook(&waterfall::WindowHooks::checkUpToDate); }
+
+void DrawWaterfallTitle() {
+  if (g_WaterfallShown == 1) waterfall::RunWindowHook(&waterfall::WindowHooks::redrawColumns);
+}
+
+void WaterfallAxisFollows(bool energyAxis) {
+  if (g_WaterfallBuilt != 1 && g_WaterfallShown != 1) return;
+  g_WaterfallEnergyAxis = energyAxis ? 1 : 0;
+  if (g_WaterfallShown == 1) waterfall::RunWindowHook(&waterfall::WindowHooks::captionAxis);
+}

@@ -77,6 +77,12 @@ void CTimePlotWindow::InstallWaterfallHooks() {
     FocusKeys();
   };
   hooks.moreRowsCombined = [this] { OnRowsCombined(true); };
+  hooks.checkUpToDate = [this] { waterfall::CheckUpToDate(*this); };
+  hooks.redrawColumns = [this] {
+    waterfall::RefreshColumns(*this);
+    DrawWaterfall();
+  };
+  hooks.captionAxis = [this] { waterfall::CaptionAxis(*this); };
   hooks.progressAnchor = [this] {
     const platform::Rect frame = FrameRect();
     const platform::Rect box = ChartBoxNow();
