@@ -1,6 +1,6 @@
 // Cost of the waterfall image of 2,000 records of 1,024 channels read from memory: the build
 // (every record summed into columns and coloured), a full recolour, a redraw of a 700 x 400 view
-// of it and a combination of 4 records to a row; and, for scale, a plain copy of the 2,000 x 1,024
+// of it, the shown rows recoloured and redrawn, and a combination of 4 records to a row; and, for scale, a plain copy of the 2,000 x 1,024
 // counts the build reads.
 #include <benchmark/benchmark.h>
 
@@ -109,6 +109,28 @@ void BM_Redraw700x400(benchmark::State& state) {
   ResetAllStores();
 }
 BENCHMARK(BM_Redraw700x400)->Unit(benchmark::kMillisecond);
+
+// The colour-range thumb moving: the shown rows recoloured, then drawn.  Only what changed goes
+// into the kept picture of the whole image.
+void BM_ShownRecolourAndRedraw(benchmark::State& state) {
+  ResetAllStores();
+  waterfall::Model& model = BuiltOnce();
+  g_WaterfallEnergyAxis = 0;
+  g_WaterfallChannelsPerColumn = model.channelsPerColumn;
+  waterfall::SetViewNow(waterfall::View{0, model.columnCount, 1, 400});
+  platform::RecordingCanvas canvas(800, 460);
+  const platform::Rect box{40, 10, 741, 410};
+  int position = 0;
+  for (auto _ : state) {
+    position = position == 50 ? -50 : 50;
+    const waterfall::ColourScale scale = waterfall::MakeScale(waterfall::TrackbarTop(model.colourTop, position));
+    waterfall::RecolourWindow(model, scale, 1, 400, 0, model.columnCount - 1);
+    waterfall::DrawImage(canvas, box);
+    canvas.Clear();
+  }
+  ResetAllStores();
+}
+BENCHMARK(BM_ShownRecolourAndRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_CombineRowsOf4(benchmark::State& state) {
   waterfall::Model& model = BuiltOnce();

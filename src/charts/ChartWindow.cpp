@@ -8,6 +8,7 @@
 #include "charts/ChartEngine.h"
 #include "charts/ChartBackground.h"
 #include "charts/ChartSigmas.h"
+#include "charts/WaterfallScreen.h"
 #include "load/RecordFollowUp.h"
 #include "plot/PlotEngine.h"
 #include "stores/AppStores.h"
@@ -177,6 +178,7 @@ void DrawChart(ChartControls& w, ChartMembers& m, ChartLayoutCapture& layout) {
     g_ChartGammaSelected[d] = g_GammaDetectorOn[d];
     g_ChartNeutronSelected[d] = g_NeutronDetectorOn[d];
   }
+  waterfall::CheckUpToDate(w);
   layout.neutronRoom = f.hasNeutrons == 1;
   for (int k = 0; k < 4; ++k) {
     w.SetCheck(kDetectorChecks[k], f.shown[k]);

@@ -57,6 +57,10 @@ bool HoldsNoSpectra() { return g_CountRateProfile == 1 || g_LoadedByPortalDailyL
 
 WindowHooks SetWindowHooks(WindowHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
 
+void RunWindowHook(std::function<void()> WindowHooks::*hook) {
+  if (Hooks().*hook) (Hooks().*hook)();
+}
+
 ProgressWindow::ProgressWindow(const char* caption) {
   if (Hooks().progressAnchor) g_ProgressPos = Hooks().progressAnchor();
   if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();

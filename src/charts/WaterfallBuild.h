@@ -29,9 +29,17 @@ struct WindowHooks {
   // Where the progress window stands: the middle of the chart window, a third of the way down its
   // chart box.
   std::function<platform::Point()> progressAnchor;
+  // The "Update Required" check on the window's controls.
+  std::function<void()> checkUpToDate;
+  // The shown columns' energies, the X axis and title again, and the image redrawn.
+  std::function<void()> redrawColumns;
+  // The X-axis caption of g_WaterfallEnergyAxis.
+  std::function<void()> captionAxis;
 };
 // Installs the window's hooks; returns the former ones.
 WindowHooks SetWindowHooks(WindowHooks hooks);
+// Runs one of the window's hooks, when a window installed it.
+void RunWindowHook(std::function<void()> WindowHooks::*hook);
 
 // The progress window of a build or an export, placed at the window's anchor; it goes when the
 // work ends, however it ends.

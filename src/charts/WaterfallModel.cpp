@@ -1,6 +1,7 @@
 #include "charts/WaterfallModel.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -228,6 +229,7 @@ void CombineRows(Model& model, int factor) {
   if (factor > 1 && int64_t(row) * factor > model.records) --row;
   model.rowCount = row;
   model.rowsCombined = factor;
+  model.changed.whole = true;
 }
 
 void RecolourWindow(Model& model, const ColourScale& scale, int firstRow, int lastRow, int firstColumn,
@@ -243,7 +245,26 @@ void RecolourWindow(Model& model, const ColourScale& scale, int firstRow, int la
     for (int col = firstColumn; col <= lastColumn; ++col)
       pixels[col] = scale.lookup[size_t(LookupIndex(model.RowCell(row, col), live))];
   }
+  MarkChanged(model, firstRow, lastRow, firstColumn, lastColumn);
 }
+
+void MarkChanged(Model& model, int firstRow, int lastRow, int firstColumn, int lastColumn) {
+  if (firstRow > lastRow || firstColumn > lastColumn) return;
+  Model::Changed& c = model.changed;
+  if (c.firstRow > c.lastRow || c.firstColumn > c.lastColumn) {
+    c.firstRow = firstRow;
+    c.lastRow = lastRow;
+    c.firstColumn = firstColumn;
+    c.lastColumn = lastColumn;
+    return;
+  }
+  c.firstRow = std::min(c.firstRow, firstRow);
+  c.lastRow = std::max(c.lastRow, lastRow);
+  c.firstColumn = std::min(c.firstColumn, firstColumn);
+  c.lastColumn = std::max(c.lastColumn, lastColumn);
+}
+
+Model::Changed TakeChanged(Model& model) { return std::exchange(model.changed, Model::Changed{false}); }
 
 void Recolour(Model& model) {
   const int whole = model.channelCount / std::max(model.channelsPerColumn, 1);

@@ -95,6 +95,12 @@ struct Model {
   std::vector<float> recordLive, rowLive;  // index = record / row, 1-based
   int imageWidth = 0, imageHeight = 0;
   std::vector<uint32_t> image;  // imageWidth x imageHeight, row-major; pixel row r = row r
+  // The pixels changed since the window last took them into its picture: every one after a build
+  // or a row combination, else the rows and columns recoloured (none while first > last).
+  struct Changed {
+    bool whole = true;
+    int firstRow = 1, lastRow = 0, firstColumn = 0, lastColumn = -1;
+  } changed;
 
   uint32_t Pixel(int column, int row) const { return image[size_t(row) * size_t(imageWidth) + size_t(column)]; }
   float RowCell(int row, int column) const { return rowCells[size_t(row) * size_t(stride) + size_t(column)]; }
@@ -112,6 +118,11 @@ BuildMessage MessageFor(BuildStatus status, const std::string& fileName, const s
 // Rows of `factor` records each, from the record cells; the image rows are recoloured by the
 // thresholds.  The factor must be 1 to 10.
 void CombineRows(Model& model, int factor);
+
+// Adds rows firstRow..lastRow by columns firstColumn..lastColumn to the pixels changed.
+void MarkChanged(Model& model, int firstRow, int lastRow, int firstColumn, int lastColumn);
+// What changed since the last call, which forgets it.
+Model::Changed TakeChanged(Model& model);
 
 // Recolours every whole column of every row through the lookup.
 void Recolour(Model& model);

@@ -56,10 +56,12 @@ void SetTitle(ChartControls& w) { w.SetTitle(WaterfallTitle(RecordRangeNow())); 
 // The axis caption follows the main plot: energy once a stored calibration is chosen.
 void SetAxisCaption(ChartControls& w) {
   g_WaterfallEnergyAxis = g_StoredCalibrationChoice > 0 ? 1 : 0;
-  w.SetText(kXCaption, g_WaterfallEnergyAxis == 1 ? "Energy (keV)" : "Channel Number");
+  CaptionAxis(w);
 }
 
 }  // namespace
+
+void CaptionAxis(ChartControls& w) { w.SetText(kXCaption, g_WaterfallEnergyAxis == 1 ? "Energy (keV)" : "Channel Number"); }
 
 View ViewNow() {
   const WaterfallWindow& s = g_WaterfallView;
@@ -148,6 +150,8 @@ void RefreshColumns(ChartControls& w) {
 }
 
 void CheckUpToDate(ChartControls& w) {
+  // A flag raised before any image exists would make the first build run twice.
+  if (g_WaterfallBuilt != 1 && g_WaterfallShown != 1) return;
   const bool same = std::equal(g_ChartGammaSelected + 1, g_ChartGammaSelected + 51, g_WaterfallGammaSelection + 1);
   if (g_ChartUpdateRequired == 1 && same) {
     g_ChartUpdateRequired = 0;
@@ -175,20 +179,55 @@ void UpdateImage(ChartControls& w, platform::Canvas& canvas, const platform::Rec
   g_WaterfallUpdating = 0;
 }
 
+namespace {
+
+// The whole image as a picture, kept between draws: only what the model changed since is copied.
+void TakeImage(Model& m, CBitmapEx& image) {
+  const Model::Changed changed = TakeChanged(m);
+  int firstRow = changed.firstRow, lastRow = changed.lastRow;
+  int firstColumn = changed.firstColumn, lastColumn = changed.lastColumn;
+  if (changed.whole || !image.HasImage() || image.GetWidth() != m.imageWidth || image.GetHeight() != m.imageHeight) {
+    if (image.GetWidth() != m.imageWidth || image.GetHeight() != m.imageHeight || !image.HasImage()) {
+      image.Create(m.imageWidth, m.imageHeight);
+    }
+    firstRow = firstColumn = 0;
+    lastRow = m.imageHeight - 1;
+    lastColumn = m.imageWidth - 1;
+  }
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, m.imageHeight - 1);
+  firstColumn = std::max(firstColumn, 0);
+  lastColumn = std::min(lastColumn, m.imageWidth - 1);
+  for (int y = firstRow; y <= lastRow; ++y) {
+    for (int x = firstColumn; x <= lastColumn; ++x) image.SetPixel(x, y, m.Pixel(x, y));
+  }
+}
+
+}  // namespace
+
 void DrawImage(platform::Canvas& canvas, const platform::Rect& box) {
-  const Model& m = BuiltModel();
+  Model& m = BuiltModel();
   const int width = box.right - box.left - 1, height = box.bottom - box.top;
   if (m.image.empty() || width < 1 || height < 1) return;
   // The whole image and the box-sized picture the shown part is stretched into.
   static CBitmapEx image, display;
-  image.Create(m.imageWidth, m.imageHeight);
-  for (int y = 0; y < m.imageHeight; ++y) {
-    for (int x = 0; x < m.imageWidth; ++x) image.SetPixel(x, y, m.Pixel(x, y));
-  }
-  display.Create(width, height);
+  TakeImage(m, image);
+  if (!display.HasImage() || display.GetWidth() != width || display.GetHeight() != height) display.Create(width, height);
   const View v = ViewNow();
   display.DrawStretched(0, 0, width - 1, height - 1, image, v.firstColumn, v.firstRow, v.columnsShown, v.rowsShown);
   display.Draw(canvas, box.left + 1, box.top);
 }
 
 }  // namespace waterfall
+
+void CheckWaterfallUpToDate() { waterfall::RunWindowHook(&waterfall::WindowHooks::checkUpToDate); }
+
+void DrawWaterfallTitle() {
+  if (g_WaterfallShown == 1) waterfall::RunWindowHook(&waterfall::WindowHooks::redrawColumns);
+}
+
+void WaterfallAxisFollows(bool energyAxis) {
+  if (g_WaterfallBuilt != 1 && g_WaterfallShown != 1) return;
+  g_WaterfallEnergyAxis = energyAxis ? 1 : 0;
+  if (g_WaterfallShown == 1) waterfall::RunWindowHook(&waterfall::WindowHooks::captionAxis);
+}

@@ -21,6 +21,8 @@ RecordSpan RecordRangeNow();
 // chart box's height in pixels.  When an update was pending and is still required, `update`
 // runs (the Update Required action).
 void EnterView(ChartControls& w, ViewEntry entry, bool updateWasPending, int plotHeight, void (*update)() = nullptr);
+// The X-axis caption of g_WaterfallEnergyAxis.
+void CaptionAxis(ChartControls& w);
 // Back to the curves: the controls, captions and menu items as they were before.
 void LeaveView(ChartControls& w);
 // After the shown rows moved (scroll bar, wheel, keys): the Y axis, scroll bar and title.
@@ -30,7 +32,7 @@ void RefreshColumns(ChartControls& w);
 
 // After the gamma detector selection may have changed: "Update Required" goes when the selection
 // matches the one the image was built from again, and is required (and shown with the image)
-// while it differs.
+// while it differs.  Without an image there is nothing to be out of date.
 void CheckUpToDate(ChartControls& w);
 // "Update Required": the image is built again from the current selection and shown with the
 // view it had.  `box` is the chart box, blacked out meanwhile.
@@ -41,3 +43,14 @@ void UpdateImage(ChartControls& w, platform::Canvas& canvas, const platform::Rec
 void DrawImage(platform::Canvas& canvas, const platform::Rect& box);
 
 }  // namespace waterfall
+
+// The open chart window's waterfall after the calibration changed: its energy range, X axis and
+// title, redrawn; nothing unless the waterfall is shown.
+void DrawWaterfallTitle();
+// The waterfall's X axis follows the main plot's: in keV or in channels.  The flag follows while
+// an image exists; the open window's caption while it is shown.
+void WaterfallAxisFollows(bool energyAxis);
+
+// The same check on the open chart window, for the windows beside it that change the gamma
+// selection (the detector layout window); nothing while the chart is closed.
+void CheckWaterfallUpToDate();

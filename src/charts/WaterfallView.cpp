@@ -183,6 +183,7 @@ namespace waterfall {
 namespace {
 constexpr int kLeastGesture = 6;
 constexpr int kJumpBelow = 40;
+constexpr int kLeastDragState = 12;
 }  // namespace
 
 ZoomGesture GestureOf(int startX, int startY, int endX, int endY) {
@@ -225,6 +226,31 @@ Span AnimationStep(Span current, Span target, int k, bool zoomIn) {
   Span step{int(std::lround(t0 - q * w)), int(std::lround(t1 + (1.0 - p) * w))};
   if (zoomIn && step.Count() < kJumpBelow) return target;
   return step;
+}
+
+ZoomGesture DragState(int startX, int startY, int endX, int endY) {
+  if (endX < startX - kLeastDragState && endY < startY - kLeastDragState) return ZoomGesture::Out;
+  if (std::abs(endX - startX) < kLeastDragState || std::abs(endY - startY) < kLeastDragState) return ZoomGesture::None;
+  if (startX == 0 && startY == 0) return ZoomGesture::None;
+  return ZoomGesture::In;
+}
+
+bool DragImage(View& view, ImageGrab& grab, double column, double row, int columnCount, int rowCount) {
+  const double byColumns = column - grab.column, byRows = row - grab.row;
+  if (std::abs(byColumns) < 1.0 && std::abs(byRows) < 1.0) return false;
+  // Whole cells only, toward zero, so a fraction never moves the image.
+  const int wantedColumn = view.firstColumn - static_cast<int>(byColumns);
+  const int wantedRow = view.firstRow - static_cast<int>(byRows);
+  const int lastColumn = std::max(columnCount - view.columnsShown, 0);
+  const int lastRow = std::max(rowCount - view.rowsShown + 1, 1);
+  const int firstColumn = std::clamp(wantedColumn, 0, lastColumn);
+  const int firstRow = std::clamp(wantedRow, 1, lastRow);
+  grab.column += firstColumn - wantedColumn;
+  grab.row += firstRow - wantedRow;
+  if (firstColumn == view.firstColumn && firstRow == view.firstRow) return false;
+  view.firstColumn = firstColumn;
+  view.firstRow = firstRow;
+  return true;
 }
 
 }  // namespace waterfall

@@ -103,4 +103,20 @@ Span ZoomOutRows(Span shown, int height, int rowCount);
 // Step k (1..9) of the animation from `current` to `target`; a zoom-in narrower than 40 jumps.
 Span AnimationStep(Span current, Span target, int k, bool zoomIn);
 
+// What a left-button rectangle still being dragged would do, for the title shown meanwhile: it
+// needs 12 pixels either way (and a start), and zooms out when the pointer is more than 12 pixels
+// left of and above the start.
+ZoomGesture DragState(int startX, int startY, int endX, int endY);
+
+// The cell a right-button drag holds: its column and fractional row in the image.
+struct ImageGrab {
+  double column = 0.0;
+  double row = 0.0;
+};
+// Moves the shown window so the grabbed cell comes under the pointer's `column` and `row` (both
+// taken in the window shown now), once either is a whole cell away, without passing either end
+// of the image; where an end holds the window back, the grab moves with it so the cell keeps its
+// place under the pointer.  False when nothing moved.
+bool DragImage(View& view, ImageGrab& grab, double column, double row, int columnCount, int rowCount);
+
 }  // namespace waterfall

@@ -19,6 +19,7 @@
 #include "calibration/CalibrationPointTable.h"
 #include "calibration/EnergyConversion.h"
 #include "calibration/LinePicker.h"
+#include "charts/WaterfallScreen.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -334,6 +335,8 @@ void UpdateReadout() {
   }
   g_CalibrationPage.specialCheck = (c.pairs.on > 0 || c.table.count > 0) ? 1 : 0;
   view.CheckControl(kSpecialCheck, g_CalibrationPage.specialCheck);
+  // The waterfall's energy axis follows the calibration.
+  DrawWaterfallTitle();
 }
 
 void RefillPointList() {
@@ -569,6 +572,7 @@ void ToggleAxis() {
       s.secondGivenIdentity = 1;
     }
     s.saved = 1;
+    WaterfallAxisFollows(false);
   } else {
     AxisToggleSaved& s = g_AxisToggleSaved;
     if (s.saved == 0) return;
@@ -582,6 +586,7 @@ void ToggleAxis() {
     };
     putBack(s.primary, g_PrimaryCalibration);
     g_PrimaryWraps = s.primary.wraps;
+    WaterfallAxisFollows(true);
     if (s.secondGivenIdentity == 1) {
       putBack(s.second, g_SecondCalibration);
       g_SecondWraps = s.second.wraps;

@@ -20,6 +20,7 @@
 #include "calibration/OffsetGainSliders.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
+#include "charts/WaterfallScreen.h"
 #include "load/CalibrationChoice.h"
 #include "load/StandInServices.h"
 #include "load/LoadSpectrumFile.h"
@@ -339,6 +340,8 @@ void OnStoredCalibrationSelect(int i) {
   const int n = std::clamp(g_RecordChannelCounts[std::clamp(g_DisplaySlot, 0, kRecordSlots - 1)], 0,
                            kDisplayableChannels);
   g_PrimaryChannelCount = n;
+  // A stored or the file's calibration puts the waterfall's axis in keV.
+  WaterfallAxisFollows(true);
   if (i == 1) {
     InstallFileCalibration();
   } else {

@@ -11,7 +11,9 @@
 #include "calibration/CalibrationWindow.h"
 #include "charts/ChartWindow.h"
 #include "charts/ChartWindowUndoPart.h"
+#include "charts/WaterfallScreen.h"
 #include "load/ChartUndoPart.h"
+#include "load/ChartWindowServices.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
 #include "load/FallbackLoaders.h"
@@ -67,6 +69,7 @@ void InstallUpcalls() {
   SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetCountRateChartServices(CountRateChartWindowServices());
+  SetWaterfallAxisCaptionHandler(&WaterfallAxisFollows);
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
@@ -182,6 +185,7 @@ void RemoveUpcalls() {
   SetHistogramToggle(nullptr);
   SetCountRateChartOpener(nullptr);
   SetCountRateChartServices(CountRateChartServices{});
+  SetWaterfallAxisCaptionHandler(nullptr);
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);

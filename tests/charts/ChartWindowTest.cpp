@@ -210,4 +210,22 @@ TEST_F(ChartTotalsTest, NoRecordReadForTotalsOnlyCountRateSeriesOrNeutrons) {
   EXPECT_DOUBLE_EQ(g_ChartYMax, 1100.0) << "the neutron choice leaves the gamma axis";
 }
 
+TEST_F(ChartWindowTest, DrawingTheChartChecksTheWaterfallAgainstTheNewSelection) {
+  OpenMps(20);
+  RecordingChartWindow w;
+  ChartMembers m;
+  ChartLayoutCapture layout;
+  DrawChart(w, m, layout);
+  ASSERT_EQ(g_ChartGammaSelected[1], 1);
+  EXPECT_EQ(g_ChartUpdateRequired, 0) << "no image to be out of date";
+  // An image built while gamma detector 1 was left out.
+  g_WaterfallBuilt = 1;
+  g_WaterfallGammaSelection[1] = 0;
+  DrawChart(w, m, layout);
+  EXPECT_EQ(g_ChartUpdateRequired, 1);
+  g_WaterfallGammaSelection[1] = 1;
+  DrawChart(w, m, layout);
+  EXPECT_EQ(g_ChartUpdateRequired, 0);
+}
+
 }  // namespace

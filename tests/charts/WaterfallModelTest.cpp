@@ -257,6 +257,37 @@ TEST(WaterfallRows, RecolourUsesTheLookupOnWholeColumnsOnly) {
   EXPECT_EQ(model.Pixel(512, 1), partial);
 }
 
+TEST(WaterfallRows, EveryChangeToThePixelsIsMarkedForTheWindow) {
+  FakeSource source{64};
+  source.fill = [](int n, int c) { return double(n + c); };
+  Model model;
+  ASSERT_EQ(Build(Input(10, 64), source.Reader(), model), BuildStatus::Built);
+  EXPECT_TRUE(TakeChanged(model).whole) << "a new image";
+  const Model::Changed none = TakeChanged(model);
+  EXPECT_FALSE(none.whole);
+  EXPECT_GT(none.firstRow, none.lastRow);
+
+  // Two recoloured windows: the window takes the rectangle around both.
+  RecolourWindow(model, model.scale, 2, 4, 10, 20);
+  RecolourWindow(model, model.scale, 6, 7, 5, 8);
+  const Model::Changed both = TakeChanged(model);
+  EXPECT_FALSE(both.whole);
+  EXPECT_EQ(both.firstRow, 2);
+  EXPECT_EQ(both.lastRow, 7);
+  EXPECT_EQ(both.firstColumn, 5);
+  EXPECT_EQ(both.lastColumn, 20);
+  // Cut to the image, and nothing for an empty window.
+  RecolourWindow(model, model.scale, 9, 400, 60, 900);
+  const Model::Changed cut = TakeChanged(model);
+  EXPECT_EQ(cut.lastRow, 10);
+  EXPECT_EQ(cut.lastColumn, model.stride - 1);
+  RecolourWindow(model, model.scale, 5, 4, 0, 10);
+  const Model::Changed empty = TakeChanged(model);
+  EXPECT_GT(empty.firstRow, empty.lastRow) << "nothing recoloured";
+  CombineRows(model, 2);
+  EXPECT_TRUE(TakeChanged(model).whole);
+}
+
 TEST(WaterfallReadout, CellTextAndLabel) {
   const struct {
     double value;

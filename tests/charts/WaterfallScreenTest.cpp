@@ -117,4 +117,41 @@ TEST_F(WaterfallScreenTest, ACombinationKeepsTheRecordsAndAnUpdateKeepsTheRows) 
   EXPECT_EQ(updates, 1);
 }
 
+TEST_F(WaterfallScreenTest, OnlyABuiltImageCanBeOutOfDate) {
+  g_ChartGammaSelected[2] = 0;
+  g_WaterfallGammaSelection[2] = 1;
+  // No image yet: nothing is required, so the first build runs once.
+  waterfall::CheckUpToDate(w);
+  EXPECT_EQ(g_ChartUpdateRequired, 0);
+  EXPECT_FALSE(w.shown[kUpdateRequired]);
+
+  // Built but not shown: required, the button waits for the image.
+  g_WaterfallBuilt = 1;
+  waterfall::CheckUpToDate(w);
+  EXPECT_EQ(g_ChartUpdateRequired, 1);
+  EXPECT_FALSE(w.shown[kUpdateRequired]);
+  // Shown: the button comes up; the selection back as built takes it away.
+  g_WaterfallShown = 1;
+  waterfall::CheckUpToDate(w);
+  EXPECT_TRUE(w.shown[kUpdateRequired]);
+  g_ChartGammaSelected[2] = 1;
+  waterfall::CheckUpToDate(w);
+  EXPECT_EQ(g_ChartUpdateRequired, 0);
+  EXPECT_FALSE(w.shown[kUpdateRequired]);
+}
+
+TEST_F(WaterfallScreenTest, TheWindowsBesideTheChartCheckThroughTheOpenWindow) {
+  g_WaterfallBuilt = g_WaterfallShown = 1;
+  g_ChartGammaSelected[1] = 1;
+  CheckWaterfallUpToDate();  // no window: nothing happens
+  EXPECT_EQ(g_ChartUpdateRequired, 0);
+  waterfall::WindowHooks hooks;
+  hooks.checkUpToDate = [this] { waterfall::CheckUpToDate(w); };
+  waterfall::WindowHooks saved = waterfall::SetWindowHooks(std::move(hooks));
+  CheckWaterfallUpToDate();
+  waterfall::SetWindowHooks(std::move(saved));
+  EXPECT_EQ(g_ChartUpdateRequired, 1);
+  EXPECT_TRUE(w.shown[kUpdateRequired]);
+}
+
 }  // namespace

@@ -180,6 +180,58 @@ TEST(WaterfallZoom, AnimationStepsApproachTheTarget) {
   EXPECT_EQ(AnimationStep({5, 5}, {1, 9}, 3, false), (Span{1, 9}));
 }
 
+TEST(WaterfallZoom, TheTitleWhileDraggingNeedsTwelvePixels) {
+  const struct {
+    int startX, startY, endX, endY;
+    ZoomGesture state;
+  } cases[] = {
+      {100, 100, 111, 150, ZoomGesture::None},  // 11 wide
+      {100, 100, 150, 112, ZoomGesture::In},
+      {100, 100, 88, 60, ZoomGesture::In},      // left, but only 12 pixels
+      {100, 100, 87, 87, ZoomGesture::Out},
+      {100, 100, 120, 87, ZoomGesture::In},     // above only
+      {0, 0, 50, 50, ZoomGesture::None},        // no start
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DragState(c.startX, c.startY, c.endX, c.endY), c.state) << c.endX << "," << c.endY;
+  }
+}
+
+TEST(WaterfallDrag, TheGrabbedCellFollowsThePointerInsideTheImage) {
+  // 512 columns of which 100 are shown, 1,000 rows of which 200 are shown.
+  const struct {
+    View before;
+    ImageGrab grab;
+    double column, row;
+    bool moved;
+    int firstColumn, firstRow;
+    ImageGrab after;
+  } cases[] = {
+      // Less than a whole cell: nothing.
+      {{50, 100, 300, 200}, {120.0, 350.5}, 120.9, 351.2, false, 50, 300, {120.0, 350.5}},
+      // Pulled right and down by 10.7 columns and 4.4 rows: the window goes back by whole cells.
+      {{50, 100, 300, 200}, {120.0, 350.5}, 130.7, 354.9, true, 40, 296, {120.0, 350.5}},
+      {{50, 100, 300, 200}, {120.0, 350.5}, 109.3, 340.5, true, 60, 310, {120.0, 350.5}},
+      // Against the left and top ends: the window stops and the grab moves with the pointer.
+      {{5, 100, 3, 200}, {20.0, 10.5}, 30.0, 20.5, true, 0, 1, {25.0, 18.5}},
+      // Against the right and bottom ends.
+      {{410, 100, 799, 200}, {450.0, 900.0}, 440.0, 890.0, true, 412, 801, {442.0, 892.0}},
+      // At an end already and pulled further: nothing moves.
+      {{0, 100, 1, 200}, {20.0, 10.0}, 30.0, 20.0, false, 0, 1, {30.0, 20.0}},
+  };
+  for (const auto& c : cases) {
+    View view = c.before;
+    ImageGrab grab = c.grab;
+    EXPECT_EQ(DragImage(view, grab, c.column, c.row, 512, 1000), c.moved) << c.column << "," << c.row;
+    EXPECT_EQ(view.firstColumn, c.firstColumn);
+    EXPECT_EQ(view.firstRow, c.firstRow);
+    EXPECT_DOUBLE_EQ(grab.column, c.after.column);
+    EXPECT_DOUBLE_EQ(grab.row, c.after.row);
+    EXPECT_EQ(view.columnsShown, c.before.columnsShown);
+    EXPECT_EQ(view.rowsShown, c.before.rowsShown);
+  }
+}
+
 TEST(WaterfallKeys, KeysMoveTheColumnsAndRowsInStepsUpToTheEnds) {
   // Each case: the key, the first column / row before, and the first column / row of every view
   // it moves through.  512 columns of which 100 are shown; 1,000 rows of which 200 are shown.

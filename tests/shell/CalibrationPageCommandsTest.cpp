@@ -6,6 +6,8 @@
 #include "shell/CalibrationPageTestSupport.h"
 #include "support/ScriptedHostGuard.h"
 #include "calibration/EnergyConversion.h"
+#include "charts/WaterfallBuild.h"
+#include "stores/ChartStores.h"
 #include "load/ReadResult.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "stores/IdentStores.h"
@@ -233,6 +235,35 @@ TEST_F(CalibrationPageTest, ChannelViewAndBack) {
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.Polynomial().gain, 2.0);
   EXPECT_EQ(g_KeepCalibration, 1);
   EXPECT_EQ(undo_, (std::vector<int>{1, 1}));
+}
+
+TEST_F(CalibrationPageTest, TheShownWaterfallFollowsTheChannelViewAndTheCalibration) {
+  LoadPrimary(1024, 0.0, 2.0);
+  g_WaterfallBuilt = g_WaterfallShown = 1;
+  g_WaterfallEnergyAxis = 1;
+  static std::vector<int> captions;
+  static int redraws = 0;
+  captions.clear();
+  redraws = 0;
+  waterfall::WindowHooks hooks;
+  hooks.captionAxis = [] { captions.push_back(g_WaterfallEnergyAxis); };
+  hooks.redrawColumns = [] { ++redraws; };
+  waterfall::WindowHooks saved = waterfall::SetWindowHooks(std::move(hooks));
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(g_WaterfallEnergyAxis, 0);
+  ToggleChannelEnergyAxis();
+  EXPECT_EQ(g_WaterfallEnergyAxis, 1);
+  EXPECT_EQ(captions, (std::vector<int>{0, 1}));
+  redraws = 0;
+  UpdateCalibrationReadout();
+  EXPECT_EQ(redraws, 1) << "the energy range follows the calibration";
+  g_WaterfallShown = 0;
+  UpdateCalibrationReadout();
+  ToggleChannelEnergyAxis();
+  waterfall::SetWindowHooks(std::move(saved));
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(captions.size(), 2u) << "no caption while the curves are shown";
+  EXPECT_EQ(g_WaterfallEnergyAxis, 0) << "the built image still follows";
 }
 
 TEST_F(CalibrationPageTest, EnergyReadoutShowsThePointersValueOnTheNewAxis) {

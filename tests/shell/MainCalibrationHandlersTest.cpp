@@ -198,6 +198,13 @@ TEST_F(MainCalibrationHandlersTest, ItemZeroTogglesTheAxisAndKeepsTheChoice) {
   EXPECT_EQ(g_Busy, 0);
 }
 
+TEST_F(MainCalibrationHandlersTest, ACalibrationChoicePutsABuiltWaterfallInKeV) {
+  g_WaterfallBuilt = 1;
+  g_WaterfallEnergyAxis = 0;
+  OnStoredCalibrationSelect(1);
+  EXPECT_EQ(g_WaterfallEnergyAxis, 1);
+}
+
 TEST_F(MainCalibrationHandlersTest, DoubleBinningIsUndoneWithoutAnimation) {
   for (int c = 0; c < 1024; ++c) g_LoadedCounts.Set(g_RecordFirstChannel[1] + c, 1.0 + c);
   g_DoubleBinCount = 2;

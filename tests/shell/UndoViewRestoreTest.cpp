@@ -12,6 +12,8 @@
 #include "app/Undo.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
+#include "charts/WaterfallScreen.h"
+#include "load/ChartWindowServices.h"
 #include "load/PeakLabelControls.h"
 #include "peaks/PeakFinder.h"
 #include "plot/PlotFixture.h"
@@ -345,6 +347,18 @@ TEST_F(UndoViewRestoreTest, TheChannelViewComesBackWithItsReadout) {
   ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption Channel Number"});
   EXPECT_EQ(g_StoredCalibrationChoice, 0);
   EXPECT_EQ(controls_->ControlAt(1297).text, "NA");
+}
+
+TEST_F(UndoViewRestoreTest, TheChannelViewComesBackToABuiltWaterfall) {
+  g_StoredCalibrationChoice = 0;
+  g_ChartOpen = 1;
+  g_WaterfallBuilt = 1;
+  g_WaterfallEnergyAxis = 1;
+  SetWaterfallAxisCaptionHandler(&WaterfallAxisFollows);
+  RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
+  ExpectQuietRestore(kUndoCalibrationAndView);
+  SetWaterfallAxisCaptionHandler(nullptr);
+  EXPECT_EQ(g_WaterfallEnergyAxis, 0);
 }
 
 TEST_F(UndoViewRestoreTest, CalibrationTargetAndFitTermsRunTheirPageHandlers) {

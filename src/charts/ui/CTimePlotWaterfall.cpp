@@ -22,6 +22,7 @@
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 
 using namespace chart_ids;
 
@@ -77,6 +78,12 @@ void CTimePlotWindow::InstallWaterfallHooks() {
     FocusKeys();
   };
   hooks.moreRowsCombined = [this] { OnRowsCombined(true); };
+  hooks.checkUpToDate = [this] { waterfall::CheckUpToDate(*this); };
+  hooks.redrawColumns = [this] {
+    waterfall::RefreshColumns(*this);
+    DrawWaterfall();
+  };
+  hooks.captionAxis = [this] { waterfall::CaptionAxis(*this); };
   hooks.progressAnchor = [this] {
     const platform::Rect frame = FrameRect();
     const platform::Rect box = ChartBoxNow();
@@ -289,7 +296,7 @@ void CTimePlotWindow::ShowWaterfallReadout(int x, int y) {
   }
   // The label beside the pointer goes into the surface; showing the image again erases it.
   if (hadLabel) DrawWaterfall();
-  if (g_WaterfallEnergyOn != 1 || waterfallGesture_.dragging) return;
+  if (g_WaterfallEnergyOn != 1 || waterfallGesture_.dragging || OverUpdateButton(x, y)) return;
   char text[48];
   if (g_WaterfallEnergyAxis == 1) {
     std::snprintf(text, sizeof text, " %.1f keV ", p.energy);
@@ -309,8 +316,15 @@ void CTimePlotWindow::ShowWaterfallReadout(int x, int y) {
 
 void CTimePlotWindow::WaterfallPress(Qt::MouseButton button, int x, int y) {
   const platform::Rect b = ChartBoxNow();
+  // A new gesture starts without the label beside the pointer.
+  if (g_CursorLabelX != 0) {
+    g_CursorLabelX = g_CursorLabelY = 0;
+    DrawWaterfall();
+  }
   if (button == Qt::LeftButton) {
     waterfallGesture_.dragging = false;
+    waterfallGesture_.titleShown = false;
+    waterfallGesture_.startX = waterfallGesture_.startY = 0;
     if (x > b.left - 40 && y > b.top - 20 && x - 2 < b.right && y - 25 < b.bottom) {
       waterfallGesture_.startX = x;
       waterfallGesture_.startY = std::max(y, b.top);
@@ -320,21 +334,29 @@ void CTimePlotWindow::WaterfallPress(Qt::MouseButton button, int x, int y) {
     FocusKeys();
   } else if (button == Qt::RightButton) {
     waterfallGesture_.readout = InsideBox(x, y);
+    waterfallGesture_.grabbing = false;
+    if (waterfallGesture_.readout) {
+      // The cell under the pointer is the one a drag with the button held carries along.
+      waterfallGesture_.grab = waterfall::ImageGrab{WaterfallColumnAt(x, y), WaterfallRowAt(y)};
+      waterfallGesture_.grabbing = true;
+      SetCursorShape(kCursorHandLight);
+    }
   }
 }
 
 void CTimePlotWindow::WaterfallRelease(Qt::MouseButton button, int x, int y) {
   const platform::Rect b = ChartBoxNow();
   if (button == Qt::RightButton) {
-    if (waterfallGesture_.readout) ShowWaterfallReadout(x, y);
-    waterfallGesture_.readout = false;
-    FocusKeys();
+    const bool readout = waterfallGesture_.readout;
+    EndImageGrab();
+    if (readout) ShowWaterfallReadout(x, y);
     return;
   }
   if (button != Qt::LeftButton) return;
   if (QWidget::mouseGrabber() == surfaceView_) surfaceView_->releaseMouse();
   if (!waterfallGesture_.dragging) return;
   waterfallGesture_.dragging = false;
+  EraseDragTitle();
   const int sx = std::clamp(waterfallGesture_.startX, b.left, b.right);
   const int sy = std::clamp(waterfallGesture_.startY, b.top, b.bottom + 4);
   const int ex = std::clamp(x, b.left, b.right);
@@ -350,11 +372,96 @@ void CTimePlotWindow::WaterfallRelease(Qt::MouseButton button, int x, int y) {
       if (std::abs(ex - sx) < kClickPixels && std::abs(ey - sy) < kClickPixels && InsideBox(x, y)) {
         const waterfall::CellPoint p = WaterfallPointAt(x, y);
         PickWaterfallSample(*this, members_, p.record);
-        DrawWaterfall();
       }
+      // The rectangle goes with the image shown again.
+      DrawWaterfall();
       break;
   }
   FocusKeys();
+}
+
+void CTimePlotWindow::WaterfallMove(Qt::MouseButtons held, int x, int y) {
+  const platform::Rect b = ChartBoxNow();
+  const bool overButton = OverUpdateButton(x, y);
+  if (overButton && g_CursorLabelX != 0) {
+    g_CursorLabelX = g_CursorLabelY = 0;
+    DrawWaterfall();
+  }
+  const bool inImage = b.left < x && x < b.right && b.top < y && y < b.bottom && !overButton;
+  if (waterfallGesture_.grabbing) {
+    // Letting go of the button anywhere, or leaving the image, ends the drag.
+    if (!(held & Qt::RightButton) || !inImage) {
+      EndImageGrab();
+    } else {
+      SetCursorShape(kCursorHandLight);
+      const waterfall::Model& model = waterfall::BuiltModel();
+      waterfall::View view = waterfall::ViewNow();
+      if (waterfall::DragImage(view, waterfallGesture_.grab, WaterfallColumnAt(x, y), WaterfallRowAt(y),
+                               model.columnCount, model.rowCount)) {
+        waterfall::SetViewNow(view);
+        waterfall::RefreshColumns(*this);
+        DrawWaterfall();
+      }
+    }
+  } else if (waterfallGesture_.dragging && (held & Qt::LeftButton) && x > b.left - 40 && y > b.top - 20 &&
+             y - 25 < b.bottom) {
+    DragWaterfallRectangle(std::min(x, b.right), std::max(y, b.top));
+  }
+  ShowWaterfallReadout(x, y);
+  FocusKeys();
+}
+
+void CTimePlotWindow::DragWaterfallRectangle(int x, int y) {
+  // Showing the image again takes the last rectangle away.
+  DrawWaterfall();
+  const int sx = waterfallGesture_.startX, sy = waterfallGesture_.startY;
+  platform::Canvas& c = Surface();
+  c.SelectPen({platform::PenStyle::Dot, 1, 0xFFFFFF});
+  c.SelectBrush({true, 0});
+  c.Rectangle({std::min(sx, x), std::min(sy, y), std::max(sx, x) + 1, std::max(sy, y) + 1});
+  const waterfall::ZoomGesture state = waterfall::DragState(sx, sy, x, y);
+  if (state != waterfall::ZoomGesture::None) {
+    const double cmd[1] = {CHART_TITLE};
+    const std::string text[1] = {state == waterfall::ZoomGesture::In ? "Zoom In " : "Zoom Out"};
+    AplotChartCommand(cmd, {}, text);
+    waterfallGesture_.titleShown = true;
+  } else if (waterfallGesture_.titleShown) {
+    EraseDragTitle();
+  }
+  Repaint();
+}
+
+// The strip above the box the rectangle's title is written into goes back to the window's face.
+void CTimePlotWindow::EraseDragTitle() {
+  if (!waterfallGesture_.titleShown) return;
+  waterfallGesture_.titleShown = false;
+  const platform::Rect b = ChartBoxNow();
+  Surface().FillRect({b.left + 1, b.top - 14, b.right, b.top}, FaceColour());
+}
+
+void CTimePlotWindow::EndImageGrab() {
+  waterfallGesture_.grabbing = false;
+  waterfallGesture_.readout = false;
+  waterfallGesture_.grab = waterfall::ImageGrab{};
+  SetCursorShape(0);
+  FocusKeys();
+}
+
+bool CTimePlotWindow::OverUpdateButton(int x, int y) const {
+  const QWidget* button = controls_.Find(kUpdateRequired);
+  if (g_ChartUpdateRequired != 1 || button == nullptr || !button->isVisibleTo(this)) return false;
+  const QRect r = button->geometry();
+  return x < r.right() && y > r.top();
+}
+
+double CTimePlotWindow::WaterfallRowAt(int y) const {
+  const platform::Rect b = ChartBoxNow();
+  const waterfall::View v = waterfall::ViewNow();
+  return double(y - b.top) / double(b.bottom - b.top + 4) * v.rowsShown + v.firstRow;
+}
+
+double CTimePlotWindow::WaterfallColumnAt(int x, int y) const {
+  return WaterfallPointAt(x, y).channel / std::max(waterfall::BuiltModel().channelsPerColumn, 1);
 }
 
 waterfall::CellPoint CTimePlotWindow::WaterfallPointAt(int x, int y) const {

@@ -628,7 +628,7 @@ void CTimePlotWindow::OnMouseRelease(Qt::MouseButton button, int x, int y) {
 }
 
 void CTimePlotWindow::OnMouseMove(Qt::MouseButtons held, int x, int y) {
-  if (layout_.hasData && g_WaterfallShown == 1) ShowWaterfallReadout(x, y);
+  if (layout_.hasData && g_WaterfallShown == 1) WaterfallMove(held, x, y);
   if (!layout_.hasData || g_WaterfallShown == 1) return;
   const platform::Rect b = ChartBoxNow();
   if (g_ClickZoomMode == 1) SetCursorShape(kCursorMagnifierLight);

@@ -124,6 +124,13 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void OnWaterfallKey(char c);
   void WaterfallPress(Qt::MouseButton button, int x, int y);
   void WaterfallRelease(Qt::MouseButton button, int x, int y);
+  void WaterfallMove(Qt::MouseButtons held, int x, int y);
+  void DragWaterfallRectangle(int x, int y);
+  void EraseDragTitle();
+  double WaterfallRowAt(int y) const;
+  double WaterfallColumnAt(int x, int y) const;
+  void EndImageGrab();
+  bool OverUpdateButton(int x, int y) const;
   void ZoomWaterfall(int startX, int startY, int endX, int endY, bool zoomIn);
   waterfall::CellPoint WaterfallPointAt(int x, int y) const;
   void OnRowsCombined(bool more);
@@ -154,10 +161,14 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
     bool cursorChanged = false;
   } gesture_;
   // The waterfall's gesture: where a left-button rectangle began (dragging while it runs), and a
-  // right-button read-out under way.
+  // right-button read-out under way, which drags the image by the cell it grabbed while the
+  // button stays down; whether the title tells what the rectangle would do.
   struct WaterfallGesture {
     int startX = 0, startY = 0;
     bool dragging = false;
     bool readout = false;
+    bool grabbing = false;
+    waterfall::ImageGrab grab;
+    bool titleShown = false;
   } waterfallGesture_;
 };

@@ -20,12 +20,14 @@
 #include "charts/WaterfallRecords.h"
 #include "charts/WaterfallScreen.h"
 #include "charts/ui/CTimePlotWindow.h"
+#include "plot/ui/PlotSurface.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
 #include "support/NoWaitGuard.h"
@@ -179,6 +181,8 @@ TEST_F(WaterfallWindowTest, RowsCombinedAndTheColourRangeRedrawTheImage) {
   auto* slider = qobject_cast<QSlider*>(w->Controls().Find(kColourSlider));
   ASSERT_NE(slider, nullptr);
   slider->setValue(-100);
+  // While the thumb moves the shown rows are recoloured and drawn at once.
+  EXPECT_EQ(CountPixels(w->SurfaceImage(), Box(), waterfall::LevelColour(10)), 0);
   emit slider->sliderReleased();
   QApplication::processEvents();
   Keep(w->SurfaceImage(), "waterfall-rows-combined-4-higher.png");
@@ -305,6 +309,111 @@ TEST_F(WaterfallWindowTest, ALeftDragZoomsIntoItsRectangleAnUpLeftDragZoomsOutAn
   const int row = waterfall::ViewNow().firstRow;
   drag(b.left + width / 2, b.top + 2, b.left + width / 2, b.top + 2);
   EXPECT_EQ(w->Members().currentSample, row);
+}
+
+TEST_F(WaterfallWindowTest, DraggingARectangleShowsItAndTheZoomItWouldGiveInTheTitle) {
+  NoWaitGuard waits;
+  CTimePlotWindow* w = Open();
+  OnToggleWaterfall();
+  QApplication::processEvents();
+  ASSERT_EQ(g_WaterfallShown, 1);
+  const platform::Rect b = ChartBoxNow();
+  const QRect titleStrip(b.left + 1, b.top - 14, 80, 13);
+  const QImage before = w->SurfaceImage().copy(titleStrip);
+  auto white = [w](const QRect& area) { return CountPixelsOf(w->SurfaceImage(), area, qRgb(255, 255, 255)); };
+  const int sx = b.left + 100, sy = b.top + 60;
+  w->OnMousePress(Qt::LeftButton, sx, sy);
+
+  // Down and right by 40: the dotted rectangle and "Zoom In ".
+  w->OnMouseMove(Qt::LeftButton, sx + 40, sy + 40);
+  Keep(w->SurfaceImage(), "waterfall-drag-zoom-in.png");
+  EXPECT_GT(white(QRect(sx, sy + 40, 41, 1)), 10) << "the rectangle's bottom edge";
+  EXPECT_GT(white(QRect(sx + 40, sy, 1, 41)), 10) << "its right edge";
+  const QImage zoomIn = w->SurfaceImage().copy(titleStrip);
+  EXPECT_NE(zoomIn, before);
+  // Moved on: the last rectangle is gone, the new one drawn.
+  w->OnMouseMove(Qt::LeftButton, sx + 60, sy + 40);
+  EXPECT_LT(white(QRect(sx + 40, sy + 5, 1, 30)), 3);
+  EXPECT_GT(white(QRect(sx + 60, sy, 1, 41)), 10);
+
+  // Up and left: "Zoom Out", another text in the same place.
+  w->OnMouseMove(Qt::LeftButton, sx - 30, sy - 30);
+  const QImage zoomOut = w->SurfaceImage().copy(titleStrip);
+  EXPECT_NE(zoomOut, zoomIn);
+  EXPECT_NE(zoomOut, before);
+
+  // Back to a few pixels: no zoom, the title goes.
+  w->OnMouseMove(Qt::LeftButton, sx + 5, sy + 5);
+  EXPECT_EQ(w->SurfaceImage().copy(titleStrip), before);
+  // Let go there: nothing zooms and the rectangle goes too.
+  const waterfall::View all = waterfall::ViewNow();
+  w->OnMouseRelease(Qt::LeftButton, sx + 5, sy + 5);
+  EXPECT_EQ(waterfall::ViewNow().columnsShown, all.columnsShown);
+  EXPECT_LT(white(QRect(sx, sy, 6, 6)), 3);
+  EXPECT_EQ(w->SurfaceImage().copy(titleStrip), before);
+}
+
+TEST_F(WaterfallWindowTest, ARightDragCarriesTheImageAndItsReleaseReadsTheCell) {
+  CTimePlotWindow* w = Open();
+  OnToggleWaterfall();
+  QApplication::processEvents();
+  ASSERT_EQ(g_WaterfallShown, 1);
+  const platform::Rect b = ChartBoxNow();
+  // 100 of the 256 columns from column 140 and 40 rows from row 60.
+  waterfall::SetViewNow({140, 100, 60, 40});
+  waterfall::RefreshColumns(*w);
+  const double pixelsPerColumn = double(b.right - b.left) / 100, pixelsPerRow = double(b.bottom - b.top + 4) / 40;
+  const int x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+  w->OnMousePress(Qt::RightButton, x, y);
+  EXPECT_EQ(w->SurfaceWidget()->cursor().shape(), PlotCursorShape(kCursorHandLight).shape());
+
+  // Less than a cell: nothing moves.
+  w->OnMouseMove(Qt::RightButton, x, y);
+  EXPECT_EQ(waterfall::ViewNow().firstColumn, 140);
+  // Ten columns right and five rows down: earlier columns and records come in.
+  w->OnMouseMove(Qt::RightButton, x + int(10.5 * pixelsPerColumn), y + int(5.5 * pixelsPerRow));
+  EXPECT_NEAR(waterfall::ViewNow().firstColumn, 130, 1);
+  EXPECT_NEAR(waterfall::ViewNow().firstRow, 55, 1);
+  EXPECT_EQ(waterfall::ViewNow().columnsShown, 100);
+  EXPECT_EQ(waterfall::ViewNow().rowsShown, 40);
+  EXPECT_NE(Title(w).find("Displayed Samples/Records:  " + std::to_string(waterfall::ViewNow().firstRow) + " - "),
+            std::string::npos)
+      << Title(w);
+  // Sixty columns to the left: the image stops at its last columns.
+  w->OnMouseMove(Qt::RightButton, b.left + 1, y + int(5.5 * pixelsPerRow));
+  EXPECT_EQ(waterfall::ViewNow().firstColumn, 256 - 100);
+
+  // The release reads the cell under the pointer and ends the drag.
+  const int rx = b.left + 1, ry = y + int(5.5 * pixelsPerRow);
+  w->OnMouseRelease(Qt::RightButton, rx, ry);
+  EXPECT_NE(w->Controls().Text(kSpectrumNumber), "NA");
+  EXPECT_EQ(w->Controls().Text(kChannel), "156");
+  const waterfall::View after = waterfall::ViewNow();
+  w->OnMouseMove(Qt::NoButton, x, y);
+  EXPECT_EQ(waterfall::ViewNow().firstColumn, after.firstColumn);
+  EXPECT_EQ(waterfall::ViewNow().firstRow, after.firstRow);
+  EXPECT_NE(w->SurfaceWidget()->cursor().shape(), PlotCursorShape(kCursorHandLight).shape());
+
+  // A drag whose button went up outside the window ends at the next move.
+  w->OnMousePress(Qt::RightButton, x, y);
+  w->OnMouseMove(Qt::NoButton, x + int(10.5 * pixelsPerColumn), y);
+  EXPECT_EQ(waterfall::ViewNow().firstColumn, after.firstColumn);
+}
+
+TEST_F(WaterfallWindowTest, NoCursorLabelOverTheUpdateRequiredButton) {
+  CTimePlotWindow* w = Open();
+  OnToggleWaterfall();
+  QApplication::processEvents();
+  ASSERT_EQ(g_WaterfallShown, 1);
+  Click(w, kGamma2);
+  ASSERT_TRUE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+  g_WaterfallEnergyOn = 1;
+  const QRect button = w->Controls().Find(kUpdateRequired)->geometry();
+  const platform::Rect b = ChartBoxNow();
+  w->OnMouseMove(Qt::NoButton, b.left + 200, b.top + 5);
+  EXPECT_NE(g_CursorLabelX, 0) << "a label elsewhere";
+  w->OnMouseMove(Qt::NoButton, button.left() + 3, button.top() + 3);
+  EXPECT_EQ(g_CursorLabelX, 0);
 }
 
 TEST_F(WaterfallWindowTest, AChangedGammaSelectionAsksForAnUpdateUntilItMatchesAgainOrIsApplied) {
