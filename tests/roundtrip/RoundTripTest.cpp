@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/EnergyConversion.h"
 #include "fuzz/ReaderMemberCall.h"
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
@@ -25,6 +26,10 @@
 #include "stores/Stores.h"
 #include "writers/ChnWriter.h"
 #include "writers/IaeaSpeWriter.h"
+#include "writers/IdentifinderSpcWriter.h"
+#include "writers/N42Writer.h"
+#include "writers/PcfWriter.h"
+#include "writers/TextSpectrumWriter.h"
 
 namespace {
 
@@ -83,6 +88,27 @@ Spectrum PeakOnBackground() {
   return s;
 }
 
+// The same shape over 1,024 channels, so the range (about 1,500 keV) is one the PCF layout keeps
+// in its full-scale form.
+Spectrum WidePeakOnBackground() {
+  Spectrum s;
+  for (int c = 0; c < 1024; ++c) {
+    const double peak = 700.0 * std::exp(-0.5 * std::pow((c - 447) / 4.0, 2));
+    s.counts.push_back(std::round(350.0 * std::exp(-c / 300.0) + peak));
+  }
+  s.liveTime = 120.5;
+  s.realTime = 122.75;
+  s.calibration = {0.0, 0.0, 1.5e-7, 1.46, 2.25};
+  return s;
+}
+
+// A linear calibration, for the formats whose readers keep only offset and gain.
+Spectrum LinearPeakOnBackground() {
+  Spectrum s = PeakOnBackground();
+  s.calibration = {0.0, 0.0, 0.0, 1.48, -0.75};
+  return s;
+}
+
 // The spectrum into the read result, as a reader would have left it.
 void PutInReadResult(const Spectrum& s) {
   ResetAllStores();
@@ -108,6 +134,43 @@ bool WriteSpeFromDisplay(const Spectrum& s, const std::string& path) {
   g_RecordRealTimes[1] = s.realTime;
   std::copy(s.calibration.begin(), s.calibration.end(), g_PrimaryCalibration.coeffs);
   return SaveDisplayedSpeFile(path, false);
+}
+
+// An N42 2011 file of one measurement, as the interactive save writes it ("Radionuclide
+// Identifier") or as a batch run does ("Spectroscopic Portal Monitor").
+bool WriteN42(const Spectrum& s, const std::string& path, int quiet) {
+  PutInReadResult(s);
+  g_QuietLoad = quiet;
+  g_N42NewCalibrationId = 1;
+  g_N42CalibrationRef = 1;
+  g_ReadStartDate = "2024-03-05";
+  g_ReadStartTime = "08:09:10";
+  const bool written = WriteN42v2012File({0, 0, path}) == 0 && WriteN42v2012File({1, 1, path}) == 0 &&
+                       WriteN42v2012File({2, 0, path}) == 0;
+  g_QuietLoad = 0;
+  return written;
+}
+bool WriteN42Interactive(const Spectrum& s, const std::string& path) { return WriteN42(s, path, 0); }
+bool WriteN42Batch(const Spectrum& s, const std::string& path) { return WriteN42(s, path, 1); }
+
+bool WritePcfFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WritePcfFile({1, 0, path}) == 1;
+}
+
+bool WriteSpcFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WriteIdentifinderSpcFile(path, "round trip") == 1;
+}
+
+bool WriteTextFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WriteTextSpectrum({0, 0, path}) == 1;
+}
+
+bool WriteCsvFromReadResult(const Spectrum& s, const std::string& path) {
+  PutInReadResult(s);
+  return WriteCsvSpectrum({0, 0, path}) == 1;
 }
 
 bool WriteChnFromReadResult(const Spectrum& s, const std::string& path) {
@@ -159,6 +222,54 @@ const RoundTripRow kRows[] = {
      .read = ReadBackThroughKit,
      .compared = kEverything,
      .tolerance = 1e-4},
+    {.name = "N42Handheld",
+     .build = PeakOnBackground,
+     .write = WriteN42Interactive,
+     .waitsFor = "",
+     .extension = ".n42",
+     .read = ReadBackWith<&SpectrumReader::ReadN42v2011Handheld>,
+     .compared = kEverything,
+     .tolerance = 1e-5},
+    {.name = "N42System",
+     .build = PeakOnBackground,
+     .write = WriteN42Batch,
+     .waitsFor = "",
+     .extension = ".n42",
+     .read = ReadBackWith<&SpectrumReader::ReadN42v2011System>,
+     .compared = kEverything,
+     .tolerance = 1e-5},
+    {.name = "TalmirPcf",
+     .build = WidePeakOnBackground,
+     .write = WritePcfFromReadResult,
+     .waitsFor = "",
+     .extension = ".pcf",
+     .read = ReadBackWith<&SpectrumReader::ReadPcfBinary>,
+     .compared = kEverything,
+     .tolerance = 1e-5},
+    {.name = "IdentifinderSpc",
+     .build = LinearPeakOnBackground,
+     .write = WriteSpcFromReadResult,
+     .waitsFor = "",
+     .extension = ".spc",
+     .read = ReadBackWith<&SpectrumReader::ReadIdentifinderSpc>,
+     .compared = kEverything,
+     .tolerance = 1e-5},
+    {.name = "Text",
+     .build = PeakOnBackground,
+     .write = WriteTextFromReadResult,
+     .waitsFor = "",
+     .extension = ".txt",
+     .read = ReadBackWith<&SpectrumReader::ReadTextType1>,
+     .compared = kCounts,
+     .tolerance = 1e-9},
+    {.name = "Csv",
+     .build = PeakOnBackground,
+     .write = WriteCsvFromReadResult,
+     .waitsFor = "",
+     .extension = ".csv",
+     .read = ReadBackWith<&SpectrumReader::ReadTextType1>,
+     .compared = kCounts,
+     .tolerance = 1e-9},
 };
 
 bool Near(double got, double want, double tolerance) {
@@ -234,6 +345,49 @@ TEST(RoundTripTable, SpeRemarkWithLineBreaksReadsBackTheSameSpectrum) {
   ASSERT_TRUE(kRows[0].read(path));
   ExpectReadBack(s, kEverything, 1e-9);
   EXPECT_EQ(g_ReadRemark, "remark  $DATA:  0 1");
+}
+
+// With a calibration in force the text and CSV writers put each channel's energy in the first
+// column, and the column reader takes those energies as its per-channel table: the spectrum comes
+// back on the energies it was shown with.
+TEST(RoundTripTable, TextEnergiesBecomeTheReadersChannelTable) {
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "csv" : "text");
+    const Spectrum s = PeakOnBackground();
+    PutInReadResult(s);
+    std::copy(s.calibration.begin(), s.calibration.end(), g_PrimaryCalibration.coeffs);
+    g_StoredCalibrationChoice = 1;
+    std::vector<double> shown;
+    for (size_t c = 0; c < s.counts.size(); ++c) shown.push_back(ChannelToEnergy(static_cast<double>(c)));
+    platform::testing::ScratchFolder folder;
+    const std::string path = folder / (csv ? "energies.csv" : "energies.txt");
+    ASSERT_EQ(csv ? WriteCsvSpectrum({0, 0, path}) : WriteTextSpectrum({0, 0, path}), 1);
+    ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadTextType1>(path));
+    ExpectReadBack(s, kCounts, 1e-9);
+    ASSERT_EQ(g_ReadChannelEnergyCount, static_cast<int>(shown.size()));
+    for (size_t c = 0; c < shown.size(); ++c) {
+      ASSERT_NEAR(g_ReadChannelEnergies[c], shown[c], 1e-3) << "channel " << c;
+    }
+  }
+  ResetAllStores();
+}
+
+// A PCF file keeps its calibration as full-scale terms, and the reader takes them as such only
+// when the gain term is above 800 keV.  A spectrum spanning less (256 channels of 1.48 keV) comes
+// back with its counts and times, and with the full-scale terms read as per-channel ones: the
+// layout has no way to tell the two apart.
+TEST(RoundTripTable, PcfBelow800KevReadsTheFullScaleTermsPerChannel) {
+  const Spectrum s = PeakOnBackground();
+  platform::testing::ScratchFolder folder;
+  const std::string path = folder / "small.pcf";
+  ASSERT_TRUE(WritePcfFromReadResult(s, path));
+  ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadPcfBinary>(path));
+  ExpectReadBack(s, kCounts | kTimes, 1e-6);
+  const auto fullScale = PcfFullScaleCoefficients(s.calibration[4], s.calibration[3], s.calibration[2], 0.0, 256);
+  EXPECT_NEAR(g_ReadCalibCoeffs[4], fullScale[0], 1e-5);
+  EXPECT_NEAR(g_ReadCalibCoeffs[3], fullScale[1], 1e-3);
+  EXPECT_NEAR(g_ReadCalibCoeffs[2], fullScale[2], 1e-5);
+  ResetAllStores();
 }
 
 }  // namespace

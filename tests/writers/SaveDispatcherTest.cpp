@@ -20,6 +20,7 @@
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
 #include "support/NoWaitGuard.h"
+#include "writers/PcfWriter.h"
 #include "writers/WriterTestSupport.h"
 
 namespace {
@@ -282,6 +283,28 @@ TEST_F(SaveDispatch, PcfSavesLinearizeATableAndStopAtACancelledTitle) {
   EXPECT_EQ(g_PcfTitle, "Foreground");
   EXPECT_TRUE(Posted("INFO> Spectrum saved to: out.pcf"));
   EXPECT_FALSE(FileBytes(path).empty());
+}
+
+// Adding a wider spectrum to a PCF file of narrower ones: the spectrum is cut to the file's width,
+// the analyst is told so, and the addition is reported as made.
+TEST_F(SaveDispatch, APcfAppendOfMoreChannelsWarnsThatTheDataIsCut) {
+  const std::string path = folder_ / "run.pcf";
+  const PcfTitleAsker previous = SetPcfTitleAsker([] { return true; });
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSavePcf);
+  ASSERT_TRUE(Posted("INFO> Spectrum saved to: run.pcf"));
+  const size_t oneSpectrum = FileBytes(path).size();
+
+  Display(std::vector<double>(128, 3.0), 0.0, 1.0);
+  answer_ = 2;  // add to the file
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(kSavePcf);
+  SetPcfTitleAsker(previous);
+  EXPECT_EQ(host_->Boxes().back().text, "Number of channels do not match current PCF file.\nData will be truncated.");
+  EXPECT_EQ(host_->Boxes().back().caption, "PCF Append Warning");
+  EXPECT_TRUE(Posted("INFO> Spectrum appended to: run.pcf"));
+  EXPECT_EQ(FileBytes(path).size(), oneSpectrum + 256u * PcfRecordsPerSpectrum(64))
+      << "the second spectrum has the first one's width";
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
