@@ -12,6 +12,7 @@
 #include "charts/ChartWindow.h"
 #include "charts/ChartWindowUndoPart.h"
 #include "load/ChartUndoPart.h"
+#include "charts/ChartEnergyDialog.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
 #include "load/FallbackLoaders.h"
@@ -67,6 +68,8 @@ void InstallUpcalls() {
   SetHistogramToggle(&OnHistogramDisplay);
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetCountRateChartServices(CountRateChartWindowServices());
+  SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
+  SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
@@ -181,6 +184,8 @@ void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetHistogramToggle(nullptr);
   SetCountRateChartOpener(nullptr);
+  SetEnergyWindowDialogSource(nullptr);
+  SetChartUndoDialogHooks({});
   SetCountRateChartServices(CountRateChartServices{});
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);
