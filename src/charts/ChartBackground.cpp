@@ -70,7 +70,7 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 
 }  // namespace
 
-bool EnergyRatioMode() { return g_ChartEnergyWindowBounds.applied == 1 && g_ChartEnergyWindowBounds.norm_mode == 2; }
+bool EnergyRatioMode() { return g_ChartEnergyWindows.applied == 1 && g_ChartEnergyWindows.norm_mode == 2; }
 
 void DeriveBackgroundFromShownSamples() {
   g_BackgroundSourceSample = 0;

@@ -15,7 +15,7 @@ constexpr int kGammaTotalDetectors = 40;
 constexpr int kNeutronTotalDetectors = 22;
 constexpr double kSmallestNeutronAxis = 0.01001;
 
-bool EnergyWindowsOn() { return g_ChartEnergyWindowBounds.applied == 1; }
+bool EnergyWindowsOn() { return g_ChartEnergyWindows.applied == 1; }
 
 // Displayed samples under xmin .. xmax, within 1 .. N.
 void SamplesUnder(double xmin, double xmax, int& first, int& last) {
@@ -60,7 +60,7 @@ void ScaleNeutron(double xmin, double xmax, const ChartLook& look) {
 }  // namespace
 
 std::string ChartWindowTitle() {
-  const ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
   if (!EnergyWindowsOn()) {
     return platform::FormatPrintf("  Count Rate Chart:      Displayed Samples: %ld - %ld",
                                   static_cast<long>(g_ChartFirstShown), static_cast<long>(g_ChartLastShown));
@@ -96,7 +96,7 @@ double SumChartTotals(SeriesKind kind) {
   const int n = std::clamp(g_ChartSampleCount, 0, kChartMaxSamples);
   // In the normalised energy-window mode the gamma total is the ratio of the selected detectors'
   // window rates to their normalisation-window rates.
-  const bool ratio = gamma && EnergyWindowsOn() && g_ChartEnergyWindowBounds.norm_mode == 2;
+  const bool ratio = gamma && EnergyWindowsOn() && g_ChartEnergyWindows.norm_mode == 2;
   double m = 0.0;
   for (int s = 0; s <= n; ++s) {
     double sum = 0.0, norm = 0.0;
@@ -165,7 +165,9 @@ ChartMenuState ChartMenuRules(const ChartMenuInput& in) {
   auto oneOf = [t](std::initializer_list<int> types) { return std::find(types.begin(), types.end(), t) != types.end(); };
 
   m.exportDisplay = !(oneOf({4, 7, 8, 9, 10, 18, 24, 26, 88, 99, 102}) || in.countRateSeries) || in.exportReaderFile;
-  m.energyDiscrimination = in.mpsFile;
+  // A file whose reader cannot count inside the windows would show a discrimination it never
+  // applied: the item stays grey for it.
+  m.energyDiscrimination = (in.mpsFile || in.energyWindows) && !in.icd1Ortec;
   const bool layoutSystem = oneOf({3, 7, 9, 18, 24, 88, 104, 99});
   m.detectorGraphicsEnabled = m.detectorGraphicsShown = layoutSystem;
   m.useSampleOne = m.setBackground = m.loadBackground = layoutSystem;

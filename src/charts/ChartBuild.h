@@ -51,6 +51,8 @@ struct ChartMenuInput {
   bool exportReaderFile = false; // QMT, LMX, RSV binary or FlexSpec Mobile file
   bool neutronListMode = false;
   int fileBackgroundSample = 0;
+  bool energyWindows = false;    // the loaded file's samples can be re-read through energy windows
+  bool icd1Ortec = false;        // loaded by the ICD1 ORTEC reader, which has no chart mode
 };
 struct ChartMenuState {
   bool exportDisplay = false;        // 32812

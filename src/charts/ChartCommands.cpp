@@ -4,6 +4,7 @@
 
 #include "app/StandInCalls.h"
 #include "charts/ChartBackgroundCommands.h"
+#include "charts/ChartEnergyDialog.h"
 #include "charts/ChartExportCommands.h"
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallCsvCommand.h"
@@ -21,7 +22,6 @@ struct LaterCommand {
 // The least bodies, by command id: the name of the handler each command will reach.
 constexpr LaterCommand kLaterCommands[] = {
     {kExportDisplay, "OnExportDisplay"},
-    {kEnergyDiscrimination, "OnEnergyDiscrimination"},
 };
 
 }  // namespace
@@ -39,6 +39,10 @@ bool OnChartMenuCommand(int id) {
   }
   if (RunChartBackgroundCommand(id)) return true;
   if (RunChartExportCommand(id)) return true;
+  if (id == kEnergyDiscrimination) {
+    OnEnergyDiscrimination();
+    return true;
+  }
   if (id == kSaveWaterfall) {
     OnSaveWaterfallData();
     return true;

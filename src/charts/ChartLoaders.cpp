@@ -272,7 +272,7 @@ struct ReloadProgress {
 }  // namespace
 
 void SetChartWindowChannels() {
-  const ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
   g_ChartSumChannelLow = WindowChannel(w.sum_low);
   g_ChartSumChannelEnd = WindowChannel(w.sum_high);
   g_ChartNormChannelLow = WindowChannel(w.norm_low);
@@ -280,8 +280,8 @@ void SetChartWindowChannels() {
 }
 
 void ReloadMpsGammaSeries(const ChartRecordReader& read, bool secondPod) {
-  const bool windows = g_ChartEnergyWindowBounds.applied == 1;
-  const bool normalised = windows && g_ChartEnergyWindowBounds.norm_mode == 2;
+  const bool windows = g_ChartEnergyWindows.applied == 1;
+  const bool normalised = windows && g_ChartEnergyWindows.norm_mode == 2;
   if (windows) SetChartWindowChannels();
   const int detectors = secondPod ? 4 : 2;
   const int n = std::clamp(g_ChartSampleCount, 0, kMpsMaxSamples);

@@ -70,7 +70,7 @@ SigmaCheckCaptions ComputeSigmas() {
   std::fill(std::begin(g_GammaSigma), std::end(g_GammaSigma), kNoSigma);
   std::fill(std::begin(g_NeutronSigma), std::end(g_NeutronSigma), kNoSigma);
   // Gamma values that are ratios of two energy windows have no background to compare with.
-  if (g_ChartEnergyWindowBounds.applied == 1 && g_ChartEnergyWindowBounds.norm_mode == 2) {
+  if (g_ChartEnergyWindows.applied == 1 && g_ChartEnergyWindows.norm_mode == 2) {
     std::fill(std::begin(g_GammaBkgRate), std::end(g_GammaBkgRate), 0.0);
   }
   SigmaCheckCaptions boxes;

@@ -50,7 +50,7 @@ void NeutronReadout(ChartMembers& m, int s) {
 }
 void GammaReadout(ChartMembers& m, int s, double threshold) {
   if (m.series.hasGammas == 1 && ReadoutsShown()) {
-    m.gammaReadout = ChartGammaReadout(ShownGammaRate(s), threshold, g_ChartEnergyWindowBounds.applied == 1);
+    m.gammaReadout = ChartGammaReadout(ShownGammaRate(s), threshold, g_ChartEnergyWindows.applied == 1);
   }
 }
 void GpsReadout(ChartMembers& m, int s) {
@@ -108,7 +108,7 @@ void MoveToSample(ChartControls& w, ChartMembers& m, int s, double threshold, co
 }  // namespace
 
 double ShownGammaRate(int sample) {
-  if (g_SystemType == 1 || CountRateSeriesLoaded() || g_ChartEnergyWindowBounds.applied == 1) {
+  if (g_SystemType == 1 || CountRateSeriesLoaded() || g_ChartEnergyWindows.applied == 1) {
     return g_ChartGammaTotal.Get(sample);
   }
   double counts = 0.0;

@@ -7,6 +7,7 @@
 #include "charts/ChartBuild.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartBackground.h"
+#include "charts/ChartEnergyDialog.h"
 #include "charts/ChartSigmas.h"
 #include "charts/WaterfallScreen.h"
 #include "load/RecordFollowUp.h"
@@ -69,6 +70,8 @@ void ApplyMenuRules(ChartControls& w) {
   in.exportReaderFile = in.listMode || g_LoadedByRsvBinary == 1 || g_LoadedByFlexSpecMobile == 1;
   in.neutronListMode = g_NeutronFileLoaded == 1;
   in.fileBackgroundSample = g_BackgroundSampleIndex;
+  in.energyWindows = g_EnergyWindowsAvailable == 1;
+  in.icd1Ortec = g_LoadedByN42Icd1Ortec == 1;
   const ChartMenuState s = ChartMenuRules(in);
   w.EnableMenuItem(kExportDisplay, s.exportDisplay);
   w.EnableMenuItem(kEnergyDiscrimination, s.energyDiscrimination);
@@ -214,8 +217,8 @@ void DrawChart(ChartControls& w, ChartMembers& m, ChartLayoutCapture& layout) {
   ChartLook& look = ChartLookNow();
   look.hasGammas = f.hasGammas;
   look.hasNeutrons = f.hasNeutrons;
-  look.energyWindowsOn = g_ChartEnergyWindowBounds.applied;
-  look.roiNormalized = g_ChartEnergyWindowBounds.applied == 1 && g_ChartEnergyWindowBounds.norm_mode == 2 ? 1 : 0;
+  look.energyWindowsOn = g_ChartEnergyWindows.applied;
+  look.roiNormalized = g_ChartEnergyWindows.applied == 1 && g_ChartEnergyWindows.norm_mode == 2 ? 1 : 0;
   look.neutronListMode = g_NeutronFileLoaded;
 
   if (g_ChartReloading != 1) {
@@ -268,7 +271,7 @@ void DrawChart(ChartControls& w, ChartMembers& m, ChartLayoutCapture& layout) {
   if (!gps.empty()) m.gpsText = gps;
   if (g_ChartSampleX.Get(0) < g_ChartMarkerX) DrawNow();
   if (f.hasGammas == 1) {
-    m.gammaReadout = ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindowBounds.applied == 1);
+    m.gammaReadout = ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindows.applied == 1);
   }
 
   double backgrounds = 0.0;
@@ -339,7 +342,7 @@ void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCa
   std::string& readout = gamma ? m.gammaReadout : m.neutronReadout;
   if (g_WaterfallShown != 1) readout = " ";
   if (g_ChartMarkerOn == 1) {
-    readout = gamma ? ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindowBounds.applied == 1)
+    readout = gamma ? ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindows.applied == 1)
                     : ChartNeutronReadout(g_ChartNeutronTotal.Get(s), g_SystemType == 4, DailyLog());
   }
   w.SetText(gamma ? kGammaReadout : kNeutronReadout, readout);
@@ -397,8 +400,9 @@ bool CloseChart(const ChartMembers&) {
   g_ChartSavedSelection[1] = g_ChartGammaSelected[2];
   g_ChartSavedSelection[2] = g_ChartNeutronSelected[1];
   g_ChartSavedSelection[3] = g_ChartNeutronSelected[2];
-  if (g_ChartEnergyWindowBounds.shown == 1) {
-    g_ChartEnergyWindowBounds.shown = 0;
+  CloseEnergyDialogWithChart();
+  if (g_ChartEnergyWindows.shown == 1) {
+    g_ChartEnergyWindows.shown = 0;
     RedrawPlot();
   }
   return true;
@@ -408,7 +412,9 @@ void ResetChartViewForNewFile() {
   g_ChartYMax = 1.01;
   g_ChartYMin = 0.0;
   g_ChartNeutronScale = 1.0;
-  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{};
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  w.sum_low = w.sum_high = w.norm_low = w.norm_high = 0.0;
+  w.norm_mode = w.shown = w.applied = 0;
   // An image of the previous file must not be shown for the new one.
   g_WaterfallShown = 0;
   g_WaterfallBuilt = 0;

@@ -1,20 +1,29 @@
-// The count-rate chart's part of an undo step: the energy windows the plot shades and the chart
-// counts in (bounds, shown and selected flags, normalisation mode, applied state).
-//
-// The chart window's own state (open and waterfall flags, its first two gamma and neutron
-// selections) is added by "Follow count rates over the samples of a file: the count-rate chart
-// window, its time series, its own plot engine and the sigma captions"; the Energy Discrimination
-// dialog's values (window pixel positions, preset, radio choice, recalculation state, saved bounds,
-// edit texts) and their put-back through the dialog by "Count only an energy window in the
-// count-rate chart: the Energy Discrimination dialog, windows drawn on the spectrum with the
-// mouse, and the re-read of every sample".
+// The count-rate chart's part of an undo step (action 34): the energy-window record's bounds and
+// choices, and the Energy Discrimination dialog's four edit texts while it is open.  With the
+// dialog open, putting a step back goes through the dialog (installed hooks), so that its controls
+// and the chart follow.
 #pragma once
 
 #include "app/Undo.h"
 #include "stores/ChartStores.h"
 
+#include <string>
+
 struct ChartUndoRecord : UndoPartRecord {
-  ChartEnergyWindowBounds windows;
+  ChartEnergyWindows windows;
+  bool hasTexts = false;
+  std::string texts[4];
 };
+
+// The dialog's side, installed by the shell (none: only the record is saved and put back).
+struct ChartUndoDialogHooks {
+  // The open dialog's four texts; false when no dialog is open.
+  bool (*texts)(std::string out[4]) = nullptr;
+  // Puts `saved` back through the open dialog; false when no dialog is open.
+  bool (*restore)(const ChartEnergyWindows& saved, const std::string texts[4]) = nullptr;
+};
+void SetChartUndoDialogHooks(ChartUndoDialogHooks hooks);
+// The step's fields back into the record (not the colours and the mouse state).
+void PutBackEnergyWindowFields(const ChartEnergyWindows& saved);
 
 UndoPart ChartUndoPart();

@@ -30,6 +30,15 @@ PlotInputServices& PlotInput() {
   return services;
 }
 
+namespace {
+EnergyWindowDialog* (*s_energyDialogSource)() = nullptr;
+}  // namespace
+
+void SetEnergyWindowDialogSource(EnergyWindowDialog* (*source)()) { s_energyDialogSource = source; }
+EnergyWindowDialog* OpenEnergyWindowDialog() {
+  return s_energyDialogSource != nullptr ? s_energyDialogSource() : nullptr;
+}
+
 double PlotXAt(int x) {
   return g_PlotXMin + (x - g_PlotBoxLeft) * (g_PlotXMax - g_PlotXMin) / plotinput::PixelSpan();
 }

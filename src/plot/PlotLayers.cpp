@@ -296,7 +296,7 @@ void FillBackground(const RenderProfile& p) {
 }
 
 void DrawEnergyWindows(const RenderProfile& p) {
-  const ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
   if (w.shown != 1) return;
   // The light shades on a light background (the colour read as a number), the dark ones else.
   Colour sumShade, normShade;

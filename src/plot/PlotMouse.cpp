@@ -340,11 +340,11 @@ void MarkRelease() {
 }
 
 void EndWindowPick() {
-  g_WindowPickStarted = 0;
-  EnergyWindowDialog* dialog = PlotInput().energyWindowDialog;
+  g_ChartEnergyWindows.pick_drag = 0;
+  EnergyWindowDialog* dialog = OpenEnergyWindowDialog();
   if (dialog == nullptr) return;
-  if (g_ChartWindowPicking.sum_pick != 0) dialog->PickSumWindowWithMouse();
-  if (g_ChartWindowPicking.norm_pick != 0) dialog->PickNormWindowWithMouse();
+  if (g_ChartEnergyWindows.sum_pick != 0) dialog->PickSumWindowWithMouse();
+  if (g_ChartEnergyWindows.norm_pick != 0) dialog->PickNormWindowWithMouse();
 }
 
 void PlainRelease(int x, int y) {
@@ -372,7 +372,7 @@ void PlainRelease(int x, int y) {
     if (m >= 0) AddCalibrationPoint(m);
     return;
   }
-  if (g_WindowPickStarted != 0) EndWindowPick();
+  if (g_ChartEnergyWindows.pick_drag != 0) EndWindowPick();
   if (g_DragStartX == 0 && g_MarkerLineDrag != 1) return;
   if (std::abs(g_DragStartX - x) < 6 || g_MarkerLineDrag == 1) {
     LeftClick(x, y);
@@ -399,14 +399,14 @@ void OnLButtonDown(const PlotMouseEvent& e) {
   FocusPlotKeys();
   if (x < g_PlotBoxLeft || x > g_PlotBoxRight) g_PressOutsideBox = 1;
 
-  if (g_ClickZoomMode == 1 && g_RoiEdgeHover == 0 && g_WindowEdgeHover == 0) {
+  if (g_ClickZoomMode == 1 && g_RoiEdgeHover == 0 && g_ChartEnergyWindows.hover_edge == 0) {
     if (InsidePlot(x, y)) MagnifierZoomIn(x, false);
     UpdateXScrollBar();
     return;
   }
 
   const bool plainLeft = e.left && !e.right && !e.middle && !e.shift && !e.ctrl;
-  if (g_MarkerLineOn == 1 && plainLeft && g_RoiEdgeHover == 0 && g_WindowEdgeHover == 0 &&
+  if (g_MarkerLineOn == 1 && plainLeft && g_RoiEdgeHover == 0 && g_ChartEnergyWindows.hover_edge == 0 &&
       std::abs(g_MarkerPixel - x) < 10 && MarkerLineStart(-0.4999) < PlotXAt(x)) {
     g_MarkerLineDrag = 1;
     RecordUnlessBusy(kUndoMarkerLine);
@@ -430,38 +430,38 @@ void OnLButtonDown(const PlotMouseEvent& e) {
   g_DragRangeLow = 1000000.0;
   g_DragRangeHigh = 0.0;
   g_DragStartX = 0;
-  g_WindowPickStarted = 0;
+  g_ChartEnergyWindows.pick_drag = 0;
 
   const int bottomLimit = (e.shift || e.ctrl || g_SigmaStripShown != 1) ? g_PlotBoxBottom + 4 : g_SigmaStripBottom;
   if (x < g_PlotBoxLeft - 80 || x > g_PlotBoxRight + 40 || y < g_PlotBoxTop || y > bottomLimit) return;
   x = std::clamp(x, g_PlotBoxLeft, std::max(g_PlotBoxLeft, g_PlotBoxRight));
 
-  EnergyWindowDialog* dialog = PlotInput().energyWindowDialog;
-  ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
-  if (dialog != nullptr && (g_ChartWindowPicking.sum_pick != 0 || g_ChartWindowPicking.norm_pick != 0)) {
+  EnergyWindowDialog* dialog = OpenEnergyWindowDialog();
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  if (dialog != nullptr && (g_ChartEnergyWindows.sum_pick != 0 || g_ChartEnergyWindows.norm_pick != 0)) {
     const double xv = PlotXAt(x);
     const std::string text = platform::FormatPrintf("%.1f", xv);
-    const bool sum = g_ChartWindowPicking.sum_pick != 0;
+    const bool sum = g_ChartEnergyWindows.sum_pick != 0;
     if (sum) {
       w.sum_low = w.sum_high = xv;
       dialog->SetEditText(1238, text);
       dialog->SetEditText(1239, text);
-      g_ChartWindowPicking.edited[0] = g_ChartWindowPicking.edited[1] = 0;
+      g_ChartEnergyWindows.edited[0] = g_ChartEnergyWindows.edited[1] = 0;
     } else {
       w.norm_low = w.norm_high = xv;
       dialog->SetEditText(1240, text);
       dialog->SetEditText(1241, text);
-      g_ChartWindowPicking.edited[2] = g_ChartWindowPicking.edited[3] = 0;
+      g_ChartEnergyWindows.edited[2] = g_ChartEnergyWindows.edited[3] = 0;
     }
-    g_WindowPickStarted = 1;
+    g_ChartEnergyWindows.pick_drag = 1;
     dialog->UpdateControls();
     DrawPlot();
-    StatusText(g_ChartWindowPicking.status_text);
+    StatusText(g_ChartEnergyWindows.status_text);
     ShowPlot();
   }
-  if (g_WindowPickStarted == 0) g_DragStartX = x;
+  if (g_ChartEnergyWindows.pick_drag == 0) g_DragStartX = x;
 
-  if (g_RoiEdgeHover > 0 && g_PressOutsideBox == 0 && g_WindowEdgeDragActive == 0) {
+  if (g_RoiEdgeHover > 0 && g_PressOutsideBox == 0 && g_ChartEnergyWindows.drag_started == 0) {
     g_RoiEdgeDragUndoPending = 1;
     g_RoiEdgeDrag = g_RoiEdgeHover;
     g_DragStartX = 0;
@@ -503,17 +503,17 @@ void OnLButtonDown(const PlotMouseEvent& e) {
     ShowPlot();
   }
 
-  if (g_WindowEdgeHover > 0 && g_PressOutsideBox == 0 && g_MarkingRoi == 0 && g_ErasingRoi == 0 && g_RoiEdgeDrag == 0) {
-    g_WindowEdgeDragActive = 1;
-    g_WindowEdgeDrag = g_WindowEdgeHover;
+  if (g_ChartEnergyWindows.hover_edge > 0 && g_PressOutsideBox == 0 && g_MarkingRoi == 0 && g_ErasingRoi == 0 && g_RoiEdgeDrag == 0) {
+    g_ChartEnergyWindows.drag_started = 1;
+    g_ChartEnergyWindows.drag_edge = g_ChartEnergyWindows.hover_edge;
     g_DragStartX = 0;
     g_MarkingRoi = 0;
-    w.sum_on_top = g_WindowEdgeHover <= 2 ? 1 : 0;
+    w.sum_on_top = g_ChartEnergyWindows.hover_edge <= 2 ? 1 : 0;
     SetCursor(kCursorEdge);
     DrawPlot();
   }
 
-  if (w.shown == 1 && g_MarkingRoi == 0 && g_ErasingRoi == 0 && g_RoiEdgeDrag == 0 && g_WindowEdgeDrag == 0) {
+  if (w.shown == 1 && g_MarkingRoi == 0 && g_ErasingRoi == 0 && g_RoiEdgeDrag == 0 && g_ChartEnergyWindows.drag_edge == 0) {
     const double xv = PlotXAt(x);
     const bool inSum = w.sum_high > w.sum_low && w.sum_low < xv && xv < w.sum_high;
     const bool inNorm = w.norm_high > w.norm_low && w.norm_low < xv && xv < w.norm_high;
@@ -543,8 +543,8 @@ void OnLButtonUp(const PlotMouseEvent& e) {
     DrawPlot();
     return;
   }
-  if (g_WindowEdgeDrag >= 1) {
-    g_WindowEdgeDrag = g_WindowEdgeDragActive = 0;
+  if (g_ChartEnergyWindows.drag_edge >= 1) {
+    g_ChartEnergyWindows.drag_edge = g_ChartEnergyWindows.drag_started = 0;
     DrawPlot();
     return;
   }

@@ -89,6 +89,11 @@ class EnergyWindowDialog {
   virtual void SelectManualEntry() = 0;
 };
 
+// The open Energy Discrimination dialog, or none: the up-call the shell installs (without it there
+// is never a dialog).
+void SetEnergyWindowDialogSource(EnergyWindowDialog* (*source)());
+EnergyWindowDialog* OpenEnergyWindowDialog();
+
 struct PlotInputServices {
   // 1 while a reader opens a file: the buttons, the double-click and the move do nothing.
   std::function<bool()> readInProgress;
@@ -110,7 +115,6 @@ struct PlotInputServices {
   // The energy-search page shows g_EnergySearch's texts again and repaints.
   std::function<void()> refreshEnergySearchPage;
   SumPeakWindow* sumPeakWindow = nullptr;
-  EnergyWindowDialog* energyWindowDialog = nullptr;
 };
 // The services in force (each empty function has a stand-in behaviour: nothing loads, no window
 // exists, no peak is found).

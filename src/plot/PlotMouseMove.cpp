@@ -308,12 +308,12 @@ void DragRoiEdge(int x) {
 }
 
 void DragWindowEdge(int x) {
-  ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
-  if (g_WindowEdgeDragActive == 1) {
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  if (g_ChartEnergyWindows.drag_started == 1) {
     RecordUnlessBusy(kUndoChartEnergyWindows);
-    g_WindowEdgeDragActive = 0;
+    g_ChartEnergyWindows.drag_started = 0;
   }
-  const int edge = g_WindowEdgeDrag;
+  const int edge = g_ChartEnergyWindows.drag_edge;
   const bool sum = edge <= 2;
   double& low = sum ? w.sum_low : w.norm_low;
   double& high = sum ? w.sum_high : w.norm_high;
@@ -325,24 +325,24 @@ void DragWindowEdge(int x) {
   bool crossed = false;
   if ((lowEdge && xv >= high) || (!lowEdge && xv <= low)) {
     crossed = true;
-    g_WindowEdgeDrag = g_WindowEdgeDragActive = g_WindowEdgeHover = 0;
+    g_ChartEnergyWindows.drag_edge = g_ChartEnergyWindows.drag_started = g_ChartEnergyWindows.hover_edge = 0;
     low = high = 0;
     xv = 0;
     SetCursor(g_ClickZoomMode == 1 ? MagnifierCursor() : kCursorArrow);
   }
   (lowEdge ? low : high) = xv;
   const int slot = edge - 1;
-  if (EnergyWindowDialog* dialog = PlotInput().energyWindowDialog) {
+  if (EnergyWindowDialog* dialog = OpenEnergyWindowDialog()) {
     const int editIds[] = {1238, 1239, 1240, 1241};
     dialog->SetEditText(editIds[slot], platform::FormatPrintf("%.1f", xv));
     if (crossed) dialog->SetEditText(editIds[lowEdge ? slot + 1 : slot - 1], platform::FormatPrintf("%.1f", 0.0));
     dialog->UpdateControls();
-    g_ChartWindowPicking.edited[slot] = 0;
+    g_ChartEnergyWindows.edited[slot] = 0;
   }
   DrawWithNewLabelLayout();
-  if (g_ChartWindowPicking.preset > 0) {
-    g_ChartWindowPicking.preset = 0;
-    if (EnergyWindowDialog* dialog = PlotInput().energyWindowDialog) dialog->SelectManualEntry();
+  if (g_ChartEnergyWindows.preset > 0) {
+    g_ChartEnergyWindows.preset = 0;
+    if (EnergyWindowDialog* dialog = OpenEnergyWindowDialog()) dialog->SelectManualEntry();
   }
 }
 
@@ -477,33 +477,33 @@ void PanDrag(int x) {
 }
 
 void WidenPickedWindow(double xv) {
-  EnergyWindowDialog* dialog = PlotInput().energyWindowDialog;
-  ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
+  EnergyWindowDialog* dialog = OpenEnergyWindowDialog();
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
   if (w.shown != 1 || dialog == nullptr) return;
   bool changed = false;
   auto widen = [&](double& low, double& high, int slot) {
     if (xv < low) {
       low = xv;
       dialog->SetEditText(1238 + slot, platform::FormatPrintf("%.1f", low));
-      g_ChartWindowPicking.edited[slot] = 0;
+      g_ChartEnergyWindows.edited[slot] = 0;
       changed = true;
     }
     if (xv > high) {
       high = xv;
       dialog->SetEditText(1239 + slot, platform::FormatPrintf("%.1f", high));
-      g_ChartWindowPicking.edited[slot + 1] = 0;
+      g_ChartEnergyWindows.edited[slot + 1] = 0;
       changed = true;
     }
   };
-  if (g_ChartWindowPicking.sum_pick != 0) widen(w.sum_low, w.sum_high, 0);
-  if (g_ChartWindowPicking.norm_pick != 0) widen(w.norm_low, w.norm_high, 2);
+  if (g_ChartEnergyWindows.sum_pick != 0) widen(w.sum_low, w.sum_high, 0);
+  if (g_ChartEnergyWindows.norm_pick != 0) widen(w.norm_low, w.norm_high, 2);
   if (!changed) return;
   dialog->UpdateControls();
   RedrawPlot();
-  StatusText(g_ChartWindowPicking.status_text);
+  StatusText(g_ChartEnergyWindows.status_text);
   ShowPlot();
-  if (g_ChartWindowPicking.preset > 0) {
-    g_ChartWindowPicking.preset = 0;
+  if (g_ChartEnergyWindows.preset > 0) {
+    g_ChartEnergyWindows.preset = 0;
     dialog->SelectManualEntry();
   }
 }
@@ -544,12 +544,12 @@ void OnMouseMove(const PlotMouseEvent& e) {
 
   if (!e.right && g_PanStartX > 0) g_PanStartX = 0;
   if (!e.left) {
-    if (g_WindowEdgeDragActive > 0) g_WindowEdgeDrag = g_WindowEdgeDragActive = g_WindowEdgeHover = 0;
-    if (g_WindowPickStarted == 1) {
-      g_WindowPickStarted = 0;
-      if (EnergyWindowDialog* dialog = PlotInput().energyWindowDialog) {
-        if (g_ChartWindowPicking.sum_pick != 0) dialog->PickSumWindowWithMouse();
-        if (g_ChartWindowPicking.norm_pick != 0) dialog->PickNormWindowWithMouse();
+    if (g_ChartEnergyWindows.drag_started > 0) g_ChartEnergyWindows.drag_edge = g_ChartEnergyWindows.drag_started = g_ChartEnergyWindows.hover_edge = 0;
+    if (g_ChartEnergyWindows.pick_drag == 1) {
+      g_ChartEnergyWindows.pick_drag = 0;
+      if (EnergyWindowDialog* dialog = OpenEnergyWindowDialog()) {
+        if (g_ChartEnergyWindows.sum_pick != 0) dialog->PickSumWindowWithMouse();
+        if (g_ChartEnergyWindows.norm_pick != 0) dialog->PickNormWindowWithMouse();
       }
     }
     if (g_DragStartX > 0 || g_MarkerLineDrag > 0) {
@@ -654,27 +654,27 @@ void OnMouseMove(const PlotMouseEvent& e) {
   }
   g_UserLineDragArmed = 0;
   g_RoiEdgeHover = 0;
-  g_WindowEdgeHover = 0;
+  g_ChartEnergyWindows.hover_edge = 0;
 
-  const bool gesture = g_PanStartX != 0 || g_WindowPickStarted != 0 || g_DragStartX != 0 || g_LabelDialogOpen != 0 ||
+  const bool gesture = g_PanStartX != 0 || g_ChartEnergyWindows.pick_drag != 0 || g_DragStartX != 0 || g_LabelDialogOpen != 0 ||
                        g_MarkerLineDrag != 0;
   if (!gesture) {
-    const ChartEnergyWindowBounds& w = g_ChartEnergyWindowBounds;
+    const ChartEnergyWindows& w = g_ChartEnergyWindows;
     bool pickArmed = false;
     if (w.shown == 1) {
-      pickArmed = g_ChartWindowPicking.sum_pick != 0 || g_ChartWindowPicking.norm_pick != 0;
+      pickArmed = g_ChartEnergyWindows.sum_pick != 0 || g_ChartEnergyWindows.norm_pick != 0;
       if (!pickArmed) {
         SetCursor(g_ClickZoomMode == 1 ? MagnifierCursor() : kCursorArrow);
         if (g_AllowEdgeDrag == 1) {
           if (w.sum_low < w.sum_high) {
-            if (std::abs(x - PixelOfX(w.sum_low)) <= 4) g_WindowEdgeHover = 1;
-            if (std::abs(x - PixelOfX(w.sum_high)) <= 4) g_WindowEdgeHover = 2;
+            if (std::abs(x - PixelOfX(w.sum_low)) <= 4) g_ChartEnergyWindows.hover_edge = 1;
+            if (std::abs(x - PixelOfX(w.sum_high)) <= 4) g_ChartEnergyWindows.hover_edge = 2;
           }
           if (w.norm_mode == 2 && w.norm_low < w.norm_high) {
-            if (std::abs(x - PixelOfX(w.norm_low)) <= 4) g_WindowEdgeHover = 3;
-            if (std::abs(x - PixelOfX(w.norm_high)) <= 4) g_WindowEdgeHover = 4;
+            if (std::abs(x - PixelOfX(w.norm_low)) <= 4) g_ChartEnergyWindows.hover_edge = 3;
+            if (std::abs(x - PixelOfX(w.norm_high)) <= 4) g_ChartEnergyWindows.hover_edge = 4;
           }
-          if (g_WindowEdgeHover > 0) SetCursor(kCursorEdge);
+          if (g_ChartEnergyWindows.hover_edge > 0) SetCursor(kCursorEdge);
         }
       }
     }
@@ -754,8 +754,8 @@ void OnMouseMove(const PlotMouseEvent& e) {
   }
   if (g_RoiEdgeDrag >= 1) DragRoiEdge(e.x);
   g_RoiEdgeDragUndoPending = 0;
-  if (g_WindowEdgeDrag >= 1) DragWindowEdge(e.x);
-  g_WindowEdgeDragActive = 0;
+  if (g_ChartEnergyWindows.drag_edge >= 1) DragWindowEdge(e.x);
+  g_ChartEnergyWindows.drag_started = 0;
   if (g_DragStartX > 0 && e.x >= g_PlotBoxLeft && e.x <= g_PlotBoxRight) {
     if (g_ErasingRoi == 1) {
       EraseDrag(e.x);
@@ -771,5 +771,5 @@ void OnMouseMove(const PlotMouseEvent& e) {
     Command(APLOT_DRAW_ROI_INFO);
     ShowPlot();
   }
-  if (g_WindowPickStarted == 1) WidenPickedWindow(xv);
+  if (g_ChartEnergyWindows.pick_drag == 1) WidenPickedWindow(xv);
 }

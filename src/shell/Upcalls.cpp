@@ -14,6 +14,7 @@
 #include "charts/WaterfallScreen.h"
 #include "load/ChartUndoPart.h"
 #include "load/ChartWindowServices.h"
+#include "charts/ChartEnergyDialog.h"
 #include "load/SecondUndoPart.h"
 #include "load/StandInServices.h"
 #include "load/FallbackLoaders.h"
@@ -70,6 +71,8 @@ void InstallUpcalls() {
   SetCountRateChartOpener(&OpenCountRateChartWindows);
   SetCountRateChartServices(CountRateChartWindowServices());
   SetWaterfallAxisCaptionHandler(&WaterfallAxisFollows);
+  SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
+  SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
   SetChartLayoutHooks(ChartLayoutWindowHooks());
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
@@ -184,6 +187,8 @@ void RemoveUpcalls() {
   SetDisplayCommandHandlers(nullptr, nullptr);
   SetHistogramToggle(nullptr);
   SetCountRateChartOpener(nullptr);
+  SetEnergyWindowDialogSource(nullptr);
+  SetChartUndoDialogHooks({});
   SetCountRateChartServices(CountRateChartServices{});
   SetWaterfallAxisCaptionHandler(nullptr);
   SetChartLayoutHooks(ChartLayoutHooks{});

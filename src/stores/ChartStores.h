@@ -8,10 +8,46 @@
 #include "platform/BoundedTable.h"
 #include "platform/Canvas.h"
 
-// Shading of the count-rate chart's energy windows in the plot, set once at start-up: the
-// summation and normalisation bands on light and on dark backgrounds.  The count-rate chart
-// owns the rest of this record and adds its fields here when it arrives.
+// The count-rate chart's energy windows (X units, keV on an energy axis): the summation window
+// whose counts the chart plots and the normalisation window they are divided by.  The Energy
+// Discrimination dialog and the plot's mouse picking change it; the plot shades it, the readers'
+// chart modes test `applied` and `norm_mode`, undo keeps it.  A window is usable only when its
+// upper bound is above its lower one; 0 - 0 means none.
+struct ChartWindowPickBackup {
+  double bounds[4] = {};
+  std::string texts[4];  // the dialog's edit texts, at most 10 characters each
+  int edited[4] = {};
+  int shown = 0;
+  int norm_mode = 0;
+};
+
 struct ChartEnergyWindows {
+  double sum_low = 0.0, sum_high = 0.0;
+  double norm_low = 0.0, norm_high = 0.0;
+  int normalize_on = 1;  // the dialog's "Normalize using this ROI" check box; on at start
+  int norm_mode = 0;     // 2 = the normalisation window is in use
+  int shown = 0;         // 1 = shade the windows on the plot
+  int applied = 0;       // 1 = the windows are applied to the chart's counts
+  int sum_on_top = 0;    // 1 = the summation band is drawn over the normalisation band
+  int preset = 0;        // isotope default: 0 Manual Entry, 1 U-235 .. 5 Cs-137
+  int resolution = 0;    // 0 Low Res, 1 High Res column of the isotope defaults
+  int apply_parity = 0;  // flips at every apply and every reset of an applied state
+  int edited[4] = {};    // typed into since the dialog last rewrote the field (sum lo/hi, norm lo/hi)
+  double applied_bounds[4] = {};
+
+  // Mouse state: the armed "Use Mouse" picks, the drag that draws a picked window, the window edge
+  // under the pointer and the one being dragged (drag_started until its first move), what a pick
+  // puts back when it ends without a width, and the plot's status text while a pick is armed.
+  int sum_pick = 0;
+  int norm_pick = 0;
+  int pick_drag = 0;
+  int hover_edge = 0;  // 1 sum low, 2 sum high, 3 norm low, 4 norm high
+  int drag_edge = 0;
+  int drag_started = 0;
+  ChartWindowPickBackup pick_backup;
+  std::string status_text;
+
+  // Band colours, set once at start-up: on light and on dark plot backgrounds.
   platform::Colour sum_color = 0;
   platform::Colour sum_color_dark = 0;
   platform::Colour norm_color = 0;
@@ -87,18 +123,11 @@ class TimeSeries {
   BoundedTable<std::string, kSampleTextElements> sampleTexts_;
 };
 
-// The energy windows of the count-rate chart (X units): the plot shades them, and readers of
-// sampled files test `applied` and `norm_mode` to know whether the windows are in use.
-struct ChartEnergyWindowBounds {
-  int shown = 0;       // 1 = shade the windows on the plot
-  int sum_on_top = 0;  // 1 = the summation window is the one selected (drawn last)
-  double sum_low = 0.0, sum_high = 0.0;
-  double norm_low = 0.0, norm_high = 0.0;
-  int norm_mode = 0;   // 2 = the normalisation window is in use
-  int applied = 0;     // 1 = the windows are applied to the chart's counts
-};
-
 extern ChartEnergyWindows g_ChartEnergyWindows;
+// The open Energy Discrimination dialog's rules (charts/ChartEnergyDialog.h), null when none is
+// open: at most one exists.
+class ChartEnergyDialog;
+extern ChartEnergyDialog* g_EnergyDiscriminationDlg;
 // 1 while the count-rate chart window is open.
 extern int g_ChartOpen;
 
@@ -118,7 +147,6 @@ extern int g_TimeBinChartCount;
 extern int g_BackgroundSampleIndex;
 extern int g_BackgroundLabelCountdown;
 extern int g_SigmaShown;  // 1 while the chart shows sigmas above background
-extern ChartEnergyWindowBounds g_ChartEnergyWindowBounds;
 // The chart's summation and normalisation windows in channels, the end exclusive.  The readers'
 // chart modes clamp them in place to what their spectra hold before they sum.
 extern int g_ChartSumChannelLow;

@@ -23,7 +23,6 @@ int g_MarkRoiRetry = 0;
 int g_QuietPeakPick = 0;
 int g_PlotCursor = kCursorArrow;
 int g_PlotMouseCaptured = 0;
-ChartWindowPicking g_ChartWindowPicking;
 int g_PictureForOutput = 0;
 int g_PictureFileFormat = 0;
 int g_PictureWidth = 0;
@@ -113,8 +112,6 @@ int g_UserLineDrag = 0;
 int g_UserLineDragArmed = 0;
 int g_PressedPeakLine = 0;
 int g_RoiEdgeHover = 0, g_RoiEdgeDrag = 0, g_RoiEdgeDragUndoPending = 0;
-int g_WindowEdgeHover = 0, g_WindowEdgeDrag = 0, g_WindowEdgeDragActive = 0;
-int g_WindowPickStarted = 0;
 int g_PanStartX = 0;
 double g_PanViewXMin = 0.0, g_PanViewXMax = 0.0;
 int g_EraseTrimmedRoi = 0, g_DragTrimmedRoi = 0;
@@ -201,7 +198,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_QuietPeakPick),
     stores::ResetEntry(g_PlotCursor),
     stores::ResetEntry(g_PlotMouseCaptured),
-    stores::ResetEntry(g_ChartWindowPicking),
     stores::ResetEntry(g_PictureForOutput),
     stores::ResetEntry(g_PictureFileFormat),
     stores::ResetEntry(g_PictureWidth),
@@ -302,10 +298,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_RoiEdgeHover),
     stores::ResetEntry(g_RoiEdgeDrag),
     stores::ResetEntry(g_RoiEdgeDragUndoPending),
-    stores::ResetEntry(g_WindowEdgeHover),
-    stores::ResetEntry(g_WindowEdgeDrag),
-    stores::ResetEntry(g_WindowEdgeDragActive),
-    stores::ResetEntry(g_WindowPickStarted),
     stores::ResetEntry(g_PanStartX),
     stores::ResetEntry(g_PanViewXMin),
     stores::ResetEntry(g_PanViewXMax),

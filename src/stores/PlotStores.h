@@ -58,17 +58,6 @@ struct MarkerLinePlace {
   double channel = 0.0;
 };
 
-// The count-rate windows' picking state that the chart keeps beside the bounds
-// (g_ChartEnergyWindowBounds): edited-by-hand flags of the four ends, the preset chosen, the
-// armed "Use Mouse" picks and the status text of an armed pick.
-struct ChartWindowPicking {
-  int edited[4] = {};
-  int preset = 0;
-  int sum_pick = 0;
-  int norm_pick = 0;
-  std::string status_text;
-};
-
 // Only the engine writes them; they stay 0 until it has laid the plot out.
 struct PlotScales {
   double logYScale = 0.0;         // pixels per decade of the logarithmic Y axis
@@ -297,7 +286,6 @@ extern int g_GainEditFocused;
 
 extern int g_OffsetEditFocused;
 extern int g_SumToolEditFocus;
-extern ChartWindowPicking g_ChartWindowPicking;
 // Set by the callers around CopyPlotGraphics: 1 while the picture is for the printer or a file.
 extern int g_PictureForOutput;
 
@@ -453,8 +441,6 @@ extern int g_UserLineDrag;      // 1-based found-peak index
 extern int g_UserLineDragArmed;
 extern int g_PressedPeakLine;   // 1-based found-peak index
 extern int g_RoiEdgeHover, g_RoiEdgeDrag, g_RoiEdgeDragUndoPending;
-extern int g_WindowEdgeHover, g_WindowEdgeDrag, g_WindowEdgeDragActive;
-extern int g_WindowPickStarted;
 extern int g_PanStartX;  // client x where a right-button pan began; 0 = none
 extern double g_PanViewXMin, g_PanViewXMax;
 extern int g_EraseTrimmedRoi, g_DragTrimmedRoi;

@@ -73,8 +73,8 @@ TEST_F(ChartBackgroundCommandsTest, SetFromDisplayedSamplesShowsSigmasAndEnables
 }
 
 TEST_F(ChartBackgroundCommandsTest, EnergyRatioModeRefusesThreeCommandsAndChangesNothing) {
-  g_ChartEnergyWindowBounds.applied = 1;
-  g_ChartEnergyWindowBounds.norm_mode = 2;
+  g_ChartEnergyWindows.applied = 1;
+  g_ChartEnergyWindows.norm_mode = 2;
   g_GammaBkgRate[1] = 7.0;
   for (int id : {kSetBackground, kUseSampleOne, kLoadBackground}) {
     EXPECT_TRUE(OnChartMenuCommand(id));

@@ -98,14 +98,14 @@ TEST_F(ChartBuildTest, GammaAutoscaleKeepsTheNeutronAxis) {
 TEST_F(ChartBuildTest, TitleWithEnergyDiscrimination) {
   g_ChartFirstShown = 3;
   g_ChartLastShown = 40;
-  g_ChartEnergyWindowBounds.applied = 1;
-  g_ChartEnergyWindowBounds.sum_low = 600;
-  g_ChartEnergyWindowBounds.sum_high = 700;
+  g_ChartEnergyWindows.applied = 1;
+  g_ChartEnergyWindows.sum_low = 600;
+  g_ChartEnergyWindows.sum_high = 700;
   EXPECT_EQ(ChartWindowTitle(),
             "  Count Rate Chart:    Samples: 3 - 40        Using Energy Discrimination:  600 - 700 KeV");
-  g_ChartEnergyWindowBounds.norm_mode = 2;
-  g_ChartEnergyWindowBounds.norm_low = 50;
-  g_ChartEnergyWindowBounds.norm_high = 3000;
+  g_ChartEnergyWindows.norm_mode = 2;
+  g_ChartEnergyWindows.norm_low = 50;
+  g_ChartEnergyWindows.norm_high = 3000;
   EXPECT_EQ(ChartWindowTitle(),
             "  Count Rate Chart:    Samples: 3 - 40        Using Energy Discrimination:  600 - 700 KeV"
             "       Normalized:  50 - 3000 KeV");
@@ -176,6 +176,9 @@ TEST_F(ChartBuildTest, MenuRulesBySystemType) {
       {{.systemType = 26, .fileBackgroundSample = 1}, false, false, true, true, false, true},
       {{.systemType = 18, .countRateSeries = true, .listMode = true, .exportReaderFile = true, .neutronListMode = true},
        true, false, true, true, true, true},
+      {{.systemType = 24, .energyWindows = true}, false, true, true, true, true, true},
+      // The ICD1 ORTEC reader has no chart mode: no discrimination for its files.
+      {{.systemType = 5, .energyWindows = true, .icd1Ortec = true}, true, false, false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in.systemType);

@@ -22,7 +22,6 @@ TEST_F(ChartCommandsTest, LaterMenuCommandsReachTheirLeastBodies) {
     const char* call;
   } cases[] = {
       {kExportDisplay, "OnExportDisplay"},
-      {kEnergyDiscrimination, "OnEnergyDiscrimination"},
   };
   for (const auto& c : cases) {
     StandInLog log;

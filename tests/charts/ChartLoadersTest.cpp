@@ -286,18 +286,18 @@ TEST_F(ChartReloadTest, WindowsOffGiveEachDetectorItsOwnCountAsTheFirstLoad) {
 }
 
 TEST_F(ChartReloadTest, WindowsSumTheirChannelsAndTheNormalisedModeFormsTheRatio) {
-  g_ChartEnergyWindowBounds.applied = 1;
-  g_ChartEnergyWindowBounds.sum_low = 9.6;  // rounds to channel 10
-  g_ChartEnergyWindowBounds.sum_high = 20.0;
+  g_ChartEnergyWindows.applied = 1;
+  g_ChartEnergyWindows.sum_low = 9.6;  // rounds to channel 10
+  g_ChartEnergyWindows.sum_high = 20.0;
   ReloadMpsGammaSeries(ReaderOver(file_), true);
   EXPECT_EQ(Gamma(1, 1), 3.0 + 4.0);
   EXPECT_EQ(Gamma(4, 2), 3.0 + 8.0);
   EXPECT_EQ(g_ChartSumChannelLow, 10);
   EXPECT_EQ(g_ChartSumChannelEnd, 20);
 
-  g_ChartEnergyWindowBounds.norm_mode = 2;
-  g_ChartEnergyWindowBounds.norm_low = 40.0;
-  g_ChartEnergyWindowBounds.norm_high = 5000.0;  // kept within the spectrum
+  g_ChartEnergyWindows.norm_mode = 2;
+  g_ChartEnergyWindows.norm_low = 40.0;
+  g_ChartEnergyWindows.norm_high = 5000.0;  // kept within the spectrum
   ReloadMpsGammaSeries(ReaderOver(file_), true);
   EXPECT_EQ(g_ChartNormChannelEnd, 1024);
   EXPECT_EQ(g_TimeSeries.Value(SeriesKind::GammaNorm, 2, 1), 8.0);

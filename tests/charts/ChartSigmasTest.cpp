@@ -93,8 +93,8 @@ TEST_F(ChartSigmaTest, PassesRunByTabAndSystem) {
 
 TEST_F(ChartSigmaTest, EnergyRatioModeHasNoGammaSigmas) {
   FourSamples(20.0, 20.0);
-  g_ChartEnergyWindowBounds.applied = 1;
-  g_ChartEnergyWindowBounds.norm_mode = 2;
+  g_ChartEnergyWindows.applied = 1;
+  g_ChartEnergyWindows.norm_mode = 2;
   ComputeSigmas();
   EXPECT_EQ(g_GammaSigma[1], kNoSigma);
   EXPECT_EQ(g_GammaChartLabels[1], "Gam Det#1");

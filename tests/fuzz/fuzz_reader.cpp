@@ -121,7 +121,7 @@ void ReadForChart() {
   for (int record : std::set<int>{1, g_RecordCount}) {
     g_ChartSumChannelLow = -7, g_ChartSumChannelEnd = 1 << 30;
     g_ChartNormChannelLow = -1, g_ChartNormChannelEnd = 40000;
-    g_ChartEnergyWindowBounds.applied = 1, g_ChartEnergyWindowBounds.norm_mode = 2;
+    g_ChartEnergyWindows.applied = 1, g_ChartEnergyWindows.norm_mode = 2;
     Call(READER_READ_FOR_CHART, record, g_RecordPositions.Get(record), g_CurrentFilePath, g_FileDevicePath);
   }
 }

@@ -106,7 +106,7 @@ class PlotFixture : public ::testing::Test {
     g_XAxisForcedChannels = 0;
     g_SumPeakMarkers = SumPeakMarkers();
     g_SumToolMode = 1;
-    g_ChartEnergyWindowBounds = ChartEnergyWindowBounds();
+    g_ChartEnergyWindows = ChartEnergyWindows();
     g_StickyStatusHint.clear();
     g_StickyStatusHintShown = g_MouseMoveRedraw = 0;
     g_KeepMarkerHighlight = 0;

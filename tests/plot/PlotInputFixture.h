@@ -53,13 +53,12 @@ class PlotInputFixture : public PlotFixture {
     g_MarkerMoveUndoRecorded = 0;
     g_PlotCursor = kCursorArrow;
     g_PlotMouseCaptured = 0;
-    g_ChartWindowPicking = ChartWindowPicking();
     g_ClickZoomMode = 0;
     g_DragStartX = g_PressOutsideBox = g_ErasingRoi = g_ZoomDragMoved = 0;
     g_ZoomOutAmount = 1.0f;
     g_MarkerLineDrag = g_UserLineDrag = g_UserLineDragArmed = g_PressedPeakLine = 0;
     g_RoiEdgeHover = g_RoiEdgeDrag = g_RoiEdgeDragUndoPending = 0;
-    g_WindowEdgeHover = g_WindowEdgeDrag = g_WindowEdgeDragActive = g_WindowPickStarted = 0;
+    g_ChartEnergyWindows = ChartEnergyWindows();
     g_PanStartX = 0;
     g_LinePickerClosedTick = 0;
     g_PendingUserLineChannel = 0;

@@ -141,7 +141,9 @@ TEST_F(PlotLayersTest, TheSelectedCountRateWindowIsShadedLast) {
   g_ChartEnergyWindows.sum_color_dark = RGB(2, 2, 2);
   g_ChartEnergyWindows.norm_color = RGB(3, 3, 3);
   g_ChartEnergyWindows.norm_color_dark = RGB(4, 4, 4);
-  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{1, 1, 600, 700, 650, 800, 2};
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  w.shown = w.sum_on_top = 1;
+  w.sum_low = 600, w.sum_high = 700, w.norm_low = 650, w.norm_high = 800, w.norm_mode = 2;
   struct Case {
     platform::Colour background;  // 0x500000 is dark, white light
     platform::Colour sum, norm;
@@ -162,7 +164,8 @@ TEST_F(PlotLayersTest, TheSelectedCountRateWindowIsShadedLast) {
     EXPECT_EQ(g_SumWindowShadeUsed, c.sum);
   }
   // An empty window, or one outside the picture, is not shaded.
-  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{1, 0, 700, 600, -500, -100, 2};
+  w.sum_on_top = 0;
+  w.sum_low = 700, w.sum_high = 600, w.norm_low = -500, w.norm_high = -100;
   const std::vector<Op> ops = Draw();
   EXPECT_TRUE(All(ops, [](const Op& op) { return op.kind == Kind::FillRect && op.rect.left > 0; }).empty());
 }

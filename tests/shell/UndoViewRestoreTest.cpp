@@ -591,13 +591,14 @@ TEST_F(UndoViewRestoreTest, IdentificationKeepsThreeHundredRowsAndItsDetectorTyp
 }
 
 TEST_F(UndoViewRestoreTest, ChartEnergyWindowsComeBack) {
-  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{1, 0, 600, 720, 100, 200, 2, 1};
-  RecordChangeUndo(kUndoChartEnergyWindows, [] { g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{}; });
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  w.shown = 1, w.sum_low = 600, w.sum_high = 720, w.norm_low = 100, w.norm_high = 200, w.norm_mode = 2, w.applied = 1;
+  RecordChangeUndo(kUndoChartEnergyWindows, [] { g_ChartEnergyWindows = ChartEnergyWindows{}; });
   ExpectQuietRestore(kUndoChartEnergyWindows);
   ExpectInOrder({"RedrawPlot"});
-  EXPECT_DOUBLE_EQ(g_ChartEnergyWindowBounds.sum_high, 720);
-  EXPECT_EQ(g_ChartEnergyWindowBounds.norm_mode, 2);
-  EXPECT_EQ(g_ChartEnergyWindowBounds.applied, 1);
+  EXPECT_DOUBLE_EQ(g_ChartEnergyWindows.sum_high, 720);
+  EXPECT_EQ(g_ChartEnergyWindows.norm_mode, 2);
+  EXPECT_EQ(g_ChartEnergyWindows.applied, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "charts/ui/CTimePlotWindow.h"
+#include "charts/ui/CTimePlotEnergyDlg.h"
 #include "app/StartupConfig.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "shell/CalibrationPageCommands.h"
@@ -135,6 +136,7 @@ void CVantorelDlg::SetupRemainingCommands() {
   ChartWindowMakers makers;
   makers.chart = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
   SetChartWindowMakers(std::move(makers));
+  SetEnergyDialogCreator(&CTimePlotEnergyDlg::Create);
   SetChartPlacementSource([this] {
     ChartPlacementInput input;
     const QPoint origin = tabControl_->mapToGlobal(QPoint(0, 0));
@@ -170,6 +172,7 @@ void CVantorelDlg::TeardownRemainingCommands() {
   s_focusFilter = nullptr;
   SetChartPlacementSource(nullptr);
   SetChartWindowMakers(ChartWindowMakers{});
+  SetEnergyDialogCreator(nullptr);
   SetTruncateDialogRunner(nullptr);
   SetReachbackDialogRunners(nullptr, nullptr);
   SetColourWindowOpener(nullptr);

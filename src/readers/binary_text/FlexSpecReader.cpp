@@ -249,7 +249,7 @@ int Chart(ReaderFrame& frame, const SeriesRequest&) {
   ResetReadResult();
   const int64_t size = RecordSize(frame);
   if (size == 0) return 0;
-  const bool norm = g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1;
+  const bool norm = g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1;
   const int count = WalkRecords(frame, size, [&](int64_t at, int c) {
     for (int d = 1; d <= kDetectors; ++d) {
       const Block block = ReadBlock(frame, at, d, true);

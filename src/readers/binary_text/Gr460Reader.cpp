@@ -302,7 +302,7 @@ void ChartBlock(const Block& block, int d, int sample) {
   g_TimeSeries.SetValue(SeriesKind::Gamma, d, sample,
                         WindowRate(block.channels, kBlockChannels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 1,
                                    kChartWindowCeiling, live));
-  if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+  if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
     g_TimeSeries.SetValue(SeriesKind::GammaNorm, d, sample,
                           WindowRate(block.channels, kBlockChannels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 1,
                                      kChartWindowCeiling, live));

@@ -173,7 +173,7 @@ int Chart(ReaderFrame& frame, const SeriesRequest& request) {
   g_TimeSeries.SetValue(SeriesKind::Gamma, 1, record,
                         WindowRate(sample.spectrum.data(), kChannels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0,
                                    kChannels, g_ReadLiveTime));
-  if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+  if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
     const double live = g_ReadLiveTime < 0.021 ? 1.0 : g_ReadLiveTime;
     g_TimeSeries.SetValue(SeriesKind::GammaNorm, 1, record,
                           WindowRate(sample.spectrum.data(), kChannels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0,

@@ -224,7 +224,7 @@ int Chart(ReaderFrame& frame, const SeriesRequest&) {
   ResetReadResult();
   const Header header = ReadHeader(frame);
   if (header.records <= 0 || !header.Known()) return 0;
-  const bool norm = g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1;
+  const bool norm = g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1;
   const double floor = header.LayoutA() ? 0.03 : 0.0;
   const int n = header.channels;
   return ScanRecords(frame, header, [&](const Record& record, int s) {

@@ -215,7 +215,7 @@ void SampleRead::ChartRates(int d) {
   const double rate = WindowRate(stage.sum_counts, stage.sum_channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0,
                                  stage.sum_channels, seconds);
   g_TimeSeries.SetValue(SeriesKind::Gamma, d + 1, record_, static_cast<float>(rate));
-  if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+  if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
     const double norm = WindowRate(stage.sum_counts, stage.sum_channels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0,
                                    stage.sum_channels, seconds);
     g_TimeSeries.SetValue(SeriesKind::GammaNorm, d + 1, record_, static_cast<float>(norm));

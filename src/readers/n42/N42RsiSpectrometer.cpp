@@ -315,7 +315,7 @@ class RecordRead {
     g_TimeSeries.SetValue(SeriesKind::Gamma, 1, record_,
                           static_cast<float>(WindowRate(stage.sum_counts, stage.sum_channels, g_ChartSumChannelLow,
                                                         g_ChartSumChannelEnd, 0, stage.sum_channels, seconds)));
-    if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+    if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
       g_TimeSeries.SetValue(SeriesKind::GammaNorm, 1, record_,
                             static_cast<float>(WindowRate(stage.sum_counts, stage.sum_channels, g_ChartNormChannelLow,
                                                           g_ChartNormChannelEnd, 0, stage.sum_channels, seconds)));

@@ -228,7 +228,7 @@ void RecordRead::ChartValues(int detector) {
   g_TimeSeries.SetValue(SeriesKind::Gamma, detector + 1, sample_,
                         static_cast<float>(WindowRate(stage_.sum_counts, channels, g_ChartSumChannelLow,
                                                       g_ChartSumChannelEnd, 0, channels, seconds)));
-  if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+  if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
     g_TimeSeries.SetValue(SeriesKind::GammaNorm, detector + 1, sample_,
                           static_cast<float>(WindowRate(stage_.sum_counts, channels, g_ChartNormChannelLow,
                                                         g_ChartNormChannelEnd, 0, channels, seconds)));

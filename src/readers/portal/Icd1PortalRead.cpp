@@ -180,7 +180,7 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, int mode, int record)
     const double rate = WindowRate(stage.sum_counts, stage.sum_channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0,
                                    stage.sum_channels, seconds);
     g_TimeSeries.SetValue(SeriesKind::Gamma, d, record, static_cast<float>(rate));
-    if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+    if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
       const double norm = WindowRate(stage.sum_counts, stage.sum_channels, g_ChartNormChannelLow, g_ChartNormChannelEnd,
                                      0, stage.sum_channels, seconds);
       g_TimeSeries.SetValue(SeriesKind::GammaNorm, d, record, static_cast<float>(norm));

@@ -383,7 +383,7 @@ int ChartRescan(SpectrumReader& reader, ReaderFrame& frame) {
       const double rate = std::max(0.0, WindowRate(counts, channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, channels, 1.0)) / live;
       g_TimeSeries.SetValue(SeriesKind::Gamma, index + 1, records, static_cast<float>(rate));
       g_TimeSeries.SetTime(SeriesKind::Gamma, index + 1, records, live);
-      if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+      if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
         const double norm = std::max(0.0, WindowRate(counts, channels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, channels, 1.0)) / live;
         g_TimeSeries.SetValue(SeriesKind::GammaNorm, index + 1, records, static_cast<float>(norm));
       }

@@ -226,7 +226,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     const int n = sp.channels;
     const double rate = WindowRate(Slot(1), n, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, n, seconds);
     g_TimeSeries.SetValue(SeriesKind::Gamma, sp.d, record, static_cast<float>(rate));
-    if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+    if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
       const double norm = WindowRate(Slot(1), n, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, n, seconds);
       g_TimeSeries.SetValue(SeriesKind::GammaNorm, sp.d, record, static_cast<float>(norm));
     }

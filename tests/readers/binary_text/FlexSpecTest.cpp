@@ -157,7 +157,7 @@ TEST_F(FlexSpecTest, ChartModeRecomputesEveryRecord) {
   for (const int applied : {1, 0}) {
     g_ChartSumChannelLow = -2, g_ChartSumChannelEnd = 9000;
     g_ChartNormChannelLow = 4, g_ChartNormChannelEnd = 6;
-    g_ChartEnergyWindowBounds.applied = applied, g_ChartEnergyWindowBounds.norm_mode = 2;
+    g_ChartEnergyWindows.applied = applied, g_ChartEnergyWindows.norm_mode = 2;
     EXPECT_EQ(Read(1, READER_READ_FOR_CHART), 3);
     EXPECT_EQ(g_ChartSumChannelLow, 1);
     EXPECT_EQ(g_ChartSumChannelEnd, 2047);

@@ -192,7 +192,7 @@ TEST_F(Gr460Test, ChartModeClampsTheWindowsAndFillsNormRatesOnlyWhenApplied) {
   for (const int applied : {0, 1}) {
     g_ChartSumChannelLow = -40, g_ChartSumChannelEnd = 600;
     g_ChartNormChannelLow = 10, g_ChartNormChannelEnd = 12;
-    g_ChartEnergyWindowBounds.norm_mode = 2, g_ChartEnergyWindowBounds.applied = applied;
+    g_ChartEnergyWindows.norm_mode = 2, g_ChartEnergyWindows.applied = applied;
     g_TimeSeries.SetValue(SeriesKind::GammaNorm, 1, 2, -1);
     EXPECT_EQ(Read(2, READER_READ_FOR_CHART), 2);
     EXPECT_EQ(g_ChartSumChannelLow, 1);

@@ -108,7 +108,7 @@ TEST_F(MptTest, ChartRatesRaiseANegativeLowBoundAndCutTheEnd) {
   g_RecordPositions.Set(2, positions_[2]);
   g_ChartSumChannelLow = -5, g_ChartSumChannelEnd = 5000;
   g_ChartNormChannelLow = 3, g_ChartNormChannelEnd = 5;
-  g_ChartEnergyWindowBounds.norm_mode = 2, g_ChartEnergyWindowBounds.applied = 1;
+  g_ChartEnergyWindows.norm_mode = 2, g_ChartEnergyWindows.applied = 1;
   ASSERT_EQ(Read(2, READER_READ_FOR_CHART), 2);
   EXPECT_EQ(g_ChartSumChannelLow, 0);
   EXPECT_EQ(g_ChartSumChannelEnd, 1024);

@@ -143,7 +143,7 @@ TEST_F(RsvTest, ChartModeFillsNormRatesOnlyWithTheWindowsApplied) {
     g_TimeSeries.SetValue(SeriesKind::GammaNorm, 2, 3, -1);
     g_ChartSumChannelLow = -3, g_ChartSumChannelEnd = 2000;
     g_ChartNormChannelLow = 10, g_ChartNormChannelEnd = 20;
-    g_ChartEnergyWindowBounds.applied = c.applied, g_ChartEnergyWindowBounds.norm_mode = c.mode;
+    g_ChartEnergyWindows.applied = c.applied, g_ChartEnergyWindows.norm_mode = c.mode;
     EXPECT_EQ(Read(1, READER_READ_FOR_CHART), 3);
     EXPECT_EQ(g_ChartSumChannelLow, 1);
     EXPECT_EQ(g_ChartSumChannelEnd, 1023);

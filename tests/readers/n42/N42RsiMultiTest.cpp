@@ -222,8 +222,8 @@ TEST_F(RsiMulti, ChartRatesLowerTheWindowAndNeverDivideByZero) {
   ASSERT_EQ(MultiOpen(text), 2);
   g_ChartSumChannelLow = -4;
   g_ChartSumChannelEnd = 100;
-  g_ChartEnergyWindowBounds.norm_mode = 2;
-  g_ChartEnergyWindowBounds.applied = 1;
+  g_ChartEnergyWindows.norm_mode = 2;
+  g_ChartEnergyWindows.applied = 1;
   g_ChartNormChannelLow = 1;
   g_ChartNormChannelEnd = 2;
   ASSERT_EQ(MultiRead(1, READER_READ_FOR_CHART), 1);
@@ -233,7 +233,7 @@ TEST_F(RsiMulti, ChartRatesLowerTheWindowAndNeverDivideByZero) {
   EXPECT_NEAR(g_TimeSeries.Value(SeriesKind::GammaNorm, 1, 1), 0.2, 1e-6);
   ASSERT_EQ(MultiRead(2, READER_READ_FOR_CHART), 1);
   EXPECT_EQ(g_TimeSeries.Value(SeriesKind::Gamma, 1, 2), 0.0f);
-  g_ChartEnergyWindowBounds = ChartEnergyWindowBounds{};
+  g_ChartEnergyWindows = ChartEnergyWindows{};
 }
 
 TEST_F(RsiMulti, AReadOfAnotherFilesDetectorsFails) {

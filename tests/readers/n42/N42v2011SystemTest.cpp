@@ -339,8 +339,8 @@ TEST_F(System2011, SumAndChartModes) {
   ReadRecord(3, READER_READ_FOR_CHART);
   EXPECT_EQ(g_TimeSeries.Value(SeriesKind::Gamma, 1, 3), 0.0);
   // With the normalisation window in use its rate is kept too.
-  g_ChartEnergyWindowBounds.norm_mode = 2;
-  g_ChartEnergyWindowBounds.applied = 1;
+  g_ChartEnergyWindows.norm_mode = 2;
+  g_ChartEnergyWindows.applied = 1;
   g_ChartNormChannelLow = -5;
   g_ChartNormChannelEnd = 10;
   ReadRecord(1, READER_READ_FOR_CHART);

@@ -244,8 +244,8 @@ TEST_F(Icd1Portal, SumChartAndWaterfallReads) {
 
   g_ChartSumChannelLow = 2;
   g_ChartSumChannelEnd = 1024;
-  g_ChartEnergyWindowBounds.norm_mode = 2;
-  g_ChartEnergyWindowBounds.applied = 1;
+  g_ChartEnergyWindows.norm_mode = 2;
+  g_ChartEnergyWindows.applied = 1;
   g_ChartNormChannelLow = 0;
   g_ChartNormChannelEnd = 1;
   g_GammaSumFlags[2] = 0;  // the chart rates every detector

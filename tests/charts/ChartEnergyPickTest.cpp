@@ -1,0 +1,128 @@
+// The energy windows drawn on the main plot with the mouse, with the dialog open: the plot's press,
+// move and release handlers and the dialog's "Use Mouse" rules together.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/ChartEnergyDialog.h"
+#include "platform/Numbers.h"
+#include "plot/PlotInputFixture.h"
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
+
+namespace {
+
+class SilentEnergyView : public EnergyDialogView {
+ public:
+  void ShowData(const EnergyDialogData& d) override { data = d; }
+  void SetPresetSelection(int preset) override { combo = preset; }
+  void EnableResolution(bool on) override { radiosEnabled = on; }
+  void CheckResolution(int) override {}
+  void EnableNormalization(bool) override {}
+  void DrawSwatches() override {}
+  void Beep() override {}
+  void Warn(const std::string&, const std::string&) override {}
+  void CloseWindow() override {}
+  EnergyDialogData data;
+  int combo = -1;
+  bool radiosEnabled = false;
+};
+
+class CountingChart : public EnergyChart {
+ public:
+  void RedrawWithTitle(int code) override { codes.push_back(code); }
+  std::vector<int> codes;
+};
+
+class ChartEnergyPickTest : public PlotInputFixture {
+ protected:
+  void SetUp() override {
+    PlotInputFixture::SetUp();
+    SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
+    dialog_.Init();
+  }
+  void TearDown() override {
+    SetEnergyWindowDialogSource(nullptr);
+    g_EnergyDiscriminationDlg = nullptr;
+    PlotInputFixture::TearDown();
+  }
+  static double X(int column) { return PlotXAt(column); }
+
+  SilentEnergyView view_;
+  CountingChart chart_;
+  ChartEnergyDialog dialog_{view_, chart_};
+  static constexpr int kY = 200;
+};
+
+TEST_F(ChartEnergyPickTest, AClickWithoutMovingBringsTheOldWindowBack) {
+  dialog_.OnPresetSelected(5);
+  dialog_.PickSumWindowWithMouse();
+  EXPECT_EQ(view_.data.sumPickDown, 1);
+  LeftDrag(ColumnOf(640), kY, {});
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  EXPECT_EQ(w.sum_pick, 0);
+  EXPECT_EQ(w.pick_drag, 0);
+  EXPECT_EQ(view_.data.sumPickDown, 0);
+  EXPECT_DOUBLE_EQ(w.sum_low, 575);
+  EXPECT_DOUBLE_EQ(w.sum_high, 740);
+  EXPECT_EQ(view_.data.texts[1], "740.0");
+}
+
+TEST_F(ChartEnergyPickTest, ADragCoversEveryPlaceThePointerPassed) {
+  dialog_.PickSumWindowWithMouse();
+  LeftDrag(ColumnOf(700), kY, {ColumnOf(600), ColumnOf(650)});
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  EXPECT_DOUBLE_EQ(w.sum_low, X(ColumnOf(600)));
+  EXPECT_DOUBLE_EQ(w.sum_high, X(ColumnOf(700)));
+  EXPECT_NEAR(w.sum_low, 600, 2);
+  EXPECT_NEAR(w.sum_high, 700, 2);
+  EXPECT_EQ(w.sum_pick, 0);
+  EXPECT_EQ(w.shown, 1);
+  EXPECT_EQ(view_.data.sumPickDown, 0);
+  EXPECT_EQ(view_.data.texts[0], platform::FormatPrintf("%.1f", w.sum_low));
+}
+
+TEST_F(ChartEnergyPickTest, AnEdgeDragLeavesTheIsotopeDefault) {
+  g_AllowEdgeDrag = 1;
+  dialog_.OnPresetSelected(5);  // Cs-137: 575 - 740 and 800 - 2800, shown
+  OnMouseMove(At(ColumnOf(575) + 2, kY));
+  EXPECT_EQ(g_ChartEnergyWindows.hover_edge, 1);
+  EXPECT_EQ(g_PlotCursor, kCursorEdge);
+  LeftDrag(ColumnOf(575) + 2, kY, {ColumnOf(500)});
+  EXPECT_EQ(g_ChartEnergyWindows.preset, 0);
+  EXPECT_EQ(view_.combo, 0);
+  EXPECT_FALSE(view_.radiosEnabled);
+  EXPECT_NEAR(g_ChartEnergyWindows.sum_low, 500, 2);
+  EXPECT_DOUBLE_EQ(g_ChartEnergyWindows.sum_high, 740);
+}
+
+TEST_F(ChartEnergyPickTest, WithoutEdgeDragNoEdgeIsOffered) {
+  g_AllowEdgeDrag = 0;
+  dialog_.OnPresetSelected(5);
+  OnMouseMove(At(ColumnOf(575), kY));
+  EXPECT_EQ(g_ChartEnergyWindows.hover_edge, 0);
+  EXPECT_NE(g_PlotCursor, kCursorEdge);
+  LeftDrag(ColumnOf(575), kY, {ColumnOf(500)});
+  EXPECT_DOUBLE_EQ(g_ChartEnergyWindows.sum_low, 575);
+}
+
+TEST_F(ChartEnergyPickTest, AClickOnABandBringsItToTheFrontUnlessBandsOverlapThere) {
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  w.shown = 1, w.norm_mode = 2;
+  w.sum_low = 600, w.sum_high = 700, w.norm_low = 650, w.norm_high = 800;
+  w.sum_on_top = 0;
+  struct Step {
+    double at;
+    int onTop;
+    int undoSteps;
+  } steps[] = {{675, 0, 0}, {620, 1, 1}, {675, 1, 1}, {750, 0, 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.at);
+    LeftDrag(ColumnOf(s.at), kY, {});
+    EXPECT_EQ(w.sum_on_top, s.onTop);
+    EXPECT_EQ(CountCalls("RecordUndoStep 34"), s.undoSteps);
+  }
+}
+
+}  // namespace
