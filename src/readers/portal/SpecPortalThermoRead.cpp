@@ -197,7 +197,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     const double seconds = g_TimeSeries.Time(SeriesKind::Gamma, sp.d, record);
     const double rate = WindowRate(SlotCounts(1), channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, channels, seconds);
     g_TimeSeries.SetValue(SeriesKind::Gamma, sp.d, record, static_cast<float>(rate));
-    if (g_ChartEnergyWindowBounds.norm_mode == 2 && g_ChartEnergyWindowBounds.applied == 1) {
+    if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
       const double norm =
           WindowRate(SlotCounts(1), channels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, channels, seconds);
       g_TimeSeries.SetValue(SeriesKind::GammaNorm, sp.d, record, static_cast<float>(norm));
