@@ -57,6 +57,11 @@ bool Opened() { return File().bytes > 0 && Call(READER_DETECT) == 1 && Call(READ
 
 void BM_RsiMultiOpenFile(benchmark::State& state) {
   g_QuietLoad = 1;
+  // Written before the clock starts: building 25 MB of text is no part of an open.
+  if (File().bytes == 0) {
+    state.SkipWithError("the survey file could not be written");
+    return;
+  }
   for (auto _ : state) {
     if (!Opened()) {
       state.SkipWithError("the file did not open as 2,000 samples");

@@ -36,10 +36,21 @@ int WalkChannelEdges(const MergeScales& scales) {
   };
   record(j, i - 1, kSourceEdge);
   double lastTargetEdge = -1000000.0;
+  // Each step moves one of the two walks by one edge, so the other's edges are kept rather than
+  // converted again (the conversions are the walk's whole cost).
+  // Both stand inside their ranges here, so the loop below runs at least once.
+  double d = E(i), s = F(j), s1 = F(j + 1);
+  int dAt = i, sAt = j;
   while (i <= targetChannels && j <= sourceChannels) {
-    const double d = E(i);
-    const double s = F(j);
-    const double s1 = F(j + 1);
+    if (dAt != i) {
+      d = E(i);
+      dAt = i;
+    }
+    if (sAt != j) {  // j moves by one: its old upper edge is its new lower one
+      s = s1;
+      s1 = F(j + 1);
+      sAt = j;
+    }
     if (!std::isfinite(d) || !std::isfinite(s) || !std::isfinite(s1)) break;
     if (s1 < s || d < lastTargetEdge) break;  // a scale that falls ends the walk
     lastTargetEdge = d;

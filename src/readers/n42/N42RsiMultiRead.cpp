@@ -56,6 +56,7 @@ class SampleRead {
   int included_ = 0;
   int neutrons_ = 0;
   double neutronTimeSum_ = 0.0;
+  int sourceDirty_ = kClearedChannels;  // source_counts beyond this are 0
 };
 
 int SampleRead::Run(int64_t position) {
@@ -117,7 +118,7 @@ int SampleRead::Run(int64_t position) {
 }
 
 Step SampleRead::Handle() {
-  const std::string tag = scan_.Raw();
+  const std::string& tag = scan_.Raw();
   if (Contains(tag, "<StartTime")) {
     if (purpose_ == Purpose::Read) rsi::IsoStartTime(platform::Trimmed(scan_.Text()));
   } else if (Contains(tag, "<RealTime")) {
@@ -186,16 +187,19 @@ void SampleRead::Channels() {
     g_SumSlotRealTime += real_;
   }
   RebinStage& stage = g_RebinStage;
-  std::fill(stage.source_counts, stage.source_counts + kClearedChannels, 0.0);
+  // Only what an earlier spectrum of this sample wrote needs clearing (the first clears it all).
+  std::fill(stage.source_counts, stage.source_counts + sourceDirty_, 0.0);
+  sourceDirty_ = 0;
   if (chart || included_ > 0) {
     const bool compressed = HoldsAfterFirst(scan_.Up(), "COUNTEDZERO");
-    n42::ChannelDataParser parser(stage.source_counts, kReadChannels, compressed, kReadChannels);
+    n42::ChannelDataParser parser(stage.source_counts, kReadChannels, compressed, 0);
     scan_.Numbers([&](double value) { parser.Take(value); });
     // A channel keeps the whole part of a positive count; anything else leaves it empty.
     for (int c = 0; c < parser.Count(); ++c) {
       const double v = stage.source_counts[c];
       stage.source_counts[c] = v > 0.0 ? std::trunc(v) : 0.0;
     }
+    sourceDirty_ = parser.Count();
     g_ReadChannelCount = std::max(g_ReadChannelCount, parser.Count());
   }
   if (chart) std::fill(stage.sum_counts, stage.sum_counts + std::min(g_ReadChannelCount + 1, kClearedChannels), 0.0);
