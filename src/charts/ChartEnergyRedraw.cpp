@@ -110,12 +110,14 @@ int CallChartReader(ChartRereadReader reader, const ChartRereadRequest& r) {
     case ChartRereadReader::RsvBinary: return s.ReadRsvBinary(full);
     case ChartRereadReader::FlexSpecMobile: return s.ReadFlexSpecMobile(full);
     case ChartRereadReader::SpecPortalCsv: return s.ReadSpecPortalCsv(brief);
-    case ChartRereadReader::SpecPortalRaytheon: {
+    case ChartRereadReader::SpecPortalRaytheon:
+    case ChartRereadReader::SpecPortalThermo: {
       TextBufferReaderRequest text;
       text.mode = READER_READ_FOR_CHART;
       text.record = r.record;
       text.path = r.path;
-      return s.ReadN42Icd1SpecPortalRaytheon(text);
+      return reader == ChartRereadReader::SpecPortalThermo ? s.ReadN42Icd1SpecPortalThermo(text)
+                                                           : s.ReadN42Icd1SpecPortalRaytheon(text);
     }
     case ChartRereadReader::MptBinary: return s.ReadMptBinary(brief);
     case ChartRereadReader::N42Icd1Portal: return s.ReadN42Icd1Portal(brief);
@@ -154,6 +156,7 @@ struct SampleRow {
 };
 const SampleRow kSampleRows[] = {
     {[] { return g_SystemType == 7; }, R::SpecPortalRaytheon, false, false},
+    {[] { return g_SystemType == 9; }, R::SpecPortalThermo, false, false},
     {[] { return g_SystemType == 26; }, R::MptBinary, true, false},
     {[] { return g_LoadedByN42Icd1Portal == 1; }, R::N42Icd1Portal, true, false},
     {[] { return g_SystemType == 104; }, R::Gr460Binary, true, false},

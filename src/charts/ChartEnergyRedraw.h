@@ -39,6 +39,7 @@ enum class ChartRereadReader {
   FlexSpecMobile,
   SpecPortalCsv,
   SpecPortalRaytheon,
+  SpecPortalThermo,
   MptBinary,
   N42Icd1Portal,
   Gr460Binary,

@@ -205,6 +205,7 @@ TEST_F(ChartRereadTest, EverySampleGoesThroughTheReadersOfTheLoadedFile) {
     bool position, device;
   } cases[] = {
       {"Raytheon", 7, nullptr, {R::SpecPortalRaytheon}, false, false},
+      {"Thermo", 9, nullptr, {R::SpecPortalThermo}, false, false},
       {"MPT", 26, nullptr, {R::MptBinary}, true, false},
       {"ICD1 portal", 24, &g_LoadedByN42Icd1Portal, {R::N42Icd1Portal}, true, false},
       {"GR-460", 104, nullptr, {R::Gr460Binary}, true, false},
