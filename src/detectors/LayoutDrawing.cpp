@@ -60,7 +60,7 @@ class Painter {
     canvas_.LineTo(box.right, box.bottom);
     canvas_.LineTo(box.left, box.bottom);
     canvas_.LineTo(box.left, box.top);
-    out_.checkBoxes.push_back({control, check, inUse});
+    out_.checkBoxes.push_back({control, check, inUse, box});
     LayoutHit& hit = g_LayoutHits[g_LayoutHitCount];
     hit = {side, side == 'L' ? check.right : check.left, check.top, control, inUse ? 1 : 0};
     if (g_LayoutHitCount < kLayoutMaxCountedHits) ++g_LayoutHitCount;

@@ -26,6 +26,7 @@ struct CheckBoxPlace {
   int control = 0;
   platform::Rect rect;
   bool enabled = false;
+  platform::Rect box;  // the detector box it belongs to
 };
 
 // What one drawing left for the window: the check boxes it placed, in order, and the legend.
