@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "charts/ui/CTimePlotWindow.h"
+#include "detectors/ui/CShowDetWindow.h"
 #include "app/StartupConfig.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "shell/CalibrationPageCommands.h"
@@ -134,6 +135,7 @@ void CVantorelDlg::SetupRemainingCommands() {
   });
   ChartWindowMakers makers;
   makers.chart = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
+  makers.layout = [this]() -> CShowDetDlg* { return CShowDetWindow::Make(this); };
   SetChartWindowMakers(std::move(makers));
   SetChartPlacementSource([this] {
     ChartPlacementInput input;
