@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/StandInCalls.h"
+#include "charts/ChartWindow.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
@@ -27,8 +27,7 @@ void OnDetectorGraphics() {
     if (s_runners.toggleChannelLayout) s_runners.toggleChannelLayout();
     return;
   }
-  // The detector layout window comes with its own work.
-  ReportStandInCall("OnDetectorLayoutWindow");
+  ToggleLayoutWindow();
 }
 
 void RefreshChannelLayoutWindow() {

@@ -139,6 +139,10 @@ void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes) {
 }
 
 void SetChartLayoutHooks(ChartLayoutHooks hooks) { s_hooks = hooks; }
+
+void ToggleLayoutWindow() {
+  if (s_hooks.toggleLayoutWindow != nullptr) s_hooks.toggleLayoutWindow();
+}
 void SetChartRecordStep(void (*step)()) { s_recordStep = step; }
 void ShowSampleInMainWindow(int sample) {
   if (s_recordStep == nullptr) return;

@@ -111,8 +111,11 @@ void UnregisterChartHotKeys();
 struct ChartLayoutHooks {
   void (*mapCheckBoxes)(int mode) = nullptr;
   void (*closeLayoutWindow)() = nullptr;
+  // "Detector Graphics": the layout window opened on request, or closed when open.
+  void (*toggleLayoutWindow)() = nullptr;
 };
 void SetChartLayoutHooks(ChartLayoutHooks hooks);
+void ToggleLayoutWindow();
 
 // How the chart has the main window show record g_CurrentRecord + 1 again (its next-record
 // step).  Installed by InstallUpcalls; without it the main window is not asked.

@@ -158,6 +158,14 @@ ChartLayoutHooks ChartLayoutWindowHooks() {
   hooks.closeLayoutWindow = [] {
     if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
   };
+  hooks.toggleLayoutWindow = [] {
+    if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+      CloseLayoutKeepingSelection();
+      return;
+    }
+    g_ProfileChartEnabled = 0;
+    OpenCountRateChartWindows();
+  };
   return hooks;
 }
 

@@ -5,6 +5,7 @@ void ResetAllStores() {
   ResetBinaryTextStores();
   ResetCalibrationStores();
   ResetChartStores();
+  ResetDetectorLayoutStores();
   ResetIdentStores();
   ResetLoadStores();
   ResetPeakStores();

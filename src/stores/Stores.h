@@ -6,6 +6,7 @@
 #include "stores/BinaryTextStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
+#include "stores/DetectorLayoutStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"

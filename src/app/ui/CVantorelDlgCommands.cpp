@@ -13,6 +13,7 @@
 
 #include "charts/ui/CTimePlotWindow.h"
 #include "charts/ui/CTimePlotEnergyDlg.h"
+#include "detectors/ui/CShowDetWindow.h"
 #include "app/StartupConfig.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "shell/CalibrationPageCommands.h"
@@ -135,6 +136,7 @@ void CVantorelDlg::SetupRemainingCommands() {
   });
   ChartWindowMakers makers;
   makers.chart = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
+  makers.layout = [this]() -> CShowDetDlg* { return CShowDetWindow::Make(this); };
   SetChartWindowMakers(std::move(makers));
   SetEnergyDialogCreator(&CTimePlotEnergyDlg::Create);
   SetChartPlacementSource([this] {
