@@ -1,7 +1,11 @@
 // The RPM portal reader's opening of a run (its detectors, their per-sample count rates and the
 // record count) and its record reads (one sample's window sums over the selected detectors).
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
@@ -211,12 +215,93 @@ int Open(SpectrumReader& reader, ReaderFrame& frame, const std::string& path) {
   return samples;
 }
 
+namespace {
+
+// A record read looks at the run's tags from its first to "</DetectorData>".  Finding them again
+// and splitting every count list up to the record's place at each read makes stepping through a
+// long run quadratic, so the tags of the run last read are kept, each count list split once.  They
+// are found afresh when the path names another file or the file changed (its device, inode, size
+// or change times), or another run is selected.
+struct RunTag {
+  std::string raw;
+  std::string up;
+  std::string text;            // for the tags whose text a read may take, other than count lists
+  std::vector<double> counts;  // a GrossCounts list, by place
+  unsigned tagDamage = 0;      // damaged characters the scanner counted in the tag, and in its text
+  unsigned textDamage = 0;
+};
+
+struct RunTags {
+  std::string path;
+  struct stat identity {};
+  int64_t start = -1;
+  std::vector<RunTag> tags;
+  unsigned endDamage = 0;  // in a tag the file's end cut short
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool IsCountList(const std::string& up) { return Contains(up, "GROSSCOUNTS") && !Contains(up, "</"); }
+
+// Whether a read may take the tag's text (other than as a count list).
+bool MayTakeText(const std::string& up) {
+  if (StartsWith(up, "<INSTRUMENTTYPE>") || StartsWith(up, "<INSTRUMENTID>")) return true;
+  return !Contains(up, "</") && (Contains(up, "STARTTIME>") || Contains(up, "BACKGROUNDCOUNTS"));
+}
+
+// The tags of the selected run, read from the file when those kept are not this file's run.
+const RunTags& TagsOfRun(SpectrumReader& reader, ReaderFrame& frame, const std::string& path) {
+  static RunTags kept;
+  SeekRunStart(reader, frame, path);
+  const int64_t start = g_RpmRunTable.positions[std::clamp(g_SelectedRun, 0, kRunLimit)];
+  struct stat now {};
+  const bool known = ::stat(path.c_str(), &now) == 0;
+  if (known && kept.path == path && kept.start == start && SameFile(now, kept.identity)) return kept;
+  kept.path.clear();
+  kept.tags.clear();
+  kept.endDamage = 0;
+  // The damage is counted again as each read goes over the tags.
+  const unsigned before = g_CorruptCharCount;
+  N42TagScanner tags(reader, frame.File());
+  for (;;) {
+    unsigned damage = g_CorruptCharCount;
+    if (!tags.Next()) {
+      kept.endDamage = g_CorruptCharCount - damage;
+      break;
+    }
+    RunTag& tag = kept.tags.emplace_back();
+    tag.raw = tags.Raw();
+    tag.up = tags.Up();
+    tag.tagDamage = g_CorruptCharCount - damage;
+    if (StartsWith(tag.up, "</DETECTORDATA>")) break;
+    const bool list = IsCountList(tag.up);
+    if (!list && !MayTakeText(tag.up)) continue;
+    damage = g_CorruptCharCount;
+    const std::string text = ElementText(tags);
+    tag.textDamage = g_CorruptCharCount - damage;
+    if (MayTakeText(tag.up)) tag.text = text;
+    if (list) n42::ForEachBlankSeparated(platform::Trimmed(text), INT_MAX, [&](int, double v) { tag.counts.push_back(v); });
+  }
+  g_CorruptCharCount = before;
+  kept.start = start;
+  if (known) {
+    kept.path = path;
+    kept.identity = now;
+  }
+  return kept;
+}
+
+}  // namespace
+
 int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, const std::string& path, int mode, int record) {
   ResetReadResult();
   double sums[kWindowSums] = {};
   g_SumSlotNeutronCounts = g_SumSlotNeutronTime = 0.0;
-  SeekRunStart(reader, frame, path);
-  N42TagScanner tags(reader, frame.File());
+  const RunTags& run = TagsOfRun(reader, frame, path);
   g_SumSlotLiveTime = g_SumSlotRealTime = 0.1;
   Dialect dialect = Dialect::None;
   int window = -1, index = -1;
@@ -224,23 +309,28 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, const std::string& pa
   double value = 0.0;
   std::string identity, date, time;
   g_ReadRemark = "No description provided.";
-  while (tags.Next()) {
-    const std::string& up = tags.Up();
+  for (const RunTag& tag : run.tags) {
+    g_CorruptCharCount += tag.tagDamage;
+    const std::string& up = tag.up;
+    auto TagText = [&tag]() {
+      g_CorruptCharCount += tag.textDamage;
+      return tag.text;
+    };
     if (StartsWith(up, "</DETECTORDATA>")) break;
     if (StartsWith(up, "<MEASUREMENT ")) {
       g_ReadRemark = g_DataSetDialogMode == 1 ? platform::FormatPrintf("Run #%ld:   ", static_cast<long>(g_SelectedRun)) : " ";
       const size_t blank = up.find(' ');
       g_ReadRemark += up.substr(blank + 1, up.size() - blank - 2);
     } else if (StartsWith(up, "<INSTRUMENTTYPE>")) {
-      identity = ElementText(tags);
+      identity = TagText();
     } else if (StartsWith(up, "<INSTRUMENTID>") && !idTaken) {
-      const std::string id = ElementText(tags);
+      const std::string id = TagText();
       if (!Contains(id, "RPM")) continue;
       identity += id;
       idTaken = true;
       dialect = DialectOf(identity);
     } else if (Contains(up, "STARTTIME>") && !Contains(up, "</") && !timeTaken) {
-      SplitStartTime(ElementText(tags), date, time);
+      SplitStartTime(TagText(), date, time);
       timeTaken = true;
     } else if (Contains(up, "DETECTORMEASUREMENT DETECTOR=") && !Contains(up, "</")) {
       // Each detector's value is its own: a measurement without counts for the record adds nothing.
@@ -250,7 +340,7 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, const std::string& pa
       neutron = TagHasAfterFirst(up, "NEUTRON");
       if (neutron) window = 1;
       const bool saicGamma = !neutron && dialect == Dialect::Saic;
-      const std::string name = DetectorNameOf(tags.Raw(), saicGamma);
+      const std::string name = DetectorNameOf(tag.raw, saicGamma);
       if (saicGamma) {
         const size_t at = up.find("WINDOW");
         if (at != std::string::npos && at + 7 <= up.size()) {
@@ -274,13 +364,12 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, const std::string& pa
         if (TagHasAfterFirst(up, kStarts[w])) window = w;
     } else if (window >= 0 && Contains(up, "GROSSCOUNTS") && !Contains(up, "</")) {
       if (record >= 2) {
-        value = 0.0;
-        n42::ForEachBlankSeparated(platform::Trimmed(ElementText(tags)), record, [&](int place, double v) {
-          if (place == record - 2) value = v;
-        });
+        g_CorruptCharCount += tag.textDamage;
+        const size_t place = static_cast<size_t>(record - 2);
+        value = place < tag.counts.size() ? tag.counts[place] : 0.0;
       }
     } else if (window >= 0 && Contains(up, "BACKGROUNDCOUNTS") && !Contains(up, "</")) {
-      if (record == 1) value = Contains(up, "/>") ? 0.0 : platform::Atof(platform::Trimmed(ElementText(tags)));
+      if (record == 1) value = Contains(up, "/>") ? 0.0 : platform::Atof(platform::Trimmed(TagText()));
     } else if (Contains(up, "</GROSSCOUNTMEASUREMENT>") && matched) {
       if (index > kSummedDetectors) continue;
       if (!neutron && g_GammaSumFlags[index] == 1 && window >= 0 && window < kWindowSums) sums[window] += value;
@@ -290,6 +379,7 @@ int ReadRecord(SpectrumReader& reader, ReaderFrame& frame, const std::string& pa
       }
     }
   }
+  g_CorruptCharCount += run.endDamage;
   const int channels = ChannelsOf(dialect);
   double neutronTime = 0.1;
   if (dialect != Dialect::None) {

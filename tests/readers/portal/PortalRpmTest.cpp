@@ -2,7 +2,9 @@
 // series and record count, and the window sums of the record reads in both dialects.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,29 @@ TEST_F(PortalRpm, DetectingOtherFilesLeavesTheReadsOfTheOpenFile) {
   EXPECT_EQ(Channels(), before);
   EXPECT_EQ(g_RpmRunCount, 1) << "the last claim publishes its own run count";
   EXPECT_EQ(runs, 2);
+}
+
+// The reads keep what they found in the run: a file written over in place (same inode) is read
+// afresh, whether its size changed or only its time.
+TEST_F(PortalRpm, FileWrittenOverIsReadAfresh) {
+  ASSERT_EQ(Open(Document({SaicRun().Text()})), 4);
+  Read(2);
+  ASSERT_EQ(Channels()[0], 55.0);
+  auto writeOver = [this](const std::string& firstCounts) {
+    RpmRun run = SaicRun();
+    run.detectors[0].gross = firstCounts;
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << Document({run.Text()});
+  };
+
+  writeOver("8 6 7");
+  // Two writes within a clock tick may carry the same time; a later write does not.
+  std::filesystem::last_write_time(path_, std::filesystem::last_write_time(path_) + std::chrono::seconds(2));
+  Read(2);
+  EXPECT_EQ(Channels()[0], 58.0) << "same size, later time";
+
+  writeOver("100 6 7");
+  Read(2);
+  EXPECT_EQ(Channels()[0], 150.0) << "another size";
 }
 
 TEST_F(PortalRpm, RefusesEveryCommittedFixture) {
