@@ -133,6 +133,7 @@ void LoadDataLibraries() {
   BuildCalibrationSourceSummary();
   OnCategoryAll();
   g_OverlayComboText = "None";
+  ShowNuclideDataComboItems();
   ShowDisplayMenuState();
   PostMessageLine("CLEAR");
   g_StartupFinished = 1;

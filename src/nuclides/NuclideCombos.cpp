@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "nuclides/LineOverlay.h"
+#include "nuclides/NuclidePagesView.h"
 #include "stores/IdentStores.h"
 
 namespace {
@@ -22,3 +23,7 @@ void AddNuclideDataComboItem(const std::string& name) {
 }
 
 void OnCategoryAll() { OnOverlayCategory(6); }
+
+void ShowNuclideDataComboItems() {
+  if (NuclidePages().refreshDataPage) NuclidePages().refreshDataPage();
+}

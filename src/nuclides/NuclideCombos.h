@@ -12,3 +12,7 @@ void AddNuclideDataComboItem(const std::string& name);
 // Page 1's ALL button: the category becomes 6 (ALL) and the combo list holds the names of
 // g_Lib1AllNuclides in table order (nuclides/LineOverlay.h).
 void OnCategoryAll();
+
+// Page 2's widgets show the combo list again: the start-up calls it once the libraries are read,
+// since the page was built (and first shown) before its names existed.
+void ShowNuclideDataComboItems();

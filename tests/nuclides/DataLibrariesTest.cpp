@@ -12,6 +12,7 @@
 #include "support/StandInLog.h"
 #include "support/EndProcessRecorder.h"
 #include "app/MainWindowControls.h"
+#include "nuclides/NuclidePagesView.h"
 #include "stores/Stores.h"
 
 namespace {
@@ -98,6 +99,24 @@ TEST(DataLibraries, ANormalStartFillsTheLibraryTablesAndTheirLists) {
   EXPECT_EQ(g_RoiTable.background[0], 2);
   EXPECT_EQ(g_RoiTable.iterations[0], -1);
   EXPECT_EQ(g_StartupFinished, 1);
+  ResetAllStores();
+}
+
+// Page 2 was built before the start-up read its names: the start-up shows the filled list to it.
+TEST(DataLibraries, TheDataPageIsShownItsNamesOnceTheyAreRead) {
+  ResetAllStores();
+  ScratchDataFolder folder;
+  ScriptedHostGuard host;
+  StandInLog log;
+  g_ShowLegend = 0;
+  g_FirstRunOfVersion = 0;
+  const NuclidePagesView previous = NuclidePages();
+  std::vector<size_t> namesShown;
+  NuclidePages().refreshDataPage = [&namesShown] { namesShown.push_back(g_NuclideDataComboItems.size()); };
+  LoadDataLibraries();
+  NuclidePages() = previous;
+  ASSERT_FALSE(g_NuclideDataComboItems.empty());
+  EXPECT_EQ(namesShown, std::vector<size_t>{g_NuclideDataComboItems.size()});
   ResetAllStores();
 }
 

@@ -115,10 +115,10 @@ void CMainTab1Dlg::RefreshOverlay() {
   using platform::qt::ToQString;
   combo_->updating = true;
   for (int code = 1; code <= 6; ++code) radios_[code - 1]->setChecked(g_LineCategory == code);
-  if (combo_->count() != static_cast<int>(g_OverlayComboItems.size()) ||
-      (combo_->count() > 0 && combo_->itemText(0) != ToQString(g_OverlayComboItems.front()))) {
+  if (comboItems_ != g_OverlayComboItems) {
+    comboItems_ = g_OverlayComboItems;
     combo_->clear();
-    for (const std::string& name : g_OverlayComboItems) combo_->addItem(ToQString(name));
+    for (const std::string& name : comboItems_) combo_->addItem(ToQString(name));
   }
   if (g_OverlayComboIndex >= 0 && g_OverlayComboIndex < combo_->count()) combo_->setCurrentIndex(g_OverlayComboIndex);
   combo_->setEditText(ToQString(g_OverlayComboText));

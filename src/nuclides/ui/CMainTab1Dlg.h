@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QComboBox>
 
@@ -59,4 +60,5 @@ class CMainTab1Dlg : public MainTabPage {
   QRadioButton* radios_[6] = {};
   QCheckBox* allowMultiple_ = nullptr;
   int displayChecks_[kDisplayCheckCount] = {};
+  std::vector<std::string> comboItems_;  // the names the combo was last filled with
 };

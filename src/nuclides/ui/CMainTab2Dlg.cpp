@@ -108,9 +108,11 @@ void CMainTab2Dlg::OnSelectionChanged() {
 void CMainTab2Dlg::Refresh() {
   refreshing_ = true;
   const NuclideDataState& s = g_NuclideDataState;
-  if (combo_->count() != static_cast<int>(g_NuclideDataComboItems.size())) {
+  // The list is compared whole: libraries read again may hold as many names as before.
+  if (comboItems_ != g_NuclideDataComboItems) {
+    comboItems_ = g_NuclideDataComboItems;
     combo_->clear();
-    for (const std::string& name : g_NuclideDataComboItems) combo_->addItem(ToQString(name));
+    for (const std::string& name : comboItems_) combo_->addItem(ToQString(name));
   }
   if (s.selected >= 0 && s.comboIndex >= 0 && s.comboIndex < combo_->count()) combo_->setCurrentIndex(s.comboIndex);
   const std::string* texts[] = {&s.doseRate, &s.halfLife, &s.curiesPerGram, &s.density, &s.age, &s.parents};

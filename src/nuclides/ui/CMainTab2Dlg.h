@@ -4,6 +4,7 @@
 // state again in Refresh.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/ui/MainTabPage.h"
@@ -44,4 +45,5 @@ class CMainTab2Dlg : public MainTabPage {
   QTimer* undoWindow_ = nullptr;
   bool refreshing_ = false;
   std::vector<bool> selected_;  // per list item, as last seen
+  std::vector<std::string> comboItems_;  // the names the combo was last filled with
 };

@@ -73,4 +73,19 @@ TEST_F(NuclideDataPageWidget, APickedRowIsAMarkerThatStaysVisibleWithoutTheFocus
   EXPECT_EQ(g_NuclideLineMarkers.count, 1);
 }
 
+// The list is refilled whenever its names change, also to as many names as before (libraries
+// read again after the page was first filled).
+TEST_F(NuclideDataPageWidget, TheComboFollowsTheNamesAfterItsFirstFilling) {
+  ASSERT_EQ(page_->Combo()->count(), 1);
+  EXPECT_EQ(page_->Combo()->itemText(0).toStdString(), "Cs-137");
+  g_NuclideDataComboItems = {"Co-60"};
+  page_->Refresh();
+  ASSERT_EQ(page_->Combo()->count(), 1);
+  EXPECT_EQ(page_->Combo()->itemText(0).toStdString(), "Co-60");
+  g_NuclideDataComboItems = {"Am-241", "Co-60", "Cs-137"};
+  page_->Refresh();
+  EXPECT_EQ(page_->Combo()->count(), 3);
+  EXPECT_EQ(page_->Combo()->itemText(2).toStdString(), "Cs-137");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "../Lib1TestEntries.h"
+#include "nuclides/LineOverlay.h"
 #include "nuclides/NuclidePagesView.h"
 #include "nuclides/ui/CMainTab1Dlg.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
@@ -81,6 +82,18 @@ TEST_F(OverlayComboWidget, EnterShowsTheTypedListAndTicksTheBox) {
   // The page's own rewrite of the box is no typing: Enter again changes nothing.
   Enter();
   EXPECT_EQ(g_LineOverlay.count, 2);
+}
+
+// A category change refills the list even when the new one is as long and starts with the same name.
+TEST_F(OverlayComboWidget, ACategoryChangeShowsItsOwnNames) {
+  AddLib1TestEntry(5, "Co-60", 1173.2);
+  AddLib1TestEntry(5, "Na-22", 1274.5);
+  OnOverlayCategory(4);
+  ASSERT_EQ(combo_->count(), 2);
+  EXPECT_EQ(combo_->itemText(1).toStdString(), "Cs-137");
+  OnOverlayCategory(5);
+  ASSERT_EQ(combo_->count(), 2);
+  EXPECT_EQ(combo_->itemText(1).toStdString(), "Na-22");
 }
 
 }  // namespace
