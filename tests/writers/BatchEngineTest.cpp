@@ -283,6 +283,32 @@ TEST_F(BatchEngine, AppendToN42WritesOneCalibrationForEqualOnes) {
   EXPECT_EQ(g_RecordCount, 3);
 }
 
+// The append hands the writer more than the counts: the record's position, the display's
+// per-channel energy table and (into SPE) its peak labels at their channels.
+TEST_F(BatchEngine, AppendCarriesPositionEnergyTableAndLabels) {
+  std::string table = "$BOUNDARY_ENERGIES:\n1025\n";
+  for (int c = 0; c <= 1024; ++c) table += platform::FormatPrintf("%g\n", 2.0 * c);
+  struct Case {
+    const char* name;
+    int type;
+    std::string extra;     // lines added to the input
+    const char* expected;  // in the output
+  } cases[] = {
+      {"gps.N42", 0, "$LATITUDE:\n45.5\n$LONGITUDE:\n-73.25\n", "<Latitude>45.500000</Latitude>"},
+      {"table.N42", 0, table, "<EnergyBoundaryValues>"},
+      // A label given by energy stands at its channel: 661.5 keV at 3 keV per channel.
+      {"labels.SPE", 1, "$PEAKTEXT:\n661.5, \"Cs-137\"\n", "$PEAKLABELS:\r\n220.500, \"Cs-137\""},
+  };
+  for (const Case& c : cases) {
+    const std::string input = Write(std::string("in-") + c.name + ".spe", SpeText(1024, 1) + c.extra);
+    const std::string output = files_ / c.name;
+    AppendTo(c.type, output);
+    Batch({input, Write(std::string("in2-") + c.name + ".spe", SpeText(1024, 2))});
+    EXPECT_TRUE(Posted("INFO> 2 Files Appended")) << c.name;
+    EXPECT_NE(FileBytes(output).find(c.expected), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(BatchEngine, AFirstFileThatCannotBeReadEndsTheRunBeforeTheDialog) {
   const std::string broken = Write("a.spe", "");
   Batch({broken, Write("bb.spe", SpeText(64, 1))});
