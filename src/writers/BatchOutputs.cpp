@@ -226,8 +226,8 @@ void ReportAppendError(int status) {
   const std::string name = CurrentFileName();
   std::string text;
   if (status == kBatchReadError) text = "Error reading file: " + name + "   \n\nBatch mode aborted.";
-  if (status == kBatchMultipleRecords)
-    text = "Batch processing file: " + name + "   \n\nCannot batch process files with multiple spectra.\nBatch mode aborted.";
+  if (status == kBatchMultipleRecords || (status == kBatchReadError && g_RecordCount > 1))
+    text = MultipleSpectraRefusal(name, false);
   if (status == kBatchEnergyTable) text = EnergyTableRefusal(name);
   if (status == kBatchAspFile)
     text = "Batch processing file: " + name + "   \n\nCannot batch process ASP type files.\nBatch mode aborted.";
@@ -409,7 +409,8 @@ void ReportConvertError(int status, const ConvertRun& run) {
   std::string text;
   switch (status) {
     case kBatchReadError:
-      text = "Error reading file: " + name + "   \n\nConvert mode aborted.";
+      text = g_RecordCount > 1 ? MultipleSpectraRefusal(name, false)
+                               : "Error reading file: " + name + "   \n\nConvert mode aborted.";
       break;
     case kBatchStatusMinus4:
       text = "Batch processing file: \n" + run.outputPath +
@@ -486,6 +487,8 @@ int RunBatchAppend() {
     if (own) run.ownOutput = 1;
     return own;
   };
+  // A portal's daily file is a log of passages, not spectra to append.
+  frame.afterLoad = [](int) { return g_LoadedByAspDailyFile == 1 ? kBatchAspFile : kBatchDone; };
   frame.work = [&](int, int) { return AppendRecord(run); };
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.

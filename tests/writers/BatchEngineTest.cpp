@@ -309,6 +309,47 @@ TEST_F(BatchEngine, AppendCarriesPositionEnergyTableAndLabels) {
   }
 }
 
+// A record that cannot be read in a file of several is reported as the multi-record refusal.
+TEST_F(BatchEngine, ABrokenRecordOfAMultiRecordFileIsReportedAsMultipleSpectra) {
+  std::string records = MultiRecordSpeText(3);
+  const size_t second = records.find("$DATA:", records.find("record 2"));
+  records.replace(second, std::string("$DATA:\n0 63").size(), "$DATA:\n0 zz");
+  struct Case {
+    int operation;
+    const char* text;
+  } cases[] = {
+      {1, "Cannot batch process files with multiple spectra.\n\nBatch mode aborted."},
+      {2, "Cannot batch process files with multiple spectra.\nBatch mode aborted."},
+      {3, "Cannot batch process files with multiple spectra.\nBatch mode aborted."},
+  };
+  for (const Case& c : cases) {
+    platform::testing::ScratchFolder out;
+    const int operation = c.operation;
+    const std::string folder = out.Path();
+    choose_ = [=] {
+      g_BatchOperation = operation;
+      g_BatchAppendChoice = 1;
+      g_BatchAppendPath = folder + "/all.SPE";
+      g_BatchLastFolder = folder + "/";
+      g_BatchUseSameName = 1;
+    };
+    Batch({Write("a.spe", SpeText(64, 1)), Write("records.spe", records)});
+    ASSERT_FALSE(host_->Boxes().empty());
+    EXPECT_EQ(host_->Boxes().back().text, "Batch processing file: records.spe   \n\n" + std::string(c.text)) << operation;
+  }
+}
+
+TEST_F(BatchEngine, AppendRefusesAPortalDailyFile) {
+  const std::string daily = Write("zz-daily.txt", FileBytes(std::string(VANTOREL_FIXTURES) + "/fuzz/asp_daily_file/spm_t.txt"));
+  AppendTo(1, files_ / "all.SPE");
+  answers_ = {1};  // each record of the daily file
+  Batch({Write("a.spe", SpeText(64, 1)), daily});
+  ASSERT_FALSE(host_->Boxes().empty());
+  EXPECT_EQ(host_->Boxes().back().text,
+            "Batch processing file: zz-daily.txt   \n\nCannot batch process ASP type files.\nBatch mode aborted.");
+  EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
+}
+
 TEST_F(BatchEngine, AFirstFileThatCannotBeReadEndsTheRunBeforeTheDialog) {
   const std::string broken = Write("a.spe", "");
   Batch({broken, Write("bb.spe", SpeText(64, 1))});
