@@ -350,6 +350,18 @@ TEST_F(BatchEngine, AppendRefusesAPortalDailyFile) {
   EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
 }
 
+TEST_F(BatchEngine, AppendToN42StopsAtThe51stCalibration) {
+  std::vector<std::string> files;
+  for (int k = 0; k < 51; ++k) files.push_back(Write(platform::FormatPrintf("f%02d.spe", k), SpeText(64, 1, k)));
+  const std::string output = files_ / "out.N42";
+  AppendTo(0, output);
+  Batch(files);
+  EXPECT_TRUE(Boxed("Batch processing Error:     \n\nToo many deviation pairs.\nBatch mode aborted."));
+  EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
+  Load(output);  // the fifty records written stay readable
+  EXPECT_EQ(g_RecordCount, 50);
+}
+
 TEST_F(BatchEngine, AFirstFileThatCannotBeReadEndsTheRunBeforeTheDialog) {
   const std::string broken = Write("a.spe", "");
   Batch({broken, Write("bb.spe", SpeText(64, 1))});
