@@ -134,6 +134,11 @@ std::string EnergyTableRefusal(const std::string& fileName) {
          "   \n\nCannot batch process files with exact energy calibration parameters.\n\nBatch mode aborted.";
 }
 
+std::string MultipleSpectraRefusal(const std::string& fileName, bool blankLine) {
+  return "Batch processing file: " + fileName + "   \n\nCannot batch process files with multiple spectra.\n" +
+         (blankLine ? "\n" : "") + "Batch mode aborted.";
+}
+
 void CloseBatchWindows() {
   if (g_LayoutOpen == 1) CloseDetectorViews();
   if (g_ChartOpen == 1) CloseCountRateChart(false);

@@ -67,6 +67,10 @@ void BatchWarning(const std::string& text, const std::string& caption);
 // record has none): its boundary or exact-energy form.
 std::string EnergyTableRefusal(const std::string& fileName);
 
+// The refusal of a file of several records that could not be read through: the sum's text has a
+// blank line before its last line.  A read error in such a file is reported with it.
+std::string MultipleSpectraRefusal(const std::string& fileName, bool blankLine);
+
 // The file name part of g_CurrentFileName.
 std::string CurrentFileName();
 

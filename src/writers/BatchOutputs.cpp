@@ -24,7 +24,9 @@
 #include "plot/PlotEngine.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 #include "writers/BatchFrame.h"
@@ -61,9 +63,35 @@ int Slot() { return std::clamp(g_DisplaySlot, 0, kRecordSlots - 1); }
 
 std::string SlotText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
+// What goes into the writers' input beside the record itself.
+struct WriterInputExtras {
+  bool position = false;     // the record's GPS position from the time series
+  bool energyTable = false;  // the displayed per-channel energy table
+  bool labels = false;       // the display's peak labels
+};
+
+void InstallEnergyTable() {
+  const ChannelEnergyTable& table = g_PrimaryCalibration.table;
+  static_assert(kChannelEnergyCapacity < kReadChannelEnergyElements);
+  const int count = std::clamp(table.count, 0, kChannelEnergyCapacity);
+  // With the entry behind the last one, which closes the last channel of a table of boundaries.
+  for (int k = 0; k <= count; ++k) g_ReadChannelEnergies[k] = table[k];
+  g_ReadChannelEnergyCount = count;
+  g_ReadBoundaryEnergies = count > 0 ? table.boundary : 0;
+}
+
+void InstallPeakLabels() {
+  const int count = std::clamp(g_PeakLabelCount, 0, std::min(kPeakLabelSlots, kReadPeakLabelElements));
+  for (int k = 0; k < count; ++k) {
+    g_ReadPeakLabelChannels[k] = g_PeakLabels[k].position;
+    g_ReadPeakLabelTexts[k] = g_PeakLabels[k].text;
+  }
+  g_ReadPeakLabelCount = count;
+}
+
 // The writers' input from the record in hand.  `counts` are the channels to write (channel c at
 // element c); times below `shortTime` count as absent.
-void InstallWriterInput(const double* counts, int channels, double shortTime) {
+void InstallWriterInput(const double* counts, int channels, double shortTime, WriterInputExtras extras) {
   const int s = Slot();
   channels = std::clamp(channels, 0, kReadCountsElements - 2);
   std::copy(counts, counts + channels, g_ReadCounts + 1);
@@ -93,6 +121,13 @@ void InstallWriterInput(const double* counts, int channels, double shortTime) {
   SetReadDeviationPairsFrom(pairs);
   g_ReadChannelEnergyCount = 0;
   g_ReadBoundaryEnergies = 0;
+  if (extras.energyTable) InstallEnergyTable();
+  if (extras.labels) InstallPeakLabels();
+  if (extras.position) {
+    g_ReadGpsLatitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
+    g_ReadGpsLongitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
+    g_ReadGpsElevation = g_TimeSeries.Gps(kGpsElevation, g_CurrentRecord);
+  }
 }
 
 void ShowAbort(const char* status, const char* line) {
@@ -156,7 +191,8 @@ int AppendRecord(AppendRun& run) {
   const int s = Slot();
   const double* counts = g_LoadedCounts.Span(g_RecordFirstChannel[s], g_RecordChannelCounts[s]);
   if (counts == nullptr) return kBatchReadError;
-  InstallWriterInput(counts, g_RecordChannelCounts[s], 0.021);
+  InstallWriterInput(counts, g_RecordChannelCounts[s], 0.021,
+                     {true, run.type == kAppendN42 || run.type == kAppendSpe, run.type == kAppendSpe});
   const std::string remark = platform::Trimmed(g_ReadRemark);
   if (platform::StartsWith(remark, "No Description") || platform::StartsWith(remark, "None") ||
       platform::StartsWith(remark, "NONE")) {
@@ -190,8 +226,8 @@ void ReportAppendError(int status) {
   const std::string name = CurrentFileName();
   std::string text;
   if (status == kBatchReadError) text = "Error reading file: " + name + "   \n\nBatch mode aborted.";
-  if (status == kBatchMultipleRecords)
-    text = "Batch processing file: " + name + "   \n\nCannot batch process files with multiple spectra.\nBatch mode aborted.";
+  if (status == kBatchMultipleRecords || (status == kBatchReadError && g_RecordCount > 1))
+    text = MultipleSpectraRefusal(name, false);
   if (status == kBatchEnergyTable) text = EnergyTableRefusal(name);
   if (status == kBatchAspFile)
     text = "Batch processing file: " + name + "   \n\nCannot batch process ASP type files.\nBatch mode aborted.";
@@ -353,7 +389,7 @@ int ConvertRecord(ConvertRun& run, int file) {
     if (status < 0) return status;
   }
   const int channels = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
-  InstallWriterInput(g_PrimaryCounts + 1, channels, 0.031);
+  InstallWriterInput(g_PrimaryCounts + 1, channels, 0.031, {false, g_BatchConvertType == kConvertSpe, false});
   if (g_FileLiveTimeRead == 0) g_ReadLiveTime = 0.0;
   if (g_FileRealTimeRead == 0) g_ReadRealTime = 0.0;
   g_BatchProgressIndex = file + 1;
@@ -373,7 +409,8 @@ void ReportConvertError(int status, const ConvertRun& run) {
   std::string text;
   switch (status) {
     case kBatchReadError:
-      text = "Error reading file: " + name + "   \n\nConvert mode aborted.";
+      text = g_RecordCount > 1 ? MultipleSpectraRefusal(name, false)
+                               : "Error reading file: " + name + "   \n\nConvert mode aborted.";
       break;
     case kBatchStatusMinus4:
       text = "Batch processing file: \n" + run.outputPath +
@@ -450,6 +487,8 @@ int RunBatchAppend() {
     if (own) run.ownOutput = 1;
     return own;
   };
+  // A portal's daily file is a log of passages, not spectra to append.
+  frame.afterLoad = [](int) { return g_LoadedByAspDailyFile == 1 ? kBatchAspFile : kBatchDone; };
   frame.work = [&](int, int) { return AppendRecord(run); };
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.

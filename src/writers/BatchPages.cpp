@@ -1,6 +1,7 @@
 #include "writers/BatchPages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <numeric>
 #include <utility>
@@ -307,6 +308,33 @@ void ChooseConvertOutput(const std::string& chosen) {
   if (g_BatchUseSameName == 0) g_BatchConvertBaseName = name.substr(0, name.find('.'));
   g_BatchConvertPath = g_BatchFolder + name;
 }
+
+void SetBatchConvertSameName(bool on) {
+  g_BatchUseSameName = on ? 1 : 0;
+  g_BatchConvertName = (on ? std::string("(Use same name)") : g_BatchConvertBaseName) + g_BatchConvertExtension;
+  g_BatchConvertPath = g_BatchFolder + g_BatchConvertName;
+}
+
+bool ChangeBatchConvertType(int type, const std::string& boxText) {
+  g_BatchConvertType = std::clamp(type, 0, 4);
+  g_BatchConvertExtension = ConvertExtension(g_BatchConvertType);
+  std::string name = NamePart(boxText);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  g_BatchConvertName = name + g_BatchConvertExtension;
+  g_BatchConvertPath = g_BatchFolder + g_BatchConvertName;
+  std::string first(g_CurrentFileName, strnlen(g_CurrentFileName, kFilePathSize));
+  platform::MakeUpper(first);
+  const std::string& extension = g_BatchConvertExtension;
+  const bool firstOfThisType =
+      first.size() >= extension.size() && first.compare(first.size() - extension.size(), extension.size(), extension) == 0;
+  if (g_BatchUseSameName != 1 || !firstOfThisType) return false;
+  if (name.empty() || name.find("(Use same name)") != std::string::npos) g_BatchConvertBaseName = "Name";
+  SetBatchConvertSameName(false);
+  return true;
+}
+
+int StepBatchIncrement(int number, bool up) { return std::clamp(number + (up ? 1 : -1), 0, 9999); }
 
 std::vector<int> ToggleBatchChannelOption(bool rebin) {
   int& option = rebin ? g_BatchRebin : g_BatchTruncate;

@@ -91,6 +91,17 @@ bool OpenBatchConvertPage();
 void StartBatchConvert(const std::string& boxText);
 // The convert page's Browse dialog returned `chosen`: its name, folder and number.
 void ChooseConvertOutput(const std::string& chosen);
+// The convert page's source-name check box: on names outputs after their sources ("(Use same
+// name)" shown), off after the remembered base name; the path follows.
+void SetBatchConvertSameName(bool on);
+// The convert page's output type chosen, `boxText` being the path box: the name takes the new
+// extension.  When the first file already has that extension, source names go off (they would
+// overwrite it) and the name becomes the base name, "Name" when none was remembered.  True when
+// source names were switched off.
+bool ChangeBatchConvertType(int type, const std::string& boxText);
+// The increment's arrows: one up or down, kept within 0 .. 9999.
+int StepBatchIncrement(int number, bool up);
+
 // The re-bin (rebin true) or truncate check box pressed: the other option goes off and this one
 // toggles; it turns on only with a target to offer (the first of the channel list becomes
 // g_BatchTargetChannels), and a re-bin never for a per-channel energy calibration (a warning

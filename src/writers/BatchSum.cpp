@@ -234,7 +234,10 @@ int RunBatchSum() {
     return status;
   }
   if (status == kBatchReadError) {
-    BatchWarning("Error reading file: " + CurrentFileName() + "   \n\nBatch mode aborted.", " File Batch Error");
+    const std::string name = CurrentFileName();
+    BatchWarning(g_RecordCount > 1 ? MultipleSpectraRefusal(name, true)
+                                   : "Error reading file: " + name + "   \n\nBatch mode aborted.",
+                 " File Batch Error");
   } else if (status == kBatchRebinMismatch) {
     BatchWarning("Cannot re-bin files with \ndifferent number of channels.\n\nBatch mode aborted.", " File Batch Error");
   }

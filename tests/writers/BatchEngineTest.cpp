@@ -283,6 +283,85 @@ TEST_F(BatchEngine, AppendToN42WritesOneCalibrationForEqualOnes) {
   EXPECT_EQ(g_RecordCount, 3);
 }
 
+// The append hands the writer more than the counts: the record's position, the display's
+// per-channel energy table and (into SPE) its peak labels at their channels.
+TEST_F(BatchEngine, AppendCarriesPositionEnergyTableAndLabels) {
+  std::string table = "$BOUNDARY_ENERGIES:\n1025\n";
+  for (int c = 0; c <= 1024; ++c) table += platform::FormatPrintf("%g\n", 2.0 * c);
+  struct Case {
+    const char* name;
+    int type;
+    std::string extra;     // lines added to the input
+    const char* expected;  // in the output
+  } cases[] = {
+      {"gps.N42", 0, "$LATITUDE:\n45.5\n$LONGITUDE:\n-73.25\n", "<Latitude>45.500000</Latitude>"},
+      {"table.N42", 0, table, "<EnergyBoundaryValues>"},
+      // A label given by energy stands at its channel: 661.5 keV at 3 keV per channel.
+      {"labels.SPE", 1, "$PEAKTEXT:\n661.5, \"Cs-137\"\n", "$PEAKLABELS:\r\n220.500, \"Cs-137\""},
+  };
+  for (const Case& c : cases) {
+    const std::string input = Write(std::string("in-") + c.name + ".spe", SpeText(1024, 1) + c.extra);
+    const std::string output = files_ / c.name;
+    AppendTo(c.type, output);
+    Batch({input, Write(std::string("in2-") + c.name + ".spe", SpeText(1024, 2))});
+    EXPECT_TRUE(Posted("INFO> 2 Files Appended")) << c.name;
+    EXPECT_NE(FileBytes(output).find(c.expected), std::string::npos) << c.name;
+  }
+}
+
+// A record that cannot be read in a file of several is reported as the multi-record refusal.
+TEST_F(BatchEngine, ABrokenRecordOfAMultiRecordFileIsReportedAsMultipleSpectra) {
+  std::string records = MultiRecordSpeText(3);
+  const size_t second = records.find("$DATA:", records.find("record 2"));
+  records.replace(second, std::string("$DATA:\n0 63").size(), "$DATA:\n0 zz");
+  struct Case {
+    int operation;
+    const char* text;
+  } cases[] = {
+      {1, "Cannot batch process files with multiple spectra.\n\nBatch mode aborted."},
+      {2, "Cannot batch process files with multiple spectra.\nBatch mode aborted."},
+      {3, "Cannot batch process files with multiple spectra.\nBatch mode aborted."},
+  };
+  for (const Case& c : cases) {
+    platform::testing::ScratchFolder out;
+    const int operation = c.operation;
+    const std::string folder = out.Path();
+    choose_ = [=] {
+      g_BatchOperation = operation;
+      g_BatchAppendChoice = 1;
+      g_BatchAppendPath = folder + "/all.SPE";
+      g_BatchLastFolder = folder + "/";
+      g_BatchUseSameName = 1;
+    };
+    Batch({Write("a.spe", SpeText(64, 1)), Write("records.spe", records)});
+    ASSERT_FALSE(host_->Boxes().empty());
+    EXPECT_EQ(host_->Boxes().back().text, "Batch processing file: records.spe   \n\n" + std::string(c.text)) << operation;
+  }
+}
+
+TEST_F(BatchEngine, AppendRefusesAPortalDailyFile) {
+  const std::string daily = Write("zz-daily.txt", FileBytes(std::string(VANTOREL_FIXTURES) + "/fuzz/asp_daily_file/spm_t.txt"));
+  AppendTo(1, files_ / "all.SPE");
+  answers_ = {1};  // each record of the daily file
+  Batch({Write("a.spe", SpeText(64, 1)), daily});
+  ASSERT_FALSE(host_->Boxes().empty());
+  EXPECT_EQ(host_->Boxes().back().text,
+            "Batch processing file: zz-daily.txt   \n\nCannot batch process ASP type files.\nBatch mode aborted.");
+  EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
+}
+
+TEST_F(BatchEngine, AppendToN42StopsAtThe51stCalibration) {
+  std::vector<std::string> files;
+  for (int k = 0; k < 51; ++k) files.push_back(Write(platform::FormatPrintf("f%02d.spe", k), SpeText(64, 1, k)));
+  const std::string output = files_ / "out.N42";
+  AppendTo(0, output);
+  Batch(files);
+  EXPECT_TRUE(Boxed("Batch processing Error:     \n\nToo many deviation pairs.\nBatch mode aborted."));
+  EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
+  Load(output);  // the fifty records written stay readable
+  EXPECT_EQ(g_RecordCount, 50);
+}
+
 TEST_F(BatchEngine, AFirstFileThatCannotBeReadEndsTheRunBeforeTheDialog) {
   const std::string broken = Write("a.spe", "");
   Batch({broken, Write("bb.spe", SpeText(64, 1))});

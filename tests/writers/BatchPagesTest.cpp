@@ -235,6 +235,39 @@ TEST_F(BatchPages, ConvertBrowseAndStartTakeTheNameApart) {
   EXPECT_EQ(g_BatchUseSameName, 1);
 }
 
+TEST_F(BatchPages, ConvertTypeOfTheFirstFileSwitchesSourceNamesOff) {
+  struct Case {
+    int type;
+    const char* box;
+    const char* base;  // remembered base name
+    const char* name;  // after
+    int sameName;
+  } cases[] = {
+      {1, "/out/(Use same name).SPE", "", "(Use same name).PCF", 1},
+      {0, "/out/(Use same name).PCF", "", "Name.SPE", 0},     // the first file is an SPE file
+      {0, "/ ... /x/(Use same name).PCF", "Run", "Name.SPE", 0},
+      {4, "/out/Run.SPE", "Run", "Run.CHN", 1},                // a typed name stays while not SPE
+  };
+  for (const Case& c : cases) {
+    ResetAllStores();
+    std::snprintf(g_CurrentFileName, kFilePathSize, "%s", "run.spe");
+    g_BatchFolder = "/out/";
+    g_BatchUseSameName = 1;
+    g_BatchConvertBaseName = c.base;
+    EXPECT_EQ(ChangeBatchConvertType(c.type, c.box), c.sameName == 0) << c.box;
+    EXPECT_EQ(g_BatchConvertName, c.name) << c.box;
+    EXPECT_EQ(g_BatchUseSameName, c.sameName) << c.box;
+    EXPECT_EQ(g_BatchConvertPath, std::string("/out/") + c.name) << c.box;
+  }
+}
+
+TEST_F(BatchPages, IncrementArrowsStayWithinFourDigits) {
+  EXPECT_EQ(StepBatchIncrement(41, true), 42);
+  EXPECT_EQ(StepBatchIncrement(41, false), 40);
+  EXPECT_EQ(StepBatchIncrement(9999, true), 9999);
+  EXPECT_EQ(StepBatchIncrement(0, false), 0);
+}
+
 TEST_F(BatchPages, AppendTakesItsOutputFromThePathBox) {
   g_BatchFolder = "/old/";
   StartBatchAppend("/new/all.N42", 0);

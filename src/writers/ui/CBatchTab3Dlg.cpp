@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/HostServices.h"
@@ -43,6 +44,18 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
   increment_ = new QLineEdit(group);
   increment_->setObjectName(QString::number(kIncrementBoxId));
   incrementRow->addWidget(increment_);
+  incrementUp_ = new QToolButton(group);
+  incrementUp_->setArrowType(Qt::UpArrow);
+  incrementDown_ = new QToolButton(group);
+  incrementDown_->setArrowType(Qt::DownArrow);
+  auto* spin = new QWidget(group);
+  spin->setObjectName(QString::number(kIncrementSpinId));
+  auto* spinLayout = new QVBoxLayout(spin);
+  spinLayout->setContentsMargins(0, 0, 0, 0);
+  spinLayout->setSpacing(0);
+  spinLayout->addWidget(incrementUp_);
+  spinLayout->addWidget(incrementDown_);
+  incrementRow->addWidget(spin);
   groupLayout->addLayout(incrementRow);
   layout->addWidget(group);
 
@@ -91,7 +104,7 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
   if (OpenBatchConvertPage()) g_BatchConvertExpanded = 1;
   ShowName();
   sameName_->setChecked(g_BatchUseSameName == 1);
-  increment_->setEnabled(g_BatchUseSameName != 1);
+  EnableIncrement(g_BatchUseSameName != 1);
   increment_->setText(QString::fromStdString(FourDigits(g_BatchIncrement)));
   channels_->setEnabled(false);
   subtract_->setChecked(g_BatchSubtractBackground == 1);
@@ -104,13 +117,16 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
 
   parent_->GuardPathBox(path_);
   connect(type_, &QComboBox::currentIndexChanged, this, [this](int type) {
-    g_BatchConvertType = type;
-    g_BatchConvertExtension = ConvertExtension(type);
-    g_BatchConvertName = ReplaceExtension(NamePart(path_->text().toStdString()), g_BatchConvertExtension);
+    if (ChangeBatchConvertType(type, path_->text().toStdString())) {
+      sameName_->setChecked(false);
+      EnableIncrement(true);
+    }
     ShowName();
   });
   connect(sameName_, &QCheckBox::clicked, this, &CBatchTab3Dlg::SetSameName);
   connect(increment_, &QLineEdit::textEdited, this, &CBatchTab3Dlg::IncrementTyped);
+  connect(incrementUp_, &QToolButton::clicked, this, [this] { StepIncrement(true); });
+  connect(incrementDown_, &QToolButton::clicked, this, [this] { StepIncrement(false); });
   connect(rebin_, &QCheckBox::clicked, this, [this] { ChannelOption(true); });
   connect(truncate_, &QCheckBox::clicked, this, [this] { ChannelOption(false); });
   connect(channels_, &QComboBox::currentTextChanged, this, [](const QString& text) {
@@ -160,11 +176,24 @@ void CBatchTab3Dlg::ShowName() {
 }
 
 void CBatchTab3Dlg::SetSameName(bool on) {
-  g_BatchUseSameName = on ? 1 : 0;
+  SetBatchConvertSameName(on);
   sameName_->setChecked(on);
-  increment_->setEnabled(!on);
-  g_BatchConvertName = (on ? std::string("(Use same name)") : g_BatchConvertBaseName) + g_BatchConvertExtension;
+  EnableIncrement(!on);
   ShowName();
+}
+
+void CBatchTab3Dlg::EnableIncrement(bool on) {
+  increment_->setEnabled(on);
+  incrementUp_->setEnabled(on);
+  incrementDown_->setEnabled(on);
+}
+
+void CBatchTab3Dlg::StepIncrement(bool up) {
+  // From what the box shows, as typed so far.
+  int number = 0;
+  ParseIncrementText(increment_->text().toStdString(), number);
+  g_BatchIncrement = StepBatchIncrement(number, up);
+  increment_->setText(QString::fromStdString(FourDigits(g_BatchIncrement)));
 }
 
 void CBatchTab3Dlg::IncrementTyped(const QString& text) {

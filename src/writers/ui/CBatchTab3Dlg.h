@@ -11,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 class CBatchTab3Dlg : public QWidget {
   Q_OBJECT
@@ -19,12 +20,15 @@ class CBatchTab3Dlg : public QWidget {
   static constexpr int kPathBoxId = 1010;
   static constexpr int kIncrementBoxId = 1011;
   static constexpr int kChannelComboId = 1307;
+  static constexpr int kIncrementSpinId = 1216;
 
   explicit CBatchTab3Dlg(CBatchDlg* parent);
 
   QComboBox* TypeBox() const { return type_; }
   QLineEdit* PathBox() const { return path_; }
   QLineEdit* IncrementBox() const { return increment_; }
+  QToolButton* IncrementUp() const { return incrementUp_; }
+  QToolButton* IncrementDown() const { return incrementDown_; }
   QCheckBox* SameNameBox() const { return sameName_; }
   QCheckBox* RebinBox() const { return rebin_; }
   QCheckBox* TruncateBox() const { return truncate_; }
@@ -36,6 +40,8 @@ class CBatchTab3Dlg : public QWidget {
   void SetSameName(bool on);
   void ChannelOption(bool rebin);
   void IncrementTyped(const QString& text);
+  void EnableIncrement(bool on);
+  void StepIncrement(bool up);
   void ShowExpanded();
 
   CBatchDlg* parent_;
@@ -43,6 +49,8 @@ class CBatchTab3Dlg : public QWidget {
   QLineEdit* path_ = nullptr;
   QCheckBox* sameName_ = nullptr;
   QLineEdit* increment_ = nullptr;
+  QToolButton* incrementUp_ = nullptr;  // the arrows beside the increment box
+  QToolButton* incrementDown_ = nullptr;
   QCheckBox* rebin_ = nullptr;
   QCheckBox* truncate_ = nullptr;
   QComboBox* channels_ = nullptr;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "stores/LoadStores.h"
@@ -114,6 +117,31 @@ TEST_F(BatchDialog, IncrementBoxWarnsOfAnythingButANumber) {
   EXPECT_EQ(box->text(), "0000");
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "This must be a number between 0 - 9999");
+}
+
+TEST_F(BatchDialog, IncrementArrowsAndTheOutputTypeFollowTheSourceNames) {
+  std::snprintf(g_CurrentFileName, kFilePathSize, "%s", "f0.spe");
+  g_BatchConvertType = 1;
+  g_BatchUseSameName = 0;
+  g_BatchConvertName = "Run.PCF";
+  g_BatchConvertBaseName = "Run";
+  g_BatchIncrement = 41;
+  CBatchDlg dialog;
+  CBatchTab3Dlg* page = dialog.ConvertPage();
+  page->IncrementUp()->click();
+  EXPECT_EQ(g_BatchIncrement, 42);
+  EXPECT_EQ(page->IncrementBox()->text(), "0042");
+  page->IncrementDown()->click();
+  page->IncrementDown()->click();
+  EXPECT_EQ(page->IncrementBox()->text(), "0040");
+
+  page->SameNameBox()->click();  // source names on: no increment
+  EXPECT_FALSE(page->IncrementUp()->isEnabled());
+  page->TypeBox()->setCurrentIndex(0);  // SPE, the first file's own type: source names go off
+  EXPECT_EQ(g_BatchUseSameName, 0);
+  EXPECT_FALSE(page->SameNameBox()->isChecked());
+  EXPECT_TRUE(page->IncrementUp()->isEnabled());
+  EXPECT_EQ(g_BatchConvertName, "Name.SPE");
 }
 
 }  // namespace
