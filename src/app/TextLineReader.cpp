@@ -126,7 +126,11 @@ size_t BufferedLineSource::Available(size_t wanted) {
   const size_t offset = static_cast<size_t>(position_ - dataStart_);
   const size_t have = dataLength_ - offset;
   if (have >= wanted || fileEnded_) return std::min(have, wanted);
-  if (data_.size() < std::max(wanted, kSourceBlock)) data_.resize(std::max(wanted, kSourceBlock));
+  // A source that has to refill goes on reading lines: room for several of the longest, so a
+  // refill moves the few bytes left over instead of nearly the whole buffer for every line.
+  const size_t least = std::max(wanted, kSourceBlock);
+  const size_t size = data_.empty() ? least : std::max(least, 4 * wanted);
+  if (data_.size() < size) data_.resize(size);
   std::memmove(data_.data(), data_.data() + offset, have);
   dataStart_ = position_;
   dataLength_ = have;

@@ -64,6 +64,20 @@ size_t NumberLength(std::string_view text) {
   return i;
 }
 
+// Whole numbers of up to 15 digits, not followed by a fraction or exponent, are what spectra
+// are mostly made of; they are exact in a double, so summing their digits gives what from_chars
+// would.  False, with `value` untouched, for anything else.
+bool ReadPlainInteger(std::string_view text, double& value) {
+  constexpr size_t kMostExactDigits = 15;
+  size_t i = 0;
+  uint64_t whole = 0;
+  for (; i < text.size() && i <= kMostExactDigits && IsDigit(text[i]); ++i) whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+  if (i == 0 || i > kMostExactDigits) return false;
+  if (i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E')) return false;
+  value = static_cast<double>(whole);
+  return true;
+}
+
 // A valid number that from_chars found out of range: HUGE_VAL when its leading digit is at
 // a positive power of ten, else 0 (underflow).
 double OutOfRangeValue(std::string_view number) {
@@ -111,6 +125,7 @@ double Atof(std::string_view text) {
   bool negative = ReadSign(text, i);
   std::string_view rest = text.substr(i);
   double value = 0.0;
+  if (ReadPlainInteger(rest, value)) return negative ? -value : value;
   if (!ReadSpecial(rest, value)) {
     std::string_view number = rest.substr(0, NumberLength(rest));
     if (number.empty()) return 0.0;

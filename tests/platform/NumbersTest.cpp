@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -25,6 +26,16 @@ TEST(AtofTest, ReadsTheLongestValidPrefix) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Atof(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(Atof(std::string(400, '0') + "1"), 1.0);
+}
+
+// Whole numbers take a shorter road; at its bounds the value must be the one of the general reading.
+TEST(AtofTest, WholeNumbersReadExactlyAtEveryLength) {
+  for (const char* text : {"0", "7", "999999999999999", "1000000000000000", "9007199254740993", "123456789012345678901",
+                           "42e1", "42E-1", "42.75", "42,1", "42 1", "000000000000000000042"}) {
+    EXPECT_EQ(Atof(text), std::strtod(text, nullptr)) << text;
+    EXPECT_EQ(Atof(std::string("-") + text), -std::strtod(text, nullptr)) << text;
+  }
+  EXPECT_TRUE(std::signbit(Atof("-0")));
 }
 
 TEST(AtofTest, OverflowUnderflowAndSpecialValues) {

@@ -24,8 +24,8 @@ int DetectorKind(const std::string& spectrumTag);
 bool ReadCoordinates(N42TagScanner& scan, double out[3], int& taken);
 // The gamma channel list of the ChannelData tag the scanner stands on, when the next tag is
 // exactly "<Data>": into g_ReadCounts from element 1; the channel count, -1 without "<Data>".
-// `sum` gets the sum of the counts.
-int ReadGammaChannels(N42TagScanner& scan, double& sum);
+// `sum`, when given, gets the sum of the counts.
+int ReadGammaChannels(N42TagScanner& scan, double* sum);
 
 int Detect(SpectrumReader& reader, ReaderFrame& frame);
 int Open(SpectrumReader& reader, ReaderFrame& frame, int mode);

@@ -153,7 +153,7 @@ void OpenScan::Channels() {
   if (class_ == 1 && g_SurveyChoice == 1) return;
   if (kind_ == 1) {
     double sum = 0.0;
-    if (ReadGammaChannels(scan_, sum) < 0) return;
+    if (ReadGammaChannels(scan_, &sum) < 0) return;
     g_TimeSeries.SetValue(SeriesKind::Gamma, 1, records_, liveTime_ > 0.0 ? sum / liveTime_ : 0.0);
     g_TimeSeries.SetTime(SeriesKind::Gamma, 1, records_, liveTime_);
   } else if (kind_ == 2) {
@@ -277,14 +277,20 @@ bool ReadCoordinates(N42TagScanner& scan, double out[3], int& taken) {
   return taken >= 2;
 }
 
-int ReadGammaChannels(N42TagScanner& scan, double& sum) {
+int ReadGammaChannels(N42TagScanner& scan, double* sum) {
   const bool countedZeroes = Contains(scan.Raw(), "CountedZeroes");
   if (!scan.Next() || scan.Raw() != "<Data>") return -1;
-  n42::ChannelDataParser parser(g_ReadCounts + 1, n42::kChannelCapacity, countedZeroes, n42::kChannelCapacity);
-  sum = 0.0;
+  // The parser writes every channel below its count; of the ones above, only the two that
+  // follow the spectrum are read, so the whole capacity need not be cleared for each record.
+  n42::ChannelDataParser parser(g_ReadCounts + 1, n42::kChannelCapacity, countedZeroes, 0);
   scan.Numbers([&](double v) { parser.Take(v); });
   if (parser.Cut()) NoteReadTruncated();
-  for (int c = 1; c <= parser.Count(); ++c) sum += g_ReadCounts[c];
+  const int after = std::min(parser.Count() + 2, n42::kChannelCapacity);
+  std::fill(g_ReadCounts + 1 + parser.Count(), g_ReadCounts + 1 + after, 0.0);
+  if (sum != nullptr) {
+    *sum = 0.0;
+    for (int c = 1; c <= parser.Count(); ++c) *sum += g_ReadCounts[c];
+  }
   return parser.Count();
 }
 

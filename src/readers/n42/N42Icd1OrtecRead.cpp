@@ -74,8 +74,7 @@ void RecordRead::OnSpectrum() {
 
 void RecordRead::Channels() {
   if (kind_ == 1 && !gammaTaken_) {
-    double sum = 0.0;
-    const int count = ReadGammaChannels(scan_, sum);
+    const int count = ReadGammaChannels(scan_, nullptr);
     if (count < 0) return;
     gammaTaken_ = true;
     SetReadChannelCount(count);

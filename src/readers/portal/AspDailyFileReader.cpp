@@ -23,21 +23,32 @@
 
 namespace asp {
 
-std::vector<double> ListValues(std::string_view line, size_t from, size_t last) {
+namespace {
+
+// One listed value: its characters other than spaces, at most the first 99 of them, as a number.
+double ListValue(std::string_view field) {
   constexpr size_t kLongestValue = 99;
-  std::vector<double> values;
+  // Most values are short and have no space in them: read in place.
+  if (field.size() <= kLongestValue && field.find(' ') == std::string_view::npos) return platform::Atof(field);
   std::string value;
-  size_t i = from;
-  for (; i < line.size() && i <= last; ++i) {
-    const char c = line[i];
-    if (c == ',') {
-      values.push_back(platform::Atof(value));
-      value.clear();
-    } else if (c != ' ' && value.size() < kLongestValue) {
-      value += c;
-    }
+  for (const char c : field) {
+    if (c != ' ' && value.size() < kLongestValue) value += c;
   }
-  if (i >= line.size()) values.push_back(platform::Atof(value));
+  return platform::Atof(value);
+}
+
+}  // namespace
+
+std::vector<double> ListValues(std::string_view line, size_t from, size_t last) {
+  std::vector<double> values;
+  const size_t stop = last < line.size() ? last + 1 : line.size();
+  size_t start = from, i = from;
+  for (; i < stop; ++i) {
+    if (line[i] != ',') continue;
+    values.push_back(ListValue(line.substr(start, i - start)));
+    start = i + 1;
+  }
+  if (i >= line.size()) values.push_back(start < line.size() ? ListValue(line.substr(start)) : 0.0);
   return values;
 }
 

@@ -236,6 +236,13 @@ TEST_F(Ortec, ChannelListsAreReadWholeWithBoundedZeroRuns) {
   Read(1);
   EXPECT_EQ(g_ReadChannelCount, 16384);
   EXPECT_EQ(g_ReadCounts[16384], 26383.0);
+  // A shorter list next: the two channels after it read as empty, not as the long list's.
+  Gamma small;
+  small.counts = "4 5";
+  ASSERT_EQ(Open(OrtecDocument({OrtecMeasurement(small)})), 1);
+  Read(1);
+  EXPECT_EQ(g_ReadChannelCount, 2);
+  EXPECT_EQ(std::vector<double>(g_ReadCounts + 1, g_ReadCounts + 5), (std::vector<double>{4, 5, 0, 0}));
 }
 
 TEST_F(Ortec, ThreatsStandOnceAndTheBetterReportOfANuclideIsShown) {

@@ -58,6 +58,10 @@ class AspDailyFile : public LoadFixture {
 TEST(AspValueLists, BlanksAreDroppedAndCommasCloseValues) {
   EXPECT_EQ(asp::ListValues("1,2 5,,7,", 0, 59999), (std::vector<double>{1, 25, 0, 7, 0}));
   EXPECT_EQ(asp::ListValues("1,2,345", 0, 4), (std::vector<double>{1, 2}));  // the cut value is not taken
+  // A value keeps its first 99 characters other than blanks.
+  EXPECT_EQ(asp::ListValues(std::string(99, '0') + "5,3", 0, 59999), (std::vector<double>{0, 3}));
+  EXPECT_EQ(asp::ListValues("9," + std::string(98, '0') + " 5", 0, 59999), (std::vector<double>{9, 5}));
+  EXPECT_EQ(asp::ListValues("x,1", 5, 59999), (std::vector<double>{0}));
   EXPECT_EQ(asp::DateText("2012-05-17"), "17-May-2012");
   EXPECT_EQ(asp::DateText("2012-13-17"), "172012");
   EXPECT_EQ(asp::TimeText("12:34:56Z"), "12:34:56 Z");
