@@ -94,12 +94,18 @@ void BM_Recolour(benchmark::State& state) {
 }
 BENCHMARK(BM_Recolour)->Unit(benchmark::kMillisecond);
 
-void BM_Redraw700x400(benchmark::State& state) {
+// The built image with its first 400 rows and every column in view, on the channel axis.
+waterfall::Model& ShownView() {
   ResetAllStores();
   waterfall::Model& model = BuiltOnce();
   g_WaterfallEnergyAxis = 0;
   g_WaterfallChannelsPerColumn = model.channelsPerColumn;
   waterfall::SetViewNow(waterfall::View{0, model.columnCount, 1, 400});
+  return model;
+}
+
+void BM_Redraw700x400(benchmark::State& state) {
+  ShownView();
   platform::RecordingCanvas canvas(800, 460);
   const platform::Rect box{40, 10, 741, 410};
   for (auto _ : state) {
@@ -113,11 +119,7 @@ BENCHMARK(BM_Redraw700x400)->Unit(benchmark::kMillisecond);
 // The colour-range thumb moving: the shown rows recoloured, then drawn.  Only what changed goes
 // into the kept picture of the whole image.
 void BM_ShownRecolourAndRedraw(benchmark::State& state) {
-  ResetAllStores();
-  waterfall::Model& model = BuiltOnce();
-  g_WaterfallEnergyAxis = 0;
-  g_WaterfallChannelsPerColumn = model.channelsPerColumn;
-  waterfall::SetViewNow(waterfall::View{0, model.columnCount, 1, 400});
+  waterfall::Model& model = ShownView();
   platform::RecordingCanvas canvas(800, 460);
   const platform::Rect box{40, 10, 741, 410};
   int position = 0;

@@ -428,11 +428,8 @@ void ChartEnergyDialog::PickSumWindowWithMouse() {
     if (w.norm_high > w.norm_low) {
       w.norm_mode = 2;
     } else if (!BothZero(w.norm_low, w.norm_high)) {
-      view_.Beep();
-      view_.Warn("Cannot display the normalization ROI.\nNormalization energies do not make sense!", kPickAborted);
-      w.sum_pick = data_.sumPickDown = 0;
-      view_.ShowData(data_);
-      Chart(kEnergyRedrawPlot);
+      AbortPick("Cannot display the normalization ROI.\nNormalization energies do not make sense!", w.sum_pick,
+                data_.sumPickDown);
       return;
     }
   }
@@ -445,6 +442,14 @@ void ChartEnergyDialog::PickSumWindowWithMouse() {
   Chart(kEnergyRedrawPlot);
   w.status_text = " Drawing Summation ROI ";
   Chart(kEnergyStatusText);
+}
+
+void ChartEnergyDialog::AbortPick(const char* message, int& pick, int& pickDown) {
+  view_.Beep();
+  view_.Warn(message, kPickAborted);
+  pick = pickDown = 0;
+  view_.ShowData(data_);
+  Chart(kEnergyRedrawPlot);
 }
 
 void ChartEnergyDialog::PickNormWindowWithMouse() {
@@ -467,11 +472,8 @@ void ChartEnergyDialog::PickNormWindowWithMouse() {
   w.norm_pick = data_.normPickDown = 1;
   WriteBoundTexts(0);
   if (w.sum_high <= w.sum_low && !BothZero(w.sum_low, w.sum_high)) {
-    view_.Beep();
-    view_.Warn("Cannot display the summation ROI.\nSummation energies do not make sense!", kPickAborted);
-    w.norm_pick = data_.normPickDown = 0;
-    view_.ShowData(data_);
-    Chart(kEnergyRedrawPlot);
+    AbortPick("Cannot display the summation ROI.\nSummation energies do not make sense!", w.norm_pick,
+              data_.normPickDown);
     return;
   }
   Chart(kEnergyUndoStep);

@@ -119,6 +119,8 @@ class ChartEnergyDialog : public EnergyWindowDialog {
   void ApplyPreset(int preset);
   void SwitchNormalization(bool recordUndo);
   void SaveWindowsBeforePick();
+  // Refuses the pick just started: beep, the message, both pick flags of that window back to 0.
+  void AbortPick(const char* message, int& pick, int& pickDown);
   void RestoreWindowsAfterPick();
   void Unregister();
 

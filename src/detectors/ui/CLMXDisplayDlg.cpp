@@ -60,12 +60,7 @@ CLMXDisplayDlg::CLMXDisplayDlg(QWidget* chart) : QDialog(chart) {
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose);
   auto* grid = new QGridLayout(this);
-  auto* title = new QLabel("KV-15 Channel Layout");
-  title->setAlignment(Qt::AlignCenter);
-  grid->addWidget(title, 0, 0, 1, 4);
-  grid->addWidget(TubeSketch(), 1, 0, 1, 4);
-  grid->addWidget(new QLabel("Detector #1"), 2, 0, 1, 2, Qt::AlignCenter);
-  grid->addWidget(new QLabel("Detector #2"), 2, 2, 1, 2, Qt::AlignCenter);
+  AddCountWindowHeading(grid, "KV-15 Channel Layout", TubeSketch(), "Detector #1", "Detector #2");
   for (int d = 0; d < 2; ++d) {
     for (int c = 0; c < 16; ++c) {
       edits_[d][c] = ReadOnlyCountBox(EditId(d, c));

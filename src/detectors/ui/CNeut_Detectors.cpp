@@ -33,12 +33,7 @@ CNeut_Detectors::CNeut_Detectors(QWidget* parent) : QDialog(parent) {
   setWindowTitle(" Total Detector Counts");
   const QeltTotalsTexts t = QeltTotalsValues(g_NeutronChannelCounts, g_FileNeutronTime);
   auto* grid = new QGridLayout(this);
-  auto* title = new QLabel("Qelt Detector Layout");
-  title->setAlignment(Qt::AlignCenter);
-  grid->addWidget(title, 0, 0, 1, 4);
-  grid->addWidget(UnitSketch(), 1, 0, 1, 4);
-  grid->addWidget(new QLabel("Qelt #1"), 2, 0, 1, 2, Qt::AlignCenter);
-  grid->addWidget(new QLabel("Qelt #2"), 2, 2, 1, 2, Qt::AlignCenter);
+  AddCountWindowHeading(grid, "Qelt Detector Layout", UnitSketch(), "Qelt #1", "Qelt #2");
   const int firstIds[2] = {kFirstUnitEdit, kSecondUnitEdit};
   for (int u = 0; u < 2; ++u) {
     for (int k = 0; k < 15; ++k) {
