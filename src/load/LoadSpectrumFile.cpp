@@ -42,6 +42,7 @@
 #include "platform/Text.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotServices.h"
+#include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 
 namespace {
@@ -553,6 +554,8 @@ void LoadSpectrumFile() {
   LoadCompletionInput input;
   input.roiInfoShown = g_RoiInfoBoxShown == 1;
   ResetPerFileState();
+  // Peaks found in the former spectrum say nothing of this one.
+  g_PeakSearchNeeded = 1;
   g_RecordRereadAllowed = 1;
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;

@@ -25,6 +25,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
+#include "stores/AppStores.h"
 
 namespace {
 
@@ -238,7 +239,8 @@ void RunRecordFollowUp(RecordEntry entry) {
 
   const int busy = g_Busy;
   g_Busy = 1;
-  g_CalibPagePeakSearchPending = 1;
+  // The shown record changed, so the calibration page's next search must really search.
+  g_PeakSearchNeeded = 1;
   if (g_ActiveMainTab == kCalibrationTab) FindPeaksAuto();
   g_Busy = busy;
 

@@ -165,6 +165,7 @@ void ClearDisplay() {
     RecordUndoStep(kUndoLoadFile);
   }
   g_Busy = 1;
+  g_PeakSearchNeeded = 1;
 
   ClearPages();
   for (int i = 1; i < kInfoStringElements; ++i) g_InfoStrings[i].clear();

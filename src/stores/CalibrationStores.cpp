@@ -16,7 +16,6 @@ EnergyCalibration StartCalibration() {
 int g_CalibPageSavedPeakCount = -1;
 int g_ReadoutFilePairsMark = 0;
 int g_ReadoutFileTableMark = 0;
-int g_CalibPagePeakSearchPending = 0;
 EnergyCalibration g_PrimaryCalibration = StartCalibration();
 EnergyCalibration g_SecondCalibration;
 FileCalibrationCopy g_FileCalibration;
@@ -77,7 +76,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_CalibPageSavedPeakCount),
     stores::ResetEntry(g_ReadoutFilePairsMark),
     stores::ResetEntry(g_ReadoutFileTableMark),
-    stores::ResetEntry(g_CalibPagePeakSearchPending),
     stores::ResetEntry(g_PrimaryCalibration),
     stores::ResetEntry(g_SecondCalibration),
     stores::ResetEntry(g_FileCalibration),

@@ -318,8 +318,5 @@ extern int g_CalibPageSavedPeakCount;
 extern int g_ReadoutFilePairsMark;
 
 extern int g_ReadoutFileTableMark;
-// 1 when the page is to search peaks when it is next shown.
-extern int g_CalibPagePeakSearchPending;
-
 // Puts every store of this header back to its start value.
 void ResetCalibrationStores();

@@ -366,3 +366,16 @@ TEST_F(RecordSourcesTest, AKitRecordIsDescribedAndInstalled) {
 }
 
 }  // namespace
+
+// A search run while the calibration page was shown clears the request; a new file or another
+// record must ask for a real search again, or the page would list the former spectrum's peaks.
+TEST_F(RecordNavigation, ALoadAndEveryStepAskTheCalibrationPageToSearchAgain) {
+  g_PeakSearchNeeded = 0;
+  Load(MultiRecordFile(3));
+  EXPECT_EQ(g_PeakSearchNeeded, 1) << "load";
+  for (void (*press)() : {OnNextRecord, OnPreviousRecord}) {
+    g_PeakSearchNeeded = 0;
+    press();
+    EXPECT_EQ(g_PeakSearchNeeded, 1);
+  }
+}

@@ -405,9 +405,11 @@ TEST_F(KeysAndToggles, ClearDisplayRemovesFoundPeaksUserLinesAndCalibrationLines
     g_FoundPeakCount = 3;
     UpdatePlotLineMarkers();
     ASSERT_EQ(g_LineMarkerCount, 3);
+    g_PeakSearchNeeded = 0;
     ClearDisplay();
     EXPECT_EQ(g_FoundPeakCount, 0);
     EXPECT_EQ(g_LineMarkerCount, 0) << "the markers are drawn again without them";
+    EXPECT_EQ(g_PeakSearchNeeded, 1) << "the next search on the calibration page searches afresh";
   }
 }
 
