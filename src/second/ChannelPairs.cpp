@@ -13,6 +13,7 @@
 #include "load/FileParameters.h"
 #include "load/PrimaryPlotData.h"
 #include "load/RecordDisplay.h"
+#include "peaks/PeakFinder.h"
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
@@ -37,6 +38,7 @@ constexpr int kFewestChannels = 8;
 constexpr int kHighResolution = 1, kMediumResolution = 2, kLowResolution = 4;
 constexpr int kKeepCalibrationBox = 1015;
 constexpr int kChannelsText = 1004;
+constexpr int kCalibrationTab = 3;
 
 int Slot() { return std::clamp(g_DisplaySlot, 0, kRecordSlots - 1); }
 
@@ -87,6 +89,27 @@ void HalveRoiBounds() {
     t.upperChannel[i] = EnergyToChannel(t.upperEnergy[i]);
   }
   g_PreciseInverseRois = 0;
+}
+
+// The found peaks and line markers were placed on the channels before the halving: a highlighted
+// line would name another line of the rebuilt markers (a click would calibrate with it), and the
+// peaks must be searched again on the halved counts.
+void ResetPeakDisplay() {
+  g_HighlightedMarker = -1;
+  g_MarkerHighlightShown = 0;
+  g_PeakSearchNeeded = 1;
+}
+
+// The calibration page's search over the halved counts, recording no undo step and keeping the
+// threshold the user set on the page.
+void SearchPeaksOnCalibrationPage() {
+  const int busy = g_Busy;
+  const int keepThreshold = g_KeepPageThreshold;
+  g_Busy = 1;
+  g_KeepPageThreshold = 1;
+  FindPeaksAuto();
+  g_KeepPageThreshold = keepThreshold;
+  g_Busy = busy;
 }
 
 }  // namespace
@@ -144,6 +167,8 @@ void OnDoubleBin() {
   }
   ComputeVisibleYRange();
   HandSpectraToPlot();
+  ResetPeakDisplay();
+  if (g_ActiveMainTab == kCalibrationTab) SearchPeaksOnCalibrationPage();
   UpdateCalibrationReadout();
   if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
   if (g_CalibrationTarget != 2) ShowCalibrationInMainBoxes(false);

@@ -10,6 +10,7 @@
 #include "app/TextLineReader.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/DeviationPairEnds.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"
@@ -87,6 +88,8 @@ void ShowLibrarySpectrum(const std::string& name) {
     Controls().CheckCommand(kDisplayPeakLabelsCommand, g_SecondLabelsShown == 1);
   }
   Controls().SetControlText(kFileNameBox, name);
+  // The offset and gain boxes show the second spectrum's calibration while it is the target.
+  ShowTargetInMainBoxes();
   for (int id : {kRecordLabel, kPreviousButton, kNextButton, kRecordBox}) Controls().ShowControl(id, false);
   g_SecondRecordCount = 1;
   g_SecondRecordNumber = 1;

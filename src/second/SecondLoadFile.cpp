@@ -11,6 +11,7 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
+#include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
 #include "load/PeakLabelControls.h"
@@ -422,4 +423,7 @@ void OfferCalibrationTargets() {
   page.ShowControl(calib_page::kApplyLabel, true);
   for (int id : calib_page::kRadios) page.ShowControl(id, true);
   OnApplyToPrimary();
+  // The page's values to its controls: "Primary" leaves them alone when it was already chosen.
+  UpdateCalibrationReadout();
+  page.SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText);
 }

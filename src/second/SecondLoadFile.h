@@ -48,6 +48,6 @@ inline constexpr int kCopyPrimaryCommand = 32847;
 inline constexpr int kDoubleBinCommand = 32865;
 }  // namespace second_ids
 
-// The calibration page offers its target radios ("Apply Changes to:"), the primary spectrum chosen:
-// there is a second spectrum to calibrate now.
+// The calibration page offers its target radios ("Apply Changes to:"), the primary spectrum chosen,
+// and shows its values again: there is a second spectrum to calibrate now.
 void OfferCalibrationTargets();

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/PageServices.h"
+#include "app/Undo.h"
 #include "second/ArithmeticTestSupport.h"
 #include "second/ChannelPairs.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
+#include "support/SyntheticSpectrum.h"
 
 namespace {
 
@@ -95,6 +97,42 @@ TEST_F(DoubleBin, TheOpenRoiResultsWindowIsOfferedAnUpdate) {
   EXPECT_EQ(offered, 1);
   EXPECT_EQ(g_RoiResultsUpdateEnabled, 1);
   SetRoiResultsUpdateHandler(nullptr);
+}
+
+TEST_F(DoubleBin, TheCalibrationPageSearchesTheHalvedCountsForPeaks) {
+  const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024);
+  std::vector<int> steps;
+  const UndoStepObserver previous = SetUndoStepObserver([&](int action) { steps.push_back(action); });
+  for (int tab : {3, 0}) {
+    SCOPED_TRACE(tab);
+    Primary(set.NoiseFree(), set.model.calibration.offset, set.model.calibration.gain);
+    g_ActiveMainTab = tab;
+    g_FoundPeakCount = 1;  // a peak found on the channels before the halving
+    g_FoundPeaks[0].position = 600.0;
+    g_PeakSearchNeeded = 0;
+    g_CalibrationPage.threshold = 4.0;
+    g_HighlightedMarker = 2;  // a line under the pointer, named by its place among the markers
+    g_MarkerHighlightShown = 1;
+    steps.clear();
+    OnDoubleBin();
+    ASSERT_EQ(g_PrimaryChannelCount, 512);
+    EXPECT_EQ(g_HighlightedMarker, -1);
+    EXPECT_EQ(g_MarkerHighlightShown, 0);
+    EXPECT_EQ(steps, std::vector<int>{kUndoCalibrationAndView}) << "the search records no step of its own";
+    EXPECT_EQ(g_Busy, 0);
+    if (tab == 3) {
+      EXPECT_EQ(g_PeakSearchNeeded, 0) << "searched";
+      ASSERT_GT(g_FoundPeakCount, 0);
+      for (int i = 0; i < g_FoundPeakCount; ++i) EXPECT_LT(g_FoundPeaks[i].position, 512.0) << i;
+      EXPECT_EQ(g_CalibrationPage.threshold, 4.0) << "the page keeps the user's threshold";
+      EXPECT_EQ(g_KeepPageThreshold, 0);
+    } else {
+      // Elsewhere the page searches when it is next shown.
+      EXPECT_EQ(g_PeakSearchNeeded, 1);
+      EXPECT_EQ(g_FoundPeakCount, 1);
+    }
+  }
+  SetUndoStepObserver(previous);
 }
 
 TEST_F(DoubleBin, AnOddLastChannelIsDroppedAndTheClassFollowsTheCount) {

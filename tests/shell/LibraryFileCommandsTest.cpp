@@ -9,11 +9,15 @@
 #include <map>
 #include <string>
 
+#include "calibration/CalibrationEntry.h"
+#include "calibration/CalibrationPage.h"
+#include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationStore.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Files.h"
 #include "second/LibrarySpectrumFile.h"
 #include "second/SecondTestSupport.h"
+#include "shell/CalibrationPageCommands.h"
 #include "writers/LibraryFileWriter.h"
 
 namespace {
@@ -180,6 +184,37 @@ TEST_F(LibrarySave, TheSavedFileComparesAsALibraryFileAndOpensAsOne) {
   Load(path);
   EXPECT_EQ(g_LibraryFileLoaded, 1);
   EXPECT_EQ(g_PrimaryChannelCount, 1024);
+}
+
+TEST_F(LibrarySave, TheReadShowsTheTargetsCalibrationAndTheLoadThePagesValues) {
+  Show({});  // offset 1.25, gain 0.75
+  const std::string path = files_ / "ref.spe";
+  Save(path);
+  const CalibrationPageActions* previousActions = InstallCalibrationPageActions(&CalibrationPageCommandActions());
+  Load(FlatSpe("primary.spe", 10, 100));  // gain 3
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+
+  // While the second spectrum is the calibration target, the main window's boxes show what the
+  // read brought.
+  g_CalibrationTarget = 2;
+  ASSERT_EQ(ReadLibrarySpectrumFile(path, "ref.spe"), 1);
+  EXPECT_EQ(Text(kMainOffsetBoxId), MainOffsetText(1.25, true));
+  EXPECT_EQ(Text(kMainGainBoxId), MainGainText(0.75, true));
+
+  // The load chooses "Primary" and shows the page's values, also when "Primary" was chosen already.
+  g_CalibrationTarget = 1;
+  for (int id : calib_page::kEdits) PageView().SetControlText(id, "");
+  PageView().SetControlText(calib_page::kThresholdEdit, "");
+  g_CalibrationPage.thresholdText = "3.5";
+  g_LoadRequestPath = path;
+  g_LoadMode = 1;
+  LoadLibrarySpectrum();
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_EQ(g_CalibrationTarget, 1);
+  EXPECT_EQ(PageView().ControlText(calib_page::kEdits[1]), FormatCoefficientBox(1, 3.0));
+  EXPECT_EQ(PageView().ControlText(calib_page::kThresholdEdit), "3.5");
+  EXPECT_EQ(Text(kMainGainBoxId), MainGainText(3.0, false));
+  InstallCalibrationPageActions(previousActions);
 }
 
 TEST_F(LibrarySave, CancelFolderMessageAndFailure) {
