@@ -125,4 +125,52 @@ TEST_F(ChartEnergyPickTest, AClickOnABandBringsItToTheFrontUnlessBandsOverlapThe
   }
 }
 
+TEST_F(ChartEnergyPickTest, AnEdgeDragWritesTheOtherEndWhenThatEndIsZero) {
+  g_AllowEdgeDrag = 1;
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  struct Case {
+    const char* name;
+    const char* lowTyped;  // typed into the summation low field after the preview
+    double to;             // where the upper edge is dragged
+    const char* lowText;   // the low field afterwards
+    double low, high;
+  } cases[] = {
+      // A typed low bound that reads as 0 is shown as the 0 the window now starts at.
+      {"typed text reading as 0", "abc", 700, "0.0", 0, 700},
+      {"typed 0", "0", 650, "0.0", 0, 650},
+      // A low end that is not 0 keeps the text it has.
+      {"typed 600", "600", 700, "600", 600, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog_.OnPresetSelected(0);
+    dialog_.OnPresetSelected(5);  // Cs-137: 575 - 740, shown
+    dialog_.OnEdited(0, c.lowTyped);
+    OnMouseMove(At(ColumnOf(740), kY));
+    ASSERT_EQ(w.hover_edge, 2);
+    LeftDrag(ColumnOf(740), kY, {ColumnOf(c.to)});
+    EXPECT_EQ(view_.data.texts[0], c.lowText);
+    EXPECT_EQ(view_.data.texts[1], platform::FormatPrintf("%.1f", w.sum_high));
+    EXPECT_DOUBLE_EQ(w.sum_low, c.low);
+    EXPECT_NEAR(w.sum_high, c.high, 3);
+    EXPECT_EQ(w.edited[1], 0);
+  }
+}
+
+TEST_F(ChartEnergyPickTest, DraggingAnEdgeAcrossTheOtherClearsTheWindow) {
+  g_AllowEdgeDrag = 1;
+  dialog_.OnPresetSelected(5);
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  OnMouseMove(At(ColumnOf(575), kY));
+  ASSERT_EQ(w.hover_edge, 1);
+  LeftDrag(ColumnOf(575), kY, {ColumnOf(700), ColumnOf(800)});
+  EXPECT_DOUBLE_EQ(w.sum_low, 0);
+  EXPECT_DOUBLE_EQ(w.sum_high, 0);
+  EXPECT_EQ(w.drag_edge, 0);
+  EXPECT_EQ(w.hover_edge, 0);
+  EXPECT_EQ(view_.data.texts[0], "0.0");
+  EXPECT_EQ(view_.data.texts[1], "0.0");
+  EXPECT_EQ(CountCalls("RecordUndoStep 34"), 1) << "one step for the whole drag";
+}
+
 }  // namespace
