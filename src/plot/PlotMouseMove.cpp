@@ -322,9 +322,7 @@ void DragWindowEdge(int x) {
   const int cx = std::clamp(x, g_PlotBoxLeft + 2, std::max(g_PlotBoxLeft + 2, g_PlotBoxRight - 2));
   double xv = PlotXAt(cx);
   const bool lowEdge = edge == 1 || edge == 3;
-  bool crossed = false;
   if ((lowEdge && xv >= high) || (!lowEdge && xv <= low)) {
-    crossed = true;
     g_ChartEnergyWindows.drag_edge = g_ChartEnergyWindows.drag_started = g_ChartEnergyWindows.hover_edge = 0;
     low = high = 0;
     xv = 0;
@@ -335,7 +333,9 @@ void DragWindowEdge(int x) {
   if (EnergyWindowDialog* dialog = OpenEnergyWindowDialog()) {
     const int editIds[] = {1238, 1239, 1240, 1241};
     dialog->SetEditText(editIds[slot], platform::FormatPrintf("%.1f", xv));
-    if (crossed) dialog->SetEditText(editIds[lowEdge ? slot + 1 : slot - 1], platform::FormatPrintf("%.1f", 0.0));
+    // The other end's text follows when that end is 0: after a crossing, and for a window that
+    // starts at 0 whose text was typed as something else that reads as 0.
+    if ((lowEdge ? high : low) == 0.0) dialog->SetEditText(editIds[lowEdge ? slot + 1 : slot - 1], "0.0");
     dialog->UpdateControls();
     g_ChartEnergyWindows.edited[slot] = 0;
   }

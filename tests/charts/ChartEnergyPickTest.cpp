@@ -125,4 +125,107 @@ TEST_F(ChartEnergyPickTest, AClickOnABandBringsItToTheFrontUnlessBandsOverlapThe
   }
 }
 
+TEST_F(ChartEnergyPickTest, AnEdgeDragWritesTheOtherEndWhenThatEndIsZero) {
+  g_AllowEdgeDrag = 1;
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  struct Case {
+    const char* name;
+    const char* lowTyped;  // typed into the summation low field after the preview
+    double to;             // where the upper edge is dragged
+    const char* lowText;   // the low field afterwards
+    double low, high;
+  } cases[] = {
+      // A typed low bound that reads as 0 is shown as the 0 the window now starts at.
+      {"typed text reading as 0", "abc", 700, "0.0", 0, 700},
+      {"typed 0", "0", 650, "0.0", 0, 650},
+      // A low end that is not 0 keeps the text it has.
+      {"typed 600", "600", 700, "600", 600, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog_.OnPresetSelected(0);
+    dialog_.OnPresetSelected(5);  // Cs-137: 575 - 740, shown
+    dialog_.OnEdited(0, c.lowTyped);
+    OnMouseMove(At(ColumnOf(740), kY));
+    ASSERT_EQ(w.hover_edge, 2);
+    LeftDrag(ColumnOf(740), kY, {ColumnOf(c.to)});
+    EXPECT_EQ(view_.data.texts[0], c.lowText);
+    EXPECT_EQ(view_.data.texts[1], platform::FormatPrintf("%.1f", w.sum_high));
+    EXPECT_DOUBLE_EQ(w.sum_low, c.low);
+    EXPECT_NEAR(w.sum_high, c.high, 3);
+    EXPECT_EQ(w.edited[1], 0);
+  }
+}
+
+TEST_F(ChartEnergyPickTest, DraggingAnEdgeAcrossTheOtherClearsTheWindow) {
+  g_AllowEdgeDrag = 1;
+  dialog_.OnPresetSelected(5);
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  OnMouseMove(At(ColumnOf(575), kY));
+  ASSERT_EQ(w.hover_edge, 1);
+  LeftDrag(ColumnOf(575), kY, {ColumnOf(700), ColumnOf(800)});
+  EXPECT_DOUBLE_EQ(w.sum_low, 0);
+  EXPECT_DOUBLE_EQ(w.sum_high, 0);
+  EXPECT_EQ(w.drag_edge, 0);
+  EXPECT_EQ(w.hover_edge, 0);
+  EXPECT_EQ(view_.data.texts[0], "0.0");
+  EXPECT_EQ(view_.data.texts[1], "0.0");
+  EXPECT_EQ(CountCalls("RecordUndoStep 34"), 1) << "one step for the whole drag";
+}
+
+TEST_F(ChartEnergyPickTest, TheNormalizationPickDrawsItsWindowOnTopOfTheSummation) {
+  dialog_.OnPresetSelected(5);  // Cs-137: 575 - 740 and 800 - 2800
+  dialog_.PickNormWindowWithMouse();
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  ASSERT_EQ(w.norm_pick, 1);
+  EXPECT_EQ(w.sum_on_top, 0);
+  LeftDrag(ColumnOf(900), kY, {ColumnOf(950), ColumnOf(920)});
+  EXPECT_DOUBLE_EQ(w.norm_low, X(ColumnOf(900)));
+  EXPECT_DOUBLE_EQ(w.norm_high, X(ColumnOf(950)));
+  EXPECT_EQ(w.norm_mode, 2);
+  EXPECT_EQ(w.norm_pick, 0);
+  EXPECT_EQ(view_.data.normPickDown, 0);
+  EXPECT_EQ(view_.data.texts[3], platform::FormatPrintf("%.1f", w.norm_high));
+  EXPECT_DOUBLE_EQ(w.sum_low, 575) << "the summation window stays";
+  EXPECT_EQ(w.preset, 0);
+  EXPECT_EQ(view_.combo, 0);
+}
+
+TEST_F(ChartEnergyPickTest, AReleaseOutsideThePlotEndsThePickAtTheNextMove) {
+  dialog_.PickSumWindowWithMouse();
+  OnLButtonDown(At(ColumnOf(600), kY, true));
+  OnMouseMove(At(ColumnOf(650), kY, true));
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  EXPECT_EQ(w.pick_drag, 1);
+  // The button came up where the plot did not see it: the first move without it ends the pick.
+  OnMouseMove(At(ColumnOf(660), kY));
+  EXPECT_EQ(w.pick_drag, 0);
+  EXPECT_EQ(w.sum_pick, 0);
+  EXPECT_EQ(view_.data.sumPickDown, 0);
+  EXPECT_DOUBLE_EQ(w.sum_low, X(ColumnOf(600)));
+  EXPECT_DOUBLE_EQ(w.sum_high, X(ColumnOf(650)));
+}
+
+TEST_F(ChartEnergyPickTest, NormalizationEdgesWinWhereTheyMeetSummationEdges) {
+  g_AllowEdgeDrag = 1;
+  ChartEnergyWindows& w = g_ChartEnergyWindows;
+  w.shown = 1, w.norm_mode = 2;
+  w.sum_low = 600, w.sum_high = 700, w.norm_low = 700, w.norm_high = 800;
+  struct Case {
+    double at;
+    int offset;  // pixels from the value's column
+    int edge;
+  } cases[] = {{600, 4, 1}, {600, 5, 0}, {700, 0, 3}, {700, -4, 3}, {800, -3, 4}, {650, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at + c.offset / 1000.0);
+    OnMouseMove(At(ColumnOf(c.at) + c.offset, kY));
+    EXPECT_EQ(w.hover_edge, c.edge);
+    EXPECT_EQ(g_PlotCursor == kCursorEdge, c.edge != 0);
+  }
+  // No edge is offered while the normalisation window is not in use.
+  w.norm_mode = 0;
+  OnMouseMove(At(ColumnOf(700), kY));
+  EXPECT_EQ(w.hover_edge, 2);
+}
+
 }  // namespace

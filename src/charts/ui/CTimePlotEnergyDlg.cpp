@@ -1,6 +1,7 @@
 #include "charts/ui/CTimePlotEnergyDlg.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -134,6 +135,9 @@ CTimePlotEnergyDlg::CTimePlotEnergyDlg(QWidget* parent)
   }
   connect(combo_, qOverload<int>(&QComboBox::activated), this, [this](int index) { rules_.OnPresetSelected(index); });
   connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this] { rules_.OnPresetEdited(); });
+  // Qt has no signal for the list opening; its pop-up frame shows whichever way it was opened.
+  presetList_ = combo_->view()->parentWidget();
+  if (presetList_ != nullptr) presetList_->installEventFilter(this);
   for (int slot = 0; slot < 4; ++slot) {
     // Only the user's typing: texts the rules write raise nothing.
     connect(controls_.Get<QLineEdit>(kEdits[slot]), &QLineEdit::textEdited, this,
@@ -153,7 +157,10 @@ CTimePlotEnergyDlg::CTimePlotEnergyDlg(QWidget* parent)
   initialised_ = true;
 }
 
-CTimePlotEnergyDlg::~CTimePlotEnergyDlg() { rules_.OnDestroy(); }
+CTimePlotEnergyDlg::~CTimePlotEnergyDlg() {
+  if (presetList_ != nullptr) presetList_->removeEventFilter(this);
+  rules_.OnDestroy();
+}
 
 void CTimePlotEnergyDlg::Create() {
   auto* chart = dynamic_cast<QWidget*>(g_ChartDlg);
@@ -229,6 +236,11 @@ void CTimePlotEnergyDlg::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);  // Esc reaches reject()
+}
+
+bool CTimePlotEnergyDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == presetList_ && event->type() == QEvent::Show && initialised_) rules_.OnPresetDropDown();
+  return QDialog::eventFilter(watched, event);
 }
 
 void CTimePlotEnergyDlg::reject() { rules_.CloseDialog(); }

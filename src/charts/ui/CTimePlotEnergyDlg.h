@@ -59,6 +59,8 @@ class CTimePlotEnergyDlg : public QDialog, public EnergyDialogView {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The combo box's list about to show, by any route (mouse, F4, Alt+Down): the drop-down.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
@@ -69,6 +71,7 @@ class CTimePlotEnergyDlg : public QDialog, public EnergyDialogView {
   ChartWindowEnergyHost chart_;
   ChartEnergyDialog rules_;
   QComboBox* combo_ = nullptr;
+  QWidget* presetList_ = nullptr;  // the frame the combo box's list pops up in
   QRadioButton* radios_[2] = {};
   bool initialised_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -103,6 +104,35 @@ TEST_F(EnergyDialogWindowTest, TypingReachesTheRulesAndEscCloses) {
   EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(g_ChartEnergyWindows.shown, 0);
+}
+
+TEST_F(EnergyDialogWindowTest, OpeningThePresetListEndsAPickAndBringsTheOldWindowBack) {
+  CTimePlotEnergyDlg& d = Open();
+  d.Presets()->activated(5);  // Cs-137: 575 - 740
+  auto* useMouse = qobject_cast<QAbstractButton*>(d.Controls().Find(kSumMouse));
+  useMouse->click();
+  const ChartEnergyWindows& w = g_ChartEnergyWindows;
+  ASSERT_EQ(w.sum_pick, 1);
+  ASSERT_TRUE(useMouse->isChecked());
+  EXPECT_EQ(Text(kSumLow), "0.0");
+
+  d.Presets()->showPopup();
+  QApplication::processEvents();
+  EXPECT_EQ(w.sum_pick, 0);
+  EXPECT_FALSE(useMouse->isChecked());
+  EXPECT_DOUBLE_EQ(w.sum_low, 575);
+  EXPECT_DOUBLE_EQ(w.sum_high, 740);
+  EXPECT_EQ(Text(kSumLow), "575.0");
+  EXPECT_EQ(Text(kSumHigh), "740.0");
+  EXPECT_EQ(w.preset, 5) << "opening the list chooses nothing";
+  d.Presets()->hidePopup();
+
+  // Opening it again with no pick armed changes nothing.
+  d.Presets()->showPopup();
+  QApplication::processEvents();
+  EXPECT_EQ(w.sum_pick, 0);
+  EXPECT_DOUBLE_EQ(w.sum_low, 575);
+  d.Presets()->hidePopup();
 }
 
 }  // namespace
