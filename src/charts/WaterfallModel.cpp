@@ -163,22 +163,26 @@ RateBands LevelBands(const ColourScale& scale) {
 }
 
 void ColourCells(const RateBands& bands, const float* cells, float liveTime, int count, uint32_t* pixels) {
-  // In blocks, each pass a plain loop the compiler runs several cells at a time.
+  // In blocks, each pass a plain loop the compiler runs several cells at a time.  The band is
+  // counted in doubles, which a compare, a mask and an add take two cells at a time.
   constexpr int kBlock = 256;
   double rates[kBlock];
-  uint16_t band[kBlock];
+  double band[kBlock];
   const double live = liveTime;
+  const size_t boundCount = bands.bounds.size();
+  const double* bounds = bands.bounds.data();
   for (int start = 0; start < count; start += kBlock) {
     const int n = std::min(kBlock, count - start);
     for (int i = 0; i < n; ++i) {
       const double rate = double(cells[start + i]) / live;
       rates[i] = rate > 0.0 ? rate : 0.0;  // an undefined rate too
-      band[i] = 0;
+      band[i] = 0.0;
     }
-    for (const double bound : bands.bounds) {
-      for (int i = 0; i < n; ++i) band[i] = uint16_t(band[i] + (rates[i] >= bound ? 1 : 0));
+    for (size_t j = 0; j < boundCount; ++j) {
+      const double bound = bounds[j];
+      for (int i = 0; i < n; ++i) band[i] += rates[i] >= bound ? 1.0 : 0.0;
     }
-    for (int i = 0; i < n; ++i) pixels[start + i] = bands.colours[band[i]];
+    for (int i = 0; i < n; ++i) pixels[start + i] = bands.colours[size_t(int(band[i]))];
   }
 }
 
