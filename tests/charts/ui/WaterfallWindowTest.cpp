@@ -97,6 +97,16 @@ class WaterfallWindowTest : public ::testing::Test {
     QApplication::processEvents();
     return window_;
   }
+  // The image shown, then the second gamma detector unticked: "Update Required" comes up.
+  CTimePlotWindow* OpenOutOfDate() {
+    CTimePlotWindow* w = Open();
+    OnToggleWaterfall();
+    QApplication::processEvents();
+    EXPECT_EQ(g_WaterfallShown, 1);
+    Click(w, kGamma2);
+    EXPECT_TRUE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+    return w;
+  }
   static QRect Box() {
     const platform::Rect r = ChartBoxNow();
     return QRect(r.left + 2, r.top + 1, r.right - r.left - 3, r.bottom - r.top - 2);
@@ -401,12 +411,8 @@ TEST_F(WaterfallWindowTest, ARightDragCarriesTheImageAndItsReleaseReadsTheCell) 
 }
 
 TEST_F(WaterfallWindowTest, NoCursorLabelOverTheUpdateRequiredButton) {
-  CTimePlotWindow* w = Open();
-  OnToggleWaterfall();
-  QApplication::processEvents();
-  ASSERT_EQ(g_WaterfallShown, 1);
-  Click(w, kGamma2);
-  ASSERT_TRUE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+  CTimePlotWindow* w = OpenOutOfDate();
+  ASSERT_FALSE(HasFailure());
   g_WaterfallEnergyOn = 1;
   const QRect button = w->Controls().Find(kUpdateRequired)->geometry();
   const platform::Rect b = ChartBoxNow();
@@ -418,12 +424,8 @@ TEST_F(WaterfallWindowTest, NoCursorLabelOverTheUpdateRequiredButton) {
 
 TEST_F(WaterfallWindowTest, WhileUpdateRequiredShowsTheTitleStandsBesideIt) {
   NoWaitGuard waits;
-  CTimePlotWindow* w = Open();
-  OnToggleWaterfall();
-  QApplication::processEvents();
-  ASSERT_EQ(g_WaterfallShown, 1);
-  Click(w, kGamma2);
-  ASSERT_TRUE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+  CTimePlotWindow* w = OpenOutOfDate();
+  ASSERT_FALSE(HasFailure());
   const QRect button = w->Controls().Find(kUpdateRequired)->geometry();
   const platform::Rect b = ChartBoxNow();
   const int end = button.right() + 1;
