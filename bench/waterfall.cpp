@@ -1,7 +1,8 @@
 // Cost of the waterfall image of 2,000 records of 1,024 channels read from memory: the build
 // (every record summed into columns and coloured), a full recolour, a redraw of a 700 x 400 view
-// of it, the shown rows recoloured and redrawn, and a combination of 4 records to a row; and, for scale, a plain copy of the 2,000 x 1,024
-// counts the build reads.
+// of it, the first such redraw after a build, the shown rows recoloured and redrawn, and a
+// combination of 4 records to a row; and, for scale, a plain copy of the 2,000 x 1,024 counts the
+// build reads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,6 +116,21 @@ void BM_Redraw700x400(benchmark::State& state) {
   ResetAllStores();
 }
 BENCHMARK(BM_Redraw700x400)->Unit(benchmark::kMillisecond);
+
+// The first draw after a build or a row combination: the whole image taken into the kept picture,
+// then the view drawn.
+void BM_FirstRedrawAfterBuild(benchmark::State& state) {
+  waterfall::Model& model = ShownView();
+  platform::RecordingCanvas canvas(800, 460);
+  const platform::Rect box{40, 10, 741, 410};
+  for (auto _ : state) {
+    model.changed.whole = true;
+    waterfall::DrawImage(canvas, box);
+    canvas.Clear();
+  }
+  ResetAllStores();
+}
+BENCHMARK(BM_FirstRedrawAfterBuild)->Unit(benchmark::kMillisecond);
 
 // The colour-range thumb moving: the shown rows recoloured, then drawn.  Only what changed goes
 // into the kept picture of the whole image.

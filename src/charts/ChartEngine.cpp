@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "charts/ChartAxes.h"
+#include "charts/WaterfallBuild.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"
@@ -243,7 +245,10 @@ void WriteTitle(const std::string& title) {
   c.SetTextColour(0x00FFFFFF);
   c.SetBackgroundColour(0);
   c.SetBackgroundMode(platform::BackgroundMode::Opaque);
-  c.TextOut(e.left + (g_WaterfallShown == 1 ? 6 : 2), e.top - 12, "  " + title + "   ");
+  platform::Point at{e.left + (g_WaterfallShown == 1 ? 6 : 2), e.top - 12};
+  // "Update Required" over the image: the title goes up beside it.
+  if (const std::optional<int> beside = waterfall::UpdateButtonEnd()) at = {*beside, e.top - 15};
+  c.TextOut(at.x, at.y, "  " + title + "   ");
 }
 
 double Arg(std::span<const double> v, size_t i) { return i < v.size() ? v[i] : 0.0; }

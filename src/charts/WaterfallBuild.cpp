@@ -61,6 +61,11 @@ void RunWindowHook(std::function<void()> WindowHooks::*hook) {
   if (Hooks().*hook) (Hooks().*hook)();
 }
 
+std::optional<int> UpdateButtonEnd() {
+  if (g_WaterfallShown != 1 || g_ChartUpdateRequired != 1 || !Hooks().updateButtonEnd) return std::nullopt;
+  return Hooks().updateButtonEnd();
+}
+
 ProgressWindow::ProgressWindow(const char* caption) {
   if (Hooks().progressAnchor) g_ProgressPos = Hooks().progressAnchor();
   if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();

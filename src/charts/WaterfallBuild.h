@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "charts/WaterfallModel.h"
 #include "platform/HostServices.h"
@@ -35,11 +36,17 @@ struct WindowHooks {
   std::function<void()> redrawColumns;
   // The X-axis caption of g_WaterfallEnergyAxis.
   std::function<void()> captionAxis;
+  // The x just right of the "Update Required" button while the window shows it, else nothing.
+  std::function<std::optional<int>()> updateButtonEnd;
 };
 // Installs the window's hooks; returns the former ones.
 WindowHooks SetWindowHooks(WindowHooks hooks);
 // Runs one of the window's hooks, when a window installed it.
 void RunWindowHook(std::function<void()> WindowHooks::*hook);
+
+// While "Update Required" shows over the image, the x just right of it: the chart's title line
+// then stands there, above the box.  Nothing otherwise.
+std::optional<int> UpdateButtonEnd();
 
 // The progress window of a build or an export, placed at the window's anchor; it goes when the
 // work ends, however it ends.

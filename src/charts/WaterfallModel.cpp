@@ -1,8 +1,10 @@
 #include "charts/WaterfallModel.h"
 
 #include <algorithm>
-#include <utility>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <cstdio>
 #include <new>
 
@@ -19,11 +21,26 @@ constexpr std::array<uint32_t, kLevelCount> kLevelColours = {
 constexpr int kLookupLastIndex = kLookupSize - 1;
 constexpr int kLookupStop = 1500;
 
-void ColourRow(Model& model, int row, int columns) {
-  for (int col = 0; col < columns; ++col) {
-    const int level = LevelOf(model.scale, model.RowCell(row, col), model.rowLive[size_t(row)]);
-    model.image[size_t(row) * size_t(model.imageWidth) + size_t(col)] = LevelColour(level);
+void ColourRow(Model& model, const RateBands& bands, int row, int columns) {
+  ColourCells(bands, &model.rowCells[size_t(row) * size_t(model.stride)], model.rowLive[size_t(row)], columns,
+              &model.image[size_t(row) * size_t(model.imageWidth)]);
+}
+
+// The least rate at which `above` holds, for a test that holds from some rate on: found by halving
+// the ordered bit patterns of the non-negative doubles, so the bound is exact to the last bit.
+template <class Above>
+double LeastRateWhere(Above above) {
+  if (above(0.0)) return 0.0;
+  uint64_t below = 0;
+  uint64_t at = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+  while (at - below > 1) {
+    const uint64_t mid = below + (at - below) / 2;
+    if (above(std::bit_cast<double>(mid)))
+      at = mid;
+    else
+      below = mid;
   }
+  return std::bit_cast<double>(at);
 }
 
 }  // namespace
@@ -96,8 +113,9 @@ double TrackbarTop(double buildTop, int position) {
   return buildTop;
 }
 
-double LogRate(double sum, double liveTime) {
-  const double rate = sum / liveTime;
+double LogRate(double sum, double liveTime) { return LogOfRate(sum / liveTime); }
+
+double LogOfRate(double rate) {
   // Background-subtracted data can go below zero; such cells are shown as empty.
   if (!(rate > 0.0)) return 0.0;
   return std::log10(rate + 1.0);
@@ -110,10 +128,62 @@ int LevelOf(const ColourScale& scale, double sum, double liveTime) {
   return kLevelCount;
 }
 
-int LookupIndex(double sum, double liveTime) {
-  const double scaled = 100.0 * LogRate(sum, liveTime);
+int LookupIndex(double sum, double liveTime) { return LookupIndexOfRate(sum / liveTime); }
+
+int LookupIndexOfRate(double rate) {
+  const double scaled = 100.0 * LogOfRate(rate);
   if (!(scaled < kLookupLastIndex)) return kLookupLastIndex;
   return int(scaled);
+}
+
+RateBands LookupBands(const ColourScale& scale) {
+  RateBands bands;
+  bands.colours.push_back(scale.lookup[0]);
+  for (int i = 0; i < kLookupLastIndex; ++i) {
+    if (scale.lookup[size_t(i + 1)] == scale.lookup[size_t(i)]) continue;
+    bands.bounds.push_back(LeastRateWhere([i](double rate) { return LookupIndexOfRate(rate) > i; }));
+    bands.colours.push_back(scale.lookup[size_t(i + 1)]);
+  }
+  return bands;
+}
+
+RateBands LevelBands(const ColourScale& scale) {
+  // A cell is above level L when its logarithm passes every threshold up to L; with thresholds
+  // that do not rise (one cut to "none") the highest so far decides.
+  RateBands bands;
+  bands.colours.push_back(LevelColour(1));
+  double highest = -std::numeric_limits<double>::infinity();
+  for (int level = 1; level < kLevelCount; ++level) {
+    highest = std::max(highest, scale.thresholds[size_t(level)]);
+    const double threshold = highest;
+    bands.bounds.push_back(LeastRateWhere([threshold](double rate) { return LogOfRate(rate) > threshold; }));
+    bands.colours.push_back(LevelColour(level + 1));
+  }
+  return bands;
+}
+
+void ColourCells(const RateBands& bands, const float* cells, float liveTime, int count, uint32_t* pixels) {
+  // In blocks, each pass a plain loop the compiler runs several cells at a time.  The band is
+  // counted in doubles, which a compare, a mask and an add take two cells at a time.
+  constexpr int kBlock = 256;
+  double rates[kBlock];
+  double band[kBlock];
+  const double live = liveTime;
+  const size_t boundCount = bands.bounds.size();
+  const double* bounds = bands.bounds.data();
+  for (int start = 0; start < count; start += kBlock) {
+    const int n = std::min(kBlock, count - start);
+    for (int i = 0; i < n; ++i) {
+      const double rate = double(cells[start + i]) / live;
+      rates[i] = rate > 0.0 ? rate : 0.0;  // an undefined rate too
+      band[i] = 0.0;
+    }
+    for (size_t j = 0; j < boundCount; ++j) {
+      const double bound = bounds[j];
+      for (int i = 0; i < n; ++i) band[i] += rates[i] >= bound ? 1.0 : 0.0;
+    }
+    for (int i = 0; i < n; ++i) pixels[start + i] = bands.colours[size_t(int(band[i]))];
+  }
 }
 
 BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model) {
@@ -170,6 +240,7 @@ BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model) 
   model.channelCount = channels;
   model.colourTop = ColourTop(record, channels, layout.channelsPerColumn);
   model.scale = MakeScale(model.colourTop);
+  const RateBands bands = LevelBands(model.scale);
   model.columnCount = 2;
 
   const int k = layout.channelsPerColumn;
@@ -185,7 +256,7 @@ BuildStatus Build(const BuildInput& in, const RecordReader& read, Model& model) 
       model.recordCells[base + size_t(col)] = model.rowCells[base + size_t(col)] = sum;
     }
     model.columnCount = std::max(model.columnCount, col);
-    ColourRow(model, r, col);
+    ColourRow(model, bands, r, col);
     const int percent = int(int64_t(r) * 100 / in.records);
     if (in.progress && percent > lastPercent) in.progress(lastPercent = percent);
   }
@@ -211,6 +282,7 @@ void CombineRows(Model& model, int factor) {
   factor = std::clamp(factor, 1, kMaxRowsCombined);
   const size_t stride = size_t(model.stride);
   const int columns = std::min(model.columnCount, model.stride);
+  const RateBands bands = LevelBands(model.scale);
   int row = 0;
   for (int r = 1; r <= model.records; r += factor) {
     ++row;
@@ -223,7 +295,7 @@ void CombineRows(Model& model, int factor) {
       for (size_t c = 0; c < stride; ++c) cells[c] += more[c];
     }
     model.rowLive[size_t(row)] = live;
-    ColourRow(model, row, columns);
+    ColourRow(model, bands, row, columns);
   }
   // A partial last group is not shown.
   if (factor > 1 && int64_t(row) * factor > model.records) --row;
@@ -239,11 +311,13 @@ void RecolourWindow(Model& model, const ColourScale& scale, int firstRow, int la
   lastRow = std::min(lastRow, model.rowCount);
   firstColumn = std::max(firstColumn, 0);
   lastColumn = std::min(lastColumn, model.stride - 1);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    const float live = model.rowLive[size_t(row)];
-    uint32_t* pixels = &model.image[size_t(row) * size_t(model.imageWidth)];
-    for (int col = firstColumn; col <= lastColumn; ++col)
-      pixels[col] = scale.lookup[size_t(LookupIndex(model.RowCell(row, col), live))];
+  if (firstColumn <= lastColumn) {
+    const RateBands bands = LookupBands(scale);
+    for (int row = firstRow; row <= lastRow; ++row) {
+      ColourCells(bands, &model.rowCells[size_t(row) * size_t(model.stride) + size_t(firstColumn)],
+                  model.rowLive[size_t(row)], lastColumn - firstColumn + 1,
+                  &model.image[size_t(row) * size_t(model.imageWidth) + size_t(firstColumn)]);
+    }
   }
   MarkChanged(model, firstRow, lastRow, firstColumn, lastColumn);
 }

@@ -61,10 +61,27 @@ double TrackbarTop(double buildTop, int position);
 
 // log10(rate + 1) of a cell; a negative or undefined rate counts as 0.
 double LogRate(double sum, double liveTime);
+double LogOfRate(double rate);
 // The level of a cell by the thresholds (the build and row combination).
 int LevelOf(const ColourScale& scale, double sum, double liveTime);
 // The lookup index of a cell, always inside the table.
 int LookupIndex(double sum, double liveTime);
+int LookupIndexOfRate(double rate);
+
+// The colours of a scale as bands of rates (sum / live time), so that colouring a cell takes a few
+// comparisons instead of a logarithm: a rate below bounds[0] (a negative or undefined one too)
+// takes colours[0], one at or above bounds[j] and below bounds[j + 1] colours[j + 1].  The bounds
+// are the exact rates at which the logarithmic index or level steps up, so a cell gets the same
+// colour either way.
+struct RateBands {
+  std::vector<double> bounds;     // ascending
+  std::vector<uint32_t> colours;  // bounds.size() + 1
+};
+// The bands of the lookup (recolouring) and of the thresholds (the build and row combination).
+RateBands LookupBands(const ColourScale& scale);
+RateBands LevelBands(const ColourScale& scale);
+// Colours `count` cells of one row whose live time is `liveTime`.
+void ColourCells(const RateBands& bands, const float* cells, float liveTime, int count, uint32_t* pixels);
 
 enum class BuildStatus { Built, TooFewRecords, TooBig, ReadFailed, ChannelMismatch };
 

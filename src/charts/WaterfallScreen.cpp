@@ -198,8 +198,9 @@ void TakeImage(Model& m, CBitmapEx& image) {
   lastRow = std::min(lastRow, m.imageHeight - 1);
   firstColumn = std::max(firstColumn, 0);
   lastColumn = std::min(lastColumn, m.imageWidth - 1);
+  const int count = lastColumn - firstColumn + 1;
   for (int y = firstRow; y <= lastRow; ++y) {
-    for (int x = firstColumn; x <= lastColumn; ++x) image.SetPixel(x, y, m.Pixel(x, y));
+    image.SetPixels(firstColumn, y, &m.image[size_t(y) * size_t(m.imageWidth) + size_t(firstColumn)], count);
   }
 }
 

@@ -105,6 +105,14 @@ void CBitmapEx::SetPixel(int x, int y, uint32_t word) {
   std::memcpy(Row(y) + x, &word, sizeof word);
 }
 
+void CBitmapEx::SetPixels(int x, int y, const uint32_t* words, int count) {
+  if (!pixels_ || y < 0 || y >= header_.height) return;
+  const int first = std::max(x, 0);
+  const int64_t end = std::min<int64_t>(int64_t{x} + std::max(count, 0), header_.width);
+  if (end <= first) return;
+  std::memcpy(Row(y) + first, words + (first - x), static_cast<size_t>(end - first) * sizeof(uint32_t));
+}
+
 void CBitmapEx::Draw(platform::Canvas& canvas, int x, int y) const {
   if (!pixels_) return;
   const PixelSource source(*this);

@@ -43,6 +43,9 @@ class CBitmapEx {
   void DrawStretched(int dx, int dy, int dw, int dh, const CBitmapEx& source, int sx, int sy, int sw, int sh);
   // Sets one pixel; a point outside the image lands on the nearest edge pixel.
   void SetPixel(int x, int y, uint32_t word);
+  // Copies `count` words into row y from column x on, in one move; what falls outside the image
+  // is left out.
+  void SetPixels(int x, int y, const uint32_t* words, int count);
 
   int GetWidth() const { return header_.width; }
   int GetHeight() const { return header_.height; }

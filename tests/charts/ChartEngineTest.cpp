@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "ChartFixtures.h"
 #include "charts/ChartAxes.h"
 #include "charts/ChartEngine.h"
+#include "charts/WaterfallBuild.h"
 #include "platform/RecordingCanvas.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -214,6 +216,44 @@ TEST_F(ChartEngineTest, YAxisOfTwoScalesAndItsTitles) {
   EXPECT_EQ(ChartLeftTitle(), "ROI Normalized");
   g_WaterfallShown = 1;
   EXPECT_EQ(ChartLeftTitle(), "Spectrum (Sample) #");
+}
+
+// The title line's place: left of the box, a little further right over the image, and beside
+// "Update Required" (a little higher) while that button shows over the image.
+TEST_F(ChartEngineTest, TitleStandsBesideUpdateRequiredWhileItShowsOverTheImage) {
+  waterfall::WindowHooks hooks;
+  bool buttonShown = true;
+  hooks.updateButtonEnd = [&buttonShown]() -> std::optional<int> {
+    return buttonShown ? std::optional<int>(150) : std::nullopt;
+  };
+  const waterfall::WindowHooks saved = waterfall::SetWindowHooks(hooks);
+  InitChartBox(55, 30, 796, 176);
+  const struct {
+    int shown, updateRequired;
+    bool button;
+    Point at;
+  } cases[] = {
+      {0, 0, true, {57, 18}}, {1, 0, true, {61, 18}}, {1, 1, true, {150, 15}},
+      {0, 1, true, {57, 18}}, {1, 1, false, {61, 18}},
+  };
+  for (const auto& c : cases) {
+    g_WaterfallShown = c.shown;
+    g_ChartUpdateRequired = c.updateRequired;
+    buttonShown = c.button;
+    host_.surface.Clear();
+    const double cmd[1] = {CHART_TITLE};
+    const std::string text[1] = {"Zoom In "};
+    AplotChartCommand(cmd, {}, text);
+    ASSERT_FALSE(host_.surface.Ops().empty());
+    const CanvasOp& op = host_.surface.Ops().back();
+    ASSERT_EQ(op.kind, CanvasOp::Kind::TextOut);
+    EXPECT_EQ(op.text, "  Zoom In    ");
+    SCOPED_TRACE(testing::Message() << c.shown << c.updateRequired << c.button);
+    EXPECT_EQ(op.points.at(0).x, c.at.x);
+    EXPECT_EQ(op.points.at(0).y, c.at.y);
+    EXPECT_EQ(op.backgroundMode, platform::BackgroundMode::Opaque);
+  }
+  waterfall::SetWindowHooks(saved);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -115,6 +116,38 @@ TEST(WaterfallScale, OddRatesStayInsideTheTableAndShowAsEmptyOrTop) {
   EXPECT_EQ(LevelOf(scale, -50.0, 1.0), 1);
   EXPECT_EQ(LevelOf(scale, nan, 1.0), 1);
   EXPECT_EQ(LevelOf(scale, 1e13, 1.0), 10);
+}
+
+// The bands colour every cell as the logarithm would, right at each step: checked on the cells
+// nearest each bound, odd rates and several live times, for the tops the trackbar gives.
+TEST(WaterfallScale, RateBandsColourCellsAsTheLogarithmDoes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double top : {0.98 * std::log10(11.0), TrackbarTop(3.1, -100), TrackbarTop(3.1, 100), 5.2, 100.0}) {
+    const ColourScale scale = MakeScale(top);
+    const RateBands lookup = LookupBands(scale), levels = LevelBands(scale);
+    ASSERT_EQ(lookup.colours.size(), lookup.bounds.size() + 1);
+    EXPECT_TRUE(std::is_sorted(lookup.bounds.begin(), lookup.bounds.end()));
+    EXPECT_TRUE(std::is_sorted(levels.bounds.begin(), levels.bounds.end()));
+    for (const float live : {1.0f, 0.031f, 7.3f, 3600.0f}) {
+      std::vector<float> cells = {-50.0f, 0.0f, 1e-30f, std::numeric_limits<float>::quiet_NaN(), 1e13f, 3e38f,
+                                  std::numeric_limits<float>::infinity()};
+      for (const std::vector<double>* bounds : {&lookup.bounds, &levels.bounds}) {
+        for (const double bound : *bounds) {
+          if (bound == inf) continue;
+          const float at = float(bound * live);
+          cells.insert(cells.end(), {std::nextafter(at, -1.0f), at, std::nextafter(at, 3e38f)});
+        }
+      }
+      std::vector<uint32_t> byLookup(cells.size()), byLevel(cells.size());
+      ColourCells(lookup, cells.data(), live, int(cells.size()), byLookup.data());
+      ColourCells(levels, cells.data(), live, int(cells.size()), byLevel.data());
+      for (size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "top " << top << " live " << live << " cell " << cells[i]);
+        EXPECT_EQ(byLookup[i], scale.lookup[size_t(LookupIndex(cells[i], live))]);
+        EXPECT_EQ(byLevel[i], LevelColour(LevelOf(scale, cells[i], live)));
+      }
+    }
+  }
 }
 
 TEST(WaterfallBuild, OneRecordIsRefusedTwoBuild) {

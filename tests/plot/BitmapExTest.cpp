@@ -59,6 +59,25 @@ TEST_F(BitmapExTest, SetPixelLandsOutsidePointsOnTheNearestEdge) {
   EXPECT_EQ(image.PixelAt(9, 9), 9u);
 }
 
+TEST_F(BitmapExTest, SetPixelsCopiesARunOfARowAndLeavesOutWhatFallsOutside) {
+  CBitmapEx image;
+  image.Create(6, 3);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 6; ++x) image.SetPixel(x, y, 0);
+  }
+  const uint32_t words[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  image.SetPixels(1, 2, words, 3);   // inside: the bottom row, memory's first
+  image.SetPixels(-2, 0, words, 4);  // starts left of the image
+  image.SetPixels(4, 1, words, 8);   // runs past its right edge
+  image.SetPixels(0, 3, words, 6);   // below the image: nothing
+  image.SetPixels(0, -1, words, 6);
+  image.SetPixels(2, 1, words, -1);
+  const std::vector<std::vector<uint32_t>> expected = {{3, 4, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 2}, {0, 1, 2, 3, 0, 0}};
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(image.PixelAt(x, y), expected[size_t(y)][size_t(x)]) << x << "," << y;
+  }
+}
+
 TEST_F(BitmapExTest, ImagesWithoutPixelsDoNothing) {
   CBitmapEx empty;
   empty.Create(-4, 7);
@@ -66,6 +85,8 @@ TEST_F(BitmapExTest, ImagesWithoutPixelsDoNothing) {
   EXPECT_EQ(empty.GetHeight(), 7);
   EXPECT_FALSE(empty.HasImage());
   empty.SetPixel(0, 0, 1);
+  const uint32_t word = 1;
+  empty.SetPixels(0, 0, &word, 1);
   CBitmapEx other;
   other.Create(4, 4);
   other.DrawStretched(0, 0, 4, 4, empty, 0, 0, 3, 3);
@@ -76,6 +97,7 @@ TEST_F(BitmapExTest, ImagesWithoutPixelsDoNothing) {
     big.Create(w, h);
     EXPECT_FALSE(big.HasImage()) << w << " x " << h;
     big.SetPixel(w - 1, h - 1, 1);
+    big.SetPixels(w - 1, h - 1, &word, 1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/ShellHelpers.h"
@@ -84,6 +85,11 @@ void CTimePlotWindow::InstallWaterfallHooks() {
     DrawWaterfall();
   };
   hooks.captionAxis = [this] { waterfall::CaptionAxis(*this); };
+  hooks.updateButtonEnd = [this]() -> std::optional<int> {
+    const QWidget* button = controls_.Find(kUpdateRequired);
+    if (button == nullptr || !button->isVisibleTo(this)) return std::nullopt;
+    return button->x() + button->width();
+  };
   hooks.progressAnchor = [this] {
     const platform::Rect frame = FrameRect();
     const platform::Rect box = ChartBoxNow();
@@ -436,7 +442,9 @@ void CTimePlotWindow::EraseDragTitle() {
   if (!waterfallGesture_.titleShown) return;
   waterfallGesture_.titleShown = false;
   const platform::Rect b = ChartBoxNow();
-  Surface().FillRect({b.left + 1, b.top - 14, b.right, b.top}, FaceColour());
+  // Beside "Update Required" the title stands a pixel higher.
+  const int top = waterfall::UpdateButtonEnd() ? b.top - 15 : b.top - 14;
+  Surface().FillRect({b.left + 1, top, b.right, b.top}, FaceColour());
 }
 
 void CTimePlotWindow::EndImageGrab() {

@@ -97,6 +97,16 @@ class WaterfallWindowTest : public ::testing::Test {
     QApplication::processEvents();
     return window_;
   }
+  // The image shown, then the second gamma detector unticked: "Update Required" comes up.
+  CTimePlotWindow* OpenOutOfDate() {
+    CTimePlotWindow* w = Open();
+    OnToggleWaterfall();
+    QApplication::processEvents();
+    EXPECT_EQ(g_WaterfallShown, 1);
+    Click(w, kGamma2);
+    EXPECT_TRUE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+    return w;
+  }
   static QRect Box() {
     const platform::Rect r = ChartBoxNow();
     return QRect(r.left + 2, r.top + 1, r.right - r.left - 3, r.bottom - r.top - 2);
@@ -401,12 +411,8 @@ TEST_F(WaterfallWindowTest, ARightDragCarriesTheImageAndItsReleaseReadsTheCell) 
 }
 
 TEST_F(WaterfallWindowTest, NoCursorLabelOverTheUpdateRequiredButton) {
-  CTimePlotWindow* w = Open();
-  OnToggleWaterfall();
-  QApplication::processEvents();
-  ASSERT_EQ(g_WaterfallShown, 1);
-  Click(w, kGamma2);
-  ASSERT_TRUE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+  CTimePlotWindow* w = OpenOutOfDate();
+  ASSERT_FALSE(HasFailure());
   g_WaterfallEnergyOn = 1;
   const QRect button = w->Controls().Find(kUpdateRequired)->geometry();
   const platform::Rect b = ChartBoxNow();
@@ -414,6 +420,43 @@ TEST_F(WaterfallWindowTest, NoCursorLabelOverTheUpdateRequiredButton) {
   EXPECT_NE(g_CursorLabelX, 0) << "a label elsewhere";
   w->OnMouseMove(Qt::NoButton, button.left() + 3, button.top() + 3);
   EXPECT_EQ(g_CursorLabelX, 0);
+}
+
+TEST_F(WaterfallWindowTest, WhileUpdateRequiredShowsTheTitleStandsBesideIt) {
+  NoWaitGuard waits;
+  CTimePlotWindow* w = OpenOutOfDate();
+  ASSERT_FALSE(HasFailure());
+  const QRect button = w->Controls().Find(kUpdateRequired)->geometry();
+  const platform::Rect b = ChartBoxNow();
+  const int end = button.right() + 1;
+  // Above the box: the title's usual place up to the button's end, and the strip beside it.
+  const QRect usual(b.left + 1, 0, end - b.left - 1, b.top);
+  const QRect beside(end, 0, 60, b.top);
+  const QImage before = w->SurfaceImage();
+  auto black = [](const QImage& image, const QRect& area) { return CountPixelsOf(image, area, qRgb(0, 0, 0)); };
+  ASSERT_EQ(black(before, beside), 0);
+
+  const int sx = b.left + 100, sy = b.top + 60;
+  w->OnMousePress(Qt::LeftButton, sx, sy);
+  w->OnMouseMove(Qt::LeftButton, sx + 40, sy + 40);
+  const QImage zoomIn = w->SurfaceImage();
+  Keep(zoomIn, "waterfall-title-beside-update.png");
+  EXPECT_EQ(zoomIn.copy(usual), before.copy(usual)) << "nothing written at the usual place";
+  EXPECT_GT(black(zoomIn, beside), 30) << "the title's black ground beside the button";
+  EXPECT_EQ(black(zoomIn, QRect(end - 1, 0, 1, b.top)), 0) << "from just right of the button";
+
+  // Back to a few pixels: the title goes.
+  w->OnMouseMove(Qt::LeftButton, sx + 5, sy + 5);
+  EXPECT_EQ(w->SurfaceImage().copy(beside), before.copy(beside));
+  w->OnMouseRelease(Qt::LeftButton, sx + 5, sy + 5);
+
+  // With the selection as built again the button goes and the title is back in its usual place.
+  Click(w, kGamma2);
+  ASSERT_FALSE(w->Controls().Find(kUpdateRequired)->isVisibleTo(w));
+  w->OnMousePress(Qt::LeftButton, sx, sy);
+  w->OnMouseMove(Qt::LeftButton, sx + 40, sy + 40);
+  EXPECT_GT(black(w->SurfaceImage(), usual), 30);
+  w->OnMouseRelease(Qt::LeftButton, sx + 5, sy + 5);
 }
 
 TEST_F(WaterfallWindowTest, AChangedGammaSelectionAsksForAnUpdateUntilItMatchesAgainOrIsApplied) {
