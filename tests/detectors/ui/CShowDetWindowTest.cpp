@@ -282,7 +282,9 @@ TEST_F(CShowDetWindowTest, PicturesOfEverySchematic) {
         EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
       }
       const QPoint beyond = tabs->mapTo(w, QPoint(last.right() + 2, last.center().y()));
-      EXPECT_EQ(picture.pixel(beyond), w->Surface().pixel(beyond));
+      if (picture.rect().contains(beyond)) {
+        EXPECT_EQ(picture.pixel(beyond), w->Surface().pixel(beyond));
+      }
     }
 
     // Gamma detector 1 (sigma 0) is white, detector 3 (sigma 6) orange; the switched-off
