@@ -152,11 +152,11 @@ void ShowSampleInMainWindow(int sample) {
   g_ChartRecordStep = 0;
 }
 void RefreshLayoutWindowCaptions() {
-  if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+  if (g_DetectorLayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
 }
 
 void RepaintLayoutWindowBoxes() {
-  if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(0);
+  if (g_DetectorLayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(0);
 }
 void SetChartHotKeyHooks(ChartHotKeyHooks hooks) { s_hotKeys = hooks; }
 void RegisterChartHotKeys() {
@@ -352,7 +352,7 @@ void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCa
   w.SetText(gamma ? kGammaReadout : kNeutronReadout, readout);
   if (g_TotalsOnly != 1) {
     if (g_SigmaShown == 1) ApplySigmaCaptions(w, ComputeSigmas());
-    if (g_LayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+    if (g_DetectorLayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
   }
   w.Repaint();
 }
@@ -399,7 +399,7 @@ void LayoutChart(ChartControls& w, const ChartMembers& m, ChartLayoutCapture& la
 bool CloseChart(const ChartMembers&) {
   if (g_BatchDialogActive == 1) return false;
   g_ChartOpen = 0;
-  if (s_hooks.closeLayoutWindow != nullptr && g_LayoutOpen == 1) s_hooks.closeLayoutWindow();
+  if (s_hooks.closeLayoutWindow != nullptr && g_DetectorLayoutOpen == 1) s_hooks.closeLayoutWindow();
   g_ChartSavedSelection[0] = g_ChartGammaSelected[1];
   g_ChartSavedSelection[1] = g_ChartGammaSelected[2];
   g_ChartSavedSelection[2] = g_ChartNeutronSelected[1];

@@ -112,9 +112,25 @@ void ResetChartForNewFile() {
   ReportStandInCall("ResetChartForNewFile");
 }
 
-// The detector layout and neutron views fill these.
-void CloseDetectorViews() { ReportStandInCall("CloseDetectorViews"); }
-void RepaintDetectorLayout() { ReportStandInCall("RepaintDetectorLayout"); }
+// The detector layout window fills these.
+namespace {
+DetectorLayoutServices s_layoutServices;
+}  // namespace
+void SetDetectorLayoutServices(DetectorLayoutServices services) { s_layoutServices = services; }
+void CloseDetectorViews() {
+  if (s_layoutServices.close != nullptr) {
+    s_layoutServices.close();
+    return;
+  }
+  ReportStandInCall("CloseDetectorViews");
+}
+void RepaintDetectorLayout() {
+  if (s_layoutServices.repaint != nullptr) {
+    s_layoutServices.repaint();
+    return;
+  }
+  ReportStandInCall("RepaintDetectorLayout");
+}
 
 // The first tab page's second-spectrum capability fills these two.
 void LoadSecondSpectrum() {

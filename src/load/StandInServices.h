@@ -120,10 +120,18 @@ void SetAnalysisButtonText(int buttonId, const std::string& text);
 
 // ---- Detector layout and neutron views -------------------------------------------------------------
 
-// Closes the detector layout window and the file data window of the previous file.
+// Closes the detector layout window of the previous file (its selection saved first) and lets
+// the next layout window start from the selection the next file sets.
 void CloseDetectorViews();
 // Repaints the detector layout window when it is shown.
 void RepaintDetectorLayout();
+// What the layout window does for the two calls above; the shell installs it (InstallUpcalls).
+// Without it each call is only reported.
+struct DetectorLayoutServices {
+  void (*close)() = nullptr;
+  void (*repaint)() = nullptr;
+};
+void SetDetectorLayoutServices(DetectorLayoutServices services);
 
 // ---- Second-spectrum loaders of the first tab page --------------------------------------------
 

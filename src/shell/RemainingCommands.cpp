@@ -43,8 +43,8 @@ void CloseLayoutKeepingSelection() {
   g_DetectorLayoutDlg->SaveChartSelection();
   delete g_DetectorLayoutDlg;
   g_DetectorLayoutDlg = nullptr;
-  g_LayoutOpen = 0;
-  g_LayoutMinimised = 0;
+  g_DetectorLayoutOpen = 0;
+  g_DetectorLayoutMinimized = 0;
 }
 
 void ReplotAfterTruncate(int n) {
@@ -97,7 +97,7 @@ void OpenCountRateChartWindows() {
   g_ChartWindowPos = ChartWindowPosition(where.tabControl, where.virtualScreenWidth, g_LayoutScaleX, g_LayoutScaleY);
 
   if (g_ChartOpen == 0) {
-    if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
       CloseLayoutKeepingSelection();
       platform::Host().RepaintNow();
     }
@@ -108,11 +108,11 @@ void OpenCountRateChartWindows() {
     if (g_ChartDlg == nullptr) g_ChartOpen = 0;  // no window was made
   }
 
-  if (g_LayoutOpen == 0 && LayoutWindowWanted(g_SystemType, g_ProfileChartEnabled, g_PortalVariantL)) {
+  if (g_DetectorLayoutOpen == 0 && LayoutWindowWanted(g_SystemType, g_ProfileChartEnabled, g_PortalVariantL)) {
     g_DetectorLayoutDlg = s_makers.layout ? s_makers.layout() : nullptr;
     if (g_DetectorLayoutDlg != nullptr) {
-      g_LayoutOpen = 1;
-      g_LayoutMinimised = 0;
+      g_DetectorLayoutOpen = 1;
+      g_DetectorLayoutMinimized = 0;
     }
   }
 }
@@ -153,13 +153,13 @@ CountRateChartServices CountRateChartWindowServices() {
 ChartLayoutHooks ChartLayoutWindowHooks() {
   ChartLayoutHooks hooks;
   hooks.mapCheckBoxes = [](int mode) {
-    if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
+    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
   };
   hooks.closeLayoutWindow = [] {
     if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
   };
   hooks.toggleLayoutWindow = [] {
-    if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
       CloseLayoutKeepingSelection();
       return;
     }
@@ -169,9 +169,25 @@ ChartLayoutHooks ChartLayoutWindowHooks() {
   return hooks;
 }
 
+DetectorLayoutServices DetectorLayoutWindowServices() {
+  DetectorLayoutServices services;
+  services.close = [] {
+    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+      CloseLayoutKeepingSelection();
+      platform::Host().RepaintNow();
+    }
+    // A new file or an empty display: the next window selects every placed detector again.
+    g_LayoutSelectionSaved = 0;
+  };
+  services.repaint = [] {
+    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
+  };
+  return services;
+}
+
 void OnCountRateChart() {
   if (g_ChartMinimised == 1 && g_ChartOpen == 1 && g_ChartDlg != nullptr) g_ChartDlg->Restore();
-  if (g_LayoutMinimised == 1 && g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->Restore();
+  if (g_DetectorLayoutMinimized == 1 && g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->Restore();
   if (g_ChartOpen == 1) return;
 
   if (g_CountRateProfile == 1 && g_DialectSaicRpm8 == 1) {
@@ -179,12 +195,12 @@ void OnCountRateChart() {
     g_SystemType = 99;
     g_ProfileChartEnabled = 1;
   }
-  g_LayoutCreatedBefore = 0;
+  g_LayoutSelectionSaved = 0;
   if (g_SystemType == 24 || g_SystemType == 26) g_ProfileChartEnabled = 1;
 
   OpenCountRateChart();
 
-  if (g_ChartOpen == 1 && g_ChartDlg != nullptr && g_LayoutOpen == 0) {
+  if (g_ChartOpen == 1 && g_ChartDlg != nullptr && g_DetectorLayoutOpen == 0) {
     g_ChartGammaSelected[1] = g_ChartSavedSelection[0];
     g_ChartGammaSelected[2] = g_ChartSavedSelection[1];
     g_ChartNeutronSelected[1] = g_ChartSavedSelection[2];
@@ -194,7 +210,7 @@ void OnCountRateChart() {
     g_ChartDlg->RecomputeNeutronTotals();
     g_ChartDlg->RecomputeGammaTotals();
   }
-  if (g_LayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
     g_DetectorLayoutDlg->RestoreChartSelection();
     g_DetectorLayoutDlg->LoadCheckBoxes();
     g_DetectorLayoutDlg->UpdateControls();

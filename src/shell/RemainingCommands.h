@@ -65,6 +65,8 @@ class CShowDetDlg {
   // repaint, 2 the boxes and captions).  The layout window fills it; until it arrives a layout
   // window has nothing of the chart's to show, so the least body does nothing.
   virtual void MapCheckBoxesToDetectors(int /*mode*/) {}
+  // Paints the window at once when it is shown.
+  virtual void RepaintNow() {}
 };
 
 // Make the window with the main window as parent; null when no window was made.
@@ -98,6 +100,10 @@ void OnCountRateChart();
 // and what the chart asks of the detector layout window; InstallUpcalls installs both.
 CountRateChartServices CountRateChartWindowServices();
 ChartLayoutHooks ChartLayoutWindowHooks();
+// What the loader, Clear Display, the undo restore and the batch engine ask of the layout window:
+// close it the standard way (the next window then starts afresh, g_LayoutSelectionSaved 0), and
+// repaint it when it is open.  InstallUpcalls installs it.
+DetectorLayoutServices DetectorLayoutWindowServices();
 
 // ---- Batch Processor, Truncate, sigma spin, edits -------------------------------------------------
 

@@ -74,6 +74,7 @@ void InstallUpcalls() {
   SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
   SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
   SetChartLayoutHooks(ChartLayoutWindowHooks());
+  SetDetectorLayoutServices(DetectorLayoutWindowServices());
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
   SetBatchRunner(&RunBatchOperation);
@@ -192,6 +193,7 @@ void RemoveUpcalls() {
   SetCountRateChartServices(CountRateChartServices{});
   SetWaterfallAxisCaptionHandler(nullptr);
   SetChartLayoutHooks(ChartLayoutHooks{});
+  SetDetectorLayoutServices({});
   SetChartRecordStep(nullptr);
   SetBatchRunner(nullptr);
   SetBatchServices({});

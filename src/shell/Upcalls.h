@@ -10,6 +10,7 @@
 //  - the loader's Clear Display and marker-line toggle (SetDisplayCommandHandlers),
 //  - the loader's histogram toggle (SetHistogramToggle),
 //  - the loader's count-rate chart opener (SetCountRateChartOpener),
+//  - the detector layout window's close and repaint (SetDetectorLayoutServices),
 //  - the loader's batch engine (SetBatchRunner),
 //  - the hot keys' registration observer (SetHotKeysRegisteredObserver),
 //  - the calibration window services (SetCalibrationWindowServices),

@@ -149,9 +149,9 @@ CTimePlotDlg* g_ChartDlg = nullptr;
 std::string g_ChartFilePath;
 int g_ChartDrawingState = 0;
 CShowDetDlg* g_DetectorLayoutDlg = nullptr;
-int g_LayoutOpen = 0;
-int g_LayoutMinimised = 0;
-int g_LayoutCreatedBefore = 0;
+int g_DetectorLayoutOpen = 0;
+int g_DetectorLayoutMinimized = 0;
+int g_LayoutSelectionSaved = 0;
 int g_TruncateChannelCount = 0;
 ModelessWindow* g_SumPeakToolDlg = nullptr;
 ReachbackSettings g_ReachbackBackup;
@@ -335,9 +335,9 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ChartFilePath),
     stores::ResetEntry(g_ChartDrawingState),
     stores::ResetEntry(g_DetectorLayoutDlg),
-    stores::ResetEntry(g_LayoutOpen),
-    stores::ResetEntry(g_LayoutMinimised),
-    stores::ResetEntry(g_LayoutCreatedBefore),
+    stores::ResetEntry(g_DetectorLayoutOpen),
+    stores::ResetEntry(g_DetectorLayoutMinimized),
+    stores::ResetEntry(g_LayoutSelectionSaved),
     stores::ResetEntry(g_TruncateChannelCount),
     stores::ResetEntry(g_SumPeakToolDlg),
     stores::ResetEntry(g_ReachbackBackup),

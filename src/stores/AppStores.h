@@ -520,9 +520,11 @@ extern CTimePlotDlg* g_ChartDlg;
 extern std::string g_ChartFilePath;
 extern int g_ChartDrawingState;
 extern CShowDetDlg* g_DetectorLayoutDlg;
-extern int g_LayoutOpen;
-extern int g_LayoutMinimised;
-extern int g_LayoutCreatedBefore;
+// 1 while the layout window exists; 1 while it is minimised; 1 once a layout window was made
+// since the chart was last opened afresh (the next window takes the saved selection back).
+extern int g_DetectorLayoutOpen;
+extern int g_DetectorLayoutMinimized;
+extern int g_LayoutSelectionSaved;
 // The truncate dialog's result: the accepted channel count, 0 when none.
 extern int g_TruncateChannelCount;
 

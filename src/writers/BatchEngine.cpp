@@ -140,7 +140,7 @@ std::string MultipleSpectraRefusal(const std::string& fileName, bool blankLine) 
 }
 
 void CloseBatchWindows() {
-  if (g_LayoutOpen == 1) CloseDetectorViews();
+  if (g_DetectorLayoutOpen == 1) CloseDetectorViews();
   if (g_ChartOpen == 1) CloseCountRateChart(false);
 }
 

@@ -443,7 +443,7 @@ class CountRateChart : public ::testing::Test {
     InstallUpcalls();
     SetChartPlacementSource([] { return ChartPlacementInput{platform::Rect{1500, 100, 1900, 400}, 1920}; });
     s_windowCalls.clear();
-    g_ChartOpen = g_LayoutOpen = g_LayoutMinimised = g_ChartMinimised = 0;
+    g_ChartOpen = g_DetectorLayoutOpen = g_DetectorLayoutMinimized = g_ChartMinimised = 0;
     g_ProfileChartEnabled = g_PortalVariantL = g_CountRateProfile = g_NeutronFileLoaded = 0;
     g_LayoutScaleX = g_LayoutScaleY = 1.0;
     std::fill(std::begin(g_ChartGammaSelected), std::end(g_ChartGammaSelected), 0);
@@ -455,7 +455,7 @@ class CountRateChart : public ::testing::Test {
     delete g_DetectorLayoutDlg;
     g_ChartDlg = nullptr;
     g_DetectorLayoutDlg = nullptr;
-    g_ChartOpen = g_LayoutOpen = 0;
+    g_ChartOpen = g_DetectorLayoutOpen = 0;
     g_SystemType = 0;
     g_ProfileChartEnabled = 0;
     SetChartWindowMakers({});
@@ -472,7 +472,7 @@ TEST_F(CountRateChart, WithoutItsCapabilityNoWindowAndNoOpenFlag) {
   g_SystemType = 18;
   OnCountRateChart();
   EXPECT_EQ(g_ChartOpen, 0);
-  EXPECT_EQ(g_LayoutOpen, 0);
+  EXPECT_EQ(g_DetectorLayoutOpen, 0);
   EXPECT_EQ(g_ChartWindowPos.x, 1920 - 900);
   EXPECT_EQ(g_ChartWindowPos.y, 405);
 }
@@ -483,7 +483,7 @@ TEST_F(CountRateChart, SystemType24IsAProfileChartWithoutLayoutWindow) {
   OnCountRateChart();
   EXPECT_EQ(g_ProfileChartEnabled, 1);
   EXPECT_EQ(g_ChartOpen, 1);
-  EXPECT_EQ(g_LayoutOpen, 0);
+  EXPECT_EQ(g_DetectorLayoutOpen, 0);
   // The selection saved at the last closing comes back.
   EXPECT_EQ(g_ChartGammaSelected[1], 1);
   EXPECT_EQ(g_ChartNeutronSelected[2], 1);
@@ -495,7 +495,7 @@ TEST_F(CountRateChart, PortalFileOpensTheLayoutWindowWithTheChart) {
   g_SystemType = 18;
   OnCountRateChart();
   EXPECT_EQ(g_ChartOpen, 1);
-  EXPECT_EQ(g_LayoutOpen, 1);
+  EXPECT_EQ(g_DetectorLayoutOpen, 1);
   EXPECT_EQ(s_windowCalls,
             (std::vector<std::string>{"restore selection", "load boxes", "layout controls", "check box"}));
 }
@@ -505,7 +505,7 @@ TEST_F(CountRateChart, AnOpenMinimisedChartIsOnlyRestored) {
   g_SystemType = 18;
   OnCountRateChart();
   s_windowCalls.clear();
-  g_ChartMinimised = g_LayoutMinimised = 1;
+  g_ChartMinimised = g_DetectorLayoutMinimized = 1;
   OnCountRateChart();
   EXPECT_EQ(s_windowCalls, (std::vector<std::string>{"restore chart", "restore layout"}));
   g_ChartMinimised = 0;

@@ -59,6 +59,27 @@ std::vector<ControlSpec> ControlTable() {
 
 QWidget* ChartWidget() { return dynamic_cast<QWidget*>(g_ChartDlg); }
 
+// One step smaller, false at the smallest size still worth reading.
+bool ShrinkFont(QFont& font) {
+  if (font.pixelSize() > 0) {
+    if (font.pixelSize() <= 8) return false;
+    font.setPixelSize(font.pixelSize() - 1);
+    return true;
+  }
+  if (font.pointSizeF() <= 6.0) return false;
+  font.setPointSizeF(font.pointSizeF() - 0.5);
+  return true;
+}
+
+// Both tab captions whole, side by side within the bar: the dialog's font, made smaller while the
+// style's tabs for the captions would run past `width` (the window is only as wide as its
+// schematic, and the style pads every tab).
+void FitTabCaptions(QTabBar* tabs, int width) {
+  QFont font = TemplateFont();
+  tabs->setFont(font);
+  while (tabs->sizeHint().width() > width && ShrinkFont(font)) tabs->setFont(font);
+}
+
 platform::Colour FaceColour(const QWidget* w) {
   const QColor c = w->palette().color(QPalette::Button);
   return platform::RGB(c.red(), c.green(), c.blue());
@@ -87,6 +108,9 @@ CShowDetWindow::CShowDetWindow(QWidget* mainWindow)
   setModal(false);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QString::number(kTabControl));
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideNone);
+  tabs_->setExpanding(false);
   controls_.Create(ControlTable());
   for (int id : detectors::AllDetectorCheckBoxes()) {
     QWidget* box = controls_.Find(id);
@@ -114,11 +138,11 @@ CShowDetWindow::CShowDetWindow(QWidget* mainWindow)
   show();
   SetUpLayout();
 
-  if (g_LayoutCreatedBefore == 1) {
+  if (g_LayoutSelectionSaved == 1) {
     RestoreChartSelection();
     LoadCheckBoxes();
   } else {
-    g_LayoutCreatedBefore = 1;
+    g_LayoutSelectionSaved = 1;
     if (g_ChartDlg != nullptr) {
       g_TotalsOnly = 1;
       g_ChartDlg->RecomputeGammaTotals();
@@ -174,6 +198,7 @@ void CShowDetWindow::SetUpLayout() {
     while (tabs_->count() > 0) tabs_->removeTab(0);
     tabs_->addTab(" Gamma-Ray Detectors ");
     tabs_->addTab(" Neutron Detectors ");
+    FitTabCaptions(tabs_, W - 8);
     tabs_->setGeometry(4, 4, W - 8, tabHeight);
     tabs_->setCurrentIndex(0);
     tabs_->show();
@@ -310,6 +335,10 @@ void CShowDetWindow::OnTabChanged(int) { LoadCheckBoxes(); }
 
 void CShowDetWindow::UpdateControls() { ChecksToControls(); }
 
+void CShowDetWindow::RepaintNow() {
+  if (isVisible()) repaint();
+}
+
 void CShowDetWindow::Restore() {
   if (isMinimized()) showNormal();
 }
@@ -408,15 +437,15 @@ void CShowDetWindow::changeEvent(QEvent* event) {
   }
   if (event->type() == QEvent::WindowStateChange) {
     if (isMinimized()) {
-      g_LayoutMinimised = 1;
+      g_DetectorLayoutMinimized = 1;
       UnregisterHotKeys();
     } else {
       // Restoring this window brings a minimised chart back with it.
-      if (g_LayoutMinimised == 1 && g_ChartMinimised == 1 && g_ChartOpen == 1 && g_ChartDlg != nullptr) {
+      if (g_DetectorLayoutMinimized == 1 && g_ChartMinimised == 1 && g_ChartOpen == 1 && g_ChartDlg != nullptr) {
         g_ChartMinimised = 0;
         g_ChartDlg->Restore();
       }
-      g_LayoutMinimised = 0;
+      g_DetectorLayoutMinimized = 0;
       if (isActiveWindow()) RegisterHotKeys();
     }
   }
@@ -437,8 +466,8 @@ void CShowDetWindow::reject() { close(); }
 // Closing keeps the chart's selection for the next window and lets the window go.
 void CShowDetWindow::closeEvent(QCloseEvent* event) {
   SaveChartSelection();
-  g_LayoutOpen = 0;
-  g_LayoutMinimised = 0;
+  g_DetectorLayoutOpen = 0;
+  g_DetectorLayoutMinimized = 0;
   UnregisterHotKeys();
   if (g_DetectorLayoutDlg == this) g_DetectorLayoutDlg = nullptr;
   event->accept();

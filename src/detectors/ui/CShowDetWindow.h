@@ -36,6 +36,7 @@ class CShowDetWindow : public QDialog, public CShowDetDlg {
   void Restore() override;
   void UpdateControls() override;
   void MapCheckBoxesToDetectors(int mode) override;
+  void RepaintNow() override;
 
   void OnAllOn();
   void OnAllOff();

@@ -91,7 +91,7 @@ TEST_F(CShowDetWindowTest, GenericLayoutBesideTheChartWithTheDetectorsSelected) 
   // The chart rebuilt its totals for the new selection without redrawing.
   EXPECT_EQ(chart_.quietRebuilds, 1);
   EXPECT_EQ(g_TotalsOnly, 0);
-  EXPECT_EQ(g_LayoutCreatedBefore, 1);
+  EXPECT_EQ(g_LayoutSelectionSaved, 1);
   // Left of the chart, bottom edges aligned.
   EXPECT_EQ(w->x() + w->width(), 500);
   EXPECT_EQ(w->y() + w->height(), 500);
@@ -162,14 +162,14 @@ TEST_F(CShowDetWindowTest, SelectionSurvivesClosingAndReopeningThroughDetectorGr
 
   ToggleLayoutWindow();
   ASSERT_NE(g_DetectorLayoutDlg, nullptr);
-  EXPECT_EQ(g_LayoutOpen, 1);
+  EXPECT_EQ(g_DetectorLayoutOpen, 1);
   auto* w = dynamic_cast<CShowDetWindow*>(g_DetectorLayoutDlg);
   qobject_cast<QAbstractButton*>(w->Control(1177))->click();  // slot 2
   EXPECT_EQ(g_ChartGammaSelected[2], 0);
 
   ToggleLayoutWindow();
   EXPECT_EQ(g_DetectorLayoutDlg, nullptr);
-  EXPECT_EQ(g_LayoutOpen, 0);
+  EXPECT_EQ(g_DetectorLayoutOpen, 0);
   ToggleLayoutWindow();
   w = dynamic_cast<CShowDetWindow*>(g_DetectorLayoutDlg);
   ASSERT_NE(w, nullptr);
@@ -205,11 +205,11 @@ TEST_F(CShowDetWindowTest, MinimisesAndRestoresWithTheChart) {
   chart_.showMinimized();
   QApplication::processEvents();
   EXPECT_TRUE(w->isMinimized());
-  EXPECT_EQ(g_LayoutMinimised, 1);
+  EXPECT_EQ(g_DetectorLayoutMinimized, 1);
   chart_.showNormal();
   QApplication::processEvents();
   EXPECT_FALSE(w->isMinimized());
-  EXPECT_EQ(g_LayoutMinimised, 0);
+  EXPECT_EQ(g_DetectorLayoutMinimized, 0);
 
   // Restoring the layout window brings the minimised chart back.
   chart_.showMinimized();
@@ -272,6 +272,20 @@ TEST_F(CShowDetWindowTest, PicturesOfEverySchematic) {
     QApplication::processEvents();
     const QImage picture = w->grab().toImage();
     EXPECT_TRUE(picture.save(QString::fromStdString((PictureFolder() / c.file).string()), "PNG"));
+    if (c.kind != LayoutKind::Type3) {
+      // Both tab captions whole within the bar; right of the last tab the picture is the
+      // schematic's own surface, so no tab or scroll arrow runs on past it.
+      const QTabBar* tabs = w->Tabs();
+      const QRect last = tabs->tabRect(1);
+      EXPECT_LT(last.right(), tabs->width());
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
+      }
+      const QPoint beyond = tabs->mapTo(w, QPoint(last.right() + 2, last.center().y()));
+      if (picture.rect().contains(beyond)) {
+        EXPECT_EQ(picture.pixel(beyond), w->Surface().pixel(beyond));
+      }
+    }
 
     // Gamma detector 1 (sigma 0) is white, detector 3 (sigma 6) orange; the switched-off
     // detector 2 keeps its place in the face colour, its check box shown but disabled.
