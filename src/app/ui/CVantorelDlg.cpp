@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
+#include <utility>
 
 #include "app/MainState.h"
 #include "app/MenusAndKeys.h"
@@ -258,6 +259,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   timers_ = std::make_unique<platform::qt::QtTimers>();
   SetMainWindowTimers(timers_.get());
   mainTimer_ = std::make_unique<MainTimer>(*timers_);
+  timers_->SetHandler([this](int id) { OnMainTimer(id); });
   mainTimer_->Start();
 
   const platform::Size enlarged =
@@ -340,6 +342,7 @@ void CVantorelDlg::BuildControls() {
   surface_.Resize(templateRect.width(), templateRect.height());
   plotArea_ = new PlotArea(client_, surface_);
   plotArea_->setGeometry(templateRect);
+  plotArea_->installEventFilter(this);
 
   // The tab control's body first, so that its pages and the controls lie above it.
   tabControl_ = new QWidget(client_);
@@ -470,6 +473,15 @@ void CVantorelDlg::resizeEvent(QResizeEvent* event) {
 }
 
 bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plotArea_ && !painted_ && !heldTicks_.empty() && event->type() == QEvent::Hide) {
+    // Hidden before it ever painted: nothing more to wait for.
+    QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
+  }
+  if (watched == plotArea_ && event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    // After this paint has reached the screen.
+    QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
+  }
   if (watched == client_ && event->type() == QEvent::Resize && !isMinimized()) {
     if (client_->size() == laidOutClientSize_) {
       // Showing the window delivers a resize at the size it was built for: laying out and
@@ -485,12 +497,32 @@ bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// A window paints before its timers run, as on Windows, where a timer message waits until no paint
+// is due: a start-up slower than the start-up tick's 200 ms still shows the window first, and the
+// libraries and the command-line files load after.  A hidden or minimised window has nothing to
+// paint, so its ticks run when due.
+void CVantorelDlg::OnMainTimer(int id) {
+  if (!painted_ && isVisible() && !isMinimized()) {
+    heldTicks_.push_back(id);
+    return;
+  }
+  if (mainTimer_) mainTimer_->OnTimer(id);
+}
+
+void CVantorelDlg::ReleaseHeldTicks() {
+  const std::vector<int> held = std::exchange(heldTicks_, {});
+  for (int id : held) {
+    if (mainTimer_) mainTimer_->OnTimer(id);
+  }
+}
+
 void CVantorelDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange) OnNcActivate(isActiveWindow());
   if (event->type() != QEvent::WindowStateChange) return;
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   if (isMinimized()) {
+    ReleaseHeldTicks();
     OnMainWindowSize(true, 0, 0);
   } else if (change->oldState() & Qt::WindowMinimized) {
     laidOutClientSize_ = client_->size();
