@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <utility>
 
 #include "app/MainState.h"
@@ -77,6 +78,8 @@ constexpr int kTemplateHeight = 390;
 constexpr int kTabControlId = 1019;
 constexpr int kKeyEditId = 1025;
 constexpr int kStripSpinId = 1345;
+// The longest a shown window holds the main timer's ticks for its first paint.
+constexpr int kFirstPaintWaitMs = 2000;
 
 // Bitmaps of the toolbar buttons: button id and resource number.
 constexpr int kToolbarBitmaps[][2] = {{1032, 145}, {1033, 146}, {1034, 147}, {1023, 148},
@@ -473,10 +476,6 @@ void CVantorelDlg::resizeEvent(QResizeEvent* event) {
 }
 
 bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == plotArea_ && !painted_ && !heldTicks_.empty() && event->type() == QEvent::Hide) {
-    // Hidden before it ever painted: nothing more to wait for.
-    QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
-  }
   if (watched == plotArea_ && event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     // After this paint has reached the screen.
@@ -500,9 +499,11 @@ bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
 // A window paints before its timers run, as on Windows, where a timer message waits until no paint
 // is due: a start-up slower than the start-up tick's 200 ms still shows the window first, and the
 // libraries and the command-line files load after.  A hidden or minimised window has nothing to
-// paint, so its ticks run when due.
+// paint, so its ticks run when due; a shown window that is never exposed (hidden before it
+// painted, or on a desktop out of sight) holds them no longer than kFirstPaintWaitMs.
 void CVantorelDlg::OnMainTimer(int id) {
   if (!painted_ && isVisible() && !isMinimized()) {
+    if (heldTicks_.empty()) QTimer::singleShot(kFirstPaintWaitMs, this, &CVantorelDlg::ReleaseHeldTicks);
     heldTicks_.push_back(id);
     return;
   }

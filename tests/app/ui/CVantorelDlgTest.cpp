@@ -127,6 +127,28 @@ TEST(CVantorelDlg, AStartUpSlowerThanTheStartUpTickStillPaintsBeforeTheTickRuns)
   EXPECT_EQ(g_FirstTickDone, 1);
 }
 
+TEST(CVantorelDlg, AShownWindowThatNeverPaintsHoldsTheStartUpTickOnlyForAWhile) {
+  // Takes every paint of the plot before the window sees it, as for a window never exposed.
+  class NoPaint : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+  } noPaint;
+  g_FirstTickDone = 0;
+  CVantorelDlg dlg;
+  dlg.PlotWidget()->installEventFilter(&noPaint);
+  dlg.show();
+  ASSERT_TRUE(dlg.isVisible());
+  auto runFor = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  runFor(1000);  // the tick was due after 200 ms and waits for a paint
+  EXPECT_EQ(g_FirstTickDone, 0);
+  runFor(1600);  // two seconds after it was due it runs without one
+  EXPECT_EQ(g_FirstTickDone, 1);
+}
+
 TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
   CVantorelDlg dlg;
   dlg.show();
