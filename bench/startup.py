@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Start-up time to the first shown window: Vantorel against a minimal Qt window.
 
-Each program runs with VANTOREL_STARTUP_PROBE set, so it prints the CLOCK_MONOTONIC time at which
-its first window was exposed and painted, then ends.  The time from launching it to that stamp
-is its start-up time.  The two programs alternate, N runs each, after one untimed warm-up run
-each; the medians and their ratio are printed.  Without a display the offscreen platform is used.
+Each program runs with VANTOREL_STARTUP_PROBE set, so it prints the title of its first exposed
+window and the CLOCK_MONOTONIC time at which that window was painted, then ends.  The time from
+launching it to that stamp is its start-up time.  The two programs alternate, N runs each, after
+one untimed warm-up run each; the medians, their ratio and the timed windows' titles are printed.
+
+Without a display the offscreen platform is used, with one 1600 x 1000 screen: its default screen
+of 800 x 600 is smaller than the main window, which then asks "Vantorel Works Best at a Higher
+Screen Resolution!" first, and the benchmark would time that box instead of the window.
 
 Usage: bench/startup.py BUILD_FOLDER [RUNS]
 """
+import json
 import os
 import platform
 import statistics
@@ -17,14 +22,20 @@ import tempfile
 import time
 
 
+OFFSCREEN_SCREEN = {"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
+
+
 def launch(program, env, cwd):
+    """Start-up time in ms and the title of the window that was timed."""
     start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
     done = subprocess.run([program], env=env, cwd=cwd, stdout=subprocess.PIPE,
                           stderr=subprocess.DEVNULL, timeout=60, check=False)
-    lines = done.stdout.split()
-    if not lines:
+    lines = done.stdout.decode(errors="replace").splitlines()
+    if not lines or not lines[-1].strip().isdigit():
         sys.exit(f"{program} ended (status {done.returncode}) without a start-up stamp")
-    return (int(lines[-1]) - start) / 1e6
+    title = lines[-2].strip() if len(lines) > 1 else ""
+    return (int(lines[-1]) - start) / 1e6, title
 
 
 def main():
@@ -41,18 +52,28 @@ def main():
         env["QT_QPA_PLATFORM"] = "offscreen"
     platform_name = env.get("QT_QPA_PLATFORM") or ("wayland" if env.get("WAYLAND_DISPLAY") else "xcb")
     times = {name: [] for name in programs}
+    titles = {name: set() for name in programs}
     # The programs run in an empty folder, so nothing in the caller's folder changes them.
     with tempfile.TemporaryDirectory() as folder:
+        if env.get("QT_QPA_PLATFORM") == "offscreen":
+            screen = os.path.join(folder, "screen.json")
+            with open(screen, "w", encoding="ascii") as f:
+                json.dump(OFFSCREEN_SCREEN, f)
+            env["QT_QPA_PLATFORM"] = f"offscreen:configfile={screen}"
+            platform_name = "offscreen, 1600 x 1000 screen"
         for program in programs.values():
             launch(program, env, folder)
         for _ in range(runs):
             for name, program in programs.items():
-                times[name].append(launch(program, env, folder))
+                elapsed, title = launch(program, env, folder)
+                times[name].append(elapsed)
+                titles[name].add(title)
     print(f"start-up to the first shown window, platform {platform_name}, {runs} runs each, "
           f"{os.cpu_count()} cores, {platform.machine()}")
     medians = {name: statistics.median(values) for name, values in times.items()}
     for name, values in times.items():
-        print(f"  {name:18} median {medians[name]:7.1f} ms  (min {min(values):.1f}, max {max(values):.1f})")
+        print(f"  {name:18} median {medians[name]:7.1f} ms  (min {min(values):.1f}, max {max(values):.1f})"
+              f"  window: {' | '.join(repr(t) for t in sorted(titles[name]))}")
     ratio = medians["vantorel"] / medians["minimal Qt window"]
     print(f"  ratio {ratio:.2f} (target at most 1.25)")
 

@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
+#include <utility>
 
 #include "app/MainState.h"
 #include "app/MenusAndKeys.h"
@@ -76,6 +78,8 @@ constexpr int kTemplateHeight = 390;
 constexpr int kTabControlId = 1019;
 constexpr int kKeyEditId = 1025;
 constexpr int kStripSpinId = 1345;
+// The longest a shown window holds the main timer's ticks for its first paint.
+constexpr int kFirstPaintWaitMs = 2000;
 
 // Bitmaps of the toolbar buttons: button id and resource number.
 constexpr int kToolbarBitmaps[][2] = {{1032, 145}, {1033, 146}, {1034, 147}, {1023, 148},
@@ -258,6 +262,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   timers_ = std::make_unique<platform::qt::QtTimers>();
   SetMainWindowTimers(timers_.get());
   mainTimer_ = std::make_unique<MainTimer>(*timers_);
+  timers_->SetHandler([this](int id) { OnMainTimer(id); });
   mainTimer_->Start();
 
   const platform::Size enlarged =
@@ -340,6 +345,7 @@ void CVantorelDlg::BuildControls() {
   surface_.Resize(templateRect.width(), templateRect.height());
   plotArea_ = new PlotArea(client_, surface_);
   plotArea_->setGeometry(templateRect);
+  plotArea_->installEventFilter(this);
 
   // The tab control's body first, so that its pages and the controls lie above it.
   tabControl_ = new QWidget(client_);
@@ -470,6 +476,11 @@ void CVantorelDlg::resizeEvent(QResizeEvent* event) {
 }
 
 bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plotArea_ && event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    // After this paint has reached the screen.
+    QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
+  }
   if (watched == client_ && event->type() == QEvent::Resize && !isMinimized()) {
     if (client_->size() == laidOutClientSize_) {
       // Showing the window delivers a resize at the size it was built for: laying out and
@@ -485,12 +496,34 @@ bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// A window paints before its timers run, as on Windows, where a timer message waits until no paint
+// is due: a start-up slower than the start-up tick's 200 ms still shows the window first, and the
+// libraries and the command-line files load after.  A hidden or minimised window has nothing to
+// paint, so its ticks run when due; a shown window that is never exposed (hidden before it
+// painted, or on a desktop out of sight) holds them no longer than kFirstPaintWaitMs.
+void CVantorelDlg::OnMainTimer(int id) {
+  if (!painted_ && isVisible() && !isMinimized()) {
+    if (heldTicks_.empty()) QTimer::singleShot(kFirstPaintWaitMs, this, &CVantorelDlg::ReleaseHeldTicks);
+    heldTicks_.push_back(id);
+    return;
+  }
+  if (mainTimer_) mainTimer_->OnTimer(id);
+}
+
+void CVantorelDlg::ReleaseHeldTicks() {
+  const std::vector<int> held = std::exchange(heldTicks_, {});
+  for (int id : held) {
+    if (mainTimer_) mainTimer_->OnTimer(id);
+  }
+}
+
 void CVantorelDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange) OnNcActivate(isActiveWindow());
   if (event->type() != QEvent::WindowStateChange) return;
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   if (isMinimized()) {
+    ReleaseHeldTicks();
     OnMainWindowSize(true, 0, 0);
   } else if (change->oldState() & Qt::WindowMinimized) {
     laidOutClientSize_ = client_->size();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MainLayout.h"
 #include "app/MainWindowControls.h"
@@ -62,6 +63,8 @@ class CVantorelDlg : public QDialog,
   // the controls sit on, and the window surface the plot draws on.
   QWidget* Control(int id) const { return controls_.Find(id); }
   QWidget* ClientArea() const { return client_; }
+  // The widget that shows the plot surface over the whole client area.
+  QWidget* PlotWidget() const { return plotArea_; }
   const QImage& SurfaceImage() const { return surface_.Image(); }
   QTabBar* TabBar() const { return tabBar_; }
 
@@ -195,6 +198,9 @@ class CVantorelDlg : public QDialog,
   void InitialiseBars();
   void AddMessageLine(const std::string& line, int kind);
   void PlaceWindowFirstTime();
+  // The main timer's ticks, held while the shown window has not painted yet.
+  void OnMainTimer(int id);
+  void ReleaseHeldTicks();
   void OnTabSelChange(int index);
   // Routes the plot's mouse events and scroll bars to the plot (CVantorelDlgPlotInput.cpp).
   void ConnectPlotInput();
@@ -216,6 +222,8 @@ class CVantorelDlg : public QDialog,
   std::unique_ptr<MainTimer> mainTimer_;
   std::unique_ptr<class FileInfoWindowsQt> fileInfo_;
   bool placed_ = false;
+  bool painted_ = false;
+  std::vector<int> heldTicks_;
   // The client size the plot was last laid out and drawn for.
   QSize laidOutClientSize_;
   WindowTitle title_;

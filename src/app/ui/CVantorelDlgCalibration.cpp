@@ -122,7 +122,11 @@ void CVantorelDlg::SetComboItems(int id, const std::vector<std::string>& items) 
   QSignalBlocker block(combo);
   const QString text = combo->currentText();
   combo->clear();
-  for (const std::string& item : items) combo->addItem(ToQString(item));
+  // In one insertion: the list is measured once for its width, not once per item.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) texts.append(ToQString(item));
+  combo->addItems(texts);
   combo->setCurrentIndex(-1);
   combo->setEditText(text);
 }

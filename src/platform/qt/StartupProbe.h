@@ -1,6 +1,8 @@
-// Start-up timing: with VANTOREL_STARTUP_PROBE set, the program prints the CLOCK_MONOTONIC time
-// (nanoseconds) once its first window has been exposed and painted, and ends at once.  The
-// start-up benchmark compares that with the moment it launched the program.  Header only, so the
+// Start-up timing: with VANTOREL_STARTUP_PROBE set, the program prints the title of its first
+// window to be exposed on one line and, once that window has painted, the CLOCK_MONOTONIC time
+// (nanoseconds) on the next, and ends at once.  The start-up benchmark compares that with the
+// moment it launched the program; the title shows which window was timed (a warning box that
+// comes up before the main window would otherwise pass for it).  Header only, so the
 // minimal window of the benchmark measures with exactly the same code without linking the rest.
 #pragma once
 
@@ -26,6 +28,7 @@ class StartupProbe : public QObject {
     if (!seen_ && event->type() == QEvent::Expose && watched->isWindowType() &&
         static_cast<QWindow*>(watched)->isExposed()) {
       seen_ = true;
+      std::printf("%s\n", static_cast<QWindow*>(watched)->title().toLocal8Bit().constData());
       // Widgets paint while the expose event is handled; the stamp is taken once that is done.
       QMetaObject::invokeMethod(this, &StartupProbe::Stamp, Qt::QueuedConnection);
     }

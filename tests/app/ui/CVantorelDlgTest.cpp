@@ -12,7 +12,9 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "app/MainState.h"
 #include "app/PageServices.h"
@@ -100,6 +102,51 @@ TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_EQ(g_AplotState.legendOn, g_ShowLegend);  // the saved legend setting reached the plot
+}
+
+TEST(CVantorelDlg, AStartUpSlowerThanTheStartUpTickStillPaintsBeforeTheTickRuns) {
+  // Records whether the start-up tick had run when the plot first painted.
+  class FirstPaint : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint && tickDoneAtPaint < 0) tickDoneAtPaint = g_FirstTickDone;
+      return false;
+    }
+    int tickDoneAtPaint = -1;
+  } firstPaint;
+  g_FirstTickDone = 0;
+  CVantorelDlg dlg;
+  dlg.PlotWidget()->installEventFilter(&firstPaint);
+  dlg.show();
+  // The 200 ms tick is overdue before the window system's first expose is handled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(firstPaint.tickDoneAtPaint, 0);
+  EXPECT_EQ(g_FirstTickDone, 1);
+}
+
+TEST(CVantorelDlg, AShownWindowThatNeverPaintsHoldsTheStartUpTickOnlyForAWhile) {
+  // Takes every paint of the plot before the window sees it, as for a window never exposed.
+  class NoPaint : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+  } noPaint;
+  g_FirstTickDone = 0;
+  CVantorelDlg dlg;
+  dlg.PlotWidget()->installEventFilter(&noPaint);
+  dlg.show();
+  ASSERT_TRUE(dlg.isVisible());
+  auto runFor = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  runFor(1000);  // the tick was due after 200 ms and waits for a paint
+  EXPECT_EQ(g_FirstTickDone, 0);
+  runFor(1600);  // two seconds after it was due it runs without one
+  EXPECT_EQ(g_FirstTickDone, 1);
 }
 
 TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
