@@ -11,14 +11,14 @@ SpectrumReader g_SpectrumReader;
 
 ReaderFrame::ReaderFrame(const std::string& path, int mode) : mode_(mode) {
   g_CorruptCharCount = 0;
-  if (!file_.Open(path, "rb")) return;
-  length_ = file_.Size();
+  if (!file_->Open(path, "rb")) return;
+  length_ = file_->Size();
   if (length_ < 0) length_ = 0;
 }
 
 bool ReaderFrame::SeekTo(int64_t position) {
   MarkXmlWindowUsedUp();
-  return file_.Seek(position);
+  return file_->Seek(position);
 }
 
 void ReaderFrame::StepOpenProgress(int64_t position, int growth) {
@@ -43,9 +43,9 @@ void ReaderFrame::RaiseOpenProgress() {
 
 std::string ReaderFrame::ReadAt(int64_t position, size_t bytes) {
   std::string out;
-  if (position < 0 || position >= length_ || !file_.Seek(position)) return out;
+  if (position < 0 || position >= length_ || !file_->Seek(position)) return out;
   out.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), length_ - position)));
-  out.resize(file_.Read(out.data(), out.size()));
+  out.resize(file_->Read(out.data(), out.size()));
   return out;
 }
 

@@ -10,7 +10,9 @@
 // failure, and a file that cannot be opened, or a mode the reader does not support, gives 0.
 //
 // Each reader is declared here by the code that adds it, and keeps its call in ReaderFrame
-// (RunReaderCall) so that the file is closed on every path.
+// (RunReaderCall) so that the file is closed on every path.  Readers whose records are stepped
+// through one by one may instead run their record reads on a file kept open between calls
+// (RunRecordReaderCall).
 #pragma once
 
 #include <algorithm>
@@ -296,11 +298,14 @@ using TextBufferFormReader = int (SpectrumReader::*)(TextBufferReaderRequest);
 class ReaderFrame {
  public:
   ReaderFrame(const std::string& path, int mode);
+  // A frame over a file kept open by someone else (the record-file cache below), `length` bytes
+  // long: the file is rewound as if just opened, and left open at the end.
+  ReaderFrame(platform::File& kept, int64_t length, int mode);
   ReaderFrame(const ReaderFrame&) = delete;
   ReaderFrame& operator=(const ReaderFrame&) = delete;
 
-  bool IsOpen() const { return file_.IsOpen(); }
-  platform::File& File() { return file_; }
+  bool IsOpen() const { return file_->IsOpen(); }
+  platform::File& File() { return *file_; }
   int64_t Length() const { return length_; }
   int Mode() const { return mode_; }
 
@@ -324,7 +329,8 @@ class ReaderFrame {
   std::string ReadAt(int64_t position, size_t bytes);
 
  private:
-  platform::File file_;
+  platform::File own_;
+  platform::File* file_ = &own_;
   int64_t length_ = 0;
   int mode_ = READER_DETECT;
   int lastPercent_ = -3;
@@ -337,6 +343,42 @@ int RunReaderCall(const std::string& path, int mode, std::initializer_list<int> 
   ReaderFrame frame(path, mode);
   if (!frame.IsOpen()) return 0;
   if (std::find(modes.begin(), modes.end(), mode) == modes.end()) return 0;
+  return std::forward<Body>(body)(frame);
+}
+
+// ---- The record reads' file, kept open between calls ------------------------------------------------
+//
+// Stepping through a file of thousands of records would otherwise open, measure and close the file
+// for every record.  Two files are kept: one for the reads of the primary file and one for those of
+// the second spectrum (READER_READ_SECOND), so that reading one never closes the other.  A kept
+// file is used again only while its path still names the same file (device and inode) with the
+// same owner and permissions; its stream buffer is dropped at every call, so bytes changed in place
+// are read afresh, and its length is taken again, so a file that grew or shrank is seen as it is
+// now.  A file replaced under the same name, or one that can no longer be opened, is opened anew
+// (or not at all).
+
+bool IsRecordReadMode(int mode);
+struct KeptRecordFile {
+  platform::File* file = nullptr;  // null when the path cannot be opened
+  int64_t length = 0;
+};
+KeptRecordFile KeepRecordFileOpen(const std::string& path, int mode);
+// Closes the kept files (nothing depends on it; it gives the descriptors back).
+void CloseKeptRecordFiles();
+
+// RunReaderCall for a reader whose record reads go through the kept file: the record-read modes
+// among `modes` run their body on a frame over it; a record that starts at or after the file's end
+// (the file shrank since it was opened) gives 0, as does a file that cannot be opened.  Every other
+// mode runs as RunReaderCall runs it.  `Request` is either form of the request.
+template <typename Request, typename Body>
+int RunRecordReaderCall(const Request& request, std::initializer_list<int> modes, Body&& body) {
+  if (!IsRecordReadMode(request.mode)) {
+    return RunReaderCall(request.path, request.mode, modes, std::forward<Body>(body));
+  }
+  if (std::find(modes.begin(), modes.end(), request.mode) == modes.end()) return 0;
+  const KeptRecordFile kept = KeepRecordFileOpen(request.path, request.mode);
+  if (kept.file == nullptr || request.position >= kept.length) return 0;
+  ReaderFrame frame(*kept.file, kept.length, request.mode);
   return std::forward<Body>(body)(frame);
 }
 

@@ -1,4 +1,6 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +80,12 @@ int TestShortReader(ShortReaderRequest request) {
   g_seen.shortForm = true;
   return RunReaderCall(request.path, request.mode, {READER_DETECT, READER_OPEN, READER_READ},
                        [&](ReaderFrame& frame) { return TestBody(frame, request.position); });
+}
+
+// The same reader with its record reads on the kept file.
+int TestKeptReader(ReaderRequest request) {
+  return RunRecordReaderCall(request, {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND},
+                             [&](ReaderFrame& frame) { return TestBody(frame, request.position); });
 }
 
 class ReaderProtocol : public ::testing::Test {
@@ -204,6 +212,77 @@ TEST_F(ReaderProtocol, TheFuzzDriverRunsAReaderAsTheLoaderDoes) {
   g_ScanRecordPositions.Release();
   g_RecordPositions.Release();
   g_LoadedCounts.Release();
+}
+
+// A mark on the kept file's open description (not on the path): it stays while the kept file is
+// used again and is gone once the file was opened anew.
+void MarkKeptFile(int mode, const std::string& path) {
+  const int fd = fileno(KeepRecordFileOpen(path, mode).file->Handle());
+  ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+}
+bool KeptFileMarked(int mode, const std::string& path) {
+  const KeptRecordFile kept = KeepRecordFileOpen(path, mode);
+  return kept.file != nullptr && (fcntl(fileno(kept.file->Handle()), F_GETFL) & O_NONBLOCK) != 0;
+}
+
+TEST_F(ReaderProtocol, RecordReadsKeepTheFileOpenAndReadItAsItIsNow) {
+  CloseKeptRecordFiles();
+  const int before = OpenDescriptors();
+  std::string bytes(1000, 'x');
+  bytes[0] = 11;
+  bytes[100] = 22;
+  ASSERT_TRUE(platform::WriteWholeFile(path_, bytes));
+  auto read = [&](int64_t position, int mode = READER_READ) {
+    g_ReadCounts[1] = -1;
+    return TestKeptReader(ReaderRequest{mode, 1, path_, position, ""}) == 1 ? g_ReadCounts[1] : -1.0;
+  };
+  EXPECT_EQ(read(100), 22);
+  MarkKeptFile(READER_READ, path_);
+  for (int k = 0; k < 20; ++k) ASSERT_EQ(read(0), 11);
+  EXPECT_TRUE(KeptFileMarked(READER_READ, path_)) << "one open serves every read";
+  EXPECT_EQ(OpenDescriptors(), before + 1);
+  EXPECT_EQ(TestKeptReader(ReaderRequest{READER_OPEN, 0, path_, 0, ""}), 10) << "an open has a frame of its own";
+  EXPECT_EQ(OpenDescriptors(), before + 1);
+
+  // Bytes changed in place, after the stream had them buffered.
+  {
+    platform::File same;
+    ASSERT_TRUE(same.Open(path_, "r+b"));
+    const char changed = 44;
+    ASSERT_EQ(same.Write(&changed, 1), 1u);
+    ASSERT_TRUE(same.Close());
+  }
+  EXPECT_EQ(read(0), 44);
+  // Grown: a record past the old end reads; shrunk: one past the new end fails, one before it reads.
+  ASSERT_TRUE(platform::AppendWholeFile(path_, std::string(1, 66) + std::string(99, 'x')));
+  EXPECT_EQ(read(1000), 66);
+  ASSERT_EQ(truncate(path_.c_str(), 50), 0);
+  EXPECT_EQ(read(100), -1);
+  EXPECT_EQ(read(50), -1) << "a record cannot start at the end";
+  EXPECT_EQ(read(0), 44);
+  EXPECT_TRUE(KeptFileMarked(READER_READ, path_)) << "the same file all along";
+
+  // The second spectrum's reads keep a file of their own.
+  const std::string second = scratch_ / "second.bin";
+  ASSERT_TRUE(platform::WriteWholeFile(second, std::string(1, 77) + std::string(99, 'x')));
+  EXPECT_EQ(TestKeptReader(ReaderRequest{READER_READ_SECOND, 1, second, 0, ""}), 1);
+  EXPECT_EQ(g_ReadCounts[1], 77);
+  EXPECT_EQ(read(0), 44);
+  EXPECT_TRUE(KeptFileMarked(READER_READ, path_)) << "the primary file stays open";
+  EXPECT_EQ(OpenDescriptors(), before + 2);
+
+  // Replaced under the same name: the new file is read.
+  bytes[0] = 55;
+  ASSERT_TRUE(platform::WriteWholeFile(path_, bytes));
+  EXPECT_EQ(read(0), 55);
+  EXPECT_FALSE(KeptFileMarked(READER_READ, path_)) << "opened anew";
+
+  // Deleted: the read fails and the kept file is given back.
+  ASSERT_TRUE(platform::DeleteFile(path_));
+  EXPECT_EQ(read(0), -1);
+  EXPECT_EQ(KeepRecordFileOpen(path_, READER_READ).file, nullptr);
+  CloseKeptRecordFiles();
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

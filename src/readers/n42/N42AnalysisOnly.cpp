@@ -108,15 +108,15 @@ int Read(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& reques
 }  // namespace
 
 int SpectrumReader::ReadN42AnalysisOnly(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode, {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return Detect(*this, frame);
-                           case READER_OPEN:
-                             return Open(*this, frame);
-                           default:
-                             return Read(*this, frame, request);
-                         }
-                       });
+  return RunRecordReaderCall(request, {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return Detect(*this, frame);
+                                 case READER_OPEN:
+                                   return Open(*this, frame);
+                                 default:
+                                   return Read(*this, frame, request);
+                               }
+                             });
 }

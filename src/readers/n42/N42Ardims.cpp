@@ -416,19 +416,19 @@ class RecordRead {
 }  // namespace
 
 int SpectrumReader::ReadN42Ardims(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
-                        READER_READ_FOR_SUM},
-                       [&](ReaderFrame& frame) {
-                         g_CorruptCharCount = 0;
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return ArdimsDetect(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return OpenScan(*this, frame).Run();
-                           default:
-                             return RecordRead(*this, frame, request.record).Run(request.position);
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
+                              READER_READ_FOR_SUM},
+                             [&](ReaderFrame& frame) {
+                               g_CorruptCharCount = 0;
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return ArdimsDetect(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return OpenScan(*this, frame).Run();
+                                 default:
+                                   return RecordRead(*this, frame, request.record).Run(request.position);
+                               }
+                             });
 }

@@ -161,18 +161,18 @@ int Read(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& reques
 }  // namespace icd1ortec
 
 int SpectrumReader::ReadN42Icd1Ortec(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_READ, READER_READ_FOR_SUM, READER_OPEN_SECOND,
-                        READER_READ_SECOND},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return icd1ortec::Detect(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return icd1ortec::Open(*this, frame, request.mode);
-                           default:
-                             return icd1ortec::Read(*this, frame, request);
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_READ, READER_READ_FOR_SUM, READER_OPEN_SECOND,
+                              READER_READ_SECOND},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return icd1ortec::Detect(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return icd1ortec::Open(*this, frame, request.mode);
+                                 default:
+                                   return icd1ortec::Read(*this, frame, request);
+                               }
+                             });
 }

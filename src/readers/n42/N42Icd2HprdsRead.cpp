@@ -237,18 +237,18 @@ int Icd2HprdsRead(SpectrumReader& reader, ReaderFrame& frame, const ShortReaderR
 }
 
 int SpectrumReader::ReadN42Icd2Hprds(ShortReaderRequest request) {
-  return RunReaderCall(request.path, request.mode, {READER_DETECT, READER_INFO, READER_OPEN, READER_OPEN_SECOND, READER_READ},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return Icd2HprdsDetect(*this, frame);
-                           case READER_INFO:
-                             return Icd2HprdsInfo(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return Icd2HprdsOpen(*this, frame, request);
-                           default:
-                             return Icd2HprdsRead(*this, frame, request);
-                         }
-                       });
+  return RunRecordReaderCall(request, {READER_DETECT, READER_INFO, READER_OPEN, READER_OPEN_SECOND, READER_READ},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return Icd2HprdsDetect(*this, frame);
+                                 case READER_INFO:
+                                   return Icd2HprdsInfo(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return Icd2HprdsOpen(*this, frame, request);
+                                 default:
+                                   return Icd2HprdsRead(*this, frame, request);
+                               }
+                             });
 }

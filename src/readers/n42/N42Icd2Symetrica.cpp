@@ -141,20 +141,21 @@ class OpenScan {
 }  // namespace
 
 int SpectrumReader::ReadN42Icd2Symetrica(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return Detect(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return OpenScan(*this, frame, request.mode).Run();
-                           default:
-                             n42::ReadUpperCaseRecord(*this, frame, request.position,
-                                                      g_SymetricaCalibPositions[request.mode == READER_READ ? 1 : 2],
-                                                      n42::StabilizationRecords::None);
-                             return 1;
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return Detect(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return OpenScan(*this, frame, request.mode).Run();
+                                 default: {
+                                   const int slot = request.mode == READER_READ ? 1 : 2;
+                                   n42::ReadUpperCaseRecord(*this, frame, request.position, g_SymetricaCalibPositions[slot],
+                                                            n42::StabilizationRecords::None);
+                                   return 1;
+                                 }
+                               }
+                             });
 }

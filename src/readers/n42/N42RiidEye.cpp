@@ -296,17 +296,17 @@ class RecordRead {
 }  // namespace
 
 int SpectrumReader::ReadN42RiidEye(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return Detect(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return OpenScan(*this, frame).Run();
-                           default:
-                             return RecordRead(*this, frame).Run(request.position);
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return Detect(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return OpenScan(*this, frame).Run();
+                                 default:
+                                   return RecordRead(*this, frame).Run(request.position);
+                               }
+                             });
 }

@@ -240,18 +240,19 @@ int RsiMultiChart(SpectrumReader& reader, ReaderFrame& frame, int record, int64_
 }
 
 int SpectrumReader::ReadN42RsiMulti(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM, READER_READ_FOR_CHART},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return RsiMultiDetect(*this, frame);
-                           case READER_OPEN:
-                             return RsiMultiOpen(*this, frame);
-                           case READER_READ_FOR_CHART:
-                             return RsiMultiChart(*this, frame, request.record, request.position);
-                           default:
-                             return RsiMultiRead(*this, frame, request.record, request.position);
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM,
+                              READER_READ_FOR_CHART},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return RsiMultiDetect(*this, frame);
+                                 case READER_OPEN:
+                                   return RsiMultiOpen(*this, frame);
+                                 case READER_READ_FOR_CHART:
+                                   return RsiMultiChart(*this, frame, request.record, request.position);
+                                 default:
+                                   return RsiMultiRead(*this, frame, request.record, request.position);
+                               }
+                             });
 }

@@ -336,18 +336,18 @@ class RecordRead {
 }  // namespace
 
 int SpectrumReader::ReadN42RsiSpectrometer(ShortReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
-                        READER_READ_FOR_SUM, READER_READ_FOR_CHART},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return SpectrometerDetect(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return SpectrometerOpen(*this, frame, request.mode);
-                           default:
-                             return RecordRead(*this, frame, request.record).Run(request.position);
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND,
+                              READER_READ_FOR_SUM, READER_READ_FOR_CHART},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return SpectrometerDetect(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return SpectrometerOpen(*this, frame, request.mode);
+                                 default:
+                                   return RecordRead(*this, frame, request.record).Run(request.position);
+                               }
+                             });
 }

@@ -35,11 +35,8 @@ N42DialectSet CurrentN42Dialects();
 int N42v2006Detect(SpectrumReader& reader, ReaderFrame& frame);
 int N42v2006Info(SpectrumReader& reader, ReaderFrame& frame);
 int N42v2006Open(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
-// The record reads take the file open, as N42v2006RecordFile gives it.
+// The record reads run on the file the reader kit keeps open between them (RunRecordReaderCall).
 int N42v2006Read(SpectrumReader& reader, platform::File& file, const ReaderRequest& request);
-// The file the record reads of `path` go through, kept open from one read to the next; nullptr
-// when it cannot be opened.
-platform::File* N42v2006RecordFile(const std::string& path);
 
 // The device path READER_INFO derives from the upper-cased instrument text.
 std::string N42v2006DevicePath(const std::string& upperInstrumentText);

@@ -369,17 +369,17 @@ bool HandheldRead::Tail() {
 }  // namespace
 
 int SpectrumReader::ReadN42v2011Handheld(ReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT:
-                             return Detect(*this, frame);
-                           case READER_OPEN:
-                           case READER_OPEN_SECOND:
-                             return HandheldOpen(*this, frame).Run();
-                           default:
-                             return HandheldRead(*this, frame, request).Run();
-                         }
-                       });
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return Detect(*this, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return HandheldOpen(*this, frame).Run();
+                                 default:
+                                   return HandheldRead(*this, frame, request).Run();
+                               }
+                             });
 }

@@ -49,6 +49,11 @@ DetectorMatch MatchDetector(const std::string& name);
 // The source type a SourceType text names (the last of item, background, calibration it holds).
 int SourceTypeOf(const std::string& text, int current);
 
+// A "Speed Units=" tag and its element's text: sample `record`'s speed text, "%.3f %s" of the
+// number in the text and the units (the tag's first quoted value), which the file parameters
+// window shows beside the sample's state.
+void TakeSpeed(const std::string& tag, const std::string& text, int record);
+
 // A NonlinearityCorrection list of the detector its tag names (the last gamma detector of that
 // name, else entry 0) into g_PortalDeviationTables, with a low end entry at -100000 keV and a high
 // one at `highEnd`, each repeating its neighbour's deviation.  `current` becomes that detector;

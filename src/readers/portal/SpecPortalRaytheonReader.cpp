@@ -51,6 +51,11 @@ int ChannelCountLimit(bool secondGain) {
 
 bool Opens(const std::string& tag, std::string_view name) { return Contains(tag, name) && !Contains(tag, "</"); }
 
+void TakeSpeed(const std::string& tag, const std::string& text, int record) {
+  const std::string units = icd1::FirstQuoted(tag);
+  g_TimeSeries.SetSampleText(record, platform::FormatPrintf("%.3f %s", platform::Atof(text), units.c_str()));
+}
+
 DetectorMatch MatchDetector(const std::string& name) {
   DetectorMatch m;
   m.neutron = name.size() > 1 && name.find('N', 1) != std::string::npos;

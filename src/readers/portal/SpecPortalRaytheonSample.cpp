@@ -261,6 +261,10 @@ int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int
       icd1::SplitStartTime(Text(file), date, time);
       continue;
     }
+    if (Opens(tag, "Speed Units=")) {
+      TakeSpeed(tag, Text(file), record);
+      continue;
+    }
     if (!Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
     if (!Match(tag, sp)) continue;

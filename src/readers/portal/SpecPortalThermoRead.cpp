@@ -236,6 +236,10 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
       icd1::SplitStartTime(Text(file), date, time);
       continue;
     }
+    if (Opens(tag, "Speed Units=")) {
+      raytheon::TakeSpeed(tag, Text(file), record);
+      continue;
+    }
     if (!Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
     if (!Match(tag, sp)) continue;

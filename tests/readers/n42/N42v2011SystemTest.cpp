@@ -11,6 +11,7 @@
 
 #include "app/PromptDialogs.h"
 #include "load/ReadResult.h"
+#include "platform/Files.h"
 #include "platform/Random.h"
 #include "readers/n42/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
@@ -369,6 +370,32 @@ TEST_F(System2011, ListsAreReadWholeAndCapsAreReported) {
   EXPECT_EQ(g_ReadStatusCode, kReadTruncated);
   // The first 99,999 keep their places; the last is left out.
   EXPECT_EQ(positions_[99999], static_cast<int64_t>(many.size() - tail.size() - 2 * line.size()));
+}
+
+// Record reads go on the file as it is now: another file saved under the name, the same file
+// shortened, or none at all.
+TEST_F(System2011, ReadsFollowTheFileBehindThePath) {
+  auto text = [](const std::string& second) {
+    return Document2011({Detector2011("G1", "Gamma"), kCal,
+                         Measurement2011("A", "Foreground", {Spectrum2011("G1", "EC1", "PT1S", "1 2 3 4")}),
+                         Measurement2011("B", "Foreground", {Spectrum2011("G1", "EC1", "PT1S", second)})});
+  };
+  ASSERT_EQ(OpenSystem(text("5 5 5 5")), 2);
+  ASSERT_EQ(ReadRecord(2), 1);
+  EXPECT_EQ(Total(), 20.0);
+  ASSERT_EQ(ReadRecord(1), 1);
+
+  ASSERT_TRUE(platform::WriteWholeFile(path_, text("7 7 7 7")));  // a new file renamed over the old
+  ASSERT_EQ(ReadRecord(2), 1);
+  EXPECT_EQ(Total(), 28.0);
+
+  std::filesystem::resize_file(path_, static_cast<uintmax_t>(positions_[2]));
+  EXPECT_EQ(ReadRecord(2), 0) << "the record is no longer in the file";
+  ASSERT_EQ(ReadRecord(1), 1);
+  EXPECT_EQ(Total(), 10.0);
+
+  std::filesystem::remove(path_);
+  EXPECT_EQ(ReadRecord(1), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct Spec {
   std::string coefficients = "0 3";  // empty: no calibration element
   std::string second = "";           // a second Coefficients element (the other gain)
   std::string size = "";             // a SpectrumSize element after the channel data
+  std::string speed = "";            // a Speed element of the sample (taken from its first spectrum)
 };
 
 std::string Seconds(double s) { return "PT" + std::to_string(s) + "S"; }
@@ -57,7 +58,7 @@ std::string PortalFile(const std::vector<std::string>& detectors, const std::vec
   for (const Spec& s : spectra) {
     if (s.sample != sample) {
       if (sample >= 0) t += "</DetectorData>\n";
-      t += "<DetectorData><Occupied>1</Occupied><StartTime>2020-01-02T03:04:05.6Z</StartTime>\n";
+      t += "<DetectorData><Occupied>1</Occupied><StartTime>2020-01-02T03:04:05.6Z</StartTime>" + s.speed + "\n";
       sample = s.sample;
     }
     t += SpectrumText(s);
@@ -206,6 +207,14 @@ TEST_F(RaytheonPortal, LoadShowsTheSamplesAsRecords) {
   OnNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_NEAR(g_LoadedCounts.Get(1), 10.0, 1e-9);
+}
+
+TEST_F(RaytheonPortal, SampleReadsKeepTheSpeed) {
+  ASSERT_EQ(Open(PortalFile({"Gamma1"}, {Spec{.speed = "<Speed Units=\"mph\">3.25</Speed>"}, Spec{.sample = 2}})), 2);
+  ASSERT_EQ(Call(READER_READ, path_, 1), 1);
+  EXPECT_EQ(g_TimeSeries.SampleText(1), "3.250 mph");
+  ASSERT_EQ(Call(READER_READ_FOR_SUM, path_, 2), 2);
+  EXPECT_EQ(g_TimeSeries.SampleText(2), "");
 }
 
 TEST_F(RaytheonPortal, TheGainQuestionIsAskedOnceAndCancelEndsTheLoadQuietly) {

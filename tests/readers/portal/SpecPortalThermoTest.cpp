@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "load/FileParameters.h"
 #include "load/LoadTestSupport.h"
 #include "load/ReaderEntry.h"
 #include "load/RecordNavigation.h"
@@ -23,6 +24,7 @@ struct Spec {
   double live = 10.0, real = 10.0;
   std::string type = "Item";
   bool zeroes = false;
+  std::string speed = "";  // a Speed element of the sample (taken from its first spectrum)
 };
 
 struct Head {
@@ -62,7 +64,7 @@ std::string ThermoFile(const std::vector<std::string>& detectors, const std::vec
   for (const Spec& s : spectra) {
     if (s.sample != sample) {
       if (sample >= 0) t += "</DetectorData>\n";
-      t += "<DetectorData><Occupied>true</Occupied><StartTime>2011-03-04T05:06:07.89Z</StartTime>\n";
+      t += "<DetectorData><Occupied>true</Occupied><StartTime>2011-03-04T05:06:07.89Z</StartTime>" + s.speed + "\n";
       sample = s.sample;
     }
     t += SpectrumText(s);
@@ -323,6 +325,25 @@ TEST_F(ThermoPortal, LoadShowsTheSamplesAsRecords) {
   OnNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_NEAR(g_LoadedCounts.Get(1), 10.0, 1e-9);
+}
+
+// Each sample read keeps the sample's speed, which the file parameters window shows.
+TEST_F(ThermoPortal, SampleReadsKeepTheSpeed) {
+  const std::string path = Write("thermo.n42", ThermoFile({"Gamma1"}, {Spec{.speed = "<Speed Units=\"mph\">4.5</Speed>"},
+                                                                       Spec{.sample = 2, .speed = "<Speed Units=\"km/h\"> 12 </Speed>"},
+                                                                       Spec{.sample = 3}}));
+  Load(path);
+  ASSERT_EQ(g_RecordCount, 3);
+  EXPECT_EQ(CurrentSampleTexts(1).speed, "4.500 mph");
+  EXPECT_EQ(g_TimeSeries.SampleText(2), "") << "a sample not read yet";
+  OnNextRecord();
+  EXPECT_EQ(CurrentSampleTexts(2).speed, "12.000 km/h");
+
+  g_TimeSeries.SetSampleText(1, "");
+  ASSERT_EQ(Call(READER_READ_FOR_WATERFALL, path, 1), 1);
+  EXPECT_EQ(g_TimeSeries.SampleText(1), "4.500 mph");
+  ASSERT_EQ(Call(READER_READ_FOR_SUM, path, 3), 3);
+  EXPECT_EQ(g_TimeSeries.SampleText(3), "") << "a sample without a speed";
 }
 
 TEST_F(ThermoPortal, ALowerEdgeFileIsHandedOn) {
