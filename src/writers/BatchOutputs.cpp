@@ -123,11 +123,7 @@ void InstallWriterInput(const double* counts, int channels, double shortTime, Wr
   g_ReadBoundaryEnergies = 0;
   if (extras.energyTable) InstallEnergyTable();
   if (extras.labels) InstallPeakLabels();
-  if (extras.position) {
-    g_ReadGpsLatitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
-    g_ReadGpsLongitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
-    g_ReadGpsElevation = g_TimeSeries.Gps(kGpsElevation, g_CurrentRecord);
-  }
+  if (extras.position) SetReadPositionOfSample(g_CurrentRecord);
 }
 
 void ShowAbort(const char* status, const char* line) {
