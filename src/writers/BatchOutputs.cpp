@@ -473,6 +473,7 @@ int RunBatchAppend() {
   // The whole run goes into one staged copy of the output, put in place at the end.
   int status = kBatchDone;
   if (output.empty() || !run.staged.Begin(output, run.keepAppending ? -1 : 0)) status = kBatchReadError;
+  StagedAppendScope unsynced(run.staged.Path());
   FileIdentity outputIdentity;
   const bool outputExists = IdentityOf(output, outputIdentity);
   BatchFrame frame;
@@ -489,7 +490,9 @@ int RunBatchAppend() {
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.
   if (run.n42Begun && WriteN42v2012File({2, 0, run.staged.Path()}) < 0 && status == kBatchDone) status = kBatchReadError;
-  if (run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() && status == kBatchDone) status = kBatchReadError;
+  if (run.records > 0 && run.staged.IsOpen() && !(unsynced.Sync() && run.staged.Commit()) && status == kBatchDone) {
+    status = kBatchReadError;
+  }
   if (status != kBatchDone) {
     ReportAppendError(status);
     ShowAbort("  Append Operation Aborted  ", "INFO> Append Aborted.  ");
