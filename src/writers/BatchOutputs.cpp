@@ -123,11 +123,7 @@ void InstallWriterInput(const double* counts, int channels, double shortTime, Wr
   g_ReadBoundaryEnergies = 0;
   if (extras.energyTable) InstallEnergyTable();
   if (extras.labels) InstallPeakLabels();
-  if (extras.position) {
-    g_ReadGpsLatitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
-    g_ReadGpsLongitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
-    g_ReadGpsElevation = g_TimeSeries.Gps(kGpsElevation, g_CurrentRecord);
-  }
+  if (extras.position) SetReadPositionOfSample(g_CurrentRecord);
 }
 
 void ShowAbort(const char* status, const char* line) {
@@ -477,6 +473,7 @@ int RunBatchAppend() {
   // The whole run goes into one staged copy of the output, put in place at the end.
   int status = kBatchDone;
   if (output.empty() || !run.staged.Begin(output, run.keepAppending ? -1 : 0)) status = kBatchReadError;
+  StagedAppendScope unsynced(run.staged.Path());
   FileIdentity outputIdentity;
   const bool outputExists = IdentityOf(output, outputIdentity);
   BatchFrame frame;
@@ -493,7 +490,9 @@ int RunBatchAppend() {
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.
   if (run.n42Begun && WriteN42v2012File({2, 0, run.staged.Path()}) < 0 && status == kBatchDone) status = kBatchReadError;
-  if (run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() && status == kBatchDone) status = kBatchReadError;
+  if (run.records > 0 && run.staged.IsOpen() && !(unsynced.Sync() && run.staged.Commit()) && status == kBatchDone) {
+    status = kBatchReadError;
+  }
   if (status != kBatchDone) {
     ReportAppendError(status);
     ShowAbort("  Append Operation Aborted  ", "INFO> Append Aborted.  ");

@@ -7,6 +7,7 @@
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
@@ -264,4 +265,10 @@ int WriteN42v2012File(WriterRequest request) {
       return 0;
   }
   return WriteWriterOutput(request.path, text, kind, true) ? 0 : -1;
+}
+
+void SetReadPositionOfSample(int sample) {
+  g_ReadGpsLatitude = g_TimeSeries.Gps(kGpsLatitude, sample);
+  g_ReadGpsLongitude = g_TimeSeries.Gps(kGpsLongitude, sample);
+  g_ReadGpsElevation = g_TimeSeries.Gps(kGpsElevation, sample);
 }

@@ -17,6 +17,10 @@ std::string N42DateText(std::string_view date);
 // '&', '<', '>' and '"' as XML entities.
 std::string N42Escaped(std::string_view text);
 
+// The position of sample `sample` of the time series as the read result's position, which a
+// measurement carries when its latitude is not 0.
+void SetReadPositionOfSample(int sample);
+
 // Probes an existing file before a measurement is added to it: the number of measurements in it
 // (0 or more), with g_N42CloseTagPosition where its closing tag begins and g_N42FileCalibrations
 // its energy calibrations; -1 when it cannot be opened, -2 when it is not an N42 2011 file, -3

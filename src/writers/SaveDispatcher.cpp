@@ -18,6 +18,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
+#include "plot/PlotHost.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
@@ -290,6 +291,7 @@ void SetN42ReadResult() {
   if (entries >= 2)
     for (int k = 0; k < entries; ++k) g_ReadChannelEnergies[k] = Cal().table[k];
   SetReadCounts(DisplayedCounts());
+  SetReadPositionOfSample(g_CurrentRecord);
   const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
   g_ReadNeutronCounts = noNeutrons ? -1.0 : g_FileNeutronCounts;
   g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
@@ -348,12 +350,14 @@ void SaveN42(const std::string& path, bool append) {
   }
 }
 
-void SaveSpe(const std::string& path, bool append) {
-  if (!SaveDisplayedSpeFile(path, append)) return;
+// False when the file could not be written: the writer has shown the system's error box.
+bool SaveSpe(const std::string& path, bool append) {
+  if (!SaveDisplayedSpeFile(path, append)) return false;
   RedrawPlot();
   const std::string name = NameOf(path);
   ShowPlotStatusText(platform::FormatPrintf(append ? " Spectrum appended to: %s" : " Spectrum saved to: %s", name.c_str()));
   PostMessageLine(platform::FormatPrintf(append ? "INFO> Data added to: %s" : "INFO> Data saved to: %s", name.c_str()));
+  return true;
 }
 
 void SaveChn(const std::string& path) {
@@ -434,6 +438,21 @@ void SaveTextOrCsv(const std::string& path, int code) {
   }
 }
 
+// Writes the displayed spectrum to `path` in layout `code`; false only when an SPE write failed.
+bool WriteChosenFormat(const std::string& path, int code, bool append) {
+  switch (code) {
+    case kSaveChn: SaveChn(path); break;
+    case kSaveSpe: return SaveSpe(path, append);
+    case kSavePcf: SavePcf(path, append); break;
+    case kSaveN42: SaveN42(path, append); break;
+    case kSaveSpc: SaveSpc(path); break;
+    case kSaveText: SaveTextOrCsv(path, kSaveText); break;
+    case kSaveCsv: SaveTextOrCsv(path, kSaveCsv); break;
+    default: break;
+  }
+  return true;
+}
+
 }  // namespace
 
 PcfTitleAsker SetPcfTitleAsker(PcfTitleAsker asker) { return std::exchange(s_pcfTitleAsker, std::move(asker)); }
@@ -501,24 +520,20 @@ void SaveSpectrumAs(int formatCode) {
     }
   }
   const platform::FileDialogResult chosen = platform::Host().SaveFileDialog(SaveDialogRequest(formatCode));
-  if (chosen.Cancelled()) return;
-  const std::string path = chosen.paths.front();
-  bool append = false;
-  if (!ConfirmExisting(path, append)) return;
-  RedrawPlot();
-  const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos) g_SaveFolder = path.substr(0, slash + 1);
-
-  switch (SaveFormatForPath(path, formatCode)) {
-    case kSaveChn: SaveChn(path); break;
-    case kSaveSpe: SaveSpe(path, append); break;
-    case kSavePcf: SavePcf(path, append); break;
-    case kSaveN42: SaveN42(path, append); break;
-    case kSaveSpc: SaveSpc(path); break;
-    case kSaveText: SaveTextOrCsv(path, kSaveText); break;
-    case kSaveCsv: SaveTextOrCsv(path, kSaveCsv); break;
-    default: break;
+  // From the dialog on, every way out gives the keys back to the plot, but for a failed SPE write,
+  // which leaves the focus with the system's error box.
+  bool focusPlot = true;
+  if (!chosen.Cancelled()) {
+    const std::string path = chosen.paths.front();
+    bool append = false;
+    if (ConfirmExisting(path, append)) {
+      RedrawPlot();
+      const size_t slash = path.find_last_of('/');
+      if (slash != std::string::npos) g_SaveFolder = path.substr(0, slash + 1);
+      focusPlot = WriteChosenFormat(path, SaveFormatForPath(path, formatCode), append);
+    }
   }
+  if (focusPlot) GetPlotHost().FocusPlotKeys();
 }
 
 void OnSaveAsChn() { SaveSpectrumAs(kSaveChn); }

@@ -29,3 +29,21 @@ bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKin
 // renamed over it only when complete, so a failure leaves the whole old file.  With `retry` a
 // failure is tried once more after 400 ms.  False with errno on failure.
 bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string_view bytes, bool retry);
+
+// While one lives, appends to `path` (a private staged copy that is put in place only when it is
+// complete) leave out the flush to the disk that every other append makes, so that a run of many
+// appends costs one flush instead of one per record.  A failed append is still cut back.  Sync
+// flushes the file to the disk once, before it is put in place, so that no crash after the rename
+// finds a file whose data never reached the disk.
+class StagedAppendScope {
+ public:
+  explicit StagedAppendScope(const std::string& path);
+  ~StagedAppendScope();
+  StagedAppendScope(const StagedAppendScope&) = delete;
+  StagedAppendScope& operator=(const StagedAppendScope&) = delete;
+  // False with errno when the flush failed.
+  bool Sync();
+
+ private:
+  std::string path_;
+};

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "load/LoadTestSupport.h"
+#include "load/StandInServices.h"
 #include "peaks/RoiUpcalls.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/SecondStores.h"
 #include "stores/WriterStores.h"
 #include "writers/Batch.h"
 #include "writers/BatchPages.h"
@@ -453,6 +455,90 @@ TEST_F(BatchEngine, ConvertKeepsEveryDeviationPair) {
                          "1.4600e+03 2.5000e-01\r\n"),
             std::string::npos)
       << written;
+}
+
+// The convert's background subtraction.  The second spectrum's library lies above this program,
+// so its quiet load is played by a loader that takes the background's live time from the file it
+// is asked for (g_LoadRequestPath), and the subtraction by one that notes its factors.
+class BatchBackground : public BatchEngine {
+ protected:
+  void SetUp() override {
+    BatchEngine::SetUp();
+    SetSecondSpectrumLoaders({nullptr, &LoadBackgroundLiveTime});
+    previousServices_ = SetBatchServices({&NoteSubtraction});
+    s_subtractions.clear();
+  }
+  void TearDown() override {
+    SetBatchServices(previousServices_);
+    SetSecondSpectrumLoaders({});
+    BatchEngine::TearDown();
+  }
+  static void LoadBackgroundLiveTime() {
+    std::string text;
+    const size_t at = platform::ReadWholeFile(g_LoadRequestPath, text) ? text.find("$MEAS_TIM:\n") : std::string::npos;
+    if (at == std::string::npos) {
+      g_QuietLoad = -1;
+      return;
+    }
+    g_SecondLiveTime = platform::Atof(text.substr(at + 11));
+    g_SecondNeutronTime = 0.0;
+    g_SecondLoaded = 1;
+  }
+  static void NoteSubtraction(double gamma, double neutron) { s_subtractions.push_back({gamma, neutron}); }
+
+  static inline std::vector<std::pair<double, double>> s_subtractions;
+  BatchServices previousServices_;
+};
+
+TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {
+  const char* missing = "Cannot subtract (livetime normalized) background. \nOne of the livetimes is missing.";
+  struct Case {
+    const char* what;
+    double inputLive, backgroundLive;
+    bool subtracted;
+    double factor;
+  };
+  const Case cases[] = {
+      {"background 0.02 s", 100.0, 0.02, false, 0.0},
+      {"input 0.02 s", 0.02, 50.0, false, 0.0},
+      {"background 0.04 s", 100.0, 0.04, true, 2500.0},
+      {"both counted", 100.0, 50.0, true, 2.0},
+  };
+  platform::testing::ScratchFolder backgrounds;
+  for (const Case& c : cases) {
+    platform::testing::ScratchFolder out;
+    s_subtractions.clear();
+    const size_t boxesBefore = host_->Boxes().size();
+    auto boxedNow = [&](const std::string& part) {
+      for (size_t k = boxesBefore; k < host_->Boxes().size(); ++k)
+        if (host_->Boxes()[k].text.find(part) != std::string::npos) return true;
+      return false;
+    };
+    g_SecondLoaded = 0;
+    g_SecondLiveTime = 0.0;
+    const std::string background = backgrounds / (std::string(c.what) + ".spe");
+    ASSERT_TRUE(platform::WriteWholeFile(background, SpeText(64, 1, 0.0, 3.0, c.backgroundLive, 200.0)));
+    const std::string input = Write("in.spe", SpeText(64, 5, 0.0, 3.0, c.inputLive, 110.0));
+    ConvertTo(0, out.Path());
+    const auto convert = choose_;
+    choose_ = [=] {
+      convert();
+      g_BatchSubtractBackground = 1;
+      g_BackgroundSubtractionFile = background;
+    };
+    Batch({input});
+    EXPECT_EQ(g_SecondLiveTime, c.backgroundLive) << c.what << ": the background was loaded";
+    EXPECT_EQ(boxedNow(missing), !c.subtracted) << c.what;
+    EXPECT_FALSE(boxedNow("Problem opening background file")) << c.what;
+    EXPECT_EQ(platform::FileExists(out / "in.SPE"), c.subtracted) << c.what;
+    ASSERT_EQ(s_subtractions.size(), c.subtracted ? 1u : 0u) << c.what;
+    if (c.subtracted) {
+      EXPECT_DOUBLE_EQ(s_subtractions[0].first, c.factor) << c.what;
+      EXPECT_DOUBLE_EQ(s_subtractions[0].second, c.factor) << c.what << ": no neutron times, the gamma factor";
+      EXPECT_DOUBLE_EQ(g_SubtractFactor, c.factor) << c.what;
+      EXPECT_TRUE(Posted("INFO> 1 Files Converted")) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "platform/ScratchFolder.h"
 #include "plot/PlotFixture.h"
 #include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
+#include "stores/WriterStores.h"
 #include "support/NoWaitGuard.h"
 #include "writers/PcfWriter.h"
 #include "writers/WriterTestSupport.h"
@@ -366,6 +369,124 @@ TEST_F(SaveDispatch, N42FailuresLeaveTheTargetAsItWas) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(FileBytes(full), "the old file");
+}
+
+// The first column of a text or CSV save is the channel only for a system that counts in
+// channels (system 88 or ICD type 11) shown at exactly 1 keV per channel without a table.
+TEST_F(SaveDispatch, TextAndCsvWriteChannelsOnlyForChannelCountingSystemsAtUnitGain) {
+  struct Case {
+    const char* what;
+    int system, icd;
+    double gain;
+    bool table;
+    bool channels;
+  };
+  const Case cases[] = {
+      {"system 88 at 1 keV", 88, 0, 1.0, false, true},   {"ICD 11 at 1 keV", 0, 11, 1.0, false, true},
+      {"system 88 at 2 keV", 88, 0, 2.0, false, false},  {"ICD 11 with a table", 0, 11, 1.0, true, false},
+      {"other system at 1 keV", 12, 3, 1.0, false, false},
+  };
+  for (const Case& c : cases) {
+    g_SystemType = c.system;
+    g_FileIcdType = c.icd;
+    g_PrimaryCalibration = EnergyCalibration{};
+    Display(std::vector<double>(64, 10.0), 0.0, c.gain);
+    if (c.table) {
+      g_PrimaryCalibration.table.count = 64;
+      for (int k = 0; k < 64; ++k) g_PrimaryCalibration.table[k] = 1.5f * static_cast<float>(k);
+    }
+    for (int code : {kSaveText, kSaveCsv}) {
+      const std::string path = folder_ / (code == kSaveText ? "axis.txt" : "axis.csv");
+      std::remove(path.c_str());
+      host_->QueueSaveFile(path);
+      SaveSpectrumAs(code);
+      const std::string head = FileLines(path).at(0);
+      EXPECT_EQ(head.find("Channel") != std::string::npos, c.channels) << c.what << ": " << head;
+      EXPECT_EQ(head.find("Energy") != std::string::npos, !c.channels) << c.what << ": " << head;
+      EXPECT_EQ(g_WriteChannelAxis, 0) << c.what;
+    }
+  }
+}
+
+// The N42 save gives the measurement the position of the displayed sample, and none when that
+// sample has none, whatever an earlier read left in the read result.
+TEST_F(SaveDispatch, N42SavesCarryThePositionOfTheDisplayedSample) {
+  g_CurrentRecord = 3;
+  g_TimeSeries.SetGps(kGpsLatitude, 3, 45.5);
+  g_TimeSeries.SetGps(kGpsLongitude, 3, -73.25);
+  g_TimeSeries.SetGps(kGpsElevation, 3, 120.5);
+  g_TimeSeries.SetGps(kGpsLatitude, 2, 10.0);
+  g_TimeSeries.SetGps(kGpsLongitude, 2, 20.0);
+  const std::string placed = folder_ / "placed.n42";
+  host_->QueueSaveFile(placed);
+  SaveSpectrumAs(kSaveN42);
+  const std::string text = FileBytes(placed);
+  EXPECT_NE(text.find("<Latitude>45.500000</Latitude>"), std::string::npos);
+  EXPECT_NE(text.find("<Longitude>-73.250000</Longitude>"), std::string::npos);
+  EXPECT_NE(text.find("<Elevation>120.50</Elevation>"), std::string::npos);
+
+  g_CurrentRecord = 4;
+  g_ReadGpsLatitude = 33.0;  // left by an earlier read
+  const std::string unplaced = folder_ / "unplaced.n42";
+  host_->QueueSaveFile(unplaced);
+  SaveSpectrumAs(kSaveN42);
+  EXPECT_EQ(FileBytes(unplaced).find("<Latitude>"), std::string::npos);
+}
+
+// From the save dialog on, every way out of a save gives the keyboard back to the plot, but a
+// failed SPE write, whose system error box keeps it; the refusals before the dialog leave it.
+TEST_F(SaveDispatch, EveryPathFromTheDialogOnReturnsTheKeysToThePlot) {
+  const std::string existingSpe = folder_ / "old.spe";
+  const std::string existingText = folder_ / "old.txt";
+  ASSERT_TRUE(platform::WriteWholeFile(existingSpe, "old"));
+  ASSERT_TRUE(platform::WriteWholeFile(existingText, "old"));
+  struct Case {
+    const char* what;
+    int code;
+    std::string path;  // empty: the dialog is cancelled
+    int focused;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"dialog cancelled", kSaveChn, "", 1, nullptr},
+      {"replace question cancelled", kSaveSpe, existingSpe, 1, [this] { answer_ = 0; }},
+      {"replace refused", kSaveText, existingText, 1, [this] { host_->QueueAnswer(platform::IDNO); }},
+      {"truncation refused", kSaveChn, folder_ / "q.chn", 1,
+       [this] {
+         g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] = 1e-12;
+         host_->QueueAnswer(platform::IDCANCEL);
+       }},
+      {"CHN", kSaveChn, folder_ / "a.chn", 1, nullptr},
+      {"SPE", kSaveSpe, folder_ / "a.spe", 1, nullptr},
+      {"PCF", kSavePcf, folder_ / "a.pcf", 1, nullptr},
+      {"N42", kSaveN42, folder_ / "a.n42", 1, nullptr},
+      {"SPC", kSaveSpc, folder_ / "a.spc", 1, nullptr},
+      {"text", kSaveText, folder_ / "a.txt", 1, nullptr},
+      {"CSV", kSaveCsv, folder_ / "a.csv", 1, nullptr},
+      {"CHN that cannot be written", kSaveChn, folder_ / "missing/a.chn", 1, nullptr},
+      {"SPE that cannot be written", kSaveSpe, folder_ / "missing/a.spe", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    g_PrimaryCalibration = EnergyCalibration{};
+    Display(std::vector<double>(64, 10.0), 0.0, 2.0);
+    answer_ = 1;
+    if (c.prepare) c.prepare();
+    host_->QueueSaveFile(c.path);
+    const int before = plotHost_.FocusCount();
+    {
+      NoWaitGuard waits;  // the SPE append retry
+      SaveSpectrumAs(c.code);
+    }
+    EXPECT_EQ(plotHost_.FocusCount() - before, c.focused) << c.what;
+  }
+
+  const int before = plotHost_.FocusCount();
+  g_StoredCalibrationChoice = 0;
+  host_->QueueAnswer(platform::IDNO);
+  SaveSpectrumAs(kSaveSpe);
+  g_SpectrumLoaded = 0;
+  SaveSpectrumAs(kSaveSpe);
+  EXPECT_EQ(plotHost_.FocusCount(), before) << "the refusals before the dialog";
 }
 
 }  // namespace

@@ -7,10 +7,20 @@
 #include <string>
 
 #include "load/LoadTestSupport.h"
+#include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
+#include "load/SecondChainRow.h"
 #include "platform/Files.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
 #include "writers/IaeaSpeWriter.h"
+#include "writers/SaveDispatcher.h"
+#include "writers/WriterTestSupport.h"
+
+// The N42 2006 reader's row of the second spectrum's chain: the calls with which the second
+// spectrum opens its file and reads each record it steps to.
+extern const SecondChainRow kN42v2006Second;
 
 namespace {
 
@@ -59,6 +69,60 @@ TEST_F(SaveOverOpenFile, AReplacedFileIsReadAfresh) {
   OnNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(5), 4);
+}
+
+// The second spectrum's file is the one saved over: the save replaces it (or refuses the append)
+// and leaves both spectra on screen as they were; the second spectrum's next step, which reads
+// through the file the reader keeps open, then reads the file now behind the path.
+TEST_F(SaveOverOpenFile, SavingOverTheSecondSpectrumsFileThenSteppingIt) {
+  struct Case {
+    const char* what;
+    int answer;          // of the replace-or-append question
+    bool keepsOldFile;   // the append is refused: an N42 2006 file cannot take an N42 2011 measurement
+  };
+  for (const Case& c : {Case{"replace", 1, false}, Case{"append", 2, true}}) {
+    Load(Write("shown.spe", MultiRecordSpeText(1)));
+    ASSERT_EQ(g_SpectrumLoaded, 1) << c.what;
+    const std::string second = TwoRecordFile();
+    const std::string before = FileBytes(second);
+
+    // Open the file as the second spectrum does, and read its first record.
+    g_SecondReadPath = second;
+    kN42v2006Second.call(READER_INFO, 0, 0);
+    g_SecondDevicePath = g_ReadDevicePath;
+    g_ScanRecordPositions.Clear();
+    ASSERT_EQ(kN42v2006Second.call(READER_OPEN_SECOND, 0, 0), 2) << c.what;
+    const int64_t positions[3] = {0, g_ScanRecordPositions.Get(1), g_ScanRecordPositions.Get(2)};
+    auto step = [&](int record) {
+      ResetReadResult();
+      g_ReadChannelCount = 0;
+      return kN42v2006Second.call(READER_READ_SECOND, record, positions[record]);
+    };
+    ASSERT_GT(step(1), 0) << c.what;
+    ASSERT_EQ(g_ReadCounts[1 + 3], 9) << c.what;
+    const double shownChannel = g_PrimaryCounts[1];
+
+    // The save of the displayed spectrum over the second spectrum's file.
+    g_StoredCalibrationChoice = 1;
+    host_->QueueSaveFile(second);
+    SetPromptRunner([answer = c.answer](PromptDialog) {
+      g_SpecialMessageAnswer = answer;
+      return platform::IDOK;
+    });
+    SaveSpectrumAs(kSaveN42);
+    EXPECT_EQ(g_PrimaryCounts[1], shownChannel) << c.what << ": the display keeps its spectrum";
+    const std::string after = FileBytes(second);
+    if (c.keepsOldFile) {
+      EXPECT_EQ(after, before) << c.what;
+      ASSERT_GT(step(2), 0) << c.what;
+      EXPECT_EQ(g_ReadCounts[1 + 5], 7) << c.what << ": the old file's second record";
+    } else {
+      EXPECT_NE(after.find("<RadInstrumentData"), std::string::npos) << c.what;
+      // The new file holds no second N42 2006 record: the step reads nothing of the old file.
+      const int result = step(2);
+      EXPECT_NE(g_ReadCounts[1 + 5], 7) << c.what << ": read " << result;
+    }
+  }
 }
 
 }  // namespace
