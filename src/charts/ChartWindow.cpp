@@ -9,6 +9,7 @@
 #include "charts/ChartBackground.h"
 #include "charts/ChartEnergyDialog.h"
 #include "charts/ChartSigmas.h"
+#include "charts/ChartStepping.h"
 #include "charts/WaterfallScreen.h"
 #include "load/RecordFollowUp.h"
 #include "plot/PlotEngine.h"
@@ -348,10 +349,10 @@ void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCa
   const int s = std::clamp(m.currentSample, 0, std::max(g_ChartSampleCount, 0));
   std::string& readout = gamma ? m.gammaReadout : m.neutronReadout;
   if (g_WaterfallShown != 1) readout = " ";
-  // After a changed detector choice the neutron rate keeps its unit, WFS files too; only the
-  // sample steps write it bare there.
+  // The gamma rate is that of the record the main window now shows.  After a changed detector
+  // choice the neutron rate keeps its unit, WFS files too; only the sample steps write it bare.
   if (g_ChartMarkerOn == 1) {
-    readout = gamma ? ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindows.applied == 1)
+    readout = gamma ? ChartGammaReadout(ShownGammaRate(s), 99.0, g_ChartEnergyWindows.applied == 1)
                     : ChartNeutronReadout(g_ChartNeutronTotal.Get(s), false, DailyLog());
   }
   w.SetText(gamma ? kGammaReadout : kNeutronReadout, readout);

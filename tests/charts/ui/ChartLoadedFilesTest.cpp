@@ -62,14 +62,14 @@ class ChartLoadedFilesTest : public LoadFixture {
   CTimePlotWindow* window_ = nullptr;
 };
 
-// Twenty samples of two gamma detectors (sample s: 8 channels of s counts in 1 s each) and one
-// neutron detector counting 5 in 10 s.
-std::string PortalOfTwentySamples() {
+// Twenty samples of two gamma detectors (sample s: 8 channels of s counts each, in 1 s and in
+// `secondLive`) and one neutron detector counting 5 in 10 s.
+std::string PortalOfTwentySamples(const std::string& secondLive = "PT1S") {
   icd1test::File file;
   file.detectors = {{"Ga1"}, {"Ga2"}, {"DetN1"}};
   for (int s = 1; s <= 20; ++s) {
     file.samples.push_back({{"Ga1", s, icd1test::Flat(8, s), "PT1S"},
-                            {"Ga2", s, icd1test::Flat(8, s), "PT1S"},
+                            {"Ga2", s, icd1test::Flat(8, s), secondLive},
                             {"DetN1", s, "5", "PT10S"}});
   }
   return file.Text();
@@ -127,7 +127,7 @@ TEST_F(ChartLoadedFilesTest, Icd1PortalSamplesAndTheMainWindowsRecordsMoveTogeth
 }
 
 TEST_F(ChartLoadedFilesTest, Icd1GammaBoxHasTheMainWindowSumItsRecordOverTheNewChoice) {
-  Load(Write("portal.n42", PortalOfTwentySamples()));
+  Load(Write("portal.n42", PortalOfTwentySamples("PT3S")));
   CTimePlotWindow* w = OpenChart();
   ASSERT_NE(w, nullptr);
   g_CurrentRecord = 4;
@@ -137,6 +137,12 @@ TEST_F(ChartLoadedFilesTest, Icd1GammaBoxHasTheMainWindowSumItsRecordOverTheNewC
   EXPECT_EQ(g_ChartGammaSelected[2], 0);
   EXPECT_EQ(g_CurrentRecord, 5);
   EXPECT_DOUBLE_EQ(ShownCounts(), 8 * 5.0) << "record 5 summed over gamma detector 1 alone";
+  EXPECT_EQ(Text(kGammaReadout), "40.0 cps");
+  // Both again: the read-out is the rate of the summed spectrum (80 counts in the mean 2 s), not
+  // the chart's total of the two detectors' own rates (40 + 40 / 3).
+  Click(kGamma2);
+  EXPECT_DOUBLE_EQ(ShownCounts(), 2 * 8 * 5.0);
+  EXPECT_NEAR(g_ChartGammaTotal.Get(5), 40 + 40 / 3.0, 1e-4);
   EXPECT_EQ(Text(kGammaReadout), "40.0 cps");
 }
 

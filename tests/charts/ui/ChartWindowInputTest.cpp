@@ -318,23 +318,23 @@ TEST_F(ChartWindowInputTest, CopyPutsOneFramedPictureOnTheClipboard) {
 
 TEST_F(ChartWindowInputTest, ScrollBarLinesAndPagesZoomAndTheThumbRestsInTheMiddle) {
   CTimePlotWindow* w = OpenPortal();
-  QScrollBar* g = Bar(kGammaScroll);
-  QScrollBar* n = Bar(kNeutronScroll);
-  ASSERT_NE(g, nullptr);
-  ASSERT_NE(n, nullptr);
-  const double ymax = g_ChartYMax;
-  g->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_NEAR(g_ChartYMax, ymax * 1.2, 1e-9);
-  g->triggerAction(QAbstractSlider::SliderPageStepSub);
-  EXPECT_NEAR(g_ChartYMax, ymax * 0.6, 1e-9);
-  EXPECT_EQ(g->value(), kChartScrollMiddle);
-  // The "N" bar of a file with neutron counts moves the neutron scale.
-  const double scale = g_ChartNeutronScale;
-  n->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_NEAR(g_ChartNeutronScale, scale * 0.8, 1e-9);
-  n->triggerAction(QAbstractSlider::SliderPageStepSub);
-  EXPECT_NEAR(g_ChartNeutronScale, scale * 1.6, 1e-9);
-  EXPECT_EQ(n->value(), kChartScrollMiddle);
+  // A line down, then a page up: "G" zooms the gamma axis, "N" (a file with neutron counts) the
+  // neutron scale.
+  const struct {
+    int bar;
+    double* value;
+    double afterLine, afterPage;
+  } cases[] = {{kGammaScroll, &g_ChartYMax, 1.2, 0.6}, {kNeutronScroll, &g_ChartNeutronScale, 0.8, 1.6}};
+  for (const auto& c : cases) {
+    QScrollBar* bar = Bar(c.bar);
+    ASSERT_NE(bar, nullptr);
+    const double before = *c.value;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(*c.value, before * c.afterLine, 1e-9) << c.bar;
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_NEAR(*c.value, before * c.afterPage, 1e-9) << c.bar;
+    EXPECT_EQ(bar->value(), kChartScrollMiddle);
+  }
   EXPECT_EQ(w->KeyBox(), QApplication::focusWidget()) << "the keys go back to the chart";
 }
 
