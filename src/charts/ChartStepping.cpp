@@ -135,7 +135,12 @@ void StepChartSample(ChartControls& w, ChartMembers& m, int by, const platform::
   const int n = g_ChartSampleCount;
   if (g_ChartMarkerOn != 1) {
     g_ChartMarkerOn = 1;
-    m.currentSample = static_cast<int>(SampleAtX(g_ChartXMin + (g_ChartXMax - g_ChartXMin) / 2.0));
+    // A summed record beyond the samples hides the marker but stays the current sample, so the
+    // buttons go on from it (">" back to the last sample); otherwise they start in the middle of
+    // the window shown.
+    if (m.currentSample <= n) {
+      m.currentSample = static_cast<int>(SampleAtX(g_ChartXMin + (g_ChartXMax - g_ChartXMin) / 2.0));
+    }
   }
   int s = m.currentSample;
   if (by < 0) {

@@ -9,6 +9,7 @@
 #include "charts/ChartBackground.h"
 #include "charts/ChartEnergyDialog.h"
 #include "charts/ChartSigmas.h"
+#include "charts/ChartStepping.h"
 #include "charts/WaterfallScreen.h"
 #include "load/RecordFollowUp.h"
 #include "plot/PlotEngine.h"
@@ -325,6 +326,9 @@ void ReloadMainWindowRecord(int sample) {
 void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCapture& layout, SeriesKind kind) {
   const bool gamma = kind == SeriesKind::Gamma;
   m.currentSample = g_CurrentRecord;
+  // The readers sum a record over the detectors the chart now shows.
+  const int* selected = gamma ? g_ChartGammaSelected : g_ChartNeutronSelected;
+  std::copy(selected + 1, selected + kChartDetectorSlots, (gamma ? g_GammaSumFlags : g_NeutronSumFlags) + 1);
   const double largest = SumChartTotals(kind);
   if (!layout.hasData) return;
   ChartLook& look = ChartLookNow();
@@ -345,9 +349,11 @@ void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCa
   const int s = std::clamp(m.currentSample, 0, std::max(g_ChartSampleCount, 0));
   std::string& readout = gamma ? m.gammaReadout : m.neutronReadout;
   if (g_WaterfallShown != 1) readout = " ";
+  // The gamma rate is that of the record the main window now shows.  After a changed detector
+  // choice the neutron rate keeps its unit, WFS files too; only the sample steps write it bare.
   if (g_ChartMarkerOn == 1) {
-    readout = gamma ? ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindows.applied == 1)
-                    : ChartNeutronReadout(g_ChartNeutronTotal.Get(s), g_SystemType == 4, DailyLog());
+    readout = gamma ? ChartGammaReadout(ShownGammaRate(s), 99.0, g_ChartEnergyWindows.applied == 1)
+                    : ChartNeutronReadout(g_ChartNeutronTotal.Get(s), false, DailyLog());
   }
   w.SetText(gamma ? kGammaReadout : kNeutronReadout, readout);
   if (g_TotalsOnly != 1) {

@@ -160,6 +160,22 @@ TEST_F(ChartSteppingTest, RecordBeyondTheSamplesShowsNotAvailable) {
   EXPECT_TRUE(s_shown.empty()) << "following never steps the main window";
 }
 
+TEST_F(ChartSteppingTest, StepsFromASummedRecordGoOnFromItNotFromTheMiddle) {
+  g_ChartXMin = 4;
+  g_ChartXMax = 10;
+  for (int by : {+1, -1}) {
+    s_shown.clear();
+    g_ChartMarkerOn = 1;
+    UpdateChartSampleReadouts(w_, m_, 21, kBox);  // a sum appended after the 20 samples
+    ASSERT_EQ(g_ChartMarkerOn, 0);
+    StepChartSample(w_, m_, by, kBox);
+    EXPECT_EQ(m_.currentSample, 20) << by;
+    EXPECT_EQ(s_shown, (std::vector<int>{20})) << by;
+    EXPECT_EQ(g_ChartMarkerOn, 1);
+    EXPECT_DOUBLE_EQ(g_ChartMarkerX, 19.5);
+  }
+}
+
 TEST_F(ChartSteppingTest, RecordNoticesOfDailyLogsAndAspFiles) {
   g_LoadedByPortalDailyLog = 1;
   g_InfoStrings[2] = "Cs-137";

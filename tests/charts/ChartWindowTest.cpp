@@ -184,7 +184,10 @@ class ChartTotalsTest : public ChartWindowTest {
 TEST_F(ChartTotalsTest, GammaChoiceRescalesAndHasTheMainWindowReadItsRecordAgain) {
   g_CurrentRecord = 5;
   g_ChartGammaSelected[1] = 0;
+  g_GammaSumFlags[1] = 1;
   RecomputeChartTotals(w_, m_, layout_, SeriesKind::Gamma);
+  EXPECT_EQ(g_GammaSumFlags[1], 0) << "the record is read again without detector 1";
+  EXPECT_EQ(g_GammaSumFlags[2], g_ChartGammaSelected[2]);
   EXPECT_DOUBLE_EQ(g_ChartGammaTotal.Get(20), 0.0);
   EXPECT_DOUBLE_EQ(g_ChartYMax, 1.01) << "the old axis was more than 20 times the new largest total";
   ASSERT_EQ(s_recordSteps.size(), 1u);
@@ -208,6 +211,13 @@ TEST_F(ChartTotalsTest, NoRecordReadForTotalsOnlyCountRateSeriesOrNeutrons) {
   EXPECT_TRUE(s_recordSteps.empty());
   EXPECT_EQ(w_.texts[kNeutronReadout], "60.0 cps");
   EXPECT_DOUBLE_EQ(g_ChartYMax, 1100.0) << "the neutron choice leaves the gamma axis";
+}
+
+TEST_F(ChartTotalsTest, NeutronChoiceKeepsTheUnitOnWfsFilesToo) {
+  g_CurrentRecord = 20;
+  g_SystemType = 4;  // where the sample steps write the rate without its unit
+  RecomputeChartTotals(w_, m_, layout_, SeriesKind::Neutron);
+  EXPECT_EQ(w_.texts[kNeutronReadout], "60.0 cps");
 }
 
 TEST_F(ChartWindowTest, DrawingTheChartChecksTheWaterfallAgainstTheNewSelection) {

@@ -140,7 +140,10 @@ class ChartSurfaceView : public QWidget {
     const QPoint p = e->position().toPoint();
     window_->OnMousePress(e->button(), p.x(), p.y());
   }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    window_->OnMouseDoubleClick(e->button(), p.x(), p.y());
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const QPoint p = e->position().toPoint();
     window_->OnMouseRelease(e->button(), p.x(), p.y());
@@ -217,11 +220,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   for (int k = 0; k < 4; ++k) {
     static constexpr int kChecks[] = {kGamma1, kGamma2, kNeutron1, kNeutron2};
     if (auto* box = controls_.Get<QAbstractButton>(kChecks[k])) {
-      connect(box, &QAbstractButton::clicked, this, [this, k] {
-        OnDetectorCheck(k);
-        // The KV-15 window greys the channels of a neutron detector the chart no longer shows.
-        if (k >= 2 && CLMXDisplayDlg::Current() != nullptr) CLMXDisplayDlg::Current()->ApplyChannelMask();
-      });
+      connect(box, &QAbstractButton::clicked, this, [this, k] { OnDetectorCheck(k); });
     }
   }
   if (auto* sum = controls_.Get<QAbstractButton>(kSum)) {
@@ -358,11 +357,17 @@ void CTimePlotWindow::OnDetectorCheck(int index) {
   if (index < 2) {
     g_ChartGammaSelected[index + 1] = state;
     RecomputeGammaTotals();
+    // Nothing ever raises an info box over the waterfall here, so there is none to hide; its
+    // "Update Required" button follows the new choice.
     waterfall::CheckUpToDate(*this);
   } else {
     g_ChartNeutronSelected[index - 1] = state;
     RecomputeNeutronTotals();
+    // The KV-15 window of an LMX file greys the channels of a neutron detector the chart no
+    // longer shows.
+    if (g_LoadedByListModeLmx == 1 && CLMXDisplayDlg::Current() != nullptr) CLMXDisplayDlg::Current()->ApplyChannelMask();
   }
+  FocusKeys();
 }
 
 // ---- ChartControls --------------------------------------------------------------------------------
@@ -625,6 +630,22 @@ void CTimePlotWindow::OnMouseRelease(Qt::MouseButton button, int x, int y) {
     Repaint();
     FocusKeys();
   }
+}
+
+void CTimePlotWindow::OnMouseDoubleClick(Qt::MouseButton button, int x, int y) {
+  if (button == Qt::RightButton) {
+    OnMousePress(button, x, y);
+  } else if (button == Qt::LeftButton && layout_.hasData && g_WaterfallShown != 1 && g_ClickZoomMode == 1 &&
+             InsideBox(x, y)) {
+    // The second click of a double click zooms in once more, around the point itself; the samples
+    // shown and the title catch up at the next change.
+    ChartClickZoomIn(ChartXAtPixel(x, ChartBoxNow()), false);
+    SetChartXRange(g_ChartXMin, g_ChartXMax);
+    const double cmd[1] = {CHART_PLOT};
+    AplotChartCommand(cmd);
+    SetCursorShape(kCursorMagnifierLight);
+  }
+  setFocus();
 }
 
 void CTimePlotWindow::OnMouseMove(Qt::MouseButtons held, int x, int y) {

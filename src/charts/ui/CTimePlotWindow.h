@@ -78,6 +78,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   // The chart's mouse, wheel, key-box and hot-key input (the surface forwards its events here).
   void OnMousePress(Qt::MouseButton button, int x, int y);
   void OnMouseRelease(Qt::MouseButton button, int x, int y);
+  void OnMouseDoubleClick(Qt::MouseButton button, int x, int y);
   void OnMouseMove(Qt::MouseButtons held, int x, int y);
   void OnWheel(int delta);
   void OnKeyboardChar(char c);

@@ -1,21 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "ChartPictures.h"
+#include "ChartWindowEvents.h"
 #include "app/ui/CKeyboard.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartFixtures.h"
 #include "charts/ChartInteraction.h"
 #include "charts/ui/CTimePlotWindow.h"
+#include "detectors/ui/CLMXDisplayDlg.h"
 #include "load/StandInServices.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "plot/PlotScrollBars.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
@@ -81,18 +88,14 @@ class ChartWindowInputTest : public ::testing::Test {
     return window_;
   }
   void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
-    QMouseEvent e(type, QPointF(x, y), QPointF(x, y), button, held, Qt::NoModifier);
-    QApplication::sendEvent(window_->SurfaceWidget(), &e);
+    SendChartMouse(window_->SurfaceWidget(), type, button, held, x, y);
   }
   void LeftDrag(int from, int to, int y) {
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from, y);
     Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to, y);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to, y);
   }
-  int PixelOfX(double x) const {
-    const platform::Rect b = ChartBoxNow();
-    return b.left + static_cast<int>((x - g_ChartXMin) * (b.right - b.left) / (g_ChartXMax - g_ChartXMin) + 0.5);
-  }
+  static int PixelOfX(double x) { return ChartPixelOfX(x); }
   // The key with Shift or Ctrl held down around it, as a keyboard sends them.
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const int held = mods & Qt::ShiftModifier ? Qt::Key_Shift : mods & Qt::ControlModifier ? Qt::Key_Control : 0;
@@ -108,6 +111,22 @@ class ChartWindowInputTest : public ::testing::Test {
     }
   }
   std::string Text(int id) const { return window_->Controls().Text(id); }
+  QScrollBar* Bar(int id) const { return window_->Controls().Get<QScrollBar>(id); }
+  // A press on the bar's thumb where it stands and its release, as the mouse gives them.
+  void PressThumb(QScrollBar* bar) { bar->setSliderDown(true); }
+  void ReleaseThumb(QScrollBar* bar) {
+    bar->setSliderDown(false);
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+    QApplication::processEvents();
+  }
+  void Wheel(int delta) {
+    const platform::Rect b = ChartBoxNow();
+    const QPointF at((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    QWheelEvent e(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window_->SurfaceWidget(), &e);
+  }
 
   ScriptedHostGuard host_;
   ScratchFolder folder_;
@@ -295,6 +314,117 @@ TEST_F(ChartWindowInputTest, CopyPutsOneFramedPictureOnTheClipboard) {
     }
   }
   EXPECT_NE(copy.pixel(copy.width() / 2, copy.height() / 2) & 0xFFFFFF, 0u) << "only the border is black";
+}
+
+TEST_F(ChartWindowInputTest, ScrollBarLinesAndPagesZoomAndTheThumbRestsInTheMiddle) {
+  CTimePlotWindow* w = OpenPortal();
+  // A line down, then a page up: "G" zooms the gamma axis, "N" (a file with neutron counts) the
+  // neutron scale.
+  const struct {
+    int bar;
+    double* value;
+    double afterLine, afterPage;
+  } cases[] = {{kGammaScroll, &g_ChartYMax, 1.2, 0.6}, {kNeutronScroll, &g_ChartNeutronScale, 0.8, 1.6}};
+  for (const auto& c : cases) {
+    QScrollBar* bar = Bar(c.bar);
+    ASSERT_NE(bar, nullptr);
+    const double before = *c.value;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(*c.value, before * c.afterLine, 1e-9) << c.bar;
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_NEAR(*c.value, before * c.afterPage, 1e-9) << c.bar;
+    EXPECT_EQ(bar->value(), kChartScrollMiddle);
+  }
+  EXPECT_EQ(w->KeyBox(), QApplication::focusWidget()) << "the keys go back to the chart";
+}
+
+TEST_F(ChartWindowInputTest, ThumbDragZoomsLiveAndTheReleaseKeepsIt) {
+  OpenPortal();
+  QScrollBar* g = Bar(kGammaScroll);
+  const double ymax = g_ChartYMax;
+  PressThumb(g);
+  g->setSliderPosition(95);  // halfway up: 1.5 to the 8th
+  const double shown = ymax / std::pow(1.5, 8.0);
+  EXPECT_DOUBLE_EQ(g_ChartYMax, ymax) << "only the window shown moves while the thumb is held";
+  EXPECT_EQ(g_ChartYDrag.active, 1);
+  EXPECT_NEAR(g_ChartYDrag.maxShown, shown, 1e-9);
+  ReleaseThumb(g);
+  EXPECT_NEAR(g_ChartYMax, shown, 1e-9);
+  EXPECT_EQ(g_ChartYDrag.active, 0);
+  EXPECT_EQ(g->value(), kChartScrollMiddle);
+}
+
+TEST_F(ChartWindowInputTest, TwoQuickPressesOnTheMiddleAutoscaleButNotWithAMoveBetween) {
+  OpenPortal();
+  QScrollBar* g = Bar(kGammaScroll);
+  g_ChartYMax = 50000;
+  // Middle, another position, middle again: no repeat.
+  PressThumb(g);
+  g->setSliderPosition(150);
+  g->setSliderPosition(kChartScrollMiddle);
+  EXPECT_DOUBLE_EQ(g_ChartYDrag.maxShown, 50000);
+  ReleaseThumb(g);
+  EXPECT_DOUBLE_EQ(g_ChartYMax, 50000);
+  // Pressed at the middle straight after: the axis fits the samples shown (200 at most).
+  PressThumb(g);
+  ReleaseThumb(g);
+  EXPECT_GE(g_ChartYMax, 200);
+  EXPECT_LT(g_ChartYMax, 400);
+}
+
+TEST_F(ChartWindowInputTest, WheelMovesTheGammaMaximumByAFifth) {
+  CTimePlotWindow* w = OpenPortal();
+  g_ChartYMin = 0;
+  g_ChartYMax = 500;
+  Wheel(120);
+  EXPECT_DOUBLE_EQ(g_ChartYMax, 400);
+  Wheel(-120);
+  EXPECT_DOUBLE_EQ(g_ChartYMax, 480);
+  EXPECT_EQ(w->KeyBox(), QApplication::focusWidget());
+}
+
+TEST_F(ChartWindowInputTest, DoubleClickInClickModeZoomsAgainAroundThePoint) {
+  OpenPortal();
+  g_ClickZoomMode = 1;
+  const platform::Rect b = ChartBoxNow();
+  const int x = PixelOfX(10), y = (b.top + b.bottom) / 2;
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x, y);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
+  // The first click zooms around the point 2 to its left: 0..20 becomes 2..17.
+  EXPECT_NEAR(g_ChartXMin, 2, 0.01);
+  EXPECT_NEAR(g_ChartXMax, 17, 0.01);
+  const double c = ChartXAtPixel(x, b);
+  Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
+  EXPECT_NEAR(g_ChartXMin, 2 + (c - 2) / 4, 1e-9);
+  EXPECT_NEAR(g_ChartXMax, 17 - (17 - c) / 4, 1e-9);
+  // In drag mode a double click picks nothing more than its first click did.
+  g_ClickZoomMode = 0;
+  LeftDrag(PixelOfX(6.5), PixelOfX(6.5), y);
+  const int depth = g_UndoDepth;
+  Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, PixelOfX(6.5), y);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, PixelOfX(6.5), y);
+  EXPECT_EQ(g_UndoDepth, depth);
+  EXPECT_EQ(s_records, (std::vector<int>{7}));
+}
+
+TEST_F(ChartWindowInputTest, NeutronBoxGreysTheChannelWindowOfAnLmxFile) {
+  CTimePlotWindow* w = OpenPortal();
+  g_LoadedByListModeLmx = 1;
+  g_ChartNeutronSelected[2] = 1;
+  CLMXDisplayDlg::Toggle(w);
+  CLMXDisplayDlg* channels = CLMXDisplayDlg::Current();
+  ASSERT_NE(channels, nullptr);
+  ASSERT_TRUE(channels->Control(CLMXDisplayDlg::EditId(0, 3))->isEnabled());
+  auto* box = w->Controls().Get<QAbstractButton>(kNeutron1);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isChecked());
+  box->click();
+  EXPECT_EQ(g_ChartNeutronSelected[1], 0);
+  EXPECT_FALSE(channels->Control(CLMXDisplayDlg::EditId(0, 3))->isEnabled());
+  EXPECT_TRUE(channels->Control(CLMXDisplayDlg::EditId(1, 3))->isEnabled());
+  EXPECT_EQ(w->KeyBox(), QApplication::focusWidget());
+  CLMXDisplayDlg::CloseCurrent();
 }
 
 }  // namespace
