@@ -80,6 +80,12 @@ class Canvas {
 
   virtual void SetPixel(int x, int y, Colour c) = 0;
   virtual Colour GetPixel(int x, int y) const = 0;
+  // Row y of a canvas that keeps its pixels in memory as 0x00RRGGBB words, so that a copy can
+  // take whole rows; null when the canvas has no such rows (read it with GetPixel instead).
+  virtual const uint32_t* PixelRow(int y) const {
+    (void)y;
+    return nullptr;
+  }
 
   // Copies a block of another canvas of the same kind (BitBlt) or scales it (StretchBlt).
   virtual void BitBlt(int x, int y, int w, int h, const Canvas& source, int sx, int sy,

@@ -59,6 +59,10 @@ class PixelSource : public platform::Canvas {
     const uint32_t word = image_.PixelAt(x, y);
     return platform::RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
   }
+  const uint32_t* PixelRow(int y) const override {
+    if (y < 0 || y >= Height() || !image_.HasImage()) return nullptr;
+    return image_.RowWords(y);
+  }
   void BitBlt(int, int, int, int, const Canvas&, int, int, platform::RasterOp) override {}
   void StretchBlt(int, int, int, int, const Canvas&, int, int, int, int) override {}
 

@@ -57,6 +57,8 @@ class CBitmapEx {
   bool HasImage() const { return pixels_ != nullptr; }
   // The word of pixel (x, y), which must lie inside an image that exists.
   uint32_t PixelAt(int x, int y) const;
+  // The words of row y (top-down numbering), which must lie inside an image that exists.
+  const uint32_t* RowWords(int y) const { return Row(y); }
 
  private:
   uint32_t* Row(int y) const;

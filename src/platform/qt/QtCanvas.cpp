@@ -150,8 +150,8 @@ QPolygon ClipPolygon(const std::vector<Point>& points, const ClipBox& box) {
   return polygon;
 }
 
-// The picture of a source canvas: shared (not copied) for a QtCanvas, read pixel by pixel
-// from any other kind.
+// The picture of a source canvas: shared (not copied) for a QtCanvas, taken row by row from a canvas
+// that keeps its pixels in memory, read pixel by pixel from any other kind.
 QImage PictureOf(const Canvas& source) {
   if (const auto* canvas = dynamic_cast<const QtCanvas*>(&source)) {
     const QImage& picture = canvas->Image();
@@ -160,6 +160,10 @@ QImage PictureOf(const Canvas& source) {
   QImage picture(std::max(0, source.Width()), std::max(0, source.Height()), QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    if (const uint32_t* words = source.PixelRow(y)) {
+      for (int x = 0; x < picture.width(); ++x) line[x] = 0xFF000000u | (words[x] & 0x00FFFFFFu);
+      continue;
+    }
     for (int x = 0; x < picture.width(); ++x) line[x] = ToQRgb(source.GetPixel(x, y));
   }
   return picture;
