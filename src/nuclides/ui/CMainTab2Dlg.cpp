@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/ui/DialogBuilder.h"
 #include "nuclides/NuclideDataPage.h"
 #include "platform/Clock.h"
 #include "platform/qt/QtConvert.h"
@@ -22,7 +23,7 @@ using platform::qt::ToStdString;
 }  // namespace
 
 CMainTab2Dlg::CMainTab2Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
-  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  setFont(TemplateFont());
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 2, 4, 4);
   grid->addWidget(new QLabel(tr("Radioactive Nuclide"), this), 0, 0);

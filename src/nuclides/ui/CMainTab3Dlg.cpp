@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/ui/DialogBuilder.h"
 #include "nuclides/EnergySearchPage.h"
 #include "platform/qt/QtConvert.h"
 #include "stores/AppStores.h"
@@ -26,7 +27,7 @@ const int kColumnWidths[] = {64, 73, 62, 75, 61, 80};
 }  // namespace
 
 CMainTab3Dlg::CMainTab3Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
-  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  setFont(TemplateFont());
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 2, 4, 4);
   const char* labels[] = {"Energy #1 (keV)", "+/- keV", "Energy #2 (keV)", "+/- keV"};
