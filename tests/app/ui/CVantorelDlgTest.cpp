@@ -265,6 +265,7 @@ TEST(CVantorelDlg, TheNuclidePagesBuildTheirWidgetsWhenFirstShownWithTheStateHel
   ASSERT_NE(results, nullptr);
   EXPECT_TRUE(results->isVisible());
   EXPECT_EQ(search->Field(0)->text(), QStringLiteral("661.7"));
+  EXPECT_TRUE(search->isAncestorOf(dlg.focusWidget()));  // the page takes the focus as it opens
 
   dlg.TabBar()->setCurrentIndex(1);
   auto* lines = data->findChild<QTreeWidget*>(QStringLiteral("1022"));
@@ -274,6 +275,7 @@ TEST(CVantorelDlg, TheNuclidePagesBuildTheirWidgetsWhenFirstShownWithTheStateHel
   auto* halfLife = data->findChild<QLineEdit*>(QStringLiteral("1026"));
   ASSERT_NE(halfLife, nullptr);
   EXPECT_EQ(halfLife->text(), QStringLiteral("30.1 yrs"));
+  EXPECT_TRUE(data->isAncestorOf(dlg.focusWidget()));
 }
 
 TEST(CVantorelDlg, TheIdentificationAndPeakFinderItemsOpenPagesFiveAndSix) {
