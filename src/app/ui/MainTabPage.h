@@ -1,6 +1,5 @@
 // The tab pages of the main window: modeless children of the main window, all placed on the page
-// rectangle below the tab control, one shown at a time.  Pages 2 to 6 are empty until the
-// capabilities that own them fill them.
+// rectangle below the tab control, one shown at a time.
 #pragma once
 #include "stores/AppStores.h"
 
