@@ -371,8 +371,8 @@ void CVantorelDlg::BuildControls() {
 
   // Pages live from here to the end of the window.
   if (g_MainTabPages.tab1 == nullptr) g_MainTabPages.tab1 = new CMainTab1Dlg(client_);
-  if (g_MainTabPages.tab2 == nullptr) g_MainTabPages.tab2 = new CMainTab2Dlg(client_);
-  if (g_MainTabPages.tab3 == nullptr) g_MainTabPages.tab3 = new CMainTab3Dlg(client_);
+  if (g_MainTabPages.tab2 == nullptr) g_MainTabPages.tab2 = new CMainTab2Dlg(client_, PageWidgets::OnFirstUse);
+  if (g_MainTabPages.tab3 == nullptr) g_MainTabPages.tab3 = new CMainTab3Dlg(client_, PageWidgets::OnFirstUse);
   if (g_MainTabPages.tab4 == nullptr) g_MainTabPages.tab4 = new CMainTab4Dlg(client_);
   if (g_MainTabPages.tab5 == nullptr) g_MainTabPages.tab5 = new CMainTab5Dlg(client_);
   if (g_MainTabPages.tab6 == nullptr) g_MainTabPages.tab6 = new CMainTab6Dlg(client_);

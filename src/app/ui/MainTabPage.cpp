@@ -9,6 +9,25 @@
 
 MainTabPage::MainTabPage(QWidget* mainWindow) : QWidget(mainWindow) { setAutoFillBackground(true); }
 
+void MainTabPage::EnsureBuilt() {
+  if (built_) return;
+  built_ = true;
+  BuildWidgets();
+}
+
+// Built before the page shows, so that its widgets show with it in the same paint.
+void MainTabPage::setVisible(bool visible) {
+  if (visible) EnsureBuilt();
+  QWidget::setVisible(visible);
+}
+
+// A page shown together with its window, never shown by itself, is built here; its layout then
+// shows the new widgets.
+void MainTabPage::showEvent(QShowEvent* event) {
+  EnsureBuilt();
+  QWidget::showEvent(event);
+}
+
 MainTabPage* MainTabPages::Page(int index) const {
   switch (index) {
     case 0: return tab1;

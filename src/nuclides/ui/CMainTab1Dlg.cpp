@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogBuilder.h"
 #include "nuclides/LineOverlay.h"
 #include "nuclides/TypedNuclideEntry.h"
 #include "nuclides/ui/MessagePaneWidget.h"
@@ -70,7 +71,7 @@ void OverlayNuclideCombo::hidePopup() {
 }
 
 CMainTab1Dlg::CMainTab1Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
-  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+  setFont(TemplateFont());
   auto* group = new QGroupBox(tr("Display Significant Energy Lines"), this);
   auto* grid = new QGridLayout(group);
   const char* names[] = {"Naturally Occurring Nuclides", "Medical Nuclides", "Special Nuclear Material (SNM)",
@@ -99,6 +100,8 @@ CMainTab1Dlg::CMainTab1Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
   connect(clearAll, &QPushButton::clicked, this, [] { OnClearAllLines(); });
 
   messages_ = new MessagePaneWidget(this);
+  // The messages are written in the page's own font: one font engine serves both.
+  messages_->setFont(font());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 4);
   layout->setSpacing(2);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/ui/DialogBuilder.h"
 #include "nuclides/NuclideDataPage.h"
 #include "platform/Clock.h"
 #include "platform/qt/QtConvert.h"
@@ -21,8 +22,12 @@ using platform::qt::ToQString;
 using platform::qt::ToStdString;
 }  // namespace
 
-CMainTab2Dlg::CMainTab2Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
-  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+CMainTab2Dlg::CMainTab2Dlg(QWidget* mainWindow, PageWidgets widgets) : MainTabPage(mainWindow) {
+  setFont(TemplateFont());
+  if (widgets == PageWidgets::Now) EnsureBuilt();
+}
+
+void CMainTab2Dlg::BuildWidgets() {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 2, 4, 4);
   grid->addWidget(new QLabel(tr("Radioactive Nuclide"), this), 0, 0);
@@ -106,6 +111,7 @@ void CMainTab2Dlg::OnSelectionChanged() {
 }
 
 void CMainTab2Dlg::Refresh() {
+  if (!Built()) return;  // the widgets show the state when they are built
   refreshing_ = true;
   const NuclideDataState& s = g_NuclideDataState;
   // The list is compared whole: libraries read again may hold as many names as before.
@@ -146,7 +152,10 @@ void CMainTab2Dlg::Refresh() {
   refreshing_ = false;
 }
 
-void CMainTab2Dlg::FocusList() { lines_->setFocus(); }
+void CMainTab2Dlg::FocusList() {
+  EnsureBuilt();
+  lines_->setFocus();
+}
 
 bool CMainTab2Dlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lines_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))

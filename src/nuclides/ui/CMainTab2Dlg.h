@@ -19,14 +19,21 @@ class QTreeWidget;
 class CMainTab2Dlg : public MainTabPage {
   Q_OBJECT
  public:
-  explicit CMainTab2Dlg(QWidget* mainWindow);
+  explicit CMainTab2Dlg(QWidget* mainWindow, PageWidgets widgets = PageWidgets::Now);
   void Refresh();
   void FocusList();
-  QComboBox* Combo() const { return combo_; }
-  QTreeWidget* Lines() const { return lines_; }
+  QComboBox* Combo() {
+    EnsureBuilt();
+    return combo_;
+  }
+  QTreeWidget* Lines() {
+    EnsureBuilt();
+    return lines_;
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void BuildWidgets() override;
 
  private:
   void OnSelectionChanged();

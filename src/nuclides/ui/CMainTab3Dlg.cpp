@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/ui/DialogBuilder.h"
 #include "nuclides/EnergySearchPage.h"
 #include "platform/qt/QtConvert.h"
 #include "stores/AppStores.h"
@@ -25,8 +26,12 @@ const int kColumnWidths[] = {64, 73, 62, 75, 61, 80};
 
 }  // namespace
 
-CMainTab3Dlg::CMainTab3Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
-  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+CMainTab3Dlg::CMainTab3Dlg(QWidget* mainWindow, PageWidgets widgets) : MainTabPage(mainWindow) {
+  setFont(TemplateFont());
+  if (widgets == PageWidgets::Now) EnsureBuilt();
+}
+
+void CMainTab3Dlg::BuildWidgets() {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 2, 4, 4);
   const char* labels[] = {"Energy #1 (keV)", "+/- keV", "Energy #2 (keV)", "+/- keV"};
@@ -96,6 +101,7 @@ CMainTab3Dlg::CMainTab3Dlg(QWidget* mainWindow) : MainTabPage(mainWindow) {
 }
 
 void CMainTab3Dlg::StoreFields() {
+  if (!Built()) return;
   g_EnergySearch.energyText[0] = ToStdString(fields_[0]->text());
   g_EnergySearch.toleranceText[0] = ToStdString(fields_[1]->text());
   g_EnergySearch.energyText[1] = ToStdString(fields_[2]->text());
@@ -118,6 +124,7 @@ void CMainTab3Dlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMainTab3Dlg::Refresh() {
+  if (!Built()) return;  // the widgets show the state when they are built
   refreshing_ = true;
   fields_[0]->setText(ToQString(g_EnergySearch.energyText[0]));
   fields_[1]->setText(ToQString(g_EnergySearch.toleranceText[0]));
@@ -155,4 +162,7 @@ void CMainTab3Dlg::Refresh() {
   refreshing_ = false;
 }
 
-void CMainTab3Dlg::FocusResults() { results_->setFocus(); }
+void CMainTab3Dlg::FocusResults() {
+  EnsureBuilt();
+  results_->setFocus();
+}

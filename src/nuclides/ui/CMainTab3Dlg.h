@@ -13,12 +13,21 @@ class QTreeWidgetItem;
 class CMainTab3Dlg : public MainTabPage {
   Q_OBJECT
  public:
-  explicit CMainTab3Dlg(QWidget* mainWindow);
+  explicit CMainTab3Dlg(QWidget* mainWindow, PageWidgets widgets = PageWidgets::Now);
   // Shows the fields and the result list as the logic holds them.
   void Refresh();
   void FocusResults();
-  QTreeWidget* Results() const { return results_; }
-  QLineEdit* Field(int i) const { return fields_[i]; }
+  QTreeWidget* Results() {
+    EnsureBuilt();
+    return results_;
+  }
+  QLineEdit* Field(int i) {
+    EnsureBuilt();
+    return fields_[i];
+  }
+
+ protected:
+  void BuildWidgets() override;
 
  private:
   void StoreFields();

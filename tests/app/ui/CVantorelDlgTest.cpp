@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -24,6 +27,8 @@
 #include "app/StartupConfig.h"
 #include "app/ui/CAboutDlg.h"
 #include "nuclides/ui/CMainTab1Dlg.h"
+#include "nuclides/ui/CMainTab2Dlg.h"
+#include "nuclides/ui/CMainTab3Dlg.h"
 #include "nuclides/ui/MessagePaneWidget.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/CWarning1Dlg.h"
@@ -238,6 +243,39 @@ TEST(CVantorelDlg, TheCalibrationTabGreysDoubleBinning) {
   dlg.TabBar()->setCurrentIndex(0);
   EXPECT_TRUE(dlg.CommandStateOf(32865).enabled);
   EXPECT_TRUE(g_MainTabPages.Page(0)->isVisible());
+}
+
+// The nuclide data and energy search pages build their widgets when first shown: they appear in
+// the same paint as the page, with what their logic held before, and a refresh before that is
+// harmless.
+TEST(CVantorelDlg, TheNuclidePagesBuildTheirWidgetsWhenFirstShownWithTheStateHeldBefore) {
+  CVantorelDlg dlg;
+  dlg.show();
+  CMainTab3Dlg* search = g_MainTabPages.tab3;
+  CMainTab2Dlg* data = g_MainTabPages.tab2;
+  EXPECT_EQ(search->findChild<QTreeWidget*>(QStringLiteral("1034")), nullptr);
+  EXPECT_EQ(data->findChild<QTreeWidget*>(QStringLiteral("1022")), nullptr);
+  g_EnergySearch.energyText[0] = "661.7";
+  g_NuclideDataState.halfLife = "30.1 yrs";
+  search->Refresh();
+  data->Refresh();
+
+  dlg.TabBar()->setCurrentIndex(2);
+  auto* results = search->findChild<QTreeWidget*>(QStringLiteral("1034"));
+  ASSERT_NE(results, nullptr);
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(search->Field(0)->text(), QStringLiteral("661.7"));
+  EXPECT_TRUE(search->isAncestorOf(dlg.focusWidget()));  // the page takes the focus as it opens
+
+  dlg.TabBar()->setCurrentIndex(1);
+  auto* lines = data->findChild<QTreeWidget*>(QStringLiteral("1022"));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_TRUE(lines->isVisible());
+  EXPECT_TRUE(data->Combo()->isVisible());
+  auto* halfLife = data->findChild<QLineEdit*>(QStringLiteral("1026"));
+  ASSERT_NE(halfLife, nullptr);
+  EXPECT_EQ(halfLife->text(), QStringLiteral("30.1 yrs"));
+  EXPECT_TRUE(data->isAncestorOf(dlg.focusWidget()));
 }
 
 TEST(CVantorelDlg, TheIdentificationAndPeakFinderItemsOpenPagesFiveAndSix) {
