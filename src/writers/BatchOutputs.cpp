@@ -239,8 +239,23 @@ struct ConvertRun {
   bool chnWarned = false;
   std::set<FileIdentity> inputs;       // every input of the run and the background file
   std::set<std::string> written;       // outputs of this run, as written
-  std::string outputPath;
+  std::string outputPath;              // the output named by an error
+  // The outputs written but not yet in place: they go in place together, with one wait for the
+  // disk, when the group is full, before any question or message, and when the run ends.  No read
+  // of the run can meet one of them: every read is of an input or the background file, and an
+  // output that is one of those stops the run before it is written.
+  platform::ReplaceBatch* outputs = nullptr;
 };
+
+// Puts the outputs written so far in place; kBatchWriteError naming the ones that could not be.
+int PutOutputsInPlace(ConvertRun& run) {
+  if (run.outputs == nullptr || run.outputs->Commit()) return kBatchDone;
+  run.outputPath.clear();
+  for (const std::string& target : run.outputs->FailedTargets()) {
+    run.outputPath += (run.outputPath.empty() ? "" : "\n") + target;
+  }
+  return kBatchWriteError;
+}
 
 std::string SourceBase(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -346,6 +361,7 @@ int WriteConverted(ConvertRun& run) {
     default:
       if (!run.chnWarned && ChnNeedsWarning()) {
         run.chnWarned = true;
+        if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
         const int answer = platform::Host().MessageBox(
             "Some of these files contains special calibration coefficients not supported in the destination "
             "format.\n\nDo you want to continue and ignore these special calibration parameters?.\n",
@@ -359,6 +375,7 @@ int WriteConverted(ConvertRun& run) {
 int ConvertRecord(ConvertRun& run, int file) {
   const std::string refusal = EnergyTableRefusal(CurrentFileName());
   if (!refusal.empty()) {
+    if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
     BatchWarning(refusal, " File Convert Error");
     return kBatchEnergyTable;
   }
@@ -370,6 +387,9 @@ int ConvertRecord(ConvertRun& run, int file) {
     if (IdentityOf(run.outputPath, identity) && run.inputs.count(identity) > 0) return kBatchStatusMinus4;
     if (!run.replaceAsked) {
       run.replaceAsked = true;
+      const std::string output = run.outputPath;
+      if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
+      run.outputPath = output;
       const int answer = AskBatchQuestion(1, " File Convert Warning ",
                                           "Some of the new file(s) already exist.\nDo you want to replace these files?");
       RedrawPlotWithAxes();
@@ -528,8 +548,21 @@ int RunBatchConvert() {
     run.numberRecords = frame.recordByRecord && g_BatchUseSameName == 1;
     return g_BatchSubtractBackground == 1 ? LoadBackground() : kBatchDone;
   };
-  frame.work = [&](int file, int) { return ConvertRecord(run, file); };
-  const int status = RunBatchFrame(frame);
+  platform::ReplaceBatch outputs;
+  run.outputs = &outputs;
+  frame.work = [&](int file, int) {
+    const int status = ConvertRecord(run, file);
+    return status == kBatchDone && outputs.Full() ? PutOutputsInPlace(run) : status;
+  };
+  int status = RunBatchFrame(frame);
+  // What was written before an error or a stop stays, as it would have without the group.
+  const std::string stoppedAt = run.outputPath;
+  if (PutOutputsInPlace(run) != kBatchDone && (status == kBatchDone || status == kBatchQuestionCancelled ||
+                                               status == kBatchUserStopped)) {
+    status = kBatchWriteError;
+  } else {
+    run.outputPath = stoppedAt;
+  }
   if (status == kBatchQuestionCancelled) return status;  // the replace question's Cancel said it all
   if (status != kBatchDone) {
     ReportConvertError(status, run);
