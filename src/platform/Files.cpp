@@ -568,14 +568,16 @@ std::vector<Entry> FlushAll(std::vector<Entry>& files) {
 }  // namespace
 
 ReplaceBatch::ReplaceBatch(size_t maxFiles, int64_t maxBytes)
-    : maxFiles_(std::max<size_t>(maxFiles, 1)), maxBytes_(maxBytes), outer_(t_activeBatch) {
-  t_activeBatch = this;
-}
+    : maxFiles_(std::max<size_t>(maxFiles, 1)), maxBytes_(maxBytes) {}
 
 ReplaceBatch::~ReplaceBatch() {
   Discard();
-  if (t_activeBatch == this) t_activeBatch = outer_;
+  if (t_activeBatch == this) t_activeBatch = nullptr;  // a Use outliving its group
 }
+
+ReplaceBatch::Use::Use(ReplaceBatch* group) : saved_(t_activeBatch) { t_activeBatch = group; }
+
+ReplaceBatch::Use::~Use() { t_activeBatch = saved_; }
 
 ReplaceBatch* ReplaceBatch::Active() { return t_activeBatch; }
 

@@ -145,15 +145,16 @@ class StagedFile {
   std::string stagedPath_;
 };
 
-// While one lives on this thread, WriteWholeFile writes its temporary file beside the target but
-// neither flushes it to the disk nor renames it: the (temporary, target) pair waits here.  Commit
+// A group of whole-file replaces that go in place together.  While a Use scope names the group on
+// this thread, WriteWholeFile writes its temporary file beside the target but neither flushes it
+// to the disk nor renames it: the (temporary, target) pair waits in the group.  Commit
 // flushes every waiting file with one file-system flush (each file's own flush where that fails),
 // renames each over its target in the order written, then flushes each folder once, so a run of
 // many small outputs costs one wait for the disk instead of one per file.  A later write of a
 // target already waiting replaces the waiting file.  Dropped without Commit, the temporary files
-// are removed and no target is touched.  Until Commit a waiting target still reads as it was:
-// whoever uses a group reads none of its targets before committing.  Groups nest; the innermost is
-// the one written to.
+// are removed and no target is touched.  Until Commit a waiting target still reads as it was, so
+// a group is used only around writes whose targets nothing reads before the commit: other writes
+// of the same thread outside the scope go in place at once.
 class ReplaceBatch {
  public:
   static constexpr size_t kDefaultFiles = 64;
@@ -172,6 +173,19 @@ class ReplaceBatch {
   bool Full() const;
   size_t Waiting() const { return waiting_.size(); }
   const std::vector<std::string>& FailedTargets() const { return failed_; }
+
+  // Names the group whole-file replaces on this thread wait in while it lives (nullptr: none);
+  // the one named before is restored when it ends.
+  class Use {
+   public:
+    explicit Use(ReplaceBatch* group);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    ReplaceBatch* saved_;
+  };
 
   // The group WriteWholeFile defers to on this thread, or nullptr.
   static ReplaceBatch* Active();
@@ -193,7 +207,6 @@ class ReplaceBatch {
   int64_t bytes_ = 0;
   std::vector<Pending> waiting_;
   std::vector<std::string> failed_;
-  ReplaceBatch* outer_ = nullptr;
 };
 
 // The text of a system error code (strerror_r), e.g. 2 -> "No such file or directory".

@@ -46,7 +46,7 @@ constexpr int kConvertSpe = 0;
 constexpr int kConvertPcf = 1;
 constexpr int kConvertText = 2;
 constexpr int kConvertCsv = 3;
-[[maybe_unused]] constexpr int kConvertChn = 4;
+constexpr int kConvertChn = 4;
 constexpr int kN42CalibrationLimit = 50;
 
 // A file by its device and node: one file however its path is spelled ("./", "//", links).
@@ -242,10 +242,15 @@ struct ConvertRun {
   std::string outputPath;              // the output named by an error
   // The outputs written but not yet in place: they go in place together, with one wait for the
   // disk, when the group is full, before any question or message, and when the run ends.  No read
-  // of the run can meet one of them: every read is of an input or the background file, and an
+  // of the run can meet one of them: the run reads its inputs and the background file, and an
   // output that is one of those stops the run before it is written.
   platform::ReplaceBatch* outputs = nullptr;
 };
+
+// The convert's outputs go in place in groups of at most this many files or bytes: few waits for
+// the disk, yet a long run's outputs appear as it goes.
+constexpr size_t kOutputsPerGroup = 64;
+constexpr int64_t kOutputBytesPerGroup = int64_t{64} << 20;
 
 // Puts the outputs written so far in place; kBatchWriteError naming the ones that could not be.
 int PutOutputsInPlace(ConvertRun& run) {
@@ -341,8 +346,21 @@ bool ChnNeedsWarning() {
 
 int WriteConverted(ConvertRun& run) {
   const std::string& path = run.outputPath;
+  const int type = std::clamp(g_BatchConvertType, 0, 4);
+  if (type == kConvertChn && !run.chnWarned && ChnNeedsWarning()) {
+    run.chnWarned = true;
+    if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
+    const int answer = platform::Host().MessageBox(
+        "Some of these files contains special calibration coefficients not supported in the destination "
+        "format.\n\nDo you want to continue and ignore these special calibration parameters?.\n",
+        "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
+    if (answer != platform::IDOK) return kBatchUserStopped;
+  }
+  // Only the output's own write waits in the group: whatever else the run writes (settings,
+  // stored calibrations) goes in place at once, as something may read it back.
+  platform::ReplaceBatch::Use deferred(run.outputs);
   int status = 0;
-  switch (std::clamp(g_BatchConvertType, 0, 4)) {
+  switch (type) {
     case kConvertSpe:
       return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
     case kConvertPcf:
@@ -359,15 +377,6 @@ int WriteConverted(ConvertRun& run) {
       return status < 1 ? kBatchWriteError : kBatchDone;
     }
     default:
-      if (!run.chnWarned && ChnNeedsWarning()) {
-        run.chnWarned = true;
-        if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
-        const int answer = platform::Host().MessageBox(
-            "Some of these files contains special calibration coefficients not supported in the destination "
-            "format.\n\nDo you want to continue and ignore these special calibration parameters?.\n",
-            "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
-        if (answer != platform::IDOK) return kBatchUserStopped;
-      }
       return WriteChnFile(path) < 1 ? kBatchWriteError : kBatchDone;
   }
 }
@@ -548,7 +557,7 @@ int RunBatchConvert() {
     run.numberRecords = frame.recordByRecord && g_BatchUseSameName == 1;
     return g_BatchSubtractBackground == 1 ? LoadBackground() : kBatchDone;
   };
-  platform::ReplaceBatch outputs;
+  platform::ReplaceBatch outputs(kOutputsPerGroup, kOutputBytesPerGroup);
   run.outputs = &outputs;
   frame.work = [&](int file, int) {
     const int status = ConvertRecord(run, file);

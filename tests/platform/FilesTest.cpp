@@ -318,6 +318,8 @@ TEST(ReplaceBatchTest, CommitPutsTheWaitingFilesInPlaceAndTheTargetsWaitUntilThe
   ASSERT_EQ(chmod((scratch / "old").c_str(), 0640), 0);
   {
     ReplaceBatch group;
+    EXPECT_EQ(ReplaceBatch::Active(), nullptr);
+    ReplaceBatch::Use use(&group);
     EXPECT_EQ(ReplaceBatch::Active(), &group);
     ASSERT_TRUE(WriteWholeFile(scratch / "old", "replaced"));
     ASSERT_TRUE(WriteWholeFile(scratch / "new", "made"));
@@ -342,17 +344,26 @@ TEST(ReplaceBatchTest, DroppedWithoutCommitTouchesNothingAndLeavesNoTemporaryFil
   Put(scratch / "old", "old");
   {
     ReplaceBatch outer;
+    ReplaceBatch::Use useOuter(&outer);
     {
-      ReplaceBatch inner;  // the innermost group is the one written to
+      ReplaceBatch inner;
+      ReplaceBatch::Use useInner(&inner);  // the group named last is the one written to
       ASSERT_TRUE(WriteWholeFile(scratch / "old", "replaced"));
       ASSERT_TRUE(WriteWholeFile(scratch / "new", "made"));
       EXPECT_EQ(inner.Waiting(), 2u);
       EXPECT_EQ(outer.Waiting(), 0u);
+      {
+        ReplaceBatch::Use none(nullptr);  // writes outside the group go in place at once
+        ASSERT_TRUE(WriteWholeFile(scratch / "at once", "x"));
+        EXPECT_EQ(Get(scratch / "at once"), "x");
+      }
+      EXPECT_EQ(ReplaceBatch::Active(), &inner);
     }
     EXPECT_EQ(ReplaceBatch::Active(), &outer);
   }
+  EXPECT_EQ(ReplaceBatch::Active(), nullptr);
   EXPECT_EQ(Get(scratch / "old"), "old");
-  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"old"}));
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"at once", "old"}));
 }
 
 TEST(ReplaceBatchTest, TheLastWriteOfATargetWinsHoweverItIsSpelled) {
@@ -360,6 +371,7 @@ TEST(ReplaceBatchTest, TheLastWriteOfATargetWinsHoweverItIsSpelled) {
   Put(scratch / "target", "old");
   ASSERT_EQ(symlink((scratch / "target").c_str(), (scratch / "link").c_str()), 0);
   ReplaceBatch group;
+  ReplaceBatch::Use use(&group);
   ASSERT_TRUE(WriteWholeFile(scratch / "target", "first"));
   ASSERT_TRUE(WriteWholeFile(scratch / "link", "second, longer"));
   ASSERT_TRUE(WriteWholeFile(scratch / "other", "x"));
@@ -373,6 +385,7 @@ TEST(ReplaceBatchTest, TheLastWriteOfATargetWinsHoweverItIsSpelled) {
 TEST(ReplaceBatchTest, AFailedRenameIsReportedAndTheOthersStillGoInPlace) {
   ScratchFolder scratch;
   ReplaceBatch group;
+  ReplaceBatch::Use use(&group);
   for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(WriteWholeFile(scratch / name, name));
   // Something takes b's place before the commit: a folder cannot be renamed over.
   ASSERT_TRUE(CreateFolder(scratch / "b"));
@@ -393,6 +406,7 @@ TEST(ReplaceBatchTest, IsFullAtItsBoundInFilesOrBytes) {
   ScratchFolder scratch;
   {
     ReplaceBatch group(3, 1000);
+    ReplaceBatch::Use use(&group);
     ASSERT_TRUE(WriteWholeFile(scratch / "1", "ab"));
     ASSERT_TRUE(WriteWholeFile(scratch / "1", "abc"));  // the same target counts once
     ASSERT_TRUE(WriteWholeFile(scratch / "2", "ab"));
@@ -403,6 +417,7 @@ TEST(ReplaceBatchTest, IsFullAtItsBoundInFilesOrBytes) {
     EXPECT_FALSE(group.Full());
   }
   ReplaceBatch group(100, 10);
+  ReplaceBatch::Use use(&group);
   ASSERT_TRUE(WriteWholeFile(scratch / "4", "123456789"));
   EXPECT_FALSE(group.Full());
   ASSERT_TRUE(WriteWholeFile(scratch / "5", "0"));
