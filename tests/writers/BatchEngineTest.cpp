@@ -488,6 +488,16 @@ class BatchBackground : public BatchEngine {
     g_SecondLoaded = 1;
   }
   static void NoteSubtraction(double gamma, double neutron) { s_subtractions.push_back({gamma, neutron}); }
+  // A convert to SPE into `folder` that subtracts `background` from every input.
+  void ConvertSubtracting(const std::string& folder, const std::string& background) {
+    ConvertTo(0, folder);
+    const auto convert = choose_;
+    choose_ = [=] {
+      convert();
+      g_BatchSubtractBackground = 1;
+      g_BackgroundSubtractionFile = background;
+    };
+  }
 
   static inline std::vector<std::pair<double, double>> s_subtractions;
   static inline std::function<void()> s_beforeBackground;  // runs as each input's background loads
@@ -523,13 +533,7 @@ TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {
     const std::string background = backgrounds / (std::string(c.what) + ".spe");
     ASSERT_TRUE(platform::WriteWholeFile(background, SpeText(64, 1, 0.0, 3.0, c.backgroundLive, 200.0)));
     const std::string input = Write("in.spe", SpeText(64, 5, 0.0, 3.0, c.inputLive, 110.0));
-    ConvertTo(0, out.Path());
-    const auto convert = choose_;
-    choose_ = [=] {
-      convert();
-      g_BatchSubtractBackground = 1;
-      g_BackgroundSubtractionFile = background;
-    };
+    ConvertSubtracting(out.Path(), background);
     Batch({input});
     EXPECT_EQ(g_SecondLiveTime, c.backgroundLive) << c.what << ": the background was loaded";
     EXPECT_EQ(boxedNow(missing), !c.subtracted) << c.what;
@@ -560,13 +564,7 @@ TEST_F(BatchBackground, AnOutputThatCannotBePutInPlaceIsReportedAndTheOthersStay
       ASSERT_TRUE(platform::WriteWholeFile(out / "a.SPE/kept", "kept"));
     }
   };
-  ConvertTo(0, out.Path());
-  const auto convert = choose_;
-  choose_ = [=] {
-    convert();
-    g_BatchSubtractBackground = 1;
-    g_BackgroundSubtractionFile = background;
-  };
+  ConvertSubtracting(out.Path(), background);
   Batch(inputs);
   EXPECT_EQ(loads, 3);
   EXPECT_TRUE(Boxed("Error writing to file: \n" + (out / "a.SPE") + "   \n\nConvert mode aborted."));
