@@ -247,9 +247,10 @@ struct ConvertRun {
   platform::ReplaceBatch* outputs = nullptr;
 };
 
-// The convert's outputs go in place in groups of at most this many files or bytes: few waits for
-// the disk, yet a long run's outputs appear as it goes.
-constexpr size_t kOutputsPerGroup = 64;
+// The convert's outputs go in place in groups of at most this many files or bytes: a long run's
+// outputs appear as it goes, yet it waits for the disk seldom, which counts where other programs
+// write to the same file system (its flush then waits for their data too).
+constexpr size_t kOutputsPerGroup = 256;
 constexpr int64_t kOutputBytesPerGroup = int64_t{64} << 20;
 
 // Puts the outputs written so far in place; kBatchWriteError naming the ones that could not be.
