@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -98,6 +99,8 @@ struct Replacement {
   mode_t mode = 0;
   const struct timespec* times = nullptr;  // access and modification, or nullptr
   bool noReplace = false;
+  bool deferrable = false;  // may wait in the thread's ReplaceBatch
+  int64_t bytes = 0;        // what the body writes, for the group's bound
 };
 
 // Writes a file through a temporary file beside it; `body` writes the bytes to the descriptor.
@@ -114,6 +117,11 @@ bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
   } else {
     ErrnoKeeper keep;
     close(fd);
+  }
+  ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
+  if (ok && group != nullptr) {
+    group->Defer(temp, target, how.bytes);
+    return true;
   }
   if (ok) ok = MoveOver(temp, target, how.noReplace);
   if (!ok) {
@@ -413,6 +421,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     how.keepMode = true;
     how.mode = existing.st_mode & 07777;
   }
+  how.deferrable = true;
+  how.bytes = static_cast<int64_t>(bytes.size());
   return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
@@ -511,6 +521,123 @@ void StagedFile::Drop() {
   }
   stagedPath_.clear();
   targetPath_.clear();
+}
+
+namespace {
+thread_local ReplaceBatch* t_activeBatch = nullptr;
+
+// Flushes every file to the disk: one file-system flush for each file system the files are on, or,
+// where that fails, each file's own flush.  Files whose data may not have reached the disk are
+// taken out of `files` and returned.
+template <typename Entry>
+std::vector<Entry> FlushAll(std::vector<Entry>& files) {
+  bool flushed = true;
+  std::set<dev_t> devices;
+  for (const Entry& file : files) {
+    struct stat st {};
+    if (::stat(file.temp.c_str(), &st) != 0) {
+      flushed = false;
+      break;
+    }
+    if (!devices.insert(st.st_dev).second) continue;
+    const int fd = open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0) flushed = false;
+    if (fd >= 0) close(fd);
+    if (!flushed) break;
+  }
+  std::vector<Entry> unflushed;
+  if (flushed) return unflushed;
+  std::vector<Entry> kept;
+  for (Entry& file : files) {
+    const int fd = open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) {
+      ErrnoKeeper keep;
+      close(fd);
+    }
+    if (ok) {
+      kept.push_back(std::move(file));
+    } else {
+      file.error = errno;
+      unflushed.push_back(std::move(file));
+    }
+  }
+  files = std::move(kept);
+  return unflushed;
+}
+}  // namespace
+
+ReplaceBatch::ReplaceBatch(size_t maxFiles, int64_t maxBytes)
+    : maxFiles_(std::max<size_t>(maxFiles, 1)), maxBytes_(maxBytes) {}
+
+ReplaceBatch::~ReplaceBatch() {
+  Discard();
+  if (t_activeBatch == this) t_activeBatch = nullptr;  // a Use outliving its group
+}
+
+ReplaceBatch::Use::Use(ReplaceBatch* group) : saved_(t_activeBatch) { t_activeBatch = group; }
+
+ReplaceBatch::Use::~Use() { t_activeBatch = saved_; }
+
+ReplaceBatch* ReplaceBatch::Active() { return t_activeBatch; }
+
+bool ReplaceBatch::Full() const { return waiting_.size() >= maxFiles_ || bytes_ >= maxBytes_; }
+
+void ReplaceBatch::Defer(const std::string& temp, const std::string& target, int64_t bytes) {
+  for (Pending& waiting : waiting_) {
+    if (waiting.target != target) continue;
+    // The later write wins, as it would have replaced the earlier one on the disk.
+    unlink(waiting.temp.c_str());
+    bytes_ += bytes - waiting.bytes;
+    waiting.temp = temp;
+    waiting.bytes = bytes;
+    return;
+  }
+  waiting_.push_back({temp, target, bytes, 0});
+  bytes_ += bytes;
+}
+
+bool ReplaceBatch::Commit() {
+  failed_.clear();
+  std::vector<Pending> files = std::move(waiting_);
+  waiting_.clear();
+  bytes_ = 0;
+  if (files.empty()) return true;
+  int firstError = 0;
+  auto fail = [&](const Pending& file) {
+    if (firstError == 0) firstError = file.error != 0 ? file.error : EIO;
+    unlink(file.temp.c_str());
+    failed_.push_back(file.target);
+  };
+  for (const Pending& file : FlushAll(files)) fail(file);
+  std::set<std::string> folders;
+  for (Pending& file : files) {
+    if (rename(file.temp.c_str(), file.target.c_str()) == 0) {
+      const std::string folder = FolderOf(file.target);
+      folders.insert(folder.empty() ? std::string(".") : folder);
+    } else {
+      file.error = errno;
+      fail(file);
+    }
+  }
+  // The renames themselves reach the disk with each folder's flush.  The files are in place
+  // whatever it gives, so a folder that cannot be flushed fails none of them.
+  for (const std::string& folder : folders) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    [[maybe_unused]] const int flushed = fsync(fd);
+    close(fd);
+  }
+  if (firstError == 0) return true;
+  errno = firstError;
+  return false;
+}
+
+void ReplaceBatch::Discard() {
+  ErrnoKeeper keep;
+  for (const Pending& waiting : waiting_) unlink(waiting.temp.c_str());
+  waiting_.clear();
+  bytes_ = 0;
 }
 
 std::string SystemErrorText(int code) {

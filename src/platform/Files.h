@@ -145,6 +145,70 @@ class StagedFile {
   std::string stagedPath_;
 };
 
+// A group of whole-file replaces that go in place together.  While a Use scope names the group on
+// this thread, WriteWholeFile writes its temporary file beside the target but neither flushes it
+// to the disk nor renames it: the (temporary, target) pair waits in the group.  Commit
+// flushes every waiting file with one file-system flush (each file's own flush where that fails),
+// renames each over its target in the order written, then flushes each folder once, so a run of
+// many small outputs costs one wait for the disk instead of one per file.  A later write of a
+// target already waiting replaces the waiting file.  Dropped without Commit, the temporary files
+// are removed and no target is touched.  Until Commit a waiting target still reads as it was, so
+// a group is used only around writes whose targets nothing reads before the commit: other writes
+// of the same thread outside the scope go in place at once.
+class ReplaceBatch {
+ public:
+  static constexpr size_t kDefaultFiles = 64;
+  static constexpr int64_t kDefaultBytes = int64_t{64} << 20;
+
+  explicit ReplaceBatch(size_t maxFiles = kDefaultFiles, int64_t maxBytes = kDefaultBytes);
+  ~ReplaceBatch();
+  ReplaceBatch(const ReplaceBatch&) = delete;
+  ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+
+  // Puts every waiting file in place.  False with errno of the first failure when any could not
+  // be: FailedTargets then names them (their targets as they were, their temporary files gone).
+  bool Commit();
+  // True once the waiting files reach the group's bound in number or bytes: time to Commit, so
+  // that outputs appear as a long run goes and the unflushed data stays bounded.
+  bool Full() const;
+  size_t Waiting() const { return waiting_.size(); }
+  const std::vector<std::string>& FailedTargets() const { return failed_; }
+
+  // Names the group whole-file replaces on this thread wait in while it lives (nullptr: none);
+  // the one named before is restored when it ends.
+  class Use {
+   public:
+    explicit Use(ReplaceBatch* group);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    ReplaceBatch* saved_;
+  };
+
+  // The group WriteWholeFile defers to on this thread, or nullptr.
+  static ReplaceBatch* Active();
+  // Takes a finished, unflushed temporary file for `target` (resolved), in place of one already
+  // waiting for that target.
+  void Defer(const std::string& temp, const std::string& target, int64_t bytes);
+
+ private:
+  struct Pending {
+    std::string temp;
+    std::string target;
+    int64_t bytes = 0;
+    int error = 0;  // why it could not be put in place
+  };
+  void Discard();
+
+  size_t maxFiles_;
+  int64_t maxBytes_;
+  int64_t bytes_ = 0;
+  std::vector<Pending> waiting_;
+  std::vector<std::string> failed_;
+};
+
 // The text of a system error code (strerror_r), e.g. 2 -> "No such file or directory".
 std::string SystemErrorText(int code);
 // errno, the stand-in for GetLastError().

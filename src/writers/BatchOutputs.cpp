@@ -46,7 +46,7 @@ constexpr int kConvertSpe = 0;
 constexpr int kConvertPcf = 1;
 constexpr int kConvertText = 2;
 constexpr int kConvertCsv = 3;
-[[maybe_unused]] constexpr int kConvertChn = 4;
+constexpr int kConvertChn = 4;
 constexpr int kN42CalibrationLimit = 50;
 
 // A file by its device and node: one file however its path is spelled ("./", "//", links).
@@ -239,8 +239,29 @@ struct ConvertRun {
   bool chnWarned = false;
   std::set<FileIdentity> inputs;       // every input of the run and the background file
   std::set<std::string> written;       // outputs of this run, as written
-  std::string outputPath;
+  std::string outputPath;              // the output named by an error
+  // The outputs written but not yet in place: they go in place together, with one wait for the
+  // disk, when the group is full, before any question or message, and when the run ends.  No read
+  // of the run can meet one of them: the run reads its inputs and the background file, and an
+  // output that is one of those stops the run before it is written.
+  platform::ReplaceBatch* outputs = nullptr;
 };
+
+// The convert's outputs go in place in groups of at most this many files or bytes: a long run's
+// outputs appear as it goes, yet it waits for the disk seldom, which counts where other programs
+// write to the same file system (its flush then waits for their data too).
+constexpr size_t kOutputsPerGroup = 256;
+constexpr int64_t kOutputBytesPerGroup = int64_t{64} << 20;
+
+// Puts the outputs written so far in place; kBatchWriteError naming the ones that could not be.
+int PutOutputsInPlace(ConvertRun& run) {
+  if (run.outputs == nullptr || run.outputs->Commit()) return kBatchDone;
+  run.outputPath.clear();
+  for (const std::string& target : run.outputs->FailedTargets()) {
+    run.outputPath += (run.outputPath.empty() ? "" : "\n") + target;
+  }
+  return kBatchWriteError;
+}
 
 std::string SourceBase(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -326,8 +347,21 @@ bool ChnNeedsWarning() {
 
 int WriteConverted(ConvertRun& run) {
   const std::string& path = run.outputPath;
+  const int type = std::clamp(g_BatchConvertType, 0, 4);
+  if (type == kConvertChn && !run.chnWarned && ChnNeedsWarning()) {
+    run.chnWarned = true;
+    if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
+    const int answer = platform::Host().MessageBox(
+        "Some of these files contains special calibration coefficients not supported in the destination "
+        "format.\n\nDo you want to continue and ignore these special calibration parameters?.\n",
+        "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
+    if (answer != platform::IDOK) return kBatchUserStopped;
+  }
+  // Only the output's own write waits in the group: whatever else the run writes (settings,
+  // stored calibrations) goes in place at once, as something may read it back.
+  platform::ReplaceBatch::Use deferred(run.outputs);
   int status = 0;
-  switch (std::clamp(g_BatchConvertType, 0, 4)) {
+  switch (type) {
     case kConvertSpe:
       return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
     case kConvertPcf:
@@ -344,14 +378,6 @@ int WriteConverted(ConvertRun& run) {
       return status < 1 ? kBatchWriteError : kBatchDone;
     }
     default:
-      if (!run.chnWarned && ChnNeedsWarning()) {
-        run.chnWarned = true;
-        const int answer = platform::Host().MessageBox(
-            "Some of these files contains special calibration coefficients not supported in the destination "
-            "format.\n\nDo you want to continue and ignore these special calibration parameters?.\n",
-            "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
-        if (answer != platform::IDOK) return kBatchUserStopped;
-      }
       return WriteChnFile(path) < 1 ? kBatchWriteError : kBatchDone;
   }
 }
@@ -359,6 +385,7 @@ int WriteConverted(ConvertRun& run) {
 int ConvertRecord(ConvertRun& run, int file) {
   const std::string refusal = EnergyTableRefusal(CurrentFileName());
   if (!refusal.empty()) {
+    if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
     BatchWarning(refusal, " File Convert Error");
     return kBatchEnergyTable;
   }
@@ -370,6 +397,9 @@ int ConvertRecord(ConvertRun& run, int file) {
     if (IdentityOf(run.outputPath, identity) && run.inputs.count(identity) > 0) return kBatchStatusMinus4;
     if (!run.replaceAsked) {
       run.replaceAsked = true;
+      const std::string output = run.outputPath;
+      if (PutOutputsInPlace(run) != kBatchDone) return kBatchWriteError;
+      run.outputPath = output;
       const int answer = AskBatchQuestion(1, " File Convert Warning ",
                                           "Some of the new file(s) already exist.\nDo you want to replace these files?");
       RedrawPlotWithAxes();
@@ -528,8 +558,21 @@ int RunBatchConvert() {
     run.numberRecords = frame.recordByRecord && g_BatchUseSameName == 1;
     return g_BatchSubtractBackground == 1 ? LoadBackground() : kBatchDone;
   };
-  frame.work = [&](int file, int) { return ConvertRecord(run, file); };
-  const int status = RunBatchFrame(frame);
+  platform::ReplaceBatch outputs(kOutputsPerGroup, kOutputBytesPerGroup);
+  run.outputs = &outputs;
+  frame.work = [&](int file, int) {
+    const int status = ConvertRecord(run, file);
+    return status == kBatchDone && outputs.Full() ? PutOutputsInPlace(run) : status;
+  };
+  int status = RunBatchFrame(frame);
+  // What was written before an error or a stop stays, as it would have without the group.
+  const std::string stoppedAt = run.outputPath;
+  if (PutOutputsInPlace(run) != kBatchDone && (status == kBatchDone || status == kBatchQuestionCancelled ||
+                                               status == kBatchUserStopped)) {
+    status = kBatchWriteError;
+  } else {
+    run.outputPath = stoppedAt;
+  }
   if (status == kBatchQuestionCancelled) return status;  // the replace question's Cancel said it all
   if (status != kBatchDone) {
     ReportConvertError(status, run);

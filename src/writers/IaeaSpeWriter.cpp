@@ -1,6 +1,7 @@
 #include "writers/IaeaSpeWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -26,11 +27,16 @@ namespace {
 constexpr const char* kEol = "\r\n";
 
 // Whole counts as integers, the rest with as many decimals as small values need.
-std::string CountText(double value) {
+// A channel's count as the file carries it: whole counts as integers, others with four decimals
+// (six below 0.1).  Whole counts skip the formatter, as a file holds thousands of them.
+void AppendCountText(std::string& out, double value) {
   if (value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
-    return platform::FormatPrintf("%ld", static_cast<long>(static_cast<int32_t>(value)));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(value)).ptr;
+    out.append(digits, end);
+    return;
   }
-  return platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
+  out += platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
 }
 
 std::string CalibrationLine(const SpeRecord& r) {
@@ -125,7 +131,11 @@ std::string FormatSpeRecord(const SpeRecord& r) {
   line(r.date + " " + r.time);
   line("$DATA:");
   line(platform::FormatPrintf("0 %ld", channels - 1));
-  for (double value : r.counts) line(CountText(value));
+  out.reserve(out.size() + r.counts.size() * 8 + 512);
+  for (double value : r.counts) {
+    AppendCountText(out, value);
+    out += kEol;
+  }
   const std::string calibration = CalibrationLine(r);
   line("$ENER_FIT:");
   line(calibration);

@@ -312,6 +312,118 @@ TEST(WholeFileTest, KeepsModeAndWritesThroughLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+TEST(ReplaceBatchTest, CommitPutsTheWaitingFilesInPlaceAndTheTargetsWaitUntilThen) {
+  ScratchFolder scratch;
+  Put(scratch / "old", "old");
+  ASSERT_EQ(chmod((scratch / "old").c_str(), 0640), 0);
+  {
+    ReplaceBatch group;
+    EXPECT_EQ(ReplaceBatch::Active(), nullptr);
+    ReplaceBatch::Use use(&group);
+    EXPECT_EQ(ReplaceBatch::Active(), &group);
+    ASSERT_TRUE(WriteWholeFile(scratch / "old", "replaced"));
+    ASSERT_TRUE(WriteWholeFile(scratch / "new", "made"));
+    EXPECT_EQ(group.Waiting(), 2u);
+    EXPECT_EQ(Get(scratch / "old"), "old");
+    EXPECT_FALSE(FileExists(scratch / "new"));
+    ASSERT_TRUE(group.Commit());
+    EXPECT_EQ(group.Waiting(), 0u);
+    EXPECT_TRUE(group.FailedTargets().empty());
+    EXPECT_EQ(Get(scratch / "old"), "replaced");
+    EXPECT_EQ(ModeOf(scratch / "old"), 0640u);
+    EXPECT_EQ(Get(scratch / "new"), "made");
+    EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"new", "old"}));
+  }
+  EXPECT_EQ(ReplaceBatch::Active(), nullptr);
+  ASSERT_TRUE(WriteWholeFile(scratch / "new", "at once"));  // no group: written in place at once
+  EXPECT_EQ(Get(scratch / "new"), "at once");
+}
+
+TEST(ReplaceBatchTest, DroppedWithoutCommitTouchesNothingAndLeavesNoTemporaryFile) {
+  ScratchFolder scratch;
+  Put(scratch / "old", "old");
+  {
+    ReplaceBatch outer;
+    ReplaceBatch::Use useOuter(&outer);
+    {
+      ReplaceBatch inner;
+      ReplaceBatch::Use useInner(&inner);  // the group named last is the one written to
+      ASSERT_TRUE(WriteWholeFile(scratch / "old", "replaced"));
+      ASSERT_TRUE(WriteWholeFile(scratch / "new", "made"));
+      EXPECT_EQ(inner.Waiting(), 2u);
+      EXPECT_EQ(outer.Waiting(), 0u);
+      {
+        ReplaceBatch::Use none(nullptr);  // writes outside the group go in place at once
+        ASSERT_TRUE(WriteWholeFile(scratch / "at once", "x"));
+        EXPECT_EQ(Get(scratch / "at once"), "x");
+      }
+      EXPECT_EQ(ReplaceBatch::Active(), &inner);
+    }
+    EXPECT_EQ(ReplaceBatch::Active(), &outer);
+  }
+  EXPECT_EQ(ReplaceBatch::Active(), nullptr);
+  EXPECT_EQ(Get(scratch / "old"), "old");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"at once", "old"}));
+}
+
+TEST(ReplaceBatchTest, TheLastWriteOfATargetWinsHoweverItIsSpelled) {
+  ScratchFolder scratch;
+  Put(scratch / "target", "old");
+  ASSERT_EQ(symlink((scratch / "target").c_str(), (scratch / "link").c_str()), 0);
+  ReplaceBatch group;
+  ReplaceBatch::Use use(&group);
+  ASSERT_TRUE(WriteWholeFile(scratch / "target", "first"));
+  ASSERT_TRUE(WriteWholeFile(scratch / "link", "second, longer"));
+  ASSERT_TRUE(WriteWholeFile(scratch / "other", "x"));
+  EXPECT_EQ(group.Waiting(), 2u);
+  ASSERT_TRUE(group.Commit());
+  EXPECT_EQ(Get(scratch / "target"), "second, longer");
+  EXPECT_EQ(Get(scratch / "other"), "x");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"link", "other", "target"}));
+}
+
+TEST(ReplaceBatchTest, AFailedRenameIsReportedAndTheOthersStillGoInPlace) {
+  ScratchFolder scratch;
+  ReplaceBatch group;
+  ReplaceBatch::Use use(&group);
+  for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(WriteWholeFile(scratch / name, name));
+  // Something takes b's place before the commit: a folder cannot be renamed over.
+  ASSERT_TRUE(CreateFolder(scratch / "b"));
+  Put(scratch / "b/inside", "kept");
+  EXPECT_FALSE(group.Commit());
+  EXPECT_NE(LastError(), 0);
+  EXPECT_EQ(group.FailedTargets(), (std::vector<std::string>{scratch / "b"}));
+  EXPECT_EQ(Get(scratch / "a"), "a");
+  EXPECT_EQ(Get(scratch / "c"), "c");
+  EXPECT_EQ(Get(scratch / "b/inside"), "kept");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_TRUE(WriteWholeFile(scratch / "d", "d"));  // the group goes on after a failure
+  EXPECT_TRUE(group.Commit());
+  EXPECT_TRUE(group.FailedTargets().empty());
+}
+
+TEST(ReplaceBatchTest, IsFullAtItsBoundInFilesOrBytes) {
+  ScratchFolder scratch;
+  {
+    ReplaceBatch group(3, 1000);
+    ReplaceBatch::Use use(&group);
+    ASSERT_TRUE(WriteWholeFile(scratch / "1", "ab"));
+    ASSERT_TRUE(WriteWholeFile(scratch / "1", "abc"));  // the same target counts once
+    ASSERT_TRUE(WriteWholeFile(scratch / "2", "ab"));
+    EXPECT_FALSE(group.Full());
+    ASSERT_TRUE(WriteWholeFile(scratch / "3", "ab"));
+    EXPECT_TRUE(group.Full());
+    ASSERT_TRUE(group.Commit());
+    EXPECT_FALSE(group.Full());
+  }
+  ReplaceBatch group(100, 10);
+  ReplaceBatch::Use use(&group);
+  ASSERT_TRUE(WriteWholeFile(scratch / "4", "123456789"));
+  EXPECT_FALSE(group.Full());
+  ASSERT_TRUE(WriteWholeFile(scratch / "5", "0"));
+  EXPECT_TRUE(group.Full());
+}
+
 TEST(StagedFileTest, FillsInTurnAndReplacesTheTargetOnlyOnCommit) {
   ScratchFolder scratch;
   Put(scratch / "target", "0123456789");

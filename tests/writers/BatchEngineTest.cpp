@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -471,9 +472,11 @@ class BatchBackground : public BatchEngine {
   void TearDown() override {
     SetBatchServices(previousServices_);
     SetSecondSpectrumLoaders({});
+    s_beforeBackground = nullptr;
     BatchEngine::TearDown();
   }
   static void LoadBackgroundLiveTime() {
+    if (s_beforeBackground) s_beforeBackground();
     std::string text;
     const size_t at = platform::ReadWholeFile(g_LoadRequestPath, text) ? text.find("$MEAS_TIM:\n") : std::string::npos;
     if (at == std::string::npos) {
@@ -485,8 +488,19 @@ class BatchBackground : public BatchEngine {
     g_SecondLoaded = 1;
   }
   static void NoteSubtraction(double gamma, double neutron) { s_subtractions.push_back({gamma, neutron}); }
+  // A convert to SPE into `folder` that subtracts `background` from every input.
+  void ConvertSubtracting(const std::string& folder, const std::string& background) {
+    ConvertTo(0, folder);
+    const auto convert = choose_;
+    choose_ = [=] {
+      convert();
+      g_BatchSubtractBackground = 1;
+      g_BackgroundSubtractionFile = background;
+    };
+  }
 
   static inline std::vector<std::pair<double, double>> s_subtractions;
+  static inline std::function<void()> s_beforeBackground;  // runs as each input's background loads
   BatchServices previousServices_;
 };
 
@@ -519,13 +533,7 @@ TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {
     const std::string background = backgrounds / (std::string(c.what) + ".spe");
     ASSERT_TRUE(platform::WriteWholeFile(background, SpeText(64, 1, 0.0, 3.0, c.backgroundLive, 200.0)));
     const std::string input = Write("in.spe", SpeText(64, 5, 0.0, 3.0, c.inputLive, 110.0));
-    ConvertTo(0, out.Path());
-    const auto convert = choose_;
-    choose_ = [=] {
-      convert();
-      g_BatchSubtractBackground = 1;
-      g_BackgroundSubtractionFile = background;
-    };
+    ConvertSubtracting(out.Path(), background);
     Batch({input});
     EXPECT_EQ(g_SecondLiveTime, c.backgroundLive) << c.what << ": the background was loaded";
     EXPECT_EQ(boxedNow(missing), !c.subtracted) << c.what;
@@ -539,6 +547,34 @@ TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {
       EXPECT_TRUE(Posted("INFO> 1 Files Converted")) << c.what;
     }
   }
+}
+
+// The outputs go in place together; one that cannot (something took its place meanwhile) is
+// reported with the write error, and the others are still put in place.
+TEST_F(BatchBackground, AnOutputThatCannotBePutInPlaceIsReportedAndTheOthersStay) {
+  platform::testing::ScratchFolder out;
+  const std::string background = Write("background.spe", SpeText(64, 1, 0.0, 3.0, 50.0, 60.0));
+  const std::vector<std::string> inputs = {Write("a.spe", SpeText(64, 5)), Write("b.spe", SpeText(64, 6)),
+                                           Write("c.spe", SpeText(64, 7))};
+  int loads = 0;
+  s_beforeBackground = [&] {
+    // By the third input, a.SPE has been written: a folder now stands where it goes.
+    if (++loads == 3) {
+      ASSERT_TRUE(platform::CreateFolder(out / "a.SPE"));
+      ASSERT_TRUE(platform::WriteWholeFile(out / "a.SPE/kept", "kept"));
+    }
+  };
+  ConvertSubtracting(out.Path(), background);
+  Batch(inputs);
+  EXPECT_EQ(loads, 3);
+  EXPECT_TRUE(Boxed("Error writing to file: \n" + (out / "a.SPE") + "   \n\nConvert mode aborted."));
+  EXPECT_TRUE(Posted("INFO> Convert Aborted.  "));
+  EXPECT_FALSE(Posted("INFO> 3 Files Converted"));
+  EXPECT_EQ(platform::ListFolder(out.Path()), (std::vector<std::string>{"a.SPE", "b.SPE", "c.SPE"}));
+  EXPECT_TRUE(platform::FileExists(out / "a.SPE/kept"));
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(out / "c.SPE", text));
+  EXPECT_NE(text.find("$ENDRECORD:"), std::string::npos);
 }
 
 }  // namespace
