@@ -276,7 +276,9 @@ void DrawChart(ChartControls& w, ChartMembers& m, ChartLayoutCapture& layout) {
   if (!gps.empty()) m.gpsText = gps;
   if (g_ChartSampleX.Get(0) < g_ChartMarkerX) DrawNow();
   if (f.hasGammas == 1) {
-    m.gammaReadout = ChartGammaReadout(g_ChartGammaTotal.Get(s), 99.0, g_ChartEnergyWindows.applied == 1);
+    // The displayed spectrum's rate, as the main window shows it (the sample's total only where
+    // the shown spectrum is not the sample's own sum).
+    m.gammaReadout = ChartGammaReadout(ShownGammaRate(s), 100.0, g_ChartEnergyWindows.applied == 1);
   }
 
   double backgrounds = 0.0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -74,6 +76,23 @@ TEST_F(ChartWindowTest, MpsFileBuildsTitleAxesMenusAndReadouts) {
   EXPECT_DOUBLE_EQ(g_ChartMarkerX, 0.5);
   EXPECT_EQ(ChartGammaPoints().size(), 2u * 201u);
   ASSERT_NE(ChartPicture(), nullptr);
+}
+
+// The first gamma read-out is the displayed spectrum's rate, as the main window shows it, not the
+// sample's total in the chart; below 100 cps it keeps a decimal.
+TEST_F(ChartWindowTest, TheFirstGammaReadoutIsTheDisplayedSpectrumsRate) {
+  OpenMps(200);
+  g_CurrentRecord = 3;
+  g_PrimaryChannelCount = 4;
+  const double counts[] = {0.0, 50.0, 50.0, 50.0, 49.0};
+  std::copy(std::begin(counts), std::end(counts), g_PrimaryCounts);
+  g_RecordLiveTimes[1] = 2.0;
+  RecordingChartWindow w;
+  ChartMembers m;
+  ChartLayoutCapture layout;
+  DrawChart(w, m, layout);
+  EXPECT_EQ(m.currentSample, 3);
+  EXPECT_EQ(w.texts[kGammaReadout], "99.5 cps");
 }
 
 TEST_F(ChartWindowTest, EmptySeriesIsReported) {
