@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "load/ReadResult.h"
@@ -107,7 +108,16 @@ std::vector<double> SampleSpectrum(std::string_view text, size_t list) {
 
 // "hh:mm:s.ssZ", or with " AM"/" PM" for a start time without a zone.
 std::string TimeOfDay(double t, bool utc) {
-  while (t > kSecondsPerDay) t -= kSecondsPerDay;
+  // A file's start time and sample length can be anything: whole days are taken off in one step
+  // (subtracting them one by one would never end for a huge value), and a time that is not a
+  // number, or lies before midnight, is read within the day.
+  if (!std::isfinite(t)) t = 0.0;
+  if (t > kSecondsPerDay) {
+    t = std::fmod(t, kSecondsPerDay);
+    if (t == 0.0) t = kSecondsPerDay;
+  } else if (t < 0.0) {
+    t = std::fmod(t, kSecondsPerDay) + kSecondsPerDay;
+  }
   const long h = static_cast<long>(t / 3600.0);
   const long m = static_cast<long>((t - 3600.0 * static_cast<double>(h)) / 60.0);
   const double s = t - 3600.0 * static_cast<double>(h) - 60.0 * static_cast<double>(m);

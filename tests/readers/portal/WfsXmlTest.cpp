@@ -98,6 +98,17 @@ TEST_F(WfsXmlLoad, TimesOfDayFollowTheStartTimeAndItsZone) {
   }
 }
 
+// The sample time's four characters can say 9e99 s: the time of day comes out at once (taking the
+// days off one by one never ended).
+TEST_F(WfsXmlLoad, AHugeSampleTimeStillGivesATimeOfDay) {
+  std::string text = WfsText(3);
+  const std::string normal = "PT0.5S";
+  text.replace(text.find(normal), normal.size(), "PT9e99S");
+  Load(Write("portal.xml", text));
+  ASSERT_EQ(ReadWfsXml("One_Only", 1), 0);
+  EXPECT_STREQ(g_RecordTimes[1], "07:42:56.00Z");  // what is left of the days after 10:20:30 + 9e99 s
+}
+
 TEST(WfsValueLists, BlanksAndOpeningBracketsCutTheValues) {
   struct Case {
     std::string text;
