@@ -4,12 +4,20 @@
 // played by the benchmark.  The rate is files per second; "vs_load" is an operation's rate as a
 // share of loading alone, and the append runs at 100 and 1,000 files to show that its cost per
 // file does not grow with the output.
+//
+// The converts write into an empty folder, as a run into a new output folder does; the folder is
+// emptied and the disk flushed before each timed run.  "Replacing" converts over the outputs of
+// the run before, where the file system frees each replaced file as its new one is renamed into
+// place (on a disk that discards freed blocks at once, that wait is most of its time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/PromptDialogs.h"
 #include "load/LoadSpectrumFile.h"
@@ -91,15 +99,20 @@ void LoadAlone(int count) {
   g_LoadMode = 0;
 }
 
-// Files per second of loading alone, measured once.
+// Files per second of loading alone, measured once: the best of five runs, so that a slow moment
+// of the machine cannot flatter the ratios.
 double LoadAloneRate() {
   static const double rate = [] {
     Session session(nullptr);
     LoadAlone(50);  // warm
-    const auto start = std::chrono::steady_clock::now();
-    LoadAlone(kFiles);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return kFiles / seconds;
+    double best = 0;
+    for (int run = 0; run < 5; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      LoadAlone(kFiles);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      best = std::max(best, kFiles / seconds);
+    }
+    return best;
   }();
   return rate;
 }
@@ -111,7 +124,17 @@ void Report(benchmark::State& state, int files, double seconds) {
   state.counters["vs_load"] = rate / LoadAloneRate();
 }
 
-void RunOperation(benchmark::State& state, std::function<void()> choose) {
+// Runs before each timed run, untimed.
+using Prepare = std::function<void()>;
+
+void EmptyOutputs() {
+  std::error_code ignored;
+  std::filesystem::remove_all(TheInputs().outputs, ignored);
+  std::filesystem::create_directories(TheInputs().outputs, ignored);
+  sync();
+}
+
+void RunOperation(benchmark::State& state, std::function<void()> choose, const Prepare& prepare = {}) {
   const int files = static_cast<int>(state.range(0));
   if (static_cast<int>(TheInputs().files.size()) < files) {
     state.SkipWithError("the input files could not be written");
@@ -122,6 +145,11 @@ void RunOperation(benchmark::State& state, std::function<void()> choose) {
   double seconds = 0;
   for (auto _ : state) {
     SetBatch(files);
+    if (prepare) {
+      state.PauseTiming();
+      prepare();
+      state.ResumeTiming();
+    }
     const auto start = std::chrono::steady_clock::now();
     RunBatchOperation();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -149,11 +177,14 @@ void Convert(int type) {
   g_BatchLastFolder = TheInputs().outputs + "/";
 }
 
-void BM_BatchConvertSpe(benchmark::State& state) { RunOperation(state, [] { Convert(0); }); }
+void BM_BatchConvertSpe(benchmark::State& state) { RunOperation(state, [] { Convert(0); }, EmptyOutputs); }
 BENCHMARK(BM_BatchConvertSpe)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BatchConvertChn(benchmark::State& state) { RunOperation(state, [] { Convert(4); }); }
+void BM_BatchConvertChn(benchmark::State& state) { RunOperation(state, [] { Convert(4); }, EmptyOutputs); }
 BENCHMARK(BM_BatchConvertChn)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchConvertSpeReplacing(benchmark::State& state) { RunOperation(state, [] { Convert(0); }); }
+BENCHMARK(BM_BatchConvertSpeReplacing)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Append(int type, const char* name) {
   g_BatchOperation = 2;

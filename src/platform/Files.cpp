@@ -426,7 +426,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
-bool AppendWholeFile(const std::string& path, std::string_view bytes) {
+bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
   const std::string target = WriteTarget(path);
   const bool existed = access(target.c_str(), F_OK) == 0;
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -440,7 +440,7 @@ bool AppendWholeFile(const std::string& path, std::string_view bytes) {
   }
   const off_t oldLength = st.st_size;
   bool ok = lseek(fd, oldLength, SEEK_SET) == oldLength && WriteAll(fd, bytes.data(), bytes.size());
-  ok = ok && fsync(fd) == 0;
+  ok = ok && (flush == AppendFlush::kLater || fsync(fd) == 0);
   int error = ok ? 0 : errno;
   // Whatever of this call reached the file is cut off again; a cut that fails too leaves errno
   // of the first failure, which is the one the caller reports.
@@ -456,6 +456,15 @@ bool AppendWholeFile(const std::string& path, std::string_view bytes) {
     if (!existed) unlink(target.c_str());
     errno = error;
   }
+  return ok;
+}
+
+bool FlushFile(const std::string& path) {
+  const int fd = open(WriteTarget(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  ErrnoKeeper keep;
+  close(fd);
   return ok;
 }
 

@@ -111,10 +111,17 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // when any step fails, in which case `path` is unchanged.  An existing file keeps its
 // permission bits; a new one gets 0666 less the umask, as fopen would give it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Whether an append waits until its bytes are on the disk.  kLater suits a private file that a
+// run appends to many times and flushes once (FlushFile) before putting it in place.
+enum class AppendFlush { kNow, kLater };
+
 // Adds `bytes` at the end of `path` (made, 0666 less the umask, when missing).  The old bytes
-// are never touched: when a write or the close fails the file is cut back to its old length (a
-// file this call made is removed) and the result is false with errno.
-bool AppendWholeFile(const std::string& path, std::string_view bytes);
+// are never touched: when a write, the flush or the close fails the file is cut back to its old
+// length (a file this call made is removed) and the result is false with errno.
+bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush = AppendFlush::kNow);
+
+// Waits until what `path` holds is on the disk.  False with errno when it cannot.
+bool FlushFile(const std::string& path);
 
 // A file that several writes fill in turn before it replaces its target in one step.  The staged
 // bytes live in a private temporary file beside the target; Commit renames it over the target

@@ -1,7 +1,6 @@
 #include "writers/IaeaSpeWriter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -21,22 +20,16 @@
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
+#include "writers/WriterOutput.h"
 
 namespace {
 
 constexpr const char* kEol = "\r\n";
 
-// Whole counts as integers, the rest with as many decimals as small values need.
 // A channel's count as the file carries it: whole counts as integers, others with four decimals
-// (six below 0.1).  Whole counts skip the formatter, as a file holds thousands of them.
+// (six below 0.1).
 void AppendCountText(std::string& out, double value) {
-  if (value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(value)).ptr;
-    out.append(digits, end);
-    return;
-  }
-  out += platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
+  if (!AppendWholeCount(out, value)) out += platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
 }
 
 std::string CalibrationLine(const SpeRecord& r) {

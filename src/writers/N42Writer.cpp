@@ -11,6 +11,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
+#include "writers/WriterOutput.h"
 
 namespace {
 
@@ -166,17 +167,24 @@ long MonthNumber(std::string_view text) {
 
 std::string N42CountedZeroes(const double* counts, int channels) {
   std::string text;
+  text.reserve(static_cast<size_t>(std::max(channels, 0)) * 5);
   long zeros = 0;
+  auto putZeros = [&] {
+    if (zeros == 0) return;
+    text += "0 ";
+    AppendWholeCount(text, static_cast<double>(zeros));
+    text += ' ';
+    zeros = 0;
+  };
   for (int c = 0; c < channels; ++c) {
     const double v = counts[c];
     if (v == 0.0) {
       ++zeros;
       continue;
     }
-    if (zeros > 0) text += platform::FormatPrintf("0 %ld ", zeros);
-    zeros = 0;
-    if (v == std::trunc(v) && std::fabs(v) < 2147483648.0) {
-      text += platform::FormatPrintf("%ld ", static_cast<long>(static_cast<int32_t>(v)));
+    putZeros();
+    if (AppendWholeCount(text, v)) {
+      text += ' ';
     } else if (v >= 0.1) {
       text += platform::FormatPrintf("%.4f ", v);
     } else if (v >= 0.0001) {
@@ -185,7 +193,7 @@ std::string N42CountedZeroes(const double* counts, int channels) {
       text += platform::FormatPrintf("%.2E ", v);
     }
   }
-  if (zeros > 0) text += platform::FormatPrintf("0 %ld ", zeros);
+  putZeros();
   return text;
 }
 

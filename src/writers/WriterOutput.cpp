@@ -1,6 +1,9 @@
 #include "writers/WriterOutput.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "app/ShellHelpers.h"
 #include "platform/Files.h"
@@ -23,27 +26,15 @@ bool WriteAtOnce(const std::string& path, int64_t keepBytes, std::string_view by
   return staged.Begin(path, keepBytes) && platform::AppendWholeFile(staged.Path(), bytes) && staged.Commit();
 }
 
-// An append without the flush to the disk; on failure the file is cut back to its old length.
-bool AppendUnsynced(const std::string& path, std::string_view bytes) {
-  const int64_t oldLength = platform::FileSize(path);
-  if (oldLength < 0) {
-    errno = ENOENT;
-    return false;
-  }
-  platform::File file;
-  bool ok = file.Open(path, "ab") && file.Write(bytes.data(), bytes.size()) == bytes.size();
-  ok = file.Close() && ok;
-  if (ok) return true;
-  const int error = file.Error() != 0 ? file.Error() : EIO;
-  WriteAtOnce(path, oldLength, {});
-  errno = error;
-  return false;
-}
-
 bool WriteOnce(const std::string& path, std::string_view bytes, WriteKind kind) {
   if (kind == WriteKind::kAppend) {
-    if (!s_unsyncedAppendPath.empty() && path == s_unsyncedAppendPath) return AppendUnsynced(path, bytes);
-    return platform::AppendWholeFile(path, bytes);
+    if (s_unsyncedAppendPath.empty() || path != s_unsyncedAppendPath) return platform::AppendWholeFile(path, bytes);
+    // The run's staged copy is never made afresh: a missing one would lose the records before.
+    if (!platform::FileExists(path)) {
+      errno = ENOENT;
+      return false;
+    }
+    return platform::AppendWholeFile(path, bytes, platform::AppendFlush::kLater);
   }
   return platform::WriteWholeFile(path, bytes);
 }
@@ -69,6 +60,14 @@ bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKin
   return TryTwice(retry, [&] { return WriteOnce(path, bytes, kind); });
 }
 
+bool AppendWholeCount(std::string& out, double value) {
+  if (!(value == std::trunc(value) && std::fabs(value) < 2147483648.0)) return false;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(value)).ptr;
+  out.append(digits, end);
+  return true;
+}
+
 void DropShortReadTimes() {
   if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
   if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;
@@ -80,5 +79,4 @@ StagedAppendScope::~StagedAppendScope() {
   if (s_unsyncedAppendPath == path_) s_unsyncedAppendPath.clear();
 }
 
-// An append of nothing flushes what the file holds to the disk.
-bool StagedAppendScope::Sync() { return path_.empty() || platform::AppendWholeFile(path_, {}); }
+bool StagedAppendScope::Sync() { return path_.empty() || platform::FlushFile(path_); }

@@ -17,6 +17,11 @@ struct WriterRequest {
 // writers keep such times as absent, and later saves rely on that.
 void DropShortReadTimes();
 
+// Appends a count that is a whole number within the 32-bit range as decimal digits and returns
+// true; any other value is left to the caller's own format.  A spectrum holds thousands of
+// counts, and this skips the general formatter for the usual ones.
+bool AppendWholeCount(std::string& out, double value);
+
 enum class WriteKind { kReplace, kAppend };
 
 // Puts a writer's finished bytes into `path`: a replace goes through a temporary file renamed

@@ -297,6 +297,20 @@ TEST(WholeFileTest, ReportsFailures) {
   }
   EXPECT_EQ(Get(scratch / "target"), "old contents");
   EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"target"}));
+
+  // An append past the limit is cut back whether it flushes at once or later.
+  for (AppendFlush flush : {AppendFlush::kNow, AppendFlush::kLater}) {
+    {
+      FileSizeLimit limit(4096);
+      EXPECT_TRUE(AppendWholeFile(scratch / "target", "+", flush));
+      EXPECT_FALSE(AppendWholeFile(scratch / "target", std::string(20000, 'y'), flush));
+      EXPECT_EQ(LastError(), EFBIG);
+    }
+    EXPECT_EQ(Get(scratch / "target"), flush == AppendFlush::kNow ? "old contents+" : "old contents++");
+  }
+  EXPECT_TRUE(FlushFile(scratch / "target"));
+  EXPECT_FALSE(FlushFile(scratch / "missing"));
+  EXPECT_EQ(LastError(), ENOENT);
 }
 
 TEST(WholeFileTest, KeepsModeAndWritesThroughLinks) {
