@@ -246,6 +246,28 @@ TEST_F(BatchEngine, AppendWritesEveryFileIntoOneOutputAndSkipsItsOwn) {
   EXPECT_EQ(g_StatusText, " 1 Files Written to: all.SPE");
 }
 
+TEST_F(BatchEngine, TheAppendPageOffersTheFirstFileMarkedAppendedInItsFolder) {
+  struct Case {
+    const char* first;
+    int type;
+    const char* offered;
+  };
+  for (const Case& c : {Case{"Run.spe", 0, "Run (appended).N42"}, Case{"Run (appended).spe", 1, "Run (appended).SPE"},
+                        Case{"a.b.spe", 2, "a.b (appended).PCF"}}) {
+    ResetWriterStores();
+    g_BatchAppendType = c.type;
+    std::string offered, folder;
+    choose_ = [&] {
+      offered = g_BatchAppendName;
+      folder = g_BatchFolder;
+    };
+    const std::string first = Write(c.first, SpeText(64, 1));
+    Batch({Write("the-last-in-name-order.spe", SpeText(64, 2)), first});
+    EXPECT_EQ(offered, c.offered) << c.first;
+    EXPECT_EQ(folder, first.substr(0, first.rfind('/') + 1)) << c.first;
+  }
+}
+
 TEST_F(BatchEngine, AppendOfPcfThatTheWriterRefusesReportsTheFailure) {
   const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1)), Write("b.spe", SpeText(64, 2))};
   // Not a PCF file: the writer cannot add to it and answers 0.
