@@ -259,6 +259,11 @@ void StartBatchAppend(const std::string& boxText, int type) {
   g_BatchOperation = 2;
 }
 
+bool BatchConvertOptionsOn() {
+  return g_BatchInsertDescription == 1 || g_BatchReplaceDescription == 1 || g_BatchSubtractBackground == 1 ||
+         g_BatchRebin == 1 || g_BatchTruncate == 1;
+}
+
 bool OpenBatchConvertPage() {
   std::string name = g_BatchConvertName;
   platform::Trim(name);
@@ -280,7 +285,7 @@ bool OpenBatchConvertPage() {
   g_BatchRebin = 0;
   g_BatchTruncate = 0;
   if (!platform::FileExists(g_BackgroundSubtractionFile)) g_BackgroundSubtractionFile = "Select Background File";
-  return g_BatchInsertDescription == 1 || g_BatchReplaceDescription == 1 || g_BatchSubtractBackground == 1;
+  return BatchConvertOptionsOn();
 }
 
 void StartBatchConvert(const std::string& boxText) {
@@ -307,6 +312,16 @@ void ChooseConvertOutput(const std::string& chosen) {
   // The base name leaves the number out: it came into the increment.
   if (g_BatchUseSameName == 0) g_BatchConvertBaseName = name.substr(0, name.find('.'));
   g_BatchConvertPath = g_BatchFolder + name;
+}
+
+void TypeBatchConvertPath(const std::string& boxText) {
+  if (boxText.find("Use same name") != std::string::npos) {
+    g_BatchUseSameName = 1;
+    return;
+  }
+  g_BatchUseSameName = 0;
+  const std::string name = NamePart(boxText);
+  g_BatchConvertBaseName = name.substr(0, name.find('.'));
 }
 
 void SetBatchConvertSameName(bool on) {

@@ -87,10 +87,17 @@ void StartBatchAppend(const std::string& boxText, int type);
 // truncate options off, a background file that has gone named "Select Background File".  True
 // when More Options should show (a description, background, re-bin or truncate option is on).
 bool OpenBatchConvertPage();
+// True while an option of the convert page's More Options is on (insert or replace description,
+// subtract background, re-bin, truncate): the page then shows them.
+bool BatchConvertOptionsOn();
 // "Convert": the output name and folder from the path box.
 void StartBatchConvert(const std::string& boxText);
 // The convert page's Browse dialog returned `chosen`: its name, folder and number.
 void ChooseConvertOutput(const std::string& chosen);
+// The convert page's path box typed into (after the path guard): a text that still says "Use same
+// name" keeps outputs named after their sources; any other name switches them off and becomes
+// the base name (up to its first '.').
+void TypeBatchConvertPath(const std::string& boxText);
 // The convert page's source-name check box: on names outputs after their sources ("(Use same
 // name)" shown), off after the remembered base name; the path follows.
 void SetBatchConvertSameName(bool on);

@@ -233,6 +233,14 @@ TEST_F(BatchPages, ConvertBrowseAndStartTakeTheNameApart) {
   EXPECT_EQ(g_BatchOperation, 3);
   ChooseConvertOutput("/out/(Use same name).SPE");
   EXPECT_EQ(g_BatchUseSameName, 1);
+
+  // Typing into the box: a name of its own switches source names off and becomes the base name.
+  TypeBatchConvertPath("/out/Survey.2.SPE");
+  EXPECT_EQ(g_BatchUseSameName, 0);
+  EXPECT_EQ(g_BatchConvertBaseName, "Survey");
+  TypeBatchConvertPath("/out/(Use same name).SP");
+  EXPECT_EQ(g_BatchUseSameName, 1);
+  EXPECT_EQ(g_BatchConvertBaseName, "Survey");
 }
 
 TEST_F(BatchPages, ConvertTypeOfTheFirstFileSwitchesSourceNamesOff) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "platform/HostServices.h"
@@ -28,6 +29,7 @@ CBatchDlg::CBatchDlg(QWidget* parent) : QDialog(parent) {
   layout->setContentsMargins(6, 6, 6, 6);
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QString::number(kTabControlId));
+  tabs_->setUsesScrollButtons(false);  // all four captions always show
   sum_ = new CBatchTab1Dlg(this);
   append_ = new CBatchTab2Dlg(this);
   convert_ = new CBatchTab3Dlg(this);
@@ -39,10 +41,41 @@ CBatchDlg::CBatchDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(tabs_);
   const int page = g_BatchPage >= kBatchPageSum && g_BatchPage <= kBatchPageExtract ? g_BatchPage : kBatchPageSum;
   tabs_->setCurrentIndex(page - 1);
-  connect(tabs_, &QTabWidget::currentChanged, this, [](int index) { g_BatchPage = index + 1; });
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    g_BatchPage = index + 1;
+    if (g_BatchPage == kBatchPageConvert) convert_->ExpandForItsOptions();
+    LayoutPages();
+  });
   setWindowTitle(QString::asprintf("  %ld  Files Selected  (Batch Mode)", static_cast<long>(g_BatchFileCount)));
-  adjustSize();
+  // Every page counts toward the width once, so that the width stays put whichever page is shown.
+  layout->activate();
+  designedWidth_ = sizeHint().width();
+  LayoutPages();
   move(g_PopupCentreX - width() / 2, g_PopupCentreY - height() / 2);
+}
+
+void CBatchDlg::LayoutPages() {
+  if (tabs_ == nullptr || designedWidth_ == 0) return;
+  // A page that is not shown asks for no room.
+  for (int i = 0; i < tabs_->count(); ++i) {
+    QWidget* page = tabs_->widget(i);
+    const QSizePolicy::Policy policy = i == tabs_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    page->setSizePolicy(policy, policy);
+    // The sizes the layouts keep are stale while the dialog is hidden (it lays out before it shows).
+    if (page->layout() != nullptr) page->layout()->invalidate();
+    page->updateGeometry();
+  }
+  tabs_->updateGeometry();
+  layout()->invalidate();
+  layout()->activate();
+  // The tab control's own size hint counts every page, so the height is the least the dialog needs
+  // with only the shown page, plus what that page would like beyond its least.
+  const QWidget* shown = tabs_->currentWidget();
+  const int wish = shown != nullptr ? std::max(0, shown->sizeHint().height() - shown->minimumSizeHint().height()) : 0;
+  const QSize least = minimumSizeHint();
+  setMinimumSize(least);
+  designedWidth_ = std::max(designedWidth_, least.width());
+  resize(designedWidth_, least.height() + wish);
 }
 
 std::string CBatchDlg::CompactPath(const std::string& path, int width) const {

@@ -42,6 +42,10 @@ class CBatchDlg : public QDialog {
   void StartOperation(int operation);
   // Cancel on any page.
   void CancelFromPage();
+  // Sizes the dialog for the page shown: the width it opened with, and the height that page needs,
+  // so it grows when a page shows More Options and shrinks again when they are hidden.  Redone on
+  // every page change and More Options toggle.
+  void LayoutPages();
   void reject() override;
 
  private:
@@ -50,6 +54,7 @@ class CBatchDlg : public QDialog {
   CBatchTab2Dlg* append_ = nullptr;
   CBatchTab3Dlg* convert_ = nullptr;
   CBatchTab4Dlg* extract_ = nullptr;
+  int designedWidth_ = 0;
 };
 
 // Shows the dialog modally over the active window (the batch engine's dialog runner).

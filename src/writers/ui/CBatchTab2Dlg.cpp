@@ -60,6 +60,7 @@ CBatchTab2Dlg::CBatchTab2Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
   connect(more_, &QPushButton::clicked, this, [this] {
     g_BatchAppendExpanded = g_BatchAppendExpanded == 1 ? 0 : 1;
     ShowExpanded();
+    parent_->LayoutPages();
   });
   connect(type_, &QComboBox::currentIndexChanged, this, &CBatchTab2Dlg::TypeChanged);
   connect(list_->header(), &QHeaderView::sectionClicked, this, &CBatchTab2Dlg::SortBy);

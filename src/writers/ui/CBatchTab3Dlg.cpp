@@ -34,9 +34,8 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
                    QStringLiteral("Save as Integer CHN (*.CHN)")});
   groupLayout->addWidget(type_);
   groupLayout->addWidget(new QLabel(QStringLiteral("Output File Name(s):"), group));
-  path_ = new QLineEdit(group);
-  path_->setObjectName(QString::number(kPathBoxId));
-  groupLayout->addWidget(path_);
+  QPushButton* browse = nullptr;
+  path_ = CBatchDlg::AddPathRow(groupLayout, kPathBoxId, browse);
   sameName_ = new QCheckBox(QStringLiteral("Use Same File Name as Each Source File"), group);
   groupLayout->addWidget(sameName_);
   auto* incrementRow = new QHBoxLayout;
@@ -61,9 +60,11 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
 
   auto* buttons = new QHBoxLayout;
   more_ = new QPushButton(QStringLiteral("+"), this);
+  moreLabel_ = new QLabel(QStringLiteral("More Options"), this);
   auto* convert = new QPushButton(QStringLiteral("Convert"), this);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   buttons->addWidget(more_);
+  buttons->addWidget(moreLabel_);
   buttons->addStretch();
   buttons->addWidget(convert);
   buttons->addWidget(cancel);
@@ -79,14 +80,12 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
   optionsLayout->addWidget(truncate_);
   optionsLayout->addWidget(channels_);
   auto* backgroundGroup = new QGroupBox(QStringLiteral("Subtract Background"), options_);
-  auto* backgroundLayout = new QHBoxLayout(backgroundGroup);
+  auto* backgroundLayout = new QVBoxLayout(backgroundGroup);
   subtract_ = new QCheckBox(QStringLiteral("Subtract Background (Livetime normalized)"), backgroundGroup);
-  background_ = new QLineEdit(backgroundGroup);
-  background_->setReadOnly(true);
-  auto* backgroundBrowse = new QPushButton(QStringLiteral("Browse"), backgroundGroup);
   backgroundLayout->addWidget(subtract_);
-  backgroundLayout->addWidget(background_);
-  backgroundLayout->addWidget(backgroundBrowse);
+  QPushButton* backgroundBrowse = nullptr;
+  background_ = CBatchDlg::AddPathRow(backgroundLayout, kBackgroundBoxId, backgroundBrowse);
+  background_->setReadOnly(true);
   optionsLayout->addWidget(backgroundGroup);
   auto* describe = new QGroupBox(QStringLiteral("Save with Every New File"), options_);
   auto* describeLayout = new QVBoxLayout(describe);
@@ -116,6 +115,12 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
   ShowExpanded();
 
   parent_->GuardPathBox(path_);
+  connect(path_, &QLineEdit::textEdited, this, [this] {
+    TypeBatchConvertPath(path_->text().toStdString());
+    sameName_->setChecked(g_BatchUseSameName == 1);
+    EnableIncrement(g_BatchUseSameName != 1);
+  });
+  connect(browse, &QPushButton::clicked, this, &CBatchTab3Dlg::Browse);
   connect(type_, &QComboBox::currentIndexChanged, this, [this](int type) {
     if (ChangeBatchConvertType(type, path_->text().toStdString())) {
       sameName_->setChecked(false);
@@ -159,14 +164,22 @@ CBatchTab3Dlg::CBatchTab3Dlg(CBatchDlg* parent) : QWidget(parent), parent_(paren
   connect(more_, &QPushButton::clicked, this, [this] {
     g_BatchConvertExpanded = g_BatchConvertExpanded == 1 ? 0 : 1;
     ShowExpanded();
+    parent_->LayoutPages();
   });
   connect(convert, &QPushButton::clicked, this, &CBatchTab3Dlg::Convert);
   connect(cancel, &QPushButton::clicked, parent_, &CBatchDlg::CancelFromPage);
 }
 
+void CBatchTab3Dlg::ExpandForItsOptions() {
+  if (!BatchConvertOptionsOn()) return;
+  g_BatchConvertExpanded = 1;
+  ShowExpanded();
+}
+
 void CBatchTab3Dlg::ShowExpanded() {
   const bool expanded = g_BatchConvertExpanded == 1;
   more_->setText(expanded ? QStringLiteral("-") : QStringLiteral("+"));
+  moreLabel_->setText(expanded ? QStringLiteral("Less Options") : QStringLiteral("More Options"));
   options_->setVisible(expanded);
 }
 
@@ -214,6 +227,31 @@ void CBatchTab3Dlg::ChannelOption(bool rebin) {
   channels_->clear();
   for (int n : list) channels_->addItem(QString::number(n));
   channels_->setEnabled(!list.empty());
+}
+
+void CBatchTab3Dlg::Browse() {
+  const std::string box = path_->text().toStdString();
+  if (!IsCompacted(box) && LastPathSeparator(box) >= 0) g_BatchFolder = FolderPart(box);
+  static const char* const kFilters[][2] = {{"IAEA SPE Format (*.SPE)", "SPE"},
+                                            {"TALMIR PCF Format (*.PCF)", "PCF"},
+                                            {"Text TXT Format (*.TXT)", "TXT"},
+                                            {"CSV Format (*.CSV)", "CSV"},
+                                            {"CHN Format (*.CHN)", "CHN"}};
+  const auto& filter = kFilters[std::clamp(type_->currentIndex(), 0, 4)];
+  platform::FileDialogRequest request;
+  request.title = " Select File Name to Use for Convertion Output:";
+  request.initialFolder = g_BatchFolder;
+  request.initialName = NamePart(box);
+  request.defaultExtension = filter[1];
+  request.filters = {{filter[0], std::string("*.") + filter[1]}};
+  request.overwritePrompt = false;
+  const platform::FileDialogResult chosen = platform::Host().SaveFileDialog(request);
+  if (chosen.Cancelled()) return;
+  ChooseConvertOutput(chosen.paths[0]);
+  increment_->setText(QString::fromStdString(FourDigits(g_BatchIncrement)));
+  sameName_->setChecked(g_BatchUseSameName == 1);
+  EnableIncrement(g_BatchUseSameName != 1);
+  ShowName();
 }
 
 void CBatchTab3Dlg::Convert() {

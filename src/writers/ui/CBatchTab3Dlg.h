@@ -7,6 +7,7 @@
 
 class CBatchDlg;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,6 +22,7 @@ class CBatchTab3Dlg : public QWidget {
   static constexpr int kIncrementBoxId = 1011;
   static constexpr int kChannelComboId = 1307;
   static constexpr int kIncrementSpinId = 1216;
+  static constexpr int kBackgroundBoxId = 1012;
 
   explicit CBatchTab3Dlg(CBatchDlg* parent);
 
@@ -33,7 +35,13 @@ class CBatchTab3Dlg : public QWidget {
   QCheckBox* RebinBox() const { return rebin_; }
   QCheckBox* TruncateBox() const { return truncate_; }
   QComboBox* ChannelBox() const { return channels_; }
+  QPushButton* MoreButton() const { return more_; }
+  QLabel* MoreLabel() const { return moreLabel_; }
   void Convert();
+  // The output name's Browse button.
+  void Browse();
+  // Shows More Options when one of them is on (the page being chosen).
+  void ExpandForItsOptions();
 
  private:
   void ShowName();
@@ -61,4 +69,5 @@ class CBatchTab3Dlg : public QWidget {
   QPlainTextEdit* description_ = nullptr;
   QWidget* options_ = nullptr;
   QPushButton* more_ = nullptr;
+  QLabel* moreLabel_ = nullptr;
 };

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -49,6 +51,31 @@ TEST_F(BatchDialog, OpensOnTheLastPageWithTheFileCount) {
   CBatchDlg again;
   EXPECT_EQ(again.Tabs()->currentIndex(), 2);
   EXPECT_FALSE(again.ConvertPage()->SameNameBox()->isChecked());
+}
+
+TEST_F(BatchDialog, TheDialogIsAsTallAsTheShownPageNeeds) {
+  g_BatchPage = 2;
+  CBatchDlg dialog;
+  const int width = dialog.width();
+  const int collapsed = dialog.height();
+  dialog.AppendPage()->MoreButton()->click();
+  EXPECT_EQ(dialog.AppendPage()->MoreButton()->text(), "-");
+  EXPECT_GE(dialog.height(), collapsed + dialog.AppendPage()->FileList()->minimumSizeHint().height());
+  EXPECT_EQ(dialog.width(), width);
+  dialog.AppendPage()->MoreButton()->click();
+  EXPECT_EQ(dialog.height(), collapsed);
+
+  // The convert page opens its More Options when one of them is on, and the dialog grows for them.
+  dialog.Tabs()->setCurrentIndex(3);
+  const int extract = dialog.height();
+  g_BatchSubtractBackground = 1;
+  dialog.Tabs()->setCurrentIndex(2);
+  EXPECT_EQ(g_BatchConvertExpanded, 1);
+  EXPECT_EQ(dialog.ConvertPage()->MoreButton()->text(), "-");
+  EXPECT_GT(dialog.height(), extract);
+  EXPECT_GE(dialog.width(), width);
+  // Every tab caption fits: the tab bar needs no scrolling.
+  EXPECT_LE(dialog.Tabs()->tabBar()->sizeHint().width(), dialog.Tabs()->width());
 }
 
 TEST_F(BatchDialog, CancelLeavesNoOperation) {
@@ -117,6 +144,31 @@ TEST_F(BatchDialog, IncrementBoxWarnsOfAnythingButANumber) {
   EXPECT_EQ(box->text(), "0000");
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "This must be a number between 0 - 9999");
+}
+
+TEST_F(BatchDialog, ConvertBrowseTakesTheNumberAndFolderOfTheChosenName) {
+  g_BatchConvertType = 0;
+  g_BatchFolder = "/data/";
+  CBatchDlg dialog;
+  CBatchTab3Dlg* page = dialog.ConvertPage();
+  EXPECT_EQ(page->MoreLabel()->text(), "More Options");
+  ASSERT_TRUE(page->SameNameBox()->isChecked());
+  host_->QueueSaveFile("/out/Run(0042).spe");
+  page->Browse();
+  EXPECT_EQ(host_->LastSaveRequest().title, " Select File Name to Use for Convertion Output:");
+  EXPECT_EQ(host_->LastSaveRequest().initialFolder, "/data/");
+  EXPECT_EQ(host_->LastSaveRequest().defaultExtension, "SPE");
+  EXPECT_EQ(g_BatchFolder, "/out/");
+  EXPECT_EQ(page->IncrementBox()->text(), "0042");
+  EXPECT_TRUE(page->IncrementBox()->isEnabled());
+  EXPECT_FALSE(page->SameNameBox()->isChecked());
+  EXPECT_EQ(g_BatchConvertPath, "/out/Run.SPE");
+
+  // Typing "Use same name" back into the box names outputs after their sources again.
+  page->PathBox()->setText("/out/(Use same name).SPE");
+  emit page->PathBox()->textEdited(page->PathBox()->text());
+  EXPECT_TRUE(page->SameNameBox()->isChecked());
+  EXPECT_FALSE(page->IncrementBox()->isEnabled());
 }
 
 TEST_F(BatchDialog, IncrementArrowsAndTheOutputTypeFollowTheSourceNames) {
