@@ -103,22 +103,27 @@ struct Replacement {
   int64_t bytes = 0;        // what the body writes, for the group's bound
 };
 
+std::atomic<bool> s_flushBeforeReplace{true};
+
 // Writes a file through a temporary file beside it; `body` writes the bytes to the descriptor.
+// Unless a replace group takes it (and flushes it with the others), the temporary file reaches the
+// disk before it is renamed over the target.
 template <typename Body>
 bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
   std::string target = WriteTarget(path);
   std::string temp;
   int fd = OpenTempBeside(target, temp);
   if (fd < 0) return false;
+  ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
+  const bool flush = group == nullptr && s_flushBeforeReplace.load(std::memory_order_relaxed);
   bool ok = body(fd) && (!how.keepMode || fchmod(fd, how.mode) == 0) &&
-            (how.times == nullptr || futimens(fd, how.times) == 0);
+            (how.times == nullptr || futimens(fd, how.times) == 0) && (!flush || fsync(fd) == 0);
   if (ok) {
     ok = close(fd) == 0;  // a failed close may mean lost data
   } else {
     ErrnoKeeper keep;
     close(fd);
   }
-  ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
   if (ok && group != nullptr) {
     group->Defer(temp, target, how.bytes);
     return true;
@@ -505,6 +510,8 @@ bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
   return true;
 }
 
+void SetFlushBeforeReplace(bool on) { s_flushBeforeReplace.store(on, std::memory_order_relaxed); }
+
 bool StagedFile::Commit() {
   if (stagedPath_.empty()) {
     errno = EINVAL;
@@ -512,7 +519,8 @@ bool StagedFile::Commit() {
   }
   struct stat existing {};
   const mode_t mode = Stat(targetPath_, existing) ? (existing.st_mode & 07777) : NewFileMode();
-  const bool ok = chmod(stagedPath_.c_str(), mode) == 0 && MoveOver(stagedPath_, targetPath_, false);
+  const bool flushed = !s_flushBeforeReplace.load(std::memory_order_relaxed) || FlushFile(stagedPath_);
+  const bool ok = flushed && chmod(stagedPath_.c_str(), mode) == 0 && MoveOver(stagedPath_, targetPath_, false);
   if (ok) {
     stagedPath_.clear();
     targetPath_.clear();

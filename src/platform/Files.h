@@ -70,8 +70,8 @@ struct FileAttributes {
 FileAttributes GetFileAttributes(const std::string& path);
 
 // Copies a regular file with its permission bits and modification time, as Windows
-// CopyFile does.  The bytes go to a temporary file in the target's folder that is renamed
-// over the target only when complete, so a failed copy never leaves a half file.
+// CopyFile does.  The bytes go to a temporary file in the target's folder that is flushed and
+// renamed over the target only when complete, so a failed copy never leaves a half file.
 // Refuses (EINVAL) to copy a file onto itself, and (EEXIST) to replace an existing target
 // when failIfExists.  A target that is a symbolic link is written through.
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
@@ -107,10 +107,16 @@ class WorkingFolderScope {
 
 // Reads every byte; `out` is empty when the read fails.
 bool ReadWholeFile(const std::string& path, std::string& out);
-// Writes to a temporary file beside `path`, then renames it over `path`; false (with errno)
-// when any step fails, in which case `path` is unchanged.  An existing file keeps its
+// Writes to a temporary file beside `path`, waits until its bytes are on the disk, then renames
+// it over `path`, so a crash leaves the old file or the new one, never an empty one; false (with
+// errno) when any step fails, in which case `path` is unchanged.  An existing file keeps its
 // permission bits; a new one gets 0666 less the umask, as fopen would give it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Whether whole-file replaces, copies and staged commits wait for their bytes to reach the disk
+// before the rename (on unless switched off).  Only a program whose files are all scratch, such as
+// a fuzz driver, switches it off.
+void SetFlushBeforeReplace(bool on);
 // Whether an append waits until its bytes are on the disk.  kLater suits a private file that a
 // run appends to many times and flushes once (FlushFile) before putting it in place.
 enum class AppendFlush { kNow, kLater };

@@ -520,7 +520,7 @@ int RunBatchAppend() {
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.
   if (run.n42Begun && WriteN42v2012File({2, 0, run.staged.Path()}) < 0 && status == kBatchDone) status = kBatchReadError;
-  if (run.records > 0 && run.staged.IsOpen() && !(unsynced.Sync() && run.staged.Commit()) && status == kBatchDone) {
+  if (run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() && status == kBatchDone) {
     status = kBatchReadError;
   }
   if (status != kBatchDone) {

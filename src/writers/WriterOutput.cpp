@@ -78,5 +78,3 @@ StagedAppendScope::StagedAppendScope(const std::string& path) : path_(path) { s_
 StagedAppendScope::~StagedAppendScope() {
   if (s_unsyncedAppendPath == path_) s_unsyncedAppendPath.clear();
 }
-
-bool StagedAppendScope::Sync() { return path_.empty() || platform::FlushFile(path_); }

@@ -37,17 +37,14 @@ bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string
 
 // While one lives, appends to `path` (a private staged copy that is put in place only when it is
 // complete) leave out the flush to the disk that every other append makes, so that a run of many
-// appends costs one flush instead of one per record.  A failed append is still cut back.  Sync
-// flushes the file to the disk once, before it is put in place, so that no crash after the rename
-// finds a file whose data never reached the disk.
+// appends costs one flush instead of one per record: the staged copy's commit flushes it once,
+// before it is renamed into place.  A failed append is still cut back.
 class StagedAppendScope {
  public:
   explicit StagedAppendScope(const std::string& path);
   ~StagedAppendScope();
   StagedAppendScope(const StagedAppendScope&) = delete;
   StagedAppendScope& operator=(const StagedAppendScope&) = delete;
-  // False with errno when the flush failed.
-  bool Sync();
 
  private:
   std::string path_;
