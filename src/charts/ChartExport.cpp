@@ -193,7 +193,10 @@ CopyResult CopySimilarLayout(SimilarLayout layout, const std::string& source, co
     for (int64_t at = r.from; at < r.to; at += kCopyPiece) {
       piece.resize(size_t(std::min(kCopyPiece, r.to - at)));
       if (std::fread(piece.data(), 1, piece.size(), in.get()) != piece.size()) return {CopyStatus::ReadFailed, 0};
-      if (!platform::AppendWholeFile(staged.Path(), piece)) return {CopyStatus::TargetFailed, errno};
+      // The commit below flushes the whole copy once.
+      if (!platform::AppendWholeFile(staged.Path(), piece, platform::AppendFlush::kLater)) {
+        return {CopyStatus::TargetFailed, errno};
+      }
     }
   }
   if (!staged.Commit()) return {CopyStatus::TargetFailed, errno};

@@ -89,7 +89,7 @@ ExportResult ExportCsv(const std::string& target, const std::string& loadedFile,
   std::string pending;
   auto flush = [&]() {
     if (pending.empty()) return true;
-    const bool ok = platform::AppendWholeFile(staged.Path(), pending);
+    const bool ok = platform::AppendWholeFile(staged.Path(), pending, platform::AppendFlush::kLater);
     pending.clear();
     return ok;
   };

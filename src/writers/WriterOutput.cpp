@@ -23,7 +23,9 @@ bool WriteAtOnce(const std::string& path, int64_t keepBytes, std::string_view by
     return false;
   }
   platform::StagedFile staged;
-  return staged.Begin(path, keepBytes) && platform::AppendWholeFile(staged.Path(), bytes) && staged.Commit();
+  // The commit flushes the staged copy once, so its append need not.
+  return staged.Begin(path, keepBytes) &&
+         platform::AppendWholeFile(staged.Path(), bytes, platform::AppendFlush::kLater) && staged.Commit();
 }
 
 bool WriteOnce(const std::string& path, std::string_view bytes, WriteKind kind) {
