@@ -35,6 +35,7 @@
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/StandInLog.h"
+#include "support/LoadByPath.h"
 
 // The copy of a real SPE file in tests/fixtures/spe.
 inline std::string SpeFixture(const std::string& name) { return std::string(VANTOREL_FIXTURES) + "/spe/" + name; }
@@ -137,12 +138,7 @@ class LoadFixture : public ::testing::Test {
     return path;
   }
   // Loads `path` as a recent-files item or the command line does.
-  static void Load(const std::string& path) {
-    g_LoadRequestPath = path;
-    g_LoadMode = 1;
-    LoadSpectrumFile();
-    g_LoadMode = 0;
-  }
+  static void Load(const std::string& path) { LoadFileByPath(path); }
   // Loads `path` as the batch engine does.
   static void LoadQuietly(const std::string& path) {
     g_LoadRequestPath = path;

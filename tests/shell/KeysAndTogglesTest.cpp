@@ -41,6 +41,7 @@
 #include "plot/PlotStore.h"
 #include "support/ScratchDataFolder.h"
 #include "support/StandInLog.h"
+#include "support/LoadByPath.h"
 
 namespace {
 
@@ -493,10 +494,7 @@ TEST_F(RecentFileCommands, CursorReadoutsEmptyWhenTheSpectrumUnderThemChanges) {
       {"Clear Display", [] { ClearDisplay(); }, ""},
       {"refused load",
        [&junk] {
-         g_LoadRequestPath = junk;
-         g_LoadMode = 1;
-         LoadSpectrumFile();
-         g_LoadMode = 0;
+         LoadFileByPath(junk);
        },
        ""},
       {"truncation",

@@ -170,7 +170,6 @@ TEST_F(BatchEngine, ConvertNeverWritesOneOutputTwice) {
   EXPECT_EQ(g_StatusText, "  Convert Operation Aborted  ");
   // b.spe's output stays as written, not replaced by c.spe's.
   EXPECT_NE(FileBytes(out / "Run(9999).SPE").find("batch input"), std::string::npos);
-  g_LoadRequestPath = out / "Run(9999).SPE";
   Load(out / "Run(9999).SPE");
   EXPECT_EQ(g_PrimaryCounts[1], 2.0);
 }

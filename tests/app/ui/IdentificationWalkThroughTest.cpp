@@ -24,6 +24,7 @@
 #include "stores/PlotStores.h"
 #include "support/FixturesDir.h"
 #include "support/NoWaitGuard.h"
+#include "support/LoadByPath.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ void WaitForStartup() {
 }
 
 void Open(const char* name) {
-  g_LoadRequestPath = std::string(VANTOREL_FIXTURES) + "/n42/" + name;
-  g_LoadMode = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  LoadFileByPath(std::string(VANTOREL_FIXTURES) + "/n42/" + name);
 }
 
 std::vector<std::string> Names() {

@@ -22,6 +22,7 @@
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
 #include "writers/ui/CDescriptionDlg.h"
+#include "support/LoadByPath.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ void SaveIntoTheLibraryAndCompare() {
   ASSERT_TRUE(platform::CreateFolder(folder / "VantorelLib(2.7)/nai"));
   CVantorelDlg dlg;
   dlg.show();
-  g_LoadRequestPath = ShownSpectrum(folder);
-  g_LoadMode = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  LoadFileByPath(ShownSpectrum(folder));
   ASSERT_EQ(g_SpectrumLoaded, 1);
 
   QAction* save = dlg.CommandAction(kSaveLibraryFileCommand);

@@ -10,6 +10,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "support/LoadByPath.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ TEST(CVantorelDlgRecords, TheButtonsStepAndEnterTakesATypedNumber) {
   platform::testing::ScratchFolder folder;
   CVantorelDlg dlg;
   dlg.show();
-  g_LoadRequestPath = ThreeRecordFile(folder);
-  g_LoadMode = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  LoadFileByPath(ThreeRecordFile(folder));
   ASSERT_EQ(dlg.ControlText(1007), "1  of  3");
 
   auto* next = qobject_cast<QPushButton*>(dlg.Control(1003));

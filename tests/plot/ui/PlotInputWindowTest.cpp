@@ -19,6 +19,7 @@
 #include "plot/PlotServices.h"
 #include "plot/ui/PlotSurface.h"
 #include "support/ScriptedHostGuard.h"
+#include "support/LoadByPath.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ class PlotInputWindowTest : public ::testing::Test {
   void SetUp() override {
     dlg_.show();
     previousPrompts_ = SetPromptRunner([](PromptDialog) { return platform::IDOK; });
-    g_LoadRequestPath = std::string(VANTOREL_FIXTURES) + "/spe/nai_detector.spe";
-    g_LoadMode = 1;
-    LoadSpectrumFile();
-    g_LoadMode = 0;
+    LoadFileByPath(std::string(VANTOREL_FIXTURES) + "/spe/nai_detector.spe");
     QApplication::processEvents();
     plot_ = dlg_.ClientArea()->childAt(Middle());
   }
