@@ -5,12 +5,17 @@
 // marker line, sigma strip), in linear and logarithmic Y and as a histogram, with its axes.  The
 // reader fuzz targets stop at the reader; this one finds the faults of installation and display.
 //
+// Built a second time as fuzz_whole_save (VANTOREL_WHOLE_SAVE): the installed spectrum is then
+// saved in every layout of the File menu and each file written is loaded back, so the writers and
+// the readers of our own layouts see whatever numbers a file brought in.
+//
 // The program's start-up wiring is installed once; every question takes its default answer and
 // every prompt dialog its OK.  All stores are put back to their start before each input, so one
 // input cannot leave state for the next.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
@@ -29,6 +34,10 @@
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
 #include "stores/Stores.h"
+#if VANTOREL_WHOLE_SAVE
+#include "platform/Files.h"
+#include "writers/SaveDispatcher.h"
+#endif
 
 namespace {
 
@@ -91,6 +100,33 @@ void DrawEveryLayer() {
   RedrawPlotWithAxes();
 }
 
+#if VANTOREL_WHOLE_SAVE
+// Saves the displayed spectrum in every layout into `folder`, then loads each file written.
+void SaveEveryLayoutAndReadBack(const std::string& folder) {
+  struct Layout {
+    int format;
+    const char* name;
+  };
+  static const Layout kLayouts[] = {{kSaveChn, "out.chn"}, {kSaveSpe, "out.spe"},  {kSavePcf, "out.pcf"},
+                                    {kSaveN42, "out.n42"}, {kSaveSpc, "out.spc"},  {kSaveText, "out.txt"},
+                                    {kSaveCsv, "out.csv"}};
+  std::vector<std::string> written;
+  for (const Layout& layout : kLayouts) {
+    const std::string out = folder + "/" + layout.name;
+    platform::DeleteFile(out);
+    Host().QueueSaveFile(out);
+    SaveSpectrumAs(layout.format);
+    if (platform::FileExists(out)) written.push_back(out);
+  }
+  for (const std::string& out : written) {
+    g_LoadRequestPath = out;
+    g_LoadMode = 1;
+    LoadSpectrumFile();
+    g_LoadMode = 0;
+  }
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,5 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadSpectrumFile();
   g_LoadMode = 0;
   if (g_SpectrumLoaded == 1) DrawEveryLayer();
+#if VANTOREL_WHOLE_SAVE
+  if (g_SpectrumLoaded == 1) SaveEveryLayoutAndReadBack(path.substr(0, path.rfind('/')));
+#endif
   return 0;
 }
