@@ -28,6 +28,16 @@ std::string AngleText(double angle, char positive, char negative) {
 
 long WholeNumber(std::string_view text) { return platform::Atol(text); }
 
+// `value` as a whole number within [low, high]; a value that is not a number counts as 0.
+long WholeWithin(double value, double low, double high) {
+  return std::isnan(value) ? 0L : static_cast<long>(std::clamp(value, low, high));
+}
+
+constexpr double kInt32Low = -2147483648.0;
+constexpr double kInt32High = 2147483647.0;
+// Longer than any measurement; keeps the stop time's arithmetic within range.
+constexpr double kLongestSeconds = 1e9;
+
 }  // namespace
 
 std::string SpcCountText(double value) {
@@ -82,7 +92,7 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
     start.minute = WholeNumber(time.substr(static_cast<size_t>(colon) + 1));
     if (second >= 0) start.second = WholeNumber(time.substr(static_cast<size_t>(second) + 1, 2));
   }
-  const SpcClock stop = SpcStopClock(start, static_cast<long>(g_ReadRealTime));
+  const SpcClock stop = SpcStopClock(start, WholeWithin(g_ReadRealTime, 0.0, kLongestSeconds));
   auto dateText = [](const SpcClock& c) {
     return platform::FormatPrintf("%02ld.%02ld.%4ld", static_cast<long>(c.day), static_cast<long>(c.month),
                                   static_cast<long>(c.year));
@@ -112,7 +122,7 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
   keyed("Realtime", platform::FormatPrintf("%.3f", g_ReadRealTime));
   keyed("Livetime", platform::FormatPrintf("%.3f", g_ReadLiveTime));
   keyed("Deadtime", platform::FormatPrintf("%.3f", g_ReadRealTime - g_ReadLiveTime));
-  keyed("FastChannel", platform::FormatPrintf("%ld", static_cast<long>(static_cast<int32_t>(std::clamp(sum, -2147483648.0, 2147483647.0)))));
+  keyed("FastChannel", platform::FormatPrintf("%ld", WholeWithin(sum, kInt32Low, kInt32High)));
   line(clockLine("Starttime", start));
   line(clockLine("Stoptime", stop));
   // Read-result coefficients are kept highest power first: x^3 is element 1, the offset element 4.
@@ -124,11 +134,12 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
   keyed("CalibCoeff", calibration);
   keyed("FWHMCCoeff", "a=0.000000000E+000 b=0.000000000E+000 c=0.000000000E+000 d=0.000000000E+000");
   if (g_ReadNeutronCounts >= 0.0) {
-    keyed("NeutronCounts", platform::FormatPrintf("%ld", static_cast<long>(static_cast<int32_t>(std::min(g_ReadNeutronCounts, 2147483647.0)))));
+    keyed("NeutronCounts", platform::FormatPrintf("%ld", WholeWithin(g_ReadNeutronCounts, 0.0, kInt32High)));
   }
   const double latitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
   const double longitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);
-  if (latitude != 0.0 && longitude != 0.0) {
+  // Only a position on the globe is written as valid; a file's nonsense is left out.
+  if (latitude != 0.0 && longitude != 0.0 && std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0) {
     keyed("GPS", AngleText(latitude, 'N', 'S') + " / " + AngleText(longitude, 'E', 'W'));
     keyed("GPSValid", "Yes");
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,24 @@ TEST_F(SpcWriter, ValuesDatesAndPositions) {
   const auto lines = Lines();
   EXPECT_EQ(lines[17], "GPS                   : 35?30\"0'S / 139?15\"0'E");
   EXPECT_EQ(lines[18], "GPSValid              : Yes");
+}
+
+TEST_F(SpcWriter, NumbersThatAreNotNumbersOrOutOfRangeKeepTheirLinesDefined) {
+  g_ReadCounts[3] = std::nan("");
+  g_ReadRealTime = 1e300;
+  g_ReadNeutronCounts = 1e12;
+  g_CurrentRecord = 1;
+  g_TimeSeries.SetGps(kGpsLatitude, 1, std::nan(""));
+  g_TimeSeries.SetGps(kGpsLongitude, 1, 1e300);
+  const auto lines = Lines();
+  EXPECT_EQ(lines[11], "FastChannel           : 0");
+  EXPECT_EQ(lines[16], "NeutronCounts         : 2147483647");
+  for (const std::string& text : lines) EXPECT_EQ(text.rfind("GPS", 0), std::string::npos) << text;
+  EXPECT_NE(lines[17].find("nan"), std::string::npos);  // the count itself is written as it is
+
+  g_ReadCounts[3] = 3;
+  g_ReadCounts[4] = 1e300;
+  EXPECT_EQ(Lines()[11], "FastChannel           : 2147483647");
 }
 
 TEST(SpcStopClock, CarriesIntoTheNextDays) {
