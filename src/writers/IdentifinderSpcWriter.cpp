@@ -84,9 +84,12 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
 
   std::string time = platform::Trimmed(g_ReadStartTime);
   if (const int blank = platform::Find(time, ' '); blank >= 0) time.resize(static_cast<size_t>(blank));
+  if (platform::Find(time, ':') > 0) {
+    if (const int dot = platform::Find(time, '.'); dot >= 0) time.resize(static_cast<size_t>(dot));
+  }
+  // Found after the cut: a '.' before the ':' leaves no clock to read.
   const int colon = platform::Find(time, ':');
   if (colon > 0) {
-    if (const int dot = platform::Find(time, '.'); dot >= 0) time.resize(static_cast<size_t>(dot));
     const int second = platform::Find(time, ':', colon + 1);
     start.hour = WholeNumber(time.substr(0, static_cast<size_t>(colon)));
     start.minute = WholeNumber(time.substr(static_cast<size_t>(colon) + 1));

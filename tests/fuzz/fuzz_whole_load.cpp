@@ -9,31 +9,15 @@
 // saved in every layout of the File menu and each file written is loaded back, so the writers and
 // the readers of our own layouts see whatever numbers a file brought in.
 //
-// The program's start-up wiring is installed once; every question takes its default answer and
-// every prompt dialog its OK.  All stores are put back to their start before each input, so one
-// input cannot leave state for the next.
+// The program is wired and reset by WholeProgram.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/PromptDialogs.h"
-#include "app/Settings.h"
-#include "app/StartupConfig.h"
 #include "calibration/EnergyConversion.h"
+#include "fuzz/WholeProgram.h"
 #include "load/LoadSpectrumFile.h"
-#include "load/ProbeChain.h"
-#include "load/ReaderFuzzDriver.h"
-#include "load/RecordDisplay.h"
-#include "platform/ScriptedHost.h"
-#include "plot/PlotAxes.h"
-#include "plot/PlotEngine.h"
-#include "plot/PlotHost.h"
-#include "readers/plugin/ReaderClient.h"
-#include "shell/Upcalls.h"
-#include "stores/AppStores.h"
-#include "stores/PlotStores.h"
-#include "stores/Stores.h"
 #if VANTOREL_WHOLE_SAVE
 #include "platform/Files.h"
 #include "writers/SaveDispatcher.h"
@@ -41,48 +25,8 @@
 
 namespace {
 
-platform::ScriptedHost& Host() {
-  static platform::ScriptedHost host;
-  return host;
-}
-
-// A small window: the drawing is the same at any size, and the canvases fill their pixels.
-RecordingPlotHost& Plot() {
-  static RecordingPlotHost host(240, 160);
-  return host;
-}
-
-void WireOnce() {
-  static const bool wired = [] {
-    Host().SetUnexpectedHandler([](const std::string&) {});
-    platform::SetHost(&Host());
-    SetPlotHost(&Plot());
-    InstallUpcalls();
-    SetPromptRunner([](PromptDialog) { return platform::IDOK; });
-    SetDocumentOpener([](const std::string&) { return false; });
-    return true;
-  }();
-  (void)wired;
-}
-
-// The stores as at program start, the data folder beside the input, and a laid-out plot with a
-// sigma strip under it.
-void FreshProgram(const std::string& folder) {
-  // The reader kit keeps the last file it loaded open, as the program does until its next kit
-  // load; a reset by value would drop that memory.
-  QSR_Free_Record(&g_QsrRecord);
-  QSR_Free_File(&g_QsrFile);
-  ResetAllStores();
-  g_DataFolder = folder + "/";
-  SetOptionDefaults();
-  ResetLoaderStores();
-  ResetReaderFileState();
-  ResetRecordDisplayMemory();
-  g_SigmaStripTop = 135, g_SigmaStripBottom = 155;
-  InitPlotBox(20, 10, 220, 130, 0);
-  SetPlotXRange(0, 3000);
-  SetPlotYRange(0, 1000, 0);
-}
+using whole_program::Host;
+using whole_program::Plot;
 
 // Every layer that a switch of the analyst's turns on, over the installed spectrum.
 void DrawEveryLayer() {
@@ -130,12 +74,12 @@ void SaveEveryLayoutAndReadBack(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WireOnce();
+  whole_program::WireOnce();
   Host().ClearRecords();
   Plot().Recording().Clear();
   const std::string path = WriteReaderFuzzInput(data, size, ".dat");
   if (path.empty()) return 0;
-  FreshProgram(path.substr(0, path.rfind('/')));
+  whole_program::FreshProgram(path.substr(0, path.rfind('/')));
 
   g_LoadRequestPath = path;
   g_LoadMode = 1;

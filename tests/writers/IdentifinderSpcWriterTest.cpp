@@ -95,6 +95,16 @@ TEST_F(SpcWriter, NumbersThatAreNotNumbersOrOutOfRangeKeepTheirLinesDefined) {
   EXPECT_EQ(Lines()[11], "FastChannel           : 2147483647");
 }
 
+TEST_F(SpcWriter, AStartTimeWithADotBeforeItsColonLeavesTheClockAtMidnight) {
+  g_ReadRealTime = 0;
+  for (const char* time : {"1.2:30", ".:", "7.:"}) {
+    g_ReadStartTime = time;
+    EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 00:00:00") << time;
+  }
+  g_ReadStartTime = "10:15:20.75 PM";
+  EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 10:15:20");
+}
+
 TEST(SpcStopClock, CarriesIntoTheNextDays) {
   struct Case {
     SpcClock start;
