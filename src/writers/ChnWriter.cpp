@@ -94,8 +94,9 @@ std::string BuildChnFile() {
   const std::string time = platform::ToUpper(platform::Trimmed(g_ReadStartTime));
   out.AppendText(SecondsText(time), 2);
   DropShortReadTimes();
-  out.Append(le, static_cast<int32_t>(g_ReadRealTime * 50.0 + 0.49));
-  out.Append(le, static_cast<int32_t>(g_ReadLiveTime * 50.0 + 0.49));
+  // Times in ticks of 20 ms, held within the field.
+  out.Append(le, static_cast<int32_t>(WholeNumberWithin(g_ReadRealTime * 50.0 + 0.49, 0.0, 2147483647.0)));
+  out.Append(le, static_cast<int32_t>(WholeNumberWithin(g_ReadLiveTime * 50.0 + 0.49, 0.0, 2147483647.0)));
   PutDate(out, g_ReadStartDate);
   out.AppendText(HourMinuteText(time), 4);
   g_ReadChannelCount = std::clamp(g_ReadChannelCount, 0, kMostChannels);

@@ -28,11 +28,6 @@ std::string AngleText(double angle, char positive, char negative) {
 
 long WholeNumber(std::string_view text) { return platform::Atol(text); }
 
-// `value` as a whole number within [low, high]; a value that is not a number counts as 0.
-long WholeWithin(double value, double low, double high) {
-  return std::isnan(value) ? 0L : static_cast<long>(std::clamp(value, low, high));
-}
-
 constexpr double kInt32Low = -2147483648.0;
 constexpr double kInt32High = 2147483647.0;
 // Longer than any measurement; keeps the stop time's arithmetic within range.
@@ -95,7 +90,7 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
     start.minute = WholeNumber(time.substr(static_cast<size_t>(colon) + 1));
     if (second >= 0) start.second = WholeNumber(time.substr(static_cast<size_t>(second) + 1, 2));
   }
-  const SpcClock stop = SpcStopClock(start, WholeWithin(g_ReadRealTime, 0.0, kLongestSeconds));
+  const SpcClock stop = SpcStopClock(start, WholeNumberWithin(g_ReadRealTime, 0.0, kLongestSeconds));
   auto dateText = [](const SpcClock& c) {
     return platform::FormatPrintf("%02ld.%02ld.%4ld", static_cast<long>(c.day), static_cast<long>(c.month),
                                   static_cast<long>(c.year));
@@ -125,7 +120,7 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
   keyed("Realtime", platform::FormatPrintf("%.3f", g_ReadRealTime));
   keyed("Livetime", platform::FormatPrintf("%.3f", g_ReadLiveTime));
   keyed("Deadtime", platform::FormatPrintf("%.3f", g_ReadRealTime - g_ReadLiveTime));
-  keyed("FastChannel", platform::FormatPrintf("%ld", WholeWithin(sum, kInt32Low, kInt32High)));
+  keyed("FastChannel", platform::FormatPrintf("%ld", WholeNumberWithin(sum, kInt32Low, kInt32High)));
   line(clockLine("Starttime", start));
   line(clockLine("Stoptime", stop));
   // Read-result coefficients are kept highest power first: x^3 is element 1, the offset element 4.
@@ -137,7 +132,7 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
   keyed("CalibCoeff", calibration);
   keyed("FWHMCCoeff", "a=0.000000000E+000 b=0.000000000E+000 c=0.000000000E+000 d=0.000000000E+000");
   if (g_ReadNeutronCounts >= 0.0) {
-    keyed("NeutronCounts", platform::FormatPrintf("%ld", WholeWithin(g_ReadNeutronCounts, 0.0, kInt32High)));
+    keyed("NeutronCounts", platform::FormatPrintf("%ld", WholeNumberWithin(g_ReadNeutronCounts, 0.0, kInt32High)));
   }
   const double latitude = g_TimeSeries.Gps(kGpsLatitude, g_CurrentRecord);
   const double longitude = g_TimeSeries.Gps(kGpsLongitude, g_CurrentRecord);

@@ -1,5 +1,6 @@
 #include "writers/WriterOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -68,6 +69,10 @@ bool AppendWholeCount(std::string& out, double value) {
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(value)).ptr;
   out.append(digits, end);
   return true;
+}
+
+long WholeNumberWithin(double value, double low, double high) {
+  return std::isnan(value) ? 0L : static_cast<long>(std::clamp(value, low, high));
 }
 
 void DropShortReadTimes() {

@@ -22,6 +22,10 @@ void DropShortReadTimes();
 // counts, and this skips the general formatter for the usual ones.
 bool AppendWholeCount(std::string& out, double value);
 
+// `value` as a whole number (cut toward zero) within [low, high]; a value that is not a number
+// counts as 0.  For the integer fields of a layout, which a file's numbers must not overflow.
+long WholeNumberWithin(double value, double low, double high);
+
 enum class WriteKind { kReplace, kAppend };
 
 // Puts a writer's finished bytes into `path`: a replace goes through a temporary file renamed

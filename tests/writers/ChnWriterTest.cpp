@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -69,6 +70,8 @@ TEST_F(ChnWriter, HeaderFieldsFromTimesDatesAndCounts) {
   } cases[] = {
       {"300 s", [] { g_ReadRealTime = 300.0; }, [](ChnLayout& c) { c.realTicks = 15000; }},
       {"0.02 s", [] { g_ReadLiveTime = 0.02; }, [](ChnLayout& c) { c.liveTicks = 0; }},
+      {"times beyond the field or not a number", [] { g_ReadRealTime = 1e33; g_ReadLiveTime = std::nan(""); },
+       [](ChnLayout& c) { c.realTicks = 2147483647; c.liveTicks = 0; }},
       {"2:05 PM", [] { g_ReadStartTime = "2:05 PM"; }, [](ChnLayout& c) { c.time = "1405"; c.seconds = "00"; }},
       {"12:30 AM", [] { g_ReadStartTime = "12:30 AM"; }, [](ChnLayout& c) { c.time = "0030"; c.seconds = "00"; }},
       {"12:30 PM", [] { g_ReadStartTime = "12:30 pm"; }, [](ChnLayout& c) { c.time = "1230"; c.seconds = "00"; }},
