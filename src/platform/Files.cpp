@@ -431,6 +431,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
+void SetFlushBeforeReplace(bool on) { s_flushBeforeReplace.store(on, std::memory_order_relaxed); }
+
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
   const std::string target = WriteTarget(path);
   const bool existed = access(target.c_str(), F_OK) == 0;
@@ -509,8 +511,6 @@ bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
   stagedPath_ = temp;
   return true;
 }
-
-void SetFlushBeforeReplace(bool on) { s_flushBeforeReplace.store(on, std::memory_order_relaxed); }
 
 bool StagedFile::Commit() {
   if (stagedPath_.empty()) {

@@ -68,12 +68,10 @@ void PutDate(ByteWriter& out, const std::string& dateText) {
   out.AppendBytes(std::string(1, century));
 }
 
+constexpr double kInt32High = 2147483647.0;
+
 // A count as the reader takes it back: rounded, never below 0 or beyond the 32-bit range.
-int32_t CountWord(double value) {
-  if (!(value >= 0.0)) return 0;
-  const double rounded = std::trunc(value + 0.499);
-  return rounded >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(rounded);
-}
+int32_t CountWord(double value) { return static_cast<int32_t>(WholeNumberWithin(value + 0.499, 0.0, kInt32High)); }
 
 void PutDescription(ByteWriter& out, const std::string& text) {
   const std::string cut = text.substr(0, kDescriptionLength);
@@ -95,8 +93,8 @@ std::string BuildChnFile() {
   out.AppendText(SecondsText(time), 2);
   DropShortReadTimes();
   // Times in ticks of 20 ms, held within the field.
-  out.Append(le, static_cast<int32_t>(WholeNumberWithin(g_ReadRealTime * 50.0 + 0.49, 0.0, 2147483647.0)));
-  out.Append(le, static_cast<int32_t>(WholeNumberWithin(g_ReadLiveTime * 50.0 + 0.49, 0.0, 2147483647.0)));
+  out.Append(le, static_cast<int32_t>(WholeNumberWithin(g_ReadRealTime * 50.0 + 0.49, 0.0, kInt32High)));
+  out.Append(le, static_cast<int32_t>(WholeNumberWithin(g_ReadLiveTime * 50.0 + 0.49, 0.0, kInt32High)));
   PutDate(out, g_ReadStartDate);
   out.AppendText(HourMinuteText(time), 4);
   g_ReadChannelCount = std::clamp(g_ReadChannelCount, 0, kMostChannels);

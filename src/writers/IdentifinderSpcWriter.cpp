@@ -36,9 +36,7 @@ constexpr double kLongestSeconds = 1e9;
 }  // namespace
 
 std::string SpcCountText(double value) {
-  if (value == std::trunc(value) && std::fabs(value) < 2147483648.0) {
-    return platform::FormatPrintf("%ld", static_cast<long>(static_cast<int32_t>(value)));
-  }
+  if (std::string whole; AppendWholeCount(whole, value)) return whole;
   const char* format = value > 999.999 ? "%.1f" : value > 99.999 ? "%.2f" : "%.3f";
   return platform::Trimmed(platform::FormatPrintf(format, value));
 }

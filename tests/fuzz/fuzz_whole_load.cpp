@@ -17,7 +17,7 @@
 
 #include "calibration/EnergyConversion.h"
 #include "fuzz/WholeProgram.h"
-#include "load/LoadSpectrumFile.h"
+#include "support/LoadByPath.h"
 #if VANTOREL_WHOLE_SAVE
 #include "platform/Files.h"
 #include "writers/SaveDispatcher.h"
@@ -62,12 +62,7 @@ void SaveEveryLayoutAndReadBack(const std::string& folder) {
     SaveSpectrumAs(layout.format);
     if (platform::FileExists(out)) written.push_back(out);
   }
-  for (const std::string& out : written) {
-    g_LoadRequestPath = out;
-    g_LoadMode = 1;
-    LoadSpectrumFile();
-    g_LoadMode = 0;
-  }
+  for (const std::string& out : written) LoadFileByPath(out);
 }
 #endif
 
@@ -81,10 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (path.empty()) return 0;
   whole_program::FreshProgram(path.substr(0, path.rfind('/')));
 
-  g_LoadRequestPath = path;
-  g_LoadMode = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  LoadFileByPath(path);
   if (g_SpectrumLoaded == 1) DrawEveryLayer();
 #if VANTOREL_WHOLE_SAVE
   if (g_SpectrumLoaded == 1) SaveEveryLayoutAndReadBack(path.substr(0, path.rfind('/')));
