@@ -42,7 +42,7 @@ bool Prepare(benchmark::State& state, synth::NamedSpectrum which, int detectorTy
   g_SpectrumLoaded = 1;
   g_StoredCalibrationChoice = 1;
   g_PrimaryChannelCount = static_cast<int>(counts.size());
-  for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c] = g_PlotPrimaryValues[c] = counts[c];
+  for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
   const synth::Calibration& k = set.model.calibration;
   g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{k.offset, k.gain, k.quadratic, 0.0, 0.0});
   std::snprintf(g_DisplayedFileName, kFilePathSize, "%s", set.fileName.c_str());

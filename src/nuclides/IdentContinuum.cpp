@@ -35,7 +35,7 @@ LeastSquaresWorkspace& ContinuumWorkspace() {
 
 int ChannelCount() { return std::clamp(g_PrimaryChannelCount, 0, kIdentContinuumCapacity); }
 
-double Counts(int c) { return g_PrimaryCounts[c]; }
+double Counts(int c) { return g_PrimaryCounts[c + 1]; }  // channel c is element c + 1
 
 struct Run {
   int first = 0;
@@ -481,7 +481,7 @@ void BuildSmoothedContinuum() {
     for (int c = lo; c <= hi; ++c) regionValue[c] = std::max(IdentRegionBackground(r, c), 0.0);
   }
   const int q = g_FinderDetectorClass == 2 ? 20 : 8;
-  std::vector<double> work(g_PrimaryCounts, g_PrimaryCounts + n), next(n);
+  std::vector<double> work(g_PrimaryCounts + 1, g_PrimaryCounts + 1 + n), next(n);
   for (int pass = 0; pass < 3; ++pass) {
     for (int p = 0; p < n; ++p) {
       int lo = p - q, hi = p + q;

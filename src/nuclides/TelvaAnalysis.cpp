@@ -9,6 +9,7 @@
 #include "peaks/PeakAnalysis.h"
 #include "platform/Text.h"
 #include "stores/CalibrationStores.h"
+#include "stores/DisplayedCounts.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 
@@ -269,8 +270,7 @@ MatchOutcome MatchGammaLineTable() {
   std::vector<std::string> names(301);
   std::vector<double> summary(1400, 0.0);
   std::vector<SearchRegion> regions(1);
-  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
-  if (RunPeakAnalysis(8, request, std::span<const double>(g_PrimaryCounts, n), names, summary, found, regions) < 0)
+  if (RunPeakAnalysis(8, request, DisplayedCountsFromChannel0(), names, summary, found, regions) < 0)
     return MatchOutcome::Error;
   std::vector<Candidate> answers;
   std::vector<double> scales;

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
+#include "stores/DisplayedCounts.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -84,8 +85,8 @@ int ChooseDetectorClass() {
 }
 
 int SearchStartChannel(int detectorClass) {
-  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
-  int start = ScanSpectrumShape(n, g_PrimaryCounts, detectorClass);
+  const std::span<const double> counts = DisplayedCountsFromChannel0();
+  int start = ScanSpectrumShape(static_cast<int>(counts.size()), counts.data(), detectorClass);
   if (start > 5 && (detectorClass == kClassUndecided || detectorClass == kClassNai)) --start;
   g_ContinuumStartChannel = start;
   return start;

@@ -15,6 +15,7 @@
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
+#include "stores/DisplayedCounts.h"
 #include "stores/LoadStores.h"
 
 namespace {
@@ -63,8 +64,7 @@ int Search(int usable, int start, int detectorClass, int pass, double* summary, 
   g_SearchParams[11] = g_FwhmCurve.C1;
   g_SearchParams[12] = g_FwhmCurve.C2;
   g_SearchParams[13] = 3.0;
-  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
-  const int status = RunPeakAnalysis(2, g_SearchParams, {g_PrimaryCounts, static_cast<size_t>(n)}, labels,
+  const int status = RunPeakAnalysis(2, g_SearchParams, DisplayedCountsFromChannel0(), labels,
                                      {summary, kSearchSummarySize}, {peaks, kSearchPeakCapacity},
                                      {regions, kSearchRegionCapacity});
   summary[0] = std::min(summary[0], static_cast<double>(kPassPeakLimit));

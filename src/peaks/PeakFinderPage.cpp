@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
+#include "stores/DisplayedCounts.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 
@@ -113,7 +114,8 @@ void OnFindPeaks(const std::function<int64_t()>& clock) {
   FinderPageControls().SetControlText(kTimeEdit, "    ");
   g_FinderPageResultShown = 0;
 
-  const int channels = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity);
+  const std::span<const double> counts = DisplayedCountsFromChannel0();
+  const int channels = static_cast<int>(counts.size());
   std::array<double, 14> request{};
   request[0] = channels;
   request[2] = 1.0;
@@ -126,7 +128,7 @@ void OnFindPeaks(const std::function<int64_t()>& clock) {
   std::vector<double> summary(kSearchSummarySize, 0.0);
 
   const int64_t start = clock();
-  const int status = RunPeakAnalysis(2, request, {g_PrimaryCounts, static_cast<size_t>(channels)}, labels, summary,
+  const int status = RunPeakAnalysis(2, request, counts, labels, summary,
                                      g_FinderPagePeaks, g_FinderPageRegions);
   const std::string elapsed = platform::FormatPrintf(" %.3f  Sec", ElapsedSecondsSince(start, clock));
   g_FinderPageSummary[0] = summary[0];

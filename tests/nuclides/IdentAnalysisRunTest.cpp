@@ -53,7 +53,7 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
   // A flat spectrum: the finder finds nothing, so each start ends at "No Matches Found".
   static void FlatSpectrum() {
     g_PrimaryChannelCount = 99;
-    for (int c = 0; c < 99; ++c) g_PrimaryCounts[c] = 10.0;
+    for (int c = 0; c < 99; ++c) g_PrimaryCounts[c + 1] = 10.0;
   }
   int Count(const std::string& call) const {
     int n = 0;

@@ -25,7 +25,7 @@ class IdentContinuumTest : public ::testing::Test {
     g_SpectrumLoaded = 1;
     g_PrimaryChannelCount = channels;
     g_ContinuumStartChannel = start;
-    for (int c = 0; c < channels; ++c) g_PrimaryCounts[c] = counts(c);
+    for (int c = 0; c < channels; ++c) g_PrimaryCounts[c + 1] = counts(c);
   }
   // One region over the whole spectrum with a flat background.
   static void FlatRegion(double background) {
@@ -109,6 +109,24 @@ TEST_F(IdentContinuumTest, SmoothContinuumWithoutPeaksIsFollowedClosely) {
   EXPECT_GE(g_IdentContinuum.knotCount, 10);
   EXPECT_EQ(g_IdentContinuum.knots[0].channel, 20.0);
   EXPECT_EQ(g_IdentContinuum.knots[0].kind, 1);
+}
+
+// Channel c of the displayed spectrum is element c + 1: on a ramp rising 10 counts a channel, reading
+// the neighbouring element would put both estimates 10 counts off at every channel.
+TEST_F(IdentContinuumTest, BothEstimatesOfARampLieOnItChannelForChannel) {
+  auto ramp = [](int c) { return 100.0 + 10.0 * c; };
+  for (const bool smoothed : {false, true}) {
+    ResetAllStores();
+    Spectrum(1024, 0, ramp);
+    g_IdentPeaks.regionCount = 1;
+    g_IdentPeaks.regions[0] = {0.0, 1023.0, 0.0, {100.0, 10.0, 0, 0}};
+    if (smoothed)
+      BuildSmoothedContinuum();
+    else
+      FitContinuum();
+    ASSERT_EQ(g_IdentContinuum.valid, 1);
+    for (int c = 100; c < 900; c += 50) EXPECT_NEAR(g_IdentContinuum.values[c], ramp(c), 2.0) << smoothed << " " << c;
+  }
 }
 
 TEST_F(IdentContinuumTest, ContinuumPassesUnderAPeak) {

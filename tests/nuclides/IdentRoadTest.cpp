@@ -27,7 +27,7 @@ class IdentRoadTest : public identfix::IdentLibraryTest {
     const std::vector<double> counts = set.Noisy();
     g_SpectrumLoaded = 1;
     g_PrimaryChannelCount = static_cast<int>(counts.size());
-    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c] = g_PlotPrimaryValues[c] = counts[c];
+    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
     const synth::Calibration& cal = set.model.calibration;
     g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{cal.offset, cal.gain, cal.quadratic, 0.0, 0.0});
     std::snprintf(g_DisplayedFileName, kFilePathSize, "%s", set.fileName.c_str());
@@ -71,7 +71,7 @@ TEST_F(IdentRoadTest, BothButtonsListTheirNuclides) {
 TEST_F(IdentRoadTest, AFlatSpectrumHasNothingToMatch) {
   g_SpectrumLoaded = 1;
   g_PrimaryChannelCount = 99;
-  for (int c = 0; c < 99; ++c) g_PrimaryCounts[c] = 10.0;
+  for (int c = 0; c < 99; ++c) g_PrimaryCounts[c + 1] = 10.0;
   EXPECT_FALSE(nuclides::PrepareIdentificationPeaks());
   EXPECT_EQ(g_FinderCalledByIdentification, 0);
   EXPECT_EQ(g_FinderForAnalysis, 0);

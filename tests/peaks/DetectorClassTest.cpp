@@ -86,8 +86,8 @@ TEST_F(DetectorClassTest, TheStartChannelIsOneLowerForNaIAboveFive) {
     ResetAllStores();
     g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 1.0, 0.0, 0.0, 0.0});
     g_PrimaryChannelCount = 400;
-    for (int ch = 0; ch < 400; ++ch) g_PrimaryCounts[ch] = 100;
-    g_PrimaryCounts[c.top] = 150;
+    for (int ch = 0; ch < 400; ++ch) g_PrimaryCounts[ch + 1] = 100;
+    g_PrimaryCounts[c.top + 1] = 150;
     EXPECT_EQ(SearchStartChannel(c.detectorClass), c.expected) << c.top << " " << c.detectorClass;
     EXPECT_EQ(g_ContinuumStartChannel, c.expected);
   }

@@ -49,7 +49,7 @@ class PeakFinderPageTest : public ::testing::Test {
     const std::vector<double> counts = synth::NoiseFree(m);
     g_PrimaryChannelCount = channels;
     g_SpectrumLoaded = 1;
-    for (int c = 0; c < channels; ++c) g_PrimaryCounts[c] = g_PlotPrimaryValues[c] = counts[c];
+    for (int c = 0; c < channels; ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
   }
   static void Roi(int slot, double lower, double upper) {
     g_RoiTable.lowerChannel[slot] = lower;

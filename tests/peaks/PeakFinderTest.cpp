@@ -38,7 +38,7 @@ class PeakFinderTest : public ::testing::Test {
   static void Show(const std::vector<double>& counts, const synth::Calibration& calibration, const char* name) {
     g_SpectrumLoaded = 1;
     g_PrimaryChannelCount = static_cast<int>(counts.size());
-    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c] = g_PlotPrimaryValues[c] = counts[c];
+    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
     g_PrimaryCalibration.SetPolynomial(
         CalibrationPolynomial{calibration.offset, calibration.gain, calibration.quadratic, 0.0, 0.0});
     std::snprintf(g_DisplayedFileName, kFilePathSize, "%s", name);

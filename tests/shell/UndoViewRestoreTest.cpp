@@ -70,7 +70,7 @@ class UndoViewRestoreTest : public PlotFixture {
       for (double x : centres) counts[c] += 2000 * std::exp(-4 * std::log(2.0) * (c - x) * (c - x) / 400.0);
     }
     LoadPrimary(counts);
-    std::copy(counts.begin(), counts.end(), g_PrimaryCounts);
+    std::copy(counts.begin(), counts.end(), g_PrimaryCounts + 1);  // channel c at element c + 1
     g_SpectrumLoaded = 1;
   }
 
