@@ -15,6 +15,7 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentScoring.h"
 #include "nuclides/LibraryReaders.h"
+#include "peaks/LineTableEvaluation.h"
 #include "plot/PlotEngine.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
@@ -98,6 +99,43 @@ void PrintScoring(const std::string& name) {
   }
 }
 
+// The second analysis's view of one block of the gamma-line table: each line lying within half a
+// FWHM of a peak handed over (energies in keV), with the weight that closeness gives.  The sum is
+// what the block can score at most; the walk from the strongest line down may count fewer.
+void PrintLineTableMatches(const std::string& name) {
+  const GammaLineTableView& t = g_GammaLineView;
+  double sum = 0.0;
+  int lines = 0;
+  std::string text;
+  char row[160];
+  for (int r = 0; r < t.count; ++r) {
+    const GammaLine& l = t.records[r];
+    if (l.energy == 0.0 || l.nuclide != name) continue;
+    ++lines;
+    double best = 0.0;
+    int peak = -1;
+    for (int p = 0; p < g_IdentPeaks.count; ++p) {
+      const double w = MatchTaper(l.energy, g_FitPeakTable[p].centroid, g_FitPeakTable[p].fwhm);
+      if (w > best) best = w, peak = p;
+    }
+    if (peak < 0) continue;
+    sum += best;
+    std::snprintf(row, sizeof row, "      %8.2f keV yield %.4g  peak %2d at %7.1f keV  weight %.3f\n", l.energy, l.yield,
+                  peak, g_FitPeakTable[peak].centroid, best);
+    text += row;
+  }
+  std::printf("    %s (line table): %d lines, weights near peaks sum to %.3f\n%s", name.c_str(), lines, sum, text.c_str());
+}
+
+// The entries worth a look: the first, the one just above the source and the source.
+std::vector<std::string> EntriesToExplain(int rank, const std::string& source) {
+  std::vector<std::string> names;
+  if (g_IdentResults.count > 0) names.push_back(g_IdentResults.rows[0].name);
+  if (rank > 2) names.push_back(g_IdentResults.rows[rank - 2].name);
+  if (rank != 1) names.push_back(rank > 0 ? g_IdentResults.rows[rank - 1].name : source);
+  return names;
+}
+
 std::vector<Case> DefaultCases() {
   const std::string n42 = std::string(VANTOREL_FIXTURES) + "/n42/VABCD_M001_";
   return {{n42 + "Cs137.n42", "Cs-137"},
@@ -156,12 +194,15 @@ int main(int argc, char** argv) {
     const double telvaScore = ScoreOf(accepted);
     if (detail) {
       PrintPeaks();
-      if (g_IdentResults.count > 0) PrintScoring(g_IdentResults.rows[0].name);
-      if (telva != 1) PrintScoring(c.nuclide);
+      for (const std::string& name : EntriesToExplain(telva, c.nuclide)) PrintScoring(name);
     }
     nuclides::OnMerixAnalysis();
     const int merix = Rank(accepted);
     const double merixScore = ScoreOf(accepted);
+    if (detail && (merix < 1 || merix > 3)) {
+      std::printf("    merix: %s\n", Top(merix > 0 ? merix : 6).c_str());
+      for (const std::string& name : EntriesToExplain(merix, c.nuclide)) PrintLineTableMatches(name);
+    }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const int type = g_DetectorTypeIndex;
     std::printf("  type %s; FWHM %.4g, %.4g, %.4g; %d peaks\n",

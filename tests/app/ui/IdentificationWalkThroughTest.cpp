@@ -64,8 +64,12 @@ bool WidthPositiveEverywhere() {
 
 // Each sample file as a new user meets it: opened, the detector type left as the program chose it,
 // both analyses pressed.  The place of the file's source in each list may not fall behind the
-// place these spectra reach (0: not asserted, the source is not in the list); a chain counts
-// through any of its members.
+// place these spectra reach; a chain counts through any of its members.  Where the source is not
+// first (Telva) or within the first three (Merix), the scoring itself puts another entry ahead on
+// these peaks: a one-line entry matched on a real peak (the 511 keV annihilation line, the
+// backscatter peak, W X-rays at Am-241's 59.5 keV), lines a few tenths of a FWHM from the peaks
+// where the file's own calibration is off (Co-60, the HPGe K-40), or the line-table evaluation's
+// sum over every line near a peak, which favours entries with long line lists.
 TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   NoWaitGuard noWaits;
   CVantorelDlg dlg;
@@ -86,14 +90,15 @@ TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
     std::vector<const char*> source;
     int telva, merix;  // the place reached
   } cases[] = {
-      {"n42/VABCD_M001_Cs137.n42", {"Cs-137"}, 1, 7},
-      {"n42/VABCD_M001_Co60.n42", {"Co-60"}, 2, 3},
-      {"n42/VABCD_M001_Th232.n42", thorium, 9, 1},
-      {"n42/VABCD_M001_Ra226.n42", radium, 7, 1},
-      {"n42/VABCD_M001_Eu154.n42", {"Eu-154"}, 0, 2},
+      {"n42/VABCD_M001_Cs137.n42", {"Cs-137"}, 1, 10},
+      {"n42/VABCD_M001_Co60.n42", {"Co-60"}, 2, 4},
+      {"n42/VABCD_M001_Th232.n42", thorium, 7, 1},
+      {"n42/VABCD_M001_Ra226.n42", radium, 4, 1},
+      {"n42/VABCD_M001_Eu154.n42", {"Eu-154"}, 2, 2},
       {"n42/VABCD_M001_Am241.n42", {"Am-241"}, 2, 1},
-      {"n42/VABCD_M001_Bgnd.n42", {"K-40"}, 1, 0},
-      {"spe/1110C NAA cave background May 2017.spe", {"K-40"}, 8, 0},
+      {"n42/VABCD_M001_Bgnd.n42", {"K-40"}, 2, 26},
+      {"spe/1110C NAA cave background May 2017.spe", {"K-40"}, 3, 22},
+      {"chn/1110C NAA cave background May 2017.CHN", {"K-40"}, 3, 22},
   };
   for (const Case& c : cases) {
     LoadFileByPath(std::string(VANTOREL_FIXTURES) + "/" + c.file);
@@ -105,8 +110,8 @@ TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
     const int telva = Rank(c.source);
     qobject_cast<QPushButton*>(page->Control(nuclides::kMerixButtonId))->click();
     const int merix = Rank(c.source);
-    EXPECT_TRUE(c.telva == 0 || (telva >= 1 && telva <= c.telva)) << c.file << " Telva: " << telva;
-    EXPECT_TRUE(c.merix == 0 || (merix >= 1 && merix <= c.merix)) << c.file << " Merix: " << merix;
+    EXPECT_TRUE(telva >= 1 && telva <= c.telva) << c.file << " Telva: " << telva;
+    EXPECT_TRUE(merix >= 1 && merix <= c.merix) << c.file << " Merix: " << merix;
   }
   Open("VABCD_M001_Co60.n42");
   ASSERT_EQ(g_SpectrumLoaded, 1);
