@@ -219,8 +219,8 @@ void BM_ChnParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ChnParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The library's two calls (the facts of the file, then record 1) and the bridge's reading of its
-// answers, as the load conversion makes them.
+// The library's call for record 1 and the bridge's reading of its answer and output, as the load
+// conversion makes them; the library stays loaded from one file to the next, as in the program.
 void BM_CnfBridgeParse(benchmark::State& state) {
   if (!Written(state, Cnf())) return;
   DataFolder();
@@ -231,15 +231,14 @@ void BM_CnfBridgeParse(benchmark::State& state) {
   auto convert = [] {
     std::snprintf(g_CurrentFilePath, sizeof g_CurrentFilePath, "%s", Cnf().path.c_str());
     ConvertedRecord record;
-    const bool ok = ConvertUnclaimedFile("refused", record) == ConversionOutcome::Converted && record.count == kChannels;
-    FreeMorvilLibrary();
-    return ok;
+    return ConvertUnclaimedFile("refused", record) == ConversionOutcome::Converted && record.count == kChannels;
   };
   if (!convert()) {
     state.SkipWithError("the CNF file did not convert as 16,384 channels");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(convert());
+  FreeMorvilLibrary();
   Report(state, Cnf(), 30);
 }
 BENCHMARK(BM_CnfBridgeParse)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -112,10 +112,23 @@ size_t FindLineEnd(const char* text, size_t from, size_t to) {
 
 }  // namespace
 
-BufferedLineSource::BufferedLineSource(platform::File& file) : file_(file) {
-  position_ = std::max<int64_t>(file.Tell(), 0);
+BufferedLineSource::BufferedLineSource(platform::File& file) : fileBytes_(std::in_place, file), file_(*fileBytes_) {
+  position_ = std::max<int64_t>(file_.Tell(), 0);
   dataStart_ = position_;
 }
+
+BufferedLineSource::BufferedLineSource(LineBytes& bytes) : file_(bytes) {
+  position_ = std::max<int64_t>(file_.Tell(), 0);
+  dataStart_ = position_;
+}
+
+std::string_view BufferedLineSource::Peek(size_t wanted) {
+  const size_t have = Available(wanted);
+  if (have == 0) return {};
+  return std::string_view(data_.data() + (position_ - dataStart_), have);
+}
+
+void BufferedLineSource::Skip(size_t count) { position_ += static_cast<int64_t>(count); }
 
 BufferedLineSource::~BufferedLineSource() {
   // The file stands after the bytes read ahead; put it where the next line starts.

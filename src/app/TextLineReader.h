@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/Files.h"
@@ -20,6 +22,16 @@ inline constexpr int kTextLineLimit = 60000;
 // program ends.
 int text_fgets(char* buffer, int limit, platform::File& file);
 
+// Where a BufferedLineSource takes its bytes from when it is not a platform::File.
+class LineBytes {
+ public:
+  virtual ~LineBytes() = default;
+  // Up to `bytes` bytes into `buffer`: fewer only at the end.
+  virtual size_t Read(char* buffer, size_t bytes) = 0;
+  virtual void Seek(int64_t position) = 0;
+  virtual int64_t Tell() = 0;
+};
+
 // The lines of one file as text_fgets gives them (the same texts, cuts, line ends and
 // g_LastLineStart), served from a buffer filled in large blocks, so a line costs no system call
 // of its own.  While a source is alive nothing else may read, write or move the file.  When it is
@@ -28,6 +40,7 @@ class BufferedLineSource {
  public:
   // Lines are read from the file's current position on.
   explicit BufferedLineSource(platform::File& file);
+  explicit BufferedLineSource(LineBytes& bytes);
   ~BufferedLineSource();
   BufferedLineSource(const BufferedLineSource&) = delete;
   BufferedLineSource& operator=(const BufferedLineSource&) = delete;
@@ -37,12 +50,30 @@ class BufferedLineSource {
   // Where the next line starts: file.Tell() after the same calls of text_fgets.
   int64_t Tell() const { return position_; }
 
+  // For readers whose lines end by other rules: up to `wanted` bytes from where the next line
+  // starts (fewer only at the end of the file), valid until the next call; and moving that start
+  // `count` of those bytes on.
+  std::string_view Peek(size_t wanted);
+  void Skip(size_t count);
+
  private:
+  class FileBytes : public LineBytes {
+   public:
+    explicit FileBytes(platform::File& file) : file_(file) {}
+    size_t Read(char* buffer, size_t bytes) override { return file_.Read(buffer, bytes); }
+    void Seek(int64_t position) override { file_.Seek(position); }
+    int64_t Tell() override { return file_.Tell(); }
+
+   private:
+    platform::File& file_;
+  };
+
   // How many of the `wanted` bytes from the next line's start are in the buffer, reading more
   // when needed; fewer only at the end of the file.
   size_t Available(size_t wanted);
 
-  platform::File& file_;
+  std::optional<FileBytes> fileBytes_;
+  LineBytes& file_;
   std::vector<char> data_;
   int64_t dataStart_ = 0;  // the file offset of data_[0]
   size_t dataLength_ = 0;

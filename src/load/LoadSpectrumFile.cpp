@@ -457,7 +457,6 @@ void ApplyDetectiveReport(const DetectiveReport& report, ConvertedRecord& record
 // The converted record 1 into slot 1, then the load completion.  A record of fewer than three
 // channels is no spectrum: the load ends with a warning.
 void InstallConvertedRecord(ConvertedRecord record, LoadCompletionInput input) {
-  FreeMorvilLibrary();
   DetectiveReport report;
   g_DetectiveKind = 0;
   const bool detective = IsDetectiveFile(g_CurrentFilePath) || HasDetectiveExtension(g_CurrentFileName);

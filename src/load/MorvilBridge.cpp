@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "app/CProgressBarDlg.h"
@@ -52,30 +53,15 @@ constexpr const char* kLibraryFileMark = "Vantorel Library File: ";
 
 bool Quiet() { return g_QuietLoad > 0; }
 
-// The load asks the library twice for the same record (the facts, then the record): the boxes
-// it showed on the first call are not shown again on the second.
-struct LibraryBoxMemory {
-  bool remember = false;
-  bool repeatCall = false;
-  std::vector<std::string> shown;
-};
-LibraryBoxMemory& BoxMemory() {
-  static LibraryBoxMemory memory;
-  return memory;
+// The line begins with `key`, ignoring case.  It is tested on every line of a converted record,
+// thousands of them: it stops at the first difference instead of measuring the line first.
+bool StartsNoCase(const char* line, std::string_view key) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (line[i] == '\0' || upper(line[i]) != upper(key[i])) return false;
+  }
+  return true;
 }
-
-// Runs the export with the box memory set for a first or a repeated call.
-void RunLibrary(ReadAnyWriteSpeFn run, bool repeatCall) {
-  LibraryBoxMemory& memory = BoxMemory();
-  if (!repeatCall) memory.shown.clear();
-  memory.remember = true;
-  memory.repeatCall = repeatCall;
-  run();
-  memory.remember = false;
-  memory.repeatCall = false;
-}
-
-bool StartsNoCase(const char* line, std::string_view key) { return platform::StartsWithNoCase(line, key); }
 
 // The upper-cased line holds `word` after its first character.
 bool HoldsAfterFirst(std::string_view line, std::string_view word) {
@@ -96,7 +82,8 @@ bool LibraryMayBeLoaded(const std::string& path) {
   return platform::IsPrivateFile(path, error);
 }
 
-// Loads the library once per run (a failed load is not tried again), then gives it the data folder.
+// Loads the library on its first use and keeps it loaded (a failed load is not tried again), then
+// gives it the data folder.
 ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
   libraryMissing = false;
   if (g_MorvilLoaded == 0) {
@@ -166,7 +153,7 @@ bool IsLibrarySpectrumFile() {
          std::strncmp(line, kLibraryFileMark, std::strlen(kLibraryFileMark)) == 0;
 }
 
-// One load conversion: every exit deletes the job it wrote and frees a library it called.
+// One load conversion: every exit deletes the job it wrote.
 class LoadConversion {
  public:
   explicit LoadConversion(const std::string& refusal) : refusal_(refusal) {}
@@ -176,7 +163,6 @@ class LoadConversion {
   ConversionOutcome Fail(const std::string& text, const char* caption = "",
                          unsigned icon = platform::MB_OK) {
     CloseProgressWindow();
-    if (called_) FreeMorvilLibrary();
     if (jobWritten_) platform::DeleteFile(DataPath(kMorvilJobFileName));
     if (g_QuietLoad == 0) platform::Host().MessageBox(text, caption, icon);
     if (!Quiet()) ResetSpectrumDefaults();
@@ -187,46 +173,54 @@ class LoadConversion {
   ConversionOutcome Refuse() {
     return Fail(refusal_, "File Load Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }
-  void Call(ReadAnyWriteSpeFn run) {
-    called_ = true;
-    if (!IsFailedPath()) RunLibrary(run, false);
-  }
-  bool ReadFacts(platform::File& output);
+  // Reads the answer once: false when it says the library cannot read the file.
+  bool ReadAnswer(platform::File& answer);
+  // Takes the facts of the file into the stores; false (with factError_) when one is missing.
+  bool TakeFacts(const ConvertedFacts& facts);
 
   const std::string& refusal_;
   bool jobWritten_ = false;
-  bool called_ = false;
+  bool recordError_ = false;
   std::string factError_;
 };
 
-bool LoadConversion::ReadFacts(platform::File& output) {
-  BufferedLineSource lines(output);
+bool LoadConversion::ReadAnswer(platform::File& answer) {
+  BufferedLineSource lines(answer);
   char line[kAnswerLineLimit + 1];
-  bool header = false;
-  while (!header && lines.ReadLine(line, kAnswerLineLimit) == 1) header = StartsNoCase(line, "$MORVIL:");
-  if (!header) return factError_ = "Error 105: $MORVIL: Header not found in MORVIL_OUT file:", false;
+  bool section = false;
+  for (int i = 0; lines.ReadLine(line, kAnswerLineLimit) == 1; ++i) {
+    recordError_ = recordError_ || IsRecordError(line);
+    if (i >= kAnswerHeadLines) {
+      // The record count, known here before the output is read, lets the progress bar follow
+      // the values as it would for a file of that many records.
+      if (StartsNoCase(line, "Number of spectral records")) {
+        const char* equals = std::strchr(line, '=');
+        const int records = equals != nullptr ? platform::Atoi(equals + 1) : 0;
+        if (records > 0) g_RecordCount = std::min(records, kRecordCountCap);
+      }
+      continue;
+    }
+    if (StartsNoCase(line, "[MORVIL]")) section = true;
+    if (platform::EqualsNoCase(std::string_view(line).substr(0, 20), std::string_view("ErrorMessage=Could not").substr(0, 20))) {
+      return false;
+    }
+  }
+  return section;
+}
 
-  bool found = false;
-  while (!found && lines.ReadLine(line, kAnswerLineLimit) == 1) found = StartsNoCase(line, "Number of spectral records");
-  if (!found) return factError_ = "ERROR 106: Number of spectral records not found in Morvil output", false;
-  const char* colon = std::strchr(line, ':');
-  const int records = colon != nullptr ? platform::Atoi(colon + 1) : 0;
-  if (records < 1) return factError_ = "ERROR 106a: Number of total spectral = 0", false;
-  g_RecordCount = std::min(records, kRecordCountCap);
-
-  found = false;
-  while (!found && lines.ReadLine(line, kAnswerLineLimit) == 1) found = StartsNoCase(line, "Live time read");
-  if (!found) return factError_ = "ERROR 187: Time flags not found in Morvil output", false;
-  g_FileLiveTimeRead = HoldsAfterFirst(line, "YES") ? 1 : 0;
-  g_FileRealTimeRead = lines.ReadLine(line, kAnswerLineLimit) == 1 && HoldsAfterFirst(line, "YES") ? 1 : 0;
-
-  found = false;
-  while (!found && lines.ReadLine(line, kAnswerLineLimit) == 1) found = StartsNoCase(line, "Parent file type:");
-  if (!found) return factError_ = "ERROR 107: Parent file type not found in Morvil output", false;
+bool LoadConversion::TakeFacts(const ConvertedFacts& facts) {
+  if (!facts.header) return factError_ = "Error 105: $MORVIL: Header not found in MORVIL_OUT file:", false;
+  if (!facts.recordCountFound) return factError_ = "ERROR 106: Number of spectral records not found in Morvil output", false;
+  if (facts.recordCount < 1) return factError_ = "ERROR 106a: Number of total spectral = 0", false;
+  g_RecordCount = std::min(facts.recordCount, kRecordCountCap);
+  if (!facts.timeFlagsFound) return factError_ = "ERROR 187: Time flags not found in Morvil output", false;
+  g_FileLiveTimeRead = facts.liveTimeRead ? 1 : 0;
+  g_FileRealTimeRead = facts.realTimeRead ? 1 : 0;
+  if (!facts.parentTypeFound) return factError_ = "ERROR 107: Parent file type not found in Morvil output", false;
   // The line reader has already dropped the line end, which is all that is left out of the kind.
-  CopyBounded(g_FileInstrumentInfo, line);
+  CopyBounded(g_FileInstrumentInfo, facts.parentType);
 
-  const std::string upper = platform::ToUpper(line);
+  const std::string upper = platform::ToUpper(facts.parentType);
   if (upper.find("GR-135") != std::string::npos) g_ConvertedTypeFlags.gr135 = 1;
   if (upper.find("ORTEC CHN") != std::string::npos) g_ConvertedTypeFlags.ortecChn = 1;
   if (upper.find("INTERCEPTOR") != std::string::npos) g_ConvertedTypeFlags.interceptor = 1;
@@ -251,9 +245,9 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   if (run == nullptr) return Fail("ERROR 102: Internal Morvil Error");
 
   g_RecordCount = 1;
-  const JobWrite first = WriteJobWithRetries(1, 2, 500);
-  if (first == JobWrite::Refused) return Refuse();
-  if (first == JobWrite::NotCreated) {
+  const JobWrite written = WriteJobWithRetries(1, 2, 500);
+  if (written == JobWrite::Refused) return Refuse();
+  if (written == JobWrite::NotCreated) {
     return Fail(std::string("Sorry.  It appears that the MorvilDLL.dll has locked up.\r\rIf this continues, try "
                             "rebooting your computer.\r\rIf it does, please report it to ") +
                     kSupportEmail,
@@ -262,44 +256,35 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   jobWritten_ = true;
   if (!Quiet() && g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
 
-  Call(run);
+  // One call converts record 1; its answer and its output give the facts of the file as well.
   if (IsFailedPath()) return Refuse();
+  run();
   {
     platform::File answer;
     if (!answer.Open(DataPath(kMorvilJobFileName), "rb")) return Fail("Error 103: Could Not Open MorvilDll.ini for reading");
-    BufferedLineSource lines(answer);
-    char line[kAnswerLineLimit + 1];
-    bool section = false;
-    for (int i = 0; i < kAnswerHeadLines && lines.ReadLine(line, kAnswerLineLimit) == 1; ++i) {
-      if (StartsNoCase(line, "[MORVIL]")) section = true;
-      if (platform::EqualsNoCase(std::string_view(line).substr(0, 20), std::string_view("ErrorMessage=Could not").substr(0, 20))) {
-        g_MorvilFailedPath = g_CurrentFilePath;
-        return Refuse();
-      }
-    }
-    if (!section) {
+    if (!ReadAnswer(answer)) {
       g_MorvilFailedPath = g_CurrentFilePath;
       return Refuse();
     }
   }
-  {
-    platform::File output;
-    if (!output.Open(DataPath(g_MorvilOutputPath), "rb")) return Fail("Error 104: Could Not Open Morvil Data Output File.");
-    if (!ReadFacts(output)) return Fail(factError_);
+  const std::string output = DataPath(g_MorvilOutputPath);
+  SpeParseRules rules;
+  rules.loadConversion = true;
+  rules.libraryFile = IsLibrarySpectrumFile();
+  ConvertedFacts facts;
+  ConvertedRecord parsed;
+  long firstChannel = 0;
+  if (ParseConvertedSpe(output, rules, parsed, firstChannel, &facts) == SpeParse::CannotOpen) {
+    return Fail("Error 104: Could Not Open Morvil Data Output File.");
   }
+  // Read: the next conversion then writes a new file instead of replacing this one, which some
+  // file systems write out to disk at once and then free the old blocks while the caller waits.
+  platform::DeleteFile(output);
+  if (!TakeFacts(facts)) return Fail(factError_);
   if (!Quiet()) PostMessageLine("CLEAR");
   g_DisplaySlotCount = 1;
 
-  if (WriteJobWithRetries(1, 4, 200) != JobWrite::Written) return Fail("Error 108: Could Not Create MORVILDll.INI");
-  if (!IsFailedPath()) RunLibrary(run, true);
-
-  bool recordError = false;
-  {
-    platform::File answer;
-    if (!answer.Open(DataPath(kMorvilJobFileName), "rb")) return Fail("Error 108a: Could Not Read MorvilDll.ini");
-    recordError = AnswerReportsRecordError(answer);
-  }
-  if (recordError) {
+  if (recordError_) {
     // The default record passes for a spectrum later on: a batch must not take it as read.
     if (Quiet()) return Fail("");
     platform::Host().MessageBox(platform::FormatPrintf("Morvil error reading spectrum #%ld", 1L), "", platform::MB_OK);
@@ -307,29 +292,15 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
     record = ConvertedRecord{};
     record.coeffs[1] = 1500.0;
   } else {
-    SpeParseRules rules;
-    rules.loadConversion = true;
-    rules.libraryFile = IsLibrarySpectrumFile();
-    long firstChannel = 0;
-    if (ParseConvertedSpe(DataPath(g_MorvilOutputPath), rules, record, firstChannel) == SpeParse::CannotOpen) {
-      return Fail("Error 109: Could Not Open Morvil output file!");
+    record = std::move(parsed);
+    if (record.truncated) {
+      if (!Quiet()) platform::Host().MessageBeep(0);
+      PostMessageLine("WARNING> Truncating data to 32k");
     }
   }
   CloseProgressWindow();
   platform::DeleteFile(DataPath(kMorvilJobFileName));
   return ConversionOutcome::Converted;
-}
-
-// The library keeps a file's first stored value as its channel 1 and writes "$DATA: 1 N".  For
-// these kinds of file that value is the detector's channel 0, so the record starts at channel 0
-// and keeps all N values; the other kinds number their channels as the file does.
-bool FirstValueIsChannelZero() {
-  const ConvertedTypeFlags& flags = g_ConvertedTypeFlags;
-  if (flags.gr130 == 1 || flags.gr135 == 1 || flags.interceptor == 1) return true;
-  static constexpr std::string_view kChannelZeroKinds[] = {"\"CAM\" CNF", "OXFORD SPM"};
-  const std::string kind = platform::ToUpper(g_FileInstrumentInfo);
-  return std::any_of(std::begin(kChannelZeroKinds), std::end(kChannelZeroKinds),
-                     [&](std::string_view k) { return kind.find(k) != std::string::npos; });
 }
 
 // "a b c": the numbers after single spaces, up to `max` of them.
@@ -347,6 +318,101 @@ int ReadSpacedNumbers(std::string_view text, double* values, int max) {
   }
   return n;
 }
+
+// The library keeps a file's first stored value as its channel 1 and writes "$DATA: 1 N".  For
+// these kinds of file that value is the detector's channel 0, so the record starts at channel 0
+// and keeps all N values; the other kinds number their channels as the file does.
+bool KindStartsAtChannelZero(std::string_view parentType) {
+  static constexpr std::string_view kChannelZeroKinds[] = {"GR-130", "GR-135", "INTERCEPTOR", "\"CAM\" CNF",
+                                                           "OXFORD SPM"};
+  const std::string kind = platform::ToUpper(parentType);
+  return std::any_of(std::begin(kChannelZeroKinds), std::end(kChannelZeroKinds),
+                     [&](std::string_view k) { return kind.find(k) != std::string::npos; });
+}
+
+// The kind of the loaded file, as its load conversion noted it.
+bool LoadedFileStartsAtChannelZero() {
+  const ConvertedTypeFlags& flags = g_ConvertedTypeFlags;
+  return flags.gr130 == 1 || flags.gr135 == 1 || flags.interceptor == 1 || KindStartsAtChannelZero(g_FileInstrumentInfo);
+}
+
+// Where the values of a range "$DATA: first last" go: `count` values from channel `first` on;
+// none when the range gives no channels.
+struct DataRange {
+  long first = 0;
+  long last = 1;
+  long count = 0;
+  bool truncated = false;
+};
+
+DataRange PlaceRange(long first, long last, const SpeParseRules& rules, bool fromChannelZero) {
+  DataRange range;
+  if (fromChannelZero) {
+    first = 0;
+    --last;
+  }
+  long count = last + 1 - first;
+  last = std::min<long>(last, kConvertedChannelLimit);
+  const long countCap = rules.loadConversion ? kLoadCountCap : kConvertedChannelLimit;
+  if (count > countCap) {
+    count = countCap;
+    range.truncated = true;
+  }
+  if (rules.loadConversion && rules.libraryFile) first = 0;
+  // A range that starts before channel 0 or after its own end gives no channels.
+  if (first < 0 || first > last || count < 2 || (!rules.loadConversion && first >= last)) return range;
+  range.first = first;
+  range.last = last;
+  // Every value lands inside the record, whatever the range claims.
+  range.count = std::min<long>(count, kConvertedChannelLimit + 1 - first);
+  return range;
+}
+
+// Follows the "$MORVIL:" block through the lines of the file: each fact is looked for after the
+// one before it.
+class FactsFinder {
+ public:
+  explicit FactsFinder(ConvertedFacts& facts) : facts_(facts) {}
+  void See(const char* line) {
+    switch (step_) {
+      case Step::Header:
+        if (!StartsNoCase(line, "$MORVIL:")) return;
+        facts_.header = true;
+        step_ = Step::RecordCount;
+        return;
+      case Step::RecordCount: {
+        if (!StartsNoCase(line, "Number of spectral records")) return;
+        const char* colon = std::strchr(line, ':');
+        facts_.recordCountFound = true;
+        facts_.recordCount = colon != nullptr ? platform::Atoi(colon + 1) : 0;
+        step_ = Step::LiveTime;
+        return;
+      }
+      case Step::LiveTime:
+        if (!StartsNoCase(line, "Live time read")) return;
+        facts_.timeFlagsFound = true;
+        facts_.liveTimeRead = HoldsAfterFirst(line, "YES");
+        step_ = Step::RealTime;
+        return;
+      case Step::RealTime:
+        facts_.realTimeRead = HoldsAfterFirst(line, "YES");
+        step_ = Step::ParentType;
+        return;
+      case Step::ParentType:
+        if (!StartsNoCase(line, "Parent file type:")) return;
+        facts_.parentTypeFound = true;
+        facts_.parentType = line;
+        step_ = Step::Done;
+        return;
+      case Step::Done: return;
+    }
+  }
+
+ private:
+  enum class Step { Header, RecordCount, LiveTime, RealTime, ParentType, Done };
+  ConvertedFacts& facts_;
+  Step step_ = Step::Header;
+};
 
 }  // namespace
 
@@ -375,27 +441,47 @@ int ConversionProgress(int value, int count, int records) {
   return static_cast<int>(static_cast<double>(value) * 100.0 / (static_cast<double>(count) * records));
 }
 
-SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, ConvertedRecord& record,
-                           long& firstChannel) {
+namespace {
+
+// One pass over the output.  The values of "$DATA:" are read before the parent type that follows
+// them says where they go: they are kept as read and placed at the end.  `knownKind` is the kind
+// when it is known before; otherwise the pass reads as many values as the range gives for the kind
+// assumed, which is as many as for the other one for every range the library writes ("1 N").
+// `rereadWithKind` is set when the values must be read again with that kind.
+SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::optional<bool> knownKind,
+                   ConvertedRecord& record, long& firstChannel, ConvertedFacts& facts,
+                   std::optional<bool>& rereadWithKind) {
   record = ConvertedRecord{};
+  facts = ConvertedFacts{};
   firstChannel = 0;
-  platform::File file;
-  if (!file.Open(path, "rb")) return SpeParse::CannotOpen;
   const int timeLineLimit = rules.loadConversion ? 39 : 29;
-  const int countCap = rules.loadConversion ? kLoadCountCap : kConvertedChannelLimit;
+  // A load conversion falls back on the kind the loader already knows when the file names none.
+  const bool fallbackKind = !rules.secondSpectrum && LoadedFileStartsAtChannelZero();
+  if (!rules.secondSpectrum && !rules.loadConversion) knownKind = fallbackKind;
+  const bool assumedKind = knownKind.value_or(fallbackKind);
+  FactsFinder finder(facts);
   // One pass over the answer, served from large blocks: a 16,384-channel record is as many lines.
   BufferedLineSource lines(file);
   char line[kAnswerLineLimit + 1];
-  while (lines.ReadLine(line, kAnswerLineLimit) == 1) {
+  auto next = [&](int limit) {
+    if (lines.ReadLine(line, limit) != 1) return false;
+    finder.See(line);
+    return true;
+  };
+  bool rangeRead = false;
+  long rangeFirst = 0, rangeLast = 0;
+  std::vector<double> values;
+  while (next(kAnswerLineLimit)) {
     if (StartsNoCase(line, "$SPEC_ID:")) {
-      if (lines.ReadLine(line, kSpecIdLimit) == 1) record.description = line;
+      if (next(kSpecIdLimit)) record.description = line;
     } else if (StartsNoCase(line, "$MEAS_TIM:")) {
-      if (lines.ReadLine(line, timeLineLimit) != 1) continue;
+      if (!next(timeLineLimit)) continue;
+      record.timesFound = true;
       record.liveTime = platform::Atof(line);
       const char* space = std::strchr(line, ' ');
       record.realTime = space != nullptr ? platform::Atof(space + 1) : 0.0;
     } else if (StartsNoCase(line, "$DATE_MEA:")) {
-      if (lines.ReadLine(line, timeLineLimit) != 1 || std::strlen(line) <= 12) continue;
+      if (!next(timeLineLimit) || std::strlen(line) <= 12) continue;
       const std::string_view value = line;
       const size_t space = value.find(' ');
       if (space == std::string_view::npos) continue;
@@ -404,7 +490,8 @@ SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, 
       if (time.size() >= 10 && (time[9] == 'm' || time[9] == 'M')) time.resize(10);
       record.time = time;
     } else if (StartsNoCase(line, "$ENER_FIT:")) {
-      if (lines.ReadLine(line, kValueLineLimit) != 1) continue;
+      if (!next(kValueLineLimit)) continue;
+      record.fitFound = true;
       record.coeffs = {};
       ReadSpacedNumbers(line, record.coeffs.data(), 5);
     } else if (StartsNoCase(line, "Neutrons")) {
@@ -414,52 +501,72 @@ SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, 
       record.neutronCounts = platform::Atof(after);
       record.neutronTime = record.realTime > 0.02 ? record.realTime : record.liveTime > 0.02 ? record.liveTime : 0.0;
       record.neutronsPresent = true;
+    } else if (StartsNoCase(line, "Parent file type:")) {
+      record.parentType = line;
     } else if (StartsNoCase(line, "$DATA:")) {
-      if (lines.ReadLine(line, kRangeLineLimit) != 1) continue;
-      long first = platform::Atol(line);
+      record.dataFound = true;
+      if (!next(kRangeLineLimit)) continue;
+      rangeFirst = platform::Atol(line);
       const char* space = std::strchr(line, ' ');
-      long last = space != nullptr ? platform::Atol(space + 1) : 0;
-      firstChannel = first;
-      if (!rules.loadConversion && first > 1) return SpeParse::FirstChannelAboveOne;
-      if (FirstValueIsChannelZero()) {
-        first = 0;
-        --last;
-      }
-      long count = last + 1 - first;
-      last = std::min<long>(last, kConvertedChannelLimit);
-      if (count > countCap) {
-        count = countCap;
-        if (rules.loadConversion && !Quiet()) platform::Host().MessageBeep(0);
-        PostMessageLine("WARNING> Truncating data to 32k");
-      }
-      if (rules.loadConversion && rules.libraryFile) first = 0;
-      // A range that starts before channel 0 or after its own end gives no channels.
-      if (first < 0 || first > last || count < 2 || (!rules.loadConversion && first >= last)) {
-        record.first = 0;
-        record.last = 1;
-        record.count = 2;
-        record.counts.assign(2, 0.0);
-        continue;
-      }
-      // Every value lands inside the record, whatever the range claims.
-      count = std::min<long>(count, kConvertedChannelLimit + 1 - first);
-      record.first = first;
-      record.last = last;
-      record.count = static_cast<int>(count);
-      record.counts.assign(static_cast<size_t>(std::max<long>(first + count, last + 1)), 0.0);
+      rangeLast = space != nullptr ? platform::Atol(space + 1) : 0;
+      firstChannel = rangeFirst;
+      if (!rules.loadConversion && !rules.secondSpectrum && rangeFirst > 1) return SpeParse::FirstChannelAboveOne;
+      rangeRead = true;
+      const DataRange range = PlaceRange(rangeFirst, rangeLast, rules, assumedKind);
+      record.truncated = record.truncated || range.truncated;
+      values.clear();
+      values.reserve(static_cast<size_t>(range.count));
       CProgressBarDlg* progress = rules.loadConversion ? g_ProgressDialog : nullptr;
-      for (long k = 0; k < count && lines.ReadLine(line, kValueLineLimit) == 1; ++k) {
-        record.counts[static_cast<size_t>(first + k)] = platform::Atof(line);
-        if (progress != nullptr) progress->SetProgress(ConversionProgress(static_cast<int>(k + 1), static_cast<int>(count), g_RecordCount));
+      for (long k = 0; k < range.count && next(kValueLineLimit); ++k) {
+        values.push_back(platform::Atof(line));
+        if (progress != nullptr) progress->SetProgress(ConversionProgress(static_cast<int>(k + 1), static_cast<int>(range.count), g_RecordCount));
       }
-      if (rules.loadConversion && first >= last) {
-        record.count = 2;
-        record.counts.assign(2, 0.0);
-      }
+    }
+  }
+  if (rangeRead) {
+    const std::string& named = facts.parentTypeFound ? facts.parentType : record.parentType;
+    const bool kind = knownKind.has_value() ? *knownKind : named.empty() ? fallbackKind : KindStartsAtChannelZero(named);
+    const DataRange range = PlaceRange(rangeFirst, rangeLast, rules, kind);
+    // A range the library does not write, in a file whose kind shifts it, takes another number of
+    // lines: read it again knowing the kind.
+    if (range.count != PlaceRange(rangeFirst, rangeLast, rules, assumedKind).count) {
+      rereadWithKind = kind;
+      return SpeParse::Parsed;
+    }
+    record.first = range.first;
+    record.last = range.last;
+    record.count = static_cast<int>(std::max<long>(range.count, 2));
+    record.counts.assign(static_cast<size_t>(std::max(range.first + range.count, range.last + 1)), 0.0);
+    std::copy(values.begin(), values.end(), record.counts.begin() + range.first);
+    record.channelsRead = range.count >= 2 && !(rules.loadConversion && range.first >= range.last);
+    if (!record.channelsRead) {
+      record.first = 0;
+      record.last = 1;
+      record.count = 2;
+      record.counts.assign(2, 0.0);
     }
   }
   record.counts.resize(static_cast<size_t>(std::max(record.count, 2)), 0.0);
   return SpeParse::Parsed;
+}
+
+}  // namespace
+
+SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, ConvertedRecord& record,
+                           long& firstChannel, ConvertedFacts* facts) {
+  record = ConvertedRecord{};
+  firstChannel = 0;
+  ConvertedFacts found;
+  platform::File file;
+  if (!file.Open(path, "rb")) return SpeParse::CannotOpen;
+  std::optional<bool> rereadWithKind;
+  SpeParse result = ParsePass(file, rules, std::nullopt, record, firstChannel, found, rereadWithKind);
+  if (rereadWithKind.has_value() && file.Seek(0)) {
+    std::optional<bool> again;
+    result = ParsePass(file, rules, rereadWithKind, record, firstChannel, found, again);
+  }
+  if (facts != nullptr) *facts = std::move(found);
+  return result;
 }
 
 void StoreConvertedRecord(const ConvertedRecord& record) {
@@ -502,14 +609,12 @@ RecordConversion ConvertRecordWithLibrary(int record) {
   if (WriteJobWithRetries(record, 2, 500) != JobWrite::Written) return fail("Error 108GG: Could Not Create MorvilDll.ini");
   const std::string job = DataPath(kMorvilJobFileName);
   if (IsFailedPath()) {
-    FreeMorvilLibrary();
     platform::DeleteFile(job);
     return RecordConversion::FailedSilently;
   }
   const bool ownProgress = g_ConvertedFromXml == 1 && g_ProgressDialog == nullptr && !Quiet();
   if (ownProgress) g_ProgressDialog = new CProgressBarDlg();
-  RunLibrary(run, false);
-  FreeMorvilLibrary();
+  run();
   // Every way out from here closes the window it opened and removes the job.
   auto finish = [&](RecordConversion result) {
     if (ownProgress) CloseProgressWindow();
@@ -534,11 +639,15 @@ RecordConversion ConvertRecordWithLibrary(int record) {
     SpeParseRules rules;
     rules.loadConversion = false;
     long first = 0;
-    switch (ParseConvertedSpe(DataPath(g_MorvilOutputPath), rules, converted, first)) {
-      case SpeParse::CannotOpen: return finish(fail("Error 109G: Could Not Open Morvil output file!"));
-      case SpeParse::FirstChannelAboveOne: return finish(fail(platform::FormatPrintf("ERROR 110G: First channel is: %ld", first)));
-      case SpeParse::Parsed: break;
+    const std::string output = DataPath(g_MorvilOutputPath);
+    const SpeParse parsed = ParseConvertedSpe(output, rules, converted, first);
+    if (parsed == SpeParse::CannotOpen) return finish(fail("Error 109G: Could Not Open Morvil output file!"));
+    // Read: the next conversion writes a new file instead of replacing this one.
+    platform::DeleteFile(output);
+    if (parsed == SpeParse::FirstChannelAboveOne) {
+      return finish(fail(platform::FormatPrintf("ERROR 110G: First channel is: %ld", first)));
     }
+    if (converted.truncated) PostMessageLine("WARNING> Truncating data to 32k");
     if (platform::ToUpper(g_FileInstrumentInfo).find("PFPA") != std::string::npos) {
       converted.coeffs[0] = -13.5;
       converted.coeffs[1] = 3.03;
@@ -561,13 +670,6 @@ void FreeMorvilLibrary() {
 }
 
 int ShowLibraryMessage(const char* text, const char* caption) {
-  LibraryBoxMemory& memory = BoxMemory();
-  const std::string shown = text != nullptr ? text : "";
-  if (memory.remember) {
-    const bool seen = std::find(memory.shown.begin(), memory.shown.end(), shown) != memory.shown.end();
-    if (memory.repeatCall && seen) return 1;
-    if (!seen) memory.shown.push_back(shown);
-  }
   const int answer = platform::Host().MessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "",
                                                  platform::MB_OK | platform::MB_ICONINFORMATION);
   return answer == platform::IDOK ? 1 : 0;

@@ -55,6 +55,28 @@ struct ConvertedRecord {
   double neutronCounts = -1.0;
   double neutronTime = 0.0;
   bool neutronsPresent = false;
+  // What the file held besides: the keys "$MEAS_TIM:", "$DATA:" and "$ENER_FIT:", a "$DATA:"
+  // range that gave channels (else the record has two empty ones), and the last "Parent file
+  // type:" line, whole.
+  bool timesFound = false;
+  bool dataFound = false;
+  bool fitFound = false;
+  bool channelsRead = false;
+  std::string parentType;
+  // The range held more values than the record keeps: the caller says so in the Messages pane.
+  bool truncated = false;
+};
+
+// The "$MORVIL:" block of the library's SPE file, each line looked for after the one before it.
+struct ConvertedFacts {
+  bool header = false;  // a line "$MORVIL:"
+  bool recordCountFound = false;
+  int recordCount = 0;  // the number after the first colon of "Number of spectral records..."
+  bool timeFlagsFound = false;
+  bool liveTimeRead = false;  // the "Live time read..." line holds YES after its first character
+  bool realTimeRead = false;  // the line after it does
+  bool parentTypeFound = false;
+  std::string parentType;  // the whole "Parent file type:" line
 };
 
 enum class SpeParse { Parsed, CannotOpen, FirstChannelAboveOne };
@@ -62,21 +84,28 @@ enum class SpeParse { Parsed, CannotOpen, FirstChannelAboveOne };
 struct SpeParseRules {
   bool loadConversion = true;  // else record navigation's rules
   bool libraryFile = false;    // the file is one of the program's library spectrum files
+  // The second spectrum's: record navigation's caps, but any first channel is taken, and which
+  // kind of file it came from is read from the file itself, not from the loaded file.
+  bool secondSpectrum = false;
 };
 
-// Parses the library's SPE output.  `firstChannel` receives the first channel of "$DATA:" (for the
-// navigation's refusal message).  Every channel write stays inside the record.
+// Parses the library's SPE output in one pass.  `firstChannel` receives the first channel of
+// "$DATA:" (for the navigation's refusal message), `facts` (when given) the "$MORVIL:" block.
+// The library numbers the values it writes from 1; for the kinds of file whose first stored value
+// is the detector's channel 0 the record starts at channel 0 and keeps them all.  The kind is the
+// file's own parent type in a load conversion and for the second spectrum, the loaded file's in
+// record navigation.  Every channel write stays inside the record.
 SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, ConvertedRecord& record,
-                           long& firstChannel);
+                           long& firstChannel, ConvertedFacts* facts = nullptr);
 
 // ---- The load conversion ------------------------------------------------------------------------
 
 enum class ConversionOutcome { Converted, Failed };
 
-// Runs the load conversion for g_CurrentFilePath; `refusal` is the loader's message for a file
-// nothing can read.  On Converted `record` holds record 1 and the
-// library stays loaded for the caller to free; on Failed the load has ended (message unless quiet,
-// display reset, g_Busy 0, a quiet load -1).
+// Runs the load conversion for g_CurrentFilePath: one library call for record 1, whose answer and
+// output give both the facts of the file and the record.  `refusal` is the loader's message for a
+// file nothing can read.  On Converted `record` holds record 1; on Failed the load has ended
+// (message unless quiet, display reset, g_Busy 0, a quiet load -1).
 ConversionOutcome ConvertUnclaimedFile(const std::string& refusal, ConvertedRecord& record);
 
 // Puts a converted record into record slot 1 as a reader's record goes there.
@@ -91,15 +120,16 @@ enum class RecordConversion {
 };
 
 // Converts record `record` of g_CurrentFilePath and stores it in slot 1.  Its messages show also
-// in quiet loads; it frees the library after the call and leaves g_Busy as it found it.
+// in quiet loads; it leaves g_Busy as it found it.
 RecordConversion ConvertRecordWithLibrary(int record);
 
-// Frees the library when it is loaded.
+// Unloads the library when it is loaded.  The conversions themselves keep it loaded from its first
+// use on: loading and unloading it cost more than a whole conversion.
 void FreeMorvilLibrary();
 
 // Loads the library when it is not loaded (once per run; only this run's own copy), gives it the
 // data folder and returns its conversion export, nullptr when it has none.  `libraryMissing` says
-// that the library could not be loaded at all.
+// that the library could not be loaded at all.  It stays loaded for the next conversion.
 using MorvilConvertExport = void (*)();
 MorvilConvertExport BindMorvilLibrary(bool& libraryMissing);
 

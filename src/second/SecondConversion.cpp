@@ -29,10 +29,6 @@ constexpr const char* kRecordError = "ErrorMessage=Could not read Record";
 constexpr int kAnswerHeadLines = 9;
 constexpr int kHeadLineLimit = 200;
 constexpr int kLineLimit = 1000;
-constexpr int kTimeLineLimit = 30;
-constexpr int kRangeLineLimit = 30;
-constexpr int kFitLineLimit = 100;
-constexpr int kRefDataChannelCap = 32900;
 
 std::string DataPath(const char* name) { return g_DataFolder + name; }
 
@@ -81,14 +77,12 @@ int Exchange(const ExchangeForm& form, const std::string& path, const std::strin
     return 0;
   }
   if (run == nullptr) {
-    FreeMorvilLibrary();
     Say("ERROR 749r: Internal Morvil Error.");
     return 0;
   }
   if (platform::StartsWithNoCase(g_SecondFileExtension, "N42")) g_SecondStepping = 0;
   if (g_ProgressDialog == nullptr && g_SecondStepping == 0) g_ProgressDialog = new CProgressBarDlg();
   run();
-  FreeMorvilLibrary();
 
   platform::File answer;
   if (!answer.Open(job, "rb")) {
@@ -124,83 +118,39 @@ int Exchange(const ExchangeForm& form, const std::string& path, const std::strin
   return count;
 }
 
-// "a b c": up to five numbers separated by single blanks.
-void ReadFitTerms(std::string_view text, double* terms) {
-  size_t at = 0;
-  for (int n = 0; n < 5 && at < text.size(); ++n) {
-    terms[n] = platform::Atof(text.substr(at));
-    const size_t space = text.find(' ', at);
-    if (space == std::string_view::npos) break;
-    at = space + 1;
-  }
-}
-
-// The file's channels first..last, one value a line; a range that does not start at channel 0 or
-// above, or ends before it starts, gives no channels.
-void ReadRange(platform::File& file, char* line, SecondRefData& data) {
-  if (text_fgets(line, kRangeLineLimit, file) != 1) return;
-  const long first = platform::Atol(line);
-  const char* blank = std::strchr(line, ' ');
-  const long last = std::min<long>(blank != nullptr ? platform::Atol(blank + 1) : 0, kRefDataChannelCap);
-  data.first = first;
-  data.last = last;
-  if (first < 0 || first > last) return;
-  data.channelCount = static_cast<int>(std::min<long>(last + 1 - first, kRefDataChannelCap));
-  // As many values as the last channel number says, from the first channel on, as far as the store reaches.
-  const long end = std::min<long>(first + last, kSecondCountsCapacity);
-  for (long c = first; c < end && text_fgets(line, kLineLimit, file) == 1; ++c) {
-    data.counts[static_cast<size_t>(c)] = platform::Atof(line);
-  }
-}
-
 }  // namespace
 
+// The bridge's parse of the library's output, with the second spectrum's rules, taken into the
+// second spectrum's form.
 RefDataParse ParseSecondRefData(const std::string& path, SecondRefData& data) {
   data = SecondRefData{};
   data.counts.assign(kSecondCountsCapacity, 0.0);
-  platform::File file;
-  if (!file.Open(path, "rb")) return RefDataParse::CannotOpen;
-  char line[kLineLimit + 1];
-  bool dataSeen = false;
-  while (!dataSeen && text_fgets(line, kLineLimit, file) == 1) {
-    if (platform::StartsWithNoCase(line, "$MEAS_TIM:")) {
-      if (text_fgets(line, kTimeLineLimit, file) != 1) continue;
-      data.liveTime = platform::Atof(line);
-      const char* blank = std::strchr(line, ' ');
-      data.realTime = blank != nullptr ? platform::Atof(blank + 1) : 0.0;
-    } else if (platform::StartsWithNoCase(line, "$DATA:")) {
-      dataSeen = true;
-      data.channelCount = 0;
-      ReadRange(file, line, data);
-    }
+  SpeParseRules rules;
+  rules.loadConversion = false;
+  rules.secondSpectrum = true;
+  ConvertedRecord record;
+  long first = 0;
+  if (ParseConvertedSpe(path, rules, record, first) == SpeParse::CannotOpen) return RefDataParse::CannotOpen;
+  if (!record.dataFound) return RefDataParse::NoData;
+  if (record.timesFound) {
+    data.liveTime = record.liveTime;
+    data.realTime = record.realTime;
   }
-  if (!dataSeen) return RefDataParse::NoData;
-  data.counts[0] = 0.0;
-  data.loaded = data.channelCount >= 2;
-  if (!data.loaded) {
-    data.channelCount = 2;
-    data.counts[1] = 0.0;
-  }
-  while (text_fgets(line, kLineLimit, file) == 1) {
-    if (platform::StartsWithNoCase(line, "Parent file type:")) {
-      data.parentType = platform::ToUpper(line);
-      const auto holds = [&](const char* kind) { return data.parentType.find(kind) != std::string::npos; };
-      data.gr135 = data.gr135 || holds("GR-135");
-      data.gr130 = data.gr130 || holds("GR-130");
-      data.ortecChn = data.ortecChn || holds("ORTEC CHN");
-      data.interceptor = data.interceptor || holds("INTERCEPTOR");
-    } else if (platform::StartsWithNoCase(line, "Neutrons")) {
-      const char* colon = std::strchr(line, ':');
-      const std::string_view after = colon != nullptr ? std::string_view(colon + 1) : std::string_view();
-      data.neutronsGiven = !platform::StartsWithNoCase(after, " NO");
-      data.neutronCounts = data.neutronsGiven ? platform::Atof(after) : 0.0;
-    } else if (platform::StartsWithNoCase(line, "$ENER_FIT:")) {
-      if (text_fgets(line, kFitLineLimit, file) != 1) continue;
-      data.fitFound = true;
-      std::fill(data.fit, data.fit + 5, 0.0);
-      ReadFitTerms(platform::Trimmed(line), data.fit);
-    }
-  }
+  data.first = record.first;
+  data.last = record.last;
+  data.loaded = record.channelsRead;
+  data.channelCount = data.loaded ? record.count : 2;
+  std::copy_n(record.counts.begin(), std::min(record.counts.size(), data.counts.size()), data.counts.begin());
+  data.parentType = platform::ToUpper(record.parentType);
+  const auto holds = [&](const char* kind) { return data.parentType.find(kind) != std::string::npos; };
+  data.gr135 = holds("GR-135");
+  data.gr130 = holds("GR-130");
+  data.ortecChn = holds("ORTEC CHN");
+  data.interceptor = holds("INTERCEPTOR");
+  data.neutronsGiven = record.neutronsPresent;
+  data.neutronCounts = record.neutronsPresent ? record.neutronCounts : 0.0;
+  data.fitFound = record.fitFound;
+  std::copy(record.coeffs.begin(), record.coeffs.end(), data.fit);
   return RefDataParse::Parsed;
 }
 
@@ -227,12 +177,6 @@ void TakeRefData(const SecondRefData& data) {
   g_SecondNeutronCounts = data.neutronsGiven ? data.neutronCounts : 0.0;
   g_SecondNeutronTime = data.neutronsGiven ? data.liveTime : 0.0;
   int changed = g_SecondChannelCount != g_PrimaryChannelCount ? 1 : 0;
-  // These instruments count from channel 0.
-  if (data.gr135 || data.gr130 || data.interceptor) {
-    const int n = std::min(g_SecondChannelCount, kSecondCountsCapacity - 1);
-    for (int c = 0; c < n; ++c) g_SecondCounts[c] = g_SecondCounts[c + 1];
-    g_SecondCounts[n] = 0.0;
-  }
   EnergyCalibration& s = g_SecondCalibration;
   if (data.fitFound && data.fit[1] > 0.0) {
     s.coeffs[Term::kOffsetTerm] = data.fit[0];

@@ -13,8 +13,9 @@ struct SecondRefData {
   long first = 0;
   long last = 0;
   int channelCount = 2;
-  bool loaded = false;  // at least two channels
-  // Channel c (the file's own numbering; channel 0 stays 0) at element c.
+  bool loaded = false;  // a range of at least two channels
+  // Channel c at element c: the file's own numbering, but from channel 0 for the kinds of file
+  // whose first stored value is the detector's channel 0 (as the loaded spectrum).
   std::vector<double> counts;
   bool gr135 = false, gr130 = false, ortecChn = false, interceptor = false;
   std::string parentType;  // the last "Parent file type:" line, upper-cased

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as the conversion library's SPE output to the second spectrum's parse:
-// every value lands inside the store's capacity, the channel count stays within it and the
-// counts kept are finite or as read.
+// every value lands inside the store's capacity, the channel count stays within it, and channel 0
+// holds a value only when the record starts there.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SecondRefData parsed;
   if (ParseSecondRefData(path, parsed) != RefDataParse::Parsed) return 0;
   if (parsed.counts.size() != static_cast<size_t>(kSecondCountsCapacity) || parsed.channelCount < 2 ||
-      parsed.channelCount >= kSecondCountsCapacity || parsed.counts[0] != 0.0 || (parsed.loaded && parsed.first < 0)) {
+      parsed.channelCount >= kSecondCountsCapacity || (parsed.first > 0 && parsed.counts[0] != 0.0) ||
+      (parsed.loaded && parsed.first < 0)) {
     __builtin_trap();
   }
   return 0;

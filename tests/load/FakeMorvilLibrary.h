@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -114,3 +115,22 @@ class FakeMorvilGuard {
  private:
   std::unique_ptr<MorvilBinding> previous_;
 };
+
+// The built library in place of the stand-in, for tests that run it end to end: copied into the
+// data folder as this run's unpack (call after the stores were reset).  Returns the binding to
+// give back to PutBackMorvilBinding at the end.
+inline std::unique_ptr<MorvilBinding> UseBuiltMorvilLibrary(const std::string& builtLibrary) {
+  std::unique_ptr<MorvilBinding> previous = SetMorvilBinding(nullptr);
+  std::string bytes;
+  EXPECT_TRUE(platform::ReadWholeFile(builtLibrary, bytes));
+  const std::string library = g_DataFolder + kMorvilLibraryFileName;
+  EXPECT_TRUE(platform::WriteWholeFile(library, bytes));
+  chmod(library.c_str(), 0700);
+  g_MorvilUnpackResult = static_cast<int>(FileManager::UnpackResult::Written);
+  return previous;
+}
+
+inline void PutBackMorvilBinding(std::unique_ptr<MorvilBinding> previous) {
+  FreeMorvilLibrary();
+  SetMorvilBinding(std::move(previous));
+}

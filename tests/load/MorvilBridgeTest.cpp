@@ -37,7 +37,7 @@ class MorvilBridge : public LoadFixture {
  protected:
   std::string Job() const { return g_DataFolder + kMorvilJobFileName; }
   bool JobLeft() const { return platform::FileExists(Job()); }
-  // Two library calls answered "read", the same output for both.
+  // The library answers "read" and writes `spe`.
   static void ScriptReadable(const std::string& spe) {
     FakeMorvil().answers = {kRead};
     FakeMorvil().outputs = {spe};
@@ -80,18 +80,26 @@ TEST_F(MorvilBridge, ANameWithALineBreakNeverReachesTheLibrary) {
   EXPECT_EQ(g_QuietLoad, -1);
 }
 
+// One call gives the facts of the file and record 1; the library stays loaded for the next file,
+// and neither the job nor the read output is left behind.
 TEST_F(MorvilBridge, TheJobAsksForRecordOneAsIaeaSpe) {
   const std::string path = Write("unknown.bin", kJunk);
   ScriptReadable(ConvertedSpe());
   Load(path);
-  ASSERT_EQ(FakeMorvil().calls, 2);
+  ASSERT_EQ(FakeMorvil().calls, 1);
   EXPECT_EQ(FakeMorvil().specialPath, g_DataFolder);
   EXPECT_EQ(FakeMorvil().jobs[0], "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + path +
                                       "\r\nRecordNumber=1\r\nSaveAsFileSpec=RefData.spe\r\nSaveAsFileType=IaeaSpe\r\n");
-  EXPECT_EQ(FakeMorvil().jobs[1], FakeMorvil().jobs[0]);
   EXPECT_FALSE(JobLeft());
-  EXPECT_EQ(FakeMorvil().frees, 1);
-  EXPECT_EQ(g_MorvilLoaded, 0);
+  EXPECT_FALSE(platform::FileExists(g_DataFolder + "RefData.spe"));
+  EXPECT_EQ(g_SpectrumLoaded, 1);
+  EXPECT_EQ(FakeMorvil().frees, 0);
+  EXPECT_EQ(g_MorvilLoaded, 1);
+
+  Load(Write("other.bin", kJunk));
+  EXPECT_EQ(g_SpectrumLoaded, 1);
+  EXPECT_EQ(FakeMorvil().calls, 2);
+  EXPECT_EQ(FakeMorvil().loads, 1) << "loaded once";
 }
 
 TEST_F(MorvilBridge, AConvertedRecordBecomesTheDisplayedSpectrum) {
@@ -122,14 +130,13 @@ TEST_F(MorvilBridge, ParentTypesSetTheirFlags) {
   EXPECT_EQ(g_ConvertedFromXml, 1);
 }
 
-// Every failure exit: its message (none when quiet), whether the library was freed, the job
-// file removed, and the display reset.
+// Every failure exit: its message (none when quiet), the job file removed, and the display reset;
+// the library stays loaded.
 TEST_F(MorvilBridge, EveryFailureEndsTheLoadCleanly) {
   struct Case {
     const char* name;
     std::function<void()> script;
     std::string message;
-    int frees;
   };
   const std::string path = Write("unknown.bin", kJunk);
   auto speWithout = [](const std::string& drop) {
@@ -138,25 +145,21 @@ TEST_F(MorvilBridge, EveryFailureEndsTheLoadCleanly) {
     return at == std::string::npos ? spe : spe.substr(0, at);
   };
   const std::vector<Case> cases = {
-      {"library not loaded", [] { FakeMorvil().loadFails = true; }, "Error 101: Internal Morvil Error.", 0},
-      {"no export", [] { FakeMorvil().withoutConversionExport = true; }, "ERROR 102: Internal Morvil Error", 0},
+      {"library not loaded", [] { FakeMorvil().loadFails = true; }, "Error 101: Internal Morvil Error."},
+      {"no export", [] { FakeMorvil().withoutConversionExport = true; }, "ERROR 102: Internal Morvil Error"},
       {"job not created", [this] { ASSERT_TRUE(platform::CreateFolder(Job())); },
-       "Sorry.  It appears that the MorvilDLL.dll has locked up.", 0},
-      {"cannot read", [] { FakeMorvil().answers = {"ErrorMessage=Could not read Record 1 of x"}; }, Refusal("unknown.bin"), 1},
-      {"no answer section", [] { FakeMorvil().answers = {"-"}; }, Refusal("unknown.bin"), 1},
-      {"no answer", [] { FakeMorvil().answers = {"DELETE"}; }, "Error 103: Could Not Open MorvilDll.ini for reading", 1},
-      {"no output", [] { FakeMorvil().answers = {kRead}; }, "Error 104: Could Not Open Morvil Data Output File.", 1},
-      {"no facts", [&] { ScriptReadable(speWithout("$MORVIL:")); }, "Error 105: $MORVIL: Header not found in MORVIL_OUT file:", 1},
+       "Sorry.  It appears that the MorvilDLL.dll has locked up."},
+      {"cannot read", [] { FakeMorvil().answers = {"ErrorMessage=Could not read Record 1 of x"}; }, Refusal("unknown.bin")},
+      {"no answer section", [] { FakeMorvil().answers = {"-"}; }, Refusal("unknown.bin")},
+      {"no answer", [] { FakeMorvil().answers = {"DELETE"}; }, "Error 103: Could Not Open MorvilDll.ini for reading"},
+      {"no output", [] { FakeMorvil().answers = {kRead}; }, "Error 104: Could Not Open Morvil Data Output File."},
+      {"no facts", [&] { ScriptReadable(speWithout("$MORVIL:")); }, "Error 105: $MORVIL: Header not found in MORVIL_OUT file:"},
       {"no record count", [&] { ScriptReadable(speWithout("Number of")); },
-       "ERROR 106: Number of spectral records not found in Morvil output", 1},
-      {"no records", [] { ScriptReadable(ConvertedSpe("Parent file type: X", 0)); }, "ERROR 106a: Number of total spectral = 0", 1},
-      {"no time flags", [&] { ScriptReadable(speWithout("Live time")); }, "ERROR 187: Time flags not found in Morvil output", 1},
+       "ERROR 106: Number of spectral records not found in Morvil output"},
+      {"no records", [] { ScriptReadable(ConvertedSpe("Parent file type: X", 0)); }, "ERROR 106a: Number of total spectral = 0"},
+      {"no time flags", [&] { ScriptReadable(speWithout("Live time")); }, "ERROR 187: Time flags not found in Morvil output"},
       {"no parent type", [&] { ScriptReadable(speWithout("Parent file")); },
-       "ERROR 107: Parent file type not found in Morvil output", 1},
-      {"second answer gone", [] { ScriptReadable(ConvertedSpe()); FakeMorvil().answers = {kRead, "DELETE"}; },
-       "Error 108a: Could Not Read MorvilDll.ini", 1},
-      {"second output gone", [] { FakeMorvil().answers = {kRead}; FakeMorvil().outputs = {ConvertedSpe(), "GONE"}; },
-       "Error 109: Could Not Open Morvil output file!", 1},
+       "ERROR 107: Parent file type not found in Morvil output"},
   };
   for (const Case& c : cases) {
     for (bool quiet : {false, true}) {
@@ -178,7 +181,7 @@ TEST_F(MorvilBridge, EveryFailureEndsTheLoadCleanly) {
         EXPECT_EQ(host_->Boxes()[0].text.substr(0, c.message.size()), c.message);
       }
       g_QuietLoad = 0;
-      EXPECT_EQ(FakeMorvil().frees, c.frees);
+      EXPECT_EQ(FakeMorvil().frees, 0);
       EXPECT_FALSE(JobLeft());
       EXPECT_EQ(g_Busy, 0);
       EXPECT_EQ(g_SpectrumLoaded, 0);
@@ -198,7 +201,7 @@ TEST_F(MorvilBridge, AnUnreadableFileIsSentToTheLibraryOnce) {
 
 TEST_F(MorvilBridge, ARecordErrorKeepsTheDefaultRecordAndMovesTheOutputName) {
   const std::string path = Write("unknown.bin", kJunk);
-  FakeMorvil().answers = {kRead, "ErrorMessage=Could not read Record 1"};
+  FakeMorvil().answers = {"ErrorMessage=Record 1 is damaged"};
   FakeMorvil().outputs = {ConvertedSpe()};
   Load(path);
   ASSERT_EQ(host_->Boxes().size(), 1u);
@@ -367,7 +370,8 @@ TEST_F(MorvilRecordStep, TheNextRecordIsConvertedIntoSlotOne) {
   EXPECT_NE(FakeMorvil().jobs[0].find("\r\nRecordNumber=2\r\n"), std::string::npos);
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_PrimaryChannelCount, 128);
-  EXPECT_EQ(g_MorvilLoaded, 0);
+  EXPECT_EQ(g_MorvilLoaded, 1);
+  EXPECT_EQ(FakeMorvil().frees, 0);
   EXPECT_FALSE(JobLeft());
   EXPECT_EQ(g_Busy, 0);
 }
@@ -387,7 +391,12 @@ TEST_F(MorvilRecordStep, AFailedStepKeepsTheRecord) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"library gone", [](const std::string&) { g_MorvilUnpackResult = -1; }, "Error 101G: Internal Morvil Error."},
+      {"library gone",
+       [](const std::string&) {
+         FreeMorvilLibrary();
+         g_MorvilUnpackResult = -1;
+       },
+       "Error 101G: Internal Morvil Error."},
       {"first channel", [](const std::string&) { FakeMorvil().outputs = {"$DATA:\r\n5 100\r\n"}; },
        "ERROR 110G: First channel is: 5"},
       {"no output", [](const std::string&) { FakeMorvil().outputs = {"GONE"}; },

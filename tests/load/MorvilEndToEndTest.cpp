@@ -2,7 +2,6 @@
 // the library copied into the data folder as this run's unpack, its boxes arriving through the
 // exported MorvilHostMessage.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -24,17 +23,10 @@ class MorvilEndToEnd : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    fake_ = SetMorvilBinding(nullptr);
-    std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(MORVIL_LIBRARY_PATH, bytes));
-    const std::string library = g_DataFolder + kMorvilLibraryFileName;
-    ASSERT_TRUE(platform::WriteWholeFile(library, bytes));
-    chmod(library.c_str(), 0700);
-    g_MorvilUnpackResult = static_cast<int>(FileManager::UnpackResult::Written);
+    fake_ = UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH);
   }
   void TearDown() override {
-    FreeMorvilLibrary();
-    SetMorvilBinding(std::move(fake_));
+    PutBackMorvilBinding(std::move(fake_));
     LoadFixture::TearDown();
   }
   int BoxesStartingWith(const std::string& start) {
@@ -58,7 +50,7 @@ TEST_F(MorvilEndToEnd, TheSampleCnfLoadsWithItsOneLibraryBox) {
   for (int c = 0; c < 4096; ++c) sum += g_LoadedCounts.Get(c);
   EXPECT_EQ(sum, 31320.0);
   EXPECT_FALSE(platform::FileExists(g_DataFolder + kMorvilJobFileName));
-  EXPECT_EQ(g_MorvilLoaded, 0);
+  EXPECT_EQ(g_MorvilLoaded, 1) << "kept for the next file";
 }
 
 TEST_F(MorvilEndToEnd, ASynthesisedCnfKeepsItsTimesAndCalibration) {

@@ -27,6 +27,10 @@ TEST(MorvilRtl, IniReadsAnyLineEndAndWritesInPlace) {
             "[ReadAnyWriteSpe]\r\nOpenFileSpec=new  ErrorMessage=forged\r\nSome Key=x=y\r\nAdded=1\r\n\r\n"
             "[Other]\r\nk=1\r\n[Morvil]\r\nErrorMessage=No errors found\r\n");
   ASSERT_TRUE(ini.EraseSection("other"));
+  // Rewritten in place: nothing of the longer old text is left behind.
+  EXPECT_EQ(morvil_test::ReadFile(path),
+            "[ReadAnyWriteSpe]\r\nOpenFileSpec=new  ErrorMessage=forged\r\nSome Key=x=y\r\nAdded=1\r\n\r\n"
+            "[Morvil]\r\nErrorMessage=No errors found\r\n");
   EXPECT_EQ(IniFile(path).ReadString("Other", "k", "gone"), "gone");
   EXPECT_EQ(IniFile(path).ReadString("Morvil", "ErrorMessage", ""), "No errors found");
 }

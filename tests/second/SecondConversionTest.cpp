@@ -247,10 +247,12 @@ TEST(SecondRefData, RangesAndNeutronsStayInsideTheStore) {
     bool loaded;
     long lastWritten;  // the highest channel holding a value; 0 for none
   };
+  // Values beyond the record's channels are not kept: the 1024th value of "1 1024" would be
+  // channel 1024, and a range that starts at 30000 leaves its values past its 2901 channels.
   const Case cases[] = {
-      {"1 1024", 1024, 1024, true, 1024},
+      {"1 1024", 1024, 1024, true, 1023},
       {"-5 10", 20, 2, false, 0},
-      {"30000 40000", 40000, 2901, true, kSecondCountsCapacity - 1},
+      {"30000 40000", 40000, 2901, true, 0},
       {"20 10", 20, 2, false, 0},
   };
   for (const Case& c : cases) {

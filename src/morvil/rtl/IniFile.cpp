@@ -1,6 +1,7 @@
 #include "morvil/rtl/IniFile.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "morvil/rtl/Rtl.h"
 #include "platform/Text.h"
@@ -54,10 +55,20 @@ void IniFile::Load() {
 bool IniFile::Save() const {
   std::string bytes;
   for (const std::string& line : lines_) bytes += line + "\r\n";
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  // Written over the old bytes and then cut to length, never emptied first: a file truncated to
+  // nothing is written out to disk as soon as it is closed (ext4 and others guard replaced
+  // contents so), and deleting it afterwards waits for the freed blocks, several milliseconds
+  // on each conversion.  The job file only grows while a job answers, so the cut rarely frees.
+  const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  const bool cut = written == bytes.size() && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  return close(fd) == 0 && cut;
 }
 
 int IniFile::FindSection(const std::string& section) const {

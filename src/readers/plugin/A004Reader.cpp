@@ -17,9 +17,9 @@ constexpr int kCountsPerLine = 8;
 constexpr const char* kMarker = "A004USERDEFINED";
 
 // The next line; false at the end of the file or for an empty line.
-bool NextLine(Reader_IO_Table* table, std::string& line) {
+bool NextLine(KitLineSource& lines, std::string& line) {
   char buffer[kLongestLine + 1];
-  const int64_t length = ReadTextLine(table, buffer, kLongestLine);
+  const int64_t length = lines.ReadLine(buffer, kLongestLine);
   if (length < 1) return false;
   line.assign(buffer, static_cast<size_t>(length));
   return true;
@@ -46,10 +46,10 @@ bool IsDateLine(const std::string& line) {
 }
 
 // Reads on to the marker line; false when a line is missing or empty, or after 1000 lines.
-bool SkipToMarker(Reader_IO_Table* table) {
+bool SkipToMarker(KitLineSource& lines) {
   std::string line;
   for (int i = 0; i < kMostHeaderLines; ++i) {
-    if (!NextLine(table, line)) return false;
+    if (!NextLine(lines, line)) return false;
     if (platform::StartsWith(line, kMarker)) return true;
   }
   return false;
@@ -57,13 +57,14 @@ bool SkipToMarker(Reader_IO_Table* table) {
 
 int A004Reader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) {
   if (table->seek(table->context, 0) != 0) return -1;
+  KitLineSource lines(table);
   std::string line;
-  if (!NextLine(table, line) || !platform::StartsWith(line, "A004")) return -1;
-  if (!NextLine(table, line) || !platform::StartsWith(line, "A004")) return -1;
+  if (!NextLine(lines, line) || !platform::StartsWith(line, "A004")) return -1;
+  if (!NextLine(lines, line) || !platform::StartsWith(line, "A004")) return -1;
   const size_t point = line.find('.');
   if (point == std::string::npos || line.find('.', point + 1) == std::string::npos) return -1;
-  if (!NextLine(table, line) || !platform::StartsWith(line, "A004") || !IsDateLine(line)) return -1;
-  if (!SkipToMarker(table)) return -1;
+  if (!NextLine(lines, line) || !platform::StartsWith(line, "A004") || !IsDateLine(line)) return -1;
+  if (!SkipToMarker(lines)) return -1;
   const int made = Alloc_File_Data(file, 1, 0, 0, 0, 100, 5, 0);
   if (made < 0) return made;
   file->num_of_records = 1;
@@ -78,10 +79,12 @@ int A004Reader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) 
 
 int A004Reader_Read_Record(Reader_File_Data* file, Reader_IO_Table* table, Reader_Record_Data* record, int, int,
                            int, int) {
+  if (table->seek(table->context, 0) != 0) return -1;
+  KitLineSource lines(table);
   std::string line;
-  if (table->seek(table->context, 0) != 0 || !NextLine(table, line)) return -1;
+  if (!NextLine(lines, line)) return -1;
   double values[10] = {};
-  NextLine(table, line);
+  NextLine(lines, line);
   if (ParseNumbers(values, line, 10) < 4) return -1;
   record->live_time = values[1];
   record->real_time = values[2];
@@ -94,7 +97,7 @@ int A004Reader_Read_Record(Reader_File_Data* file, Reader_IO_Table* table, Reade
   }
   record->number_of_channels = n;
 
-  NextLine(table, line);
+  NextLine(lines, line);
   if (IsDateLine(line)) {
     record->start_day = platform::Atoi(line.substr(4));
     record->start_month = platform::Atoi(line.substr(7));
@@ -104,7 +107,7 @@ int A004Reader_Read_Record(Reader_File_Data* file, Reader_IO_Table* table, Reade
     record->start_second = platform::Atof(line.substr(19));
   }
   std::fill(values, values + 10, 0.0);
-  if (NextLine(table, line)) ParseFieldNumbers(values, line, 10);
+  if (NextLine(lines, line)) ParseFieldNumbers(values, line, 10);
   for (int i = 0; i < 4; ++i) record->calib_coef[i] = values[i + 1];
   record->calib_num_of_coef = 4;
   record->energy_calib_type = kQsrPolynomialEnergies;
@@ -113,12 +116,12 @@ int A004Reader_Read_Record(Reader_File_Data* file, Reader_IO_Table* table, Reade
   record->channel_units_code = 1;
   KitCopyText(record->channel_units_string, "Counts");
 
-  if (!SkipToMarker(table)) {
+  if (!SkipToMarker(lines)) {
     record->number_of_channels = 0;
     return -1;
   }
   int stored = 0;
-  for (int i = 0; i < kMostDataLines && NextLine(table, line) && line[0] == 'A'; ++i) {
+  for (int i = 0; i < kMostDataLines && NextLine(lines, line) && line[0] == 'A'; ++i) {
     const int found = ParseNumbers(values, line, 2 + kCountsPerLine);
     for (int v = 2; v < found && stored < n; ++v) record->channel_data[stored++] = values[v];
   }

@@ -14,9 +14,9 @@ constexpr int kChannelRoom = 34000;
 constexpr int kMostRows = 33000;
 constexpr const char* kTableHead = "Channel, Energy (keV), Counts";
 
-bool NextLine(Reader_IO_Table* table, std::string& line) {
+bool NextLine(KitLineSource& lines, std::string& line) {
   char buffer[kLongestLine + 1];
-  const int64_t length = ReadTextLine(table, buffer, kLongestLine);
+  const int64_t length = lines.ReadLine(buffer, kLongestLine);
   if (length < 0) return false;
   line.assign(buffer, static_cast<size_t>(length));
   return true;
@@ -30,11 +30,13 @@ double AfterFirstComma(const std::string& line) {
 }
 
 int LynxReader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) {
+  if (table->seek(table->context, 0) != 0) return -1;
+  KitLineSource lines(table);
   std::string line;
-  if (table->seek(table->context, 0) != 0 || !NextLine(table, line) || !Begins(line, "Start Time,")) return -1;
+  if (!NextLine(lines, line) || !Begins(line, "Start Time,")) return -1;
   bool spectrum = false;
   bool head = false;
-  for (int i = 0; i < kProbeLines && !head && NextLine(table, line); ++i) {
+  for (int i = 0; i < kProbeLines && !head && NextLine(lines, line); ++i) {
     if (Begins(line, "Spectrum")) spectrum = true;
     if (Begins(line, kTableHead)) head = true;
   }
@@ -67,10 +69,10 @@ void ReadCalibration(const std::string& line, Reader_Record_Data* record) {
   }
 }
 
-int ReadTable(Reader_IO_Table* table, Reader_Record_Data* record) {
+int ReadTable(KitLineSource& lines, Reader_Record_Data* record) {
   std::string line;
   int rows = 0;
-  while (rows < kMostRows && NextLine(table, line)) {
+  while (rows < kMostRows && NextLine(lines, line)) {
     const size_t first = line.find(',');
     const size_t second = first == std::string::npos ? first : line.find(',', first + 1);
     if (second == std::string::npos) break;
@@ -88,11 +90,12 @@ int LynxReader_Read_Record(Reader_File_Data* file, Reader_IO_Table* table, Reade
   int rows = 0;
   std::string line;
   if (table->seek(table->context, 0) == 0) {
-    for (int i = 0; i < kRecordLines && NextLine(table, line); ++i) {
+    KitLineSource lines(table);
+    for (int i = 0; i < kRecordLines && NextLine(lines, line); ++i) {
       if (Begins(line, "Live Time (s),")) record->live_time = AfterFirstComma(line);
       else if (Begins(line, "Real Time (s),")) record->real_time = AfterFirstComma(line);
       else if (Begins(line, "Energy calibration,")) ReadCalibration(line, record);
-      else if (Begins(line, kTableHead)) rows = ReadTable(table, record);
+      else if (Begins(line, kTableHead)) rows = ReadTable(lines, record);
     }
   }
   record->number_of_channels = rows;

@@ -531,26 +531,40 @@ std::string ReadCountedText(Reader_IO_Table* table, uint32_t position, int longe
   return text;
 }
 
-int64_t ReadTextLine(const Reader_IO_Table* table, char* destination, int maximum) {
+size_t KitLineSource::TableBytes::Read(char* buffer, size_t bytes) {
+  const int64_t got = table_->read(table_->context, buffer, static_cast<int64_t>(bytes));
+  return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+void KitLineSource::TableBytes::Seek(int64_t position) { table_->seek(table_->context, static_cast<uint32_t>(position)); }
+
+int64_t KitLineSource::TableBytes::Tell() { return table_->tell(table_->context); }
+
+KitLineSource::KitLineSource(const Reader_IO_Table* table) : bytes_(table), lines_(bytes_) {}
+
+int64_t KitLineSource::ReadLine(char* destination, int maximum) {
   if (destination == nullptr || maximum < 0) return 0;
-  std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<size_t>(maximum) + 1]);
-  if (!bytes) {
-    destination[0] = '\0';
-    return 0;
-  }
-  const int64_t start = table->tell(table->context);
-  const int64_t got = maximum > 0 ? table->read(table->context, bytes.get(), maximum) : 0;
-  for (int64_t i = 0; i < got; ++i) {
+  // The line end is looked for, and a CR LF or LF CR pair recognised, among the `maximum` bytes
+  // from the line's start only, as one read of that many bytes would show them.  A piece is at
+  // most the longest line the source holds; the rest of a longer line comes in the next call.
+  const std::string_view bytes = lines_.Peek(static_cast<size_t>(std::min(maximum, kTextLineLimit)));
+  for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c != '\0' && c != '\n' && c != '\r') continue;
-    std::memcpy(destination, bytes.get(), static_cast<size_t>(i));
+    std::memcpy(destination, bytes.data(), i);
     destination[i] = '\0';
-    int64_t next = i + 1;
-    if (c != '\0' && next < got && (bytes[next] == '\n' || bytes[next] == '\r') && bytes[next] != c) ++next;
-    table->seek(table->context, static_cast<uint32_t>(start + next));
-    return i;
+    size_t next = i + 1;
+    if (c != '\0' && next < bytes.size() && (bytes[next] == '\n' || bytes[next] == '\r') && bytes[next] != c) ++next;
+    lines_.Skip(next);
+    return static_cast<int64_t>(i);
   }
-  if (got > 0) std::memcpy(destination, bytes.get(), static_cast<size_t>(got));
-  destination[std::max<int64_t>(got, 0)] = '\0';
-  return got > 0 ? got : -1;
+  if (!bytes.empty()) std::memcpy(destination, bytes.data(), bytes.size());
+  destination[bytes.size()] = '\0';
+  lines_.Skip(bytes.size());
+  return bytes.empty() ? -1 : static_cast<int64_t>(bytes.size());
+}
+
+int64_t ReadTextLine(const Reader_IO_Table* table, char* destination, int maximum) {
+  KitLineSource lines(table);
+  return lines.ReadLine(destination, maximum);
 }

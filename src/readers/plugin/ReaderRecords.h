@@ -178,3 +178,29 @@ void FailKitAllocation(int nth);
 // position moves past the line end (CR LF and LF CR count as one).  A line longer than `maximum`
 // continues in the next call.  Returns the line's length, or -1 at the end of the file.
 int64_t ReadTextLine(const Reader_IO_Table* table, char* destination, int maximum);
+
+// The lines of a file read through `table` from its current position on, as ReadTextLine gives
+// them one call at a time, served from the buffered line source: a reader that reads a file line
+// by line makes a few large reads instead of a read and a seek for every line.  While it is alive
+// nothing else may move the table's position; when it goes, the position is where the next line
+// starts.
+class KitLineSource {
+ public:
+  explicit KitLineSource(const Reader_IO_Table* table);
+  // As ReadTextLine(table, destination, maximum).
+  int64_t ReadLine(char* destination, int maximum);
+
+ private:
+  class TableBytes : public LineBytes {
+   public:
+    explicit TableBytes(const Reader_IO_Table* table) : table_(table) {}
+    size_t Read(char* buffer, size_t bytes) override;
+    void Seek(int64_t position) override;
+    int64_t Tell() override;
+
+   private:
+    const Reader_IO_Table* table_;
+  };
+  TableBytes bytes_;
+  BufferedLineSource lines_;
+};

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
@@ -340,6 +343,104 @@ TEST(ReaderClient, CopyRecordDataChecksAndCopiesDeviationPairs) {
   EXPECT_EQ(client.channel_energies, reader.channel_energies);
   EXPECT_EQ(std::strlen(client.record_description), 299u);
   Free_Record_Data(&reader);
+}
+
+}  // namespace
+
+namespace {
+
+// A file held in memory behind a reader table, counting the calls that reach it.
+struct CountedBytes {
+  std::string bytes;
+  int64_t at = 0;
+  int reads = 0;
+  int seeks = 0;
+
+  static CountedBytes& Of(void* context) { return *static_cast<CountedBytes*>(context); }
+  Reader_IO_Table Table() {
+    Reader_IO_Table t;
+    t.read = [](void* c, void* buffer, int64_t n) -> int64_t {
+      CountedBytes& b = Of(c);
+      ++b.reads;
+      const int64_t got = std::max<int64_t>(0, std::min<int64_t>(n, static_cast<int64_t>(b.bytes.size()) - b.at));
+      if (got > 0) std::memcpy(buffer, b.bytes.data() + b.at, static_cast<size_t>(got));
+      b.at += got;
+      return got;
+    };
+    t.seek = [](void* c, uint32_t position) {
+      CountedBytes& b = Of(c);
+      ++b.seeks;
+      if (position > b.bytes.size()) return -1;
+      b.at = position;
+      return 0;
+    };
+    t.tell = [](void* c) { return Of(c).at; };
+    t.size = [](void* c) { return static_cast<int64_t>(Of(c).bytes.size()); };
+    t.context = this;
+    return t;
+  }
+};
+
+// The kit's line rule: a NUL, LF or CR ends a line; LF CR and CR LF are one end, as far as the
+// `maximum` bytes from the line's start show it; a longer line goes on in the next call.
+TEST(KitLineSource, GivesTheKitsLinesAndLeavesThePositionAtTheNextOne) {
+  struct Case {
+    std::string bytes;
+    int maximum;
+    std::vector<std::pair<int64_t, std::string>> lines;  // then -1
+  };
+  const Case cases[] = {
+      {"abc\r\ndef", 15, {{3, "abc"}, {3, "def"}}},
+      {std::string("a\n\rb\r\rc\0d", 9), 15, {{1, "a"}, {1, "b"}, {0, ""}, {1, "c"}, {1, "d"}}},
+      {"ab\r\nc", 3, {{2, "ab"}, {0, ""}, {1, "c"}}},
+      {"abcdef\n", 4, {{4, "abcd"}, {2, "ef"}}},
+      {"", 4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes + " / " + std::to_string(c.maximum));
+    CountedBytes file{c.bytes};
+    const Reader_IO_Table table = file.Table();
+    KitLineSource lines(&table);
+    char line[16];
+    for (const auto& [length, text] : c.lines) {
+      EXPECT_EQ(lines.ReadLine(line, c.maximum), length);
+      EXPECT_EQ(std::string(line), text);
+    }
+    EXPECT_EQ(lines.ReadLine(line, c.maximum), -1);
+    EXPECT_STREQ(line, "");
+  }
+  // Put down after one line, the source leaves the file at the next one.
+  CountedBytes file{"first\r\nsecond\r\n"};
+  const Reader_IO_Table table = file.Table();
+  {
+    KitLineSource lines(&table);
+    char line[16];
+    ASSERT_EQ(lines.ReadLine(line, 15), 5);
+  }
+  EXPECT_EQ(file.at, 7);
+  char line[16];
+  EXPECT_EQ(ReadTextLine(&table, line, 15), 6);
+  EXPECT_STREQ(line, "second");
+  EXPECT_EQ(file.at, 15);
+}
+
+// The text readers of the kit take their lines from large reads: a table of 3000 rows costs a few
+// reads, not a read and a seek for every line.
+TEST(KitLineSource, TextReadersReadTheirFilesInLargeBlocks) {
+  std::string text = "Start Time,2019-01-02 03:04:05\r\nSpectrum,Lynx\r\nLive Time (s),95.5\r\n"
+                     "Channel, Energy (keV), Counts\r\n";
+  for (int i = 0; i < 3000; ++i) text += std::to_string(i) + ", " + std::to_string(0.7 * i) + ", 7\r\n";
+  CountedBytes file{text};
+  Reader_IO_Table table = file.Table();
+  KitPair kit;
+  ASSERT_GE(QSR_Alloc_File_Data(&kit.file), 0);
+  ASSERT_GE(QSR_Alloc_Record_Data(&kit.record), 0);
+  ASSERT_EQ(LynxReader_Load_File(kit.file.reader_file_data, &table, 0), 1);
+  kit.file.reader_id = kit.record.reader_id = kLynxReaderId;
+  ASSERT_EQ(LynxReader_Get_Record(kit.file.reader_file_data, &table, kit.record.reader_record_data, 1, 1, 1, 1), 0);
+  EXPECT_EQ(kit.record.reader_record_data->number_of_channels, 3000);
+  EXPECT_EQ(kit.record.reader_record_data->channel_data[2999], 7.0);
+  EXPECT_LE(file.reads + file.seeks, 12);
 }
 
 }  // namespace
