@@ -3,7 +3,7 @@
 //
 // Input: byte 0 picks the mode (bit 0: region fit), a tailed fit (bit 1) and the shape tests
 // (bit 2); bytes 1-3 the channel count (below 4096 unless bit 1 of byte 3 asks for up to 70000,
-// so requests beyond the limits come up); bytes 4-9 the FWHM model
+// so requests beyond the limits come up; below 128 for a multiplet region fit); bytes 4-9 the FWHM model
 // (three signed 16-bit values in hundredths of a channel) or the region's gaussians, background
 // code and first channel; the rest are counts as signed 16-bit values, repeated to fill the
 // channels.
@@ -23,7 +23,12 @@ int16_t Signed16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] <<
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 12) return 0;
   const bool regionFit = data[0] & 1;
-  const int range = regionFit ? 1100 : data[3] & 2 ? 70000 : 4096;
+  // A multiplet region (more than one gaussian) is a few peak widths across; wide ones are legal but
+  // slow by design (the multiplet search runs the whole engine for each window length it tries:
+  // seconds for 768 flat channels in a Release build, minutes under the sanitizers), which the fuzz
+  // time limit would report as a hang.  The program itself fits regions with one gaussian only.
+  const bool multiplet = regionFit && data[4] % 4 > 1;
+  const int range = multiplet ? 128 : regionFit ? 1100 : data[3] & 2 ? 70000 : 4096;
   const int channels = (data[1] | (data[2] << 8) | ((data[3] & 1) << 16)) % range;
   std::vector<double> params(601, 0.0);
   params[0] = channels;
