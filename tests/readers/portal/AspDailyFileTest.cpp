@@ -270,8 +270,6 @@ TEST_F(AspDailyFile, StepsGoToTheAspReaderWhateverTheSystemType) {
   }
 }
 
-}  // namespace
-
 TEST_F(AspDailyFile, ABareBackgroundEndReadsWithoutADate) {
   const std::string content = "x\r\nGB,AaG," + Counts(100, 2) + "\r\nNB,1,1\r\nBX\n";
   ASSERT_GE(OpenFile(content), 1);
@@ -279,3 +277,5 @@ TEST_F(AspDailyFile, ABareBackgroundEndReadsWithoutADate) {
   EXPECT_EQ(g_ReadRemark, "Background");
   EXPECT_EQ(g_ReadStartDate, "");
 }
+
+}  // namespace
