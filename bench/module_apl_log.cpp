@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Files.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "load/ProbeChain.h"
 #include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"

@@ -217,8 +217,9 @@ class SpectrumReader {
   // each with its own file state); a record is a spectrum.
   int ReadN42v2011Handheld(ReaderRequest request);
 
-  // Binary spectrum files of one record or fixed-length records (readers/binary_text/).  Each
-  // answers READER_DETECT, READER_OPEN, READER_READ and the second-spectrum open and read.
+  // Binary spectrum files of one record or fixed-length records (readers/binary/; the GR-135 DAT
+  // reader in readers/module/).  Each answers READER_DETECT, READER_OPEN, READER_READ and the
+  // second-spectrum open and read.
   int ReadAspectMkc(ReaderRequest request);  // Aspect MKC: one spectrum, the length fixed by N
   int ReadPccBinary(ReaderRequest request);  // TALMIR PCC: fixed-length records
   int ReadPcfBinary(ReaderRequest request);  // TALMIR PCF: records after optional sections
@@ -232,7 +233,7 @@ class SpectrumReader {
   // Radware 1D .spe files: also READER_INFO; no second-spectrum modes; a read returns the record
   // number asked for.
   int ReadRadware1d(ShortReaderRequest request);
-  // Plain text spectra (readers/binary_text/): READER_DETECT, READER_INFO, READER_OPEN and
+  // Plain text spectra (readers/text/): READER_DETECT, READER_INFO, READER_OPEN and
   // READER_READ; a read returns the record number asked for unless its line says otherwise.
   int ReadTextType5(ShortReaderRequest request);    // many numbers a line, ten at least
   int ReadCanberraTka(ShortReaderRequest request);  // one number a line; .TKA: the times first
@@ -250,7 +251,7 @@ class SpectrumReader {
   int ReadIdentifinderSpc(ReaderRequest request);  // identiFINDER, Interceptor, RadHunter, FLIR
   int ReadRaiderSpc(ReaderRequest request);        // RAIDER: named .SPC, never a position
 
-  // Comma-separated exports and instrument text logs (readers/binary_text/).  Each answers
+  // Comma-separated exports and instrument text logs (readers/text/).  Each answers
   // READER_DETECT, READER_OPEN and READER_READ, and the further modes its entry names.
   int ReadSimpleCsv(ReaderRequest request);  // CSV rate rows; also READER_READ_FOR_SUM and second modes
   int ReadCsvReport(ReaderRequest request);  // three-column CSV reports; also second modes
@@ -265,7 +266,7 @@ class SpectrumReader {
   int ReadProtectUs(ShortReaderRequest request);   // Protect-US: also READER_INFO; no second modes
   int ReadRslPsText(ReaderRequest request);        // RSL PS records; also second modes
 
-  // Time series of detector systems (readers/binary_text/): besides the opens and reads they
+  // Time series of detector systems (readers/binary/): besides the opens and reads they
   // answer READER_READ_FOR_SUM (summing slot 1) and READER_READ_FOR_CHART (the chart's window
   // rates, g_TimeSeries).
   int ReadGr460Binary(ShortReaderRequest request);    // GR-460/GR-660 .SPC; also READER_OPEN_SECOND
@@ -273,7 +274,7 @@ class SpectrumReader {
   int ReadFlexSpecMobile(ReaderRequest request);      // "BTIFS" records of four detector blocks
   int ReadRsvBinary(ReaderRequest request);           // .RSV, four gamma and four neutron detectors
 
-  // Neutron counter files (readers/binary_text/Neutron*): a record is a gate width and a read
+  // Neutron counter files (readers/neutron/): a record is a gate width and a read
   // shows that width's multiplicity histogram, built by the open.  They answer READER_DETECT,
   // READER_OPEN and READER_READ; never the second-spectrum modes.
   int ReadListModeLmx(ReaderRequest request);  // LMX list-mode files: six widths

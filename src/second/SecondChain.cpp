@@ -10,7 +10,7 @@
 #include "app/CProgressBarDlg.h"
 #include "app/ProgramInfo.h"
 #include "platform/HostServices.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "readers/plugin/ReaderClient.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"

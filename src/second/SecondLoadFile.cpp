@@ -22,7 +22,7 @@
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotView.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "readers/plugin/ReaderClient.h"
 #include "second/SecondChain.h"
 #include "second/SecondConversion.h"

@@ -21,7 +21,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "second/SecondChain.h"
 #include "second/SecondLoadFile.h"
 #include "stores/AppStores.h"

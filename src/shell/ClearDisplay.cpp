@@ -17,7 +17,7 @@
 #include "calibration/CalibrationStore.h"
 #include "load/FileParameters.h"
 #include "load/StandInServices.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "load/LoadCompletion.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"

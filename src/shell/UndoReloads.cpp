@@ -25,7 +25,7 @@
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
 #include "load/StandInServices.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"

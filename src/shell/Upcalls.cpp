@@ -23,7 +23,7 @@
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/NuclidePagesView.h"

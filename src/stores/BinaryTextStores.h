@@ -1,4 +1,5 @@
-// Stores of the binary and text spectrum readers (readers/binary_text/) that outlive one call.
+// Stores of the binary, text and neutron counter readers (readers/binary/, readers/text/,
+// readers/neutron/) that outlive one call.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "load/ReaderFuzzDriver.h"
-#include "readers/binary_text/Module.h"
+#include "readers/module/Module.h"
 #include "stores/BinaryTextModuleStores.h"
 
 namespace {

@@ -423,4 +423,32 @@ void ClearDetectorTables() {
   }
 }
 
+int RunHandheldCall(SpectrumReader& reader, const ReaderRequest& request, const HandheldCalls& calls) {
+  return RunRecordReaderCall(request, {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
+                             [&](ReaderFrame& frame) {
+                               switch (request.mode) {
+                                 case READER_DETECT:
+                                   return calls.detect(reader, frame);
+                                 case READER_OPEN:
+                                 case READER_OPEN_SECOND:
+                                   return calls.open(reader, frame, request);
+                                 default:
+                                   return calls.read(reader, frame, request);
+                               }
+                             });
+}
+
+int RunSystemCall(SpectrumReader& reader, const ReaderRequest& request, const SystemCalls& calls) {
+  return RunRecordReaderCall(request,
+                             {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM,
+                              READER_READ_FOR_CHART},
+                             [&](ReaderFrame& frame) {
+                               if (request.mode == READER_DETECT) return calls.detect(reader, frame);
+                               if (request.mode == READER_OPEN) return calls.open(reader, frame);
+                               if (request.mode == READER_READ_FOR_CHART && calls.chart != nullptr)
+                                 return calls.chart(reader, frame, request);
+                               return calls.read(reader, frame, request);
+                             });
+}
+
 }  // namespace n42

@@ -390,4 +390,30 @@ void AppendInstrumentPiece(std::string_view piece, int limit = kInstrumentTextLi
 // kinds off, without name or background rate.
 void ClearDetectorTables();
 
+// ---- The hand-held readers' calls ------------------------------------------------------------------
+
+// The calls of a hand-held reader: detection, the open of the primary file or of the second
+// spectrum, and the read of a record of either.
+struct HandheldCalls {
+  int (*detect)(SpectrumReader& reader, ReaderFrame& frame);
+  int (*open)(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
+  int (*read)(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
+};
+// Runs the call `request.mode` asks for, the record reads on the file kept open between them; 0
+// for any other mode.
+int RunHandheldCall(SpectrumReader& reader, const ReaderRequest& request, const HandheldCalls& calls);
+
+// The calls of a reader of multi-detector system files: detection, the open, the record reads
+// (READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM) and the count-rate chart's read
+// (READER_READ_FOR_CHART), which the record read serves when `chart` is null.
+struct SystemCalls {
+  int (*detect)(SpectrumReader& reader, ReaderFrame& frame);
+  int (*open)(SpectrumReader& reader, ReaderFrame& frame);
+  int (*read)(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
+  int (*chart)(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
+};
+// Runs the call `request.mode` asks for, the record reads on the file kept open between them; 0
+// for any other mode (the second spectrum's open among them).
+int RunSystemCall(SpectrumReader& reader, const ReaderRequest& request, const SystemCalls& calls);
+
 }  // namespace n42

@@ -127,23 +127,18 @@ class OpenScan {
   Source source_ = Source::None;
 };
 
+int Open(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
+  return OpenScan(reader, frame, request.mode).Run();
+}
+
+int Read(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
+  const int slot = request.mode == READER_READ ? 1 : 2;
+  n42::ReadUpperCaseRecord(reader, frame, request.position, g_RadSeekerCalibPositions[slot]);
+  return 1;
+}
+
 }  // namespace
 
 int SpectrumReader::ReadN42Icd1RadSeeker(ReaderRequest request) {
-  return RunRecordReaderCall(request,
-                             {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
-                             [&](ReaderFrame& frame) {
-                               switch (request.mode) {
-                                 case READER_DETECT:
-                                   return Detect(*this, frame);
-                                 case READER_OPEN:
-                                 case READER_OPEN_SECOND:
-                                   return OpenScan(*this, frame, request.mode).Run();
-                                 default: {
-                                   const int slot = request.mode == READER_READ ? 1 : 2;
-                                   n42::ReadUpperCaseRecord(*this, frame, request.position, g_RadSeekerCalibPositions[slot]);
-                                   return 1;
-                                 }
-                               }
-                             });
+  return n42::RunHandheldCall(*this, request, {Detect, Open, Read});
 }

@@ -293,20 +293,14 @@ class RecordRead {
   bool channelsTaken_ = false, neutronTaken_ = false, namesTaken_ = false;
 };
 
+int Open(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest&) { return OpenScan(reader, frame).Run(); }
+
+int Read(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
+  return RecordRead(reader, frame).Run(request.position);
+}
+
 }  // namespace
 
 int SpectrumReader::ReadN42RiidEye(ReaderRequest request) {
-  return RunRecordReaderCall(request,
-                             {READER_DETECT, READER_OPEN, READER_READ, READER_OPEN_SECOND, READER_READ_SECOND},
-                             [&](ReaderFrame& frame) {
-                               switch (request.mode) {
-                                 case READER_DETECT:
-                                   return Detect(*this, frame);
-                                 case READER_OPEN:
-                                 case READER_OPEN_SECOND:
-                                   return OpenScan(*this, frame).Run();
-                                 default:
-                                   return RecordRead(*this, frame).Run(request.position);
-                               }
-                             });
+  return n42::RunHandheldCall(*this, request, {Detect, Open, Read});
 }

@@ -12,10 +12,11 @@ inline constexpr int kRsiSeriesDetectors = 8;
 
 int RsiMultiDetect(SpectrumReader& reader, ReaderFrame& frame);
 int RsiMultiOpen(SpectrumReader& reader, ReaderFrame& frame);
-// READER_READ, READER_READ_SECOND and READER_READ_FOR_SUM of sample `record` at `position`.
-int RsiMultiRead(SpectrumReader& reader, ReaderFrame& frame, int record, int64_t position);
-// READER_READ_FOR_CHART: the energy-window rates of sample `record` at `position`.
-int RsiMultiChart(SpectrumReader& reader, ReaderFrame& frame, int record, int64_t position);
+// READER_READ, READER_READ_SECOND and READER_READ_FOR_SUM of the request's sample (`record` at
+// `position`).
+int RsiMultiRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
+// READER_READ_FOR_CHART: the energy-window rates of the request's sample.
+int RsiMultiChart(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
 
 struct ProbeRow;
 extern const ProbeRow kN42RsiMultiEntry;

@@ -228,31 +228,17 @@ void SampleRead::ChartRates(int d) {
 
 }  // namespace
 
-int RsiMultiRead(SpectrumReader& reader, ReaderFrame& frame, int record, int64_t position) {
+int RsiMultiRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
   const Purpose purpose = frame.Mode() == READER_READ_FOR_SUM ? Purpose::Sum
                           : frame.Mode() == READER_READ_SECOND ? Purpose::ReadSecond
                                                                : Purpose::Read;
-  return SampleRead(reader, frame, purpose, record).Run(position);
+  return SampleRead(reader, frame, purpose, request.record).Run(request.position);
 }
 
-int RsiMultiChart(SpectrumReader& reader, ReaderFrame& frame, int record, int64_t position) {
-  return SampleRead(reader, frame, Purpose::Chart, record).Run(position);
+int RsiMultiChart(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
+  return SampleRead(reader, frame, Purpose::Chart, request.record).Run(request.position);
 }
 
 int SpectrumReader::ReadN42RsiMulti(ReaderRequest request) {
-  return RunRecordReaderCall(request,
-                             {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM,
-                              READER_READ_FOR_CHART},
-                             [&](ReaderFrame& frame) {
-                               switch (request.mode) {
-                                 case READER_DETECT:
-                                   return RsiMultiDetect(*this, frame);
-                                 case READER_OPEN:
-                                   return RsiMultiOpen(*this, frame);
-                                 case READER_READ_FOR_CHART:
-                                   return RsiMultiChart(*this, frame, request.record, request.position);
-                                 default:
-                                   return RsiMultiRead(*this, frame, request.record, request.position);
-                               }
-                             });
+  return n42::RunSystemCall(*this, request, {RsiMultiDetect, RsiMultiOpen, RsiMultiRead, RsiMultiChart});
 }

@@ -366,20 +366,14 @@ bool HandheldRead::Tail() {
   return false;
 }
 
+int Open(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest&) { return HandheldOpen(reader, frame).Run(); }
+
+int Read(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request) {
+  return HandheldRead(reader, frame, request).Run();
+}
+
 }  // namespace
 
 int SpectrumReader::ReadN42v2011Handheld(ReaderRequest request) {
-  return RunRecordReaderCall(request,
-                             {READER_DETECT, READER_OPEN, READER_OPEN_SECOND, READER_READ, READER_READ_SECOND},
-                             [&](ReaderFrame& frame) {
-                               switch (request.mode) {
-                                 case READER_DETECT:
-                                   return Detect(*this, frame);
-                                 case READER_OPEN:
-                                 case READER_OPEN_SECOND:
-                                   return HandheldOpen(*this, frame).Run();
-                                 default:
-                                   return HandheldRead(*this, frame, request).Run();
-                               }
-                             });
+  return n42::RunHandheldCall(*this, request, {Detect, Open, Read});
 }

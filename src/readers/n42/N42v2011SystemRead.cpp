@@ -353,17 +353,5 @@ int N42v2011SystemRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderR
 }
 
 int SpectrumReader::ReadN42v2011System(ReaderRequest request) {
-  return RunRecordReaderCall(request,
-                             {READER_DETECT, READER_OPEN, READER_READ, READER_READ_SECOND, READER_READ_FOR_SUM,
-                              READER_READ_FOR_CHART},
-                             [&](ReaderFrame& frame) {
-                               switch (request.mode) {
-                                 case READER_DETECT:
-                                   return N42v2011SystemDetect(*this, frame);
-                                 case READER_OPEN:
-                                   return N42v2011SystemOpen(*this, frame);
-                                 default:
-                                   return N42v2011SystemRead(*this, frame, request);
-                               }
-                             });
+  return n42::RunSystemCall(*this, request, {N42v2011SystemDetect, N42v2011SystemOpen, N42v2011SystemRead, nullptr});
 }

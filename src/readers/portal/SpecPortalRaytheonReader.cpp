@@ -146,42 +146,13 @@ int AskGain() {
 // ---- Detection and the instrument text ----
 
 int Detect(SpectrumReader& reader, ReaderFrame& frame) {
-  platform::File& file = frame.File();
-  if (reader.DetectXmlDeclaration(file) == 0) return 0;
+  if (reader.DetectXmlDeclaration(frame.File()) == 0) return 0;
   frame.SeekTo(0);
-  bool space = false, remark = false, type = false, maker = false;
-  for (int i = 0; i < kDetectTags; ++i) {
-    const std::string tag = ReadXmlTagChunked(file);
-    if (tag == kEndOfFile) return 0;
-    if (Contains(tag, "AnalysisResults") && !Contains(tag, "</")) return 0;
-    if (Contains(tag, "xmlns:dndo")) space = true;
-    if (Opens(tag, "Remark")) {
-      remark = remark || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "DNDORADIATIONMEASUREMENT");
-    } else if (Opens(tag, "InstrumentType")) {
-      type = type || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "SPECPORTAL");
-    } else if (Opens(tag, "Manufacturer")) {
-      maker = maker || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "RAYTHEON");
-    }
-  }
-  return space && remark && type && maker ? 1 : 0;
+  return NamesPortalOf(frame, "RAYTHEON") ? 1 : 0;
 }
 
 int Info(ReaderFrame& frame, char* buffer) {
-  platform::File& file = frame.File();
-  std::string info = "ICD1:  ";
-  for (int i = 0; i < kInfoTags; ++i) {
-    const std::string tag = ReadXmlTagChunked(file);
-    if (tag == kEndOfFile) break;
-    if (Opens(tag, "InstrumentType")) info += ReadXmlTextChunked(file) + ":  ";
-    else if (Opens(tag, "Manufacturer")) info += "Make: " + ReadXmlTextChunked(file) + "  ";
-    else if (Opens(tag, "InstrumentModel")) info += "Model: " + ReadXmlTextChunked(file) + "  ";
-    else if (Opens(tag, "InstrumentID")) info += "Ident: " + ReadXmlTextChunked(file) + "  ";
-  }
-  if (buffer != nullptr) {
-    const size_t n = std::min(info.size(), kTextBufferRequestSize - 1);
-    std::memcpy(buffer, info.data(), n);
-    buffer[n] = '\0';
-  }
+  InstrumentText(frame, buffer);
   return 1;
 }
 
@@ -189,21 +160,8 @@ int Info(ReaderFrame& frame, char* buffer) {
 
 void ResetOpen() {
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 20000, 0.0);
-  for (int s = 0; s < kSumSlotCount; ++s) {
-    g_SumSlotStart[s] = 0;
-    g_SumSlotChannels[s] = 2;
-  }
+  ResetPortalOpen();
   for (int k = 0; k < 5; ++k) g_SumSlotCalibCoeffs[k][1] = 0.0;
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-    g_GammaDetectorNames[d].clear();
-    g_NeutronDetectorNames[d].clear();
-  }
-  g_PortalDeviationTables = PortalDeviationTables{};
-  g_GammaDetectorCount = g_NeutronDetectorCount = 0;
-  g_BackgroundSampleIndex = 0;
-  g_ReadGpsText = "GPS:  Not Available";
 }
 
 void TakeDetectorStatus(const std::string& tag) {
@@ -226,6 +184,120 @@ void TakeDetectorStatus(const std::string& tag) {
 }
 
 }  // namespace
+
+bool NamesPortalOf(ReaderFrame& frame, std::string_view maker) {
+  platform::File& file = frame.File();
+  bool space = false, remark = false, type = false, made = false;
+  for (int i = 0; i < kDetectTags; ++i) {
+    const std::string tag = ReadXmlTagChunked(file);
+    if (tag == kEndOfFile) return false;
+    if (Contains(tag, "AnalysisResults") && !Contains(tag, "</")) return false;
+    if (Contains(tag, "xmlns:dndo")) space = true;
+    if (Opens(tag, "Remark")) {
+      remark = remark || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "DNDORADIATIONMEASUREMENT");
+    } else if (Opens(tag, "InstrumentType")) {
+      type = type || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "SPECPORTAL");
+    } else if (Opens(tag, "Manufacturer")) {
+      made = made || Contains(platform::ToUpper(ReadXmlTextChunked(file)), maker);
+    }
+  }
+  return space && remark && type && made;
+}
+
+std::string InstrumentText(ReaderFrame& frame, char* buffer) {
+  platform::File& file = frame.File();
+  std::string info = "ICD1:  ";
+  for (int i = 0; i < kInfoTags; ++i) {
+    const std::string tag = ReadXmlTagChunked(file);
+    if (tag == kEndOfFile) break;
+    if (Opens(tag, "InstrumentType")) info += ReadXmlTextChunked(file) + ":  ";
+    else if (Opens(tag, "Manufacturer")) info += "Make: " + ReadXmlTextChunked(file) + "  ";
+    else if (Opens(tag, "InstrumentModel")) info += "Model: " + ReadXmlTextChunked(file) + "  ";
+    else if (Opens(tag, "InstrumentID")) info += "Ident: " + ReadXmlTextChunked(file) + "  ";
+  }
+  info.resize(std::min(info.size(), kTextBufferRequestSize - 1));
+  if (buffer != nullptr) {
+    std::memcpy(buffer, info.data(), info.size());
+    buffer[info.size()] = '\0';
+  }
+  return info;
+}
+
+void ResetPortalOpen() {
+  for (int s = 0; s < kSumSlotCount; ++s) {
+    g_SumSlotStart[s] = 0;
+    g_SumSlotChannels[s] = 2;
+  }
+  for (int d = 0; d < kDetectorTableElements; ++d) {
+    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
+    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
+    g_GammaDetectorNames[d].clear();
+    g_NeutronDetectorNames[d].clear();
+  }
+  g_PortalDeviationTables = PortalDeviationTables{};
+  g_GammaDetectorCount = g_NeutronDetectorCount = 0;
+  g_BackgroundSampleIndex = 0;
+  g_ReadGpsText = "GPS:  Not Available";
+}
+
+bool TakeSiteElement(platform::File& file, const std::string& tag, int sample, bool alsoEntryZero) {
+  if (Opens(tag, "Remark")) {
+    const std::string text = ReadXmlTextChunked(file);
+    const size_t eq = text.find('=');
+    if (Contains(text, "Occupancy number") && eq != std::string::npos) g_FileOccupancy = platform::Atol(text.substr(eq + 1));
+  } else if (Opens(tag, "MeasurementLocationName")) {
+    const std::string text = ReadXmlTextChunked(file);
+    const size_t bar = text.find('_');
+    g_MeasurementLocation = bar == std::string::npos ? std::string() : text.substr(0, bar);
+  } else if (Opens(tag, "Coordinates")) {
+    const std::string text = Text(file);
+    const size_t blank = text.find(' ');
+    const double latitude = platform::Atof(text.substr(0, blank));
+    const double longitude = blank == std::string::npos ? 0.0 : platform::Atof(text.substr(blank + 1, 8));
+    g_ReadGpsText = platform::FormatPrintf("GPS Data\r\n   Latitude:   %.6f\r\nLongitude: %.6f", latitude, longitude);
+    for (int e = sample == 0 && alsoEntryZero ? 0 : std::max(sample, 1); e <= std::max(sample, 1); ++e) {
+      g_TimeSeries.SetGps(kGpsLatitude, e, latitude);
+      g_TimeSeries.SetGps(kGpsLongitude, e, longitude);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int FinishPortalOpen(ReaderFrame& frame, int samples) {
+  frame.FinishOpenProgress();
+  if (samples <= 0) return 0;
+  // The last sample runs to the end of the file, however little markup follows it.
+  g_RecordPositions.Set(samples + 1, frame.Length());
+  return samples;
+}
+
+void InstallOpenScale(int channels, const Coefficients& scale) {
+  g_NeutronAlarmLevel = 100000.0;
+  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
+  g_SumSlotStart[1] = 0;
+  g_SumSlotChannels[1] = channels;
+  g_ReadChannelCount = channels;
+  g_RecordCalibCoeffs.offset[1] = scale.offset;
+  g_RecordCalibCoeffs.gain[1] = scale.gain;
+  g_RecordCalibCoeffs.x2[1] = scale.x2;
+  g_RecordChannelCounts[1] = channels;
+}
+
+int RunPortalCall(SpectrumReader& reader, const TextBufferReaderRequest& request, const PortalCalls& calls) {
+  return RunReaderCall(request.path, request.mode,
+                       {READER_DETECT, READER_INFO, READER_OPEN, READER_READ, READER_READ_FOR_SUM,
+                        READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL},
+                       [&](ReaderFrame& frame) {
+                         switch (request.mode) {
+                           case READER_DETECT: return calls.detect(reader, frame);
+                           case READER_INFO: return calls.info(frame, request.buffer);
+                           case READER_OPEN: return calls.open(reader, frame);
+                           default: return calls.sample(reader, frame, request.mode, request.record);
+                         }
+                       });
+}
 
 std::string TakeCorrections(platform::File& file, const std::string& tag, int& current, double highEnd) {
   PortalDeviationTables& t = g_PortalDeviationTables;
@@ -383,25 +455,8 @@ int Open(ReaderFrame& frame) {
       TakeDetectorStatus(tag);
     } else if (Opens(tag, "NonlinearityCorrection Detector")) {
       following = TakeCorrections(file, tag, s.detector, 1000000.0);
-    } else if (Opens(tag, "Remark")) {
-      const std::string text = ReadXmlTextChunked(file);
-      const size_t eq = text.find('=');
-      if (Contains(text, "Occupancy number") && eq != std::string::npos) g_FileOccupancy = platform::Atol(text.substr(eq + 1));
-    } else if (Opens(tag, "MeasurementLocationName")) {
-      const std::string text = ReadXmlTextChunked(file);
-      const size_t bar = text.find('_');
-      g_MeasurementLocation = bar == std::string::npos ? std::string() : text.substr(0, bar);
-    } else if (Opens(tag, "Coordinates")) {
-      const std::string text = Text(file);
-      const size_t blank = text.find(' ');
-      const double latitude = platform::Atof(text.substr(0, blank));
-      const double longitude = blank == std::string::npos ? 0.0 : platform::Atof(text.substr(blank + 1, 8));
-      g_ReadGpsText =
-          platform::FormatPrintf("GPS Data\r\n   Latitude:   %.6f\r\nLongitude: %.6f", latitude, longitude);
-      for (int e : s.sample == 0 ? std::vector<int>{0, 1} : std::vector<int>{s.sample}) {
-        g_TimeSeries.SetGps(kGpsLatitude, e, latitude);
-        g_TimeSeries.SetGps(kGpsLongitude, e, longitude);
-      }
+    } else if (TakeSiteElement(file, tag, s.sample, true)) {
+      // taken
     } else if (Opens(tag, "Calibration ") && tag.find("Type=\"Energy\"") != std::string::npos && s.detector > 0 &&
                g_GammaDetectorOn[s.detector] == 1) {
       s.calibrationSeen = true;
@@ -431,23 +486,15 @@ int Open(ReaderFrame& frame) {
     }
     tag = following.empty() ? ReadXmlTagChunked(file) : following;
   }
-  frame.FinishOpenProgress();
-  const int n = s.sample;
+  const int n = FinishPortalOpen(frame, s.sample);
   if (n <= 0) return 0;
-  // The last sample runs to the end of the file, however little markup follows it.
-  g_RecordPositions.Set(n + 1, frame.Length());
-  g_NeutronAlarmLevel = 100000.0;
-  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
   DefaultScaleIfNone();
-  g_SumSlotStart[1] = 0;
-  g_SumSlotChannels[1] = kScaleChannels;
-  g_ReadChannelCount = kScaleChannels;
-  g_RecordCalibCoeffs.offset[1] = g_SumSlotCalibCoeffs[kOffset][1];
-  g_RecordCalibCoeffs.gain[1] = g_SumSlotCalibCoeffs[kGain][1];
-  g_RecordCalibCoeffs.x2[1] = g_SumSlotCalibCoeffs[kX2][1];
-  g_RecordChannelCounts[1] = kScaleChannels;
+  InstallOpenScale(kScaleChannels,
+                   {g_SumSlotCalibCoeffs[kOffset][1], g_SumSlotCalibCoeffs[kGain][1], g_SumSlotCalibCoeffs[kX2][1]});
   return n;
 }
+
+int OpenFile(SpectrumReader&, ReaderFrame& frame) { return Open(frame); }
 
 }  // namespace
 }  // namespace raytheon
@@ -455,15 +502,6 @@ int Open(ReaderFrame& frame) {
 int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int mode, int record);
 
 int SpectrumReader::ReadN42Icd1SpecPortalRaytheon(TextBufferReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_INFO, READER_OPEN, READER_READ, READER_READ_FOR_SUM,
-                        READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT: return raytheon::Detect(*this, frame);
-                           case READER_INFO: return raytheon::Info(frame, request.buffer);
-                           case READER_OPEN: return raytheon::Open(frame);
-                           default: return ReadSpecPortalRaytheonSample(*this, frame, request.mode, request.record);
-                         }
-                       });
+  return raytheon::RunPortalCall(*this, request,
+                                 {raytheon::Detect, raytheon::Info, raytheon::OpenFile, ReadSpecPortalRaytheonSample});
 }

@@ -73,6 +73,90 @@ int FinishSample(SampleSum& s, int mode, int record) {
   return record;
 }
 
+void SampleTally::AddGamma(double total, double live, double real) {
+  ++summed;
+  liveSum += live;
+  realSum += real;
+  const double increment = total - running;
+  running = total;
+  if (live > 0.0) perLive += increment / live;
+  if (real > 0.0) perReal += increment / real;
+  effectiveLive = perLive > 0.0 ? running / perLive : 0.0;
+  effectiveReal = perReal > 0.0 ? running / perReal : 0.0;
+}
+
+void SampleTally::AddNeutron(const double* values, int count, double live, double real) {
+  ++neutrons;
+  for (int c = 0; c < count; ++c) neutronCounts += values[c];
+  neutronTime += std::max(live, real);
+}
+
+double SampleTally::Live() const {
+  return summed > 0 ? (effectiveLive > 0.0 ? effectiveLive : liveSum / summed) : 0.0;
+}
+
+double SampleTally::Real() const {
+  return summed > 0 ? (effectiveReal > 0.0 ? effectiveReal : realSum / summed) : 0.0;
+}
+
+SampleSum SampleTally::Sum(const double* counts, int channels, const std::string& date, const std::string& time) const {
+  SampleSum sum;
+  sum.counts = counts;
+  sum.channels = channels;
+  sum.summed = summed;
+  sum.neutrons = neutrons;
+  sum.kind = kind;
+  sum.live = Live();
+  sum.real = Real();
+  sum.neutronTime = neutronTime;
+  sum.neutronCounts = neutronCounts;
+  sum.date = date;
+  sum.time = time;
+  return sum;
+}
+
+SampleSpan SpanOfSample(ReaderFrame& frame, int record) {
+  SampleSpan span;
+  span.start = g_RecordPositions.Get(record);
+  span.end = g_RecordPositions.Get(record + 1);
+  if (span.end <= span.start) span.end = frame.Length();
+  return span;
+}
+
+bool TakeSampleElement(platform::File& file, const std::string& tag, int record, std::string& date, std::string& time) {
+  if (Opens(tag, "StartTime")) {
+    icd1::SplitStartTime(platform::Trimmed(portal::ReadXmlTextChunked(file)), date, time);
+  } else if (Opens(tag, "Speed Units=")) {
+    TakeSpeed(tag, platform::Trimmed(portal::ReadXmlTextChunked(file)), record);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool MatchSpectrum(const std::string& tag, SpectrumHead& head) {
+  head.name = icd1::FirstQuoted(tag);
+  const DetectorMatch m = MatchDetector(head.name);
+  head.d = m.index;
+  head.neutron = m.neutron;
+  return m.index > 0;
+}
+
+bool TakeSourceType(platform::File& file, int& type) {
+  type = SourceTypeOf(portal::ReadXmlTextChunked(file), type);
+  return type != icd1::kCalibrationSource;
+}
+
+void StoreWindowRates(int d, int record, const double* counts, int channels) {
+  const double seconds = g_TimeSeries.Time(SeriesKind::Gamma, d, record);
+  const double rate = WindowRate(counts, channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, channels, seconds);
+  g_TimeSeries.SetValue(SeriesKind::Gamma, d, record, static_cast<float>(rate));
+  if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
+    const double norm = WindowRate(counts, channels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, channels, seconds);
+    g_TimeSeries.SetValue(SeriesKind::GammaNorm, d, record, static_cast<float>(norm));
+  }
+}
+
 }  // namespace raytheon
 
 namespace {
@@ -88,12 +172,7 @@ constexpr int kGain = 3, kOffset = 4, kX2 = 2;
 std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
 double* Slot(int slot) { return g_SumSlotSpectra + g_SumSlotStart[slot] + 2; }
 
-struct Spectrum {
-  std::string name;
-  int d = 0;
-  bool neutron = false;
-  bool dropped = false;
-  int type = 0;
+struct Spectrum : SpectrumHead {
   double live = 0.1, real = 0.1;
   int channels = kScaleChannels;
   bool calibrationSeen = false, taken = false;
@@ -121,8 +200,7 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end, bool times) {
     if (tag == kEndOfFile || file.Tell() >= end) return;
     if (Contains(tag, "</") && Contains(tag, "Spectrum")) return;
     if (Opens(tag, "SourceType")) {
-      sp.type = SourceTypeOf(ReadXmlTextChunked(file), sp.type);
-      if (sp.type == icd1::kCalibrationSource) {
+      if (!TakeSourceType(file, sp.type)) {
         sp.dropped = true;
         return;
       }
@@ -149,15 +227,6 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end, bool times) {
       if (size > sp.channels) sp.channels = static_cast<int>(std::min<long>(size, limit));
     }
   }
-}
-
-// The spectrum's detector from its start tag; false when it is no operational detector's.
-bool Match(const std::string& tag, Spectrum& sp) {
-  sp.name = icd1::FirstQuoted(tag);
-  const DetectorMatch m = MatchDetector(sp.name);
-  sp.d = m.index;
-  sp.neutron = m.neutron;
-  return m.index > 0;
 }
 
 // Detector d's spectrum re-binned onto the common scale and added into slot 1.
@@ -212,7 +281,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     if (tag == kEndOfFile || file.Tell() >= end) break;
     if (!Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
-    if (!Match(tag, sp)) continue;
+    if (!MatchSpectrum(tag, sp)) continue;
     ReadSpectrum(file, sp, end, false);
     if (sp.dropped) continue;
     if (!sp.neutron && !sp.calibrationSeen) {
@@ -222,14 +291,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     if (sp.neutron || sp.d > kGammaLimit) continue;
     std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 18002, 0.0);
     AddOntoScale(reader, sp);
-    const double seconds = g_TimeSeries.Time(SeriesKind::Gamma, sp.d, record);
-    const int n = sp.channels;
-    const double rate = WindowRate(Slot(1), n, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, n, seconds);
-    g_TimeSeries.SetValue(SeriesKind::Gamma, sp.d, record, static_cast<float>(rate));
-    if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
-      const double norm = WindowRate(Slot(1), n, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, n, seconds);
-      g_TimeSeries.SetValue(SeriesKind::GammaNorm, sp.d, record, static_cast<float>(norm));
-    }
+    StoreWindowRates(sp.d, record, Slot(1), sp.channels);
   }
   return record;
 }
@@ -239,38 +301,27 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
 int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int mode, int record) {
   platform::File& file = frame.File();
   if (record < 1) return 0;
-  const int64_t start = g_RecordPositions.Get(record);
-  int64_t end = g_RecordPositions.Get(record + 1);
-  if (end <= start) end = frame.Length();
+  const SampleSpan span = SpanOfSample(frame, record);
+  const int64_t end = span.end;
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 20000, 0.0);
   g_SumSlotStart[0] = g_SumSlotStart[1] = 0;
   g_SumSlotChannels[0] = g_SumSlotChannels[1] = kScaleChannels;
-  frame.SeekTo(start);
+  frame.SeekTo(span.start);
   if (mode == READER_READ_FOR_CHART) return ReadChartRates(reader, file, record, end);
 
-  int summed = 0, neutrons = 0, kind = 0;
-  double liveSum = 0.0, realSum = 0.0, neutronTime = 0.0, neutronCounts = 0.0;
-  double previous = 0.0, perLive = 0.0, perReal = 0.0, effectiveLive = 0.0, effectiveReal = 0.0;
+  SampleTally tally;
   int channels = kScaleChannels;
   bool gammaDone[kDetectorTableElements] = {}, neutronDone[kDetectorTableElements] = {};
   std::string date = "NA", time = "NA";
   for (;;) {
     const std::string tag = ReadXmlTagChunked(file);
     if (tag == kEndOfFile || file.Tell() >= end) break;
-    if (Opens(tag, "StartTime")) {
-      icd1::SplitStartTime(Text(file), date, time);
-      continue;
-    }
-    if (Opens(tag, "Speed Units=")) {
-      TakeSpeed(tag, Text(file), record);
-      continue;
-    }
-    if (!Opens(tag, "Spectrum Detector")) continue;
+    if (TakeSampleElement(file, tag, record, date, time) || !Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
-    if (!Match(tag, sp)) continue;
+    if (!MatchSpectrum(tag, sp)) continue;
     ReadSpectrum(file, sp, end, true);
     if (sp.dropped) continue;
-    if (kind == 0) kind = sp.type;
+    if (tally.kind == 0) tally.kind = sp.type;
     if (!sp.neutron) {
       if (!sp.calibrationSeen) {
         NoCalibration(record, sp.name);
@@ -280,41 +331,19 @@ int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int
       const bool use = g_GammaSumFlags[sp.d] == 1 && !variantRefused && !gammaDone[sp.d];
       if (!variantRefused) gammaDone[sp.d] = true;
       if (!use) continue;
-      ++summed;
-      liveSum += sp.live;
-      realSum += sp.real;
       channels = sp.channels;
       AddOntoScale(reader, sp);
       double total = 0.0;
       for (int c = 0; c < channels; ++c) total += Slot(1)[c];
-      const double increment = total - previous;
-      previous = total;
-      // A spectrum without a time adds nothing to the rate sums.
-      if (sp.live > 0.0) perLive += increment / sp.live;
-      if (sp.real > 0.0) perReal += increment / sp.real;
-      effectiveLive = perLive > 0.0 ? total / perLive : 0.0;
-      effectiveReal = perReal > 0.0 ? total / perReal : 0.0;
+      tally.AddGamma(total, sp.live, sp.real);
     } else if (g_NeutronSumFlags[sp.d] == 1 && !neutronDone[sp.d]) {
       neutronDone[sp.d] = true;
-      ++neutrons;
-      for (int c = 0; c < kChannelLimit; ++c) neutronCounts += sp.values[c];
-      neutronTime += std::max(sp.live, sp.real);
+      tally.AddNeutron(sp.values.data(), kChannelLimit, sp.live, sp.real);
     } else {
       neutronDone[sp.d] = true;
     }
   }
 
-  SampleSum sum;
-  sum.counts = Slot(1);
-  sum.channels = channels;
-  sum.summed = summed;
-  sum.neutrons = neutrons;
-  sum.kind = kind;
-  sum.live = summed > 0 ? (effectiveLive > 0.0 ? effectiveLive : liveSum / summed) : 0.0;
-  sum.real = summed > 0 ? (effectiveReal > 0.0 ? effectiveReal : realSum / summed) : 0.0;
-  sum.neutronTime = neutronTime;
-  sum.neutronCounts = neutronCounts;
-  sum.date = date;
-  sum.time = time;
+  SampleSum sum = tally.Sum(Slot(1), channels, date, time);
   return FinishSample(sum, mode, record);
 }

@@ -3,7 +3,6 @@
 // the sample positions and fills every detector's count-rate series.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +67,6 @@ double Potassium40Gain(std::span<const double> counts, int channels, double offs
 namespace {
 
 constexpr const char* kEndOfFile = "#";
-constexpr int kDetectTags = 100;
-constexpr int kInfoTags = 300;
 constexpr int kEdgeListLimit = kThermoLowerEdgeEntries - 1;
 constexpr int kFewEdges = 5;
 
@@ -84,46 +81,16 @@ bool RootWithoutDeclaration(ReaderFrame& frame) {
 }
 
 int Detect(SpectrumReader& reader, ReaderFrame& frame) {
-  platform::File& file = frame.File();
-  if (reader.DetectXmlDeclaration(file) == 0 && !RootWithoutDeclaration(frame)) return 0;
+  if (reader.DetectXmlDeclaration(frame.File()) == 0 && !RootWithoutDeclaration(frame)) return 0;
   frame.SeekTo(0);
   g_LowerEdgeCalibPresent = 0;
-  bool space = false, remark = false, type = false, maker = false;
-  for (int i = 0; i < kDetectTags; ++i) {
-    const std::string tag = ReadXmlTagChunked(file);
-    if (tag == kEndOfFile) return 0;
-    if (Contains(tag, "AnalysisResults") && !Contains(tag, "</")) return 0;
-    if (Contains(tag, "xmlns:dndo")) space = true;
-    if (Opens(tag, "Remark")) {
-      remark = remark || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "DNDORADIATIONMEASUREMENT");
-    } else if (Opens(tag, "InstrumentType")) {
-      type = type || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "SPECPORTAL");
-    } else if (Opens(tag, "Manufacturer")) {
-      maker = maker || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "THERMO");
-    }
-  }
-  if (!(space && remark && type && maker)) return 0;
+  if (!raytheon::NamesPortalOf(frame, "THERMO")) return 0;
   g_StraddleCarrierModel = 0;
   return 1;
 }
 
 int Info(ReaderFrame& frame, char* buffer) {
-  platform::File& file = frame.File();
-  std::string info = "ICD1:  ";
-  for (int i = 0; i < kInfoTags; ++i) {
-    const std::string tag = ReadXmlTagChunked(file);
-    if (tag == kEndOfFile) break;
-    if (Opens(tag, "InstrumentType")) info += ReadXmlTextChunked(file) + ":  ";
-    else if (Opens(tag, "Manufacturer")) info += "Make: " + ReadXmlTextChunked(file) + "  ";
-    else if (Opens(tag, "InstrumentModel")) info += "Model: " + ReadXmlTextChunked(file) + "  ";
-    else if (Opens(tag, "InstrumentID")) info += "Ident: " + ReadXmlTextChunked(file) + "  ";
-  }
-  info.resize(std::min(info.size(), kTextBufferRequestSize - 1));
-  g_StraddleCarrierModel = Contains(info, "Model: RDPC") ? 1 : 0;
-  if (buffer != nullptr) {
-    std::memcpy(buffer, info.data(), info.size());
-    buffer[info.size()] = '\0';
-  }
+  g_StraddleCarrierModel = Contains(raytheon::InstrumentText(frame, buffer), "Model: RDPC") ? 1 : 0;
   return 1;
 }
 
@@ -150,24 +117,11 @@ struct OpenScan {
 
 void ResetOpen() {
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + kSumSlotElements, 0.0);
-  for (int s = 0; s < kSumSlotCount; ++s) {
-    g_SumSlotStart[s] = 0;
-    g_SumSlotChannels[s] = 2;
-  }
+  raytheon::ResetPortalOpen();
   for (int k = 0; k < 5; ++k)
     for (int s = 0; s < kSumSlotCalibSlots; ++s) g_SumSlotCalibCoeffs[k][s] = 0.0;
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-    g_GammaDetectorNames[d].clear();
-    g_NeutronDetectorNames[d].clear();
-  }
-  g_PortalDeviationTables = PortalDeviationTables{};
   g_ThermoCalibrations = ThermoCalibrations{};
   g_PrimaryCalibration.pairs.on = g_SecondCalibration.pairs.on = g_FileCalibration.pairs.on = 0;
-  g_GammaDetectorCount = g_NeutronDetectorCount = 0;
-  g_BackgroundSampleIndex = 0;
-  g_ReadGpsText = "GPS:  Not Available";
 }
 
 std::string FirstQuotedEither(const std::string& tag) {
@@ -343,17 +297,6 @@ void TakeSampleNumber(OpenScan& s, const std::string& tag) {
   }
 }
 
-void TakeCoordinates(platform::File& file, const OpenScan& s) {
-  const std::string text = Text(file);
-  const size_t blank = text.find(' ');
-  const double latitude = platform::Atof(text.substr(0, blank));
-  const double longitude = blank == std::string::npos ? 0.0 : platform::Atof(text.substr(blank + 1, 8));
-  g_ReadGpsText = platform::FormatPrintf("GPS Data\r\n   Latitude:   %.6f\r\nLongitude: %.6f", latitude, longitude);
-  const int e = std::max(s.sample, 1);
-  g_TimeSeries.SetGps(kGpsLatitude, e, latitude);
-  g_TimeSeries.SetGps(kGpsLongitude, e, longitude);
-}
-
 // The calibration elements; false when an edge list ends the open.
 bool TakeCalibrationElement(platform::File& file, const std::string& tag, OpenScan& s) {
   if (Opens(tag, "Calibration ") && tag.find("Type=\"Energy\"") != std::string::npos && tag.find("Type=\"Energy\"") > 0) {
@@ -381,16 +324,8 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
       tag = raytheon::TakeCorrections(file, tag, s.detector, 100000.0);
       if (tag == kEndOfFile) break;
     }
-    if (Opens(tag, "Remark")) {
-      const std::string text = ReadXmlTextChunked(file);
-      const size_t eq = text.find('=');
-      if (Contains(text, "Occupancy number") && eq != std::string::npos) g_FileOccupancy = platform::Atol(text.substr(eq + 1));
-    } else if (Opens(tag, "MeasurementLocationName")) {
-      const std::string text = ReadXmlTextChunked(file);
-      const size_t bar = text.find('_');
-      g_MeasurementLocation = bar == std::string::npos ? std::string() : text.substr(0, bar);
-    } else if (Opens(tag, "Coordinates")) {
-      TakeCoordinates(file, s);
+    if (raytheon::TakeSiteElement(file, tag, s.sample, false)) {
+      // taken
     } else if (!TakeCalibrationElement(file, tag, s)) {
       frame.FinishOpenProgress();
       return 0;
@@ -423,26 +358,15 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
     }
     tag = ReadXmlTagChunked(file);
   }
-  frame.FinishOpenProgress();
-  const int n = s.sample;
+  const int n = raytheon::FinishPortalOpen(frame, s.sample);
   if (n <= 0) return 0;
-  // The last sample runs to the end of the file, however little markup follows it.
-  g_RecordPositions.Set(n + 1, frame.Length());
   DefaultScaleIfNone();
   if (g_LowerEdgeCalibPresent == 1) g_SumSlotCalibCoeffs[kOffsetCoeff][1] = -0.5;
   ThermoCalibrations& t = g_ThermoCalibrations;
   t.scaleOffset = g_SumSlotCalibCoeffs[kOffsetCoeff][1];
   t.scaleGain = g_SumSlotCalibCoeffs[kGainCoeff][1];
   t.scaleChannels = s.channels;
-  g_SumSlotChannels[1] = s.channels;
-  g_SumSlotStart[1] = 0;
-  g_NeutronAlarmLevel = 100000.0;
-  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
-  g_RecordCalibCoeffs.offset[1] = t.scaleOffset;
-  g_RecordCalibCoeffs.gain[1] = t.scaleGain;
-  g_RecordCalibCoeffs.x2[1] = 0.0;
-  g_RecordChannelCounts[1] = s.channels;
-  g_ReadChannelCount = s.channels;
+  raytheon::InstallOpenScale(s.channels, {t.scaleOffset, t.scaleGain, 0.0});
   return n;
 }
 
@@ -452,15 +376,5 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
 int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int mode, int record);
 
 int SpectrumReader::ReadN42Icd1SpecPortalThermo(TextBufferReaderRequest request) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_INFO, READER_OPEN, READER_READ, READER_READ_FOR_SUM,
-                        READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT: return thermo::Detect(*this, frame);
-                           case READER_INFO: return thermo::Info(frame, request.buffer);
-                           case READER_OPEN: return thermo::Open(*this, frame);
-                           default: return ReadSpecPortalThermoSample(*this, frame, request.mode, request.record);
-                         }
-                       });
+  return raytheon::RunPortalCall(*this, request, {thermo::Detect, thermo::Info, thermo::Open, ReadSpecPortalThermoSample});
 }

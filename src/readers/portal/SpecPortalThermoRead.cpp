@@ -125,12 +125,7 @@ constexpr const char* kEndOfFile = "#";
 
 std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
 
-struct Spectrum {
-  std::string name;
-  int d = 0;
-  bool neutron = false;
-  bool dropped = false;
-  int type = 0;
+struct Spectrum : raytheon::SpectrumHead {
   double live = 0.0, real = 0.0;
   bool countedZeroes = false;
   int count = 0;
@@ -153,8 +148,7 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end) {
     tag = ReadXmlTagChunked(file);
     if (tag == kEndOfFile || file.Tell() >= end) return;
     if (Opens(tag, "SourceType")) {
-      sp.type = raytheon::SourceTypeOf(ReadXmlTextChunked(file), sp.type);
-      if (sp.type == icd1::kCalibrationSource) {
+      if (!raytheon::TakeSourceType(file, sp.type)) {
         sp.dropped = true;
         return;
       }
@@ -166,12 +160,8 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end) {
 }
 
 bool Match(const std::string& tag, Spectrum& sp) {
-  sp.name = icd1::FirstQuoted(tag);
-  const raytheon::DetectorMatch m = raytheon::MatchDetector(sp.name);
-  sp.d = m.index;
-  sp.neutron = m.neutron;
   // Only listed detectors index the tables.
-  return m.index > 0 && m.index <= (m.neutron ? kNeutronLimit : kGammaLimit);
+  return raytheon::MatchSpectrum(tag, sp) && sp.d <= (sp.neutron ? kNeutronLimit : kGammaLimit);
 }
 
 // The spectrum re-binned onto the common scale over `channels` channels, the count raised to the
@@ -194,14 +184,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     if (sp.dropped || sp.neutron) continue;
     std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 18002, 0.0);
     AddOntoScale(reader, sp, channels);
-    const double seconds = g_TimeSeries.Time(SeriesKind::Gamma, sp.d, record);
-    const double rate = WindowRate(SlotCounts(1), channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, channels, seconds);
-    g_TimeSeries.SetValue(SeriesKind::Gamma, sp.d, record, static_cast<float>(rate));
-    if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
-      const double norm =
-          WindowRate(SlotCounts(1), channels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, channels, seconds);
-      g_TimeSeries.SetValue(SeriesKind::GammaNorm, sp.d, record, static_cast<float>(norm));
-    }
+    raytheon::StoreWindowRates(sp.d, record, SlotCounts(1), channels);
   }
   return record;
 }
@@ -212,9 +195,9 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
   platform::File& file = frame.File();
   if (record < 1 || record > kSampleLimit) return 0;
   const ThermoCalibrations& t = g_ThermoCalibrations;
-  const int64_t start = g_RecordPositions.Get(record);
-  int64_t end = g_RecordPositions.Get(record + 1);
-  if (end <= start) end = frame.Length();
+  const raytheon::SampleSpan span = raytheon::SpanOfSample(frame, record);
+  const int64_t start = span.start;
+  int64_t end = span.end;
   // Every read starts from the scale the open found.
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + kSumSlotElements, 0.0);
   SetScale({t.scaleOffset, t.scaleGain});
@@ -225,74 +208,36 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
   frame.SeekTo(start);
   if (mode == READER_READ_FOR_CHART) return ReadChartRates(reader, file, record, end, channels);
 
-  int summed = 0, neutrons = 0, kind = 0;
-  double liveSum = 0.0, realSum = 0.0, neutronTime = 0.0, neutronCounts = 0.0;
-  double running = 0.0, perLive = 0.0, perReal = 0.0, effectiveLive = 0.0, effectiveReal = 0.0;
+  raytheon::SampleTally tally;
   std::string date, time;
   while (start < end) {
     const std::string tag = ReadXmlTagChunked(file);
     if (tag == kEndOfFile || file.Tell() >= end) break;
-    if (Opens(tag, "StartTime")) {
-      icd1::SplitStartTime(Text(file), date, time);
-      continue;
-    }
-    if (Opens(tag, "Speed Units=")) {
-      raytheon::TakeSpeed(tag, Text(file), record);
-      continue;
-    }
-    if (!Opens(tag, "Spectrum Detector")) continue;
+    if (raytheon::TakeSampleElement(file, tag, record, date, time) || !Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
     if (!Match(tag, sp)) continue;
     ReadSpectrum(file, sp, end);
     if (sp.dropped) continue;
-    if (kind == 0) kind = sp.type;
+    if (tally.kind == 0) tally.kind = sp.type;
     if (!sp.neutron) {
       if (g_GammaSumFlags[sp.d] != 1) continue;
-      ++summed;
-      liveSum += sp.live;
-      realSum += sp.real;
       AddOntoScale(reader, sp, channels);
       double total = 0.0;
       for (int c = 0; c < channels; ++c) total += SlotCounts(1)[c];
-      const double added = total - running;
-      running = total;
-      // A spectrum without a time adds nothing to the rate sums.
-      if (sp.live > 0.0) perLive += added / sp.live;
-      if (sp.real > 0.0) perReal += added / sp.real;
-      effectiveLive = perLive > 0.0 ? running / perLive : 0.0;
-      effectiveReal = perReal > 0.0 ? running / perReal : 0.0;
+      tally.AddGamma(total, sp.live, sp.real);
     } else if (mode != READER_READ_FOR_WATERFALL && sp.d < kSumFlagElements && g_NeutronSumFlags[sp.d] == 1) {
-      ++neutrons;
-      for (int c = 0; c < sp.count; ++c) neutronCounts += sp.values[c];
-      neutronTime += std::max(sp.live, sp.real);
+      tally.AddNeutron(sp.values.data(), sp.count, sp.live, sp.real);
     }
   }
 
-  double live = 0.0, real = 0.0;
-  if (summed > 0) {
-    live = liveSum / summed;
-    real = realSum / summed;
-    if (effectiveLive > 0.0) live = effectiveLive;
-    if (effectiveReal > 0.0) real = effectiveReal;
-  }
   if (mode == READER_READ_FOR_WATERFALL) {
     const int n = SetReadChannelCount(channels);
     for (int c = 0; c < n; ++c) SetReadChannel(c, SlotCounts(1)[c]);
-    g_ReadLiveTime = summed > 0 && live > 0.0 ? live : 0.1;
-    g_ReadRealTime = summed > 0 && real > 0.0 ? real : 0.1;
+    const double live = tally.Live(), real = tally.Real();
+    g_ReadLiveTime = tally.summed > 0 && live > 0.0 ? live : 0.1;
+    g_ReadRealTime = tally.summed > 0 && real > 0.0 ? real : 0.1;
     return record;
   }
-  raytheon::SampleSum sum;
-  sum.counts = SlotCounts(1);
-  sum.channels = channels;
-  sum.summed = summed;
-  sum.neutrons = neutrons;
-  sum.kind = kind;
-  sum.live = live;
-  sum.real = real;
-  sum.neutronTime = neutronTime;
-  sum.neutronCounts = neutronCounts;
-  sum.date = date;
-  sum.time = time;
+  raytheon::SampleSum sum = tally.Sum(SlotCounts(1), channels, date, time);
   return raytheon::FinishSample(sum, mode, record);
 }

@@ -1,0 +1,336 @@
+// The column text readers.  Type_2 takes .ASC, .TXT and .CSV files of up to two header lines and
+// numeric rows, either rows of 5 to 10 counts (one spectrum) or columns, each column a record,
+// led perhaps by a column of channel numbers or energies.  Type_1 takes the two-column
+// "Energy, Data" layout, whose first column becomes the channel-energy table.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
+#include "load/SpectrumReader.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "readers/text/TextSpectra.h"
+
+namespace {
+
+constexpr size_t kProbeBytes = 2550;
+constexpr int kLongLine = 2550;
+constexpr int kRowWiseSteps = 32800;
+constexpr int kRowWiseValues = 32801;
+constexpr int kColumnValues = 32901;
+constexpr int kRowEnergyLimit = 32900;
+constexpr int kFewBinIcdType = 11;
+
+// A header line holds a letter or a sign such as '<', '=' or '?': any byte above ';' but the
+// exponent letters.
+bool HasHeaderCharacter(std::string_view line) {
+  for (const char ch : line) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c > ';' && c != 'E' && c != 'e') return true;
+  }
+  return false;
+}
+
+std::string UpperCased(std::string text) {
+  for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
+// Blanks, TABs and commas in any mix, runs counting as one, become single commas.
+std::string CommaFields(std::string line) {
+  TrimSpaces(line);
+  std::string out;
+  for (const char c : line) {
+    const bool separator = c == ' ' || c == '\t' || c == ',';
+    if (!separator) {
+      out += c;
+    } else if (out.empty() || out.back() != ',') {
+      out += ',';
+    }
+  }
+  return out;
+}
+
+// Field `index` (from 0) of a comma-field line; empty past its end.
+std::string_view CommaField(std::string_view line, int index) {
+  size_t start = 0;
+  for (int k = 0; k < index; ++k) {
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+  return line.substr(start, line.find(',', start) - start);
+}
+
+// The blank-separated fields of `line` (runs of blanks as one), at most 15 counted.
+int BlankFieldCount(std::string_view line) {
+  int fields = 0;
+  bool inField = false;
+  for (const char c : line) {
+    if (c == ' ') {
+      inField = false;
+    } else if (!inField && fields < 15) {
+      inField = true;
+      ++fields;
+    }
+  }
+  return fields;
+}
+
+bool IsRowWise(int fields) { return fields >= 5 && fields <= 10; }
+
+bool HasType1Header(const std::string& upper) {
+  const bool named = platform::Contains(upper, "ENERGY, DATA") || platform::Contains(upper, "ENERGY, COUNT") ||
+                     platform::Contains(upper, "CHANNEL, DATA");
+  const size_t comma = upper.find(',');
+  return named && comma < 12 && upper.find(',', comma + 1) == std::string::npos;
+}
+
+// ---- Type_2 ----
+
+bool Type2Claimed(const std::string& path, ReaderFrame& frame) {
+  if (!PathNameEndsWith(path, "ASC") && !PathNameEndsWith(path, "TXT") && !PathNameEndsWith(path, "CSV")) return false;
+  int lineFeeds = 0;
+  for (const char ch : frame.ReadAt(0, kProbeBytes)) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (!(c <= 0x0D || (c >= 0x20 && c <= 0x7D))) return false;
+    lineFeeds += c == '\n';
+  }
+  if (lineFeeds < 3) return false;
+  // The instruments that write these files may still be writing them when the program is told
+  // of them; the pause gives them time before the lines are judged.
+  WaitTicks(50);
+  if (!frame.SeekTo(0)) return false;
+  std::string line;
+  for (int n = 1; n <= 10 && NextTextLine(frame.File(), 256, line); ++n) {
+    const std::string upper = UpperCased(line);
+    if (platform::Contains(upper, "LIVE") || platform::Contains(upper, "TEMP") || platform::Contains(upper, "CLOCK")) {
+      return false;
+    }
+    if (HasType1Header(upper)) return false;
+    if (n >= 3 && HasHeaderCharacter(upper)) return false;
+  }
+  return true;
+}
+
+// The open judges the shape on line 3 and, for columns, whether the first column is an index:
+// channel numbers (consecutive integers) or energies rising by a near-constant step, judged
+// over lines 43 to 63.
+int Type2Open(ReaderFrame& frame) {
+  g_TextColumnEnergyIndex = 1;
+  bool index = true;
+  std::string line;
+  for (int n = 1; n <= 3; ++n) NextTextLine(frame.File(), kLongLine, line);
+  const double third = platform::Atof(line);
+  if (IsRowWise(BlankFieldCount(std::string_view(line).substr(0, 256)))) {
+    g_ScanRecordPositions.Set(1, 0);
+    return 1;
+  }
+  for (int n = 4; n <= 43; ++n) {
+    if (!NextTextLine(frame.File(), kLongLine, line)) return 0;
+  }
+  double previous = platform::Atof(line);
+  const double step = (previous - third) / 40;
+  for (int n = 44; n <= 63; ++n) {
+    if (!NextTextLine(frame.File(), kLongLine, line) || line.empty()) return 0;
+    const double v = platform::Atof(line);
+    const double miss = std::fabs(previous + step - v);
+    const bool offStep = v != 0 ? miss / std::fabs(v) > 1.02 : miss != 0;
+    if (v <= previous || offStep) g_TextColumnEnergyIndex = 0;
+    if (v != previous + 1) index = false;
+    previous = v;
+  }
+  if (index) {
+    g_TextColumnEnergyIndex = 0;
+  } else if (g_TextColumnEnergyIndex != 0) {
+    index = true;
+  }
+  const std::string fields = CommaFields(line);
+  int count = fields.empty() ? 0 : 1;
+  for (const char c : fields) count += c == ',';
+  const int records = index && count > 1 ? count - 1 : count;
+  for (int r = 1; r <= records; ++r) g_ScanRecordPositions.Set(r, index ? r + 1 : r);
+  return records;
+}
+
+// Every blank-separated number of every line, in order.
+int ReadRowWise(ReaderFrame& frame, std::string line) {
+  int values = 0;
+  int steps = 0;
+  do {
+    const std::vector<std::string_view> tokens = [&] {
+      std::vector<std::string_view> out;
+      std::string_view rest = line;
+      while (!rest.empty()) {
+        const size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        const size_t end = rest.find(' ');
+        out.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+      }
+      return out;
+    }();
+    for (const std::string_view token : tokens) {
+      if (values >= kRowWiseValues || ++steps > kRowWiseSteps) return values;
+      SetReadChannel(values++, platform::Atof(token));
+    }
+    if (++steps > kRowWiseSteps) break;
+  } while (NextTextLine(frame.File(), 1000, line));
+  return values;
+}
+
+// The time check: the first two values carry one decimal after their point (300.0), no later
+// value has a point after its first character.
+bool FitsTimeCheck(int channel, std::string_view text) {
+  const size_t point = text.find('.');
+  if (channel <= 1) return point != std::string_view::npos && point + 2 == text.size();
+  return point == std::string_view::npos || point == 0;
+}
+
+// A straight line through rows 100 and 200 of the energy column, when the column is sane.
+void FitRowEnergies(const std::vector<double>& energies) {
+  double gain = (energies[200] - energies[100]) / 100;
+  double offset = energies[100] - 100 * gain;
+  if (std::fabs(offset) > 50) offset = 0;
+  if (gain < 0.01 || gain > 100) gain = offset = 0;
+  g_ReadCalibCoeffs[3] = gain;
+  g_ReadCalibCoeffs[4] = offset;
+}
+
+int ReadColumn(ReaderFrame& frame, const ShortReaderRequest& request) {
+  const int column = static_cast<int>(request.position);
+  if (!frame.SeekTo(0)) return 0;
+  bool energyHeader = false;
+  bool timesFit = true;
+  bool firstRow = true;
+  int channel = 0;
+  std::vector<double> energies;
+  // A record is read from every row of the file, so stepping through the records of a large file
+  // reads it once per record: the rows come from a buffer, not a system call each.
+  BufferedLineSource rows(frame.File());
+  std::vector<char> buffer(kLongLine + 1);
+  std::string line;
+  for (int n = 1; channel < kColumnValues && rows.ReadLine(buffer.data(), kLongLine) != 0; ++n) {
+    line.assign(buffer.data());
+    if (firstRow && HasHeaderCharacter(line)) {
+      std::string upper = UpperCased(line);
+      TrimSpaces(upper);
+      if (n == 1 && platform::StartsWith(upper, "ENERGY")) energyHeader = true;
+      continue;
+    }
+    const std::string fields = CommaFields(line);
+    const std::string_view first = CommaField(fields, 0);
+    if (firstRow && column != request.record) {
+      SetReadChannel(0, 0.0);
+      if (first == "1") channel = 1;
+    }
+    firstRow = false;
+    if ((energyHeader || g_TextColumnEnergyIndex != 0) && !first.empty() &&
+        static_cast<int>(energies.size()) < kRowEnergyLimit) {
+      energies.push_back(platform::Atof(first));
+      if (energies.size() == 201 && energies[200] > energies[100]) FitRowEnergies(energies);
+    }
+    const std::string_view value = CommaField(fields, column - 1);
+    if (!FitsTimeCheck(channel, value)) timesFit = false;
+    SetReadChannel(channel++, platform::Atof(value));
+  }
+  if (channel == 0) return 0;
+  int channels = SetReadChannelCount(channel);
+  if (energyHeader) {
+    g_ReadCalibCoeffs[2] = 0;
+    g_ReadCalibCoeffs[3] = 1;
+    g_ReadCalibCoeffs[4] = 0;
+    const int entries = std::min<int>(channels, static_cast<int>(energies.size()));
+    for (int k = 0; k < entries; ++k) g_ReadChannelEnergies[k] = static_cast<float>(energies[k]);
+    g_ReadChannelEnergyCount = entries;
+    g_ReadBoundaryEnergies = 0;
+  }
+  if (timesFit && channels >= 2) {
+    g_ReadLiveTime = g_ReadCounts[1];
+    g_ReadRealTime = g_ReadCounts[2];
+    g_ReadCounts[1] = g_ReadCounts[2] = 0;
+  }
+  channels = SetReadChannelCount(TrimToPowerOfTwo(channels));
+  StampModificationTime(request.path);
+  return request.record;
+}
+
+int Type2Read(ReaderFrame& frame, const ShortReaderRequest& request) {
+  ResetReadResult();
+  std::string line;
+  NextTextLine(frame.File(), 1000, line);
+  if (IsRowWise(BlankFieldCount(line))) return SetReadChannelCount(ReadRowWise(frame, line)) > 0 ? 1 : 0;
+  return ReadColumn(frame, request);
+}
+
+// ---- Type_1 ----
+
+bool Type1Claimed(const std::string&, ReaderFrame& frame) {
+  std::string line;
+  NextTextLine(frame.File(), 100, line);
+  line.resize(std::min<size_t>(line.size(), 99));
+  int at = -1;
+  for (const char* header : {"Energy, Data", "Channel, Data", "Energy, Count"}) {
+    at = FindText(line, header, 0);
+    if (at >= 0) break;
+  }
+  if (at < 0 || at > 5) return false;
+  const size_t comma = line.find(',');
+  if (line.find(',', comma + 1) != std::string::npos) return false;
+  NextTextLine(frame.File(), 100, line);
+  return std::count(line.begin(), line.end(), ',') == 1;
+}
+
+int Type1Read(ReaderFrame& frame, const ShortReaderRequest& request) {
+  ResetReadResult();
+  SetReadChannelCount(0);
+  std::string line;
+  NextTextLine(frame.File(), 255, line);
+  std::vector<float> energies;
+  int channels = 0;
+  while (channels < kColumnValues && NextTextLine(frame.File(), 255, line)) {
+    TrimSpaces(line);
+    if (line.empty()) break;
+    size_t separator = line.find(',');
+    const bool comma = separator != std::string::npos && separator > 0;
+    if (!comma) separator = line.find(' ');
+    if (separator == std::string::npos || separator == 0) break;
+    energies.push_back(static_cast<float>(platform::Atof(std::string_view(line).substr(0, separator))));
+    std::string count = line.substr(separator + 1, 30);
+    TrimSpaces(count);
+    if (count.empty() && comma) {
+      g_ReadIcdType = kFewBinIcdType;
+      break;
+    }
+    SetReadChannel(channels++, platform::Atof(count));
+  }
+  if (channels == 0) return 0;
+  SetReadChannelCount(channels);
+  g_ReadCalibCoeffs[2] = 0;
+  g_ReadCalibCoeffs[3] = 1;
+  g_ReadCalibCoeffs[4] = 0;
+  const int entries = std::min<int>(static_cast<int>(energies.size()), kReadChannelEnergyCapacity);
+  std::copy(energies.begin(), energies.begin() + entries, g_ReadChannelEnergies);
+  g_ReadChannelEnergyCount = entries;
+  g_ReadBoundaryEnergies = g_ReadIcdType == kFewBinIcdType ? 1 : 0;
+  StampModificationTime(request.path);
+  return request.record;
+}
+
+const char* Type2Caption(const std::string&) { return "Text Data File: Type_2"; }
+const char* Type1Caption(const std::string&) { return "Text Data File: Type_1"; }
+
+}  // namespace
+
+int SpectrumReader::ReadTextType2(ShortReaderRequest request) {
+  return RunTextReader(request, {Type2Claimed, Type2Caption, Type2Open, Type2Read});
+}
+
+int SpectrumReader::ReadTextType1(ShortReaderRequest request) {
+  return RunTextReader(request, {Type1Claimed, Type1Caption, nullptr, Type1Read});
+}
