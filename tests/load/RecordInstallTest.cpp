@@ -483,8 +483,6 @@ TEST_F(RecordInstall, AModuleRecordGetsItsPlaceholders) {
   EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 3.0);
 }
 
-}  // namespace
-
 TEST_F(RecordInstall, AModuleRecordsNonFiniteNumbersAreTheValuesItLeftOut) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -505,8 +503,6 @@ TEST_F(RecordInstall, AModuleRecordsNonFiniteNumbersAreTheValuesItLeftOut) {
   EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 0.0);
   EXPECT_EQ(g_RecordCalibCoeffs.x2[1], 0.0);
 }
-
-namespace {
 
 TEST_F(RecordInstall, ASummingReadersOwnRecordFillsSlotOneThroughTheKitHook) {
   const std::vector<double> counts = {5.0, 6.0, 7.0, 8.0};

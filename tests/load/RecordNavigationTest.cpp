@@ -365,8 +365,6 @@ TEST_F(RecordSourcesTest, AKitRecordIsDescribedAndInstalled) {
   EXPECT_EQ(g_PrimaryCounts[1], 4.0);
 }
 
-}  // namespace
-
 // A search run while the calibration page was shown clears the request; a new file or another
 // record must ask for a real search again, or the page would list the former spectrum's peaks.
 TEST_F(RecordNavigation, ALoadAndEveryStepAskTheCalibrationPageToSearchAgain) {
@@ -379,3 +377,5 @@ TEST_F(RecordNavigation, ALoadAndEveryStepAskTheCalibrationPageToSearchAgain) {
     EXPECT_EQ(g_PeakSearchNeeded, 1);
   }
 }
+
+}  // namespace

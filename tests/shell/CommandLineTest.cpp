@@ -12,7 +12,7 @@
 #include "plot/PlotServices.h"
 #include "stores/AppStores.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 #include "writers/Batch.h"
 
 using platform::testing::ScratchFolder;
@@ -62,7 +62,7 @@ class CommandLineStart : public ::testing::Test {
 
   ScratchFolder folder_;
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
   std::vector<std::string> seen_;
 };
 

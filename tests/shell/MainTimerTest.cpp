@@ -26,7 +26,7 @@
 #include "support/EndProcessRecorder.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class MainTimerTest : public ::testing::Test {
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
   int64_t clockMs_ = 0;
-  StandInLog log_;
+  UpcallLog log_;
   platform::ManualTimers timers_;
   MainTimer timer_{timers_};
 };
