@@ -19,7 +19,8 @@ struct AppUpcalls {
   std::function<void(int draw)> drawPeakHeightAdjustLabel;
   // After the hot keys were registered: the shell forgets its open-document flag.
   std::function<void()> hotKeysRegistered;
-  // Window slots.  The open ROI results window enables its "Update" button.
+  // Window slots, the main window's.  Arms the "Update" button of the ROI results window when one
+  // is open.
   std::function<void()> enableRoiResultsUpdate;
   // The main window centres the text in its title.
   std::function<void(const std::string& text)> updateWindowTitle;

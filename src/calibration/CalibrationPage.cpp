@@ -32,9 +32,9 @@ void SaveCalibrationForAnimation() {
 
 void AnimateCalibrationChange() { Upcall(Page().animate, "AnimateCalibrationChange"); }
 void RefreshCalibrationEdits() { Upcall(Page().refreshEdits, "RefreshCalibrationEdits"); }
-void OnApplyToPrimary() { Upcall(Page().applyToTarget, "ApplyToTarget", 1); }
-void OnApplyToSecond() { Upcall(Page().applyToTarget, "ApplyToTarget", 2); }
-void OnApplyToBoth() { Upcall(Page().applyToTarget, "ApplyToTarget", 3); }
+void OnApplyToPrimary() { Upcall(Page().applyToPrimary, "OnApplyToPrimary"); }
+void OnApplyToSecond() { Upcall(Page().applyToSecond, "OnApplyToSecond"); }
+void OnApplyToBoth() { Upcall(Page().applyToBoth, "OnApplyToBoth"); }
 
 void ReleaseStoredCalibrations() {
   for (StoredCalibration& slot : g_StoredCalibrations) {

@@ -25,8 +25,10 @@ struct CalibrationUpcalls {
   std::function<void()> saveRoiBoundsForAnimation;
   std::function<void()> animate;
   std::function<void()> refreshEdits;
-  // 1 "Primary", 2 "Second *", 3 "Both Spectra".
-  std::function<void(int target)> applyToTarget;
+  // The target radios "Primary", "Second *" and "Both Spectra".
+  std::function<void()> applyToPrimary;
+  std::function<void()> applyToSecond;
+  std::function<void()> applyToBoth;
 
   // ---- The main window's calibration controls ----
   std::function<int()> undoSuppressed;                     // g_Busy: nothing records an undo step
@@ -51,7 +53,9 @@ struct CalibrationUpcalls {
     visit("SaveRoiBoundsForAnimation", saveRoiBoundsForAnimation, UpcallOwner::kStartup);
     visit("AnimateCalibrationChange", animate, UpcallOwner::kStartup);
     visit("RefreshCalibrationEdits", refreshEdits, UpcallOwner::kStartup);
-    visit("ApplyToTarget", applyToTarget, UpcallOwner::kStartup);
+    visit("OnApplyToPrimary", applyToPrimary, UpcallOwner::kStartup);
+    visit("OnApplyToSecond", applyToSecond, UpcallOwner::kStartup);
+    visit("OnApplyToBoth", applyToBoth, UpcallOwner::kStartup);
     visit("CalibrationUndoSuppressed", undoSuppressed, UpcallOwner::kStartup);
     visit("CalibrationSpectrumLoaded", spectrumLoaded, UpcallOwner::kStartup);
     visit("CalibrationSpectrumSlot", spectrumSlot, UpcallOwner::kStartup);

@@ -787,7 +787,9 @@ void InstallCalibrationPageCommands() {
   a.saveRoiBoundsForAnimation = SaveRoiBoundsForAnimation;
   a.animate = Animate;
   a.refreshEdits = RefreshEdits;
-  a.applyToTarget = OnApplyTarget;
+  a.applyToPrimary = [] { OnApplyTarget(1); };
+  a.applyToSecond = [] { OnApplyTarget(2); };
+  a.applyToBoth = [] { OnApplyTarget(3); };
 }
 
 void SetCalibrationReplotObserver(std::function<void()> observer) { s_replotObserver = std::move(observer); }

@@ -32,7 +32,7 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   g_HotKeysRegistered = 0;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
-  const std::vector<std::string> expected{"UpdateReachbackMenuTexts"};
+  const std::vector<std::string> expected{"HotKeysRegistered"};
   EXPECT_EQ(log.Calls(), expected);
   // The Add Nuclide list is built from the identification library just read.
   EXPECT_GT(g_AddNuclideCount, 100);

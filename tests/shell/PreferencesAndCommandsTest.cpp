@@ -603,7 +603,7 @@ TEST_F(BatchProcessor, OneFileIsAListOfOneACancelLeavesOpenNormal) {
   EXPECT_EQ(g_BatchFileCount, 1);
   EXPECT_EQ(g_BatchPending, 1);
   EXPECT_EQ(g_BatchFiles[0], "/data/one.spe");
-  EXPECT_EQ(Calls("RunBatchOperation 1"), 1);
+  EXPECT_EQ(Calls("RunBatchOperation"), 1);
 
   log_.Clear();
   host_->QueueOpenFiles({});

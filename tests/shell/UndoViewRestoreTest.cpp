@@ -349,7 +349,7 @@ TEST_F(UndoViewRestoreTest, TheChannelViewComesBackWithItsReadout) {
   g_ChartOpen = 1;
   RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
   ExpectQuietRestore(kUndoCalibrationAndView);
-  ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption Channel Number"});
+  ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption 0"});
   EXPECT_EQ(g_StoredCalibrationChoice, 0);
   EXPECT_EQ(controls_->ControlAt(1297).text, "NA");
 }

@@ -1,6 +1,7 @@
 // Installs the recording table around every test of a program: before each test, every empty
 // slot of the up-call tables the program links gets a recorder (tests/support/RecordingUpcalls.h);
-// after it the tables go back to what they held before.  Included once per test program by a
+// after it the tables go back to what they held before.  The suites named by
+// RunWithoutUpcallRecorders keep their empty slots, so a call through one stops the test.  Included once per test program by a
 // generated source that first defines VANTOREL_TEST_LINKS_<LIBRARY> for each library linked.
 #pragma once
 
@@ -22,13 +23,15 @@
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
 #include "load/LoadUpcalls.h"
+#include "stores/AppStores.h"
 #endif
 
 namespace {
 
 class RecordedUpcalls : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    record_ = !RunsWithoutUpcallRecorders(test.test_suite_name());
 #ifdef VANTOREL_TEST_LINKS_APP
     Record(AppUpcallTable());
 #endif
@@ -39,7 +42,17 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
     Record(PlotInput());
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
-    Record(LoadUpcallTable());
+    LoadUpcalls& load = LoadUpcallTable();
+    const bool toggleEmpty = !load.toggleHistogram;
+    Record(load);
+    // A claim that turns the histogram display on is read back by its reader's test in
+    // g_HistogramMode: the recorder switches the mode as the shell's toggle does.
+    if (record_ && toggleEmpty) {
+      load.toggleHistogram = [record = load.toggleHistogram] {
+        record();
+        g_HistogramMode = g_HistogramMode == 1 ? 0 : 1;
+      };
+    }
 #endif
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
@@ -51,10 +64,11 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
   template <typename Table>
   void Record(Table& table) {
     restores_.push_back([&table, saved = table] { table = saved; });
-    FillEmptySlotsWithRecorders(table);
+    if (record_) FillEmptySlotsWithRecorders(table);
   }
 
   std::vector<std::function<void()>> restores_;
+  bool record_ = true;
 };
 
 const bool g_recordedUpcalls = [] {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -80,20 +81,33 @@ struct Recorder;
 template <typename R, typename... P>
 struct Recorder<std::function<R(P...)>> {
   static std::function<R(P...)> Make(const char* name) {
-    return [name](P... args) -> R {
+    if constexpr (!std::is_void_v<R> && sizeof...(P) == 0) {
       // A question without arguments (is a file being read, where is the chart) is answered with
       // nothing, not recorded: the log keeps the calls whose order a test follows.
-      if constexpr (std::is_void_v<R> || sizeof...(P) > 0) {
+      return [] { return R{}; };
+    } else {
+      return [name](P... args) -> R {
         std::string call = name;
         (AppendArgument(call, args), ...);
         UpcallLog::Record(call);
-      }
-      if constexpr (!std::is_void_v<R>) return R{};
-    };
+        if constexpr (!std::is_void_v<R>) return R{};
+      };
+    }
   }
 };
 
 }  // namespace upcall_recording
+
+// The suites that run on the program's own wiring alone: the recording listener leaves their slots
+// empty, so that a call through a slot nobody filled stops the test as it stops the test build.
+// A test file names its suite once, at namespace scope:
+//   const bool kOwnWiring = RunWithoutUpcallRecorders("ProgramWiredLoads");
+inline std::set<std::string>& SuitesWithoutUpcallRecorders() {
+  static std::set<std::string> suites;
+  return suites;
+}
+inline bool RunWithoutUpcallRecorders(const std::string& suite) { return SuitesWithoutUpcallRecorders().insert(suite).second; }
+inline bool RunsWithoutUpcallRecorders(const std::string& suite) { return SuitesWithoutUpcallRecorders().count(suite) > 0; }
 
 // Fills every empty slot of `table` with a recorder.
 template <typename Table>

@@ -35,7 +35,7 @@ class RoiResultsDlgTest : public ::testing::Test {
     RoiServices().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
     AppUpcallTable().enableRoiResultsUpdate = [] {
       if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
-    });
+    };
   }
   void TearDown() override {
     CROI_ResultsDlg::CloseOpen();
