@@ -135,10 +135,12 @@ function(vantorel_embed_nuclide_data target)
   vantorel_embed_file(${target} ID 190 NAME FissionProductData.RTF FILE "${docs}/FissionProductData.RTF")
 endfunction()
 
-# vantorel_recorded_upcalls(<test program> <libraries>...)
-# Every test runs with the tests' recording table in each empty up-call slot of the libraries the
-# program links (tests/support/RecordedUpcalls.h): a generated source names those libraries.
-function(vantorel_recorded_upcalls name)
+# vantorel_upcall_fillers(<program> <support header> <libraries>...)
+# A generated source that names the libraries the program links (VANTOREL_TEST_LINKS_<LIBRARY>)
+# and includes tests/support/<header>, which fills the empty up-call slots of their tables: every
+# test runs with the tests' recording table (RecordedUpcalls.h), every fuzz program with quiet
+# slots (QuietUpcalls.h).
+function(vantorel_upcall_fillers name header)
   set(todo ${ARGN})
   set(seen "")
   while(todo)
@@ -159,8 +161,8 @@ function(vantorel_recorded_upcalls name)
       string(APPEND content "#define VANTOREL_TEST_LINKS_${upper} 1\n")
     endif()
   endforeach()
-  string(APPEND content "#include \"support/RecordedUpcalls.h\"\n")
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}_recorded_upcalls.cpp")
+  string(APPEND content "#include \"support/${header}\"\n")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}_upcall_fillers.cpp")
   file(GENERATE OUTPUT "${out}" CONTENT "${content}")
   target_sources(${name} PRIVATE "${out}")
   set_source_files_properties("${out}" TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -190,7 +192,7 @@ function(vantorel_test name)
     target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/TestPch.h")
   endif()
   vantorel_unity(${name})
-  vantorel_recorded_upcalls(${name} ${ARG_LIBS})
+  vantorel_upcall_fillers(${name} RecordedUpcalls.h ${ARG_LIBS})
   # One process runs the whole program: starting a sanitized program per test cost more than the
   # tests themselves.  Each program writes its results for the test count of scripts/test.
   add_test(NAME ${name}
@@ -215,6 +217,7 @@ function(vantorel_fuzz_target name)
   target_link_libraries(${name} PRIVATE vantorel_fuzz_scratch ${ARG_LIBS})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  vantorel_upcall_fillers(${name} QuietUpcalls.h ${ARG_LIBS})
   # scripts/test reads this list to know which programs to run and from which seeds.
   list(JOIN ARG_SEEDS " " seeds)
   file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${name} ${seeds}\n")

@@ -1,7 +1,8 @@
 // What the calibration library calls of the libraries above it: the calibration page's commands
-// (they work on the plot, the loader's record table and the found peaks) and the main window's
-// calibration controls' view of the plot, the loader and the undo guard.  All are filled by the
-// shell at start-up (shell/Upcalls.cpp).
+// (they work on the plot, the loader's record table and the found peaks), the main window's
+// calibration controls' view of the plot, the loader and the undo guard, and the two dialogs.  The
+// shell fills the first two groups at start-up (shell/Upcalls.cpp); the dialogs' runners are the
+// ui's (InstallDialogRunners, app/ui/DialogRunners.h).
 #pragma once
 
 #include <functional>
@@ -39,6 +40,12 @@ struct CalibrationUpcalls {
   std::function<void(const std::string&)> showStatusText;  // ShowPlotStatusText
   std::function<void()> importCalibration;                 // the CALv import
 
+  // ---- Window slots: the dialogs ----
+  // Shows the line picker over the exchange stores (calibration/LinePicker.h); returns the action.
+  std::function<int()> runLinePicker;
+  // Shows the " Stored Calibration Settings" dialog (calibration/StoredCalibrationDialogs.h).
+  std::function<int()> runStoreDialog;
+
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("AddCalibrationPoint", addCalibrationPoint, UpcallOwner::kStartup);
@@ -63,6 +70,8 @@ struct CalibrationUpcalls {
     visit("FocusMainWindow", focusMainWindow, UpcallOwner::kStartup);
     visit("ShowPlotStatusText", showStatusText, UpcallOwner::kStartup);
     visit("OnImportCalibration", importCalibration, UpcallOwner::kStartup);
+    visit("RunLinePicker", runLinePicker, UpcallOwner::kWindow);
+    visit("RunStoreDialog", runStoreDialog, UpcallOwner::kWindow);
   }
 };
 CalibrationUpcalls& CalibrationUpcallTable();

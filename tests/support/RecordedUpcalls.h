@@ -1,8 +1,8 @@
 // Installs the recording table around every test of a program: before each test, every empty
 // slot of the up-call tables the program links gets a recorder (tests/support/RecordingUpcalls.h);
 // after it the tables go back to what they held before.  The suites named by
-// RunWithoutUpcallRecorders keep their empty slots, so a call through one stops the test.  Included once per test program by a
-// generated source that first defines VANTOREL_TEST_LINKS_<LIBRARY> for each library linked.
+// RunWithoutUpcallRecorders keep their empty slots, so a call through one stops the test.
+// Included once per test program by a generated source (vantorel_upcall_fillers).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,19 +10,10 @@
 #include <functional>
 #include <vector>
 
+#include "support/LinkedUpcallTables.h"
 #include "support/RecordingUpcalls.h"
 
-#ifdef VANTOREL_TEST_LINKS_APP
-#include "app/AppUpcalls.h"
-#endif
-#ifdef VANTOREL_TEST_LINKS_CALIBRATION
-#include "calibration/CalibrationUpcalls.h"
-#endif
-#ifdef VANTOREL_TEST_LINKS_PLOT
-#include "plot/PlotUpcalls.h"
-#endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
-#include "load/LoadUpcalls.h"
 #include "stores/AppStores.h"
 #endif
 
@@ -32,21 +23,14 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo& test) override {
     record_ = !RunsWithoutUpcallRecorders(test.test_suite_name());
-#ifdef VANTOREL_TEST_LINKS_APP
-    Record(AppUpcallTable());
-#endif
-#ifdef VANTOREL_TEST_LINKS_CALIBRATION
-    Record(CalibrationUpcallTable());
-#endif
-#ifdef VANTOREL_TEST_LINKS_PLOT
-    Record(PlotInput());
-#endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
-    LoadUpcalls& load = LoadUpcallTable();
-    const bool toggleEmpty = !load.toggleHistogram;
-    Record(load);
+    const bool toggleEmpty = !LoadUpcallTable().toggleHistogram;
+#endif
+    ForEachLinkedUpcallTable([this](auto& table) { Record(table); });
+#ifdef VANTOREL_TEST_LINKS_LOAD
     // A claim that turns the histogram display on is read back by its reader's test in
     // g_HistogramMode: the recorder switches the mode as the shell's toggle does.
+    LoadUpcalls& load = LoadUpcallTable();
     if (record_ && toggleEmpty) {
       load.toggleHistogram = [record = load.toggleHistogram] {
         record();
