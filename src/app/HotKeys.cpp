@@ -2,15 +2,13 @@
 
 #include <utility>
 
+#include "app/AppUpcalls.h"
+
 namespace {
 HotKeyWindow* g_hotKeyWindow = nullptr;
-void (*g_registeredObserver)() = nullptr;
 }  // namespace
 
 HotKeyWindow* SetHotKeyWindow(HotKeyWindow* window) { return std::exchange(g_hotKeyWindow, window); }
 HotKeyWindow* GetHotKeyWindow() { return g_hotKeyWindow; }
 
-void SetHotKeysRegisteredObserver(void (*observer)()) { g_registeredObserver = observer; }
-void NotifyHotKeysRegistered() {
-  if (g_registeredObserver != nullptr) g_registeredObserver();
-}
+void NotifyHotKeysRegistered() { Upcall(AppUpcallTable().hotKeysRegistered, "HotKeysRegistered"); }

@@ -40,6 +40,5 @@ HotKeyWindow* SetHotKeyWindow(HotKeyWindow* window);
 HotKeyWindow* GetHotKeyWindow();
 
 // Called each time the keys are registered: the shell clears the plot's g_ShellDocumentOpen
-// there (the plot sits above this library).  nullptr: nothing.
-void SetHotKeysRegisteredObserver(void (*observer)());
+// there (the plot sits above this library; app/AppUpcalls.h).
 void NotifyHotKeysRegistered();

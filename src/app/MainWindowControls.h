@@ -1,6 +1,6 @@
 // The main window's controls and menu commands as the logic below the window reaches them: by
 // control id (shown, enabled, text, check state) and by menu command id (enabled, checked).  The
-// main window installs its implementation when it is built; until then, and in tests, a
+// main window installs its implementation when it is built; before that, and in tests, a
 // RecordingControls keeps the state so that what was set can be read back.
 #pragma once
 

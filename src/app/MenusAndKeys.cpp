@@ -6,7 +6,6 @@
 #include "app/MainWindowControls.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
-#include "app/StandInCalls.h"
 #include "app/StartupConfig.h"
 #include "stores/ChartStores.h"
 
@@ -44,7 +43,6 @@ void RebuildRecentFilesMenu() {
 }
 
 void UpdateReachbackMenuTexts() {
-  ReportStandInCall("UpdateReachbackMenuTexts");  // kept: callers' tests follow the call
   Controls().SetCommandText(32804, g_ReachbackSettings.webLabel[0]);
   Controls().SetCommandText(32796, g_ReachbackSettings.webLabel[1]);
 }

@@ -1,5 +1,7 @@
 #include "app/ShellHelpers.h"
 
+#include "app/AppUpcalls.h"
+
 #include "app/ProgramInfo.h"
 
 #include <time.h>
@@ -41,15 +43,8 @@ void WaitTicks(int n) {
   }
 }
 
-namespace {
-std::function<void(const std::string&)> g_titleHandler;
-}  // namespace
-
-void UpdateWindowTitle(const std::string& text) {
-  if (g_titleHandler) g_titleHandler(text);
-}
-
-void SetWindowTitleHandler(std::function<void(const std::string&)> handler) { g_titleHandler = std::move(handler); }
+void UpdateWindowTitle(const std::string& text) { Upcall(AppUpcallTable().updateWindowTitle, "UpdateWindowTitle", text); }
+void SetWindowTitleHandler(std::function<void(const std::string&)> handler) { AppUpcallTable().updateWindowTitle = std::move(handler); }
 
 namespace {
 bool g_activatedOnce = false;

@@ -1,16 +1,10 @@
 #include "calibration/CalibrationCommands.h"
 
-#include "app/StandInCalls.h"
 #include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "calibration/CalibrationWindow.h"
 
-void OnImportCalibration() {
-  if (CalibrationWindow().importCalibration) {
-    CalibrationWindow().importCalibration();
-  } else {
-    ReportStandInCall("OnImportCalibration");
-  }
-}
+void OnImportCalibration() { Upcall(CalibrationUpcallTable().importCalibration, "OnImportCalibration"); }
 // OnApplyToPrimary is the calibration page's (calibration/CalibrationPage.cpp).
 void EnableCalibrationFileButtons() {
   PageView().EnableControl(calib_page::kResetButton, true);

@@ -1,6 +1,5 @@
 // Calibration commands of the main window and the calibration page that the loader calls, and the
-// page state it reads.  Without an installed calibration window the import reports its call
-// (app/StandInCalls.h).
+// page state it reads.
 #pragma once
 #include "stores/CalibrationStores.h"
 

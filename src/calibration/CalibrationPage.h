@@ -3,9 +3,7 @@
 // channel/energy toggle and the target radios.
 //
 // The page works on the plot, the loader's record table and the found peaks, whose libraries sit
-// above this one; its implementation therefore lives with the page (calibration/ui) and is
-// installed when the page is built (InstallCalibrationPageActions).  Until then, and in programs
-// without the page, each call changes nothing and reports itself (app/StandInCalls.h).
+// above this one: the shell's page commands do that work, through calibration/CalibrationUpcalls.h.
 #pragma once
 
 #include "calibration/CalibrationStore.h"
@@ -59,23 +57,3 @@ void OnApplyToBoth();
 
 // Gives back the table buffers of the 25 stored calibration slots (at close).
 void ReleaseStoredCalibrations();
-
-// The page's implementation of the calls above, installed by the page.
-struct CalibrationPageActions {
-  void (*addCalibrationPoint)(int markerIndex) = nullptr;
-  void (*drawCalibrationLineLabel)(int markerIndex) = nullptr;
-  void (*clearPointTable)() = nullptr;
-  void (*toggleChannelEnergyAxis)() = nullptr;
-  void (*saveOverlayState)() = nullptr;
-  void (*restoreOverlayState)() = nullptr;
-  void (*updateReadout)() = nullptr;
-  void (*refillPointList)() = nullptr;
-  void (*markPageEmpty)() = nullptr;
-  void (*saveForAnimation)() = nullptr;
-  void (*animate)() = nullptr;
-  void (*refreshEdits)() = nullptr;
-  void (*applyToTarget)(int target) = nullptr;  // 1 "Primary", 2 "Second *", 3 "Both Spectra"
-};
-// Installs the implementation (not owned; nullptr goes back to the stand-ins).  Returns the
-// previous one.
-const CalibrationPageActions* InstallCalibrationPageActions(const CalibrationPageActions* actions);

@@ -1,7 +1,7 @@
 // The calibration page's controls as its logic reaches them: by control id like the main window's
 // (MainWindowControls: shown, enabled, text, check), plus what an id alone cannot say: read-only
 // edits, the fit button's pressed state, the threshold slider and the point list.  The page
-// installs itself when it is built; until then, and in tests, a RecordingPageView keeps the state.
+// installs itself when it is built; before that, and in tests, a RecordingPageView keeps the state.
 #pragma once
 
 #include <map>

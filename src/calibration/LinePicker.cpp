@@ -1,18 +1,13 @@
 #include "calibration/LinePicker.h"
 
+#include <utility>
+
 #include "calibration/CalibrationStore.h"
+#include "calibration/CalibrationUpcalls.h"
 
-namespace {
-int (*g_runner)() = nullptr;
-}  // namespace
-
-void SetLinePickerRunner(int (*runner)()) { g_runner = runner; }
+void SetLinePickerRunner(std::function<int()> runner) { CalibrationUpcallTable().runLinePicker = std::move(runner); }
 
 int RunLinePicker() {
-  if (g_runner == nullptr) {
-    g_LinePickerAction = 0;
-    return 0;
-  }
-  g_LinePickerAction = g_runner();
+  g_LinePickerAction = Upcall(CalibrationUpcallTable().runLinePicker, "RunLinePicker");
   return g_LinePickerAction;
 }

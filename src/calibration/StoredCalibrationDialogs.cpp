@@ -1,10 +1,12 @@
 #include "calibration/StoredCalibrationDialogs.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/MainWindowControls.h"
 #include "app/NumericHelpers.h"
 #include "app/ShellHelpers.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "calibration/CalibrationWindow.h"
 #include "calibration/StoredCalibrations.h"
 #include "platform/HostServices.h"
@@ -183,15 +185,9 @@ bool ClearStoredSlot(int s) {
   return true;
 }
 
-namespace {
-int (*g_storeDialogRunner)() = nullptr;
-}  // namespace
+void SetStoreDialogRunner(std::function<int()> runner) { CalibrationUpcallTable().runStoreDialog = std::move(runner); }
 
-void SetStoreDialogRunner(int (*runner)()) { g_storeDialogRunner = runner; }
-
-void RunStoreDialog() {
-  if (g_storeDialogRunner != nullptr) g_storeDialogRunner();
-}
+void RunStoreDialog() { Upcall(CalibrationUpcallTable().runStoreDialog, "RunStoreDialog"); }
 
 void StoreCurrentCalibration() {
   g_StoreDialogPreselect = 1;

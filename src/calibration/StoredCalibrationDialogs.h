@@ -1,18 +1,20 @@
 // The analyst's way into the 25 stored calibration slots: StoreCurrentCalibration, which runs the
 // " Stored Calibration Settings" dialog and saves the slots after a change, and what that dialog
 // and its " Store Current Calibration" description dialog decide, as plain functions.  The dialogs
-// themselves (calibration/ui) install their runner with SetStoreDialogRunner; tests script it.
+// themselves (calibration/ui) fill the runStoreDialog slot of calibration/CalibrationUpcalls.h with
+// SetStoreDialogRunner; tests script it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "calibration/CalibrationStore.h"
 #include "stores/CalibrationStores.h"
 
-// Installs the function that shows the store dialog (nullptr removes it); RunStoreDialog runs it
-// and does nothing when none is installed.
-void SetStoreDialogRunner(int (*runner)());
+// Fills the slot of the function that shows the store dialog (nullptr empties it); RunStoreDialog
+// runs it.
+void SetStoreDialogRunner(std::function<int()> runner);
 void RunStoreDialog();
 
 // Main menu 32774 "Store Current Calibration" runs StoreCurrentCalibration, as the page's button does.

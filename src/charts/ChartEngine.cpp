@@ -232,7 +232,7 @@ void DrawPicture() {
 void ShowPicture() {
   Engine& e = s_engine;
   if (s_host == nullptr || !e.picture) return;
-  // The waterfall's own image comes with the waterfall; until then its box stays as it is.
+  // The waterfall view draws its own image: while it is shown the box stays as it is.
   if (g_WaterfallShown == 1) return;
   s_host->Surface().BitBlt(e.left, e.top, e.width, e.height, *e.picture, 0, 0);
 }

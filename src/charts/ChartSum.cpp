@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double kShortestTime = 0.021;
-constexpr double kStandInTime = 0.02;
+constexpr double kSubstituteTime = 0.02;
 constexpr double kShortestNeutronTime = 0.02;
 constexpr size_t kLongestDescription = kRecordDescriptionSize - 1;
 
@@ -88,9 +88,9 @@ std::string AddedDescription(const std::string& old, int first, int last) {
 void SettleSummedTimes(double& live, double& real, bool& liveTimeMissing) {
   const bool liveUsable = live > kShortestTime, realUsable = real > kShortestTime;
   if (!liveUsable && !realUsable) {
-    live = real = kStandInTime;
+    live = real = kSubstituteTime;
   } else if (!realUsable) {
-    real = kStandInTime;
+    real = kSubstituteTime;
   } else if (!liveUsable) {
     live = real;
     liveTimeMissing = true;

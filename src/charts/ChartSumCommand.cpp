@@ -10,7 +10,7 @@
 #include "charts/ChartNeutronCommands.h"
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallScreen.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/LocalTime.h"
 #include "stores/AppStores.h"

@@ -10,7 +10,7 @@
 #include "app/ShellHelpers.h"
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationStore.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

@@ -7,7 +7,7 @@
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
 #include "load/FileParameters.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/Occupancy.h"
 #include "load/ProbeChain.h"

@@ -8,7 +8,7 @@
 #include "app/MainState.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "platform/Files.h"
@@ -42,12 +42,7 @@ Kind KindOf(const std::string& path) {
   return std::filesystem::is_directory(status) ? Kind::Folder : Kind::File;
 }
 
-// The batch engine sits above the loader; the main window hands it over as the loader's runner.
-void RunBatch() {
-  BatchRunner runner = SetBatchRunner(nullptr);
-  SetBatchRunner(runner);
-  if (runner) runner();
-}
+void RunBatch() { RunBatchRunner(); }
 
 // Fills g_BatchFiles from the dropped files in drop order and returns how many it kept.  Folders
 // and missing items do not belong in a batch of files; quality-assurance reports ("...QA2.txt")

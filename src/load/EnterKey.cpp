@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/ProbeChain.h"
 #include "load/RecordFollowUp.h"
 #include "load/RecordNavigation.h"

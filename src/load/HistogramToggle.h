@@ -1,13 +1,13 @@
 // The histogram display's toggle as the loader reaches it: a claim turns the display on for files
-// whose spectra are meant to be seen as histograms.  The shell's toggle sits above the loader and
-// is installed by InstallUpcalls (shell/Upcalls.h).
+// whose spectra are meant to be seen as histograms.  The toggle is the shell's (the
+// toggleHistogram slot of load/LoadUpcalls.h).
 #pragma once
 
-// Switches the histogram display (g_HistogramMode) over; without an installed toggle the call is
-// only reported.
+#include <functional>
+
+// Switches the histogram display (g_HistogramMode) over.
 void OnToggleHistogram();
-// Installs the toggle (null: none).
-void SetHistogramToggle(void (*toggle)());
-// Turns the histogram display on when it is off (without an installed toggle, by setting
-// g_HistogramMode and reporting the call).
+// Fills the toggle's slot (nullptr empties it).
+void SetHistogramToggle(std::function<void()> toggle);
+// Turns the histogram display on when it is off.
 void TurnHistogramDisplayOn();

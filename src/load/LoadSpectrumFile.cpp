@@ -8,10 +8,9 @@
 
 #include "app/CProgressBarDlg.h"
 #include "app/MenusAndKeys.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/Settings.h"
-#include "app/StandInCalls.h"
 #include "app/StartupConfig.h"
 #include "app/TextLineReader.h"
 #include "app/Undo.h"
@@ -21,7 +20,7 @@
 #include "load/CalibrationChoice.h"
 #include "load/DetectiveReport.h"
 #include "load/FallbackLoaders.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadCompletion.h"
 #include "load/MorvilBridge.h"
 #include "load/PeakLabelControls.h"
@@ -59,11 +58,6 @@ constexpr const char* kBatchSelectTitle = "Batch Processor:  Select Multiple Fil
 DocumentOpener& Opener() {
   static DocumentOpener opener;
   return opener;
-}
-
-BatchRunner& Batch() {
-  static BatchRunner runner;
-  return runner;
 }
 
 bool Quiet() { return g_QuietLoad > 0; }
@@ -506,15 +500,6 @@ void ResetDisplayForRefusal() {
 }
 
 DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(Opener(), std::move(opener)); }
-BatchRunner SetBatchRunner(BatchRunner runner) { return std::exchange(Batch(), std::move(runner)); }
-
-void RunBatchRunner() {
-  if (Batch()) {
-    Batch()();
-  } else {
-    ReportStandInCall("RunBatchOperation " + std::to_string(g_BatchFileCount));
-  }
-}
 
 void LoadSpectrumFile() {
   if (g_Busy == 0) {
@@ -574,7 +559,7 @@ void LoadSpectrumFile() {
 
 void OnOpenFile() {
   LoadSpectrumFile();
-  if (g_BatchPending == 1 && Batch()) Batch()();
+  if (g_BatchPending == 1) RunBatchRunner();
 }
 
 std::string CopyFromZipViewerFolder(const std::string& path) {

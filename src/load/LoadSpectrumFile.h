@@ -22,11 +22,8 @@ inline constexpr int kBatchPathLength = 499;
 using DocumentOpener = std::function<bool(const std::string& path)>;
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 
-// The batch engine (RunBatchOperation), which sits above the loader: the main window installs it,
-// and OnOpenFile hands it the files chosen together.  Returns the previous one.
-using BatchRunner = std::function<void()>;
-BatchRunner SetBatchRunner(BatchRunner runner);
-// Runs the installed batch engine over g_BatchFiles; without one the call is only reported.
+// Runs the batch engine (RunBatchOperation, above the loader: the runBatch slot of
+// load/LoadUpcalls.h) over g_BatchFiles; OnOpenFile hands it the files chosen together.
 void RunBatchRunner();
 
 // The display back to no file after a refusal or a closed question: the calibration page's

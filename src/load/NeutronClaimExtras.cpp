@@ -1,6 +1,6 @@
 // What the claim steps of the neutron counter readers need of the loader.
 #include "app/CProgressBarDlg.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "load/ClaimExtras.h"
 #include "load/SpectrumDefaults.h"

@@ -11,7 +11,7 @@
 #include "app/TextLineReader.h"
 #include "calibration/CalibrationStore.h"
 #include "load/ClaimExtras.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/Occupancy.h"
 #include "load/RecordInstall.h"

@@ -2,7 +2,7 @@
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
 #include "app/ShellHelpers.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumReader.h"
 #include "peaks/PeakAnalysis.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "peaks/PeakFinder.h"
 #include "app/StartupConfig.h"
 #include "calibration/CalibrationEntry.h"
@@ -14,7 +14,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationChoice.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"

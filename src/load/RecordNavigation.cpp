@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationStore.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/MorvilBridge.h"
 #include "load/ProbeChain.h"

@@ -1,6 +1,5 @@
 #include "nuclides/NuclidePageServices.h"
 
-#include "app/StandInCalls.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
 #include "nuclides/NuclideDataPage.h"

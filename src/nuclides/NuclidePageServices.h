@@ -1,8 +1,7 @@
 // What the undo restores call of the nuclide pages: the overlay page (page 1), the nuclide data
 // page (page 2) and the energy search page (page 3), which forward to the pages' operations
 // (nuclides/LineOverlay.h, NuclideDataPage.h, EnergySearchPage.h), and the identification
-// page's continuum, which changes nothing and reports its call (app/StandInCalls.h) until that
-// page's capability fills it.
+// page's continuum.
 #pragma once
 
 // ---- Page 1: the line overlay ---------------------------------------------------------------------

@@ -94,7 +94,7 @@ void OnDeleteSelected();
 // Leaving the page or switching the axis to channels: the overlay of picked results goes (every
 // row deselected, blinking stopped); the results stay.  The caller records its own undo step.
 void ClearResultOverlay();
-// The panel's calls as the layers below the page reach them (app/PageServices.h).
+// The panel's calls as the layers below the page reach them (app/AppUpcalls.h).
 void DrawResultsPanelCall(int mode);
 void DrawHeightLabelCall(int draw);
 

@@ -29,7 +29,7 @@ inline constexpr int kMaxCurvePoints = 500;
 }  // namespace finder_page
 
 // The page's controls as the logic reaches them.  The dialog installs itself when it is built
-// (nullptr puts the recording stand-in back); until then, and in tests, a RecordingControls keeps
+// (nullptr puts the recording controls back); before that, and in tests, a RecordingControls keeps
 // the state.
 MainWindowControls& FinderPageControls();
 void InstallFinderPageControls(MainWindowControls* controls);

@@ -1,7 +1,7 @@
 #include "peaks/RoiCommands.h"
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Undo.h"
 #include "peaks/RoiUpcalls.h"
 #include "peaks/SumPeakTool.h"

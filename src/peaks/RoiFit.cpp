@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/NumericHelpers.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "calibration/EnergyConversion.h"
 #include "peaks/PeakAnalysis.h"
 #include "peaks/RoiUpcalls.h"

@@ -5,7 +5,6 @@
 
 #include "app/MainState.h"
 #include "app/Settings.h"
-#include "app/StandInCalls.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
 #include "app/ColourScheme.h"
@@ -25,8 +24,8 @@
 #include "plot/PlotStore.h"
 
 
-PlotInputServices& PlotInput() {
-  static PlotInputServices services;
+PlotUpcalls& PlotInput() {
+  static PlotUpcalls services;
   return services;
 }
 

@@ -8,10 +8,10 @@
 
 #include "app/ColourScheme.h"
 #include "app/MainState.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
-#include "app/StandInCalls.h"
+#include "app/Upcall.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationPage.h"
@@ -68,11 +68,7 @@ int LastMarkerAt(double channel, Accept accept) {
 }
 
 void OpenLabelSettings() {
-  if (PlotInput().labelHighlightedPeak) {
-    PlotInput().labelHighlightedPeak();
-  } else {
-    ReportStandInCall("OnLabelHighlightedPeak");
-  }
+  Upcall(PlotInput().labelHighlightedPeak, "OnLabelHighlightedPeak");
 }
 
 void DestroyLabelDialog() {
@@ -119,11 +115,7 @@ void TidyEnergySearchEntries() {
   }
   s.energy[0] = NumberOf(s.energyText[0]);
   s.energy[1] = NumberOf(s.energyText[1]);
-  if (PlotInput().refreshEnergySearchPage) {
-    PlotInput().refreshEnergySearchPage();
-  } else {
-    ReportStandInCall("RefreshEnergySearchPage");
-  }
+  Upcall(PlotInput().refreshEnergySearchPage, "RefreshEnergySearchPage");
 }
 
 void WriteEnergySearchPick(double v) {

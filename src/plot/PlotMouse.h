@@ -7,6 +7,7 @@
 // read-out, the clicks and the hover.  Capabilities above the plot (the loader, the main window's
 // Esc erase) are reached through PlotInput(), which the main window fills.
 #pragma once
+#include "plot/PlotUpcalls.h"
 #include "stores/PlotStores.h"
 
 #include <functional>
@@ -94,28 +95,3 @@ class EnergyWindowDialog {
 void SetEnergyWindowDialogSource(EnergyWindowDialog* (*source)());
 EnergyWindowDialog* OpenEnergyWindowDialog();
 
-struct PlotInputServices {
-  // 1 while a reader opens a file: the buttons, the double-click and the move do nothing.
-  std::function<bool()> readInProgress;
-  // Device path and displayed file name of the loaded file (the CZT tests).
-  std::function<std::string()> devicePath;
-  std::function<std::string()> displayedFileName;
-  // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
-  std::function<void()> eraseHighlightedRoi;
-  // The left button's state now, outside any event (the scroll bar's autoscale test).
-  std::function<bool()> leftButtonDown;
-  // Shows a cursor picture on the plot (a resource id, 0 the arrow).
-  std::function<void(int cursor)> setCursor;
-  // Sets and releases the mouse capture of the plot.
-  std::function<void(bool captured)> setCapture;
-  // Opens the ROI/peak-label settings window (menu 32841).
-  std::function<void()> labelHighlightedPeak;
-  // The "Normalize Second Spectrum" dialog shows the multiplier (installed while it is open).
-  std::function<void(double multiplier)> showNormalizeFactor;
-  // The energy-search page shows g_EnergySearch's texts again and repaints.
-  std::function<void()> refreshEnergySearchPage;
-  SumPeakWindow* sumPeakWindow = nullptr;
-};
-// The services in force (each empty function has a stand-in behaviour: nothing loads, no window
-// exists, no peak is found).
-PlotInputServices& PlotInput();

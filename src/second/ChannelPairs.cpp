@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationEntry.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
 #include "app/Undo.h"

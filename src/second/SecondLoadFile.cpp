@@ -6,7 +6,7 @@
 
 #include "app/CProgressBarDlg.h"
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/MainLayout.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
@@ -17,6 +17,7 @@
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationPointTable.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "calibration/EnergyConversion.h"
 #include "calibration/LinePicker.h"
 #include "charts/WaterfallScreen.h"
@@ -29,7 +30,7 @@
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 #include "load/FileParameters.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/ReadResult.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
@@ -221,12 +222,16 @@ void CheckRadio(int target) {
 
 // ---- The installed page calls ------------------------------------------------------------------
 
-void SaveForAnimation() {
-  SavePreviousCalibration();
+void SaveRoiBoundsForAnimation() {
   for (int k = 0; k < RoiCount(); ++k) {
     g_PreviousRoiBounds.lower[k] = g_RoiTable.lowerChannel[k];
     g_PreviousRoiBounds.upper[k] = g_RoiTable.upperChannel[k];
   }
+}
+
+void SaveForAnimation() {
+  SavePreviousCalibration();
+  SaveRoiBoundsForAnimation();
 }
 
 // Busy-waits until kFrameSpacingMs have passed since `previous` and returns the time read.  A
@@ -766,8 +771,10 @@ void RunFit() {
   Animate();
 }
 
-const CalibrationPageActions kActions = [] {
-  CalibrationPageActions a;
+}  // namespace
+
+void InstallCalibrationPageCommands() {
+  CalibrationUpcalls& a = CalibrationUpcallTable();
   a.addCalibrationPoint = AddPoint;
   a.drawCalibrationLineLabel = DrawLineLabel;
   a.clearPointTable = ClearPointTable;
@@ -777,16 +784,13 @@ const CalibrationPageActions kActions = [] {
   a.updateReadout = UpdateReadout;
   a.refillPointList = RefillPointList;
   a.markPageEmpty = MarkPageEmpty;
-  a.saveForAnimation = SaveForAnimation;
+  a.saveRoiBoundsForAnimation = SaveRoiBoundsForAnimation;
   a.animate = Animate;
   a.refreshEdits = RefreshEdits;
-  a.applyToTarget = OnApplyTarget;
-  return a;
-}();
-
-}  // namespace
-
-const CalibrationPageActions& CalibrationPageCommandActions() { return kActions; }
+  a.applyToPrimary = [] { OnApplyTarget(1); };
+  a.applyToSecond = [] { OnApplyTarget(2); };
+  a.applyToBoth = [] { OnApplyTarget(3); };
+}
 
 void SetCalibrationReplotObserver(std::function<void()> observer) { s_replotObserver = std::move(observer); }
 

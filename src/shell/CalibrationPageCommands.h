@@ -13,9 +13,9 @@
 #include "peaks/FoundPeaks.h"  // MergeSearchPeaks and ListSearchPeaksAboveThreshold, which the threshold drives
 #include "stores/CalibrationStores.h"
 
-// The table that makes the calls of calibration/CalibrationPage.h run the functions below
-// (installed with InstallCalibrationPageActions; nullptr puts the stand-ins back).
-const CalibrationPageActions& CalibrationPageCommandActions();
+// Fills the calibration page's slots of calibration/CalibrationUpcalls.h with the functions below
+// (InstallUpcalls does it at start-up).
+void InstallCalibrationPageCommands();
 
 // Called at every re-plot of the primary spectrum by the calibration code (each animation frame,
 // the instant redraws); tests watch the frames with it.

@@ -1,7 +1,7 @@
 #include "app/KeyEdit.h"
 #include "shell/UndoCommands.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 #include "writers/SaveDispatcher.h"
 #include "calibration/CalibrationPage.h"
 #include "peaks/PeakLabelSettings.h"

@@ -5,7 +5,7 @@
 
 #include "app/MainState.h"
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
@@ -13,6 +13,7 @@
 #include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPage.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "calibration/CalibrationWindow.h"
 #include "calibration/CalvFile.h"
 #include "calibration/EnergyConversion.h"
@@ -22,7 +23,7 @@
 #include "calibration/StoredCalibrations.h"
 #include "charts/WaterfallScreen.h"
 #include "load/CalibrationChoice.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -264,8 +265,8 @@ const char kCalvPatterns[] = "*.CALv";
 
 // ---- Services ----------------------------------------------------------------------------------------
 
-CalibrationWindowServices MainCalibrationServices() {
-  CalibrationWindowServices services;
+void InstallMainCalibrationHandlers() {
+  CalibrationUpcalls& services = CalibrationUpcallTable();
   services.undoSuppressed = &UndoSuppressed;
   services.spectrumLoaded = &SpectrumShown;
   services.spectrumSlot = &DisplayedSlot;
@@ -273,7 +274,6 @@ CalibrationWindowServices MainCalibrationServices() {
   services.focusMainWindow = &FocusWindow;
   services.showStatusText = &StatusText;
   services.importCalibration = &ImportCalibrationCommand;
-  return services;
 }
 
 // ---- Combo 1004 --------------------------------------------------------------------------------------

@@ -7,11 +7,10 @@
 
 #include <string>
 
-#include "calibration/CalibrationWindow.h"
 
-// The services the calibration library's window controls need from above (CalibrationWindow.h);
-// InstallUpcalls installs them.
-CalibrationWindowServices MainCalibrationServices();
+// Fills the slots the calibration library's window controls need from above
+// (calibration/CalibrationUpcalls.h); InstallUpcalls does it at start-up.
+void InstallMainCalibrationHandlers();
 
 // CBN_SELCHANGE of combo 1004 with the newly selected item: 0 toggles the channel axis, 1 the
 // file's calibration, 2 .. 26 stored slots 0 .. 24.

@@ -1,7 +1,7 @@
 #include "shell/MainTabSwitch.h"
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "peaks/PeakFinder.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"

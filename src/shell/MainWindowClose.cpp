@@ -8,7 +8,7 @@
 
 #include "app/MainState.h"
 #include "app/MenusAndKeys.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/StartupConfig.h"

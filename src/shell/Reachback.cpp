@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "app/MenusAndKeys.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"

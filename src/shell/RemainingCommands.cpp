@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
-#include "shell/StandInCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -20,14 +19,18 @@
 #include "stores/SecondStores.h"
 #include "stores/WriterStores.h"
 #include "load/EnterKey.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotMouse.h"
+#include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
+#include "second/SecondSpectrum.h"
+#include "charts/ChartCommands.h"
+#include "platform/HostServices.h"
 #include "writers/Batch.h"
 
 namespace {
@@ -117,26 +120,26 @@ void OpenCountRateChartWindows() {
   }
 }
 
-CountRateChartServices CountRateChartWindowServices() {
-  CountRateChartServices services;
-  services.close = [](bool) {
+void InstallCountRateChartCalls() {
+  LoadUpcalls& services = LoadUpcallTable();
+  services.closeCountRateChart = [](bool) {
     if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
   };
-  services.redraw = [](const std::string& path) {
+  services.redrawCountRateChart = [](const std::string& path) {
     if (g_ChartDlg == nullptr) return;
     g_ChartFilePath = path;
     g_ChartReloading = 1;
     g_ChartDlg->RebuildForFile();
     g_ChartReloading = 0;
   };
-  services.resetForNewFile = &ResetChartViewForNewFile;
-  services.updateReadouts = [](int sample) {
+  services.resetChartForNewFile = &ResetChartViewForNewFile;
+  services.updateSampleReadouts = [](int sample) {
     if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
   };
-  services.repaint = [] {
+  services.repaintCountRateChart = [] {
     if (g_ChartDlg != nullptr) g_ChartDlg->RepaintNow();
   };
-  services.rectInMain = [] {
+  services.countRateChartRectInMain = [] {
     ChartRectInMain r;
     if (g_ChartDlg == nullptr) return r;
     const platform::Rect frame = g_ChartDlg->FrameRect();
@@ -147,7 +150,6 @@ CountRateChartServices CountRateChartWindowServices() {
     r.bottom = frame.bottom - main.top;
     return r;
   };
-  return services;
 }
 
 ChartLayoutHooks ChartLayoutWindowHooks() {
@@ -169,9 +171,9 @@ ChartLayoutHooks ChartLayoutWindowHooks() {
   return hooks;
 }
 
-DetectorLayoutServices DetectorLayoutWindowServices() {
-  DetectorLayoutServices services;
-  services.close = [] {
+void InstallDetectorLayoutCalls() {
+  LoadUpcalls& services = LoadUpcallTable();
+  services.closeDetectorViews = [] {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
       CloseLayoutKeepingSelection();
       platform::Host().RepaintNow();
@@ -179,10 +181,9 @@ DetectorLayoutServices DetectorLayoutWindowServices() {
     // A new file or an empty display: the next window selects every placed detector again.
     g_LayoutSelectionSaved = 0;
   };
-  services.repaint = [] {
+  services.repaintDetectorLayout = [] {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
   };
-  return services;
 }
 
 void OnCountRateChart() {
@@ -358,3 +359,29 @@ void OnGainEditKillFocus() {
 // ---- Sum-peak tool ---------------------------------------------------------------------------------------
 
 void ClearSumPeakToolPointer() { g_SumPeakToolDlg = nullptr; }
+
+namespace {
+MarkerWindowMaker s_markerWindowMaker = nullptr;
+}
+
+void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
+void OnCompareLibrarySpectrum() {
+  LoadLibrarySpectrum();
+  // The arrow keys step the primary's records again.
+  if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
+}
+
+void SetMarkerWindowMaker(MarkerWindowMaker maker) { s_markerWindowMaker = maker; }
+
+MarkerCalculatorView* MakeMarkerWindow() {
+  return s_markerWindowMaker != nullptr ? s_markerWindowMaker() : nullptr;
+}
+
+// The count-rate chart builds the picture; with no chart window there is nothing to show it in.
+void OnWaterfallHotKey() {
+  if (g_ChartOpen != 1 || g_ChartMinimised == 1) {
+    platform::Host().MessageBeep(0);
+    return;
+  }
+  BuildWaterfall();
+}

@@ -8,7 +8,7 @@
 
 #include "charts/ChartWindow.h"
 #include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 
@@ -62,8 +62,7 @@ class CShowDetDlg {
   virtual void Restore() = 0;
   virtual void UpdateControls() = 0;
   // Captions and colours of the layout's check boxes from the chart's sigma labels (mode 0 a full
-  // repaint, 2 the boxes and captions).  The layout window fills it; until it arrives a layout
-  // window has nothing of the chart's to show, so the least body does nothing.
+  // repaint, 2 the boxes and captions); a layout window that does not map them leaves them as they are.
   virtual void MapCheckBoxesToDetectors(int /*mode*/) {}
   // Paints the window at once when it is shown.
   virtual void RepaintNow() {}
@@ -96,14 +95,15 @@ void SetChartPlacementSource(std::function<ChartPlacementInput()> source);
 void OpenCountRateChartWindows();
 // Menu 32807.
 void OnCountRateChart();
-// What the loader asks of the open chart window (close, rebuild for a new file, its rectangle),
-// and what the chart asks of the detector layout window; InstallUpcalls installs both.
-CountRateChartServices CountRateChartWindowServices();
+// What the loader asks of the open chart window (close, rebuild for a new file, its rectangle):
+// fills those slots of load/LoadUpcalls.h.  And what the chart asks of the detector layout
+// window.  InstallUpcalls installs both.
+void InstallCountRateChartCalls();
 ChartLayoutHooks ChartLayoutWindowHooks();
 // What the loader, Clear Display, the undo restore and the batch engine ask of the layout window:
 // close it the standard way (the next window then starts afresh, g_LayoutSelectionSaved 0), and
-// repaint it when it is open.  InstallUpcalls installs it.
-DetectorLayoutServices DetectorLayoutWindowServices();
+// repaint it when it is open: fills those slots of load/LoadUpcalls.h (InstallUpcalls does it).
+void InstallDetectorLayoutCalls();
 
 // ---- Batch Processor, Truncate, sigma spin, edits -------------------------------------------------
 
@@ -134,3 +134,25 @@ void OnOffsetEditKillFocus();
 void OnGainEditKillFocus();
 
 void ClearSumPeakToolPointer();
+
+// ---- Commands the hot keys, the toolbar and Clear Display call ---------------------------------------
+
+class MarkerCalculatorView;
+
+// ---- Second spectrum -----------------------------------------------------------------------------
+
+void OnLoadSecondSpectrum();      // Ctrl+B
+void OnCompareLibrarySpectrum();  // Ctrl+L
+
+// ---- Marker Line Calculator --------------------------------------------------------------------------
+
+// Makes the calculator window through the maker the ui installs; without one (a program without
+// windows) no window is made, and the open flag still follows the marker line.
+using MarkerWindowMaker = MarkerCalculatorView* (*)();
+void SetMarkerWindowMaker(MarkerWindowMaker maker);
+MarkerCalculatorView* MakeMarkerWindow();
+
+// ---- Count-rate chart ------------------------------------------------------------------------------
+
+// Ctrl+W: the chart's waterfall picture; beeps while the chart is closed or minimised.
+void OnWaterfallHotKey();

@@ -6,7 +6,7 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/MainWindowControls.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
@@ -24,7 +24,7 @@
 #include "load/RecordDisplay.h"
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "readers/module/Module.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"

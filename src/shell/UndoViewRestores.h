@@ -16,7 +16,7 @@ void PrepareViewRestore(int action, int slot);
 // does not restore.
 bool RestoreViewStep(int action, int slot);
 
-// Told the name of each handler a restore runs that is not a stand-in (stand-ins report through
-// app/StandInCalls.h themselves), so that tests see the order.  Returns the previous observer.
+// Told the name of each handler a restore runs that is not an up-call of a lower library (those
+// reach the tests' recording table themselves), so that tests see the order.  Returns the previous observer.
 using ViewRestoreObserver = std::function<void(const std::string& handler)>;
 ViewRestoreObserver SetViewRestoreObserver(ViewRestoreObserver observer);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/HotKeys.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationUndoPart.h"
 #include "calibration/CalibrationPage.h"
@@ -13,10 +13,8 @@
 #include "charts/ChartWindowUndoPart.h"
 #include "charts/WaterfallScreen.h"
 #include "load/ChartUndoPart.h"
-#include "load/ChartWindowServices.h"
 #include "charts/ChartEnergyDialog.h"
 #include "load/SecondUndoPart.h"
-#include "load/StandInServices.h"
 #include "load/FallbackLoaders.h"
 #include "load/HistogramToggle.h"
 #include "load/LoadSpectrumFile.h"
@@ -66,29 +64,38 @@
 #include "writers/Batch.h"
 
 void InstallUpcalls() {
-  SetDisplayCommandHandlers(&ClearDisplay, &ToggleMarkerLine);
-  SetHistogramToggle(&OnHistogramDisplay);
-  SetCountRateChartOpener(&OpenCountRateChartWindows);
-  SetCountRateChartServices(CountRateChartWindowServices());
-  SetWaterfallAxisCaptionHandler(&WaterfallAxisFollows);
+  LoadUpcalls& load = LoadUpcallTable();
+  load.clearDisplay = &ClearDisplay;
+  load.toggleMarkerLine = &ToggleMarkerLine;
+  load.toggleHistogram = &OnHistogramDisplay;
+  load.openCountRateChart = &OpenCountRateChartWindows;
+  InstallCountRateChartCalls();
+  load.refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
   SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
   SetChartLayoutHooks(ChartLayoutWindowHooks());
-  SetDetectorLayoutServices(DetectorLayoutWindowServices());
+  InstallDetectorLayoutCalls();
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
-  SetBatchRunner(&RunBatchOperation);
+  load.runBatch = &RunBatchOperation;
   SetBatchServices({&SubtractSecondFromPrimary});
-  SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
-  SetLibrarySpectrumLoader(&RunLoadLibrarySpectrum);
-  SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
-  SetSpectrumArithmeticServices({&RebinPrimaryByPairsNow, &CloseNormalizeDialogNow});
-  SetHotKeysRegisteredObserver(&ClearShellDocumentFlag);
+  load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
+  load.loadSecondSpectrum = &RunLoadSecondSpectrum;
+  load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
+  load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
+  load.closeNormalizeDialog = &CloseNormalizeDialogNow;
 
-  SetCalibrationWindowServices(MainCalibrationServices());
-  InstallCalibrationPageActions(&CalibrationPageCommandActions());
+  AppUpcalls& app = AppUpcallTable();
+  app.clearSecondSpectrum = &ClearSecondSpectrumNow;
+  app.hotKeysRegistered = &ClearShellDocumentFlag;
+  app.drawResultsPanel = &nuclides::DrawResultsPanelCall;
+  app.clearResults = &nuclides::ClearResultOverlay;
+  app.drawPeakHeightAdjustLabel = &nuclides::DrawHeightLabelCall;
 
-  PlotInputServices& plot = PlotInput();
+  InstallMainCalibrationHandlers();
+  InstallCalibrationPageCommands();
+
+  PlotUpcalls& plot = PlotInput();
   plot.readInProgress = [] { return g_ReadInProgress == 1; };
   plot.showNormalizeFactor = &ShowFactorInNormalizeDialog;
   plot.devicePath = [] { return g_FileDevicePath; };
@@ -160,7 +167,6 @@ void InstallUpcalls() {
   g_GammaLineView = nuclides::PeakGammaLineView();
   // The plot draws library lines with the identification's efficiency.
   SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
-  SetResultsPanelCalls({&nuclides::DrawResultsPanelCall, &nuclides::ClearResultOverlay, &nuclides::DrawHeightLabelCall});
   // Blinking result rows run on the main window's timers.
   nuclides::ResultsPanelHooks().startBlinkTimer = [] {
     if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
@@ -189,37 +195,18 @@ void RemoveUndoParts() {
 }
 
 void RemoveUpcalls() {
-  SetDisplayCommandHandlers(nullptr, nullptr);
-  SetHistogramToggle(nullptr);
-  SetCountRateChartOpener(nullptr);
+  ForEachUpcallTable([](auto& table) {
+    table.ForEachSlot([](const char*, auto& slot, UpcallOwner owner) {
+      if (owner == UpcallOwner::kStartup) slot = nullptr;
+    });
+  });
   SetEnergyWindowDialogSource(nullptr);
-  SetChartUndoDialogHooks({});
-  SetCountRateChartServices(CountRateChartServices{});
-  SetWaterfallAxisCaptionHandler(nullptr);
   SetChartLayoutHooks(ChartLayoutHooks{});
-  SetDetectorLayoutServices({});
   SetChartRecordStep(nullptr);
-  SetBatchRunner(nullptr);
   SetBatchServices({});
-  SetSecondSpectrumLoaders({});
-  SetLibrarySpectrumLoader(nullptr);
-  SetSecondSpectrumClearer(nullptr);
-  SetSpectrumArithmeticServices({});
-  SetHotKeysRegisteredObserver(nullptr);
-  SetCalibrationWindowServices(CalibrationWindowServices{});
-  InstallCalibrationPageActions(nullptr);
-  PlotInputServices& plot = PlotInput();
-  plot.readInProgress = nullptr;
-  plot.showNormalizeFactor = nullptr;
-  plot.devicePath = nullptr;
-  plot.displayedFileName = nullptr;
-  plot.eraseHighlightedRoi = nullptr;
-  plot.labelHighlightedPeak = nullptr;
   SetDetectorEfficiencySource(nullptr);
-  SetResultsPanelCalls({});
   nuclides::ResultsPanelHooks().startBlinkTimer = nullptr;
   nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;
-  plot.refreshEnergySearchPage = nullptr;
   NuclidePages().switchOffMarkerLine = nullptr;
   NuclidePages().refillSumPeakTool = nullptr;
   SetPictureFileInfoSource(nullptr);

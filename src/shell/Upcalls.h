@@ -6,21 +6,28 @@
 // installed beside it by the UI layer (InstallDialogRunners, app/ui/DialogRunners.h).
 #pragma once
 
-// Installs, for the life of the program:
-//  - the loader's Clear Display and marker-line toggle (SetDisplayCommandHandlers),
-//  - the loader's histogram toggle (SetHistogramToggle),
-//  - the loader's count-rate chart opener (SetCountRateChartOpener),
-//  - the detector layout window's close and repaint (SetDetectorLayoutServices),
-//  - the loader's batch engine (SetBatchRunner),
-//  - the hot keys' registration observer (SetHotKeysRegisteredObserver),
-//  - the calibration window services (SetCalibrationWindowServices),
-//  - the calibration page's commands (InstallCalibrationPageActions),
-//  - the plot input's services of the loader and the shell (PlotInput()),
-//  - the ROI commands' and fits' redraw (RoiServices()),
-//  - the plot picture's and printed page's views of the loaded file (SetPictureFileInfoSource,
-//    SetPrintPageInputsSource),
+#include "app/AppUpcalls.h"
+#include "calibration/CalibrationUpcalls.h"
+#include "load/LoadUpcalls.h"
+#include "plot/PlotUpcalls.h"
+
+// Calls `visit` with every up-call table of the lower libraries.
+template <typename Visit>
+void ForEachUpcallTable(Visit&& visit) {
+  visit(AppUpcallTable());
+  visit(CalibrationUpcallTable());
+  visit(PlotInput());
+  visit(LoadUpcallTable());
+}
+
+// Fills every slot of the lower libraries' up-call tables whose work lives in the shell or below
+// (each table's header marks the slots a window fills instead), and the hooks not yet in a table:
+//  - the charts' energy dialog, undo dialog, layout and record-step hooks,
+//  - the batch engine's services,
+//  - the plot's energy-dialog, efficiency, picture and printed-page sources,
+//  - the nuclide pages' and results panel's hooks,
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the
-//    displayed pair g_QsrFile, g_QsrRecord),
+//    displayed pair g_QsrFile, g_QsrRecord) and the detective test,
 //  - the owners' capture and put-back pairs of the undo history (InstallUndoParts).
 void InstallUpcalls();
 
@@ -29,5 +36,5 @@ void InstallUpcalls();
 void InstallUndoParts();
 void RemoveUndoParts();
 
-// Puts every hook above back to its empty state, for tests that wired the program for a while.
+// Empties every slot and hook InstallUpcalls filled, for tests that wired the program for a while.
 void RemoveUpcalls();

@@ -124,8 +124,7 @@ int g_DialectMicroDetective2 = 0;
 int g_StraddleCarrierModel = 0;
 Sam940FileState g_Sam940Files[kSam940FileSlots];
 int g_Sam940NextFileSlot = 0;
-// g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are defined with the
-// loader's stand-ins (load/StandInServices.cpp), which the loader read before this reader existed.
+// g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are defined above.
 int g_DialectTotemPlus = 0;
 int g_DialectIcd1Hprds = 0;
 int g_DialectNucsafePredator = 0;

@@ -14,7 +14,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "plot/PlotEngine.h"

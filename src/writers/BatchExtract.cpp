@@ -8,7 +8,7 @@
 
 #include "app/ShellHelpers.h"
 #include "calibration/EnergyConversion.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFit.h"
 #include "peaks/RoiUpcalls.h"

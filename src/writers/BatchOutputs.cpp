@@ -16,7 +16,7 @@
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadDeviationPairs.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/HotKeys.h"
+#include "app/AppUpcalls.h"
 #include "app/KeyEdit.h"
 #include "app/MenusAndKeys.h"
 #include "app/RecentFiles.h"
@@ -41,7 +42,7 @@ class HotKeyRegistration : public ::testing::Test {
     SetHotKeyWindow(previous_);
     g_HotKeysRegistered = 0;
     g_WaterfallToggleRequest = 0;
-    SetHotKeysRegisteredObserver(nullptr);
+    AppUpcallTable().hotKeysRegistered = nullptr;
   }
   FakeHotKeyWindow window_;
   HotKeyWindow* previous_ = nullptr;
@@ -63,7 +64,7 @@ TEST_F(HotKeyRegistration, RegistersTheTableInItsOrderWithCtrlAndCtrlShift) {
 TEST_F(HotKeyRegistration, ActivationRunsInAnyOrderNeverRegisterTwice) {
   static int observed = 0;
   observed = 0;
-  SetHotKeysRegisteredObserver([] { ++observed; });
+  AppUpcallTable().hotKeysRegistered = [] { ++observed; };
   // Activate, activate, deactivate, deactivate, activate, activate.
   for (bool active : {true, true, false, false, true, true}) {
     if (active) {

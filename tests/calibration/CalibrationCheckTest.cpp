@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/MainState.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "app/StartupConfig.h"
 #include "calibration/CalibrationCheck.h"
@@ -15,7 +16,7 @@
 #include "calibration/OffsetGainSliders.h"
 #include "CalibrationTestSupport.h"
 #include "stores/LoadStores.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ class CalibrationCheckTest : public CalibrationTest {
     BuildCalibrationSourceTable(BuiltInCalibrationRows(), kBuiltInCalibrationRowCount);
     g_CalibLinesShown = 0;
     g_ShownCalibLines.count = 0;
-    SetCalibrationWindowServices(CalibrationWindowServices{});
   }
 
   static int SourceNumber(const std::string& prefix) {
@@ -52,7 +52,7 @@ class CalibrationCheckTest : public CalibrationTest {
   }
 
   ControlsScope controls_;
-  StandInLog calls_;
+  UpcallLog calls_;
 };
 
 TEST_F(CalibrationCheckTest, SummaryNamesTheSelectedSourcesByTheirFirstWord) {
@@ -158,9 +158,7 @@ TEST_F(CalibrationCheckTest, KeepCalibrationTakesTheTickBackWithoutASpectrum) {
   EXPECT_EQ(g_KeepCalibration, 0);
   EXPECT_EQ(controls_->ControlAt(kKeepCalibrationCheckId).check, 0);
 
-  CalibrationWindowServices services;
-  services.spectrumSlot = [] { return 1; };
-  SetCalibrationWindowServices(services);
+  CalibrationUpcallTable().spectrumSlot = [] { return 1; };
   OnKeepCalibrationClicked(1);
   EXPECT_EQ(g_KeepCalibration, 1);
   OnKeepCalibrationClicked(0);

@@ -1,4 +1,5 @@
 #include "calibration/CalvFile.h"
+#include "calibration/CalibrationUpcalls.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include "calibration/CalibrationWindow.h"
 #include "calibration/EnergyConversion.h"
 #include "platform/HostServices.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(CalvFile, PairsTravelWithoutTheirEndEntries) {
   ResetStores();
   g_CalibrationPoints.count = 2;
   g_PrimaryPairsOffByHand = g_PrimaryTableOffByHand = 1;
-  StandInLog log;
+  UpcallLog log;
   ASSERT_TRUE(ImportCalibrationFromCalv(Path("pairs.CALv")));
   EXPECT_EQ(log.Calls(), (std::vector<std::string>{"ClearCalibrationPointTable", "RecordUndoStep 1"}));
   EXPECT_EQ(g_PreviousCalibration.primary.gain, 3.0) << "the calibration before the import is kept";
@@ -105,12 +106,9 @@ TEST_F(CalvFile, AnImportInsideASuppressedStepRecordsNoStepOfItsOwn) {
   SetPolynomial(g_PrimaryCalibration, 0.5, 1.25);
   ASSERT_TRUE(ExportCalibrationToCalv(Path("cal.CALv")));
   ResetStores();
-  CalibrationWindowServices services;
-  services.undoSuppressed = [] { return 1; };
-  SetCalibrationWindowServices(services);
-  StandInLog log;
+  CalibrationUpcallTable().undoSuppressed = [] { return 1; };
+  UpcallLog log;
   ASSERT_TRUE(ImportCalibrationFromCalv(Path("cal.CALv")));
-  SetCalibrationWindowServices(CalibrationWindowServices{});
   EXPECT_TRUE(log.Calls().empty()) << log.Calls().front();
   EXPECT_EQ(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 1.25);
 }
@@ -219,7 +217,7 @@ TEST_F(CalvFile, RefusedFilesInstallNothing) {
     if (std::string(c.what) == "table above 1050") g_PrimaryChannelCount = g_SecondChannelCount = 1100;
     Write("bad.CALv", c.text);
     host_->ClearRecords();
-    StandInLog log;
+    UpcallLog log;
     EXPECT_FALSE(ImportCalibrationFromCalv(Path("bad.CALv")));
     ASSERT_EQ(host_->Boxes().size(), 1u);
     EXPECT_TRUE(host_->Boxes()[0].text.starts_with(c.message)) << host_->Boxes()[0].text;

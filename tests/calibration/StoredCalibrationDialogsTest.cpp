@@ -10,7 +10,7 @@
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
 #include "CalibrationTestSupport.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ class StoredCalibrationDialogsTest : public CalibrationTest {
     SetPolynomial(g_PrimaryCalibration, 1.5, 0.75);
   }
   ~StoredCalibrationDialogsTest() override {
-    SetCalibrationWindowServices(CalibrationWindowServices{});
     SetStoreDialogRunner(nullptr);
     s_dialog = nullptr;
   }
@@ -48,7 +47,7 @@ class StoredCalibrationDialogsTest : public CalibrationTest {
   }
 
   ControlsScope controls_;
-  StandInLog calls_;
+  UpcallLog calls_;
 };
 
 TEST_F(StoredCalibrationDialogsTest, StartSlotFollowsThePreselectAndTheComboItems) {

@@ -10,7 +10,7 @@
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using ChartCommandsTest = ChartTest;
 
 TEST_F(ChartCommandsTest, ExportOfAFileWithoutASimilarLayoutDoesNothing) {
   ScriptedHostGuard host;
-  StandInLog log;
+  UpcallLog log;
   g_SystemType = 7;
   g_ChartFirstShown = 1;
   g_ChartLastShown = 3;

@@ -10,7 +10,7 @@
 #include "app/Undo.h"
 #include "load/ProbeChain.h"
 #include "load/SpectrumRecord.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "platform/LocalTime.h"
 #include "platform/ScratchFolder.h"
 #include "stores/CalibrationStores.h"
@@ -20,7 +20,7 @@
 #include "charts/ChartSumCommand.h"
 #include "charts/ChartWindow.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 
@@ -111,7 +111,7 @@ TEST(ChartSumTexts, NewAndAddedDescriptions) {
   EXPECT_EQ(AddedDescription(longText, 1, 2).size(), 999u);
 }
 
-TEST(ChartSumTimes, StandInsForMissingTimes) {
+TEST(ChartSumTimes, SubstitutesForMissingTimes) {
   struct Case {
     double live, real, wantLive, wantReal;
     bool missing;
@@ -438,7 +438,6 @@ class ChartSumUndoTest : public ChartSumButtonTest {
   }
   void TearDown() override {
     SetUndoStepObserver(previous_);
-    SetSampleSumDialogRunner(nullptr);
     ChartSumButtonTest::TearDown();
   }
   std::vector<int> steps_;
@@ -457,7 +456,7 @@ TEST_F(ChartSumUndoTest, ANewRecordAndAnAdditionEachRecordTheirUndoStep) {
 }
 
 TEST_F(ChartSumUndoTest, AFileNoReaderSumsStoresNothingAndSaysNothing) {
-  StandInLog log;
+  UpcallLog log;
   g_SystemType = 11;  // loaded by no reader that sums
   g_ChartFirstShown = 3;
   g_ChartLastShown = 7;
@@ -488,11 +487,11 @@ TEST_F(ChartSumUndoTest, TheSmallerSystemsSumThroughTheDialogDatedByTheFile) {
   g_ChartFirstShown = 0;
   g_ChartLastShown = 4;
   bool accept = false;
-  SetSampleSumDialogRunner([&] {
+  LoadUpcallTable().runSampleSumDialog = [&] {
     g_SampleSum[0] = 42.0;
     g_SampleSumLiveTime = g_SampleSumRealTime = 8.0;
     g_SampleSumAccepted = accept ? 1 : 0;
-  });
+  };
   OnSumSamples(false);  // cancelled
   EXPECT_EQ(g_ShownRecordCount, 10);
   EXPECT_TRUE(steps_.empty());
@@ -530,7 +529,7 @@ TEST_F(ChartSumUndoTest, WhileTheWaterfallIsShownItsDisplayedRowsAreSummed) {
 
   g_SystemType = 3;  // the summing dialog reads the same range
   std::pair<int, int> dialogRange;
-  SetSampleSumDialogRunner([&] { dialogRange = {g_ChartFirstShown, g_ChartLastShown}; });
+  LoadUpcallTable().runSampleSumDialog = [&] { dialogRange = {g_ChartFirstShown, g_ChartLastShown}; };
   OnSumSamples(false);
   EXPECT_EQ(dialogRange, std::make_pair(3, 6));
   EXPECT_EQ(g_ChartFirstShown, 1);

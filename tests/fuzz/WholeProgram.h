@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
@@ -42,6 +43,13 @@ inline void WireOnce() {
     platform::SetHost(&Host());
     SetPlotHost(&Plot());
     InstallUpcalls();
+    // No windows: what a window would do for its slots is nothing.
+    ForEachUpcallTable([](auto& table) {
+      table.ForEachSlot([](const char*, auto& slot, UpcallOwner owner) {
+        using Slot = std::decay_t<decltype(slot)>;
+        if (owner == UpcallOwner::kWindow) slot = Slot([](auto&&...) { return typename Slot::result_type(); });
+      });
+    });
     SetPromptRunner([](PromptDialog) { return platform::IDOK; });
     SetDocumentOpener([](const std::string&) { return false; });
     return true;

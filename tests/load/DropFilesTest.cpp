@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainState.h"
+#include "load/LoadUpcalls.h"
 #include "load/DropFiles.h"
 #include "load/LoadTestSupport.h"
 #include "platform/ManualTimers.h"
@@ -39,7 +40,7 @@ class DropFiles : public LoadFixture {
     });
     previousTimers_ = MainWindowTimers();
     SetMainWindowTimers(&timers_);
-    previousBatch_ = SetBatchRunner([this] {
+    previousBatch_ = std::exchange(LoadUpcallTable().runBatch, [this] {
       batches_.push_back(g_BatchFileCount);
       statusAtBatch_ = g_StatusText;
       g_BatchPending = 0;
@@ -56,7 +57,7 @@ class DropFiles : public LoadFixture {
     std::filesystem::create_directory(files_ / "VantorelLib");
   }
   void TearDown() override {
-    SetBatchRunner(previousBatch_);
+    LoadUpcallTable().runBatch = previousBatch_;
     SetMainWindowTimers(previousTimers_);
     LoadFixture::TearDown();
   }
@@ -72,7 +73,7 @@ class DropFiles : public LoadFixture {
 
   platform::ManualTimers timers_;
   platform::WindowTimers* previousTimers_ = nullptr;
-  BatchRunner previousBatch_;
+  std::function<void()> previousBatch_;
   std::vector<int> batches_;
   std::string statusAtBatch_;
   std::vector<std::string> loaders_;

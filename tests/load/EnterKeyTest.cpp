@@ -197,7 +197,7 @@ TEST_F(EnterKey, TheSecondRecordBoxIsClampedAndReadsTheSecondFile) {
     OnEnterKey();
     EXPECT_EQ(TextOf(kSecondRecordBoxId), c.box);
     EXPECT_EQ(Beeps() - beeps, c.beeps);
-    EXPECT_EQ(Called("LoadSecondSpectrumFile /data/second.spe 4 0"), c.read);
+    EXPECT_EQ(Called("LoadSecondSpectrumFile /data/second.spe " + g_SecondFileName + " 4 0"), c.read);
     // The second-spectrum loader reads nothing yet, which is reported.
     EXPECT_EQ(host_->Boxes().size() - boxes, c.read ? 1u : 0u);
   }

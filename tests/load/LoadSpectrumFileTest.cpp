@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CProgressBarDlg.h"
+#include "load/LoadUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "readers/spe/IaeaSpeReader.h"
 #include "load/LoadTestSupport.h"
@@ -258,12 +259,12 @@ class OpenDialog : public LoadFixture {
     LoadFixture::SetUp();
     dialogs_.SetUnexpectedHandler([](const std::string& what) { ADD_FAILURE() << what; });
     previous_ = platform::SetHost(&dialogs_);
-    previousBatch_ = SetBatchRunner([this] { batchRuns_.push_back(g_BatchFileCount); });
+    previousBatch_ = std::exchange(LoadUpcallTable().runBatch, [this] { batchRuns_.push_back(g_BatchFileCount); });
   }
   void TearDown() override {
     EXPECT_EQ(dialogs_.PendingAnswers(), 0u);
     platform::SetHost(previous_);
-    SetBatchRunner(previousBatch_);
+    LoadUpcallTable().runBatch = previousBatch_;
     LoadFixture::TearDown();
   }
   std::vector<std::string> Names(int n) {
@@ -274,7 +275,7 @@ class OpenDialog : public LoadFixture {
 
   DialogHost dialogs_;
   platform::HostServices* previous_ = nullptr;
-  BatchRunner previousBatch_;
+  std::function<void()> previousBatch_;
   std::vector<int> batchRuns_;
 };
 

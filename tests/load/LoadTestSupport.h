@@ -19,7 +19,7 @@
 #include "calibration/CalibrationStore.h"
 #include "load/CalibrationChoice.h"
 #include "load/FakeMorvilLibrary.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadCompletion.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
@@ -34,7 +34,7 @@
 #include "stores/Stores.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 #include "support/LoadByPath.h"
 
 // The copy of a real SPE file in tests/fixtures/spe.
@@ -172,7 +172,7 @@ class LoadFixture : public ::testing::Test {
   ControlsScope controls_;
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
-  StandInLog standIns_;
+  UpcallLog standIns_;
   PromptRunner previousRunner_;
   DocumentOpener previousOpener_;
 };

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "calibration/CalibrationPage.h"
 #include "load/EnterKey.h"
 #include "load/LoadTestSupport.h"

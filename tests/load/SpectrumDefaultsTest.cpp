@@ -11,7 +11,7 @@
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(ResetSpectrumDefaults, ReturnsToTheNoFileDisplay) {
   RecordingPlotHost plot;
   PlotHostScope plotScope(plot);
   ControlsScope controls;
-  StandInLog log;
+  UpcallLog log;
   InitPlotBox(100, 50, 700, 450, 0);
   g_PlotLogY = 1;
   FillLoadedState(*controls);

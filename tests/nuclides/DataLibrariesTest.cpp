@@ -9,7 +9,7 @@
 #include "platform/Files.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 #include "support/EndProcessRecorder.h"
 #include "app/MainWindowControls.h"
 #include "nuclides/NuclidePagesView.h"
@@ -28,11 +28,11 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   ScratchDataFolder folder;
   g_StartupFinished = 0;
   ScriptedHostGuard host;
-  StandInLog log;
+  UpcallLog log;
   g_HotKeysRegistered = 0;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
-  const std::vector<std::string> expected{"UpdateReachbackMenuTexts"};
+  const std::vector<std::string> expected{"HotKeysRegistered"};
   EXPECT_EQ(log.Calls(), expected);
   // The Add Nuclide list is built from the identification library just read.
   EXPECT_GT(g_AddNuclideCount, 100);
@@ -54,7 +54,7 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
 TEST(DataLibraries, RewritesADamagedLibraryAtTheNextStart) {
   ScratchDataFolder folder;
   ScriptedHostGuard host;
-  StandInLog log;
+  UpcallLog log;
   LoadDataLibraries();
   folder.Write("VT_lib2.bin", "VT_LIB2_01 cut short");
   LoadDataLibraries();
@@ -66,7 +66,7 @@ TEST(DataLibraries, ANormalStartFillsTheLibraryTablesAndTheirLists) {
   ResetAllStores();
   ScratchDataFolder folder;
   ScriptedHostGuard host;
-  StandInLog log;
+  UpcallLog log;
   RecordingControls& controls = DefaultControls();
   g_ShowPeakFit = 1;
   g_ShowLegend = 0;  // no plot box in this test
@@ -107,7 +107,7 @@ TEST(DataLibraries, TheDataPageIsShownItsNamesOnceTheyAreRead) {
   ResetAllStores();
   ScratchDataFolder folder;
   ScriptedHostGuard host;
-  StandInLog log;
+  UpcallLog log;
   g_ShowLegend = 0;
   g_FirstRunOfVersion = 0;
   const NuclidePagesView previous = NuclidePages();
@@ -140,7 +140,7 @@ TEST(DataLibraries, VersionChangeTable) {
     ResetAllStores();
     ScratchDataFolder folder;
     ScriptedHostGuard host;
-    StandInLog log;
+    UpcallLog log;
     EndProcessRecorder ended;
     g_ShowLegend = 0;
     g_FirstRunOfVersion = c.firstRun;

@@ -58,7 +58,7 @@ TEST(GammaLineTable, HasItsSeparatorsAndEndMarker) {
   EXPECT_EQ(view.records[3886].energy, 0);
 }
 
-TEST(GammaLineTable, BlocksStandInTheirOrderWithTheirCountsAndExtremes) {
+TEST(GammaLineTable, BlocksKeepTheirOrderWithTheirCountsAndExtremes) {
   struct Want {
     const char* name;
     int lines;

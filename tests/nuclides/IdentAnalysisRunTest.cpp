@@ -16,7 +16,7 @@
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
   }
 
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
   PromptRunner previousRunner_;
   std::vector<std::pair<int, int>> answers_;  // answer and check box, per question
   int questions_ = 0;

@@ -14,7 +14,7 @@
 #include "stores/IdentStores.h"
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class ResultsPanelTest : public ::testing::Test {
   }
   std::vector<PanelPicture> painted_;
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 TEST_F(ResultsPanelTest, ScoreTextsPerAnalysis) {

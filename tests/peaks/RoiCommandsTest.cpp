@@ -13,7 +13,7 @@
 #include "stores/LoadStores.h"
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class RoiCommandsTest : public ::testing::Test {
   }
 
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
   int redraws_ = 0;
   int finderTimeCleared_ = 0;
 };

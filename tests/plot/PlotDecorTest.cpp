@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plot/PlotFixture.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST_F(PlotDecorTest, FoundPeaksAreSortedAndPlacedByTheirChannelsEnergy) {
 }
 
 TEST_F(PlotDecorTest, ChoosingColoursLeavesPresentationModeAndSetsTheTextColour) {
-  StandInLog log;
+  UpcallLog log;
   InitPlot();
   g_PresentationMode = 1;
   RedrawPlot();

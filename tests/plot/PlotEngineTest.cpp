@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plot/PlotFixture.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 

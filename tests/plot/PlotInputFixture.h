@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/MainState.h"
-#include "app/PageServices.h"
-#include "app/StandInCalls.h"
+#include "app/AppUpcalls.h"
+#include "support/RecordingUpcalls.h"
 #include "app/Undo.h"
 #include "platform/ManualTimers.h"
 #include "plot/PlotFixture.h"
@@ -29,22 +29,23 @@ class PlotInputFixture : public PlotFixture {
     g_SpectrumLoaded = 1;
     SetPlotClock([this] { return now_++; });
     SetMainWindowTimers(&timers_);
-    previousObserver_ = SetStandInObserver([this](const std::string& call) { calls_.push_back(call); });
+    upcalls_.OnCall([this](const std::string& call) { calls_.push_back(call); });
     previousUndoObserver_ =
         SetUndoStepObserver([this](int action) { calls_.push_back("RecordUndoStep " + std::to_string(action)); });
   }
 
   void TearDown() override {
     SetUndoStepObserver(previousUndoObserver_);
-    SetStandInObserver(previousObserver_);
     SetMainWindowTimers(nullptr);
-    PlotInput() = PlotInputServices();
+    PlotInput() = PlotUpcalls();
+    FillEmptySlotsWithRecorders(PlotInput());
     ResetInputState();
     PlotFixture::TearDown();
   }
 
   static void ResetInputState() {
-    PlotInput() = PlotInputServices();
+    PlotInput() = PlotUpcalls();
+    FillEmptySlotsWithRecorders(PlotInput());
     g_LastMouseX = g_LastMouseY = -1;
     g_ReadoutIsNA = g_HoverFitDone = g_PanMoveUndoTaken = g_UserLinesMoved = g_RoiResizing = 0;
     g_RightClickRoi = g_RightClickLabel = g_RightClickLabelInRoi = 0;
@@ -118,6 +119,6 @@ class PlotInputFixture : public PlotFixture {
   int64_t now_ = 100000;
   platform::ManualTimers timers_;
   std::vector<std::string> calls_;
-  StandInObserver previousObserver_;
+  UpcallLog upcalls_;
   UndoStepObserver previousUndoObserver_;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plot/PlotFixture.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST_F(PlotViewTest, TheDragAutoscaleOnlyWidensAndLeavesOutTheEdges) {
 }
 
 TEST_F(PlotViewTest, ZoomOutFullShowsTheWholeSpectrum) {
-  StandInLog log;
+  UpcallLog log;
   InitPlot();
   LoadSpectrum();
   g_AnimateChanges = 0;

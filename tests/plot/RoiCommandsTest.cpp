@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plot/DrawFixture.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST_F(RoiCommandsTest, ShadingTheDraggedRange) {
 }
 
 TEST_F(RoiCommandsTest, ANewRoiIsSortedInAndHighlighted) {
-  StandInLog log;
+  UpcallLog log;
   g_AutoFit = 1;
   Mark(300, 400);
   Mark(100, 150);

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Undo.h"
 #include "second/ArithmeticTestSupport.h"
 #include "second/ChannelPairs.h"
@@ -90,13 +90,12 @@ TEST_F(DoubleBin, InChannelViewTheWindowMarkerAndRoisFollowTheHalvedChannels) {
 
 TEST_F(DoubleBin, TheOpenRoiResultsWindowIsOfferedAnUpdate) {
   int offered = 0;
-  SetRoiResultsUpdateHandler([&] { ++offered; });
+  AppUpcallTable().enableRoiResultsUpdate = [&] { ++offered; };
   Primary(Ramp(64));
   g_RoiResultsOpen = 1;
   OnDoubleBin();
   EXPECT_EQ(offered, 1);
   EXPECT_EQ(g_RoiResultsUpdateEnabled, 1);
-  SetRoiResultsUpdateHandler(nullptr);
 }
 
 TEST_F(DoubleBin, TheCalibrationPageSearchesTheHalvedCountsForPeaks) {

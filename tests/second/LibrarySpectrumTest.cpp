@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calibration/EnergyConversion.h"
+#include "load/LoadUpcalls.h"
 #include "platform/Files.h"
 #include "second/LibrarySpectrumFile.h"
 #include "second/SecondTestSupport.h"
@@ -135,10 +136,9 @@ class LibraryLoad : public SecondFixture {
  protected:
   void SetUp() override {
     SecondFixture::SetUp();
-    SetLibrarySpectrumLoader(&RunLoadLibrarySpectrum);
+    LoadUpcallTable().loadLibrarySpectrum = &RunLoadLibrarySpectrum;
   }
   void TearDown() override {
-    SetLibrarySpectrumLoader(nullptr);
     SecondFixture::TearDown();
   }
   static void LoadLibrary(const std::string& path) {

@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
+#include "load/LoadUpcalls.h"
+#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
 
@@ -14,14 +16,13 @@ class SecondFixture : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    SetSecondSpectrumLoaders({&ReadSecondSpectrumRecord, &RunLoadSecondSpectrum});
-    SetSecondSpectrumClearer(&ClearSecondSpectrumNow);
+    LoadUpcallTable().loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
+    LoadUpcallTable().loadSecondSpectrum = &RunLoadSecondSpectrum;
+    AppUpcallTable().clearSecondSpectrum = &ClearSecondSpectrumNow;
     g_AutoNormalizeSecond = 0;
     g_OpenFilterIndex = 1;
   }
   void TearDown() override {
-    SetSecondSpectrumLoaders({});
-    SetSecondSpectrumClearer(nullptr);
     g_SecondStepping = 0;
     LoadFixture::TearDown();
   }

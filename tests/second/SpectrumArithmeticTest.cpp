@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "calibration/CalibrationPageView.h"
 #include "platform/Random.h"
 #include "second/ArithmeticTestSupport.h"
@@ -191,7 +191,7 @@ TEST_F(Arithmetic, TheAddCommandTakesTheDialogsFactorRecordsItsStepAndClearsTheS
 
 TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) {
   int offered = 0;
-  SetRoiResultsUpdateHandler([&] { ++offered; });
+  AppUpcallTable().enableRoiResultsUpdate = [&] { ++offered; };
   const PromptRunner previous = SetPromptRunner([](PromptDialog) {
     g_AddConfirmed = 1;
     return platform::IDOK;
@@ -216,7 +216,6 @@ TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) 
   s_subtractChoice = 0;
   SetSubtractDialogRunner(nullptr);
   SetPromptRunner(previous);
-  SetRoiResultsUpdateHandler(nullptr);
 }
 
 TEST_F(Arithmetic, CopyingThePrimaryAndSubtractingItLeavesZeros) {

@@ -314,7 +314,7 @@ TEST_F(CalibrationPageTest, ChannelViewShiftsAWindowBelowZeroAndEndsAtATurningPo
 }
 
 TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
-  SetCalibrationWindowServices(MainCalibrationServices());  // the program's undo guard
+  InstallMainCalibrationHandlers();  // the program's undo guard
   LoadPrimary(1024, 0.0, 1.0);
   g_AllowMultipleNuclides = 1;
   g_LineOverlay.capacity = 9;
@@ -372,7 +372,6 @@ TEST_F(CalibrationPageTest, LeavingThePagePutsBackTheOverlayItFound) {
   EXPECT_EQ(g_OverlayLines.count, 1);
   EXPECT_EQ(g_LineOverlay.capacity, 9);
   EXPECT_TRUE(undo_.empty());
-  SetCalibrationWindowServices(CalibrationWindowServices{});
 }
 
 // ---- Calibration points --------------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
-#include "app/StandInCalls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationPage.h"
@@ -40,7 +39,7 @@ class CalibrationPageTest : public CalibrationTest {
  protected:
   CalibrationPageTest() : plotHostScope_(plotHost_) {
     previousView_ = SetCalibrationPageView(&view_);
-    InstallCalibrationPageActions(&CalibrationPageCommandActions());
+    InstallCalibrationPageCommands();
     SetPlotClock([this] { return now_ += 7; });
     SetCalibrationReplotObserver(
         [this] { replots_.push_back(ReplotFrame{g_PrimaryCalibration.Polynomial(), g_PrimaryCalibration.form}); });
@@ -65,7 +64,6 @@ class CalibrationPageTest : public CalibrationTest {
     SetLinePickerRunner(nullptr);
     SetCalibrationReplotObserver({});
     SetPlotClock({});
-    InstallCalibrationPageActions(nullptr);
     SetCalibrationPageView(previousView_);
     ResetPageStores();
     g_AplotState = AplotState();

@@ -12,7 +12,7 @@
 #include "plot/PlotServices.h"
 #include "stores/AppStores.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 #include "writers/Batch.h"
 
 using platform::testing::ScratchFolder;
@@ -62,7 +62,7 @@ class CommandLineStart : public ::testing::Test {
 
   ScratchFolder folder_;
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
   std::vector<std::string> seen_;
 };
 
@@ -100,7 +100,8 @@ TEST_F(CommandLineStart, AtMostFiveThousandFilesAreTaken) {
   std::vector<std::string> arguments{"vantorel"};
   for (int i = 0; i < 5000; ++i) arguments.push_back("file" + std::to_string(i) + ".spe");
   EXPECT_TRUE(OpenCommandLineFiles(arguments));
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RunBatchOperation 5000"});
+  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RunBatchOperation"});
+  EXPECT_EQ(g_BatchFileCount, 5000);
   EXPECT_EQ(g_BatchFiles[4999], platform::GetCurrentFolder() + "/file4999.spe");
 
   log_.Clear();
@@ -168,7 +169,8 @@ TEST_F(CommandLineStart, ACancelledBatchRedrawsThePlot) {
     if (call.rfind("RunBatchOperation", 0) == 0) g_BatchCancelled = 1;
   });
   EXPECT_TRUE(OpenCommandLineFiles(Arguments({"a.spe", "B.SPE"})));
-  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RunBatchOperation 2"});
+  EXPECT_EQ(log_.Calls(), std::vector<std::string>{"RunBatchOperation"});
+  EXPECT_EQ(g_BatchFileCount, 2);
   EXPECT_EQ(plot.PresentCount(), 1);  // the plot was drawn and shown again
 }
 

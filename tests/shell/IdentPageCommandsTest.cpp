@@ -18,7 +18,7 @@
 #include "stores/PlotStores.h"
 #include "support/NoWaitGuard.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class IdentPageCommandsTest : public identfix::IdentLibraryTest {
   }
   static RecordingControls::Control& Page(int id) { return DefaultControls().ControlAt(id); }
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 TEST_F(IdentPageCommandsTest, ThicknessDragsCloserThanTheGapShareOneUndoStep) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/KeyEdit.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "app/MainState.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
@@ -14,10 +15,10 @@
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RemainingCommands.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 #include "shell/MainTabSwitch.h"
 #include "shell/Upcalls.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
@@ -40,7 +41,7 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 #include "support/ScratchDataFolder.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 #include "support/LoadByPath.h"
 
 namespace {
@@ -102,7 +103,7 @@ class KeysAndToggles : public PlotFixture {
   bool Posted(const std::string& line) {
     return std::find(host_->Lines().begin(), host_->Lines().end(), line) != host_->Lines().end();
   }
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 TEST_F(KeysAndToggles, PartialZoomOutWidensByHalfWithinTheCap) {
@@ -483,7 +484,8 @@ TEST_F(RecentFileCommands, AMissingFileShowsTheErrorBoxAndLeavesTheList) {
 }
 
 TEST_F(RecentFileCommands, CursorReadoutsEmptyWhenTheSpectrumUnderThemChanges) {
-  const CalibrationPageActions* previousActions = InstallCalibrationPageActions(&CalibrationPageCommandActions());
+  const CalibrationUpcalls previousActions = CalibrationUpcallTable();
+  InstallCalibrationPageCommands();
   const std::string junk = folder_ / "junk.dll";
   folder_.Write("junk.dll", std::string(200, 'j'));
   struct Case {
@@ -523,7 +525,7 @@ TEST_F(RecentFileCommands, CursorReadoutsEmptyWhenTheSpectrumUnderThemChanges) {
     EXPECT_EQ(controls_->ControlText(1297), c.energy);
     EXPECT_EQ(g_ReadoutIsNA, 0) << "leaving the plot shows NA again";
   }
-  InstallCalibrationPageActions(previousActions);
+  CalibrationUpcallTable() = previousActions;
 }
 
 }  // namespace

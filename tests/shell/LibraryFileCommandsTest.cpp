@@ -1,6 +1,8 @@
 // "Save as Spectrum VantorelLib File" and the library file it writes, read back as the second
 // spectrum and opened as a spectrum file.
 #include "shell/LibraryFileCommands.h"
+#include "load/LoadUpcalls.h"
+#include "calibration/CalibrationUpcalls.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ class LibrarySave : public SecondFixture {
  protected:
   void SetUp() override {
     SecondFixture::SetUp();
-    SetLibrarySpectrumLoader(&RunLoadLibrarySpectrum);
+    LoadUpcallTable().loadLibrarySpectrum = &RunLoadLibrarySpectrum;
     previousAsker_ = SetLibraryDescriptionAsker([this](std::string& text) {
       offered_ = text;
       text = typed_;
@@ -44,7 +46,6 @@ class LibrarySave : public SecondFixture {
   }
   void TearDown() override {
     SetLibraryDescriptionAsker(previousAsker_);
-    SetLibrarySpectrumLoader(nullptr);
     SecondFixture::TearDown();
   }
 
@@ -190,7 +191,8 @@ TEST_F(LibrarySave, TheReadShowsTheTargetsCalibrationAndTheLoadThePagesValues) {
   Show({});  // offset 1.25, gain 0.75
   const std::string path = files_ / "ref.spe";
   Save(path);
-  const CalibrationPageActions* previousActions = InstallCalibrationPageActions(&CalibrationPageCommandActions());
+  const CalibrationUpcalls previousActions = CalibrationUpcallTable();
+  InstallCalibrationPageCommands();
   Load(FlatSpe("primary.spe", 10, 100));  // gain 3
   ASSERT_EQ(g_SpectrumLoaded, 1);
 
@@ -214,7 +216,7 @@ TEST_F(LibrarySave, TheReadShowsTheTargetsCalibrationAndTheLoadThePagesValues) {
   EXPECT_EQ(PageView().ControlText(calib_page::kEdits[1]), FormatCoefficientBox(1, 3.0));
   EXPECT_EQ(PageView().ControlText(calib_page::kThresholdEdit), "3.5");
   EXPECT_EQ(Text(kMainGainBoxId), MainGainText(3.0, false));
-  InstallCalibrationPageActions(previousActions);
+  CalibrationUpcallTable() = previousActions;
 }
 
 TEST_F(LibrarySave, CancelFolderMessageAndFailure) {

@@ -19,7 +19,7 @@
 #include "load/ReadResult.h"
 #include "load/RecordDisplay.h"
 #include "plot/PlotServices.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class MainCalibrationHandlersTest : public CalibrationTest {
  protected:
   MainCalibrationHandlersTest() : plotScope_(plot_) {
     InitPlotBox(100, 50, 700, 450, 0);
-    SetCalibrationWindowServices(MainCalibrationServices());
+    InstallMainCalibrationHandlers();
     SetStoreDialogRunner([] { return 1; });  // the analyst closes it at once
     g_Busy = 0;
     g_SpectrumLoaded = 1;
@@ -62,7 +62,6 @@ class MainCalibrationHandlersTest : public CalibrationTest {
     controls_->SelectComboItem(kStoredCalibComboId, 1);
   }
   ~MainCalibrationHandlersTest() override {
-    SetCalibrationWindowServices(CalibrationWindowServices{});
     SetStoreDialogRunner(nullptr);
     g_SpectrumLoaded = 0;
     g_DisplaySlot = 0;
@@ -96,7 +95,7 @@ class MainCalibrationHandlersTest : public CalibrationTest {
   RecordingPlotHost plot_;
   PlotHostScope plotScope_;
   ControlsScope controls_;
-  StandInLog calls_;
+  UpcallLog calls_;
 };
 
 TEST_F(MainCalibrationHandlersTest, SlotWithOnlyAQuadraticTermIsAcceptedAndBoxesShowIt) {

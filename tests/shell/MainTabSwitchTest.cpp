@@ -19,7 +19,7 @@
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ class MainTabSwitchTest : public ::testing::Test {
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
   ControlsScope controls_;
-  StandInLog log_;
+  UpcallLog log_;
   FakeTabs tabs_;
 };
 

@@ -26,7 +26,7 @@
 #include "support/EndProcessRecorder.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class MainTimerTest : public ::testing::Test {
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
   int64_t clockMs_ = 0;
-  StandInLog log_;
+  UpcallLog log_;
   platform::ManualTimers timers_;
   MainTimer timer_{timers_};
 };
@@ -87,7 +87,7 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"UpdateReachbackMenuTexts"}));
+  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"HotKeysRegistered"}));
   EXPECT_GT(g_AddNuclideCount, 100);
   EXPECT_EQ(g_EnergySearch.toleranceText[0], "10.0");
   EXPECT_EQ(g_EnergySearch.toleranceText[1], "10.0");
@@ -119,7 +119,7 @@ TEST_F(MainTimerTest, PresentationModeIsAnnouncedUnlessTheCommandLineFileFailed)
     timers_.SetTimer(kMainTimerId, 200);
     timers_.Advance(200);
     const std::vector<std::string>& calls = log_.Calls();
-    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(g_FirstTickDone, 1);
     if (opens) {
       EXPECT_NE(std::find(calls.begin(), calls.end(), "RecordUndoStep 26"), calls.end()) << "the loader ran";
       EXPECT_EQ(g_StatusTextShown, 1);

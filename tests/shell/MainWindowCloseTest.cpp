@@ -7,7 +7,7 @@
 
 #include "app/HotKeys.h"
 #include "app/MainState.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/WindowPositions.h"
@@ -28,7 +28,7 @@
 #include "support/ChnLayout.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ class EscapeTest : public ::testing::Test {
   ScriptedHostGuard host_;
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 }  // namespace
@@ -185,7 +185,7 @@ class CloseTest : public ::testing::Test {
   ScratchDataFolder folder_;
   std::string savedSettingsPath_ = g_FilePaths.settings;
   ScriptedHostGuard host_;
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 }  // namespace

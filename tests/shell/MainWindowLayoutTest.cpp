@@ -18,7 +18,7 @@
 #include "plot/PlotStore.h"
 #include "support/EndProcessRecorder.h"
 #include "support/ScriptedHostGuard.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class MainWindowLayoutTest : public ::testing::Test {
   PlotHostScope plotScope_{plot_};
   ControlsScope controls_;
   RecordingFrame frame_;
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ class NewUserCalibrationCheck : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    SetCalibrationWindowServices(MainCalibrationServices());
+    InstallMainCalibrationHandlers();
     BuildCalibrationSourceTable(BuiltInCalibrationRows(), kBuiltInCalibrationRowCount);
     for (int& s : g_CalibrationSources.selected) s = 0;
     g_CalibLinesShown = 0;
@@ -27,7 +27,6 @@ class NewUserCalibrationCheck : public LoadFixture {
     g_CalibrationPoints.count = 0;
   }
   void TearDown() override {
-    SetCalibrationWindowServices(CalibrationWindowServices{});
     g_CalibLinesShown = 0;
     g_ShownCalibLines.count = 0;
     LoadFixture::TearDown();

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "app/MainState.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "shell/ColourPreferences.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 #include "shell/Preferences.h"
 #include "shell/Reachback.h"
 #include "shell/RemainingCommands.h"
 #include "shell/Upcalls.h"
 #include "app/ColourScheme.h"
 #include "calibration/CalibrationStore.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -35,7 +35,7 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 #include "support/ScratchDataFolder.h"
-#include "support/StandInLog.h"
+#include "support/RecordingUpcalls.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class Preferences : public PlotFixture {
 
   ScratchDataFolder folder_;
   std::string savedSettingsPath_ = g_FilePaths.settings;
-  StandInLog log_;
+  UpcallLog log_;
 };
 
 // What the dialog does, as a test scripts it.
@@ -603,7 +603,7 @@ TEST_F(BatchProcessor, OneFileIsAListOfOneACancelLeavesOpenNormal) {
   EXPECT_EQ(g_BatchFileCount, 1);
   EXPECT_EQ(g_BatchPending, 1);
   EXPECT_EQ(g_BatchFiles[0], "/data/one.spe");
-  EXPECT_EQ(Calls("RunBatchOperation 1"), 1);
+  EXPECT_EQ(Calls("RunBatchOperation"), 1);
 
   log_.Clear();
   host_->QueueOpenFiles({});

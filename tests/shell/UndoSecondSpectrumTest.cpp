@@ -97,7 +97,7 @@ TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDup
   g_PlotLogY = 0;
 
   OnUndo();
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile " + path + " 1 0"), 1);
+  EXPECT_EQ(Calls("LoadSecondSpectrumFile " + path + " second.spe 1 0"), 1);
   EXPECT_EQ(reloadingAtLoad_, (std::vector<int>{1}));
   EXPECT_EQ(busyAtLoad_, (std::vector<int>{1}));
   EXPECT_EQ(g_UndoReloading, 0);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/PageServices.h"
-#include "app/StandInCalls.h"
+#include "app/AppUpcalls.h"
+#include "support/RecordingUpcalls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
 #include "charts/WaterfallScreen.h"
-#include "load/ChartWindowServices.h"
+#include "load/LoadUpcalls.h"
 #include "load/PeakLabelControls.h"
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentificationPage.h"
@@ -49,14 +49,13 @@ class UndoViewRestoreTest : public PlotFixture {
     InstallUndoParts();
     InstallKeysAndToggles(&tabs_);
     previousView_ = SetCalibrationPageView(&page_);
-    previousStandIn_ = SetStandInObserver([this](const std::string& call) { Log(call); });
+    upcalls_.OnCall([this](const std::string& call) { Log(call); });
     previousRestore_ = SetViewRestoreObserver([this](const std::string& call) { Log(call); });
     previousUndo_ = SetUndoStepObserver([this](int action) { Log("RecordUndoStep " + std::to_string(action)); });
   }
   void TearDown() override {
     SetUndoStepObserver(previousUndo_);
     SetViewRestoreObserver(previousRestore_);
-    SetStandInObserver(previousStandIn_);
     SetCalibrationPageView(previousView_);
     InstallKeysAndToggles(nullptr);
     RemoveUndoParts();
@@ -116,7 +115,7 @@ class UndoViewRestoreTest : public PlotFixture {
   ControlsScope controls_;
   std::vector<std::string> calls_, idle_;
   CalibrationPageView* previousView_ = nullptr;
-  StandInObserver previousStandIn_;
+  UpcallLog upcalls_;
   ViewRestoreObserver previousRestore_;
   UndoStepObserver previousUndo_;
 };
@@ -350,7 +349,7 @@ TEST_F(UndoViewRestoreTest, TheChannelViewComesBackWithItsReadout) {
   g_ChartOpen = 1;
   RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
   ExpectQuietRestore(kUndoCalibrationAndView);
-  ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption Channel Number"});
+  ExpectInOrder({"RefreshCalibrationEdits", "RefreshWaterfallAxisCaption 0"});
   EXPECT_EQ(g_StoredCalibrationChoice, 0);
   EXPECT_EQ(controls_->ControlAt(1297).text, "NA");
 }
@@ -360,10 +359,10 @@ TEST_F(UndoViewRestoreTest, TheChannelViewComesBackToABuiltWaterfall) {
   g_ChartOpen = 1;
   g_WaterfallBuilt = 1;
   g_WaterfallEnergyAxis = 1;
-  SetWaterfallAxisCaptionHandler(&WaterfallAxisFollows);
+  LoadUpcallTable().refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
   ExpectQuietRestore(kUndoCalibrationAndView);
-  SetWaterfallAxisCaptionHandler(nullptr);
+  LoadUpcallTable().refreshWaterfallAxisCaption = nullptr;
   EXPECT_EQ(g_WaterfallEnergyAxis, 0);
 }
 
@@ -433,7 +432,6 @@ TEST_F(UndoViewRestoreTest, ReachbackTextsComeBackToTheMenu) {
     g_ReachbackSettings.contactLine[2] = "";
   });
   ExpectQuietRestore(kUndoReachbackSetup);
-  ExpectInOrder({"UpdateReachbackMenuTexts"});
   EXPECT_EQ(g_ReachbackSettings.contactLine[2], "ext 12");
   EXPECT_EQ(g_ReachbackBackup.webLabel[0], "Lab");
   EXPECT_EQ(controls_->CommandAt(32804).text, "Lab");
@@ -621,7 +619,9 @@ TEST_F(UndoViewRestoreTest, IdentificationKeepsThreeHundredRowsAndItsDetectorTyp
 // the undo through the page's real results panel.
 TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
   using namespace nuclides;
-  SetResultsPanelCalls({&DrawResultsPanelCall, &ClearResultOverlay, &DrawHeightLabelCall});
+  AppUpcallTable().drawResultsPanel = &DrawResultsPanelCall;
+  AppUpcallTable().clearResults = &ClearResultOverlay;
+  AppUpcallTable().drawPeakHeightAdjustLabel = &DrawHeightLabelCall;
   int timerStarts = 0;
   ResultsPanelHooks().startBlinkTimer = [&timerStarts] { ++timerStarts; };
   RecordingControls& page = *controls_;
@@ -717,7 +717,6 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
     c.check();
   }
   ResultsPanelHooks().startBlinkTimer = nullptr;
-  SetResultsPanelCalls({});
 }
 
 TEST_F(UndoViewRestoreTest, ChartEnergyWindowsComeBack) {

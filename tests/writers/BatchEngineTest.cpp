@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "load/LoadTestSupport.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "peaks/RoiUpcalls.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -507,13 +507,12 @@ class BatchBackground : public BatchEngine {
  protected:
   void SetUp() override {
     BatchEngine::SetUp();
-    SetSecondSpectrumLoaders({nullptr, &LoadBackgroundLiveTime});
+    LoadUpcallTable().loadSecondSpectrum = &LoadBackgroundLiveTime;
     previousServices_ = SetBatchServices({&NoteSubtraction});
     s_subtractions.clear();
   }
   void TearDown() override {
     SetBatchServices(previousServices_);
-    SetSecondSpectrumLoaders({});
     s_beforeBackground = nullptr;
     BatchEngine::TearDown();
   }

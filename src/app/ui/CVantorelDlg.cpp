@@ -23,7 +23,7 @@
 
 #include "app/MainState.h"
 #include "app/MenusAndKeys.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ProcessExit.h"
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
@@ -290,6 +290,7 @@ CVantorelDlg::~CVantorelDlg() {
   mainTimer_.reset();
   SetMainWindowTimers(nullptr);
   SetWindowTitleHandler(nullptr);
+  AppUpcallTable().enableRoiResultsUpdate = nullptr;
   SetPromptRunner(nullptr);
   SetDialogCentreSource(nullptr);
   SetMainWindowFrame(nullptr);

@@ -8,7 +8,7 @@
 
 void CVantorelDlg::ConnectPlotInput() {
   new PlotInputRouter(plotArea_);
-  InstallPlotInputServices(plotArea_);
+  InstallPlotUpcalls(plotArea_);
   ConnectPlotScrollBars(qobject_cast<QScrollBar*>(Control(1035)), qobject_cast<QScrollBar*>(Control(1036)),
                         qobject_cast<QScrollBar*>(Control(1037)));
 }

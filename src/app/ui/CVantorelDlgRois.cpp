@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/StartupConfig.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/MainTabPage.h"
@@ -23,7 +23,7 @@
 #include "peaks/ui/CSumPeakDlg.h"
 #include "peaks/ui/CZPlotDlg.h"
 #include "platform/qt/QtConvert.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 
 void CVantorelDlg::AddRoiCommands(QMenu* help) {
   auto* menu = new QMenu(tr("&ROI"), menuBar_);
@@ -57,7 +57,7 @@ void CVantorelDlg::AddRoiCommands(QMenu* help) {
     CZPlotDlg::Open(owner != nullptr ? owner->window() : window.data());
   };
   FinderServices().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
-  SetRoiResultsUpdateHandler([] {
+  AppUpcallTable().enableRoiResultsUpdate = [] {
     if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
-  });
+  };
 }

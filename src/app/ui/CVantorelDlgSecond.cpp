@@ -4,10 +4,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/ui/CVantorelDlg.h"
 #include "load/LoadCompletion.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "second/ChannelPairs.h"
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
@@ -17,7 +17,7 @@
 #include "second/ui/CSubtractDlg.h"
 #include "second/ui/CSumDlg.h"
 #include "shell/LibraryFileCommands.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 
 void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
   auto* library = new QMenu(tr("Spectrum &Library"), menuBar_);
@@ -57,12 +57,12 @@ void CVantorelDlg::SetupSecondSpectrumControls() {
   }
   SetNormalizeDialogOpener([this] { CNormalizeMult::Open(this); });
   SetSubtractDialogRunner([this] { return CSubtractDlg::Run(this); });
-  SetSampleSumDialogRunner([this] { CSumDlg::Run(this); });
+  LoadUpcallTable().runSampleSumDialog = [this] { CSumDlg::Run(this); };
 }
 
 void CVantorelDlg::TeardownSecondSpectrumControls() {
   CloseNormalizeDialogNow();
   SetNormalizeDialogOpener(nullptr);
   SetSubtractDialogRunner(nullptr);
-  SetSampleSumDialogRunner(nullptr);
+  LoadUpcallTable().runSampleSumDialog = nullptr;
 }

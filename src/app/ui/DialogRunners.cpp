@@ -7,7 +7,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "nuclides/ui/CMarkerLinesDlg.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
-#include "shell/StandInCommands.h"
+#include "shell/RemainingCommands.h"
 #include "writers/LibraryFileWriter.h"
 #include "writers/ui/CDescriptionDlg.h"
 #include "platform/qt/Desktop.h"

@@ -5,8 +5,8 @@
 #pragma once
 
 // Installs, for the life of the program:
-//  - the line picker (SetLinePickerRunner: CPeakEnergyDlg),
-//  - the store dialog (SetStoreDialogRunner: CStoreCalibrationDlg),
+//  - the line picker (SetLinePickerRunner: CPeakEnergyDlg) and the store dialog
+//    (SetStoreDialogRunner: CStoreCalibrationDlg), window slots of calibration/CalibrationUpcalls.h,
 //  - the desktop's document opener (SetDocumentOpener),
 //  - the views of the nuclide pages 1 to 3 (InstallNuclidePageViews),
 //  - the Marker Line Calculator's maker (SetMarkerWindowMaker: CMarkerLinesDlg),

@@ -120,8 +120,8 @@ bool PlotInputRouter::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void InstallPlotInputServices(QWidget* plot) {
-  PlotInputServices& s = PlotInput();
+void InstallPlotUpcalls(QWidget* plot) {
+  PlotUpcalls& s = PlotInput();
   s.leftButtonDown = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; };
   QPointer<QWidget> target(plot);
   s.setCursor = [target](int id) {

@@ -52,7 +52,7 @@ class PlotInputRouter : public QObject {
 
 // Fills PlotInput() with the window's services: the host's mouse-button state and the cursors of
 // `plot`.  The services of the loader and the shell are installed by InstallUpcalls.
-void InstallPlotInputServices(QWidget* plot);
+void InstallPlotUpcalls(QWidget* plot);
 
 // The cursor of a cursor picture id (0 the arrow): the embedded picture with its hot spot, or a
 // built-in cursor of the same kind when the picture is not embedded.

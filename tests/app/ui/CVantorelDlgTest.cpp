@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "app/MainState.h"
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"

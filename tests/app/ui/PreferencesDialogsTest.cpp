@@ -21,7 +21,7 @@
 #include "app/ui/CTruncateDlg.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 

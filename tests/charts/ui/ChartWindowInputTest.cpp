@@ -21,7 +21,7 @@
 #include "charts/ChartInteraction.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
-#include "load/StandInServices.h"
+#include "load/LoadUpcalls.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -61,16 +61,13 @@ class ChartWindowInputTest : public ::testing::Test {
     ResetChartEngine();
     s_records.clear();
     SetChartRecordStep(&MainWindowStep);
-    CountRateChartServices services;
-    services.updateReadouts = [](int sample) {
+    LoadUpcallTable().updateSampleReadouts = [](int sample) {
       if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
     };
-    SetCountRateChartServices(services);
   }
   void TearDown() override {
     delete window_;
     SetChartRecordStep(nullptr);
-    SetCountRateChartServices({});
     ResetChartEngine();
     ResetAllStores();
   }

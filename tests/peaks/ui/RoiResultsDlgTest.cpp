@@ -7,7 +7,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "app/PageServices.h"
+#include "app/AppUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiResults.h"
 #include "peaks/RoiUpcalls.h"
@@ -33,14 +33,14 @@ class RoiResultsDlgTest : public ::testing::Test {
     g_RoiCount = 2;
     RoiServices().openRoiResults = [] { CROI_ResultsDlg::Open(nullptr); };
     RoiServices().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
-    SetRoiResultsUpdateHandler([] {
+    AppUpcallTable().enableRoiResultsUpdate = [] {
       if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
-    });
+    };
   }
   void TearDown() override {
     CROI_ResultsDlg::CloseOpen();
     QApplication::processEvents();
-    SetRoiResultsUpdateHandler(nullptr);
+    AppUpcallTable().enableRoiResultsUpdate = nullptr;
     RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }

@@ -1,0 +1,49 @@
+// What the application helpers call of the libraries above them: the second spectrum's clear, the
+// identification results panel, the ROI results window, the main window's title and the shell's
+// answer to the hot keys' registration.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Upcall.h"
+
+struct AppUpcalls {
+  // Removes the second spectrum from the display with its state, and greys its commands.
+  std::function<void()> clearSecondSpectrum;
+  // The identification results panel: -1 clear, 1 list, 2 redraw.
+  std::function<void(int mode)> drawResultsPanel;
+  // Clears the identification results and the residual display.
+  std::function<void()> clearResults;
+  // Draws (1) or erases (0) the vertical "Peak Height Adjust" caption.
+  std::function<void(int draw)> drawPeakHeightAdjustLabel;
+  // After the hot keys were registered: the shell forgets its open-document flag.
+  std::function<void()> hotKeysRegistered;
+  // Window slots, the main window's.  Arms the "Update" button of the ROI results window when one
+  // is open.
+  std::function<void()> enableRoiResultsUpdate;
+  // The main window centres the text in its title.
+  std::function<void(const std::string& text)> updateWindowTitle;
+
+  template <typename Visit>
+  void ForEachSlot(Visit&& visit) {
+    visit("ClearSecondSpectrum", clearSecondSpectrum, UpcallOwner::kStartup);
+    visit("DrawResultsPanel", drawResultsPanel, UpcallOwner::kStartup);
+    visit("OnClearResults", clearResults, UpcallOwner::kStartup);
+    visit("DrawPeakHeightAdjustLabel", drawPeakHeightAdjustLabel, UpcallOwner::kStartup);
+    visit("HotKeysRegistered", hotKeysRegistered, UpcallOwner::kStartup);
+    visit("EnableRoiResultsUpdate", enableRoiResultsUpdate, UpcallOwner::kWindow);
+    visit("UpdateWindowTitle", updateWindowTitle, UpcallOwner::kWindow);
+  }
+};
+AppUpcalls& AppUpcallTable();
+
+// The callers' side of the slots above.
+void ClearSecondSpectrum();
+void DrawResultsPanel(int mode);
+void OnClearResults();
+void DrawPeakHeightAdjustLabel(int draw);
+void EnableRoiResultsUpdate();
+// After a change that the open ROI results window does not show yet: enables "Update" once, until
+// the window takes the change (g_RoiResultsUpdateEnabled).
+void EnableRoiResultsUpdateOnce();

@@ -1,0 +1,43 @@
+#include "load/LoadUpcalls.h"
+
+#include "app/MainWindowControls.h"
+#include "load/LoadSpectrumFile.h"
+
+LoadUpcalls& LoadUpcallTable() {
+  static LoadUpcalls table;
+  return table;
+}
+
+namespace {
+LoadUpcalls& Up() { return LoadUpcallTable(); }
+}  // namespace
+
+void OnClearDisplay() { Upcall(Up().clearDisplay, "OnClearDisplay"); }
+void OnToggleMarkerLine() { Upcall(Up().toggleMarkerLine, "OnToggleMarkerLine"); }
+void OpenCountRateChart() { Upcall(Up().openCountRateChart, "OpenCountRateChart"); }
+
+int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind) {
+  return Upcall(Up().loadSecondSpectrumFile, "LoadSecondSpectrumFile", path, name, record, kind);
+}
+void LoadSecondSpectrum() { Upcall(Up().loadSecondSpectrum, "LoadSecondSpectrum"); }
+void LoadLibrarySpectrum() { Upcall(Up().loadLibrarySpectrum, "LoadLibrarySpectrum"); }
+void RebinPrimaryByPairs(int times) { Upcall(Up().rebinPrimaryByPairs, "RebinPrimaryByPairs", times); }
+void CloseNormalizeDialog() { Upcall(Up().closeNormalizeDialog, "CloseNormalizeDialog"); }
+
+void CloseCountRateChart(bool keepSelection) { Upcall(Up().closeCountRateChart, "CloseCountRateChart", keepSelection); }
+void RedrawCountRateChart(const std::string& path) { Upcall(Up().redrawCountRateChart, "RedrawCountRateChart", path); }
+void ResetChartForNewFile() { Upcall(Up().resetChartForNewFile, "ResetChartForNewFile"); }
+ChartRectInMain CountRateChartRectInMain() { return Upcall(Up().countRateChartRectInMain, "CountRateChartRectInMain"); }
+void UpdateSampleReadouts(int sample) { Upcall(Up().updateSampleReadouts, "UpdateSampleReadouts", sample); }
+void RepaintCountRateChart() { Upcall(Up().repaintCountRateChart, "RepaintCountRateChart"); }
+void RefreshWaterfallAxisCaption(bool energyAxis) {
+  Upcall(Up().refreshWaterfallAxisCaption, "RefreshWaterfallAxisCaption", energyAxis);
+}
+void RunSampleSumDialog() { Upcall(Up().runSampleSumDialog, "RunSampleSumDialog"); }
+
+void CloseDetectorViews() { Upcall(Up().closeDetectorViews, "CloseDetectorViews"); }
+void RepaintDetectorLayout() { Upcall(Up().repaintDetectorLayout, "RepaintDetectorLayout"); }
+
+void RunBatchRunner() { Upcall(Up().runBatch, "RunBatchOperation"); }
+
+void SetAnalysisButtonText(int buttonId, const std::string& text) { Controls().SetControlText(buttonId, text); }

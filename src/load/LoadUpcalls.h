@@ -1,0 +1,134 @@
+// What the loader calls of the libraries above it: the shell's display commands, the second
+// spectrum, the spectrum arithmetic, the count-rate chart and detector layout windows and the batch
+// engine.  The shell fills the slots at start-up (shell/Upcalls.cpp); the summing dialog's runner
+// is the chart window's, filled while it is open.  Below the table, the callers' side.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Upcall.h"
+#include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
+#include "load/QSR_Records.h"
+#include "load/RecordNavigation.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/IdentStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
+
+// The chart window's rectangle in client coordinates of the main window, while it is open.
+struct ChartRectInMain {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct LoadUpcalls {
+  // ---- The shell's display commands ----
+  std::function<void()> clearDisplay;
+  std::function<void()> toggleMarkerLine;
+  std::function<void()> toggleHistogram;
+  std::function<void()> openCountRateChart;
+  // ---- The second spectrum and the spectrum arithmetic ----
+  std::function<int(const std::string& path, const std::string& name, int record, int kind)> loadSecondSpectrumFile;
+  std::function<void()> loadSecondSpectrum;
+  std::function<void()> loadLibrarySpectrum;
+  std::function<double(int times)> rebinPrimaryByPairs;
+  std::function<void()> closeNormalizeDialog;
+  // ---- The count-rate chart window ----
+  std::function<void(bool keepSelection)> closeCountRateChart;
+  std::function<void(const std::string& path)> redrawCountRateChart;
+  std::function<void()> resetChartForNewFile;
+  std::function<ChartRectInMain()> countRateChartRectInMain;
+  std::function<void(int sample)> updateSampleReadouts;
+  std::function<void()> repaintCountRateChart;
+  std::function<void(bool energyAxis)> refreshWaterfallAxisCaption;
+  // ---- The detector layout window ----
+  std::function<void()> closeDetectorViews;
+  std::function<void()> repaintDetectorLayout;
+  // ---- The batch engine ----
+  std::function<void()> runBatch;
+  // Window slot: the chart window runs the summing dialog over the samples it shows.
+  std::function<void()> runSampleSumDialog;
+
+  template <typename Visit>
+  void ForEachSlot(Visit&& visit) {
+    visit("OnClearDisplay", clearDisplay, UpcallOwner::kStartup);
+    visit("OnToggleMarkerLine", toggleMarkerLine, UpcallOwner::kStartup);
+    visit("OnToggleHistogram", toggleHistogram, UpcallOwner::kStartup);
+    visit("OpenCountRateChart", openCountRateChart, UpcallOwner::kStartup);
+    visit("LoadSecondSpectrumFile", loadSecondSpectrumFile, UpcallOwner::kStartup);
+    visit("LoadSecondSpectrum", loadSecondSpectrum, UpcallOwner::kStartup);
+    visit("LoadLibrarySpectrum", loadLibrarySpectrum, UpcallOwner::kStartup);
+    visit("RebinPrimaryByPairs", rebinPrimaryByPairs, UpcallOwner::kStartup);
+    visit("CloseNormalizeDialog", closeNormalizeDialog, UpcallOwner::kStartup);
+    visit("CloseCountRateChart", closeCountRateChart, UpcallOwner::kStartup);
+    visit("RedrawCountRateChart", redrawCountRateChart, UpcallOwner::kStartup);
+    visit("ResetChartForNewFile", resetChartForNewFile, UpcallOwner::kStartup);
+    visit("CountRateChartRectInMain", countRateChartRectInMain, UpcallOwner::kStartup);
+    visit("UpdateSampleReadouts", updateSampleReadouts, UpcallOwner::kStartup);
+    visit("RepaintCountRateChart", repaintCountRateChart, UpcallOwner::kStartup);
+    visit("RefreshWaterfallAxisCaption", refreshWaterfallAxisCaption, UpcallOwner::kStartup);
+    visit("CloseDetectorViews", closeDetectorViews, UpcallOwner::kStartup);
+    visit("RepaintDetectorLayout", repaintDetectorLayout, UpcallOwner::kStartup);
+    visit("RunBatchOperation", runBatch, UpcallOwner::kStartup);
+    visit("RunSampleSumDialog", runSampleSumDialog, UpcallOwner::kWindow);
+  }
+};
+LoadUpcalls& LoadUpcallTable();
+
+// ---- The callers' side ---------------------------------------------------------------------------
+
+// Returns display and program state to the state before any file was opened.
+void OnClearDisplay();
+// Switches the vertical marker line (g_MarkerLineOn) on or off.
+void OnToggleMarkerLine();
+// Opens the count-rate chart window for the loaded file.
+void OpenCountRateChart();
+
+// Combines the displayed channels in pairs, `times` times (the channel count halves each time).
+void RebinPrimaryByPairs(int times);
+// Closes the normalise dialog, which shows values of the file being replaced.
+void CloseNormalizeDialog();
+// Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
+// nothing was read.
+int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
+// Loads the second spectrum from g_LoadRequestPath: a file with g_LoadMode 1, a folder to choose
+// from with g_LoadMode 2.
+void LoadSecondSpectrum();
+// Loads a library spectrum as the second spectrum from g_LoadRequestPath, as LoadSecondSpectrum.
+void LoadLibrarySpectrum();
+
+// Closes the chart window; with `keepSelection` the selection of gamma and neutron detectors 1
+// and 2 is put aside for the next opening.
+void CloseCountRateChart(bool keepSelection);
+// Redraws the open chart for the file at `path` (the chart keeps its own view meanwhile).
+void RedrawCountRateChart(const std::string& path);
+// The chart's per-file state back to its start: Y-axis maximum 1.01, the energy windows, the
+// detector selections.
+void ResetChartForNewFile();
+// The chart window's rectangle; an empty one while no chart window is open.
+ChartRectInMain CountRateChartRectInMain();
+// The chart's current sample becomes `sample` (the main window's record) and its marker and
+// read-outs follow.
+void UpdateSampleReadouts(int sample);
+// Repaints the open chart window at once.
+void RepaintCountRateChart();
+// The waterfall view's X-axis caption follows the main plot's axis: "Channel Number" or
+// "Energy (keV)".  Does nothing unless the chart window is open in its waterfall view.
+void RefreshWaterfallAxisCaption(bool energyAxis);
+// Runs the summing dialog over the samples the chart shows (the sum lands in g_SampleSum and its
+// companions).
+void RunSampleSumDialog();
+
+// Closes the detector layout window of the previous file (its selection saved first) and lets
+// the next layout window start from the selection the next file sets.
+void CloseDetectorViews();
+// Repaints the detector layout window when it is shown.
+void RepaintDetectorLayout();
+
+// Sets the text of an analysis button (1032, 1033) of the identification page.
+void SetAnalysisButtonText(int buttonId, const std::string& text);

@@ -1,0 +1,53 @@
+// What the plot's mouse and key code calls of the libraries above it: the loader's read state and
+// file names, the ROI and peak-label commands, the normalise dialog and the energy-search page.
+// The shell fills those at start-up (shell/Upcalls.cpp); the plot window fills its own (the
+// button state, the cursor, the capture) when it is made.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Upcall.h"
+
+class SumPeakWindow;
+
+struct PlotUpcalls {
+  // 1 while a reader opens a file: the buttons, the double-click and the move do nothing.
+  std::function<bool()> readInProgress;
+  // Device path and displayed file name of the loaded file (the CZT tests).
+  std::function<std::string()> devicePath;
+  std::function<std::string()> displayedFileName;
+  // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
+  std::function<void()> eraseHighlightedRoi;
+  // Opens the ROI/peak-label settings window (menu 32841).
+  std::function<void()> labelHighlightedPeak;
+  // The "Normalize Second Spectrum" dialog shows the multiplier.
+  std::function<void(double multiplier)> showNormalizeFactor;
+  // The energy-search page shows g_EnergySearch's texts again and repaints.
+  std::function<void()> refreshEnergySearchPage;
+  // Window slots.  The left button's state now, outside any event (the scroll bar's autoscale
+  // test).
+  std::function<bool()> leftButtonDown;
+  // Shows a cursor picture on the plot (a resource id, 0 the arrow).
+  std::function<void(int cursor)> setCursor;
+  // Sets and releases the mouse capture of the plot.
+  std::function<void(bool captured)> setCapture;
+  // The open sum/escape-peak tool window, which a click on the plot may target; the window sets
+  // and clears it itself.
+  SumPeakWindow* sumPeakWindow = nullptr;
+
+  template <typename Visit>
+  void ForEachSlot(Visit&& visit) {
+    visit("ReadInProgress", readInProgress, UpcallOwner::kStartup);
+    visit("DevicePath", devicePath, UpcallOwner::kStartup);
+    visit("DisplayedFileName", displayedFileName, UpcallOwner::kStartup);
+    visit("EraseHighlightedRoi", eraseHighlightedRoi, UpcallOwner::kStartup);
+    visit("OnLabelHighlightedPeak", labelHighlightedPeak, UpcallOwner::kStartup);
+    visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
+    visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
+    visit("LeftButtonDown", leftButtonDown, UpcallOwner::kWindow);
+    visit("SetPlotCursor", setCursor, UpcallOwner::kWindow);
+    visit("SetPlotCapture", setCapture, UpcallOwner::kWindow);
+  }
+};
+PlotUpcalls& PlotInput();

@@ -1,0 +1,130 @@
+// The program wired as main() wires it, with nothing recording in its slots: one file of each
+// reader family loaded through the loader, the count-rate chart and its waterfall opened, and every
+// step undone.  A call through a slot that start-up or an open window did not fill stops the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/ChartRecorders.h"
+#include "charts/ChartWindow.h"
+#include "charts/WaterfallBuild.h"
+#include "charts/WaterfallScreen.h"
+#include "load/LoadTestSupport.h"
+#include "shell/RemainingCommands.h"
+#include "shell/UndoCommands.h"
+#include "shell/Upcalls.h"
+#include "stores/ChartStores.h"
+#include "stores/AppStores.h"
+#include "support/RecordingUpcalls.h"
+
+namespace {
+
+const bool kOwnWiring = RunWithoutUpcallRecorders("ProgramWiredLoads");
+
+// The count-rate chart window as the chart's Qt window drives the chart's logic, without a screen:
+// it fills the summing dialog's slot and the waterfall's hooks while it is open, as the window does.
+class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
+ public:
+  WiredChart() {
+    SetChartHost(&host_);
+    LoadUpcallTable().runSampleSumDialog = [] {};
+    waterfall::WindowHooks hooks;
+    hooks.showView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
+      waterfall::EnterView(*this, entry, updateWasPending, 170);
+    };
+    hooks.leave = [this] { waterfall::LeaveView(*this); };
+    hooks.captionAxis = [this] { waterfall::CaptionAxis(*this); };
+    waterfall::SetWindowHooks(std::move(hooks));
+    DrawChart(*this, members_, layout_);
+    for (int k = 0; k < 4; ++k) detectorChecks[k] = members_.series.shown[k];
+  }
+  ~WiredChart() override {
+    waterfall::SetWindowHooks({});
+    LoadUpcallTable().runSampleSumDialog = nullptr;
+    SetChartHost(nullptr);
+  }
+  void RecomputeGammaTotals() override {}
+  void RecomputeNeutronTotals() override {}
+  void RefreshAfterOpen() override {}
+  void ShowAllSamples() override {}
+  void Restore() override {}
+  void UpdateControls() override {}
+  void RebuildForFile() override { DrawChart(*this, members_, layout_); }
+  void CloseWindow() override {
+    if (!CloseChart(members_)) return;
+    g_ChartOpen = 0;
+    g_ChartDlg = nullptr;
+    delete this;
+  }
+  platform::Rect FrameRect() const override { return {}; }
+
+ private:
+  RecordingChartHost host_;
+  ChartMembers members_;
+  ChartLayoutCapture layout_;
+};
+
+class ProgramWiredLoads : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    InstallUpcalls();
+    // The main window's own slots, filled when it is made.
+    AppUpcallTable().updateWindowTitle = [this](const std::string& text) { title_ = text; };
+    AppUpcallTable().enableRoiResultsUpdate = [] {};  // no ROI results window is open
+    PlotUpcalls& plot = PlotInput();
+    plot.leftButtonDown = [] { return false; };
+    plot.setCursor = [](int) {};
+    plot.setCapture = [](bool) {};
+    SetChartWindowMakers({[] { return static_cast<CTimePlotDlg*>(new WiredChart); }, nullptr});
+  }
+  void TearDown() override {
+    delete g_ChartDlg;
+    g_ChartDlg = nullptr;
+    g_ChartOpen = 0;
+    SetChartWindowMakers({});
+    RemoveUpcalls();
+    ForEachUpcallTable([](auto& table) {
+      table.ForEachSlot([](const char*, auto& slot, UpcallOwner) { slot = nullptr; });
+    });
+    LoadFixture::TearDown();
+  }
+
+  std::string title_;
+};
+
+std::string Fixture(const std::string& path) { return std::string(VANTOREL_FIXTURES) + "/" + path; }
+
+TEST_F(ProgramWiredLoads, EveryReaderFamilyTheChartAndTheWaterfallThenUndoEachStep) {
+  const std::vector<std::string> files = {
+      Fixture("n42/VABCD_M001_Cs137.n42"),         // N42
+      Fixture("spe/nai_detector.spe"),             // SPE
+      Fixture("chn/1110C NAA cave background May 2017.CHN"),  // the reader kit
+      Fixture("fuzz/neutron_2a_log/run.log"),      // neutron counter
+      Fixture("csv/nai_detector.csv"),             // text spectrum
+      Fixture("fuzz/pcf_binary/sections.pcf"),     // binary spectrum
+      Fixture("fuzz/module/v1.dat"),               // multi-record module
+      Fixture("fuzz/n42_icd1_portal/two_samples.n42"),  // portal, two samples for the chart
+  };
+  for (const std::string& path : files) {
+    Load(path);
+    EXPECT_EQ(g_SpectrumLoaded, 1) << path;
+    EXPECT_EQ(g_CurrentFilePath, path);
+  }
+  const int loadSteps = g_UndoDepth;
+  EXPECT_GE(loadSteps, static_cast<int>(files.size()) - 1);
+
+  OnCountRateChart();
+  ASSERT_EQ(g_ChartOpen, 1);
+  ASSERT_GE(g_ChartSampleCount, 2);
+  OnWaterfallHotKey();
+  EXPECT_EQ(g_WaterfallBuilt, 1) << (host_->Boxes().empty() ? "" : host_->Boxes().back().text);
+
+  for (int guard = 0; g_UndoDepth > 0 && guard < 100; ++guard) OnUndo();
+  EXPECT_EQ(g_UndoDepth, 0);
+  EXPECT_EQ(g_CurrentFilePath, files.front());
+  EXPECT_FALSE(title_.empty());
+}
+
+}  // namespace

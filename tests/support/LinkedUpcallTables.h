@@ -1,0 +1,36 @@
+// The up-call tables of the libraries a test or fuzz program links, for the generated source that
+// defines VANTOREL_TEST_LINKS_<LIBRARY> for each of them before it includes the fillers
+// (RecordedUpcalls.h, QuietUpcalls.h).
+#pragma once
+
+#include "app/Upcall.h"
+
+#ifdef VANTOREL_TEST_LINKS_APP
+#include "app/AppUpcalls.h"
+#endif
+#ifdef VANTOREL_TEST_LINKS_CALIBRATION
+#include "calibration/CalibrationUpcalls.h"
+#endif
+#ifdef VANTOREL_TEST_LINKS_PLOT
+#include "plot/PlotUpcalls.h"
+#endif
+#ifdef VANTOREL_TEST_LINKS_LOAD
+#include "load/LoadUpcalls.h"
+#endif
+
+// Calls `visit` with each table the program links.
+template <typename Visit>
+void ForEachLinkedUpcallTable([[maybe_unused]] Visit&& visit) {
+#ifdef VANTOREL_TEST_LINKS_APP
+  visit(AppUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_CALIBRATION
+  visit(CalibrationUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_PLOT
+  visit(PlotInput());
+#endif
+#ifdef VANTOREL_TEST_LINKS_LOAD
+  visit(LoadUpcallTable());
+#endif
+}

@@ -1,0 +1,24 @@
+// For the fuzz programs, which run a library without the program above it: before the first
+// input, every empty slot of the up-call tables the program links gets a function that does
+// nothing and returns a value-initialised result, as the tests' recorders do without the log.  A
+// program that wires the whole program (tests/fuzz/WholeProgram.h) fills its start-up slots over
+// these.  Included once per fuzz program by a generated source (vantorel_upcall_fillers).
+#pragma once
+
+#include <type_traits>
+
+#include "support/LinkedUpcallTables.h"
+
+namespace {
+
+const bool g_quietUpcalls = [] {
+  ForEachLinkedUpcallTable([](auto& table) {
+    table.ForEachSlot([](const char*, auto& slot, UpcallOwner) {
+      using Slot = std::decay_t<decltype(slot)>;
+      if (!slot) slot = Slot([](auto&&...) { return typename Slot::result_type(); });
+    });
+  });
+  return true;
+}();
+
+}  // namespace

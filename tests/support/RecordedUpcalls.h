@@ -1,0 +1,63 @@
+// Installs the recording table around every test of a program: before each test, every empty
+// slot of the up-call tables the program links gets a recorder (tests/support/RecordingUpcalls.h);
+// after it the tables go back to what they held before.  The suites named by
+// RunWithoutUpcallRecorders keep their empty slots, so a call through one stops the test.
+// Included once per test program by a generated source (vantorel_upcall_fillers).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "support/LinkedUpcallTables.h"
+#include "support/RecordingUpcalls.h"
+
+#ifdef VANTOREL_TEST_LINKS_LOAD
+#include "stores/AppStores.h"
+#endif
+
+namespace {
+
+class RecordedUpcalls : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    record_ = !RunsWithoutUpcallRecorders(test.test_suite_name());
+#ifdef VANTOREL_TEST_LINKS_LOAD
+    const bool toggleEmpty = !LoadUpcallTable().toggleHistogram;
+#endif
+    ForEachLinkedUpcallTable([this](auto& table) { Record(table); });
+#ifdef VANTOREL_TEST_LINKS_LOAD
+    // A claim that turns the histogram display on is read back by its reader's test in
+    // g_HistogramMode: the recorder switches the mode as the shell's toggle does.
+    LoadUpcalls& load = LoadUpcallTable();
+    if (record_ && toggleEmpty) {
+      load.toggleHistogram = [record = load.toggleHistogram] {
+        record();
+        g_HistogramMode = g_HistogramMode == 1 ? 0 : 1;
+      };
+    }
+#endif
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (auto it = restores_.rbegin(); it != restores_.rend(); ++it) (*it)();
+    restores_.clear();
+  }
+
+ private:
+  template <typename Table>
+  void Record(Table& table) {
+    restores_.push_back([&table, saved = table] { table = saved; });
+    if (record_) FillEmptySlotsWithRecorders(table);
+  }
+
+  std::vector<std::function<void()>> restores_;
+  bool record_ = true;
+};
+
+const bool g_recordedUpcalls = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RecordedUpcalls);
+  return true;
+}();
+
+}  // namespace
