@@ -81,6 +81,7 @@ template <typename R, typename... P>
 struct Recorder<std::function<R(P...)>> {
   static std::function<R(P...)> Make(const char* name) {
     return [name](P... args) -> R {
+      (void)name;  // unused by the questions below
       // A question without arguments (is a file being read, where is the chart) is answered with
       // nothing, not recorded: the log keeps the calls whose order a test follows.
       if constexpr (std::is_void_v<R> || sizeof...(P) > 0) {
