@@ -529,7 +529,7 @@ TEST_F(ChartSumUndoTest, WhileTheWaterfallIsShownItsDisplayedRowsAreSummed) {
 
   g_SystemType = 3;  // the summing dialog reads the same range
   std::pair<int, int> dialogRange;
-  LoadUpcallTable().runSampleSumDialog = [&] { dialogRange = {g_ChartFirstShown, g_ChartLastShown}; });
+  LoadUpcallTable().runSampleSumDialog = [&] { dialogRange = {g_ChartFirstShown, g_ChartLastShown}; };
   OnSumSamples(false);
   EXPECT_EQ(dialogRange, std::make_pair(3, 6));
   EXPECT_EQ(g_ChartFirstShown, 1);
