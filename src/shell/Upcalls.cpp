@@ -62,6 +62,7 @@
 #include "second/SecondSpectrum.h"
 #include "second/SpectrumArithmetic.h"
 #include "writers/Batch.h"
+#include "writers/WritersUpcalls.h"
 
 void InstallUpcalls() {
   LoadUpcalls& load = LoadUpcallTable();
@@ -78,7 +79,7 @@ void InstallUpcalls() {
   SetChartRecordStep(&OnNextRecord);
   // The loader sits below the batch engine.
   load.runBatch = &RunBatchOperation;
-  SetBatchServices({&SubtractSecondFromPrimary});
+  WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
   load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
@@ -203,7 +204,6 @@ void RemoveUpcalls() {
   SetEnergyWindowDialogSource(nullptr);
   SetChartLayoutHooks(ChartLayoutHooks{});
   SetChartRecordStep(nullptr);
-  SetBatchServices({});
   SetDetectorEfficiencySource(nullptr);
   nuclides::ResultsPanelHooks().startBlinkTimer = nullptr;
   nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;

@@ -10,6 +10,7 @@
 #include "calibration/CalibrationUpcalls.h"
 #include "load/LoadUpcalls.h"
 #include "plot/PlotUpcalls.h"
+#include "writers/WritersUpcalls.h"
 
 // Calls `visit` with every up-call table of the lower libraries.
 template <typename Visit>
@@ -18,12 +19,12 @@ void ForEachUpcallTable(Visit&& visit) {
   visit(CalibrationUpcallTable());
   visit(PlotInput());
   visit(LoadUpcallTable());
+  visit(WritersUpcallTable());
 }
 
 // Fills every slot of the lower libraries' up-call tables whose work lives in the shell or below
 // (each table's header marks the slots a window fills instead), and the hooks not yet in a table:
 //  - the charts' energy dialog, undo dialog, layout and record-step hooks,
-//  - the batch engine's services,
 //  - the plot's energy-dialog, efficiency, picture and printed-page sources,
 //  - the nuclide pages' and results panel's hooks,
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the
