@@ -10,6 +10,7 @@
 #include "calibration/CalibrationUpcalls.h"
 #include "load/LoadUpcalls.h"
 #include "plot/PlotUpcalls.h"
+#include "second/SecondUpcalls.h"
 #include "writers/WritersUpcalls.h"
 
 // Calls `visit` with every up-call table of the lower libraries.
@@ -19,6 +20,7 @@ void ForEachUpcallTable(Visit&& visit) {
   visit(CalibrationUpcallTable());
   visit(PlotInput());
   visit(LoadUpcallTable());
+  visit(SecondUpcallTable());
   visit(WritersUpcallTable());
 }
 

@@ -15,6 +15,7 @@
 #include "second/ArithmeticTestSupport.h"
 #include "second/ChannelPairs.h"
 #include "second/NormalizeDialog.h"
+#include "second/SecondUpcalls.h"
 #include "second/SpectrumArithmetic.h"
 
 namespace {
@@ -149,7 +150,7 @@ int RunScriptedSubtract() {
 }
 
 TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
-  SetSubtractDialogRunner(&RunScriptedSubtract);
+  SecondUpcallTable().runSubtractDialog = &RunScriptedSubtract;
   Primary({100, 100});
   Second({100, 200});
   g_RecordLiveTimes[1] = 100.0;
@@ -166,7 +167,6 @@ TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
   EXPECT_EQ(host_->Boxes().back().text, "Negative Factors Not Allowed!");
   EXPECT_EQ(g_SubtractMode, 0);
   EXPECT_EQ(Shown(), (std::vector<double>{75, 50})) << "a refused factor changes nothing";
-  SetSubtractDialogRunner(nullptr);
   s_subtractChoice = 0;
 }
 
@@ -196,7 +196,7 @@ TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) 
     g_AddConfirmed = 1;
     return platform::IDOK;
   });
-  SetSubtractDialogRunner(&RunScriptedSubtract);
+  SecondUpcallTable().runSubtractDialog = &RunScriptedSubtract;
   s_subtractChoice = 1;
   Primary({10, 10});
   Second({1, 1});
@@ -214,7 +214,6 @@ TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) 
   OnAddSecondSpectrum();
   EXPECT_EQ(offered, 2) << "no window, nothing to offer";
   s_subtractChoice = 0;
-  SetSubtractDialogRunner(nullptr);
   SetPromptRunner(previous);
 }
 

@@ -23,6 +23,9 @@
 #ifdef VANTOREL_TEST_LINKS_LOAD
 #include "load/LoadUpcalls.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_SECOND
+#include "second/SecondUpcalls.h"
+#endif
 #ifdef VANTOREL_TEST_LINKS_WRITERS
 #include "writers/WritersUpcalls.h"
 #endif
@@ -43,6 +46,9 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
     Record(LoadUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_SECOND
+    Record(SecondUpcallTable());
 #endif
 #ifdef VANTOREL_TEST_LINKS_WRITERS
     Record(WritersUpcallTable());
