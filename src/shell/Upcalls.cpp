@@ -11,6 +11,7 @@
 #include "calibration/CalibrationWindow.h"
 #include "charts/ChartWindow.h"
 #include "charts/ChartWindowUndoPart.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "load/ChartUndoPart.h"
 #include "charts/ChartEnergyDialog.h"
@@ -74,9 +75,9 @@ void InstallUpcalls() {
   load.refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
   SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
-  SetChartLayoutHooks(ChartLayoutWindowHooks());
+  InstallChartLayoutCalls();
   InstallDetectorLayoutCalls();
-  SetChartRecordStep(&OnNextRecord);
+  ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
   // The loader sits below the batch engine.
   load.runBatch = &RunBatchOperation;
   WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
@@ -202,8 +203,6 @@ void RemoveUpcalls() {
     });
   });
   SetEnergyWindowDialogSource(nullptr);
-  SetChartLayoutHooks(ChartLayoutHooks{});
-  SetChartRecordStep(nullptr);
   SetDetectorEfficiencySource(nullptr);
   nuclides::ResultsPanelHooks().startBlinkTimer = nullptr;
   nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;

@@ -29,6 +29,9 @@
 #ifdef VANTOREL_TEST_LINKS_WRITERS
 #include "writers/WritersUpcalls.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_CHARTS
+#include "charts/ChartsUpcalls.h"
+#endif
 
 namespace {
 
@@ -52,6 +55,9 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
 #endif
 #ifdef VANTOREL_TEST_LINKS_WRITERS
     Record(WritersUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_CHARTS
+    Record(ChartsUpcallTable());
 #endif
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
