@@ -25,7 +25,7 @@
 #include "readers/binary_text/Module.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/GammaLineTable.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "nuclides/ResultsPanel.h"
 #include "app/MainState.h"
@@ -108,8 +108,9 @@ void InstallUpcalls() {
   // A pick on the plot fills the energy search page's fields.
   plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
   // The nuclide pages switch the main window's marker line off when they clear their lines.
-  NuclidePages().switchOffMarkerLine = [] { ToggleMarkerLine(); };
-  NuclidePages().refillSumPeakTool = [] { RefillSumToolResults(); };
+  NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();
+  nuclidePages.switchOffMarkerLine = [] { ToggleMarkerLine(); };
+  nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
   // The peak-finder page's time text joins these once that page is built.
@@ -170,10 +171,10 @@ void InstallUpcalls() {
   // The plot draws library lines with the identification's efficiency.
   SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
   // Blinking result rows run on the main window's timers.
-  nuclides::ResultsPanelHooks().startBlinkTimer = [] {
+  nuclidePages.startBlinkTimer = [] {
     if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
   };
-  nuclides::ResultsPanelHooks().stopBlinkTimer = [] {
+  nuclidePages.stopBlinkTimer = [] {
     if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
   };
 
@@ -204,10 +205,6 @@ void RemoveUpcalls() {
   });
   SetEnergyWindowDialogSource(nullptr);
   SetDetectorEfficiencySource(nullptr);
-  nuclides::ResultsPanelHooks().startBlinkTimer = nullptr;
-  nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;
-  NuclidePages().switchOffMarkerLine = nullptr;
-  NuclidePages().refillSumPeakTool = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};

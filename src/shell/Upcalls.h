@@ -10,6 +10,7 @@
 #include "calibration/CalibrationUpcalls.h"
 #include "charts/ChartsUpcalls.h"
 #include "load/LoadUpcalls.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "plot/PlotUpcalls.h"
 #include "second/SecondUpcalls.h"
 #include "writers/WritersUpcalls.h"
@@ -20,6 +21,7 @@ void ForEachUpcallTable(Visit&& visit) {
   visit(AppUpcallTable());
   visit(CalibrationUpcallTable());
   visit(PlotInput());
+  visit(NuclidesUpcallTable());
   visit(LoadUpcallTable());
   visit(SecondUpcallTable());
   visit(WritersUpcallTable());
@@ -30,7 +32,6 @@ void ForEachUpcallTable(Visit&& visit) {
 // (each table's header marks the slots a window fills instead), and the hooks not yet in a table:
 //  - the plot's energy-dialog source and the chart undo's dialog hooks,
 //  - the plot's energy-dialog, efficiency, picture and printed-page sources,
-//  - the nuclide pages' and results panel's hooks,
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the
 //    displayed pair g_QsrFile, g_QsrRecord) and the detective test,
 //  - the owners' capture and put-back pairs of the undo history (InstallUndoParts).

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "load/RecordNavigationTestSupport.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 
 namespace {
 
@@ -125,9 +125,8 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   g_SearchEnergyToggle = 1;
   g_MarkerEnergy = 300.0;
   int pageRefreshes = 0;
-  NuclidePages().refreshSearchPage = [&] { ++pageRefreshes; };
+  NuclidesUpcallTable().refreshSearchPage = [&] { ++pageRefreshes; };
   OnEnterKey();
-  NuclidePages().refreshSearchPage = nullptr;
   EXPECT_EQ(g_EnergySearch.energyText[0], "300.00");
   EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
   EXPECT_EQ(pageRefreshes, 1) << "the page shows the new fields";

@@ -20,6 +20,9 @@
 #ifdef VANTOREL_TEST_LINKS_PLOT
 #include "plot/PlotUpcalls.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_NUCLIDES
+#include "nuclides/NuclidesUpcalls.h"
+#endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
 #include "load/LoadUpcalls.h"
 #endif
@@ -46,6 +49,9 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
 #endif
 #ifdef VANTOREL_TEST_LINKS_PLOT
     Record(PlotInput());
+#endif
+#ifdef VANTOREL_TEST_LINKS_NUCLIDES
+    Record(NuclidesUpcallTable());
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
     Record(LoadUpcallTable());
