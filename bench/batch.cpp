@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -29,6 +31,7 @@
 #include "stores/WriterStores.h"
 #include "support/SyntheticSpectrum.h"
 #include "writers/Batch.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -67,14 +70,14 @@ struct Session {
   platform::ScriptedHost host;
   platform::HostServices* previousHost;
   PromptRunner previousPrompt;
-  BatchDialogRunner previousDialog;
+  std::function<void()> previousDialog;
   explicit Session(std::function<void()> choose) {
     previousHost = platform::SetHost(&host);
     previousPrompt = SetPromptRunner([](PromptDialog) { return platform::IDOK; });
-    previousDialog = SetBatchDialogRunner(std::move(choose));
+    previousDialog = std::exchange(WritersUpcallTable().runBatchDialog, std::move(choose));
   }
   ~Session() {
-    SetBatchDialogRunner(previousDialog);
+    WritersUpcallTable().runBatchDialog = previousDialog;
     SetPromptRunner(previousPrompt);
     platform::SetHost(previousHost);
   }

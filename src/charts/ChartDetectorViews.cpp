@@ -1,16 +1,9 @@
 #include "charts/ChartDetectorViews.h"
 
-#include <utility>
-
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
-
-namespace {
-DetectorViewRunners s_runners;
-}  // namespace
-
-void SetDetectorViewRunners(DetectorViewRunners runners) { s_runners = std::move(runners); }
 
 double ChannelLayoutCountTime() {
   const int slot = g_DisplaySlot;
@@ -19,17 +12,17 @@ double ChannelLayoutCountTime() {
 
 void OnDetectorGraphics() {
   if (g_LoadedByQmtList == 1) {
-    if (s_runners.showQeltTotals) s_runners.showQeltTotals();
+    RunChartWindowSlot(&ChartsUpcalls::showQeltTotals);
     return;
   }
   if (g_LoadedByListModeLmx == 1) {
     g_ReadLiveTime = ChannelLayoutCountTime();
-    if (s_runners.toggleChannelLayout) s_runners.toggleChannelLayout();
+    RunChartWindowSlot(&ChartsUpcalls::toggleChannelLayout);
     return;
   }
   ToggleLayoutWindow();
 }
 
 void RefreshChannelLayoutWindow() {
-  if (s_runners.refreshChannelLayout) s_runners.refreshChannelLayout();
+  RunChartWindowSlot(&ChartsUpcalls::refreshChannelLayout);
 }

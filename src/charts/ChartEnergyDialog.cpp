@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "charts/ChartsUpcalls.h"
 #include "load/ChartUndoPart.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -495,11 +496,9 @@ void OpenEnergyDiscrimination(void (*create)()) {
   create();
 }
 
-namespace {
-void (*s_createDialog)() = nullptr;
-}  // namespace
-
-void SetEnergyDialogCreator(void (*create)()) { s_createDialog = create; }
-void OnEnergyDiscrimination() { OpenEnergyDiscrimination(s_createDialog); }
+void OnEnergyDiscrimination() {
+  if (g_EnergyDiscriminationDlg != nullptr) return;
+  Upcall(ChartsUpcallTable().createEnergyDialog, "CreateEnergyDialog");
+}
 
 ChartEnergyDialog* OpenEnergyDialog() { return g_EnergyDiscriminationDlg; }

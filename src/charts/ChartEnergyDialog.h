@@ -133,8 +133,7 @@ class ChartEnergyDialog : public EnergyWindowDialog {
 // The chart menu's "Energy Discrimination": creates the dialog through `create` unless one
 // exists.  The creator builds the window, whose presenter's Init registers it.
 void OpenEnergyDiscrimination(void (*create)());
-// Menu 32864 with the creator the window layer installs (none: no dialog is made).
-void SetEnergyDialogCreator(void (*create)());
+// Menu 32864: the main window makes the dialog (charts/ChartsUpcalls.h) unless one exists.
 void OnEnergyDiscrimination();
 // The chart window closes: the dialog goes with it and both picks are disarmed as they stand.
 void CloseEnergyDialogWithChart();

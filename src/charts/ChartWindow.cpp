@@ -10,6 +10,7 @@
 #include "charts/ChartEnergyDialog.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartStepping.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "load/RecordFollowUp.h"
 #include "plot/PlotEngine.h"
@@ -26,9 +27,7 @@ constexpr double kDesignWidth = 900.0;
 constexpr double kDesignHeight = 306.0;
 constexpr int kDetectorSlots = 50;
 
-ChartLayoutHooks s_hooks;
-void (*s_recordStep)() = nullptr;
-ChartHotKeyHooks s_hotKeys;
+ChartsUpcalls& Up() { return ChartsUpcallTable(); }
 
 constexpr int kWaterfallControls[] = {kWaterfallScroll, kSpectrumNumberLabel, kChannelLabel, kSpectrumNumber,
                                       kCursorEnergy,    kChannel,             kUpdateRequired, kRowsLabel,
@@ -139,35 +138,28 @@ void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes) {
   }
 }
 
-void SetChartLayoutHooks(ChartLayoutHooks hooks) { s_hooks = hooks; }
-
-void ToggleLayoutWindow() {
-  if (s_hooks.toggleLayoutWindow != nullptr) s_hooks.toggleLayoutWindow();
-}
-void SetChartRecordStep(void (*step)()) { s_recordStep = step; }
+void ToggleLayoutWindow() { Upcall(Up().toggleLayoutWindow, "ToggleLayoutWindow"); }
 void ShowSampleInMainWindow(int sample) {
-  if (s_recordStep == nullptr) return;
   g_ChartRecordStep = 1;
   g_CurrentRecord = sample - 1;
-  s_recordStep();
+  Upcall(Up().showMainWindowRecord, "ShowMainWindowRecord");
   g_ChartRecordStep = 0;
 }
 void RefreshLayoutWindowCaptions() {
-  if (g_DetectorLayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+  if (g_DetectorLayoutOpen == 1) Upcall(Up().mapLayoutCheckBoxes, "MapLayoutCheckBoxes", 2);
 }
 
 void RepaintLayoutWindowBoxes() {
-  if (g_DetectorLayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(0);
+  if (g_DetectorLayoutOpen == 1) Upcall(Up().mapLayoutCheckBoxes, "MapLayoutCheckBoxes", 0);
 }
-void SetChartHotKeyHooks(ChartHotKeyHooks hooks) { s_hotKeys = hooks; }
 void RegisterChartHotKeys() {
   if (g_ChartHotKeysRegistered == 1) return;
-  if (s_hotKeys.take != nullptr) s_hotKeys.take(s_hotKeys.window);
+  RunChartWindowSlot(&ChartsUpcalls::takeHotKeys);
   g_ChartHotKeysRegistered = 1;
 }
 void UnregisterChartHotKeys() {
   if (g_ChartHotKeysRegistered == 0) return;
-  if (s_hotKeys.giveBack != nullptr) s_hotKeys.giveBack(s_hotKeys.window);
+  RunChartWindowSlot(&ChartsUpcalls::giveBackHotKeys);
   g_ChartHotKeysRegistered = 0;
 }
 
@@ -314,11 +306,10 @@ namespace {
 // selected: quietly, without an undo step of its own, its pop-up kept.  A record read that leaves
 // fewer channels than before does not shrink the displayed spectrum.
 void ReloadMainWindowRecord(int sample) {
-  if (s_recordStep == nullptr) return;
   const int channels = g_PrimaryChannelCount;
   g_ProgrammaticRecordStep = g_ChartRecordStep = g_KeepPopupOnRecordStep = 1;
   g_CurrentRecord = sample - 1;
-  s_recordStep();
+  Upcall(Up().showMainWindowRecord, "ShowMainWindowRecord");
   g_ProgrammaticRecordStep = g_ChartRecordStep = g_KeepPopupOnRecordStep = 0;
   if (g_PrimaryChannelCount < channels) g_PrimaryChannelCount = channels;
 }
@@ -360,7 +351,7 @@ void RecomputeChartTotals(ChartControls& w, ChartMembers& m, const ChartLayoutCa
   w.SetText(gamma ? kGammaReadout : kNeutronReadout, readout);
   if (g_TotalsOnly != 1) {
     if (g_SigmaShown == 1) ApplySigmaCaptions(w, ComputeSigmas());
-    if (g_DetectorLayoutOpen == 1 && s_hooks.mapCheckBoxes != nullptr) s_hooks.mapCheckBoxes(2);
+    RefreshLayoutWindowCaptions();
   }
   w.Repaint();
 }
@@ -407,7 +398,7 @@ void LayoutChart(ChartControls& w, const ChartMembers& m, ChartLayoutCapture& la
 bool CloseChart(const ChartMembers&) {
   if (g_BatchDialogActive == 1) return false;
   g_ChartOpen = 0;
-  if (s_hooks.closeLayoutWindow != nullptr && g_DetectorLayoutOpen == 1) s_hooks.closeLayoutWindow();
+  if (g_DetectorLayoutOpen == 1) Upcall(Up().closeLayoutWindow, "CloseLayoutWindow");
   g_ChartSavedSelection[0] = g_ChartGammaSelected[1];
   g_ChartSavedSelection[1] = g_ChartGammaSelected[2];
   g_ChartSavedSelection[2] = g_ChartNeutronSelected[1];

@@ -94,35 +94,19 @@ void LayoutChart(ChartControls& window, const ChartMembers& members, ChartLayout
 bool CloseChart(const ChartMembers& members);
 
 // The chart window's Ctrl+W, Ctrl+C, Ctrl+Z and Ctrl+F: taken once (g_ChartHotKeysRegistered)
-// after a build, a resize and an activation, given back on deactivation, minimising and closing.
-// The window installs how; without that only the flag changes.
-struct ChartHotKeyHooks {
-  void (*take)(void* window) = nullptr;
-  void (*giveBack)(void* window) = nullptr;
-  void* window = nullptr;
-};
-void SetChartHotKeyHooks(ChartHotKeyHooks hooks);
+// after a build, a resize and an activation, given back on deactivation, minimising and closing,
+// through the chart window's slots (charts/ChartsUpcalls.h); while it is closed only the flag
+// changes.
 void RegisterChartHotKeys();
 void UnregisterChartHotKeys();
 
-// What the chart asks of the detector layout window, which lives above it: refresh its check
-// boxes from the chart (mode 0 a full repaint, 2 boxes and captions), and close it keeping the
-// chart's selection.  Installed by InstallUpcalls; without them nothing happens.
-struct ChartLayoutHooks {
-  void (*mapCheckBoxes)(int mode) = nullptr;
-  void (*closeLayoutWindow)() = nullptr;
-  // "Detector Graphics": the layout window opened on request, or closed when open.
-  void (*toggleLayoutWindow)() = nullptr;
-};
-void SetChartLayoutHooks(ChartLayoutHooks hooks);
+// "Detector Graphics" of the detector layout window (charts/ChartsUpcalls.h).
 void ToggleLayoutWindow();
 
-// How the chart has the main window show record g_CurrentRecord + 1 again (its next-record
-// step).  Installed by InstallUpcalls; without it the main window is not asked.
-void SetChartRecordStep(void (*step)());
 // The four detector check boxes take the sigma captions a computation set.
 void ApplySigmaCaptions(ChartControls& w, const SigmaCheckCaptions& boxes);
-// The main window shows record `sample` through that step, recording no undo step of its own.
+// The main window shows record `sample` through its next-record step (charts/ChartsUpcalls.h),
+// recording no undo step of its own.
 void ShowSampleInMainWindow(int sample);
 // The detector layout window's boxes and captions again (mode 2), when it is open.
 void RefreshLayoutWindowCaptions();

@@ -16,10 +16,8 @@ namespace waterfall {
 
 namespace {
 
-WindowHooks& Hooks() {
-  static WindowHooks hooks;
-  return hooks;
-}
+// The chart window's slots: empty while no chart window is open, and the build then shows nothing.
+ChartsUpcalls& Window() { return ChartsUpcallTable(); }
 
 int64_t& MemoryLimit() {
   static int64_t limit = int64_t{4} << 30;
@@ -31,7 +29,7 @@ void Warn(const std::string& text, const char* caption) {
 }
 
 void Leave() {
-  if (Hooks().leave) Hooks().leave();
+  RunChartWindowSlot(&ChartsUpcalls::leaveWaterfall);
 }
 
 
@@ -55,19 +53,13 @@ BuildStatus BuildFromFile() {
 
 bool HoldsNoSpectra() { return g_CountRateProfile == 1 || g_LoadedByPortalDailyLog == 1; }
 
-WindowHooks SetWindowHooks(WindowHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
-
-void RunWindowHook(std::function<void()> WindowHooks::*hook) {
-  if (Hooks().*hook) (Hooks().*hook)();
-}
-
 std::optional<int> UpdateButtonEnd() {
-  if (g_WaterfallShown != 1 || g_ChartUpdateRequired != 1 || !Hooks().updateButtonEnd) return std::nullopt;
-  return Hooks().updateButtonEnd();
+  if (g_WaterfallShown != 1 || g_ChartUpdateRequired != 1 || !Window().updateButtonEnd) return std::nullopt;
+  return Window().updateButtonEnd();
 }
 
 ProgressWindow::ProgressWindow(const char* caption) {
-  if (Hooks().progressAnchor) g_ProgressPos = Hooks().progressAnchor();
+  if (Window().progressAnchor) g_ProgressPos = Window().progressAnchor();
   if (g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
   g_ProgressDialog->SetCaption(caption);
   g_ProgressPos = platform::Point{};
@@ -108,15 +100,15 @@ void BuildWaterfall() {
     return;
   }
   const bool updateWasPending = g_ChartUpdateRequired == 1 && g_WaterfallShown == 0 && g_WaterfallUpdating == 0;
-  const WindowHooks& hooks = Hooks();
+  const ChartsUpcalls& window = Window();
   if (g_WaterfallRecombining == 1) {
-    if (hooks.showView) hooks.showView(ViewEntry::Recombined, updateWasPending);
+    if (window.showWaterfallView) window.showWaterfallView(ViewEntry::Recombined, updateWasPending);
     return;
   }
   if (g_WaterfallBuilt == 1) {
     if (g_WaterfallRecolorPending == 1) Recolour(BuiltModel());
     g_WaterfallRecolorPending = 0;
-    if (hooks.showView) hooks.showView(ViewEntry::Kept, updateWasPending);
+    if (window.showWaterfallView) window.showWaterfallView(ViewEntry::Kept, updateWasPending);
     return;
   }
   g_WaterfallRecolorPending = 0;
@@ -137,8 +129,8 @@ void BuildWaterfall() {
   }
   if (g_WaterfallUpdating == 1 && g_WaterfallRowsCombined > 1) {
     --g_WaterfallRowsCombined;
-    if (hooks.moreRowsCombined) hooks.moreRowsCombined();
+    RunChartWindowSlot(&ChartsUpcalls::combineMoreRows);
     return;
   }
-  if (hooks.showView) hooks.showView(ViewEntry::Built, updateWasPending);
+  if (window.showWaterfallView) window.showWaterfallView(ViewEntry::Built, updateWasPending);
 }

@@ -8,41 +8,11 @@
 #include <functional>
 #include <optional>
 
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallModel.h"
 #include "platform/HostServices.h"
 
 namespace waterfall {
-
-// How the window shows the view once the image is ready.
-enum class ViewEntry {
-  Built,       // a new build: the view starts afresh
-  Kept,        // the image already matched the file: the last view again
-  Recombined,  // the rows were combined again
-};
-
-// What the chart window does around the build.  A window that is not there leaves each empty.
-struct WindowHooks {
-  std::function<void()> leave;  // back to the curves, read-outs and menus
-  // `updateWasPending`: "Update Required" was up before this build.
-  std::function<void(ViewEntry entry, bool updateWasPending)> showView;
-  // Rows combined was lowered by one: combine again and show the view.
-  std::function<void()> moreRowsCombined;
-  // Where the progress window stands: the middle of the chart window, a third of the way down its
-  // chart box.
-  std::function<platform::Point()> progressAnchor;
-  // The "Update Required" check on the window's controls.
-  std::function<void()> checkUpToDate;
-  // The shown columns' energies, the X axis and title again, and the image redrawn.
-  std::function<void()> redrawColumns;
-  // The X-axis caption of g_WaterfallEnergyAxis.
-  std::function<void()> captionAxis;
-  // The x just right of the "Update Required" button while the window shows it, else nothing.
-  std::function<std::optional<int>()> updateButtonEnd;
-};
-// Installs the window's hooks; returns the former ones.
-WindowHooks SetWindowHooks(WindowHooks hooks);
-// Runs one of the window's hooks, when a window installed it.
-void RunWindowHook(std::function<void()> WindowHooks::*hook);
 
 // While "Update Required" shows over the image, the x just right of it: the chart's title line
 // then stands there, above the box.  Nothing otherwise.

@@ -4,6 +4,7 @@
 
 #include "calibration/EnergyConversion.h"
 #include "charts/ChartEngine.h"
+#include "charts/ChartsUpcalls.h"
 #include "plot/BitmapEx.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -221,14 +222,14 @@ void DrawImage(platform::Canvas& canvas, const platform::Rect& box) {
 
 }  // namespace waterfall
 
-void CheckWaterfallUpToDate() { waterfall::RunWindowHook(&waterfall::WindowHooks::checkUpToDate); }
+void CheckWaterfallUpToDate() { RunChartWindowSlot(&ChartsUpcalls::checkWaterfallUpToDate); }
 
 void DrawWaterfallTitle() {
-  if (g_WaterfallShown == 1) waterfall::RunWindowHook(&waterfall::WindowHooks::redrawColumns);
+  if (g_WaterfallShown == 1) RunChartWindowSlot(&ChartsUpcalls::redrawWaterfallColumns);
 }
 
 void WaterfallAxisFollows(bool energyAxis) {
   if (g_WaterfallBuilt != 1 && g_WaterfallShown != 1) return;
   g_WaterfallEnergyAxis = energyAxis ? 1 : 0;
-  if (g_WaterfallShown == 1) waterfall::RunWindowHook(&waterfall::WindowHooks::captionAxis);
+  if (g_WaterfallShown == 1) RunChartWindowSlot(&ChartsUpcalls::captionWaterfallAxis);
 }

@@ -8,7 +8,7 @@
 #include "nuclides/LineOverlay.h"
 #include "nuclides/MessagePane.h"
 #include "nuclides/NuclideDataPage.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -18,10 +18,6 @@
 
 namespace {
 
-
-void Call(const std::function<void()>& hook) {
-  if (hook) hook();
-}
 
 bool TwoEnergies() { return g_SearchPage.energies == 2; }
 
@@ -86,7 +82,7 @@ void ShowEnergySearchWidths(const std::string& text) {
     g_EnergySearch.toleranceText[k] = text;
     g_EnergySearch.tolerance[k] = nuclides::TypedTolerance(platform::Atof(text), g_EnergySearch.tolerance[k]);
   }
-  Call(NuclidePages().refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
 }
 
 void ReadSearchFields() {
@@ -97,7 +93,7 @@ void ReadSearchFields() {
   }
   ShowFields();
   GetPlotHost().FocusPlotKeys();
-  Call(NuclidePages().refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
 }
 
 void OnToleranceStep(int field, bool up) {
@@ -108,7 +104,7 @@ void OnToleranceStep(int field, bool up) {
   double& t = g_EnergySearch.tolerance[field];
   t = up ? nuclides::ToleranceStepUp(t) : nuclides::ToleranceStepDown(t);
   ShowFields();
-  Call(NuclidePages().refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
 }
 
 void OnSearch() {
@@ -157,8 +153,8 @@ void FillResultsList() {
       break;
     }
   p.columnClick = 0;
-  Call(NuclidePages().refreshSearchPage);
-  Call(NuclidePages().focusSearchResults);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
   if (p.alwaysShowLine && !p.rows.empty()) {
     const int busy = g_Busy;
     g_Busy = 1;
@@ -204,7 +200,7 @@ void OnResultPicked(int item) {
         OnOverlayCategory(category);
         g_OverlayComboIndex = static_cast<int>(e);
         OnOverlayNuclideSelected();
-        Call(NuclidePages().focusSearchResults);
+        NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
         g_LineOverlay.lastFromSearch = 1;
         g_SearchPickLines.show = 0;
         found = true;
@@ -218,15 +214,15 @@ void OnResultPicked(int item) {
       ShowParentOnDataPage(r.parent);
       g_LineOverlay.appendNext = 0;
       g_Busy = busy;
-      Call(NuclidePages().refreshSearchPage);
+      NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
       return;
     }
   }
   MarkDisplayed();
   g_LineOverlay.appendNext = 0;
   g_Busy = busy;
-  Call(NuclidePages().refreshSearchPage);
-  Call(NuclidePages().focusSearchResults);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
 }
 
 void OnAlwaysShowMatchingLine() {
@@ -274,7 +270,7 @@ void OnClearSearchTable() {
   p.highlighted.clear();
   p.noMatches = 0;
   p.currentItem = -1;
-  Call(NuclidePages().refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
   if (g_LineOverlay.lastFromSearch || g_LineOverlay.capacity == 1) {
     const int chained = g_UndoPairBack;
     g_UndoPairBack = 1;
@@ -298,18 +294,18 @@ void OnSearchEnter() {
 
 void HighlightDisplayedNuclides() {
   MarkDisplayed();
-  Call(NuclidePages().refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
   if (g_SearchPage.currentItem >= 0 && g_SearchPage.currentItem < static_cast<int>(g_SearchPage.highlighted.size()) &&
       g_SearchPage.highlighted[g_SearchPage.currentItem])
-    Call(NuclidePages().focusSearchResults);
+    NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
 }
 
 void ClearSearchHighlights() {
   g_SearchPage.highlighted.assign(g_SearchPage.highlighted.size(), 0);
-  Call(NuclidePages().refreshSearchPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
 }
 
-void UpdateEnergySearchPage() { Call(NuclidePages().refreshSearchPage); }
+void UpdateEnergySearchPage() { NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage); }
 
 int SearchListItemCount() {
   const EnergySearchPageState& p = g_SearchPage;

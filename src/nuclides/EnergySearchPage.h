@@ -2,7 +2,7 @@
 // and its result list (g_SearchPage), picks that drive the overlay and page 2, and the start-up
 // and detector widths.  The widgets write the typed texts into g_EnergySearch.energyText and
 // toleranceText, forward their notices here and pull the state back through
-// NuclidePages().refreshSearchPage.
+// the page's slot of nuclides/NuclidesUpcalls.h.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "nuclides/DetectorSettings.h"
 #include "nuclides/IdentPreparation.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ResultsPanel.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "peaks/RoiCommands.h"
@@ -46,7 +47,7 @@ bool ConfirmShielding() {
   if (g_SpecialMessageAnswer != kShieldYes && g_SpecialMessageAnswer != kShieldNone) return false;
   if (g_SpecialMessageAnswer == kShieldNone) {
     g_ShieldThickness = 0.0;
-    if (AnalysisPage().showThickness) AnalysisPage().showThickness(0.0);
+    if (NuclidesUpcallTable().showThickness) NuclidesUpcallTable().showThickness(0.0);
   }
   g_ShieldQuestionOff = g_SpecialMessageRemember == 1 ? 1 : 0;
   return true;
@@ -86,11 +87,6 @@ void Finish(MatchOutcome outcome) {
 
 }  // namespace
 
-AnalysisPageHooks& AnalysisPage() {
-  static AnalysisPageHooks hooks;
-  return hooks;
-}
-
 std::string ShieldingQuestionText() {
   std::string material;
   if (g_ShieldMaterialIndex >= 0 && g_ShieldMaterialIndex < g_AbsorberMaterialCount)
@@ -124,7 +120,7 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
   IdentPageControls().SetControlText(kSettingsGroupId, "Settings");
   RedrawPlot();
 
-  if (AnalysisPage().readControls) AnalysisPage().readControls();
+  if (NuclidesUpcallTable().readAnalysisControls) NuclidesUpcallTable().readAnalysisControls();
   LoadDetectorModel();
   IdentPageControls().EnableControl(kClearButtonId, false);
   IdentPageControls().EnableControl(kDeleteButtonId, false);
@@ -132,7 +128,7 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
     ShowCaption("No Spectrum Loaded");
     return StartOutcome::NoSpectrum;
   }
-  if (AnalysisPage().placeColumnHeaders) AnalysisPage().placeColumnHeaders(kind);
+  if (NuclidesUpcallTable().placeColumnHeaders) NuclidesUpcallTable().placeColumnHeaders(kind);
   IdentPageControls().SetControlText(kConfidenceHeaderId, kind == AnalysisKind::Telva ? "Confidence" : "Peak Matches");
   IdentPageControls().SetControlText(kCommentsHeaderId, "Comments");
   if (!PrepareIdentificationPeaks()) {

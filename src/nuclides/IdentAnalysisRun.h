@@ -28,18 +28,6 @@ inline constexpr int kShieldMaterialComboId = 1020;
 inline constexpr int kPeakLabelsButton = 1267;
 inline constexpr int kDisplayPeakLabelsCommand = 32870;
 
-// What the analyses ask of the page around them; an empty hook is skipped (tests, no page).
-struct AnalysisPageHooks {
-  // Copies the page's edits and combo boxes into the stores they stand for.
-  std::function<void()> readControls;
-  // Places the two right column headers: Merix's widens "Peak Matches" by 25 pixels and moves
-  // "Comments" right by as much; Telva's puts both back in their template places.
-  std::function<void(AnalysisKind)> placeColumnHeaders;
-  // Moves slider 1057 to a thickness.
-  std::function<void(double)> showThickness;
-};
-AnalysisPageHooks& AnalysisPage();
-
 // What the shared start decided.
 enum class StartOutcome {
   Proceed,        // the peaks, the FWHM and the continuum are in place

@@ -10,6 +10,7 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentContinuum.h"
 #include "nuclides/NuclidePageServices.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
@@ -51,7 +52,7 @@ void ResetIdentificationEntries() {
   IdentPageControls().SetControlText(nuclides::kThicknessEditId, "0.0");
   IdentPageControls().SetControlText(nuclides::kMaxThicknessEditId, "5.0");
   IdentPageControls().SelectComboItem(nuclides::kShieldMaterialComboId, g_ShieldMaterialIndex);
-  if (nuclides::AnalysisPage().showThickness) nuclides::AnalysisPage().showThickness(0.0);
+  if (NuclidesUpcallTable().showThickness) NuclidesUpcallTable().showThickness(0.0);
 }
 
 void FitIdentContinuum() { nuclides::FitContinuum(); }

@@ -9,7 +9,7 @@
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/MessagePane.h"
 #include "nuclides/NuclideDataPage.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -22,10 +22,6 @@
 namespace {
 
 constexpr int kEnergySearchTab = 2;
-
-void Call(const std::function<void()>& hook) {
-  if (hook) hook();
-}
 
 void Beep() { platform::Host().MessageBeep(0xFFFFFFFF); }
 
@@ -84,12 +80,7 @@ void SyncDataPage() {
 
 void HideSumPeakResult() {
   g_SumPeakMarkers.shown = 0;
-  if (g_SumPeakToolDlg && NuclidePages().refillSumPeakTool) NuclidePages().refillSumPeakTool();
-}
-
-NuclidePagesView& NuclidePages() {
-  static NuclidePagesView view;
-  return view;
+  if (g_SumPeakToolDlg) NuclidesUpcall(&NuclidesUpcalls::refillSumPeakTool);
 }
 
 namespace nuclides {
@@ -150,8 +141,8 @@ void OnOverlayCategory(int code) {
   for (const Lib1Nuclide& n : list->nuclides) g_OverlayComboItems.push_back(n.name);
   g_OverlayComboIndex = -1;
   g_OverlayComboText = g_OverlayNuclidesText;
-  Call(NuclidePages().refreshOverlayPage);
-  Call(NuclidePages().focusOverlayCombo);
+  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
 }
 
 void OnCategorySnm() { OnOverlayCategory(3); }
@@ -193,14 +184,14 @@ void OnOverlayNuclideSelected() {
     o.refreshOnly = 0;
     nuclides::RebuildShownLines(nuclides::kOverlayCountedLineLimit, "WARNING> Maximum of 600 energy lines!");
     UpdatePlotLineMarkers();
-    Call(NuclidePages().refreshOverlayPage);
+    NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
     if (o.count > 0 && !o.skipDataPageSync) SyncDataPage();
   }
   o.skipDataPageSync = 0;
   g_OverlayComboText = g_OverlayNuclidesText;
-  Call(NuclidePages().refreshOverlayPage);
-  if (o.count > 1) Call(NuclidePages().restoreOverlayTextSoon);
-  if (g_ActiveMainTab == kEnergySearchTab) Call(NuclidePages().focusSearchResults);
+  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+  if (o.count > 1) NuclidesUpcall(&NuclidesUpcalls::restoreOverlayTextSoon);
+  if (g_ActiveMainTab == kEnergySearchTab) NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
 }
 
 void OnOverlayNuclideCloseUp() {
@@ -208,7 +199,7 @@ void OnOverlayNuclideCloseUp() {
   g_LineOverlay.appendNext = 1;
   OnOverlayNuclideSelected();
   g_LineOverlay.appendNext = 0;
-  Call(NuclidePages().focusOverlayCombo);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
 }
 
 void OnOverlayNuclideDropDown() {
@@ -221,14 +212,14 @@ void OnOverlayNuclideDropDown() {
       }
   }
   g_LineOverlay.lastFromSearch = 0;
-  Call(NuclidePages().focusOverlayCombo);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
 }
 
 void OnOverlayTextTimer() {
   g_OverlayComboText = g_OverlayNuclidesText;
-  Call(NuclidePages().refreshOverlayPage);
-  Call(NuclidePages().focusOverlayCombo);
-  if (g_ActiveMainTab == kEnergySearchTab) Call(NuclidePages().focusSearchResults);
+  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  if (g_ActiveMainTab == kEnergySearchTab) NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
 }
 
 void OnAllowMultipleNuclides() {
@@ -246,8 +237,8 @@ void OnAllowMultipleNuclides() {
     o.capacity = kOverlaySlotCapacity;
     o.lastFromSearch = 0;
   }
-  Call(NuclidePages().refreshOverlayPage);
-  Call(NuclidePages().focusOverlayCombo);
+  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
 }
 
 void OnClearLastNuclide() {
@@ -265,7 +256,7 @@ void OnClearLastNuclide() {
   ShowNamesText();
   o.refreshOnly = 1;
   OnOverlayNuclideSelected();
-  Call(NuclidePages().focusOverlayCombo);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
 }
 
 void OnClearAllLines() {
@@ -276,7 +267,7 @@ void OnClearAllLines() {
   HideSumPeakResult();
   o.lastFromSearch = 0;
   ClearSearchHighlights();
-  if (g_MarkerLineOn) Call(NuclidePages().switchOffMarkerLine);
+  if (g_MarkerLineOn) NuclidesUpcall(&NuclidesUpcalls::switchOffMarkerLine);
   ShowNamesText();
   if (g_NuclideMarkerPlotList.count > 0) {
     ClearDataPageMarkers();
@@ -288,10 +279,10 @@ void OnClearAllLines() {
     OnShowCalibrationLines();
     g_Busy = busy;
   }
-  Call(NuclidePages().refreshDataPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
   o.refreshOnly = 1;
   OnOverlayNuclideSelected();
-  Call(NuclidePages().focusOverlayCombo);
+  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
 }
 
 void RebuildLineOverlay() {
@@ -313,6 +304,6 @@ void RebuildLineOverlay() {
   nuclides::RebuildShownLines(nuclides::kOverlayRebuildLineLimit, "WARNING> Maximum of 400 energy lines!");
   OnOverlayCategory(o.count == 0 ? 3 : o.slot[o.count - 1].category);
   UpdatePlotLineMarkers();
-  Call(NuclidePages().refreshOverlayPage);
+  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
   GetPlotHost().FocusPlotKeys();
 }

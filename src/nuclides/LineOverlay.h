@@ -1,7 +1,8 @@
 // Page 1's nuclide line overlay without its widgets: the slots of g_LineOverlay, the lines they
 // hand to the plot (g_OverlayLines) and the page's handlers as free functions.  The combo box is
 // the model g_OverlayComboItems / g_OverlayComboIndex / g_OverlayComboText; the widgets forward
-// their notices here and pull the model back through NuclidePages().refreshOverlayPage.
+// their notices here and pull the model back through the page's slot of
+// nuclides/NuclidesUpcalls.h.
 #pragma once
 
 #include <string>
@@ -29,6 +30,10 @@ const Lib1Category* OverlayCategoryList(int code);
 void RebuildShownLines(int limit, const char* warning);
 
 }  // namespace nuclides
+
+// The sum-peak tool's marked result is hidden whenever the overlay loses nuclides or page 2's
+// markers are cleared; the open tool shows its result list again.
+void HideSumPeakResult();
 
 // The category radios (1 NORM, 2 MED, 3 SNM, 4 IND, 5 OTHER, 6 ALL): the combo lists the
 // category's names; the overlay does not change.

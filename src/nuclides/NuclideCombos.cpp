@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "nuclides/LineOverlay.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "stores/IdentStores.h"
 
 namespace {
@@ -25,5 +25,5 @@ void AddNuclideDataComboItem(const std::string& name) {
 void OnCategoryAll() { OnOverlayCategory(6); }
 
 void ShowNuclideDataComboItems() {
-  if (NuclidePages().refreshDataPage) NuclidePages().refreshDataPage();
+  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
 }

@@ -2,10 +2,11 @@
 
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
+#include "nuclides/LineOverlay.h"
 #include "nuclides/MessagePane.h"
 #include "nuclides/NuclideFacts.h"
 #include "nuclides/NuclideNameInput.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -30,7 +31,7 @@ TypeAhead& Typing() {
 }
 
 void Refresh() {
-  if (NuclidePages().refreshDataPage) NuclidePages().refreshDataPage();
+  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
 }
 
 const std::vector<std::pair<std::string, int>>& LineColumns() {

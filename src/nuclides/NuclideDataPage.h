@@ -2,7 +2,8 @@
 // (g_NuclideDataState), its line list with filters and sorts (g_NuclideLineRows and the list
 // texts), "Save Library", and the line markers picked in the list (g_NuclideLineMarkers).  The
 // combo is g_NuclideDataComboItems with g_NuclideDataState.comboIndex; the widgets forward their
-// notices here and pull the state back through NuclidePages().refreshDataPage.
+// notices here and pull the state back through the page's slot of
+// nuclides/NuclidesUpcalls.h.
 #pragma once
 
 #include <cstdint>

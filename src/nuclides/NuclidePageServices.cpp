@@ -3,17 +3,17 @@
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
 #include "nuclides/NuclideDataPage.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 
 void OnOverlayClearLast() { OnClearLastNuclide(); }
 void OnSnmCategoryRadio() { OnCategorySnm(); }
 void ReapplyNuclideLineMarkers() { ReapplyLineMarkers(); }
 void RefillNuclideLineList() {
   FillLineList();
-  if (NuclidePages().refreshDataPage) NuclidePages().refreshDataPage();
+  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
 }
 void FocusNuclideLineList() {
-  if (NuclidePages().focusDataList) NuclidePages().focusDataList();
+  NuclidesUpcall(&NuclidesUpcalls::focusDataList);
 }
 void RunEnergySearch() { OnSearch(); }
 void ResortSearchResults() { FillResultsList(); }

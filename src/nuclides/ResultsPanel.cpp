@@ -9,6 +9,7 @@
 #include "app/Undo.h"
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
@@ -63,7 +64,8 @@ void ShowScrollBar(const PanelPicture& p) {
 }
 
 void Paint(const PanelPicture& p) {
-  if (ResultsPanelHooks().paint) ResultsPanelHooks().paint(p);
+  // Nothing to paint on while the identification page is closed.
+  if (NuclidesUpcallTable().paintResultsPanel) NuclidesUpcallTable().paintResultsPanel(p);
 }
 
 // The main window's peak-label controls follow the selection: labels the panel made go with the
@@ -83,11 +85,6 @@ void FollowSelectionWithLabels() {
 }
 
 }  // namespace
-
-ResultsPanelView& ResultsPanelHooks() {
-  static ResultsPanelView view;
-  return view;
-}
 
 std::string ScoreText(double score, int analysis) {
   if (score == -1.0) return "   Added                ";
@@ -126,7 +123,7 @@ PanelPicture ComposePanel() {
 }
 
 void StopResultBlink() {
-  if (ResultsPanelHooks().stopBlinkTimer) ResultsPanelHooks().stopBlinkTimer();
+  NuclidesUpcall(&NuclidesUpcalls::stopBlinkTimer);
   const bool blinking = g_IdentBlinkState != 0;
   g_IdentBlinkState = 0;
   for (IdentResults::Row& row : g_IdentResults.rows) row.blink = 0;
@@ -134,7 +131,7 @@ void StopResultBlink() {
 }
 
 void DrawHeightAdjustLabel(bool shown) {
-  if (ResultsPanelHooks().drawHeightLabel) ResultsPanelHooks().drawHeightLabel(shown);
+  if (NuclidesUpcallTable().drawHeightLabel) NuclidesUpcallTable().drawHeightLabel(shown);
 }
 
 void DrawResultsPanelNow(int mode) {
@@ -236,14 +233,14 @@ void OnResultRowRightClick(int visibleRow, bool ctrl) {
   } else {
     r.blink = 1;
     g_IdentBlinkState = 2;
-    if (ResultsPanelHooks().startBlinkTimer) ResultsPanelHooks().startBlinkTimer();
+    NuclidesUpcall(&NuclidesUpcalls::startBlinkTimer);
   }
   Paint(ComposePanel());
 }
 
 void OnBlinkTimer() {
   if (g_IdentBlinkState == 0) {
-    if (ResultsPanelHooks().stopBlinkTimer) ResultsPanelHooks().stopBlinkTimer();
+    NuclidesUpcall(&NuclidesUpcalls::stopBlinkTimer);
     return;
   }
   g_IdentBlinkState = g_IdentBlinkState == 1 ? 2 : 1;

@@ -56,15 +56,6 @@ std::vector<int> PaintResultsPanel(platform::Canvas& canvas, const PanelPicture&
 // The visible row a click at panel y falls on (the first whose bottom lies below it), or -1.
 int RowAtY(const std::vector<int>& rowBottoms, int y);
 
-// Hooks of the page; empty ones are skipped.
-struct ResultsPanelView {
-  std::function<void(const PanelPicture&)> paint;
-  std::function<void(bool)> drawHeightLabel;  // the rotated "Peak Height Adjust" label
-  std::function<void()> startBlinkTimer;      // 400 ms
-  std::function<void()> stopBlinkTimer;
-};
-ResultsPanelView& ResultsPanelHooks();
-
 // Draws the panel: 0 repaint, 1 a new list, 2 the current list, -1 clear, -2 clear and show
 // g_PanelCaption.
 void DrawResultsPanelNow(int mode);

@@ -5,7 +5,7 @@
 
 #include "nuclides/LineOverlay.h"
 #include "nuclides/NuclideNameInput.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/Text.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
@@ -25,7 +25,7 @@ void TickAllowMultiple() {
   g_LineOverlay.capacity = kOverlaySlotCapacity;
   g_LineOverlay.appendNext = 1;
   g_LineOverlay.lastFromSearch = 0;
-  if (NuclidePages().refreshOverlayPage) NuclidePages().refreshOverlayPage();
+  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
 }
 
 // A comma whose second preceding character is "(" belongs to a reaction name: Al(n,g).
@@ -93,7 +93,7 @@ void LookUp(std::string text, bool fromEnter, int64_t nowMs) {
       g_OverlayComboIndex = static_cast<int>(e);
       o.appendNext = 1;
       OnOverlayNuclideSelected();
-      if (NuclidePages().focusOverlayCombo) NuclidePages().focusOverlayCombo();
+      NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
       o.lastFromSearch = 0;
       if (o.count >= 2) t.previousText = g_OverlayComboText;
       return;

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
 #include "second/NormalizeRules.h"
+#include "second/SecondUpcalls.h"
 #include "second/SpectrumArithmetic.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
@@ -18,7 +19,6 @@ using namespace normalize_ids;
 
 namespace {
 
-NormalizeDialogOpener s_opener;
 NormalizeSecondDialog* s_open = nullptr;
 
 void ShowReadouts(FactorDialogView& view, double& ratio) {
@@ -116,7 +116,6 @@ void NormalizeSecondDialog::ShowFactor(double x) {
   view_.Enable(kResetButton, true);
 }
 
-void SetNormalizeDialogOpener(NormalizeDialogOpener opener) { s_opener = std::move(opener); }
 
 NormalizeSecondDialog* OpenNormalizeDialog() { return s_open; }
 
@@ -130,11 +129,9 @@ void OnNormalizeSecond() {
   if (g_PlotLogY == 1) g_SecondFactor = FactorOnLogAxis();
   UpdateDialogCentre();
   g_NormalizeDlgOpen = 1;
-  if (s_opener) {
-    s_opener();
-  } else {
-    g_NormalizeDlgOpen = 0;
-  }
+  Upcall(SecondUpcallTable().openNormalizeDialog, "OpenNormalizeDialog");
+  // A dialog that did not open leaves the command free for the next try.
+  if (s_open == nullptr) g_NormalizeDlgOpen = 0;
 }
 
 void CloseNormalizeDialogNow() {

@@ -58,10 +58,9 @@ class NormalizeSecondDialog {
   int64_t previousClickMs_ = std::numeric_limits<int64_t>::min() / 2;
 };
 
-// Ctrl+N / 32853: opens the dialog through the opener (the window installs it) unless one is open.
+// Ctrl+N / 32853: opens the dialog through the main window (second/SecondUpcalls.h) unless one is
+// open.
 void OnNormalizeSecond();
-using NormalizeDialogOpener = std::function<void()>;
-void SetNormalizeDialogOpener(NormalizeDialogOpener opener);
 // The open dialog, for the up-calls below (nullptr while none is open).
 NormalizeSecondDialog* OpenNormalizeDialog();
 // Closes the open dialog (a new file replaces the values it shows).

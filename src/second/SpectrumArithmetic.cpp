@@ -19,13 +19,12 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
+#include "second/SecondUpcalls.h"
 
 namespace {
 
 constexpr double kRatioFloor = 0.04;  // a live time below this gives no ratio
 constexpr double kTimeKept = 0.03;    // a primary time below this is replaced, not added to
-
-SubtractDialogRunner s_subtractDialog;
 
 int Slot() { return std::clamp(g_DisplaySlot, 0, kRecordSlots - 1); }
 
@@ -149,8 +148,6 @@ void SubtractSecondFromPrimary(double fc, double fn) {
   Finish();
 }
 
-void SetSubtractDialogRunner(SubtractDialogRunner runner) { s_subtractDialog = std::move(runner); }
-
 void OnAddSecondSpectrum() {
   UpdateDialogCentre();
   g_AddSpectraAnchors[0] = g_AddSpectraAnchors[1] = platform::Point{g_DialogCentreX, g_DialogCentreY};
@@ -166,7 +163,7 @@ void OnAddSecondSpectrum() {
 void OnSubtractSecondSpectrum() {
   UpdateDialogCentre();
   g_SubtractMode = 0;
-  if (!s_subtractDialog || s_subtractDialog() != platform::IDOK || g_SubtractMode == 0) return;
+  if (Upcall(SecondUpcallTable().runSubtractDialog, "RunSubtractDialog") != platform::IDOK || g_SubtractMode == 0) return;
   RecordStepDiscardingResults(kUndoSpectrumArithmetic, g_Busy == 0 && g_QuietLoad == 0);
   if (g_SubtractMode == 1) {
     const int slot = Slot();

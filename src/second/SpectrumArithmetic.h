@@ -27,8 +27,6 @@ void RecordStepDiscardingResults(int undoStep, bool recordUndo);
 
 // The menu commands "Add Second Spectrum to Primary Spectrum" and "Subtract Second Spectrum":
 // they run their dialogs (the add dialog through RunPromptDialog, the subtract dialog through the
-// runner installed here) and then the arithmetic.
+// main window, second/SecondUpcalls.h) and then the arithmetic.
 void OnAddSecondSpectrum();
 void OnSubtractSecondSpectrum();
-using SubtractDialogRunner = std::function<int()>;
-void SetSubtractDialogRunner(SubtractDialogRunner runner);

@@ -30,6 +30,7 @@
 #include "plot/PlotStore.h"
 #include "second/SecondSpectrum.h"
 #include "charts/ChartCommands.h"
+#include "charts/ChartsUpcalls.h"
 #include "platform/HostServices.h"
 #include "writers/Batch.h"
 
@@ -152,9 +153,9 @@ void InstallCountRateChartCalls() {
   };
 }
 
-ChartLayoutHooks ChartLayoutWindowHooks() {
-  ChartLayoutHooks hooks;
-  hooks.mapCheckBoxes = [](int mode) {
+void InstallChartLayoutCalls() {
+  ChartsUpcalls& hooks = ChartsUpcallTable();
+  hooks.mapLayoutCheckBoxes = [](int mode) {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
   };
   hooks.closeLayoutWindow = [] {
@@ -168,7 +169,6 @@ ChartLayoutHooks ChartLayoutWindowHooks() {
     g_ProfileChartEnabled = 0;
     OpenCountRateChartWindows();
   };
-  return hooks;
 }
 
 void InstallDetectorLayoutCalls() {

@@ -97,9 +97,9 @@ void OpenCountRateChartWindows();
 void OnCountRateChart();
 // What the loader asks of the open chart window (close, rebuild for a new file, its rectangle):
 // fills those slots of load/LoadUpcalls.h.  And what the chart asks of the detector layout
-// window.  InstallUpcalls installs both.
+// window: fills those slots of charts/ChartsUpcalls.h.  InstallUpcalls installs both.
 void InstallCountRateChartCalls();
-ChartLayoutHooks ChartLayoutWindowHooks();
+void InstallChartLayoutCalls();
 // What the loader, Clear Display, the undo restore and the batch engine ask of the layout window:
 // close it the standard way (the next window then starts afresh, g_LayoutSelectionSaved 0), and
 // repaint it when it is open: fills those slots of load/LoadUpcalls.h (InstallUpcalls does it).

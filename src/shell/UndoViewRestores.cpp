@@ -27,6 +27,7 @@
 #include "nuclides/NuclideDataPage.h"
 #include "nuclides/NuclidePageServices.h"
 #include "nuclides/NuclideUndoPart.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ResultsPanel.h"
 #include "peaks/PeakUndoPart.h"
 #include "platform/HostServices.h"
@@ -464,7 +465,7 @@ void RestoreIdentification(int slot) {
   g_IdentBlinkState = saved->blinkState;
   DrawResultsPanel(2);
   ShowResultControls(g_IdentResultsShown == 1);
-  if (g_IdentBlinkState > 0 && nuclides::ResultsPanelHooks().startBlinkTimer) nuclides::ResultsPanelHooks().startBlinkTimer();
+  if (g_IdentBlinkState > 0) NuclidesUpcall(&NuclidesUpcalls::startBlinkTimer);
   FocusPlotKeysWhenLoaded();
   Redraw();
 }

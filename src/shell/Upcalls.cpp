@@ -11,6 +11,7 @@
 #include "calibration/CalibrationWindow.h"
 #include "charts/ChartWindow.h"
 #include "charts/ChartWindowUndoPart.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "load/ChartUndoPart.h"
 #include "charts/ChartEnergyDialog.h"
@@ -24,7 +25,7 @@
 #include "readers/module/Module.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/GammaLineTable.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "nuclides/ResultsPanel.h"
 #include "app/MainState.h"
@@ -62,6 +63,7 @@
 #include "second/SecondSpectrum.h"
 #include "second/SpectrumArithmetic.h"
 #include "writers/Batch.h"
+#include "writers/WritersUpcalls.h"
 
 void InstallUpcalls() {
   LoadUpcalls& load = LoadUpcallTable();
@@ -73,12 +75,12 @@ void InstallUpcalls() {
   load.refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
   SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
-  SetChartLayoutHooks(ChartLayoutWindowHooks());
+  InstallChartLayoutCalls();
   InstallDetectorLayoutCalls();
-  SetChartRecordStep(&OnNextRecord);
+  ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
   // The loader sits below the batch engine.
   load.runBatch = &RunBatchOperation;
-  SetBatchServices({&SubtractSecondFromPrimary});
+  WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
   load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
@@ -106,8 +108,9 @@ void InstallUpcalls() {
   // A pick on the plot fills the energy search page's fields.
   plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
   // The nuclide pages switch the main window's marker line off when they clear their lines.
-  NuclidePages().switchOffMarkerLine = [] { ToggleMarkerLine(); };
-  NuclidePages().refillSumPeakTool = [] { RefillSumToolResults(); };
+  NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();
+  nuclidePages.switchOffMarkerLine = [] { ToggleMarkerLine(); };
+  nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
   // The peak-finder page's time text joins these once that page is built.
@@ -168,10 +171,10 @@ void InstallUpcalls() {
   // The plot draws library lines with the identification's efficiency.
   SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
   // Blinking result rows run on the main window's timers.
-  nuclides::ResultsPanelHooks().startBlinkTimer = [] {
+  nuclidePages.startBlinkTimer = [] {
     if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
   };
-  nuclides::ResultsPanelHooks().stopBlinkTimer = [] {
+  nuclidePages.stopBlinkTimer = [] {
     if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
   };
 
@@ -201,14 +204,7 @@ void RemoveUpcalls() {
     });
   });
   SetEnergyWindowDialogSource(nullptr);
-  SetChartLayoutHooks(ChartLayoutHooks{});
-  SetChartRecordStep(nullptr);
-  SetBatchServices({});
   SetDetectorEfficiencySource(nullptr);
-  nuclides::ResultsPanelHooks().startBlinkTimer = nullptr;
-  nuclides::ResultsPanelHooks().stopBlinkTimer = nullptr;
-  NuclidePages().switchOffMarkerLine = nullptr;
-  NuclidePages().refillSumPeakTool = nullptr;
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
   RoiServices() = RoiUpcalls{};

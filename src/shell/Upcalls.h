@@ -8,8 +8,12 @@
 
 #include "app/AppUpcalls.h"
 #include "calibration/CalibrationUpcalls.h"
+#include "charts/ChartsUpcalls.h"
 #include "load/LoadUpcalls.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "plot/PlotUpcalls.h"
+#include "second/SecondUpcalls.h"
+#include "writers/WritersUpcalls.h"
 
 // Calls `visit` with every up-call table of the lower libraries.
 template <typename Visit>
@@ -17,15 +21,17 @@ void ForEachUpcallTable(Visit&& visit) {
   visit(AppUpcallTable());
   visit(CalibrationUpcallTable());
   visit(PlotInput());
+  visit(NuclidesUpcallTable());
   visit(LoadUpcallTable());
+  visit(SecondUpcallTable());
+  visit(WritersUpcallTable());
+  visit(ChartsUpcallTable());
 }
 
 // Fills every slot of the lower libraries' up-call tables whose work lives in the shell or below
 // (each table's header marks the slots a window fills instead), and the hooks not yet in a table:
-//  - the charts' energy dialog, undo dialog, layout and record-step hooks,
-//  - the batch engine's services,
+//  - the plot's energy-dialog source and the chart undo's dialog hooks,
 //  - the plot's energy-dialog, efficiency, picture and printed-page sources,
-//  - the nuclide pages' and results panel's hooks,
 //  - the loader's built-in reader kit (SetRecordSources: its load, record read and frees, with the
 //    displayed pair g_QsrFile, g_QsrRecord) and the detective test,
 //  - the owners' capture and put-back pairs of the undo history (InstallUndoParts).

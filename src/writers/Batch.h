@@ -10,20 +10,8 @@
 // Runs the batch over the first g_BatchFileCount entries of g_BatchFiles (load/LoadSpectrumFile.h).
 void RunBatchOperation();
 
-// Shows the batch dialog modally; it leaves the operation in g_BatchOperation and its options in
-// the writer stores.  The main window installs the Qt dialog; tests and benchmarks install one that
-// plays the user's part.  Without one no operation is chosen.  Returns the previous one.
-using BatchDialogRunner = std::function<void()>;
-BatchDialogRunner SetBatchDialogRunner(BatchDialogRunner runner);
-
-// What the engine needs from libraries above it; the shell installs them (InstallUpcalls).
-// Without `subtractSecond` a background subtraction stops the convert with the background error.
-struct BatchServices {
-  void (*subtractSecond)(double gammaFactor, double neutronFactor) = nullptr;
-};
-BatchServices SetBatchServices(BatchServices services);
-
-// What fits every ROI of a record for the ROI extraction (FitAllRois unless replaced; tests and
-// benchmarks script it).  Returns the previous one.
+// What fits every ROI of a record for the ROI extraction: FitAllRois of the peaks library below,
+// unless a test or benchmark scripts the fit.  Not an up-call: the engine's own default.  Returns
+// the previous one.
 using BatchRoiFitter = std::function<void()>;
 BatchRoiFitter SetBatchRoiFitter(BatchRoiFitter fitter);

@@ -28,15 +28,9 @@
 #include "stores/ReadResultStores.h"
 #include "writers/BatchFrame.h"
 #include "writers/BatchPages.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
-
-BatchDialogRunner& DialogRunner() {
-  static BatchDialogRunner runner;
-  return runner;
-}
-
-BatchServices s_services;
 
 const char* MultipleRecordQuestion(int operation) {
   switch (operation) {
@@ -81,12 +75,6 @@ void LoadBatchFile(const std::string& path, int quiet) {
 }
 
 }  // namespace
-
-BatchDialogRunner SetBatchDialogRunner(BatchDialogRunner runner) { return std::exchange(DialogRunner(), std::move(runner)); }
-
-BatchServices SetBatchServices(BatchServices services) { return std::exchange(s_services, services); }
-
-const BatchServices& CurrentBatchServices() { return s_services; }
 
 std::vector<BatchLabel> SaveBatchLabels() {
   std::vector<BatchLabel> saved;
@@ -248,7 +236,7 @@ void RunBatchOperation() {
   g_PopupCentreY = g_DialogCentreY;
   g_BatchOperation = 0;
   g_BatchDialogActive = 1;
-  if (DialogRunner()) DialogRunner()();
+  Upcall(WritersUpcallTable().runBatchDialog, "RunBatchDialog");
   g_BatchDialogActive = 0;
   g_KeepRoisOnLoad = 0;
   g_BatchProgressIndex = 0;

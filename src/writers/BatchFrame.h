@@ -82,4 +82,3 @@ int RunBatchExtract();
 // The append's default output name and folder from the first file (at the start of a run).
 void PrepareAppendDefaults();
 
-const BatchServices& CurrentBatchServices();

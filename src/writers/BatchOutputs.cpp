@@ -36,6 +36,7 @@
 #include "writers/N42Writer.h"
 #include "writers/PcfWriter.h"
 #include "writers/TextSpectrumWriter.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -334,8 +335,7 @@ int SubtractBackground() {
   g_SubtractFactor = gamma;
   const double neutron =
       g_FileNeutronTime > 0.02 && g_SecondNeutronTime > 0.02 ? g_FileNeutronTime / g_SecondNeutronTime : gamma;
-  if (CurrentBatchServices().subtractSecond == nullptr) return kBatchBackgroundError;
-  CurrentBatchServices().subtractSecond(gamma, neutron);
+  Upcall(WritersUpcallTable().subtractSecond, "SubtractSecondFromPrimary", gamma, neutron);
   return kBatchDone;
 }
 

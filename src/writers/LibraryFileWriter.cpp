@@ -1,7 +1,6 @@
 #include "writers/LibraryFileWriter.h"
 
 #include <cstring>
-#include <utility>
 
 #include "platform/Text.h"
 #include "stores/AppStores.h"
@@ -9,12 +8,11 @@
 #include "stores/PeakStores.h"
 #include "writers/IaeaSpeWriter.h"
 #include "writers/WriterOutput.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
 constexpr const char* kMarker = "Vantorel Library File:";
-
-LibraryDescriptionAsker s_asker;
 
 }  // namespace
 
@@ -35,8 +33,6 @@ bool WriteLibraryFile(const std::string& path, const std::string& description) {
   return WriteWriterOutput(path, FormatLibraryFile(description), WriteKind::kReplace, false);
 }
 
-LibraryDescriptionAsker SetLibraryDescriptionAsker(LibraryDescriptionAsker asker) {
-  return std::exchange(s_asker, std::move(asker));
+bool AskLibraryDescription(std::string& text) {
+  return Upcall(WritersUpcallTable().askLibraryDescription, "AskLibraryDescription", text);
 }
-
-bool AskLibraryDescription(std::string& text) { return s_asker != nullptr && s_asker(text); }

@@ -18,9 +18,6 @@ std::string FormatLibraryFile(const std::string& description);
 // file then as it was.
 bool WriteLibraryFile(const std::string& path, const std::string& description);
 
-// The description dialog: given the default text, true when accepted (the text then as entered;
-// it is also changed when the dialog was cancelled by its button).  The window installs it.
-using LibraryDescriptionAsker = std::function<bool(std::string& text)>;
-LibraryDescriptionAsker SetLibraryDescriptionAsker(LibraryDescriptionAsker asker);
-// Runs the installed dialog; false (not accepted) without one.
+// Runs the description dialog (writers/WritersUpcalls.h): given the default text, true when
+// accepted, the text then as entered.
 bool AskLibraryDescription(std::string& text);

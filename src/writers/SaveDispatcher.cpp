@@ -30,10 +30,9 @@
 #include "writers/PlainRebin.h"
 #include "writers/TextSpectrumWriter.h"
 #include "writers/TimeBinWriter.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
-
-PcfTitleAsker s_pcfTitleAsker;
 
 struct FormatRow {
   int code;
@@ -196,7 +195,7 @@ bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(k
 
 void SavePcf(const std::string& path, bool append) {
   g_PcfTitle = ProposedPcfTitle();
-  if (s_pcfTitleAsker && !s_pcfTitleAsker()) {
+  if (!Upcall(WritersUpcallTable().askPcfTitle, "AskPcfTitle")) {
     ShowPlotStatusText(" Save Aborted ");
     PostMessageLine("INFO> Save aborted.");
     return;
@@ -454,8 +453,6 @@ bool WriteChosenFormat(const std::string& path, int code, bool append) {
 }
 
 }  // namespace
-
-PcfTitleAsker SetPcfTitleAsker(PcfTitleAsker asker) { return std::exchange(s_pcfTitleAsker, std::move(asker)); }
 
 std::string ProposedPcfTitle() {
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);

@@ -26,12 +26,6 @@ platform::FileDialogRequest SaveDialogRequest(int formatCode);
 // The format that the last extension of `path` names, or `formatCode` for any other extension.
 int SaveFormatForPath(const std::string& path, int formatCode);
 
-// The PCF save's title question: offered g_PcfTitle, it leaves the user's text there and returns
-// true, or returns false when cancelled.  The main window installs its title dialog; without one
-// the proposed title is kept.  Returns the previous asker.
-using PcfTitleAsker = std::function<bool()>;
-PcfTitleAsker SetPcfTitleAsker(PcfTitleAsker asker);
-
 // The title a PCF save proposes for the displayed record, at most 59 characters.
 std::string ProposedPcfTitle();
 

@@ -6,6 +6,7 @@
 #include "ChartFixtures.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallBuild.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -33,12 +34,9 @@ TEST_F(ChartCommandsTest, ExportOfAFileWithoutASimilarLayoutDoesNothing) {
 
 TEST_F(ChartCommandsTest, WaterfallToggleHoldsItsRequestFlagAroundTheBuild) {
   int flagDuringBuild = -1;
-  waterfall::WindowHooks hooks;
-  hooks.leave = [&flagDuringBuild] { flagDuringBuild = g_WaterfallToggleRequest; };
-  const waterfall::WindowHooks saved = waterfall::SetWindowHooks(hooks);
+  ChartsUpcallTable().leaveWaterfall = [&flagDuringBuild] { flagDuringBuild = g_WaterfallToggleRequest; };
   g_WaterfallShown = 1;
   EXPECT_TRUE(OnChartMenuCommand(kWaterfallToggle));
-  waterfall::SetWindowHooks(saved);
   EXPECT_EQ(flagDuringBuild, 1);
   EXPECT_EQ(g_WaterfallToggleRequest, 0);
 }

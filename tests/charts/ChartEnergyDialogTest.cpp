@@ -9,6 +9,7 @@
 #include "charts/ChartCommands.h"
 #include "charts/ChartEnergyDialog.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 
@@ -336,11 +337,8 @@ TEST_F(ChartEnergyDialogTest, TheMenuTwiceLeavesOneDialog) {
 TEST_F(ChartEnergyDialogTest, TheChartMenuCommandOpensTheDialog) {
   static int created = 0;
   created = 0;
-  SetEnergyDialogCreator([] { ++created; });
+  ChartsUpcallTable().createEnergyDialog = [] { ++created; };
   EXPECT_TRUE(OnChartMenuCommand(chart_ids::kEnergyDiscrimination));
-  SetEnergyDialogCreator(nullptr);
-  EXPECT_EQ(created, 1);
-  EXPECT_TRUE(OnChartMenuCommand(chart_ids::kEnergyDiscrimination));  // no creator: nothing
   EXPECT_EQ(created, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "ChartFixtures.h"
 #include "charts/ChartAxes.h"
 #include "charts/ChartEngine.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallBuild.h"
 #include "platform/RecordingCanvas.h"
 #include "stores/AppStores.h"
@@ -242,12 +243,10 @@ TEST_F(ChartEngineTest, YAxisOfTwoScalesAndItsTitles) {
 // The title line's place: left of the box, a little further right over the image, and beside
 // "Update Required" (a little higher) while that button shows over the image.
 TEST_F(ChartEngineTest, TitleStandsBesideUpdateRequiredWhileItShowsOverTheImage) {
-  waterfall::WindowHooks hooks;
   bool buttonShown = true;
-  hooks.updateButtonEnd = [&buttonShown]() -> std::optional<int> {
+  ChartsUpcallTable().updateButtonEnd = [&buttonShown]() -> std::optional<int> {
     return buttonShown ? std::optional<int>(150) : std::nullopt;
   };
-  const waterfall::WindowHooks saved = waterfall::SetWindowHooks(hooks);
   InitChartBox(55, 30, 796, 176);
   const struct {
     int shown, updateRequired;
@@ -274,7 +273,6 @@ TEST_F(ChartEngineTest, TitleStandsBesideUpdateRequiredWhileItShowsOverTheImage)
     EXPECT_EQ(op.points.at(0).y, c.at.y);
     EXPECT_EQ(op.backgroundMode, platform::BackgroundMode::Opaque);
   }
-  waterfall::SetWindowHooks(saved);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "charts/ChartCommands.h"
 #include "charts/ChartSumCommand.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "stores/ChartStores.h"
 #include "stores/ReadResultStores.h"
@@ -25,11 +26,10 @@ class ChartSrpmTest : public LoadFixture {
     path_ = std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml";
     Load(path_);
     SetChartCommandWindow(&window_);
-    SetChartRecordStep([] { s_shown.push_back(g_CurrentRecord + 1); });
+    ChartsUpcallTable().showMainWindowRecord = [] { s_shown.push_back(g_CurrentRecord + 1); };
     s_shown.clear();
   }
   void TearDown() override {
-    SetChartRecordStep(nullptr);
     SetChartCommandWindow(nullptr);
     LoadFixture::TearDown();
   }

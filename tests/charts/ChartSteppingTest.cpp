@@ -5,6 +5,7 @@
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
 #include "charts/ChartStepping.h"
+#include "charts/ChartsUpcalls.h"
 #include "load/RecordFollowUp.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -34,7 +35,7 @@ class ChartSteppingTest : public ChartTest {
     SetChartHost(&host_);
     s_shown.clear();
     s_fromChart.clear();
-    SetChartRecordStep(&RecordStep);
+    ChartsUpcallTable().showMainWindowRecord = &RecordStep;
     g_ChartSampleCount = 20;
     for (int s = 0; s <= 20; ++s) {
       g_ChartSampleX.Set(s, s);
@@ -49,7 +50,6 @@ class ChartSteppingTest : public ChartTest {
     SetChartXRange(0, 20);
   }
   void TearDown() override {
-    SetChartRecordStep(nullptr);
     SetChartHost(nullptr);
     ResetChartEngine();
     ChartTest::TearDown();

@@ -8,6 +8,7 @@
 
 #include "ChartFixtures.h"
 #include "app/Undo.h"
+#include "charts/ChartsUpcalls.h"
 #include "load/ProbeChain.h"
 #include "load/SpectrumRecord.h"
 #include "load/LoadUpcalls.h"
@@ -237,11 +238,10 @@ class ChartSumButtonTest : public ChartTest {
     ChartTest::SetUp();
     TenRecordsSummed();
     g_SystemType = 24;
-    SetChartRecordStep([] { s_shown.push_back(g_CurrentRecord + 1); });
+    ChartsUpcallTable().showMainWindowRecord = [] { s_shown.push_back(g_CurrentRecord + 1); };
     s_shown.clear();
   }
   void TearDown() override {
-    SetChartRecordStep(nullptr);
     ChartTest::TearDown();
   }
   static inline std::vector<int> s_shown;

@@ -9,6 +9,7 @@
 #include "ChartRecorders.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "platform/Files.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/ScratchFolder.h"
@@ -186,13 +187,12 @@ class ChartTotalsTest : public ChartWindowTest {
   void SetUp() override {
     ChartWindowTest::SetUp();
     s_recordSteps.clear();
-    SetChartRecordStep(&RecordingStep);
+    ChartsUpcallTable().showMainWindowRecord = &RecordingStep;
     OpenMps(20);
     DrawChart(w_, m_, layout_);
     g_PrimaryChannelCount = 1024;
   }
   void TearDown() override {
-    SetChartRecordStep(nullptr);
     ChartWindowTest::TearDown();
   }
   RecordingChartWindow w_;

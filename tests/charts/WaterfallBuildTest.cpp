@@ -7,6 +7,7 @@
 
 #include "ChartFixtures.h"
 #include "charts/ChartCommands.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallRecords.h"
 #include "stores/AppStores.h"
@@ -38,19 +39,17 @@ class WaterfallBuildTest : public ChartTest {
       return 1;
     };
     savedRows_ = waterfall::ReplaceRecordSourceRows({row});
-    waterfall::WindowHooks hooks;
-    hooks.leave = [this] { calls.push_back("leave"); };
-    hooks.showView = [this](ViewEntry entry, bool pending) {
+    ChartsUpcalls& hooks = ChartsUpcallTable();
+    hooks.leaveWaterfall = [this] { calls.push_back("leave"); };
+    hooks.showWaterfallView = [this](ViewEntry entry, bool pending) {
       calls.push_back(std::string(entry == ViewEntry::Built ? "built" : entry == ViewEntry::Kept ? "kept" : "recombined") +
                       (pending ? "+pending" : ""));
     };
-    hooks.moreRowsCombined = [this] { calls.push_back("more rows"); };
-    savedHooks_ = waterfall::SetWindowHooks(hooks);
+    hooks.combineMoreRows = [this] { calls.push_back("more rows"); };
     LoadFile(3, 8);
   }
   void TearDown() override {
     waterfall::ReplaceRecordSourceRows(std::move(savedRows_));
-    waterfall::SetWindowHooks(std::move(savedHooks_));
     waterfall::SetMemoryLimit(savedLimit_);
     waterfall::BuiltModel() = waterfall::Model{};
     ChartTest::TearDown();
@@ -70,7 +69,6 @@ class WaterfallBuildTest : public ChartTest {
 
  private:
   std::vector<waterfall::RecordSourceRow> savedRows_;
-  waterfall::WindowHooks savedHooks_;
   int64_t savedLimit_ = waterfall::SetMemoryLimit(int64_t{4} << 30);
 };
 

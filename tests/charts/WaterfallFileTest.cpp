@@ -4,6 +4,7 @@
 #include <numeric>
 #include <string>
 
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallRecords.h"
 #include "load/LoadTestSupport.h"
@@ -16,7 +17,6 @@ namespace {
 class WaterfallFile : public LoadFixture {
  protected:
   void TearDown() override {
-    waterfall::SetWindowHooks({});
     waterfall::BuiltModel() = waterfall::Model{};
     LoadFixture::TearDown();
   }
@@ -34,9 +34,7 @@ TEST_F(WaterfallFile, ASpectroscopicPortalFileGivesOneRowPerRecord) {
   EXPECT_DOUBLE_EQ(g_ReadLiveTime, 298.212262);
 
   int views = 0;
-  waterfall::WindowHooks hooks;
-  hooks.showView = [&views](waterfall::ViewEntry, bool) { ++views; };
-  waterfall::SetWindowHooks(hooks);
+  ChartsUpcallTable().showWaterfallView = [&views](waterfall::ViewEntry, bool) { ++views; };
   g_ChartSampleCount = g_RecordCount;
   BuildWaterfall();
   EXPECT_EQ(views, 1);

@@ -5,6 +5,7 @@
 
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
@@ -143,13 +144,11 @@ TEST_F(WaterfallScreenTest, OnlyABuiltImageCanBeOutOfDate) {
 TEST_F(WaterfallScreenTest, TheWindowsBesideTheChartCheckThroughTheOpenWindow) {
   g_WaterfallBuilt = g_WaterfallShown = 1;
   g_ChartGammaSelected[1] = 1;
+  ChartsUpcallTable().checkWaterfallUpToDate = nullptr;
   CheckWaterfallUpToDate();  // no window: nothing happens
   EXPECT_EQ(g_ChartUpdateRequired, 0);
-  waterfall::WindowHooks hooks;
-  hooks.checkUpToDate = [this] { waterfall::CheckUpToDate(w); };
-  waterfall::WindowHooks saved = waterfall::SetWindowHooks(std::move(hooks));
+  ChartsUpcallTable().checkWaterfallUpToDate = [this] { waterfall::CheckUpToDate(w); };
   CheckWaterfallUpToDate();
-  waterfall::SetWindowHooks(std::move(saved));
   EXPECT_EQ(g_ChartUpdateRequired, 1);
   EXPECT_TRUE(w.shown[kUpdateRequired]);
 }

@@ -50,6 +50,8 @@ inline void WireOnce() {
         if (owner == UpcallOwner::kWindow) slot = Slot([](auto&&...) { return typename Slot::result_type(); });
       });
     });
+    // ... but the PCF save keeps the title it offers, as the analyst's OK does.
+    WritersUpcallTable().askPcfTitle = [] { return true; };
     SetPromptRunner([](PromptDialog) { return platform::IDOK; });
     SetDocumentOpener([](const std::string&) { return false; });
     return true;

@@ -12,6 +12,7 @@
 #include "stores/LoadStores.h"
 #include "stores/WriterStores.h"
 #include "writers/Batch.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -64,11 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   whole_program::FreshProgram(folder);
 
   const uint8_t options = data[0];
-  SetBatchDialogRunner([options, folder] { Choose(options, folder); });
+  WritersUpcallTable().runBatchDialog = [options, folder] { Choose(options, folder); };
   g_BatchFiles[0] = first;
   g_BatchFiles[1] = second;
   g_BatchFileCount = 2;
   RunBatchOperation();
-  SetBatchDialogRunner(nullptr);
   return 0;
 }

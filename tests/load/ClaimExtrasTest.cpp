@@ -377,7 +377,7 @@ TEST_F(ClaimExtras, TheProfileQuestionCountsAnythingButNoAsYesAndIsNotAskedQuiet
     };
     if (c.answer != 0) host_->QueueAnswer(c.answer, "independant count-rate profile data.\n\nDisplay profile too?");
     int chartWithProfile = -1;
-    standIns_.OnCall([&chartWithProfile](const std::string& call) {
+    upcalls_.OnCall([&chartWithProfile](const std::string& call) {
       if (call == "OpenCountRateChart") chartWithProfile = g_ProfileChartEnabled;
     });
     if (c.quiet) {

@@ -45,7 +45,7 @@ class DropFiles : public LoadFixture {
       statusAtBatch_ = g_StatusText;
       g_BatchPending = 0;
     });
-    standIns_.OnCall([this](const std::string& call) {
+    upcalls_.OnCall([this](const std::string& call) {
       if (call == "LoadSecondSpectrum" || call == "LoadLibrarySpectrum") {
         loaders_.push_back(call + " " + std::to_string(g_LoadMode) + " " + g_LoadRequestPath);
       }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "load/RecordNavigationTestSupport.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(EnterKey, TypedOffsetsAndGainsWithinTheirLimitsAreTaken) {
     SCOPED_TRACE(c.typed);
     Shown();
     g_PrimaryCalibration.coeffs[EnergyCalibration::kQuadraticTerm] = c.x2;
-    standIns_.Clear();
+    upcalls_.Clear();
     const int beeps = Beeps();
     tracking_.Type(c.edit, c.typed);
     OnEnterKey();
@@ -125,9 +125,8 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   g_SearchEnergyToggle = 1;
   g_MarkerEnergy = 300.0;
   int pageRefreshes = 0;
-  NuclidePages().refreshSearchPage = [&] { ++pageRefreshes; };
+  NuclidesUpcallTable().refreshSearchPage = [&] { ++pageRefreshes; };
   OnEnterKey();
-  NuclidePages().refreshSearchPage = nullptr;
   EXPECT_EQ(g_EnergySearch.energyText[0], "300.00");
   EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
   EXPECT_EQ(pageRefreshes, 1) << "the page shows the new fields";
@@ -190,7 +189,7 @@ TEST_F(EnterKey, TheSecondRecordBoxIsClampedAndReadsTheSecondFile) {
   } cases[] = {{"0", "2  of  4", 0, false}, {"9", "4  of  4", 1, true}, {"4", "4  of  4", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    standIns_.Clear();
+    upcalls_.Clear();
     const int beeps = Beeps();
     const size_t boxes = host_->Boxes().size();
     tracking_.Type(kSecondRecordBoxId, c.typed);

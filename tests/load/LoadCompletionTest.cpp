@@ -41,7 +41,7 @@ class LoadCompletion : public LoadFixture {
   double Gain() const { return g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm]; }
   double Offset() const { return g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm]; }
   bool Called(const std::string& call) {
-    const auto& calls = standIns_.Calls();
+    const auto& calls = upcalls_.Calls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 };
@@ -299,7 +299,7 @@ TEST_F(LoadCompletion, AChangeOfClassClearsLinesAndRoisOnce) {
   SelectDetectorClass();
   EXPECT_EQ(g_RoiCount, 2) << "the first display clears nothing";
   Slot(8192, 100, 100, 0, 1.0);
-  standIns_.Clear();
+  upcalls_.Clear();
   g_LineOverlay.count = 1;
   g_OverlayLines.count = 1;
   SelectDetectorClass();
@@ -308,7 +308,7 @@ TEST_F(LoadCompletion, AChangeOfClassClearsLinesAndRoisOnce) {
   EXPECT_EQ(g_RoiCount, 0);
   EXPECT_EQ(g_EnergySearch.toleranceText[0], platform::FormatPrintf("%1.1f", widths[1]));
   EXPECT_EQ(g_EnergySearch.toleranceText[1], platform::FormatPrintf("%1.1f", widths[1]));
-  standIns_.Clear();
+  upcalls_.Clear();
   g_RoiCount = 2;
   SelectDetectorClass();
   EXPECT_EQ(g_RoiCount, 2) << "stepping within one class";
@@ -476,7 +476,7 @@ TEST_F(LoadCompletion, AMultiRecordPortalFileEndsAtItsFirstRecord) {
   EXPECT_EQ(g_CurrentRecord, 1) << "record navigation wraps to record 1";
   EXPECT_EQ(Text(kRecordBoxId), "1  of  5");
   EXPECT_FALSE(Posted("------- Spectrum Number Change ---------")) << "a step the program makes posts no line";
-  const auto& calls = standIns_.Calls();
+  const auto& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenCountRateChart"), calls.end());
   EXPECT_TRUE(controls_->CommandAt(32807).enabled);
   g_SystemType = 0;

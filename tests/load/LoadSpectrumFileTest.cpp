@@ -81,7 +81,7 @@ TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
   Load(Write("a.spe", SmallSpe()));
   ASSERT_EQ(g_SpectrumLoaded, 1);
   host_->ClearRecords();
-  standIns_.Clear();
+  upcalls_.Clear();
   g_LineOverlay.count = 1;
   g_OverlayLines.count = 1;
   Load(Write("b.xls", kJunk));
@@ -91,7 +91,7 @@ TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
   EXPECT_EQ(g_SpectrumLoaded, 0);
   EXPECT_EQ(Text(kRecordBoxId), "0  of  0");
   // The second spectrum and the nuclide lines are gone with the displayed spectrum.
-  const auto& calls = standIns_.Calls();
+  const auto& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "ClearSecondSpectrum"), calls.end());
   EXPECT_EQ(g_LineOverlay.count, 0);
   EXPECT_EQ(g_OverlayLines.count, 0);
@@ -186,7 +186,7 @@ TEST_F(LoadFrontEnd, AJpegPictureInABatchOrAQuietLoadGoesOnToTheNameTests) {
 
 TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
   std::vector<std::string> seen;
-  standIns_.OnCall([&seen](const std::string& call) {
+  upcalls_.OnCall([&seen](const std::string& call) {
     if (call == "OnImportCalibration") {
       seen.push_back(call + " " + std::to_string(g_UseLoaderPath) + " " + g_CurrentFilePath);
     }
@@ -399,22 +399,22 @@ TEST_F(LoadFrontEnd, TheRecentFilesListAndTheFolders) {
 
 TEST_F(LoadFrontEnd, UndoStepsAndTheWorkingFolderOfTheLoad) {
   std::string folderDuringLoad;
-  standIns_.OnCall([&folderDuringLoad](const std::string& call) {
+  upcalls_.OnCall([&folderDuringLoad](const std::string& call) {
     if (call == "ClearSecondSpectrum") folderDuringLoad = platform::GetCurrentFolder();
   });
   const std::string before = platform::GetCurrentFolder();
   g_IdentResults.count = 2;
-  standIns_.Clear();
+  upcalls_.Clear();
   Load(Write("a.spe", SmallSpe()));
-  EXPECT_EQ(standIns_.Calls()[0], "RecordUndoStep 55");
-  EXPECT_EQ(standIns_.Calls()[1], "RecordUndoStep 26");
+  EXPECT_EQ(upcalls_.Calls()[0], "RecordUndoStep 55");
+  EXPECT_EQ(upcalls_.Calls()[1], "RecordUndoStep 26");
   EXPECT_EQ(folderDuringLoad, data_.Path());
   EXPECT_EQ(platform::GetCurrentFolder(), before);
 
   g_Busy = 1;
-  standIns_.Clear();
+  upcalls_.Clear();
   Load(files_ / "a.spe");
-  EXPECT_NE(standIns_.Calls()[0].rfind("RecordUndoStep", 0), 0u) << "no undo step while busy";
+  EXPECT_NE(upcalls_.Calls()[0].rfind("RecordUndoStep", 0), 0u) << "no undo step while busy";
 }
 
 TEST_F(LoadFrontEnd, TheReferenceLibraryLoadsItsFileAsItStands) {

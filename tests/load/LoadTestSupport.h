@@ -172,7 +172,7 @@ class LoadFixture : public ::testing::Test {
   ControlsScope controls_;
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
-  UpcallLog standIns_;
+  UpcallLog upcalls_;
   PromptRunner previousRunner_;
   DocumentOpener previousOpener_;
 };

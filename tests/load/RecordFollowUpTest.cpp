@@ -195,7 +195,7 @@ TEST_F(RecordFollowUp, WithBothSpectraTargetedTheSecondFollowsThePrimary) {
   EXPECT_TRUE(Called("AnimateCalibrationChange"));
 
   // The typed path leaves the second spectrum alone.
-  standIns_.Clear();
+  upcalls_.Clear();
   Slot(1.0, 0.25);
   RunRecordFollowUp(RecordEntry::Typed);
   EXPECT_EQ(g_SecondCalibration.coeffs[EnergyCalibration::kGainTerm], 0.5);

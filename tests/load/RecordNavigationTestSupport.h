@@ -72,7 +72,7 @@ class RecordFixture : public LoadFixture {
   std::string Box() { return tracking_.ControlText(kRecordBoxId); }
   std::string TextOf(int id) { return tracking_.ControlText(id); }
   bool Called(const std::string& call) {
-    const auto& calls = standIns_.Calls();
+    const auto& calls = upcalls_.Calls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
   int LinesPosted(const std::string& line) {

@@ -6,13 +6,14 @@
 #include "app/MainState.h"
 #include "calibration/CalibrationCheck.h"
 #include "platform/EmbeddedFiles.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/Files.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
+#include "support/NuclidePagesAbsent.h"
 #include "support/RecordingUpcalls.h"
 #include "support/EndProcessRecorder.h"
 #include "app/MainWindowControls.h"
-#include "nuclides/NuclidePagesView.h"
 #include "stores/Stores.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   g_StartupFinished = 0;
   ScriptedHostGuard host;
   UpcallLog log;
+  LeaveNuclidePagesUnbuilt();
   g_HotKeysRegistered = 0;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
@@ -110,11 +112,9 @@ TEST(DataLibraries, TheDataPageIsShownItsNamesOnceTheyAreRead) {
   UpcallLog log;
   g_ShowLegend = 0;
   g_FirstRunOfVersion = 0;
-  const NuclidePagesView previous = NuclidePages();
   std::vector<size_t> namesShown;
-  NuclidePages().refreshDataPage = [&namesShown] { namesShown.push_back(g_NuclideDataComboItems.size()); };
+  NuclidesUpcallTable().refreshDataPage = [&namesShown] { namesShown.push_back(g_NuclideDataComboItems.size()); };
   LoadDataLibraries();
-  NuclidePages() = previous;
   ASSERT_FALSE(g_NuclideDataComboItems.empty());
   EXPECT_EQ(namesShown, std::vector<size_t>{g_NuclideDataComboItems.size()});
   ResetAllStores();

@@ -10,6 +10,7 @@
 #include "IdentLibraryFixture.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/Text.h"
 #include "nuclides/IdentificationPage.h"
 #include "nuclides/ResultsPanel.h"
@@ -41,12 +42,10 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
       }
       return 1;
     });
-    ResultsPanelHooks().paint = [this](const PanelPicture& p) { captions_.push_back(p.caption); };
+    NuclidesUpcallTable().paintResultsPanel = [this](const PanelPicture& p) { captions_.push_back(p.caption); };
   }
   void TearDown() override {
     SetPromptRunner(previousRunner_);
-    ResultsPanelHooks() = ResultsPanelView{};
-    AnalysisPage() = AnalysisPageHooks{};
     DefaultControls().Clear();
     IdentLibraryTest::TearDown();
   }
@@ -106,7 +105,7 @@ TEST_F(IdentAnalysisRunTest, ShieldingQuestionAnswers) {
   // "No Shielding": the thickness and its slider go to 0.
   g_ShieldQuestionOff = 0;
   double slider = -1;
-  AnalysisPage().showThickness = [&](double cm) { slider = cm; };
+  NuclidesUpcallTable().showThickness = [&](double cm) { slider = cm; };
   answers_ = {{2, 0}};
   EXPECT_EQ(StartAnalysis(AnalysisKind::Telva), StartOutcome::NoPeaks);
   EXPECT_EQ(g_ShieldThickness, 0.0);

@@ -9,6 +9,7 @@
 
 #include "app/MainWindowControls.h"
 #include "nuclides/IdentAnalysisRun.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -27,10 +28,9 @@ class ResultsPanelTest : public ::testing::Test {
     DefaultControls().Clear();
     g_StoredCalibrationChoice = 1;
     g_ShownResultsAnalysis = 1;
-    ResultsPanelHooks().paint = [this](const PanelPicture& p) { painted_.push_back(p); };
+    NuclidesUpcallTable().paintResultsPanel = [this](const PanelPicture& p) { painted_.push_back(p); };
   }
   void TearDown() override {
-    ResultsPanelHooks() = ResultsPanelView{};
     DefaultControls().Clear();
     ResetAllStores();
   }
@@ -153,7 +153,7 @@ TEST_F(ResultsPanelTest, BlinkingStartsSwapsAndStops) {
   OnResultRowClick(0, false);
   OnResultRowClick(1, true);
   int timers = 0;
-  ResultsPanelHooks().startBlinkTimer = [&] { ++timers; };
+  NuclidesUpcallTable().startBlinkTimer = [&] { ++timers; };
   OnResultRowRightClick(0, false);
   EXPECT_EQ(timers, 1);
   EXPECT_EQ(g_IdentBlinkState, 2);

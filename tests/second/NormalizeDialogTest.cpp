@@ -65,12 +65,12 @@ TEST_F(Normalize, TheUpDownStepsFinelyWithUndoAndCoarselyWithoutIt) {
   EXPECT_DOUBLE_EQ(g_SecondFactor, 1.02);
   dialog.Step(-1, 11000);  // 1 s later: fine again
   EXPECT_DOUBLE_EQ(g_SecondFactor, 1.04) << "1.02 x 1.02 as the box shows it";
-  standIns_.Clear();
+  upcalls_.Clear();
   dialog.Step(-1, 11200);  // 0.2 s later: coarse, no undo step
   EXPECT_DOUBLE_EQ(g_SecondFactor, 1.092);
   dialog.Step(1, 11400);
   EXPECT_DOUBLE_EQ(g_SecondFactor, 1.04);
-  for (const std::string& call : standIns_.Calls()) {
+  for (const std::string& call : upcalls_.Calls()) {
     EXPECT_EQ(call.find("RecordUndoStep"), std::string::npos) << "quick clicks record no undo step";
   }
   EXPECT_DOUBLE_EQ(g_SecondMultiplier, 1.04);

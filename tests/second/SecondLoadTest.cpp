@@ -101,12 +101,12 @@ TEST_F(SecondLoad, SteppingTheCalibrationTargetShowsTheNewRecordsCalibration) {
     const char *offset, *gain;
   } cases[] = {{"5.000  *", "2.000  *"}, {"-1.500  *", "12.50  *"}};
   for (const Case& c : cases) {
-    standIns_.Clear();
+    upcalls_.Clear();
     OnNextSecondRecord();
     EXPECT_EQ(Text(kMainOffsetBoxId), c.offset);
     EXPECT_EQ(Text(kMainGainBoxId), c.gain);
-    EXPECT_NE(std::find(standIns_.Calls().begin(), standIns_.Calls().end(), "UpdateCalibrationReadout"),
-              standIns_.Calls().end())
+    EXPECT_NE(std::find(upcalls_.Calls().begin(), upcalls_.Calls().end(), "UpdateCalibrationReadout"),
+              upcalls_.Calls().end())
         << "the calibration page shows the record's calibration";
   }
   // With the primary as the target the boxes keep the primary's calibration.

@@ -15,6 +15,7 @@
 #include "second/ArithmeticTestSupport.h"
 #include "second/ChannelPairs.h"
 #include "second/NormalizeDialog.h"
+#include "second/SecondUpcalls.h"
 #include "second/SpectrumArithmetic.h"
 
 namespace {
@@ -149,7 +150,7 @@ int RunScriptedSubtract() {
 }
 
 TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
-  SetSubtractDialogRunner(&RunScriptedSubtract);
+  SecondUpcallTable().runSubtractDialog = &RunScriptedSubtract;
   Primary({100, 100});
   Second({100, 200});
   g_RecordLiveTimes[1] = 100.0;
@@ -166,7 +167,6 @@ TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
   EXPECT_EQ(host_->Boxes().back().text, "Negative Factors Not Allowed!");
   EXPECT_EQ(g_SubtractMode, 0);
   EXPECT_EQ(Shown(), (std::vector<double>{75, 50})) << "a refused factor changes nothing";
-  SetSubtractDialogRunner(nullptr);
   s_subtractChoice = 0;
 }
 
@@ -180,12 +180,12 @@ TEST_F(Arithmetic, TheAddCommandTakesTheDialogsFactorRecordsItsStepAndClearsTheS
     return platform::IDOK;
   });
   g_ClearSecondAfterAdd = 1;
-  standIns_.Clear();
+  upcalls_.Clear();
   OnAddSecondSpectrum();
   SetPromptRunner(previous);
   EXPECT_EQ(Shown(), (std::vector<double>{5, 7}));
   EXPECT_EQ(g_SecondLoaded, 0) << "cleared afterwards";
-  const std::vector<std::string>& calls = standIns_.Calls();
+  const std::vector<std::string>& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "RecordUndoStep 25"), calls.end());
 }
 
@@ -196,7 +196,7 @@ TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) 
     g_AddConfirmed = 1;
     return platform::IDOK;
   });
-  SetSubtractDialogRunner(&RunScriptedSubtract);
+  SecondUpcallTable().runSubtractDialog = &RunScriptedSubtract;
   s_subtractChoice = 1;
   Primary({10, 10});
   Second({1, 1});
@@ -214,7 +214,6 @@ TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) 
   OnAddSecondSpectrum();
   EXPECT_EQ(offered, 2) << "no window, nothing to offer";
   s_subtractChoice = 0;
-  SetSubtractDialogRunner(nullptr);
   SetPromptRunner(previous);
 }
 
@@ -222,11 +221,11 @@ TEST_F(Arithmetic, CopyingThePrimaryAndSubtractingItLeavesZeros) {
   Primary({3, 1, 4, 1, 5, 9, 2, 6}, 1.0, 2.5);
   g_RecordLiveTimes[1] = 12.0;
   DefaultPageView().ShowControl(calib_page::kApplyLabel, false);
-  standIns_.Clear();
+  upcalls_.Clear();
   OnCopyPrimaryToSecond();
   EXPECT_EQ(g_SecondLoaded, 1);
   EXPECT_TRUE(DefaultPageView().At(calib_page::kApplyLabel).shown) << "the page offers its targets";
-  const std::vector<std::string>& calls = standIns_.Calls();
+  const std::vector<std::string>& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "OnApplyToPrimary"), calls.end());
   EXPECT_EQ(g_SecondNormalizable, 1);
   EXPECT_DOUBLE_EQ(g_SecondLiveTime, 12.0);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "charts/ChartsUpcalls.h"
 #include "shell/CalibrationPageTestSupport.h"
 #include "support/ScriptedHostGuard.h"
 #include "calibration/EnergyConversion.h"
@@ -245,10 +246,8 @@ TEST_F(CalibrationPageTest, TheShownWaterfallFollowsTheChannelViewAndTheCalibrat
   static int redraws = 0;
   captions.clear();
   redraws = 0;
-  waterfall::WindowHooks hooks;
-  hooks.captionAxis = [] { captions.push_back(g_WaterfallEnergyAxis); };
-  hooks.redrawColumns = [] { ++redraws; };
-  waterfall::WindowHooks saved = waterfall::SetWindowHooks(std::move(hooks));
+  ChartsUpcallTable().captionWaterfallAxis = [] { captions.push_back(g_WaterfallEnergyAxis); };
+  ChartsUpcallTable().redrawWaterfallColumns = [] { ++redraws; };
   ToggleChannelEnergyAxis();
   EXPECT_EQ(g_WaterfallEnergyAxis, 0);
   ToggleChannelEnergyAxis();
@@ -260,7 +259,6 @@ TEST_F(CalibrationPageTest, TheShownWaterfallFollowsTheChannelViewAndTheCalibrat
   g_WaterfallShown = 0;
   UpdateCalibrationReadout();
   ToggleChannelEnergyAxis();
-  waterfall::SetWindowHooks(std::move(saved));
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(captions.size(), 2u) << "no caption while the curves are shown";
   EXPECT_EQ(g_WaterfallEnergyAxis, 0) << "the built image still follows";

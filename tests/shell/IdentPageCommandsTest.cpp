@@ -11,6 +11,7 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentLibraryFixture.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ResultsPanel.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -203,12 +204,12 @@ TEST_F(IdentPageCommandsTest, ATypeChangeMarksTheAnalysisButtonAndACleanedListSh
   g_ShownResultsAnalysis = 1;
   g_DetectorTypeIndex = g_PreviousDetectorType = 3;
   std::string caption;
-  ResultsPanelHooks().paint = [&](const PanelPicture& p) { caption = p.caption; };
+  NuclidesUpcallTable().paintResultsPanel = [&](const PanelPicture& p) { caption = p.caption; };
   OnDetectorTypeSelected(1);
   EXPECT_EQ(g_IdentResults.count, 0);
   EXPECT_EQ(caption, " New Identification Library Loaded for HPGe ");
   EXPECT_EQ(Steps(), 1);
-  ResultsPanelHooks() = ResultsPanelView{};
+  NuclidesUpcallTable().paintResultsPanel = nullptr;
   // Within the HPGe types nothing is cleared; the results are marked out of date.
   Fill(2);
   OnDetectorTypeSelected(0);

@@ -21,6 +21,7 @@
 #include "second/SecondTestSupport.h"
 #include "shell/CalibrationPageCommands.h"
 #include "writers/LibraryFileWriter.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -38,15 +39,11 @@ class LibrarySave : public SecondFixture {
   void SetUp() override {
     SecondFixture::SetUp();
     LoadUpcallTable().loadLibrarySpectrum = &RunLoadLibrarySpectrum;
-    previousAsker_ = SetLibraryDescriptionAsker([this](std::string& text) {
+    WritersUpcallTable().askLibraryDescription = [this](std::string& text) {
       offered_ = text;
       text = typed_;
       return accept_;
-    });
-  }
-  void TearDown() override {
-    SetLibraryDescriptionAsker(previousAsker_);
-    SecondFixture::TearDown();
+    };
   }
 
   // The displayed spectrum, as the save takes it from the stores.
@@ -100,7 +97,6 @@ class LibrarySave : public SecondFixture {
     OnSaveAsLibrarySpectrum();
   }
 
-  LibraryDescriptionAsker previousAsker_;
   std::string offered_;
   std::string typed_;
   bool accept_ = true;

@@ -19,6 +19,7 @@
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
 #include "support/ScriptedHostGuard.h"
+#include "support/NuclidePagesAbsent.h"
 #include "support/RecordingUpcalls.h"
 
 namespace {
@@ -44,6 +45,7 @@ class FakeTabs : public MainTabs {
 class MainTabSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    LeaveNuclidePagesUnbuilt();
     g_ActiveMainTab = 0;
     g_StoredCalibrationChoice = 1;
     g_CalibPageLeftInChannels = 0;

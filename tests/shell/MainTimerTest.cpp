@@ -24,6 +24,7 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotServices.h"
 #include "support/EndProcessRecorder.h"
+#include "support/NuclidePagesAbsent.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
@@ -79,6 +80,7 @@ class MainTimerTest : public ::testing::Test {
 };
 
 TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
+  LeaveNuclidePagesUnbuilt();
   ASSERT_TRUE(timer_.Start());
   timers_.Advance(199);
   EXPECT_EQ(g_FirstTickDone, 0);

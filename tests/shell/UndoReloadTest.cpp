@@ -53,11 +53,11 @@ class UndoReload : public LoadFixture {
   void Press(void (*command)()) {
     recorded_.clear();
     std::vector<int> busyAfterLoader;
-    standIns_.OnCall([&busyAfterLoader](const std::string& call) {
+    upcalls_.OnCall([&busyAfterLoader](const std::string& call) {
       if (call == "RefreshCalibrationEdits" || call == "EnableRoiResultsUpdate") busyAfterLoader.push_back(g_Busy);
     });
     command();
-    standIns_.OnCall(nullptr);
+    upcalls_.OnCall(nullptr);
     for (int busy : busyAfterLoader) EXPECT_EQ(busy, 1);
     EXPECT_EQ(g_Busy, 0);
     EXPECT_EQ(g_UndoReloading, 0);
@@ -175,12 +175,12 @@ TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollo
   g_CurrentRecord = 1;
   OnNextRecord();
   ASSERT_EQ(Text(kRecordBoxId), "2  of  3");
-  standIns_.Clear();
+  upcalls_.Clear();
   Press(OnUndo);
   EXPECT_EQ(Text(kRecordBoxId), "1  of  3");
   EXPECT_TRUE(AllCountsAre(10));
   EXPECT_EQ(recorded_, (std::vector<int>{kUndoRecordStep}));
-  const std::vector<std::string>& calls = standIns_.Calls();
+  const std::vector<std::string>& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateSampleReadouts 1"), calls.end());
   g_ChartOpen = 0;
   RegisterUndoPart(kUndoPartChartWindow, UndoPart{});
@@ -229,14 +229,14 @@ TEST_F(UndoReload, AnEarlierFileDeletedShowsTheErrorAndKeepsTheDisplay) {
   const int channels = g_PrimaryChannelCount;
   const std::string live = Text(kLiveTimeBoxId);
   ASSERT_TRUE(platform::DeleteFile(earlier));
-  standIns_.Clear();
+  upcalls_.Clear();
 
   Press(OnUndo);
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Re-Open File");
   EXPECT_NE(host_->Boxes()[0].text.find(earlier), std::string::npos);
   EXPECT_NE(host_->Boxes()[0].text.find(platform::SystemErrorText(ENOENT)), std::string::npos);
-  const auto& calls = standIns_.Calls();
+  const auto& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "ClearSecondSpectrum"), calls.end());
   EXPECT_EQ(g_PrimaryChannelCount, channels);
   EXPECT_EQ(Text(kLiveTimeBoxId), live);

@@ -29,7 +29,7 @@ class UndoSecondSpectrum : public LoadFixture {
     RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
     RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
     g_AnimationOn = 0;
-    standIns_.OnCall([this](const std::string& call) {
+    upcalls_.OnCall([this](const std::string& call) {
       if (call.rfind("LoadSecondSpectrumFile", 0) == 0) {
         reloadingAtLoad_.push_back(g_UndoReloading);
         busyAtLoad_.push_back(g_Busy);
@@ -38,7 +38,7 @@ class UndoSecondSpectrum : public LoadFixture {
     Load(SpeFixture("nai_detector.spe"));
   }
   void TearDown() override {
-    standIns_.OnCall(nullptr);
+    upcalls_.OnCall(nullptr);
     RegisterUndoPart(kUndoPartPlot, UndoPart{});
     RegisterUndoPart(kUndoPartDisplayed, UndoPart{});
     RegisterUndoPart(kUndoPartSecond, UndoPart{});
@@ -72,7 +72,7 @@ class UndoSecondSpectrum : public LoadFixture {
     g_SecondPeakLabelCount = 0;
   }
   int Calls(const std::string& prefix) {
-    return static_cast<int>(std::count_if(standIns_.Calls().begin(), standIns_.Calls().end(),
+    return static_cast<int>(std::count_if(upcalls_.Calls().begin(), upcalls_.Calls().end(),
                                           [&prefix](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
   }
   std::string SecondCopy() {
@@ -92,7 +92,7 @@ TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDup
   RecordUndoStep(kUndoSecondSpectrum);
   ClearSecondByHand();
   controls_->ControlAt(1291).shown = false;
-  standIns_.Clear();
+  upcalls_.Clear();
   g_StatusText.clear();
   g_PlotLogY = 0;
 
@@ -181,7 +181,7 @@ TEST_F(UndoSecondSpectrum, UndoingALoadBringsTheSecondSpectrumBackWhileItsFileIs
     if (c.secondFileGone) {
       ASSERT_TRUE(platform::DeleteFile(path));
     }
-    standIns_.Clear();
+    upcalls_.Clear();
     host_->ClearRecords();
 
     OnUndo();
@@ -200,7 +200,7 @@ TEST_F(UndoSecondSpectrum, UndoingALoadBringsTheSecondSpectrumBackWhileItsFileIs
 TEST_F(UndoSecondSpectrum, ASecondSpectrumLoadedIsClearedAgainWithoutAReload) {
   RecordUndoStep(kUndoSecondSpectrum);
   ShowSecond(SecondCopy(), 1.0);
-  standIns_.Clear();
+  upcalls_.Clear();
   OnUndo();
   EXPECT_EQ(Calls("ClearSecondSpectrum"), 1);
   EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 0);
@@ -213,7 +213,7 @@ TEST_F(UndoSecondSpectrum, AModuleFileIsOpenedAgainForItsRecords) {
   RecordUndoStep(kUndoSecondSpectrum);
   ClearSecondByHand();
   g_ModuleSlots[2].path.clear();
-  standIns_.Clear();
+  upcalls_.Clear();
   OnUndo();
   // The module's second-spectrum slot was asked to open the file (an open keeps its path first).
   EXPECT_EQ(g_ModuleSlots[2].path, path);
@@ -226,7 +226,7 @@ TEST_F(UndoSecondSpectrum, ASecondFileGoneShowsTheErrorAndIsNotTriedAgain) {
   RecordUndoStep(kUndoSecondSpectrum);
   ClearSecondByHand();
   ASSERT_TRUE(platform::DeleteFile(path));
-  standIns_.Clear();
+  upcalls_.Clear();
 
   OnUndo();
   ASSERT_EQ(host_->Boxes().size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(UndoSecondSpectrum, ArithmeticIsUndoneToTheDisplayedSpectrumAndTheSecondA
   for (int c = 0; c < g_PrimaryChannelCount; ++c) g_PrimaryCounts[c + 1] += g_SecondCounts[c];
   g_RecordLiveTimes[g_DisplaySlot] = 1.0;
   ClearSecondByHand();
-  standIns_.Clear();
+  upcalls_.Clear();
   g_PlotLogY = 1;
   g_StatusText = "before";
 
@@ -271,7 +271,7 @@ TEST_F(UndoSecondSpectrum, ArithmeticIsUndoneToTheDisplayedSpectrumAndTheSecondA
   ClearSecondByHand();
   RecordUndoStep(kUndoSpectrumArithmetic);
   ShowSecond(path, 1.0);
-  standIns_.Clear();
+  upcalls_.Clear();
   OnUndo();
   EXPECT_EQ(Calls("ClearSecondSpectrum"), 1);
   EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppUpcalls.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "support/RecordingUpcalls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationPageView.h"
@@ -623,7 +624,7 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
   AppUpcallTable().clearResults = &ClearResultOverlay;
   AppUpcallTable().drawPeakHeightAdjustLabel = &DrawHeightLabelCall;
   int timerStarts = 0;
-  ResultsPanelHooks().startBlinkTimer = [&timerStarts] { ++timerStarts; };
+  NuclidesUpcallTable().startBlinkTimer = [&timerStarts] { ++timerStarts; };
   RecordingControls& page = *controls_;
   const std::vector<std::string> names = {" Fe", " Pb", " Al", " Cu", " W", " Sn"};
   struct Case {
@@ -716,7 +717,6 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
     ExpectQuietRestore(kUndoIdentification);
     c.check();
   }
-  ResultsPanelHooks().startBlinkTimer = nullptr;
 }
 
 TEST_F(UndoViewRestoreTest, ChartEnergyWindowsComeBack) {

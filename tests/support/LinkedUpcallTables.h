@@ -17,6 +17,18 @@
 #ifdef VANTOREL_TEST_LINKS_LOAD
 #include "load/LoadUpcalls.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_NUCLIDES
+#include "nuclides/NuclidesUpcalls.h"
+#endif
+#ifdef VANTOREL_TEST_LINKS_SECOND
+#include "second/SecondUpcalls.h"
+#endif
+#ifdef VANTOREL_TEST_LINKS_WRITERS
+#include "writers/WritersUpcalls.h"
+#endif
+#ifdef VANTOREL_TEST_LINKS_CHARTS
+#include "charts/ChartsUpcalls.h"
+#endif
 
 // Calls `visit` with each table the program links.
 template <typename Visit>
@@ -30,7 +42,19 @@ void ForEachLinkedUpcallTable([[maybe_unused]] Visit&& visit) {
 #ifdef VANTOREL_TEST_LINKS_PLOT
   visit(PlotInput());
 #endif
+#ifdef VANTOREL_TEST_LINKS_NUCLIDES
+  visit(NuclidesUpcallTable());
+#endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
   visit(LoadUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_SECOND
+  visit(SecondUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_WRITERS
+  visit(WritersUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_CHARTS
+  visit(ChartsUpcallTable());
 #endif
 }

@@ -18,6 +18,7 @@
 #include "writers/Batch.h"
 #include "writers/BatchPages.h"
 #include "writers/WriterTestSupport.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ class BatchEngine : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    previousDialog_ = SetBatchDialogRunner([this] {
+    WritersUpcallTable().runBatchDialog = [this] {
       ++dialogs_;
       if (choose_) choose_();
-    });
+    };
     // The engine's questions: each answer given in turn, "Yes"/"Replace" (1) when none is left.
     SetPromptRunner([this](PromptDialog dialog) {
       if (dialog == PromptDialog::SpecialMessage) {
@@ -52,7 +53,6 @@ class BatchEngine : public LoadFixture {
     });
   }
   void TearDown() override {
-    SetBatchDialogRunner(previousDialog_);
     ResetWriterStores();
     LoadFixture::TearDown();
   }
@@ -86,7 +86,6 @@ class BatchEngine : public LoadFixture {
     return false;
   }
 
-  BatchDialogRunner previousDialog_;
   std::function<void()> choose_;
   std::vector<int> answers_;
   std::vector<std::string> questions_;
@@ -508,11 +507,10 @@ class BatchBackground : public BatchEngine {
   void SetUp() override {
     BatchEngine::SetUp();
     LoadUpcallTable().loadSecondSpectrum = &LoadBackgroundLiveTime;
-    previousServices_ = SetBatchServices({&NoteSubtraction});
+    WritersUpcallTable().subtractSecond = &NoteSubtraction;
     s_subtractions.clear();
   }
   void TearDown() override {
-    SetBatchServices(previousServices_);
     s_beforeBackground = nullptr;
     BatchEngine::TearDown();
   }
@@ -542,7 +540,6 @@ class BatchBackground : public BatchEngine {
 
   static inline std::vector<std::pair<double, double>> s_subtractions;
   static inline std::function<void()> s_beforeBackground;  // runs as each input's background loads
-  BatchServices previousServices_;
 };
 
 TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {

@@ -25,6 +25,7 @@
 #include "support/NoWaitGuard.h"
 #include "writers/PcfWriter.h"
 #include "writers/WriterTestSupport.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ class SaveDispatch : public PlotFixture {
     std::snprintf(g_DisplayedFileName, sizeof g_DisplayedFileName, "%s", "shown.v2.spe");
     g_SaveFolder = folder_.Path() + "/";
     Display(std::vector<double>(64, 10.0), 0.0, 2.0);
+    // The analyst keeps the PCF title offered.
+    WritersUpcallTable().askPcfTitle = [] { return true; };
     previousRunner_ = SetPromptRunner([this](PromptDialog) {
       asked_.push_back(g_SpecialMessageTitle);
       g_SpecialMessageAnswer = answer_;
@@ -258,11 +261,11 @@ TEST_F(SaveDispatch, PcfSavesLinearizeATableAndStopAtACancelledTitle) {
   const std::string path = folder_ / "out.pcf";
   std::string offered;
   bool accept = false;
-  const PcfTitleAsker previous = SetPcfTitleAsker([&] {
+  WritersUpcallTable().askPcfTitle = [&] {
     offered = g_PcfTitle;
     g_PcfTitle = "Foreground";
     return accept;
-  });
+  };
   std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", "shown record");
   host_->QueueSaveFile(path);
   SaveSpectrumAs(kSavePcf);
@@ -280,7 +283,6 @@ TEST_F(SaveDispatch, PcfSavesLinearizeATableAndStopAtACancelledTitle) {
   host_->QueueSaveFile(path);
   host_->QueueAnswer(platform::IDOK, "The data will be linearized and rebinned.");
   SaveSpectrumAs(kSavePcf);
-  SetPcfTitleAsker(previous);
   EXPECT_EQ(host_->Boxes().back().caption, "PCF File Alert");
   EXPECT_EQ(g_ReadChannelCount, 1024);
   EXPECT_EQ(g_PcfTitle, "Foreground");
@@ -292,7 +294,6 @@ TEST_F(SaveDispatch, PcfSavesLinearizeATableAndStopAtACancelledTitle) {
 // the analyst is told so, and the addition is reported as made.
 TEST_F(SaveDispatch, APcfAppendOfMoreChannelsWarnsThatTheDataIsCut) {
   const std::string path = folder_ / "run.pcf";
-  const PcfTitleAsker previous = SetPcfTitleAsker([] { return true; });
   host_->QueueSaveFile(path);
   SaveSpectrumAs(kSavePcf);
   ASSERT_TRUE(Posted("INFO> Spectrum saved to: run.pcf"));
@@ -302,7 +303,6 @@ TEST_F(SaveDispatch, APcfAppendOfMoreChannelsWarnsThatTheDataIsCut) {
   answer_ = 2;  // add to the file
   host_->QueueSaveFile(path);
   SaveSpectrumAs(kSavePcf);
-  SetPcfTitleAsker(previous);
   EXPECT_EQ(host_->Boxes().back().text, "Number of channels do not match current PCF file.\nData will be truncated.");
   EXPECT_EQ(host_->Boxes().back().caption, "PCF Append Warning");
   EXPECT_TRUE(Posted("INFO> Spectrum appended to: run.pcf"));

@@ -64,6 +64,7 @@
 #include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
 #include "writers/Batch.h"
+#include "writers/WritersUpcalls.h"
 
 using platform::qt::FromQRect;
 using platform::qt::ToQRect;
@@ -292,6 +293,7 @@ CVantorelDlg::~CVantorelDlg() {
   SetWindowTitleHandler(nullptr);
   AppUpcallTable().enableRoiResultsUpdate = nullptr;
   SetPromptRunner(nullptr);
+  WritersUpcallTable().askPcfTitle = nullptr;
   SetDialogCentreSource(nullptr);
   SetMainWindowFrame(nullptr);
   SetPlotHost(previousPlotHost_);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "charts/ChartsUpcalls.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "charts/ui/CTimePlotEnergyDlg.h"
 #include "detectors/ui/CShowDetWindow.h"
@@ -138,7 +139,7 @@ void CVantorelDlg::SetupRemainingCommands() {
   makers.chart = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
   makers.layout = [this]() -> CShowDetDlg* { return CShowDetWindow::Make(this); };
   SetChartWindowMakers(std::move(makers));
-  SetEnergyDialogCreator(&CTimePlotEnergyDlg::Create);
+  ChartsUpcallTable().createEnergyDialog = &CTimePlotEnergyDlg::Create;
   SetChartPlacementSource([this] {
     ChartPlacementInput input;
     const QPoint origin = tabControl_->mapToGlobal(QPoint(0, 0));
@@ -174,7 +175,7 @@ void CVantorelDlg::TeardownRemainingCommands() {
   s_focusFilter = nullptr;
   SetChartPlacementSource(nullptr);
   SetChartWindowMakers(ChartWindowMakers{});
-  SetEnergyDialogCreator(nullptr);
+  ChartsUpcallTable().createEnergyDialog = nullptr;
   SetTruncateDialogRunner(nullptr);
   SetReachbackDialogRunners(nullptr, nullptr);
   SetColourWindowOpener(nullptr);

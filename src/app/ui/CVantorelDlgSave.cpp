@@ -4,6 +4,7 @@
 
 #include "app/ui/CVantorelDlg.h"
 #include "writers/SaveDispatcher.h"
+#include "writers/WritersUpcalls.h"
 #include "writers/ui/CSaveTitleDlg.h"
 
 namespace {
@@ -32,5 +33,6 @@ void CVantorelDlg::AddSaveCommands(QMenu* file) {
     AddCommand(file, command.id, command.text, [format] { SaveSpectrumAs(format); });
   }
   file->addSeparator();
-  SetPcfTitleAsker(AskPcfTitle);
+  // The PCF save asks its title through this window while it is open.
+  WritersUpcallTable().askPcfTitle = &AskPcfTitle;
 }

@@ -12,6 +12,7 @@
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
+#include "second/SecondUpcalls.h"
 #include "second/SpectrumArithmetic.h"
 #include "second/ui/CNormalizeMult.h"
 #include "second/ui/CSubtractDlg.h"
@@ -55,14 +56,14 @@ void CVantorelDlg::SetupSecondSpectrumControls() {
       connect(button, &QPushButton::clicked, this, route.action);
     }
   }
-  SetNormalizeDialogOpener([this] { CNormalizeMult::Open(this); });
-  SetSubtractDialogRunner([this] { return CSubtractDlg::Run(this); });
+  SecondUpcalls& second = SecondUpcallTable();
+  second.openNormalizeDialog = [this] { CNormalizeMult::Open(this); };
+  second.runSubtractDialog = [this] { return CSubtractDlg::Run(this); };
   LoadUpcallTable().runSampleSumDialog = [this] { CSumDlg::Run(this); };
 }
 
 void CVantorelDlg::TeardownSecondSpectrumControls() {
   CloseNormalizeDialogNow();
-  SetNormalizeDialogOpener(nullptr);
-  SetSubtractDialogRunner(nullptr);
+  SecondUpcallTable() = SecondUpcalls{};
   LoadUpcallTable().runSampleSumDialog = nullptr;
 }

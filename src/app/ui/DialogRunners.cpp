@@ -8,10 +8,9 @@
 #include "nuclides/ui/CMarkerLinesDlg.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "shell/RemainingCommands.h"
-#include "writers/LibraryFileWriter.h"
 #include "writers/ui/CDescriptionDlg.h"
 #include "platform/qt/Desktop.h"
-#include "writers/Batch.h"
+#include "writers/WritersUpcalls.h"
 #include "writers/ui/CBatchDlg.h"
 
 void InstallDialogRunners() {
@@ -20,6 +19,7 @@ void InstallDialogRunners() {
   SetDocumentOpener(&platform::qt::OpenDocument);
   InstallNuclidePageViews();
   SetMarkerWindowMaker(&MakeMarkerLinesDlg);
-  SetLibraryDescriptionAsker(&CDescriptionDlg::Ask);
-  SetBatchDialogRunner(&RunBatchDialog);
+  WritersUpcalls& writers = WritersUpcallTable();
+  writers.askLibraryDescription = &CDescriptionDlg::Ask;
+  writers.runBatchDialog = &RunBatchDialog;
 }

@@ -10,5 +10,5 @@
 //  - the desktop's document opener (SetDocumentOpener),
 //  - the views of the nuclide pages 1 to 3 (InstallNuclidePageViews),
 //  - the Marker Line Calculator's maker (SetMarkerWindowMaker: CMarkerLinesDlg),
-//  - the library file's description dialog (SetLibraryDescriptionAsker: CDescriptionDlg).
+//  - the library file's description dialog and the batch dialog (writers/WritersUpcalls.h).
 void InstallDialogRunners();

@@ -17,6 +17,7 @@
 #include "charts/ChartCommands.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartStepping.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "stores/AppStores.h"
@@ -61,15 +62,15 @@ void CTimePlotWindow::OnUpdateRequired() {
 }
 
 void CTimePlotWindow::InstallWaterfallHooks() {
-  waterfall::WindowHooks hooks;
-  hooks.leave = [this] {
+  ChartsUpcalls& hooks = ChartsUpcallTable();
+  hooks.leaveWaterfall = [this] {
     waterfall::LeaveView(*this);
     ClearDrawingArea(*this);
     LayoutChart(*this, members_, layout_, 0);
     RedrawChartWithAxes();
     Repaint();
   };
-  hooks.showView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
+  hooks.showWaterfallView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
     ClearDrawingArea(*this);  // before the view draws its axes
     const platform::Rect box = ChartBoxNow();
     if (entry == waterfall::ViewEntry::Built) {
@@ -88,13 +89,13 @@ void CTimePlotWindow::InstallWaterfallHooks() {
     DrawWaterfall();
     FocusKeys();
   };
-  hooks.moreRowsCombined = [this] { OnRowsCombined(true); };
-  hooks.checkUpToDate = [this] { waterfall::CheckUpToDate(*this); };
-  hooks.redrawColumns = [this] {
+  hooks.combineMoreRows = [this] { OnRowsCombined(true); };
+  hooks.checkWaterfallUpToDate = [this] { waterfall::CheckUpToDate(*this); };
+  hooks.redrawWaterfallColumns = [this] {
     waterfall::RefreshColumns(*this);
     DrawWaterfall();
   };
-  hooks.captionAxis = [this] { waterfall::CaptionAxis(*this); };
+  hooks.captionWaterfallAxis = [this] { waterfall::CaptionAxis(*this); };
   hooks.updateButtonEnd = [this]() -> std::optional<int> {
     const QWidget* button = controls_.Find(kUpdateRequired);
     if (button == nullptr || !button->isVisibleTo(this)) return std::nullopt;
@@ -105,7 +106,6 @@ void CTimePlotWindow::InstallWaterfallHooks() {
     const platform::Rect box = ChartBoxNow();
     return platform::Point{(frame.left + frame.right) / 2, frame.top + (box.top + box.bottom) / 3};
   };
-  waterfall::SetWindowHooks(std::move(hooks));
 
   if (auto* bar = controls_.Get<QScrollBar>(kWaterfallScroll)) {
     bar->setRange(1, 1000);

@@ -23,6 +23,7 @@
 #include "charts/ChartSigmas.h"
 #include "charts/ChartStepping.h"
 #include "charts/ChartSumCommand.h"
+#include "charts/ChartsUpcalls.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
 #include "detectors/ui/CNeut_Detectors.h"
 #include "charts/WaterfallBuild.h"
@@ -194,8 +195,9 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   BuildMenu();
   hotKeys_ = std::make_unique<platform::qt::HotKeys>(this);
   hotKeys_->SetCallback([this](int id) { OnHotKey(id); });
-  SetChartHotKeyHooks({[](void* w) { static_cast<CTimePlotWindow*>(w)->TakeHotKeys(); },
-                       [](void* w) { static_cast<CTimePlotWindow*>(w)->GiveBackHotKeys(); }, this});
+  ChartsUpcalls& table = ChartsUpcallTable();
+  table.takeHotKeys = [this] { TakeHotKeys(); };
+  table.giveBackHotKeys = [this] { GiveBackHotKeys(); };
   for (int id : {kPrevious, kNext}) {
     if (auto* button = controls_.Get<QPushButton>(id)) {
       button->setAutoDefault(false);
@@ -233,10 +235,11 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
       FocusKeys();
     });
   }
-  SetDetectorViewRunners({[this] { CNeut_Detectors::ShowModal(this); }, [this] { CLMXDisplayDlg::Toggle(this); },
-                          [] {
-                            if (CLMXDisplayDlg* open = CLMXDisplayDlg::Current()) open->RefreshValues();
-                          }});
+  table.showQeltTotals = [this] { CNeut_Detectors::ShowModal(this); };
+  table.toggleChannelLayout = [this] { CLMXDisplayDlg::Toggle(this); };
+  table.refreshChannelLayout = [] {
+    if (CLMXDisplayDlg* open = CLMXDisplayDlg::Current()) open->RefreshValues();
+  };
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
   SetChartHost(this);
@@ -252,12 +255,28 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   setMinimumSize(size());
 }
 
+namespace {
+
+// The chart window's slots go with it; the energy dialog's maker is the main window's.
+void EmptyChartWindowSlots() {
+  ChartsUpcalls& s = ChartsUpcallTable();
+  for (std::function<void()>* slot :
+       {&s.takeHotKeys, &s.giveBackHotKeys, &s.showQeltTotals, &s.toggleChannelLayout, &s.refreshChannelLayout,
+        &s.leaveWaterfall, &s.combineMoreRows, &s.checkWaterfallUpToDate, &s.redrawWaterfallColumns,
+        &s.captionWaterfallAxis}) {
+    *slot = nullptr;
+  }
+  s.showWaterfallView = nullptr;
+  s.progressAnchor = nullptr;
+  s.updateButtonEnd = nullptr;
+}
+
+}  // namespace
+
 CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
-  SetChartHotKeyHooks({});
-  waterfall::SetWindowHooks({});
+  EmptyChartWindowSlots();
   SetChartHost(nullptr);
-  SetDetectorViewRunners({});
   CLMXDisplayDlg::CloseCurrent();
   if (ChartCommandWindow() == this) SetChartCommandWindow(nullptr);
   // Taken down with the main window: nobody is to reach it afterwards.

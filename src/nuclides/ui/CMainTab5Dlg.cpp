@@ -14,6 +14,7 @@
 
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtCanvas.h"
@@ -92,11 +93,12 @@ CMainTab5Dlg::CMainTab5Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), contr
   BuildControls();
   Connect();
   InstallIdentPageControls(this);
-  ResultsPanelHooks().paint = [this](const PanelPicture& p) { Paint(p); };
-  ResultsPanelHooks().drawHeightLabel = [this](bool shown) { DrawHeightLabel(shown); };
-  AnalysisPage().readControls = [this] { ReadControls(); };
-  AnalysisPage().placeColumnHeaders = [this](AnalysisKind kind) { PlaceColumnHeaders(kind); };
-  AnalysisPage().showThickness = [this](double cm) {
+  NuclidesUpcalls& table = NuclidesUpcallTable();
+  table.paintResultsPanel = [this](const PanelPicture& p) { Paint(p); };
+  table.drawHeightLabel = [this](bool shown) { DrawHeightLabel(shown); };
+  table.readAnalysisControls = [this] { ReadControls(); };
+  table.placeColumnHeaders = [this](AnalysisKind kind) { PlaceColumnHeaders(kind); };
+  table.showThickness = [this](double cm) {
     Filling f(filling_);
     controls_.SetText(kThicknessEditId, platform::FormatPrintf("%.1f", cm));
     const double full = g_ShieldMaxThickness > 0.0 ? g_ShieldMaxThickness : 1.0;
@@ -108,9 +110,12 @@ CMainTab5Dlg::CMainTab5Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), contr
 
 CMainTab5Dlg::~CMainTab5Dlg() {
   InstallIdentPageControls(nullptr);
-  ResultsPanelHooks().paint = nullptr;
-  ResultsPanelHooks().drawHeightLabel = nullptr;
-  AnalysisPage() = AnalysisPageHooks{};
+  NuclidesUpcalls& table = NuclidesUpcallTable();
+  table.paintResultsPanel = nullptr;
+  table.drawHeightLabel = nullptr;
+  table.readAnalysisControls = nullptr;
+  table.placeColumnHeaders = nullptr;
+  table.showThickness = nullptr;
 }
 
 void CMainTab5Dlg::BuildControls() {

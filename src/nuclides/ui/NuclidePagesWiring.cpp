@@ -3,14 +3,14 @@
 #include <QTimer>
 
 #include "nuclides/LineOverlay.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ui/CMainTab1Dlg.h"
 #include "nuclides/ui/CMainTab2Dlg.h"
 #include "nuclides/ui/CMainTab3Dlg.h"
 #include "stores/AppStores.h"
 
 void InstallNuclidePageViews() {
-  NuclidePagesView& view = NuclidePages();
+  NuclidesUpcalls& view = NuclidesUpcallTable();
   view.refreshOverlayPage = [] {
     if (auto* page = g_MainTabPages.tab1) page->RefreshOverlay();
   };

@@ -16,7 +16,7 @@
 
 // ---- Dialect flags (1 when set) -----------------------------------------------------------------
 // g_DialectSaicRpm8, g_DialectIcx, g_DialectFlir and g_DialectMicroDetective2 are read by the
-// loader too (load/StandInServices.h declares them for it).
+// loader too (stores/ReadResultStores.h declares them).
 
 // The namespace strings by which two makers' files are known, as they appear in the upper-cased
 // tag: the Nucsafe namespace domain (11 characters) and the Thermo ICD1 namespace (22 characters,

@@ -19,6 +19,7 @@
 #include "charts/ChartEngine.h"
 #include "charts/ChartFixtures.h"
 #include "charts/ChartInteraction.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
 #include "load/LoadUpcalls.h"
@@ -60,14 +61,13 @@ class ChartWindowInputTest : public ::testing::Test {
     ResetAllStores();
     ResetChartEngine();
     s_records.clear();
-    SetChartRecordStep(&MainWindowStep);
+    ChartsUpcallTable().showMainWindowRecord = &MainWindowStep;
     LoadUpcallTable().updateSampleReadouts = [](int sample) {
       if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
     };
   }
   void TearDown() override {
     delete window_;
-    SetChartRecordStep(nullptr);
     ResetChartEngine();
     ResetAllStores();
   }

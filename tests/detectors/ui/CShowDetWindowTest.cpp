@@ -47,7 +47,6 @@ class CShowDetWindowTest : public ::testing::Test {
   void TearDown() override {
     if (g_DetectorLayoutDlg != nullptr) delete g_DetectorLayoutDlg;
     delete window_;
-    SetChartLayoutHooks({});
     SetChartWindowMakers({});
     ResetAllStores();
   }
@@ -176,7 +175,7 @@ TEST_F(CShowDetWindowTest, Type24TabsAndAllOn) {
 
 TEST_F(CShowDetWindowTest, SelectionSurvivesClosingAndReopeningThroughDetectorGraphics) {
   Detectors(24, 4, 0);
-  SetChartLayoutHooks(ChartLayoutWindowHooks());
+  InstallChartLayoutCalls();
   ChartWindowMakers makers;
   makers.layout = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
   SetChartWindowMakers(makers);

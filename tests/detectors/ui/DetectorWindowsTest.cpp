@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "charts/ChartDetectorViews.h"
+#include "charts/ChartsUpcalls.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
 #include "detectors/ui/CNeut_Detectors.h"
 #include "stores/AppStores.h"
@@ -34,7 +35,6 @@ class DetectorWindowsTest : public ::testing::Test {
   void SetUp() override { ResetAllStores(); }
   void TearDown() override {
     CLMXDisplayDlg::CloseCurrent();
-    SetDetectorViewRunners({});
     ResetAllStores();
   }
 };
@@ -49,7 +49,7 @@ TEST_F(DetectorWindowsTest, ChannelWindowTogglesAndShowsCountsRatesAndGreyedChan
   g_DisplaySlot = 1;
   g_RecordLiveTimes[1] = 120.0;
   QWidget chart;
-  SetDetectorViewRunners({{}, [&] { CLMXDisplayDlg::Toggle(&chart); }, {}});
+  ChartsUpcallTable().toggleChannelLayout = [&] { CLMXDisplayDlg::Toggle(&chart); };
 
   OnDetectorGraphics();
   CLMXDisplayDlg* w = CLMXDisplayDlg::Current();

@@ -86,7 +86,7 @@ TEST_F(LayoutSrpmTest, TheGenericLayoutOpensWithTheChartWithBothDetectorsSelecte
   EXPECT_EQ(g_LayoutSelectionSaved, 1);
   // The load reached the real window's close and repaint, not their stand-ins.
   for (const char* call : {"CloseDetectorViews", "RepaintDetectorLayout"}) {
-    EXPECT_EQ(std::count(standIns_.Calls().begin(), standIns_.Calls().end(), call), 0) << call;
+    EXPECT_EQ(std::count(upcalls_.Calls().begin(), upcalls_.Calls().end(), call), 0) << call;
   }
 
   EXPECT_EQ(w->windowTitle(), "  Detectors");

@@ -15,6 +15,7 @@
 
 #include "app/ColourScheme.h"
 #include "nuclides/IdentificationPage.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -158,10 +159,10 @@ TEST_F(CMainTab5DlgTest, TheSlidersReachTheirCommandsAndTheHeadersMoveForMerix) 
 
   const QRect score = page_->Control(kConfidenceHeaderId)->geometry();
   const QRect comments = page_->Control(kCommentsHeaderId)->geometry();
-  AnalysisPage().placeColumnHeaders(AnalysisKind::Merix);
+  NuclidesUpcallTable().placeColumnHeaders(AnalysisKind::Merix);
   EXPECT_EQ(page_->Control(kConfidenceHeaderId)->width(), score.width() + 25);
   EXPECT_EQ(page_->Control(kCommentsHeaderId)->x(), comments.x() + 25);
-  AnalysisPage().placeColumnHeaders(AnalysisKind::Telva);
+  NuclidesUpcallTable().placeColumnHeaders(AnalysisKind::Telva);
   EXPECT_EQ(page_->Control(kCommentsHeaderId)->geometry(), comments);
 }
 

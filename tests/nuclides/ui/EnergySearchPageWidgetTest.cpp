@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 
 #include "../Lib2TestNuclides.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
@@ -26,12 +26,10 @@ class EnergySearchPageWidget : public ::testing::Test {
     AddNuclide("Cs-137", "30.1 yrs", {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT")});
     AddNuclide("Co-60", "5.27 yrs", {SlotLine(1173.228, 0.9985, "Ni-60"), SlotLine(1332.492, 0.9998, "Ni-60")});
     page_ = new CMainTab3Dlg(&window_);
-    previousView_ = NuclidePages();
     g_MainTabPages.tab3 = page_;
     InstallNuclidePageViews();
   }
   void TearDown() override {
-    NuclidePages() = previousView_;
     g_MainTabPages.tab3 = nullptr;
     delete page_;
     ResetAllStores();
@@ -53,7 +51,6 @@ class EnergySearchPageWidget : public ::testing::Test {
   ScriptedHostGuard host_;
   QWidget window_;
   CMainTab3Dlg* page_ = nullptr;
-  NuclidePagesView previousView_;
 };
 
 TEST_F(EnergySearchPageWidget, TypedEnergiesSearchAndTheListShowsTheRows) {

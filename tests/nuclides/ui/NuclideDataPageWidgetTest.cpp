@@ -12,7 +12,7 @@
 
 #include "../Lib2TestNuclides.h"
 #include "nuclides/NuclideDataPage.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
@@ -28,12 +28,10 @@ class NuclideDataPageWidget : public ::testing::Test {
     AddNuclide("Cs-137", "30.1 yrs",
                {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT"), SlotLine(32.194, 0.0364, "Ba-137", "M", "Ba X-Ray")});
     page_ = new CMainTab2Dlg(&window_);
-    previousView_ = NuclidePages();
     g_MainTabPages.tab2 = page_;
     InstallNuclidePageViews();
   }
   void TearDown() override {
-    NuclidePages() = previousView_;
     g_MainTabPages.tab2 = nullptr;
     delete page_;
     ResetAllStores();
@@ -46,7 +44,6 @@ class NuclideDataPageWidget : public ::testing::Test {
   ScriptedHostGuard host_;
   QWidget window_;
   CMainTab2Dlg* page_ = nullptr;
-  NuclidePagesView previousView_;
 };
 
 TEST_F(NuclideDataPageWidget, APickedRowIsAMarkerThatStaysVisibleWithoutTheFocus) {

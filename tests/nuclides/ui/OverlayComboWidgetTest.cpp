@@ -10,7 +10,7 @@
 
 #include "../Lib1TestEntries.h"
 #include "nuclides/LineOverlay.h"
-#include "nuclides/NuclidePagesView.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ui/CMainTab1Dlg.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "stores/AppStores.h"
@@ -29,12 +29,10 @@ class OverlayComboWidget : public ::testing::Test {
     g_DetectorResolutionMask = 4;
     page_ = new CMainTab1Dlg(&window_);
     combo_ = page_->NuclideCombo();
-    previousView_ = NuclidePages();
     g_MainTabPages.tab1 = page_;
     InstallNuclidePageViews();
   }
   void TearDown() override {
-    NuclidePages() = previousView_;
     g_MainTabPages.tab1 = nullptr;
     delete page_;
     ResetAllStores();
@@ -56,7 +54,6 @@ class OverlayComboWidget : public ::testing::Test {
   QWidget window_;
   CMainTab1Dlg* page_ = nullptr;
   OverlayNuclideCombo* combo_ = nullptr;
-  NuclidePagesView previousView_;
 };
 
 TEST_F(OverlayComboWidget, TypingAddsTheNuclideAndTheFocusIsReported) {

@@ -1,0 +1,6 @@
+#include "second/SecondUpcalls.h"
+
+SecondUpcalls& SecondUpcallTable() {
+  static SecondUpcalls table;
+  return table;
+}

@@ -1,0 +1,22 @@
+// What the second spectrum's commands call of the interface above them: the main window opens the
+// "Normalize Second Spectrum" dialog and runs the subtract dialog.  Both are window slots: the main
+// window fills them when it is made and empties them when it goes.
+#pragma once
+
+#include <functional>
+
+#include "app/Upcall.h"
+
+struct SecondUpcalls {
+  // Opens the normalise dialog, modeless; it registers itself (NormalizeSecondDialog).
+  std::function<void()> openNormalizeDialog;
+  // Runs the subtract dialog modally: platform::IDOK with g_SubtractMode and its factors set.
+  std::function<int()> runSubtractDialog;
+
+  template <typename Visit>
+  void ForEachSlot(Visit&& visit) {
+    visit("OpenNormalizeDialog", openNormalizeDialog, UpcallOwner::kWindow);
+    visit("RunSubtractDialog", runSubtractDialog, UpcallOwner::kWindow);
+  }
+};
+SecondUpcalls& SecondUpcallTable();

@@ -1,0 +1,6 @@
+#include "writers/WritersUpcalls.h"
+
+WritersUpcalls& WritersUpcallTable() {
+  static WritersUpcalls table;
+  return table;
+}

@@ -1,0 +1,35 @@
+// What the writers (the batch engine and the saves) call of the libraries above them: the second
+// spectrum's subtraction, which the shell fills at start-up (shell/Upcalls.cpp), and the dialogs
+// that ask the user, which are the interface's: the batch dialog and the library file's
+// description dialog (InstallDialogRunners, app/ui/DialogRunners.cpp) and the PCF save's title
+// dialog (the main window, while it is open).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Upcall.h"
+
+struct WritersUpcalls {
+  // The convert's background subtraction: the second spectrum times the gamma and neutron factors
+  // taken from the displayed one.
+  std::function<void(double gammaFactor, double neutronFactor)> subtractSecond;
+  // Window slots.  Shows the batch dialog modally; it leaves the operation in g_BatchOperation and
+  // its options in the writer stores (an operation of 0 chooses none).
+  std::function<void()> runBatchDialog;
+  // The description dialog of a library file: given the default text, true when accepted (the
+  // text then as entered; it is also changed when the dialog was cancelled by its button).
+  std::function<bool(std::string& text)> askLibraryDescription;
+  // The PCF save's title question: offered g_PcfTitle, it leaves the user's text there and returns
+  // true, or returns false when cancelled.
+  std::function<bool()> askPcfTitle;
+
+  template <typename Visit>
+  void ForEachSlot(Visit&& visit) {
+    visit("SubtractSecondFromPrimary", subtractSecond, UpcallOwner::kStartup);
+    visit("RunBatchDialog", runBatchDialog, UpcallOwner::kWindow);
+    visit("AskLibraryDescription", askLibraryDescription, UpcallOwner::kWindow);
+    visit("AskPcfTitle", askPcfTitle, UpcallOwner::kWindow);
+  }
+};
+WritersUpcalls& WritersUpcallTable();
