@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/ChartsUpcalls.h"
 #include "charts/ChartRecorders.h"
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallBuild.h"
@@ -16,6 +17,7 @@
 #include "shell/Upcalls.h"
 #include "stores/ChartStores.h"
 #include "stores/AppStores.h"
+#include "support/NuclidePagesAbsent.h"
 #include "support/RecordingUpcalls.h"
 
 namespace {
@@ -29,18 +31,20 @@ class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
   WiredChart() {
     SetChartHost(&host_);
     LoadUpcallTable().runSampleSumDialog = [] {};
-    waterfall::WindowHooks hooks;
-    hooks.showView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
+    ChartsUpcalls& slots = ChartsUpcallTable();
+    slots.showWaterfallView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
       waterfall::EnterView(*this, entry, updateWasPending, 170);
     };
-    hooks.leave = [this] { waterfall::LeaveView(*this); };
-    hooks.captionAxis = [this] { waterfall::CaptionAxis(*this); };
-    waterfall::SetWindowHooks(std::move(hooks));
+    slots.leaveWaterfall = [this] { waterfall::LeaveView(*this); };
+    slots.captionWaterfallAxis = [this] { waterfall::CaptionAxis(*this); };
     DrawChart(*this, members_, layout_);
     for (int k = 0; k < 4; ++k) detectorChecks[k] = members_.series.shown[k];
   }
   ~WiredChart() override {
-    waterfall::SetWindowHooks({});
+    ChartsUpcalls& slots = ChartsUpcallTable();
+    slots.showWaterfallView = nullptr;
+    slots.leaveWaterfall = nullptr;
+    slots.captionWaterfallAxis = nullptr;
     LoadUpcallTable().runSampleSumDialog = nullptr;
     SetChartHost(nullptr);
   }
@@ -78,6 +82,8 @@ class ProgramWiredLoads : public LoadFixture {
     plot.setCursor = [](int) {};
     plot.setCapture = [](bool) {};
     SetChartWindowMakers({[] { return static_cast<CTimePlotDlg*>(new WiredChart); }, nullptr});
+    // The nuclide pages' views, which the interface fills at start-up; no page is built here.
+    LeaveNuclidePagesUnbuilt();
   }
   void TearDown() override {
     delete g_ChartDlg;
