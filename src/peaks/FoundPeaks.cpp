@@ -5,7 +5,7 @@
 
 #include "app/Undo.h"
 #include "calibration/EnergyConversion.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/SearchPeakOrigin.h"
 #include "peaks/SpectrumShape.h"
 #include "stores/AppStores.h"
@@ -27,7 +27,7 @@ int SearchPeaksHeld() {
 }
 
 void RedrawMarkers() {
-  if (FinderServices().updatePlotLineMarkers) FinderServices().updatePlotLineMarkers();
+  Upcall(PeaksUpcallTable().updatePlotLineMarkers, "UpdatePlotLineMarkers");
 }
 
 void RedrawUnlessSuppressed() {
@@ -57,11 +57,6 @@ bool TripletRule(int i, int n, double energy) {
 }
 
 }  // namespace
-
-FinderUpcalls& FinderServices() {
-  static FinderUpcalls services;
-  return services;
-}
 
 void ClearFoundPeaks() {
   const int count = FoundCount();

@@ -6,7 +6,7 @@
 #include "app/NumericHelpers.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/HostServices.h"
 #include "stores/LoadStores.h"
 
@@ -117,7 +117,7 @@ void ShowFwhmPlot(const double channels[], const double fwhms[], const double er
                   const std::string& title) {
   if (g_ShowFwhmPlots == 0) return;
   // One plot window at a time: the open one gives way to the new plot.
-  if (FinderServices().closeFwhmPlotWindow) FinderServices().closeFwhmPlotWindow();
+  Upcall(PeaksUpcallTable().closeFwhmPlotWindow, "CloseFwhmPlotWindow");
   FwhmPlotData& plot = g_FwhmPlotData;
   const int copied = std::clamp(count, 0, kFwhmPlotCapacity);
   std::copy(channels, channels + copied, plot.channel);
@@ -133,5 +133,5 @@ void ShowFwhmPlot(const double channels[], const double fwhms[], const double er
   plot.C1 = g_FwhmCurve.C1;
   plot.C0 = g_FwhmCurve.C0;
   plot.title = title;
-  if (FinderServices().openFwhmPlotWindow) FinderServices().openFwhmPlotWindow();
+  Upcall(PeaksUpcallTable().openFwhmPlotWindow, "OpenFwhmPlotWindow");
 }

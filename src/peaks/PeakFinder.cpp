@@ -7,7 +7,7 @@
 #include "app/NumericHelpers.h"
 #include "app/Undo.h"
 #include "peaks/DetectorClass.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/FoundPeaks.h"
 #include "peaks/FwhmGuesses.h"
 #include "peaks/PeakAnalysis.h"
@@ -31,15 +31,15 @@ enum class Pause { Go, Skip, Abort };
 enum class Outcome { Completed, Skipped, Aborted, NoPeaks };
 
 void Status(const std::string& text) {
-  if (FinderServices().showPlotStatusText) FinderServices().showPlotStatusText(text);
+  Upcall(PeaksUpcallTable().showPlotStatusText, "ShowPlotStatusText", text);
 }
 
 void RedrawMarkers() {
-  if (FinderServices().updatePlotLineMarkers) FinderServices().updatePlotLineMarkers();
+  Upcall(PeaksUpcallTable().updatePlotLineMarkers, "UpdatePlotLineMarkers");
 }
 
 void RestoreCursor() {
-  if (FinderServices().restorePlotCursor) FinderServices().restorePlotCursor();
+  Upcall(PeaksUpcallTable().restorePlotCursor, "RestorePlotCursor");
 }
 
 double Significance(const SearchPeak& p) {
@@ -206,7 +206,7 @@ Outcome RunPasses(FinderRun& run, int& searchStatus) {
 }
 
 void AbortCleanUp() {
-  if (FinderServices().closeFwhmPlotWindow) FinderServices().closeFwhmPlotWindow();
+  Upcall(PeaksUpcallTable().closeFwhmPlotWindow, "CloseFwhmPlotWindow");
   RestoreCursor();
   g_SearchPeakCount = 0;
   if (g_FinderCalledByIdentification == 1) g_FinderCalledByIdentification = -1;
@@ -228,13 +228,9 @@ void SetPageThreshold(bool keepThreshold, double remembered) {
   page.threshold = keepThreshold ? remembered : 0.0;
   const int position =
       page.threshold == 0.0 ? 110 : std::clamp(static_cast<int>(std::clamp(100.0 - page.threshold, -1e6, 1e6)), 0, 110);
-  if (FinderServices().setThresholdSlider) {
-    FinderServices().setThresholdSlider(position);
-  } else {
-    page.sliderLast = position;
-  }
+  Upcall(PeaksUpcallTable().setThresholdSlider, "SetThresholdSlider", position);
   page.thresholdText = "Auto";
-  if (FinderServices().refreshCalibrationPage) FinderServices().refreshCalibrationPage();
+  Upcall(PeaksUpcallTable().refreshCalibrationPage, "RefreshCalibrationPage");
   g_PeakSearchNeeded = 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/NumericHelpers.h"
 #include "calibration/EnergyConversion.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/FwhmGuesses.h"
 #include "peaks/PeakAnalysis.h"
 #include "peaks/RoiFit.h"
@@ -152,7 +152,7 @@ void OnFindPeaks(const std::function<int64_t()>& clock) {
     }
   }
   if (peaks > 0) g_FinderPageResultShown = 1;
-  if (FinderServices().redrawPlot) FinderServices().redrawPlot();
+  Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
   FinderPageControls().SetControlText(kTimeEdit, elapsed);
 }
 

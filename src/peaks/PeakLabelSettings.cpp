@@ -10,7 +10,7 @@
 #include "app/Undo.h"
 #include "calibration/EnergyConversion.h"
 #include "peaks/RoiFit.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
@@ -176,10 +176,6 @@ bool ApplyLabelText(const std::string& comboText, int roi) {
 
 namespace {
 
-void Call(const std::function<void()>& upcall) {
-  if (upcall) upcall();
-}
-
 int PlotPixelOfX(double xv) {
   const double span = g_PlotXMax - g_PlotXMin;
   const int width = g_PlotBoxRight - g_PlotBoxLeft;
@@ -213,8 +209,8 @@ double LargestCountInside(int slot) {
 }
 
 void OpenLabelWindow() {
-  if (g_LabelDialogOpen != 1) Call(RoiServices().clearSelectedCalibLine);
-  Call(RoiServices().showLabelWindow);
+  if (g_LabelDialogOpen != 1) Upcall(PeaksUpcallTable().clearSelectedCalibLine, "ClearSelectedCalibLine");
+  Upcall(PeaksUpcallTable().showLabelWindow, "ShowLabelWindow");
 }
 
 bool ValidLabel(int index) { return index >= 0 && index < std::min(g_PeakLabelCount, kPeakLabelCapacity); }
@@ -329,7 +325,7 @@ void ChangeRoiSetting(RoiSettingButton button) {
   FitRoiAndPickPeak(slot, -1, 0);
   g_LabelDialogText = ValidLabel(g_LinkedLabel) ? g_PeakLabels[g_LinkedLabel].text : std::string("Label");
   g_RedrawFromLabelDialog = 1;
-  Call(RoiServices().redrawPlot);
+  Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
   g_RedrawFromLabelDialog = 0;
 }
 
@@ -341,14 +337,14 @@ void OnLabelWindowOk(const std::string& comboText) {
       // The plot's relink records the label step itself; one was taken already when OK changed a label.
       const int busy = g_Busy;
       if (undoTaken) g_Busy = 1;
-      Call(RoiServices().relinkLabelsToFit);
+      Upcall(PeaksUpcallTable().relinkLabelsToFit, "RelinkLabelsToFit");
       g_Busy = busy;
     }
   }
-  Call(RoiServices().layoutPeakLabels);
-  if (ValidRoi(roi) && g_ActiveMainTab == 3 && g_ShowPeakFit == 1) Call(RoiServices().alignLinesToFit);
+  Upcall(PeaksUpcallTable().layoutPeakLabels, "LayoutPeakLabels");
+  if (ValidRoi(roi) && g_ActiveMainTab == 3 && g_ShowPeakFit == 1) Upcall(PeaksUpcallTable().alignLinesToFit, "AlignLinesToFit");
   CloseLabelWindow();
-  Call(RoiServices().drawPlotWithRoiInfo);
+  Upcall(PeaksUpcallTable().drawPlotWithRoiInfo, "DrawPlotWithRoiInfo");
 }
 
 void OnLabelWindowClosed() { CloseLabelWindow(); }

@@ -3,7 +3,7 @@
 #include "app/MainWindowControls.h"
 #include "app/AppUpcalls.h"
 #include "app/Undo.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/SumPeakTool.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
@@ -17,7 +17,7 @@ constexpr int kDisplayPeakLabelsCommand = 32870;
 constexpr int kPeakFitCommand = 32832;
 
 void Redraw() {
-  if (RoiServices().redrawPlot) RoiServices().redrawPlot();
+  Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void OnClearAllRois() {
   g_IdDiagPeaksShown = 0;
   g_IdentResultsShown = 0;
   g_FinderPageResultShown = 0;
-  if (RoiServices().clearFinderPageTime) RoiServices().clearFinderPageTime();
+  Upcall(PeaksUpcallTable().clearFinderPageTime, "ClearFinderPageTime");
 
   const bool rois = g_RoiCount > 0, labels = g_PeakLabelCount > 0;
   if (g_Busy == 0 && (rois || labels)) RecordUndoStep(kUndoRoisAndLabels);
@@ -94,7 +94,7 @@ void OnTogglePeakFit() {
 
 void ResetPeakToolsForNewFile() {
   // The results window shows the previous file's ROIs: a new file closes it.
-  if (g_RoiResultsOpen == 1 && RoiServices().closeRoiResults) RoiServices().closeRoiResults();
+  if (g_RoiResultsOpen == 1) Upcall(PeaksUpcallTable().closeRoiResults, "CloseRoiResults");
   g_RoiResultsOpen = 0;
   g_RoiResultsUpdateEnabled = 0;
   ResetSumToolForNewFile();

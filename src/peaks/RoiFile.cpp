@@ -13,7 +13,7 @@
 #include "calibration/EnergyConversion.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFit.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -398,7 +398,7 @@ void ShowLabelDisplay(bool batch) {
     return;
   }
   SetPeakLabelDisplayLive(true);
-  if (!batch && RoiServices().layoutPeakLabels) RoiServices().layoutPeakLabels();
+  if (!batch) Upcall(PeaksUpcallTable().layoutPeakLabels, "LayoutPeakLabels");
 }
 
 }  // namespace
@@ -457,7 +457,7 @@ int ReadRoiSettingsFile(const std::string& path, bool batch) {
   file.Close();
   ShowLabelDisplay(batch);
   if (!batch) {
-    if (RoiServices().redrawPlot) RoiServices().redrawPlot();
+    Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
     PostMessageLine(g_RoiCount > 0 || g_PeakLabelCount > 0 ? "INFO> New ROI data Loaded." : "WARNING> No ROI Data Loaded.");
   }
   return 0;
@@ -484,7 +484,7 @@ void OnLoadRoiSettings() {
   if (g_RoiReadStopFlag != 0) return;
   if (!batch && g_SpectrumLoaded != 1) {
     PostMessageLine("INFO> Sorry, No Spectrum loaded!");
-    if (RoiServices().showPlotStatusText) RoiServices().showPlotStatusText("  Sorry, No Spectrum Loaded!   ");
+    Upcall(PeaksUpcallTable().showPlotStatusText, "ShowPlotStatusText", "  Sorry, No Spectrum Loaded!   ");
     Beep();
     return;
   }

@@ -9,7 +9,7 @@
 #include "app/AppUpcalls.h"
 #include "calibration/EnergyConversion.h"
 #include "peaks/PeakAnalysis.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
@@ -119,11 +119,6 @@ void TakeDriverRecords(int first, bool tailsUsed) {
 }
 
 }  // namespace
-
-RoiUpcalls& RoiServices() {
-  static RoiUpcalls services;
-  return services;
-}
 
 int FitRoi(int slot, RoiFitUse use) {
   if (use == RoiFitUse::Display && g_ShowPeakFit == 0) return kStatusNotFitted;
@@ -237,9 +232,9 @@ void FitRoiAndPickPeak(int slot, int pick, double position) {
     picked = r.peaks[j].centroid;
     if (slot == g_HighlightedRoi - 1 && g_FittingAllRois == 0) {
       g_PickedPeakIndex = j;
-      if (g_QuietPeakPick == 0 && RoiServices().redrawPlot) {
+      if (g_QuietPeakPick == 0) {
         g_RedrawFromLabelDialog = 1;
-        RoiServices().redrawPlot();
+        Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
         g_RedrawFromLabelDialog = 0;
       }
     }

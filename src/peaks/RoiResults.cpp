@@ -9,7 +9,7 @@
 #include "app/ShellHelpers.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiFit.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -120,7 +120,7 @@ void OnShowRoiResults() {
   platform::WaitCursorScope wait;
   if (g_RoiResultsOpen == 1) return;
   g_RoiResultsOpen = 1;
-  if (RoiServices().openRoiResults) RoiServices().openRoiResults();
+  Upcall(PeaksUpcallTable().openRoiResults, "OpenRoiResults");
 }
 
 int RoiResultsWindowOpened() {
@@ -218,7 +218,7 @@ void OnSaveRoiResults(RoiExport kind, int batchRows, platform::Point windowCentr
     g_SpecialMessagePos = {windowCentre.x, windowCentre.y + 200};
     g_SpecialMessageAnswer = 1;
     RunPromptDialog(PromptDialog::SpecialMessage);
-    if (RoiServices().redrawPlotWithAxes) RoiServices().redrawPlotWithAxes();
+    Upcall(PeaksUpcallTable().redrawPlotWithAxes, "RedrawPlotWithAxes");
     if (g_SpecialMessageAnswer == 0) {
       PostMessageLine("INFO> Nothing saved.");
       return;

@@ -27,7 +27,7 @@ std::vector<RoiListColumn> RoiSettingsColumns();
 RoiListRows RoiSettingsListRows();
 
 // Menu "Display/Save All ROI Data": refuses with a warning box without ROIs, opens the window
-// (RoiServices().openRoiResults) unless it is open already.
+// (PeaksUpcallTable().openRoiResults) unless it is open already.
 void OnShowRoiResults();
 // What the window does as it opens: returns the batch rows it shows (g_RoiResultStartRow when
 // positive), disarms Update and, outside a batch view, fits every ROI.

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "calibration/EnergyConversion.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/PeakFinder.h"
 #include "peaks/SumEscapeSearch.h"
 #include "platform/HostServices.h"
@@ -20,7 +20,7 @@ namespace {
 SumPeakToolView* g_view = nullptr;
 
 void Redraw() {
-  if (FinderServices().redrawPlot) FinderServices().redrawPlot();
+  Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
 }
 
 void HideMarks() {
@@ -115,7 +115,7 @@ void TakeFinderPeaksForSumTool() {
 void OnSumPeakTool() {
   if (g_SumPeakToolDlg != nullptr) return;
   if (g_SpectrumLoaded == 0) {
-    if (FinderServices().showPlotStatusText) FinderServices().showPlotStatusText(kNoSpectrumText);
+    Upcall(PeaksUpcallTable().showPlotStatusText, "ShowPlotStatusText", kNoSpectrumText);
     return;
   }
   const int busy = g_Busy;
@@ -127,7 +127,7 @@ void OnSumPeakTool() {
   g_FinderForAnalysis = 0;
   g_Busy = busy;
   TakeFinderPeaksForSumTool();
-  if (FinderServices().openSumPeakTool) FinderServices().openSumPeakTool();
+  Upcall(PeaksUpcallTable().openSumPeakTool, "OpenSumPeakTool");
 }
 
 void InitSumSearch() {

@@ -27,7 +27,7 @@
 #include "load/SpectrumRecord.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/IdentificationPage.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "nuclides/LineOverlay.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
@@ -178,7 +178,7 @@ void ClearDisplay() {
   // Closes the ROI results window and the sum and escape-peak tool window (a load leaves the
   // tool open).
   ResetPeakToolsForNewFile();
-  if (FinderServices().closeSumPeakTool) FinderServices().closeSumPeakTool();
+  Upcall(PeaksUpcallTable().closeSumPeakTool, "CloseSumPeakTool");
   UpdateWindowTitle("");
 
   // The module's memory slot is freed below, after the per-file flags went back to 0.

@@ -32,11 +32,10 @@
 #include "platform/Timers.h"
 #include "stores/IdentStores.h"
 #include "stores/PeakStores.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/PeakFinderPage.h"
 #include "peaks/PeakLabelSettings.h"
 #include "peaks/PeakUndoPart.h"
-#include "peaks/RoiUpcalls.h"
 #include "peaks/SumPeakTool.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
@@ -113,40 +112,40 @@ void InstallUpcalls() {
   nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
   SetPictureFileInfoSource(&CurrentPictureFileInfo);
   SetPrintPageInputsSource(&CurrentPrintPageInputs);
-  // The peak-finder page's time text joins these once that page is built.
-  RoiServices().redrawPlot = [] { RedrawPlot(); };
-  RoiServices().showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
-  RoiServices().redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
-  RoiServices().clearFinderPageTime = [] { ClearFinderPageTime(); };
-  RoiServices().relinkLabelsToFit = [] { plotinput::RelinkLabelsToFit(); };
-  RoiServices().alignLinesToFit = [] { plotinput::AlignLinesToFit(); };
-  RoiServices().drawPlotWithRoiInfo = [] {
+  // The peaks library's view of the plot, the peak-finder page and the calibration page's
+  // threshold widgets.
+  PeaksUpcalls& peaks = PeaksUpcallTable();
+  peaks.redrawPlot = [] { RedrawPlot(); };
+  peaks.showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
+  peaks.redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
+  peaks.clearFinderPageTime = [] { ClearFinderPageTime(); };
+  // Opening the peak-label window drops the plot's selected calibration line.
+  peaks.clearSelectedCalibLine = [] { g_HighlightedMarker = -1; };
+  peaks.relinkLabelsToFit = [] { plotinput::RelinkLabelsToFit(); };
+  peaks.alignLinesToFit = [] { plotinput::AlignLinesToFit(); };
+  peaks.drawPlotWithRoiInfo = [] {
     const double draw[] = {APLOT_DRAW};
     AplotCommand(draw);
     const double info[] = {APLOT_DRAW_ROI_INFO};
     AplotCommand(info);
     ShowPlot();
   };
-  RoiServices().layoutPeakLabels = [] {
+  peaks.layoutPeakLabels = [] {
     const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
     AplotCommand(command);
   };
-  // The automatic peak finder's view of the plot and of the calibration page's threshold widgets.
-  FinderUpcalls& finder = FinderServices();
-  finder.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
-  finder.showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
-  finder.redrawPlot = [] { RedrawPlot(); };
+  peaks.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
   // After a search the plot shows its own mode's cursor again.
-  finder.restorePlotCursor = [] {
+  peaks.restorePlotCursor = [] {
     if (PlotInput().setCursor) PlotInput().setCursor(g_PlotCursor);
   };
-  finder.setThresholdSlider = [](int position) {
+  peaks.setThresholdSlider = [](int position) {
     g_CalibrationPage.updatingGuard = 1;
     PageView().SetSliderPosition(position);
     g_CalibrationPage.sliderLast = position;
     g_CalibrationPage.updatingGuard = 0;
   };
-  finder.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
+  peaks.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
 
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
   RecordSources sources = CurrentRecordSources();
@@ -207,8 +206,6 @@ void RemoveUpcalls() {
   SetDetectorEfficiencySource(nullptr);
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
-  RoiServices() = RoiUpcalls{};
-  FinderServices() = FinderUpcalls{};
   RecordSources sources = CurrentRecordSources();
   sources.kit = nullptr;  // back to the loader's own
   sources.kitLoad = nullptr;

@@ -11,6 +11,7 @@
 #include "charts/ChartsUpcalls.h"
 #include "load/LoadUpcalls.h"
 #include "nuclides/NuclidesUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "plot/PlotUpcalls.h"
 #include "second/SecondUpcalls.h"
 #include "writers/WritersUpcalls.h"
@@ -26,6 +27,7 @@ void ForEachUpcallTable(Visit&& visit) {
   visit(SecondUpcallTable());
   visit(WritersUpcallTable());
   visit(ChartsUpcallTable());
+  visit(PeaksUpcallTable());
 }
 
 // Fills every slot of the lower libraries' up-call tables whose work lives in the shell or below

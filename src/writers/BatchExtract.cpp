@@ -11,7 +11,7 @@
 #include "load/LoadUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFit.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/Numbers.h"
 #include "plot/PlotEngine.h"
 #include "stores/AppStores.h"
@@ -107,8 +107,8 @@ int RunBatchExtract() {
   }
   g_BatchProgressIndex = 0;
   g_RoiResultStartRow = next;
-  if (g_RoiResultsOpen == 1 && RoiServices().closeRoiResults) RoiServices().closeRoiResults();
-  if (RoiServices().openRoiResults) RoiServices().openRoiResults();
+  if (g_RoiResultsOpen == 1) Upcall(PeaksUpcallTable().closeRoiResults, "CloseRoiResults");
+  Upcall(PeaksUpcallTable().openRoiResults, "OpenRoiResults");
   g_RoiResultStartRow = 0;
   g_KeepRoisOnLoad = 0;
   RedrawPlot();

@@ -10,7 +10,6 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentPreparation.h"
 #include "nuclides/TelvaAnalysis.h"
-#include "peaks/FinderUpcalls.h"
 #include "stores/CalibrationStores.h"
 #include "stores/PlotStores.h"
 #include "support/SyntheticSpectrum.h"
@@ -19,10 +18,6 @@ namespace {
 
 class IdentRoadTest : public identfix::IdentLibraryTest {
  protected:
-  void TearDown() override {
-    FinderServices() = FinderUpcalls{};
-    IdentLibraryTest::TearDown();
-  }
   static void Show(const synth::NamedSpectrumSet& set) {
     const std::vector<double> counts = set.Noisy();
     g_SpectrumLoaded = 1;

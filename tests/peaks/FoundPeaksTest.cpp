@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Undo.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
@@ -27,13 +27,12 @@ class FoundPeaksTest : public ::testing::Test {
     g_PrimaryChannelCount = 4096;
     g_PrimaryCalibration = EnergyCalibration{};
     g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 1.0, 0.0, 0.0, 0.0});
-    FinderServices().updatePlotLineMarkers = [this] { ++redraws_; };
+    PeaksUpcallTable().updatePlotLineMarkers = [this] { ++redraws_; };
     // One flat continuum of 10 counts under every peak.
     g_SearchRegions[0] = SearchRegion{0, 4000, 0, 0, 10.0, 0, 0, 0};
     g_SearchRegionCount = 1;
   }
   void TearDown() override {
-    FinderServices() = FinderUpcalls{};
     ResetAllStores();
   }
   static void Search(const std::vector<PeakRow>& peaks) {

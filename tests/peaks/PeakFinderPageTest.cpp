@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
@@ -27,12 +27,11 @@ class PeakFinderPageTest : public ::testing::Test {
     ResetAllStores();
     InstallFinderPageControls(&controls_);
     g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 1, 0, 0, 0});
-    FinderServices().redrawPlot = [this] { ++redraws_; };
-    FinderServices().openFwhmPlotWindow = [this] { ++plotWindows_; };
+    PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
+    PeaksUpcallTable().openFwhmPlotWindow = [this] { ++plotWindows_; };
   }
   void TearDown() override {
     InstallFinderPageControls(nullptr);
-    FinderServices() = FinderUpcalls{};
     ResetAllStores();
   }
   std::string Text(int id) { return controls_.ControlText(id); }

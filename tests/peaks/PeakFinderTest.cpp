@@ -11,7 +11,7 @@
 
 #include "app/Undo.h"
 #include "peaks/DetectorClass.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/FwhmCurveAt.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
@@ -28,11 +28,10 @@ class PeakFinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAllStores();
-    FinderServices().showPlotStatusText = [this](const std::string& text) { statuses_.push_back(text); };
-    FinderServices().updatePlotLineMarkers = [this] { ++redraws_; };
+    PeaksUpcallTable().showPlotStatusText = [this](const std::string& text) { statuses_.push_back(text); };
+    PeaksUpcallTable().updatePlotLineMarkers = [this] { ++redraws_; };
   }
   void TearDown() override {
-    FinderServices() = FinderUpcalls{};
     ResetAllStores();
   }
   static void Show(const std::vector<double>& counts, const synth::Calibration& calibration, const char* name) {

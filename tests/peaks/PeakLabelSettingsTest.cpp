@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
@@ -172,7 +172,7 @@ class LabelWindowTest : public ::testing::Test {
     g_PlotXMin = 0, g_PlotXMax = 1000, g_PlotYMin = 0, g_PlotYMax = 1000, g_PlotLogY = 0;
     g_ShowPeakFit = 1;
     g_PrimaryLabelsShown = 1;
-    RoiUpcalls& up = RoiServices();
+    PeaksUpcalls& up = PeaksUpcallTable();
     up.showLabelWindow = [this] { calls.push_back("show"); };
     up.clearSelectedCalibLine = [this] { calls.push_back("clearCalib"); };
     up.redrawPlot = [this] { calls.push_back(g_RedrawFromLabelDialog == 1 ? "redraw from window" : "redraw"); };
@@ -182,7 +182,6 @@ class LabelWindowTest : public ::testing::Test {
     up.drawPlotWithRoiInfo = [this] { calls.push_back("draw"); };
   }
   void TearDown() override {
-    RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }
   // A gaussian of height 300 and FWHM 8 at channel 500 on a background of 100, in ROI 1.

@@ -7,7 +7,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/Undo.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
@@ -22,12 +22,11 @@ class RoiCommandsTest : public ::testing::Test {
   void SetUp() override {
     ResetAllStores();
     DefaultControls().Clear();
-    RoiServices().redrawPlot = [this] { ++redraws_; };
-    RoiServices().clearFinderPageTime = [this] { ++finderTimeCleared_; };
+    PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
+    PeaksUpcallTable().clearFinderPageTime = [this] { ++finderTimeCleared_; };
     g_PrimaryLabelsShown = 1;
   }
   void TearDown() override {
-    RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }
   static void TwoRoisAndLabels() {

@@ -1,5 +1,5 @@
 #include "peaks/RoiFit.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ class RoiFitTest : public ::testing::Test {
     g_RecordLiveTimes[1] = 100.0;
   }
   void TearDown() override {
-    RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }
 
@@ -199,7 +198,7 @@ TEST_F(RoiFitTest, TwoPeakRoiPicksPeaksAndLinksEachLabel) {
   g_RoiCount = 1;
   g_HighlightedRoi = 1;
   int redraws = 0;
-  RoiServices().redrawPlot = ([&] {
+  PeaksUpcallTable().redrawPlot = ([&] {
     ++redraws;
     EXPECT_EQ(g_RedrawFromLabelDialog, 1);
   });

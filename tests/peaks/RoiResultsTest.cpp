@@ -7,7 +7,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/AppStores.h"
@@ -41,7 +41,6 @@ class RoiResultsTest : public ::testing::Test {
   }
   void TearDown() override {
     SetPromptRunner(previousRunner_);
-    RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }
   static void Row(int m, const std::string& centroid, const std::string& cps, const std::string& label,
@@ -153,7 +152,7 @@ TEST_F(RoiResultsTest, ListRowsOfTheBatchViewAndTheSettingsTab) {
 
 TEST_F(RoiResultsTest, WithoutRoisNothingOpensAndNoFileIsTouched) {
   int opened = 0;
-  RoiServices().openRoiResults = [&] {
+  PeaksUpcallTable().openRoiResults = [&] {
     ++opened;
     EXPECT_EQ(host_->WaitCursorDepth(), 1) << "the window opens (and fits) behind the wait cursor";
   };

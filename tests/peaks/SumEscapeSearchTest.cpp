@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/SumPeakTool.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
@@ -119,14 +119,13 @@ class SumPeakToolTest : public ::testing::Test {
   void SetUp() override {
     ResetAllStores();
     InstallSumToolView(&view_);
-    FinderServices().redrawPlot = [this] { ++redraws_; };
+    PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
     const auto peaks = Peaks({{300, 1000, 2}, {600, 1000, 3}, {1199, 50, 20}});
     std::copy(peaks.begin(), peaks.end(), g_SumToolPeaks);
     g_SumToolPeakCount = 3;
   }
   void TearDown() override {
     InstallSumToolView(nullptr);
-    FinderServices() = FinderUpcalls{};
     ResetAllStores();
   }
   RecordingSumPeakToolView view_;
@@ -222,7 +221,7 @@ TEST_F(SumPeakToolTest, ANewFileResetsTheSettings) {
 
 TEST_F(SumPeakToolTest, WithoutASpectrumOnlyTheStatusTextChanges) {
   std::string status;
-  FinderServices().showPlotStatusText = [&](const std::string& text) { status = text; };
+  PeaksUpcallTable().showPlotStatusText = [&](const std::string& text) { status = text; };
   OnSumPeakTool();
   EXPECT_EQ(status, kNoSpectrumText);
   EXPECT_EQ(g_SumToolPeakCount, 3);

@@ -95,7 +95,7 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
       {0, {}, {}, 2, 0},
       {1, {}, {1}, 0, 1},
       {2, {}, {2}, 0, 1},
-      {3, {"RecordUndoStep 31", "SaveOverlayState"}, {}, 1, 0},
+      {3, {"RecordUndoStep 31", "SaveOverlayState", "ShowPlotStatusText   No Peaks Found  "}, {}, 1, 0},
       {4, {"DrawResultsPanel 2"}, {}, 0, 1},
       {5, {}, {}, 0, 1},
   };
@@ -148,7 +148,7 @@ TEST_F(MainTabSwitchTest, LeavingTheCalibrationPageInChannelsSkipsTheQuestionOnR
   g_FoundPeakCount = 7;
   Switch(0);
   EXPECT_EQ(g_CalibPageLeftInChannels, 1);
-  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "RestoreOverlayState"}));
+  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "UpdatePlotLineMarkers", "RestoreOverlayState"}));
   EXPECT_EQ(g_FoundPeakCount, 0);
   EXPECT_TRUE(controls_->CommandAt(kDoubleBinCommand).enabled);
 

@@ -10,7 +10,7 @@
 
 #include "calibration/EnergyConversion.h"
 #include "load/LoadTestSupport.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/PeakFinderPage.h"
 #include "peaks/SumPeakTool.h"
 #include "shell/Upcalls.h"
@@ -24,8 +24,8 @@ class NewUserPeakTools : public LoadFixture {
   void SetUp() override {
     LoadFixture::SetUp();
     InstallUpcalls();
-    FinderServices().openFwhmPlotWindow = [this] { ++plotWindows_; };
-    FinderServices().openSumPeakTool = [this] { ++toolsOpened_; };
+    PeaksUpcallTable().openFwhmPlotWindow = [this] { ++plotWindows_; };
+    PeaksUpcallTable().openSumPeakTool = [this] { ++toolsOpened_; };
     InstallSumToolView(&tool_);
     const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::HPGe8192);
     const std::string path = files_ / set.fileName;

@@ -10,7 +10,7 @@
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiResults.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
 #include "shell/KeysAndToggles.h"
@@ -23,7 +23,7 @@ class NewUserRoiWalkThrough : public NewUserFixture {
   void SetUp() override {
     NewUserFixture::SetUp();
     // The results window itself is Qt; here its opening runs what the window runs as it opens.
-    RoiServices().openRoiResults = [this] { batchRows_ = RoiResultsWindowOpened(); };
+    PeaksUpcallTable().openRoiResults = [this] { batchRows_ = RoiResultsWindowOpened(); };
   }
   static std::vector<std::string> FileLines(const std::string& path) {
     std::string text;

@@ -8,7 +8,7 @@
 
 #include "app/Undo.h"
 #include "peaks/PeakLabelSettings.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "plot/PlotFixture.h"
 #include "plot/PlotMouse.h"
 #include "shell/Upcalls.h"
@@ -23,7 +23,7 @@ class PeakLabelWindowWiring : public PlotFixture {
     PlotFixture::SetUp();
     InitPlot();
     InstallUpcalls();
-    RoiServices().showLabelWindow = [this] { ++shown_; };
+    PeaksUpcallTable().showLabelWindow = [this] { ++shown_; };
     std::vector<double> counts(1000);
     for (int c = 0; c < 1000; ++c) counts[c] = 100 + 300 * std::exp(-0.5 * std::pow((c - 500.0) / (8 / 2.3548), 2));
     LoadPrimary(counts);

@@ -29,6 +29,9 @@
 #ifdef VANTOREL_TEST_LINKS_CHARTS
 #include "charts/ChartsUpcalls.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_PEAKS
+#include "peaks/PeaksUpcalls.h"
+#endif
 
 // Calls `visit` with each table the program links.
 template <typename Visit>
@@ -56,5 +59,8 @@ void ForEachLinkedUpcallTable([[maybe_unused]] Visit&& visit) {
 #endif
 #ifdef VANTOREL_TEST_LINKS_CHARTS
   visit(ChartsUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_PEAKS
+  visit(PeaksUpcallTable());
 #endif
 }

@@ -9,7 +9,7 @@
 
 #include "load/LoadTestSupport.h"
 #include "load/LoadUpcalls.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -425,12 +425,12 @@ class BatchExtract : public BatchEngine {
       for (int k = 0; k < rows_ && row < kRoiResultRowCapacity; ++k, ++row) g_RoiResultTable[row].centroid = std::to_string(k);
       g_RoiResultRowCount = row;
     });
-    previousOpen_ = std::exchange(RoiServices().openRoiResults, [this] { shownRows_ = g_RoiResultStartRow; });
+    previousOpen_ = std::exchange(PeaksUpcallTable().openRoiResults, [this] { shownRows_ = g_RoiResultStartRow; });
     choose_ = [] { g_BatchOperation = 4; };
   }
   void TearDown() override {
     SetBatchRoiFitter(previousFitter_);
-    RoiServices().openRoiResults = previousOpen_;
+    PeaksUpcallTable().openRoiResults = previousOpen_;
     g_RoiResultTable = RoiResultTable{};
     BatchEngine::TearDown();
   }

@@ -39,6 +39,7 @@
 #include "nuclides/ui/CMainTab3Dlg.h"
 #include "app/ui/CMainTab4Dlg.h"
 #include "nuclides/ui/CMainTab5Dlg.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/ui/CMainTab6Dlg.h"
 #include "app/ui/CSpecialMessageDlg.h"
 #include "app/ui/CTwoDetWarnDlg.h"
@@ -292,6 +293,10 @@ CVantorelDlg::~CVantorelDlg() {
   SetMainWindowTimers(nullptr);
   SetWindowTitleHandler(nullptr);
   AppUpcallTable().enableRoiResultsUpdate = nullptr;
+  // The peaks library's windows are all opened from here.
+  PeaksUpcallTable().ForEachSlot([](const char*, auto& slot, UpcallOwner owner) {
+    if (owner == UpcallOwner::kWindow) slot = nullptr;
+  });
   SetPromptRunner(nullptr);
   WritersUpcallTable().askPcfTitle = nullptr;
   SetDialogCentreSource(nullptr);

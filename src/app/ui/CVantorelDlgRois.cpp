@@ -11,13 +11,12 @@
 #include "app/StartupConfig.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/MainTabPage.h"
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/PeakLabelSettings.h"
 #include "peaks/SumPeakTool.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiFile.h"
 #include "peaks/RoiResults.h"
-#include "peaks/RoiUpcalls.h"
 #include "peaks/ui/CPeakLabel2Dlg.h"
 #include "peaks/ui/CROI_ResultsDlg.h"
 #include "peaks/ui/CSumPeakDlg.h"
@@ -46,17 +45,17 @@ void CVantorelDlg::AddRoiCommands(QMenu* help) {
   add(sum_tool::kCommand, "Sum Peak / Escape Peak Tool", [] { OnSumPeakTool(); });
 
   QPointer<CVantorelDlg> window(this);
-  RoiServices().openRoiResults = [window] { CROI_ResultsDlg::Open(window); };
-  RoiServices().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
-  RoiServices().showLabelWindow = [window] { CPeakLabel2Dlg::Show(window); };
-  FinderServices().openSumPeakTool = [window] { CSumPeakDlg::Open(window); };
-  FinderServices().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
+  PeaksUpcallTable().openRoiResults = [window] { CROI_ResultsDlg::Open(window); };
+  PeaksUpcallTable().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
+  PeaksUpcallTable().showLabelWindow = [window] { CPeakLabel2Dlg::Show(window); };
+  PeaksUpcallTable().openSumPeakTool = [window] { CSumPeakDlg::Open(window); };
+  PeaksUpcallTable().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
   // The FWHM plot belongs to the calibration page.
-  FinderServices().openFwhmPlotWindow = [window] {
+  PeaksUpcallTable().openFwhmPlotWindow = [window] {
     QWidget* owner = g_MainTabPages.Page(3);
     CZPlotDlg::Open(owner != nullptr ? owner->window() : window.data());
   };
-  FinderServices().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
+  PeaksUpcallTable().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
   AppUpcallTable().enableRoiResultsUpdate = [] {
     if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
   };

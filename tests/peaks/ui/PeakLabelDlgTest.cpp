@@ -11,7 +11,7 @@
 
 #include "peaks/PeakLabelSettings.h"
 #include "peaks/RoiCommands.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
@@ -34,12 +34,11 @@ class PeakLabelDlgTest : public ::testing::Test {
     g_HighlightedRoi = 1;
     g_ShowPeakFit = 1;
     g_PrimaryLabelsShown = 1;
-    RoiServices().showLabelWindow = [this] { CPeakLabel2Dlg::Show(&parent_); };
+    PeaksUpcallTable().showLabelWindow = [this] { CPeakLabel2Dlg::Show(&parent_); };
   }
   void TearDown() override {
     if (g_PeakLabelDlg != nullptr) OnLabelWindowClosed();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }
   static QWidget* Control(int id) { return CPeakLabel2Dlg::Current()->Control(id); }

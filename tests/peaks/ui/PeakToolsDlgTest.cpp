@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "peaks/FinderUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/FwhmGuesses.h"
 #include "peaks/PeakFinderPage.h"
 #include "peaks/RoiCommands.h"
@@ -35,16 +35,15 @@ class PeakToolsDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAllStores();
-    FinderServices().redrawPlot = [this] { ++redraws_; };
-    FinderServices().openFwhmPlotWindow = [this] { CZPlotDlg::Open(&parent_); };
-    FinderServices().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
-    FinderServices().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
+    PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
+    PeaksUpcallTable().openFwhmPlotWindow = [this] { CZPlotDlg::Open(&parent_); };
+    PeaksUpcallTable().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
+    PeaksUpcallTable().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
   }
   void TearDown() override {
     CSumPeakDlg::CloseOpen();
     CZPlotDlg::CloseOpen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FinderServices() = FinderUpcalls{};
     ResetAllStores();
   }
   static void ThreePeaks() {
@@ -118,7 +117,7 @@ TEST_F(PeakToolsDlgTest, TheToolListsMarksAndClosesAndALoadLeavesItOpen) {
   EXPECT_EQ(g_SumToolTolerance, 0.5);
   EXPECT_EQ(g_SumToolPeakCount, 3);
 
-  FinderServices().closeSumPeakTool();  // Clear Display
+  PeaksUpcallTable().closeSumPeakTool();  // Clear Display
   Settle();
   EXPECT_EQ(CSumPeakDlg::Current(), nullptr);
   EXPECT_EQ(g_SumPeakToolDlg, nullptr);

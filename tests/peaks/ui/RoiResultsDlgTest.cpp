@@ -10,7 +10,7 @@
 #include "app/AppUpcalls.h"
 #include "peaks/RoiCommands.h"
 #include "peaks/RoiResults.h"
-#include "peaks/RoiUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/PeakStores.h"
@@ -31,8 +31,8 @@ class RoiResultsDlgTest : public ::testing::Test {
       SetDefaultRoiSettings(k);
     }
     g_RoiCount = 2;
-    RoiServices().openRoiResults = [] { CROI_ResultsDlg::Open(nullptr); };
-    RoiServices().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
+    PeaksUpcallTable().openRoiResults = [] { CROI_ResultsDlg::Open(nullptr); };
+    PeaksUpcallTable().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
     AppUpcallTable().enableRoiResultsUpdate = [] {
       if (CROI_ResultsDlg* open = CROI_ResultsDlg::Current()) open->ArmUpdate();
     };
@@ -41,7 +41,6 @@ class RoiResultsDlgTest : public ::testing::Test {
     CROI_ResultsDlg::CloseOpen();
     QApplication::processEvents();
     AppUpcallTable().enableRoiResultsUpdate = nullptr;
-    RoiServices() = RoiUpcalls{};
     ResetAllStores();
   }
   static QWidget* Control(int id) { return CROI_ResultsDlg::Current()->Control(id); }

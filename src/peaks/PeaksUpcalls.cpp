@@ -1,0 +1,6 @@
+#include "peaks/PeaksUpcalls.h"
+
+PeaksUpcalls& PeaksUpcallTable() {
+  static PeaksUpcalls table;
+  return table;
+}

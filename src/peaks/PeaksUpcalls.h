@@ -1,0 +1,78 @@
+// What the peaks library (the ROI commands and fits, the peak-label window's logic, the automatic
+// peak finder and the found-peak list) calls above itself: the plot's drawing, markers, status
+// line and cursor, the peak-finder and calibration pages, which the shell fills at start-up
+// (shell/Upcalls.cpp), and the windows the main window opens for it (the ROI results, the peak
+// label, the sum/escape-peak tool and the FWHM plot), which the main window fills when it is made
+// (app/ui/CVantorelDlgRois.cpp).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Upcall.h"
+
+struct PeaksUpcalls {
+  // Redraws the plot.
+  std::function<void()> redrawPlot;
+  // Shows a status text on the plot (and redraws it).
+  std::function<void(const std::string&)> showPlotStatusText;
+  // Redraws the plot with its axes (after a question box covered it).
+  std::function<void()> redrawPlotWithAxes;
+  // Lays the peak labels out over the displayed spectrum.
+  std::function<void()> layoutPeakLabels;
+  // Empties the peak-finder page's elapsed-time text and refreshes that page.
+  std::function<void()> clearFinderPageTime;
+  // Clears the plot's selected calibration line.
+  std::function<void()> clearSelectedCalibLine;
+  // Moves the labels of the highlighted ROI's fitted peaks onto their centroids, and copies the
+  // centroids into the found-peak list: the plot's own steps after a ROI edit.
+  std::function<void()> relinkLabelsToFit;
+  std::function<void()> alignLinesToFit;
+  // Draws the plot with the highlighted ROI's info box and shows it.
+  std::function<void()> drawPlotWithRoiInfo;
+  // Rebuilds the plot's line markers from the found-peak list and the other marker sources.
+  std::function<void()> updatePlotLineMarkers;
+  // Puts back the cursor of the plot's current mode after the wait cursor.
+  std::function<void()> restorePlotCursor;
+  // Moves the calibration page's threshold slider to `position` with its handlers held off.
+  std::function<void(int position)> setThresholdSlider;
+  // Shows the page's threshold text (g_CalibrationPage.thresholdText) and refreshes the page.
+  std::function<void()> refreshCalibrationPage;
+  // Window slots.  Opens the ROI results window, and closes it when it is open.
+  std::function<void()> openRoiResults;
+  std::function<void()> closeRoiResults;
+  // Opens the peak-label window at g_LabelDialogX/Y, or refreshes the open one from the stores.
+  std::function<void()> showLabelWindow;
+  // Opens the sum/escape-peak tool's window over g_SumToolPeaks, and closes it when it is open.
+  std::function<void()> openSumPeakTool;
+  std::function<void()> closeSumPeakTool;
+  // Opens a fresh FWHM plot window over g_FwhmPlotData, closing the one that is open, and closes
+  // the open one.
+  std::function<void()> openFwhmPlotWindow;
+  std::function<void()> closeFwhmPlotWindow;
+
+  template <typename Visit>
+  void ForEachSlot(Visit&& visit) {
+    visit("RedrawPlot", redrawPlot, UpcallOwner::kStartup);
+    visit("ShowPlotStatusText", showPlotStatusText, UpcallOwner::kStartup);
+    visit("RedrawPlotWithAxes", redrawPlotWithAxes, UpcallOwner::kStartup);
+    visit("LayoutPeakLabels", layoutPeakLabels, UpcallOwner::kStartup);
+    visit("ClearFinderPageTime", clearFinderPageTime, UpcallOwner::kStartup);
+    visit("ClearSelectedCalibLine", clearSelectedCalibLine, UpcallOwner::kStartup);
+    visit("RelinkLabelsToFit", relinkLabelsToFit, UpcallOwner::kStartup);
+    visit("AlignLinesToFit", alignLinesToFit, UpcallOwner::kStartup);
+    visit("DrawPlotWithRoiInfo", drawPlotWithRoiInfo, UpcallOwner::kStartup);
+    visit("UpdatePlotLineMarkers", updatePlotLineMarkers, UpcallOwner::kStartup);
+    visit("RestorePlotCursor", restorePlotCursor, UpcallOwner::kStartup);
+    visit("SetThresholdSlider", setThresholdSlider, UpcallOwner::kStartup);
+    visit("RefreshCalibrationPage", refreshCalibrationPage, UpcallOwner::kStartup);
+    visit("OpenRoiResults", openRoiResults, UpcallOwner::kWindow);
+    visit("CloseRoiResults", closeRoiResults, UpcallOwner::kWindow);
+    visit("ShowLabelWindow", showLabelWindow, UpcallOwner::kWindow);
+    visit("OpenSumPeakTool", openSumPeakTool, UpcallOwner::kWindow);
+    visit("CloseSumPeakTool", closeSumPeakTool, UpcallOwner::kWindow);
+    visit("OpenFwhmPlotWindow", openFwhmPlotWindow, UpcallOwner::kWindow);
+    visit("CloseFwhmPlotWindow", closeFwhmPlotWindow, UpcallOwner::kWindow);
+  }
+};
+PeaksUpcalls& PeaksUpcallTable();
