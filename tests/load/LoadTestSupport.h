@@ -35,6 +35,7 @@
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
+#include "support/ReleaseKitFiles.h"
 #include "support/LoadByPath.h"
 
 // The copy of a real SPE file in tests/fixtures/spe.
@@ -51,15 +52,6 @@ inline std::string MultiRecordSpeText(int count) {
     content += "$ENDRECORD:\n";
   }
   return content;
-}
-
-// What the kit readers allocated for the displayed and the second file; the store reset only zeroes
-// the handles, so each test releases them first.
-inline void ReleaseKitFiles() {
-  QSR_Free_Record(&g_QsrRecord);
-  QSR_Free_File(&g_QsrFile);
-  QSR_Free_Record(&g_SecondQsrRecord);
-  QSR_Free_File(&g_SecondQsrFile);
 }
 
 class LoadFixture : public ::testing::Test {

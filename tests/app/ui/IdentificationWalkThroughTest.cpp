@@ -22,13 +22,13 @@
 #include "nuclides/ResultsPanel.h"
 #include "nuclides/ui/CMainTab5Dlg.h"
 #include "peaks/FwhmCurveAt.h"
-#include "readers/plugin/ReaderClient.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
 #include "support/FixturesDir.h"
 #include "support/NoWaitGuard.h"
+#include "support/ReleaseKitFiles.h"
 #include "support/LoadByPath.h"
 
 namespace {
@@ -73,13 +73,9 @@ bool WidthPositiveEverywhere() {
 // sum over every line near a peak, which favours entries with long line lists.
 TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   NoWaitGuard noWaits;
-  // The CHN row loads through the reader kit, whose buffers the program releases when its main
-  // window closes; this test never closes it, so it releases them itself.
+  // The CHN row loads through the reader kit; this test never closes the main window.
   struct KitRelease {
-    ~KitRelease() {
-      QSR_Free_Record(&g_QsrRecord);
-      QSR_Free_File(&g_QsrFile);
-    }
+    ~KitRelease() { ReleaseKitFiles(); }
   } kitRelease;
   CVantorelDlg dlg;
   dlg.show();
