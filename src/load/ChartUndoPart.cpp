@@ -4,28 +4,26 @@
 #include <iterator>
 #include <memory>
 
-namespace {
+#include "load/LoadUpcalls.h"
 
-ChartUndoDialogHooks s_hooks;
+namespace {
 
 void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext& context) {
   if (context.action != kUndoChartEnergyWindows) return;
   if (!slot) slot = std::make_unique<ChartUndoRecord>();
   auto& record = static_cast<ChartUndoRecord&>(*slot);
   record.windows = g_ChartEnergyWindows;
-  record.hasTexts = s_hooks.texts != nullptr && s_hooks.texts(record.texts);
+  record.hasTexts = Upcall(LoadUpcallTable().energyDialogTexts, "OpenEnergyDialogTexts", record.texts);
 }
 
 void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
   if (context.action != kUndoChartEnergyWindows) return;
   const auto& saved = static_cast<const ChartUndoRecord&>(record);
-  if (s_hooks.restore != nullptr && s_hooks.restore(saved.windows, saved.texts)) return;
+  if (Upcall(LoadUpcallTable().restoreThroughEnergyDialog, "RestoreEnergyStepThroughDialog", saved.windows, saved.texts)) return;
   PutBackEnergyWindowFields(saved.windows);
 }
 
 }  // namespace
-
-void SetChartUndoDialogHooks(ChartUndoDialogHooks hooks) { s_hooks = hooks; }
 
 void PutBackEnergyWindowFields(const ChartEnergyWindows& saved) {
   ChartEnergyWindows& w = g_ChartEnergyWindows;

@@ -36,7 +36,7 @@ void AnchorDataWindow() {
 
 void CreateDataWindow(const std::string& title, bool resultsMode, const std::string& text, bool dailyLog,
                       int sample) {
-  if (FileInfoWindows* windows = CurrentFileInfoWindows()) {
+  if (FileInfoWindows* windows = LoadUpcallTable().fileInfoWindows) {
     windows->CreateClaimDataWindow(title, resultsMode, text, dailyLog, sample);
   }
 }

@@ -11,6 +11,7 @@
 #include "app/TextLineReader.h"
 #include "load/ClaimExtras.h"
 #include "load/FileParameters.h"
+#include "load/LoadUpcalls.h"
 #include "load/RecordInstall.h"
 #include "load/RecordNavigation.h"
 #include "load/ReaderTextHelpers.h"
@@ -48,11 +49,6 @@ void EndQuietly() {
 
 void Warn(const std::string& text, const char* caption) {
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-}
-
-DetectiveTest& InstalledDetectiveTest() {
-  static DetectiveTest test;
-  return test;
 }
 
 // The open test.  False: the load has ended.
@@ -169,7 +165,7 @@ FallbackOutcome TryModule() {
     g_ProgressDialog = new CProgressBarDlg();
     record.ProgressRequested = 1;
   }
-  const int result = CurrentRecordSources().module(record);
+  const int result = Upcall(LoadUpcallTable().moduleRequest, "ProcessSpectrumRecordRequest", record);
   CloseProgressWindow();
   g_ProgressShowRecordText = 0;
 
@@ -262,16 +258,16 @@ void OpenKitDataWindow() {
 }
 
 FallbackOutcome TryKit() {
-  RecordSources& sources = CurrentRecordSources();
-  if (!sources.kitLoad || sources.kitFile == nullptr || sources.kitRecord == nullptr) return FallbackOutcome::NotTaken;
-  QSR_File_Data& file = *sources.kitFile;
-  QSR_Record_Data& record = *sources.kitRecord;
-  if (sources.kitFreeRecord) sources.kitFreeRecord(&record);
-  if (sources.kitFreeFile) sources.kitFreeFile(&file);
+  LoadUpcalls& up = LoadUpcallTable();
+  if (up.kitFile == nullptr || up.kitRecord == nullptr) return FallbackOutcome::NotTaken;
+  QSR_File_Data& file = *up.kitFile;
+  QSR_Record_Data& record = *up.kitRecord;
+  Upcall(up.kitFreeRecord, "QSR_Free_Record", &record);
+  Upcall(up.kitFreeFile, "QSR_Free_File", &file);
   file.dialog_centre_x = g_DialogCentreX;
   file.dialog_centre_y = g_DialogCentreY + kKitDialogDrop;
 
-  const int loaded = sources.kitLoad(&file, g_CurrentFilePath, kKitProgressFlag);
+  const int loaded = Upcall(up.kitLoad, "QSR_Load_File", &file, g_CurrentFilePath, kKitProgressFlag);
   if (loaded < -1) {
     Warn(std::string("Error Message = \"") + TextOf(file.error_message, sizeof file.error_message) +
              "\"\n\nPlease report this error and send the file to " + kSupportEmail + ".",
@@ -286,7 +282,7 @@ FallbackOutcome TryKit() {
   g_FileAnalysisText = g_RecordAnalysisText;
 
   if (g_RecordCount > 0) {
-    const int read = sources.kit ? sources.kit(&file, &record, 1) : -1;
+    const int read = Upcall(up.kitRead, "QSR_Get_Record", &file, &record, 1);
     if (read < 0) {
       std::string message = TextOf(file.error_message, sizeof file.error_message);
       if (message.empty()) message = TextOf(record.error_message, sizeof record.error_message);
@@ -339,9 +335,4 @@ FallbackOutcome RunFallbackLoaders() {
   return TryKit();
 }
 
-DetectiveTest SetDetectiveTest(DetectiveTest test) { return std::exchange(InstalledDetectiveTest(), std::move(test)); }
-
-bool IsDetectiveFile(const std::string& path) {
-  const DetectiveTest& test = InstalledDetectiveTest();
-  return test && test(path);
-}
+bool IsDetectiveFile(const std::string& path) { return Upcall(LoadUpcallTable().isDetectiveFile, "IsDetectiveFile", path); }

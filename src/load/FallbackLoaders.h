@@ -14,10 +14,8 @@ enum class FallbackOutcome {
 
 FallbackOutcome RunFallbackLoaders();
 
-// Whether a file's first bytes name a Detective instrument.  The readers install it; without one
-// only the file name decides.
-using DetectiveTest = std::function<bool(const std::string& path)>;
-DetectiveTest SetDetectiveTest(DetectiveTest test);
+// Whether a file's first bytes name a Detective instrument: the readers' test, the isDetectiveFile
+// slot of load/LoadUpcalls.h.
 bool IsDetectiveFile(const std::string& path);
 
 // A series sample the time series could not hold is counted, not written: the rates the module

@@ -11,6 +11,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/LoadUpcalls.h"
 #include "load/ProbeChain.h"
 #include "platform/Text.h"
 #include "load/ReadResult.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-FileInfoWindows* g_windows = nullptr;
+// The main window's two windows, or nullptr while there is no main window.
+FileInfoWindows* Windows() { return LoadUpcallTable().fileInfoWindows; }
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -73,17 +75,17 @@ void OpenResultsWindow() {
   g_DataWindowAnchor = {main.top, main.right};
   g_DataWindowWanted = 1;
   g_DataWindowOpen = 1;
-  if (g_windows != nullptr) g_windows->CreateResultsWindow(g_FileAnalysisText);
+  if (FileInfoWindows* windows = Windows()) windows->CreateResultsWindow(g_FileAnalysisText);
 }
 
 void CloseDataWindow() {
   if (g_DataWindowOpen != 1) return;
-  if (g_windows != nullptr) g_windows->DestroyDataWindow();
+  if (FileInfoWindows* windows = Windows()) windows->DestroyDataWindow();
   g_DataWindowOpen = 0;
 }
 
 void CloseParamsWindow() {
-  if (g_windows != nullptr) g_windows->DestroyParamsWindow();
+  if (FileInfoWindows* windows = Windows()) windows->DestroyParamsWindow();
   g_FileParametersOpen = 0;
 }
 
@@ -273,14 +275,6 @@ int PlaceWithinScreen(int x, int width, int screenWidth) {
   return x + width > screenWidth ? screenWidth - width : x;
 }
 
-FileInfoWindows* CurrentFileInfoWindows() { return g_windows; }
-
-FileInfoWindows* SetFileInfoWindows(FileInfoWindows* windows) {
-  FileInfoWindows* previous = g_windows;
-  g_windows = windows;
-  return previous;
-}
-
 void OnFileParameters() {
   if (g_QuietLoad >= 1) return;
   if (g_FileParamsToggle == 1) {
@@ -292,10 +286,10 @@ void OnFileParameters() {
     const platform::Rect main = platform::Host().MainWindowRect();
     g_DataWindowAnchor = {main.top, main.right};
     g_FileParametersOpen = 1;
-    if (g_windows != nullptr) g_windows->CreateParamsWindow();
+    if (FileInfoWindows* windows = Windows()) windows->CreateParamsWindow();
   }
   const FileParamTexts texts = CurrentFileParamTexts();
-  if (g_windows != nullptr) g_windows->ShowParams(texts);
+  if (FileInfoWindows* windows = Windows()) windows->ShowParams(texts);
   if (DataWindowDue()) OpenResultsWindow();
 }
 

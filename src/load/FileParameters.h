@@ -96,11 +96,7 @@ class FileInfoWindows {
   virtual void CreateClaimDataWindow(const std::string& /*title*/, bool /*resultsMode*/,
                                      const std::string& /*text*/, bool /*dailyLog*/, int /*sample*/) {}
 };
-// The windows the main window installs; none (the default) makes every window step a no-op, so
-// the rules and their state still run in logic tests and quiet programs.
-FileInfoWindows* SetFileInfoWindows(FileInfoWindows* windows);
-// The windows installed (nullptr when none).
-FileInfoWindows* CurrentFileInfoWindows();
+// The main window installs its windows as the fileInfoWindows member of load/LoadUpcalls.h.
 
 // Menu 32902 "Display File Parameters": open the window or refresh it (or close it when
 // ShowFileInfoWindows asked); nothing during quiet loads.

@@ -1,11 +1,7 @@
 #include "load/HistogramToggle.h"
 
-#include <utility>
-
 #include "load/LoadUpcalls.h"
 #include "stores/AppStores.h"
-
-void SetHistogramToggle(std::function<void()> toggle) { LoadUpcallTable().toggleHistogram = std::move(toggle); }
 
 void OnToggleHistogram() { Upcall(LoadUpcallTable().toggleHistogram, "OnToggleHistogram"); }
 

@@ -3,11 +3,7 @@
 // toggleHistogram slot of load/LoadUpcalls.h).
 #pragma once
 
-#include <functional>
-
 // Switches the histogram display (g_HistogramMode) over.
 void OnToggleHistogram();
-// Fills the toggle's slot (nullptr empties it).
-void SetHistogramToggle(std::function<void()> toggle);
 // Turns the histogram display on when it is off.
 void TurnHistogramDisplayOn();

@@ -55,11 +55,6 @@ constexpr int kConvertedRereadMinimum = 198;  // records the conversion library 
 constexpr const char* kOpenTitle = "Open File / Load Spectra";
 constexpr const char* kBatchSelectTitle = "Batch Processor:  Select Multiple Files.";
 
-DocumentOpener& Opener() {
-  static DocumentOpener opener;
-  return opener;
-}
-
 bool Quiet() { return g_QuietLoad > 0; }
 
 void Warn(const std::string& text, const char* caption) {
@@ -203,7 +198,7 @@ bool OfferJpegToDesktop() {
     CopyBounded(g_CurrentFilePath, copy);
     g_ZipCopyMade = 1;
   }
-  if (Opener()) Opener()(g_CurrentFilePath);
+  Upcall(LoadUpcallTable().openDocument, "OpenDocument", g_CurrentFilePath);
   return true;
 }
 
@@ -414,7 +409,7 @@ void ResetPerFileState() {
     record.Reset();
     record.Action = -1;
     record.Slot = 0;
-    CurrentRecordSources().module(record);
+    Upcall(LoadUpcallTable().moduleRequest, "ProcessSpectrumRecordRequest", record);
     g_ModuleFileLoaded = 0;
   }
 
@@ -498,8 +493,6 @@ void ResetDisplayForRefusal() {
   ClearFoundPeaks();
   g_Busy = 0;
 }
-
-DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(Opener(), std::move(opener)); }
 
 void LoadSpectrumFile() {
   if (g_Busy == 0) {

@@ -17,11 +17,6 @@
 
 inline constexpr int kBatchPathLength = 499;
 
-// What opens a picture with the desktop's own program (the main window installs the desktop
-// services' opener); without one nothing is opened.  Returns the previous one.
-using DocumentOpener = std::function<bool(const std::string& path)>;
-DocumentOpener SetDocumentOpener(DocumentOpener opener);
-
 // Runs the batch engine (RunBatchOperation, above the loader: the runBatch slot of
 // load/LoadUpcalls.h) over g_BatchFiles; OnOpenFile hands it the files chosen together.
 void RunBatchRunner();

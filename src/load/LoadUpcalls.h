@@ -1,7 +1,9 @@
 // What the loader calls of the libraries above it: the shell's display commands, the second
-// spectrum, the spectrum arithmetic, the count-rate chart and detector layout windows and the batch
-// engine.  The shell fills the slots at start-up (shell/Upcalls.cpp); the summing dialog's runner
-// is the chart window's, filled while it is open.  Below the table, the callers' side.
+// spectrum, the spectrum arithmetic, the count-rate chart and detector layout windows, the batch
+// engine, the multi-record module and the built-in reader kit.  The shell fills the slots at
+// start-up (shell/Upcalls.cpp); the summing dialog's runner is the chart window's, filled while it
+// is open, the document opener the ui's (InstallDialogRunners), and the file information windows
+// the main window's.  Below the table, the callers' side.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
 #include "load/QSR_Records.h"
 #include "load/RecordNavigation.h"
+#include "load/SpectrumRecord.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
@@ -53,6 +56,33 @@ struct LoadUpcalls {
   std::function<void()> runBatch;
   // Window slot: the chart window runs the summing dialog over the samples it shows.
   std::function<void()> runSampleSumDialog;
+  // ---- The multi-record module and the built-in reader kit ----
+  // The module's request: an open (Action 0), a record read (Action n) or a slot freed (Action -1).
+  std::function<int(SpectrumRecord& request)> moduleRequest;
+  // The kit's load (file record, path, load flags), its record read (file record, record data,
+  // record number) and its two frees.
+  std::function<int(QSR_File_Data* file, const char* path, int flags)> kitLoad;
+  std::function<int(QSR_File_Data* file, QSR_Record_Data* data, int record)> kitRead;
+  std::function<int(QSR_File_Data* file)> kitFreeFile;
+  std::function<int(QSR_Record_Data* data)> kitFreeRecord;
+  // The displayed pair the kit loads and reads into (set with the slots above).  While either is
+  // missing no file is the kit's.
+  QSR_File_Data* kitFile = nullptr;
+  QSR_Record_Data* kitRecord = nullptr;
+  // Whether a file's first bytes name a Detective instrument (the readers' test).
+  std::function<bool(const std::string& path)> isDetectiveFile;
+  // ---- The Energy Discrimination dialog, for the chart's undo steps ----
+  // The open dialog's four texts; false when no dialog is open.
+  std::function<bool(std::string texts[4])> energyDialogTexts;
+  // Puts `saved` back through the open dialog; false when no dialog is open.
+  std::function<bool(const ChartEnergyWindows& saved, const std::string texts[4])> restoreThroughEnergyDialog;
+  // ---- The ui ----
+  // Window slot, filled by the ui at start-up: opens a picture with the desktop's own program.
+  std::function<bool(const std::string& path)> openDocument;
+  // The parameters and data windows, installed by the main window while it exists; without them
+  // every window step is skipped, so the rules and their state still run in logic tests and quiet
+  // programs.
+  FileInfoWindows* fileInfoWindows = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
@@ -76,6 +106,15 @@ struct LoadUpcalls {
     visit("RepaintDetectorLayout", repaintDetectorLayout, UpcallOwner::kStartup);
     visit("RunBatchOperation", runBatch, UpcallOwner::kStartup);
     visit("RunSampleSumDialog", runSampleSumDialog, UpcallOwner::kWindow);
+    visit("ProcessSpectrumRecordRequest", moduleRequest, UpcallOwner::kStartup);
+    visit("QSR_Load_File", kitLoad, UpcallOwner::kStartup);
+    visit("QSR_Get_Record", kitRead, UpcallOwner::kStartup);
+    visit("QSR_Free_File", kitFreeFile, UpcallOwner::kStartup);
+    visit("QSR_Free_Record", kitFreeRecord, UpcallOwner::kStartup);
+    visit("IsDetectiveFile", isDetectiveFile, UpcallOwner::kStartup);
+    visit("OpenEnergyDialogTexts", energyDialogTexts, UpcallOwner::kStartup);
+    visit("RestoreEnergyStepThroughDialog", restoreThroughEnergyDialog, UpcallOwner::kStartup);
+    visit("OpenDocument", openDocument, UpcallOwner::kWindow);
   }
 };
 LoadUpcalls& LoadUpcallTable();

@@ -100,34 +100,6 @@ std::vector<RecordReaderRow>& Rows() {
   return rows;
 }
 
-RecordSources DefaultSources() {
-  static QSR_File_Data file;
-  static QSR_Record_Data record;
-  RecordSources sources;
-  // Until the start-up wiring installs the module no file is its: a slot is freed, an open finds
-  // no kind it knows, and a record request finds the slot empty.
-  sources.module = [](SpectrumRecord& r) {
-    if (r.Action == -1) return 0;
-    if (r.Action == 0) return kModuleNotRecognised;
-    CopyBounded(r.ErrorText, "Memory Location Empty");
-    return kModuleFailed;
-  };
-  // Without the kit no file was loaded by a kit reader: a record request is an error with its text.
-  sources.kit = [](QSR_File_Data*, QSR_Record_Data* r, int) {
-    if (r != nullptr) CopyBounded(r->error_message, "No reader holds this file");
-    return -1;
-  };
-  sources.kitLoad = [](QSR_File_Data* f, const char*, int) {
-    if (f != nullptr) CopyBounded(f->error_message, "File Not Recognized.");
-    return -1;
-  };
-  sources.kitFreeFile = [](QSR_File_Data*) { return 0; };
-  sources.kitFreeRecord = [](QSR_Record_Data*) { return 0; };
-  sources.kitFile = &file;
-  sources.kitRecord = &record;
-  return sources;
-}
-
 // ---- Small helpers ------------------------------------------------------------------------------------
 
 bool IdentificationOnShow() { return g_IdentResults.count > 0 || g_IdentResultsShown == 1; }
@@ -275,10 +247,15 @@ void InstallEmptyKitRecord() {
 
 // The plug-in kit, asked last.
 void ReadKitRecord(int record) {
-  RecordSources& sources = CurrentRecordSources();
-  QSR_File_Data& file = *sources.kitFile;
-  QSR_Record_Data& data = *sources.kitRecord;
-  const int result = sources.kit(&file, &data, record);
+  LoadUpcalls& up = LoadUpcallTable();
+  // Without the displayed pair no file was loaded by the kit, so there is no record to read.
+  if (up.kitFile == nullptr || up.kitRecord == nullptr) {
+    InstallEmptyKitRecord();
+    return;
+  }
+  QSR_File_Data& file = *up.kitFile;
+  QSR_Record_Data& data = *up.kitRecord;
+  const int result = Upcall(up.kitRead, "QSR_Get_Record", &file, &data, record);
   if (result < 0 || data.number_of_channels == 0) {
     ShowWarning(KitErrorText(file, data), " Record Data Error");
     InstallEmptyKitRecord();
@@ -425,30 +402,12 @@ std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow
   return previous;
 }
 
-RecordSources& CurrentRecordSources() {
-  static RecordSources sources = DefaultSources();
-  return sources;
-}
-
 int AskModuleForRecord(SpectrumRecord& request, int record) {
   request.Reset();
   request.Action = record;
   request.Slot = 0;
   request.RequestFlag = 1;
   request.ProgressRequested = 0;
-  return CurrentRecordSources().module(request);
+  return Upcall(LoadUpcallTable().moduleRequest, "ProcessSpectrumRecordRequest", request);
 }
 
-RecordSources SetRecordSources(RecordSources sources) {
-  RecordSources previous = CurrentRecordSources();
-  RecordSources defaults = DefaultSources();
-  if (!sources.module) sources.module = defaults.module;
-  if (!sources.kit) sources.kit = defaults.kit;
-  if (!sources.kitLoad) sources.kitLoad = defaults.kitLoad;
-  if (!sources.kitFreeFile) sources.kitFreeFile = defaults.kitFreeFile;
-  if (!sources.kitFreeRecord) sources.kitFreeRecord = defaults.kitFreeRecord;
-  if (sources.kitFile == nullptr) sources.kitFile = defaults.kitFile;
-  if (sources.kitRecord == nullptr) sources.kitRecord = defaults.kitRecord;
-  CurrentRecordSources() = std::move(sources);
-  return previous;
-}

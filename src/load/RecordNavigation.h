@@ -71,25 +71,6 @@ std::vector<RecordReaderRow> ReplaceRecordReaderRows(std::vector<RecordReaderRow
 
 // ---- The module and the plug-in kit ------------------------------------------------------------------
 
-// How the multi-record module and the plug-in kit reach their sources: the module's request, the kit's record read (file
-// record, record data, record number), and the kit's client records of the displayed file.
-struct RecordSources {
-  std::function<int(SpectrumRecord&)> module;
-  std::function<int(QSR_File_Data*, QSR_Record_Data*, int record)> kit;
-  QSR_File_Data* kitFile = nullptr;
-  QSR_Record_Data* kitRecord = nullptr;
-  // The kit's load (file record, path, load flags) and its two frees, for the loader's fallback.
-  std::function<int(QSR_File_Data*, const char* path, int flags)> kitLoad;
-  std::function<int(QSR_File_Data*)> kitFreeFile;
-  std::function<int(QSR_Record_Data*)> kitFreeRecord;
-};
-// The sources in force (by default a module that knows no file, a kit that claims no file and
-// refuses every record, and records of this library, until the start-up wiring installs the
-// multi-record module, the kit and the displayed pair).
-RecordSources& CurrentRecordSources();
-// Installs sources (the main window: the kit records it keeps; tests: doubles); returns the
-// previous ones.
-RecordSources SetRecordSources(RecordSources sources);
-// Asks the module in force for record `record` of the primary file in `request` (reset first);
-// returns the module's answer (negative: failure).
+// Asks the multi-record module (the moduleRequest slot of load/LoadUpcalls.h) for record `record`
+// of the primary file in `request` (reset first); returns the module's answer (negative: failure).
 int AskModuleForRecord(SpectrumRecord& request, int record);

@@ -73,7 +73,8 @@ void InstallUpcalls() {
   InstallCountRateChartCalls();
   load.refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
-  SetChartUndoDialogHooks({&OpenEnergyDialogTexts, &RestoreEnergyStepThroughDialog});
+  load.energyDialogTexts = &OpenEnergyDialogTexts;
+  load.restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
   InstallChartLayoutCalls();
   InstallDetectorLayoutCalls();
   ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
@@ -148,22 +149,20 @@ void InstallUpcalls() {
   peaks.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
 
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
-  RecordSources sources = CurrentRecordSources();
-  sources.kit = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
-  sources.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
-  sources.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
-  sources.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
-  sources.kitFile = &g_QsrFile;
-  sources.kitRecord = &g_QsrRecord;
-  sources.module = ProcessSpectrumRecordRequest;
-  SetRecordSources(sources);
+  load.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+  load.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
+  load.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
+  load.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+  load.kitFile = &g_QsrFile;
+  load.kitRecord = &g_QsrRecord;
+  load.moduleRequest = &ProcessSpectrumRecordRequest;
 
-  SetDetectiveTest([](const std::string& path) {
+  load.isDetectiveFile = [](const std::string& path) {
     ReaderRequest request;
     request.mode = READER_DETECT;
     request.path = path;
     return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
-  });
+  };
 
   // The peak driver's gamma-line table scan reads the built-in table.
   g_GammaLineView = nuclides::PeakGammaLineView();
@@ -206,15 +205,7 @@ void RemoveUpcalls() {
   SetDetectorEfficiencySource(nullptr);
   SetPictureFileInfoSource(nullptr);
   SetPrintPageInputsSource(nullptr);
-  RecordSources sources = CurrentRecordSources();
-  sources.kit = nullptr;  // back to the loader's own
-  sources.kitLoad = nullptr;
-  sources.kitFreeFile = nullptr;
-  sources.kitFreeRecord = nullptr;
-  sources.kitFile = nullptr;
-  sources.kitRecord = nullptr;
-  sources.module = nullptr;
-  SetRecordSources(sources);
-  SetDetectiveTest(nullptr);
+  LoadUpcallTable().kitFile = nullptr;
+  LoadUpcallTable().kitRecord = nullptr;
   RemoveUndoParts();
 }

@@ -163,9 +163,8 @@ TEST_F(WaterfallRecordsTest, ThePortalFileReadersRowsHoldByTheirFlagOrSystemType
 
 TEST_F(WaterfallRecordsTest, TheModuleRecordLandsInTheReadResult) {
   std::vector<double> counts = {3, 0, 9};
-  RecordSources sources = CurrentRecordSources();
   int asked = 0;
-  sources.module = [&](SpectrumRecord& r) {
+  LoadUpcallTable().moduleRequest = [&](SpectrumRecord& r) {
     asked = r.Action;
     if (r.Action == 5) return -2;
     r.ChannelCount = 3;
@@ -174,7 +173,6 @@ TEST_F(WaterfallRecordsTest, TheModuleRecordLandsInTheReadResult) {
     r.RealTime = 60.0;
     return 0;
   };
-  const RecordSources saved = SetRecordSources(sources);
   g_ModuleFileLoaded = 1;
   EXPECT_EQ(waterfall::ReadWaterfallRecord(2), 1);
   EXPECT_EQ(asked, 2);
@@ -183,7 +181,6 @@ TEST_F(WaterfallRecordsTest, TheModuleRecordLandsInTheReadResult) {
   EXPECT_DOUBLE_EQ(g_ReadCounts[3], 9.0);
   EXPECT_DOUBLE_EQ(g_ReadLiveTime, 60.0);
   EXPECT_EQ(waterfall::ReadWaterfallRecord(5), 0);
-  SetRecordSources(saved);
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ inline void WireOnce() {
     // ... but the PCF save keeps the title it offers, as the analyst's OK does.
     WritersUpcallTable().askPcfTitle = [] { return true; };
     SetPromptRunner([](PromptDialog) { return platform::IDOK; });
-    SetDocumentOpener([](const std::string&) { return false; });
     return true;
   }();
   (void)wired;

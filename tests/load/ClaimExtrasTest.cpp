@@ -10,6 +10,7 @@
 #include "app/PromptDialogs.h"
 #include "load/ClaimExtras.h"
 #include "load/LoadTestSupport.h"
+#include "load/LoadUpcalls.h"
 #include "load/Occupancy.h"
 #include "load/ScriptedRows.h"
 #include "readers/n42/N42v2006Reader.h"
@@ -54,7 +55,7 @@ class ClaimExtras : public LoadFixture {
   void SetUp() override {
     LoadFixture::SetUp();
     ResetScripts();
-    previousWindows_ = SetFileInfoWindows(&windows_);
+    LoadUpcallTable().fileInfoWindows = &windows_;
     g_DataWindowOpen = 0;
     g_FileParametersOpen = 0;
     g_BatchBinningChoice = 0;
@@ -66,7 +67,7 @@ class ClaimExtras : public LoadFixture {
   }
   void TearDown() override {
     scope_.reset();
-    SetFileInfoWindows(previousWindows_);
+    LoadUpcallTable().fileInfoWindows = nullptr;
     g_DataWindowOpen = 0;
     g_FileParametersOpen = 0;
     g_SurveyChoiceMemory = 0;
@@ -107,7 +108,6 @@ class ClaimExtras : public LoadFixture {
   }
 
   RecordingWindows windows_;
-  FileInfoWindows* previousWindows_ = nullptr;
   std::vector<ProbeRow> rows_;
   std::optional<ProbeRowsScope> scope_;
   std::vector<int> answers_;

@@ -22,24 +22,22 @@ namespace {
 
 const std::string kJunk(300, 'q');
 
-// Record sources scripted per test; the previous ones come back at the end.
+// The module and the kit scripted per test (the recorders' table comes back after each test).
 class ScriptedSources {
  public:
-  ScriptedSources() : saved_(CurrentRecordSources()) {
-    RecordSources sources = saved_;
-    sources.module = [this](SpectrumRecord& r) { return module ? module(r) : kModuleNotRecognised; };
-    sources.kitLoad = [this](QSR_File_Data* f, const char*, int flags) {
+  ScriptedSources() {
+    LoadUpcalls& up = LoadUpcallTable();
+    up.moduleRequest = [this](SpectrumRecord& r) { return module ? module(r) : kModuleNotRecognised; };
+    up.kitLoad = [this](QSR_File_Data* f, const char*, int flags) {
       kitFlags = flags;
       return kitLoad ? kitLoad(*f) : -1;
     };
-    sources.kit = [this](QSR_File_Data* f, QSR_Record_Data* r, int n) { return kitRead ? kitRead(*f, *r, n) : -1; };
-    sources.kitFreeFile = [](QSR_File_Data*) { return 0; };
-    sources.kitFreeRecord = [](QSR_Record_Data*) { return 0; };
-    sources.kitFile = &file;
-    sources.kitRecord = &record;
-    SetRecordSources(sources);
+    up.kitRead = [this](QSR_File_Data* f, QSR_Record_Data* r, int n) { return kitRead ? kitRead(*f, *r, n) : -1; };
+    up.kitFreeFile = [](QSR_File_Data*) { return 0; };
+    up.kitFreeRecord = [](QSR_Record_Data*) { return 0; };
+    up.kitFile = &file;
+    up.kitRecord = &record;
   }
-  ~ScriptedSources() { SetRecordSources(saved_); }
 
   std::function<int(SpectrumRecord&)> module;
   std::function<int(QSR_File_Data&)> kitLoad;
@@ -47,9 +45,6 @@ class ScriptedSources {
   QSR_File_Data file;
   QSR_Record_Data record;
   int kitFlags = 0;
-
- private:
-  RecordSources saved_;
 };
 
 class FallbackLoaders : public LoadFixture {
@@ -367,20 +362,14 @@ class KitChnLoad : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    RecordSources sources = saved_;
-    sources.kit = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
-    sources.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
-    sources.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
-    sources.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
-    sources.kitFile = &g_QsrFile;
-    sources.kitRecord = &g_QsrRecord;
-    SetRecordSources(sources);
+    LoadUpcalls& up = LoadUpcallTable();
+    up.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+    up.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
+    up.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
+    up.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+    up.kitFile = &g_QsrFile;
+    up.kitRecord = &g_QsrRecord;
   }
-  void TearDown() override {
-    SetRecordSources(saved_);
-    LoadFixture::TearDown();
-  }
-  RecordSources saved_ = CurrentRecordSources();
 };
 
 TEST_F(KitChnLoad, ACHNFileKeepsItsMcaAndSegmentNumbersUntilTheNextLoad) {

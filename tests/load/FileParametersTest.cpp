@@ -8,6 +8,7 @@
 
 #include "load/FileParameters.h"
 #include "load/LoadTestSupport.h"
+#include "load/LoadUpcalls.h"
 
 namespace {
 
@@ -145,18 +146,17 @@ class FileParamWindows : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    previous_ = SetFileInfoWindows(&windows_);
+    LoadUpcallTable().fileInfoWindows = &windows_;
     g_FileParamsToggle = g_DataWindowOpen = g_DataWindowWanted = 0;
     host_->SetMainWindowRect({10, 20, 810, 620});
   }
   void TearDown() override {
-    SetFileInfoWindows(previous_);
+    LoadUpcallTable().fileInfoWindows = nullptr;
     g_FileParametersOpen = g_FileParamsToggle = g_DataWindowOpen = g_DataWindowWanted = 0;
     g_FileAnalysisText.clear();
     LoadFixture::TearDown();
   }
   RecordingWindows windows_;
-  FileInfoWindows* previous_ = nullptr;
 };
 
 TEST_F(FileParamWindows, CtrlFTwiceWithAnalysisClosesBothThenOpensBoth) {

@@ -110,15 +110,14 @@ class LoadFixture : public ::testing::Test {
       }
       return platform::IDOK;
     });
-    previousOpener_ = SetDocumentOpener([this](const std::string& path) {
+    LoadUpcallTable().openDocument = [this](const std::string& path) {
       opened_.push_back(path);
       return true;
-    });
+    };
   }
   void TearDown() override {
     ReleaseKitFiles();
     SetPromptRunner(previousRunner_);
-    SetDocumentOpener(previousOpener_);
     g_QuietLoad = 0;
     g_Busy = 0;
     g_LoadedCounts.Release();
@@ -166,5 +165,4 @@ class LoadFixture : public ::testing::Test {
   PlotHostScope plotScope_{plot_};
   UpcallLog upcalls_;
   PromptRunner previousRunner_;
-  DocumentOpener previousOpener_;
 };

@@ -241,15 +241,13 @@ class RecordSourcesTest : public RecordNavigation {
   void SetUp() override {
     RecordNavigation::SetUp();
     ReplaceRecordReaderRows({});
-    RecordSources sources;
-    sources.module = [this](SpectrumRecord& r) { return module_(r); };
-    sources.kit = [this](QSR_File_Data* f, QSR_Record_Data* r, int n) { return kit_(*f, *r, n); };
-    sources.kitFile = &kitFile_;
-    sources.kitRecord = &kitRecord_;
-    previous_ = SetRecordSources(sources);
+    LoadUpcalls& up = LoadUpcallTable();
+    up.moduleRequest = [this](SpectrumRecord& r) { return module_(r); };
+    up.kitRead = [this](QSR_File_Data* f, QSR_Record_Data* r, int n) { return kit_(*f, *r, n); };
+    up.kitFile = &kitFile_;
+    up.kitRecord = &kitRecord_;
   }
   void TearDown() override {
-    SetRecordSources(previous_);
     g_ModuleFileLoaded = 0;
     g_LoadedByQsrReader = 0;
     RecordNavigation::TearDown();
@@ -258,7 +256,6 @@ class RecordSourcesTest : public RecordNavigation {
   std::function<int(QSR_File_Data&, QSR_Record_Data&, int)> kit_;
   QSR_File_Data kitFile_;
   QSR_Record_Data kitRecord_;
-  RecordSources previous_;
   std::vector<double> channels_ = std::vector<double>(32, 4.0);
 };
 

@@ -16,6 +16,7 @@
 #include "app/Undo.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
+#include "charts/ChartEnergyDialog.h"
 #include "charts/WaterfallScreen.h"
 #include "load/LoadUpcalls.h"
 #include "load/PeakLabelControls.h"
@@ -720,6 +721,9 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
 }
 
 TEST_F(UndoViewRestoreTest, ChartEnergyWindowsComeBack) {
+  // The chart's own answers: with no Energy Discrimination dialog open the record alone is kept.
+  LoadUpcallTable().energyDialogTexts = &OpenEnergyDialogTexts;
+  LoadUpcallTable().restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
   ChartEnergyWindows& w = g_ChartEnergyWindows;
   w.shown = 1, w.sum_low = 600, w.sum_high = 720, w.norm_low = 100, w.norm_high = 200, w.norm_mode = 2, w.applied = 1;
   RecordChangeUndo(kUndoChartEnergyWindows, [] { g_ChartEnergyWindows = ChartEnergyWindows{}; });

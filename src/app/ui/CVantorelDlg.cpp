@@ -50,6 +50,7 @@
 #include "load/DropFiles.h"
 #include "load/EnterKey.h"
 #include "load/FileParameters.h"
+#include "load/LoadUpcalls.h"
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "load/LoadSpectrumFile.h"
@@ -233,7 +234,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
   setAcceptDrops(true);
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
-  SetFileInfoWindows(fileInfo_.get());
+  LoadUpcallTable().fileInfoWindows = fileInfo_.get();
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
   SetMainWindowFrame(this);
@@ -287,7 +288,7 @@ CVantorelDlg::~CVantorelDlg() {
   TeardownCalibrationControls();
   TeardownPicture();
   TeardownKeysAndToggles();
-  SetFileInfoWindows(nullptr);
+  LoadUpcallTable().fileInfoWindows = nullptr;
   fileInfo_.reset();
   mainTimer_.reset();
   SetMainWindowTimers(nullptr);

@@ -4,7 +4,7 @@
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/ui/CPeakEnergyDlg.h"
 #include "calibration/ui/CStoreCalibrationDlg.h"
-#include "load/LoadSpectrumFile.h"
+#include "load/LoadUpcalls.h"
 #include "nuclides/ui/CMarkerLinesDlg.h"
 #include "nuclides/ui/NuclidePagesWiring.h"
 #include "shell/RemainingCommands.h"
@@ -16,7 +16,7 @@
 void InstallDialogRunners() {
   SetLinePickerRunner(&RunPeakEnergyDialog);
   SetStoreDialogRunner(&RunStoreCalibrationDialog);
-  SetDocumentOpener(&platform::qt::OpenDocument);
+  LoadUpcallTable().openDocument = &platform::qt::OpenDocument;
   InstallNuclidePageViews();
   SetMarkerWindowMaker(&MakeMarkerLinesDlg);
   WritersUpcalls& writers = WritersUpcallTable();

@@ -7,7 +7,7 @@
 // Installs, for the life of the program:
 //  - the line picker (SetLinePickerRunner: CPeakEnergyDlg) and the store dialog
 //    (SetStoreDialogRunner: CStoreCalibrationDlg), window slots of calibration/CalibrationUpcalls.h,
-//  - the desktop's document opener (SetDocumentOpener),
+//  - the desktop's document opener (openDocument, a window slot of load/LoadUpcalls.h),
 //  - the views of the nuclide pages 1 to 3 (InstallNuclidePageViews),
 //  - the Marker Line Calculator's maker (SetMarkerWindowMaker: CMarkerLinesDlg),
 //  - the library file's description dialog and the batch dialog (writers/WritersUpcalls.h).

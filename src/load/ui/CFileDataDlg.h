@@ -57,7 +57,7 @@ class CFileDataDlg : public QDialog {
   std::unique_ptr<platform::qt::HotKeys> hotKeys_;
 };
 
-// The two windows as the main window owns them.  Install with SetFileInfoWindows(&windows).
+// The two windows as the main window owns them, installed as LoadUpcallTable().fileInfoWindows.
 class FileInfoWindowsQt : public FileInfoWindows {
  public:
   explicit FileInfoWindowsQt(QWidget* mainWindow) : main_(mainWindow) {}

@@ -17,6 +17,7 @@
 
 #include "load/FileParameters.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/LoadUpcalls.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/ui/CFileDataDlg.h"
@@ -34,7 +35,7 @@ class FileDataWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     host_->SetMainWindowRect({100, 50, 1100, 750});
-    previous_ = SetFileInfoWindows(&windows_);
+    LoadUpcallTable().fileInfoWindows = &windows_;
     g_QuietLoad = 0;
     g_FileParametersOpen = g_FileParamsToggle = g_DataWindowOpen = g_DataWindowWanted = 0;
     g_DisplaySlot = 1;
@@ -45,7 +46,7 @@ class FileDataWindows : public ::testing::Test {
     g_FileAnalysisText = "Cs-137 found";
   }
   void TearDown() override {
-    SetFileInfoWindows(previous_);
+    LoadUpcallTable().fileInfoWindows = nullptr;
     g_FileParametersOpen = g_FileParamsToggle = g_DataWindowOpen = g_DataWindowWanted = 0;
     g_RecordDescriptions[1][0] = '\0';
     g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0;
@@ -62,7 +63,6 @@ class FileDataWindows : public ::testing::Test {
   ScriptedHostGuard host_;
   QWidget main_;
   FileInfoWindowsQt windows_{&main_};
-  FileInfoWindows* previous_ = nullptr;
 };
 
 TEST_F(FileDataWindows, MenuOpensTheWindowBesideTheMainWindowWithItsFields) {

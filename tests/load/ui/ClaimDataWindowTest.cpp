@@ -10,6 +10,7 @@
 #include "load/ClaimExtras.h"
 #include "load/FileParameters.h"
 #include "load/LoadSpectrumFile.h"
+#include "load/LoadUpcalls.h"
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "stores/LoadStores.h"
@@ -30,13 +31,13 @@ class ClaimDataWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     host_->SetMainWindowRect({100, 50, 1100, 750});
-    previous_ = SetFileInfoWindows(&windows_);
+    LoadUpcallTable().fileInfoWindows = &windows_;
     g_QuietLoad = 0;
     g_FileParametersOpen = g_DataWindowOpen = g_DataWindowWanted = 0;
   }
   void TearDown() override {
     CloseFileInfoWindows();
-    SetFileInfoWindows(previous_);
+    LoadUpcallTable().fileInfoWindows = nullptr;
     g_RecordCount = 0;
     g_SampleCodeReader = SampleCodeReader::None;
     g_SampleOccupied[3] = 0;
@@ -46,7 +47,6 @@ class ClaimDataWindow : public ::testing::Test {
   ScriptedHostGuard host_;
   QWidget main_;
   FileInfoWindowsQt windows_{&main_};
-  FileInfoWindows* previous_ = nullptr;
 };
 
 TEST_F(ClaimDataWindow, AnIcd2FileShowsItsResultsUnderItsOwnCaption) {

@@ -327,16 +327,12 @@ class ModuleNavigation : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    RecordSources sources = CurrentRecordSources();
-    sources.module = ProcessSpectrumRecordRequest;
-    previous_ = SetRecordSources(sources);
+    LoadUpcallTable().moduleRequest = &ProcessSpectrumRecordRequest;
   }
   void TearDown() override {
-    SetRecordSources(previous_);
     g_ModuleFileLoaded = 0;
     LoadFixture::TearDown();
   }
-  RecordSources previous_;
 };
 
 TEST_F(ModuleNavigation, NextRecordInstallsTheModulesRecordWithItsPolynomial) {

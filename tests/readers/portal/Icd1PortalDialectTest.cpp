@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "load/HistogramToggle.h"
+#include "load/LoadUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "readers/portal/Icd1PortalFixture.h"
 #include "stores/LoadStores.h"
@@ -90,10 +90,7 @@ TEST_F(Icd1PortalDialect, RdscSpectraKeepTheCalibrationOfTheirDetector) {
 class Icd1PortalDialectLoad : public LoadFixture {};
 
 TEST_F(Icd1PortalDialectLoad, RmdsFilesTurnTheHistogramDisplayOn) {
-  struct ToggleScope {
-    ToggleScope() { SetHistogramToggle([] { g_HistogramMode = 1 - g_HistogramMode; }); }
-    ~ToggleScope() { SetHistogramToggle(nullptr); }
-  } scope;
+  LoadUpcallTable().toggleHistogram = [] { g_HistogramMode = 1 - g_HistogramMode; };
   for (int before : {0, 1}) {
     g_HistogramMode = before;
     Load(Write("rmds.n42", Rmds(2, 8, {1, 2}).Text()));
