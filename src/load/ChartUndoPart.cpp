@@ -19,7 +19,9 @@ void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext& conte
 void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
   if (context.action != kUndoChartEnergyWindows) return;
   const auto& saved = static_cast<const ChartUndoRecord&>(record);
-  if (Upcall(LoadUpcallTable().restoreThroughEnergyDialog, "RestoreEnergyStepThroughDialog", saved.windows, saved.texts)) return;
+  const bool throughDialog =
+      Upcall(LoadUpcallTable().restoreThroughEnergyDialog, "RestoreEnergyStepThroughDialog", saved.windows, saved.texts);
+  if (throughDialog) return;
   PutBackEnergyWindowFields(saved.windows);
 }
 

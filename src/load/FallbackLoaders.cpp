@@ -335,4 +335,6 @@ FallbackOutcome RunFallbackLoaders() {
   return TryKit();
 }
 
-bool IsDetectiveFile(const std::string& path) { return Upcall(LoadUpcallTable().isDetectiveFile, "IsDetectiveFile", path); }
+bool IsDetectiveFile(const std::string& path) {
+  return Upcall(LoadUpcallTable().isDetectiveFile, "IsDetectiveFile", path);
+}

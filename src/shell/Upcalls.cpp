@@ -16,7 +16,6 @@
 #include "load/ChartUndoPart.h"
 #include "charts/ChartEnergyDialog.h"
 #include "load/SecondUndoPart.h"
-#include "load/FallbackLoaders.h"
 #include "load/HistogramToggle.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
