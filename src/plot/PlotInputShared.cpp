@@ -29,14 +29,7 @@ PlotUpcalls& PlotInput() {
   return services;
 }
 
-namespace {
-EnergyWindowDialog* (*s_energyDialogSource)() = nullptr;
-}  // namespace
-
-void SetEnergyWindowDialogSource(EnergyWindowDialog* (*source)()) { s_energyDialogSource = source; }
-EnergyWindowDialog* OpenEnergyWindowDialog() {
-  return s_energyDialogSource != nullptr ? s_energyDialogSource() : nullptr;
-}
+EnergyWindowDialog* OpenEnergyWindowDialog() { return Upcall(PlotInput().openEnergyDialog, "OpenEnergyDialog"); }
 
 double PlotXAt(int x) {
   return g_PlotXMin + (x - g_PlotBoxLeft) * (g_PlotXMax - g_PlotXMin) / plotinput::PixelSpan();
@@ -91,9 +84,11 @@ double PixelSpan() {
 
 double XPerPixel() { return (g_PlotXMax - g_PlotXMin) / PixelSpan(); }
 
+// The cursor and the capture change on the plot window's own mouse and key events, and on a peak
+// search or a command the window started: the window is always there to take them.
 void SetCursor(int cursor) {
   g_PlotCursor = cursor;
-  if (PlotInput().setCursor) PlotInput().setCursor(cursor);
+  Upcall(PlotInput().setCursor, "SetPlotCursor", cursor);
 }
 
 int MagnifierCursor() { return g_DarkBackground == 1 ? kCursorMagnifierDark : kCursorMagnifierLight; }
@@ -102,14 +97,14 @@ int HandCursor() { return g_DarkBackground == 1 ? kCursorHandDark : kCursorHandL
 void SetCapture(bool captured) {
   if (!captured && g_PlotMouseCaptured == 0) return;
   g_PlotMouseCaptured = captured ? 1 : 0;
-  if (PlotInput().setCapture) PlotInput().setCapture(captured);
+  Upcall(PlotInput().setCapture, "SetPlotCapture", captured);
 }
 
 void FocusPlotKeys() {
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
 
-bool MouseBlocked() { return PlotInput().readInProgress && PlotInput().readInProgress(); }
+bool MouseBlocked() { return Upcall(PlotInput().readInProgress, "ReadInProgress"); }
 
 double WrapScanEnd(bool second) {
   const int n = second ? g_SecondChannelCount : g_PrimaryChannelCount;

@@ -117,7 +117,7 @@ void DeleteKey() {
   }
   if (g_HighlightedRoi <= 0) return;
   // The same erase as the Esc key of the main window.
-  if (PlotInput().eraseHighlightedRoi) PlotInput().eraseHighlightedRoi();
+  Upcall(PlotInput().eraseHighlightedRoi, "EraseHighlightedRoi");
   if (g_LastHighlightedRoiDrawn > g_RoiCount) g_LastHighlightedRoiDrawn = g_RoiCount;
 }
 

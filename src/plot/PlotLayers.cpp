@@ -10,7 +10,6 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "platform/Numbers.h"
-#include "plot/IdentificationServices.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/IdentStores.h"
@@ -21,6 +20,7 @@
 #include "stores/SecondStores.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotUpcalls.h"
 
 namespace plotdetail {
 
@@ -263,7 +263,9 @@ RenderProfile LiveRenderProfile() {
 }
 
 LayerServices& PlotLayerServices() {
-  static LayerServices services{[](int roi) { return FitRoi(roi); }, FitRoiAndPickPeak, DetectorEfficiency};
+  static LayerServices services{[](int roi) { return FitRoi(roi); }, FitRoiAndPickPeak, [](double energy) {
+                                  return Upcall(PlotInput().detectorEfficiency, "DetectorEfficiencyAt", energy);
+                                }};
   return services;
 }
 

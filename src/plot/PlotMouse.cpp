@@ -657,7 +657,7 @@ void OnLButtonDblClk(const PlotMouseEvent& e) {
   int found = 0;
   int czt = 0;
   if (c > 0 && c < n) {
-    const std::string device = PlotInput().devicePath ? PlotInput().devicePath() : std::string();
+    const std::string device = Upcall(PlotInput().devicePath, "DevicePath");
     czt = device.find("CZT/") != std::string::npos ? 1 : 0;
     g_MarkRoiRetry = 0;
     found = MarkRoiAroundPeak(c, czt);

@@ -90,8 +90,6 @@ class EnergyWindowDialog {
   virtual void SelectManualEntry() = 0;
 };
 
-// The open Energy Discrimination dialog, or none: the up-call the shell installs (without it there
-// is never a dialog).
-void SetEnergyWindowDialogSource(EnergyWindowDialog* (*source)());
+// The open Energy Discrimination dialog, or nullptr while it is closed (PlotInput().openEnergyDialog).
 EnergyWindowDialog* OpenEnergyWindowDialog();
 

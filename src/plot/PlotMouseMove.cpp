@@ -227,8 +227,8 @@ void plotinput::WriteReadout(double xv, bool separators) {
 namespace {
 
 bool ContainsCzt() {
-  const std::string name = PlotInput().displayedFileName ? PlotInput().displayedFileName() : std::string();
-  const std::string device = PlotInput().devicePath ? PlotInput().devicePath() : std::string();
+  const std::string name = Upcall(PlotInput().displayedFileName, "DisplayedFileName");
+  const std::string device = Upcall(PlotInput().devicePath, "DevicePath");
   return platform::ContainsNoCase(name, "CZT") || platform::Contains(device, "CZT");
 }
 

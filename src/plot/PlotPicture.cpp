@@ -34,6 +34,7 @@
 #include "plot/PlotRoiLayers.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotTraceLayers.h"
+#include "plot/PlotUpcalls.h"
 #include "plot/PlotView.h"
 
 namespace plotdetail {
@@ -52,18 +53,6 @@ namespace {
 
 constexpr Colour kWhite = RGB(255, 255, 255);
 constexpr Colour kBlack = RGB(0, 0, 0);
-
-PictureFileInfoSource& InfoSource() {
-  static PictureFileInfoSource source;
-  return source;
-}
-
-PictureFileInfo DefaultFileInfo() {
-  PictureFileInfo info;
-  info.recordCount = g_RecordCount;
-  info.secondLoaded = g_SecondLoaded == 1;
-  return info;
-}
 
 // Colours of the picture: the automatic set, or the colour preferences.
 struct PictureColours {
@@ -673,10 +662,6 @@ StatusLines SplitStatusText(const std::string& text, int maxWidth, const std::fu
 
 }  // namespace plotdetail
 
-PictureFileInfoSource SetPictureFileInfoSource(PictureFileInfoSource source) {
-  return std::exchange(plotdetail::InfoSource(), std::move(source));
-}
-
 bool CopyPlotGraphics(std::string* error) {
   using namespace plotdetail;
   if (error != nullptr) error->clear();
@@ -702,7 +687,7 @@ bool CopyPlotGraphics(std::string* error) {
   Canvas& canvas = *g_PictureCanvas;
   canvas.FillRect(Rect{0, 0, pic->g.width, pic->g.height}, pic->colours.background);
   MakeProfile(*pic, canvas);
-  const PictureFileInfo info = InfoSource() ? InfoSource()() : DefaultFileInfo();
+  const PictureFileInfo info = Upcall(PlotInput().pictureFileInfo, "CurrentPictureFileInfo");
   const std::string statusText = g_StatusText;
   {
     CanvasSelection selection(canvas);

@@ -20,7 +20,7 @@ inline constexpr int kPictureNeutronBox = 1043;
 inline constexpr int kCopySoundId = 186;
 
 // What the picture's file and times lines need of the loader and the second-spectrum code, which
-// sit above the plot.  The main window installs a source that reads their stores.
+// sit above the plot: the shell's up-call PlotInput().pictureFileInfo reads their stores.
 struct PictureFileInfo {
   bool fileBoxShowsLoadedFile = false;  // box 1001 shows the loaded file's name
   int recordCount = 0;                  // records in the primary file
@@ -31,10 +31,6 @@ struct PictureFileInfo {
   bool liveTimeKnown = true;            // the record's live time is above 0.021 s
   bool liveTimeUnavailable = false;     // the record carries a clock time only
 };
-using PictureFileInfoSource = std::function<PictureFileInfo()>;
-// Installs the source (empty: the default, which knows only what the plot knows); returns the
-// previous one.
-PictureFileInfoSource SetPictureFileInfoSource(PictureFileInfoSource source);
 
 // Draws the picture, puts it on the clipboard (g_PictureForOutput 0, after the copy sound) or
 // writes it to g_PictureFilePath (g_PictureFileFormat above 0), then re-plots the live plot.

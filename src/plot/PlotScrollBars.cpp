@@ -46,11 +46,11 @@ void SetYKeepingLabels(double lo, double hi) {
   g_ReuseLabelLayout = 0;
 }
 
-bool LeftButtonDown() { return PlotInput().leftButtonDown && PlotInput().leftButtonDown(); }
+// Only the horizontal bar under the plot scrolls it, so the plot window is there to answer.
+bool LeftButtonDown() { return Upcall(PlotInput().leftButtonDown, "LeftButtonDown"); }
 
 void ShowNormalizeFactor() {
-  if (PlotInput().showNormalizeFactor)
-    PlotInput().showNormalizeFactor(std::pow(10.0, g_SecondLogShift) * g_SecondMultiplier);
+  Upcall(PlotInput().showNormalizeFactor, "ShowNormalizeFactor", std::pow(10.0, g_SecondLogShift) * g_SecondMultiplier);
 }
 
 void YZoomStep(int code) {

@@ -1,14 +1,19 @@
-// What the plot's mouse and key code calls of the libraries above it: the loader's read state and
-// file names, the ROI and peak-label commands, the normalise dialog and the energy-search page.
-// The shell fills those at start-up (shell/Upcalls.cpp); the plot window fills its own (the
-// button state, the cursor, the capture) when it is made.
+// What the plot calls of the libraries above it: the loader's read state and file names, the ROI
+// and peak-label commands, the normalise dialog, the energy-search page, the chart's energy
+// dialog, the identification's detector efficiency and what the picture and the printed page say
+// of the loaded files.  The shell fills those at start-up (shell/Upcalls.cpp); the plot window
+// fills its own (the button state, the cursor, the capture) when it is made and empties them when
+// it goes.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "app/Upcall.h"
+#include "plot/PlotPicture.h"
+#include "plot/PrintPage.h"
 
+class EnergyWindowDialog;
 class SumPeakWindow;
 
 struct PlotUpcalls {
@@ -25,6 +30,14 @@ struct PlotUpcalls {
   std::function<void(double multiplier)> showNormalizeFactor;
   // The energy-search page shows g_EnergySearch's texts again and repaints.
   std::function<void()> refreshEnergySearchPage;
+  // The count-rate chart's open Energy Discrimination dialog, or nullptr while it is closed.
+  std::function<EnergyWindowDialog*()> openEnergyDialog;
+  // Full-energy efficiency at `energy` keV of the current detector with its shielding, which
+  // scales the identification overlay's line shapes.
+  std::function<double(double energy)> detectorEfficiency;
+  // What the picture's file and times lines and the printed page's text say of the loaded files.
+  std::function<PictureFileInfo()> pictureFileInfo;
+  std::function<PrintPageInputs()> printPageInputs;
   // Window slots.  The left button's state now, outside any event (the scroll bar's autoscale
   // test).
   std::function<bool()> leftButtonDown;
@@ -45,6 +58,10 @@ struct PlotUpcalls {
     visit("OnLabelHighlightedPeak", labelHighlightedPeak, UpcallOwner::kStartup);
     visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
     visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
+    visit("OpenEnergyDialog", openEnergyDialog, UpcallOwner::kStartup);
+    visit("DetectorEfficiencyAt", detectorEfficiency, UpcallOwner::kStartup);
+    visit("CurrentPictureFileInfo", pictureFileInfo, UpcallOwner::kStartup);
+    visit("CurrentPrintPageInputs", printPageInputs, UpcallOwner::kStartup);
     visit("LeftButtonDown", leftButtonDown, UpcallOwner::kWindow);
     visit("SetPlotCursor", setCursor, UpcallOwner::kWindow);
     visit("SetPlotCapture", setCapture, UpcallOwner::kWindow);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
-#include <utility>
 
 #include "platform/Canvas.h"
 #include "platform/HostServices.h"
@@ -15,19 +14,9 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotPicture.h"
+#include "plot/PlotUpcalls.h"
 
 namespace {
-
-PrintPageInputsSource& Source() {
-  static PrintPageInputsSource source;
-  return source;
-}
-
-PrintPageInputs DefaultInputs() {
-  PrintPageInputs in;
-  in.channels = g_PrimaryChannelCount;
-  return in;
-}
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -41,10 +30,6 @@ void DeviceError(const char* text) {
 }
 
 }  // namespace
-
-PrintPageInputsSource SetPrintPageInputsSource(PrintPageInputsSource source) {
-  return std::exchange(Source(), std::move(source));
-}
 
 std::string NeutronPrintLine(const PrintPageInputs& in) {
   const char* prefix = "Neutron Counts:     \t";
@@ -174,7 +159,7 @@ void PrintSpectrumPage() {
     return;
   }
   g_PrintingPage = 1;
-  const PrintPageInputs in = Source() ? Source()() : DefaultInputs();
+  const PrintPageInputs in = Upcall(PlotInput().printPageInputs, "CurrentPrintPageInputs");
   PrintGraph(PrintPageLines(in));
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
   g_PrintingPage = 0;

@@ -4,12 +4,12 @@
 #pragma once
 #include "stores/PlotStores.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 // What the page's text lines say of the displayed record (r) and the loaded file; the loader
-// sits above the plot, so the main window installs a source that fills this from its stores.
+// sits above the plot, so the shell's up-call PlotInput().printPageInputs fills this from its
+// stores.
 struct PrintPageInputs {
   std::string fileNameText;      // box 1001
   std::string instrumentInfo;
@@ -29,9 +29,6 @@ struct PrintPageInputs {
   double offset = 0.0, gain = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0;
   int deviationPairsFlag = 0;    // 0 No, 1 Yes, anything else: an empty line
 };
-using PrintPageInputsSource = std::function<PrintPageInputs()>;
-// Installs the source (empty: a default with what the plot knows); returns the previous one.
-PrintPageInputsSource SetPrintPageInputsSource(PrintPageInputsSource source);
 
 // The 20 text lines of the page.
 std::vector<std::string> PrintPageLines(const PrintPageInputs& in);

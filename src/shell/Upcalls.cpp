@@ -43,7 +43,6 @@
 #include "plot/PlotPicture.h"
 #include "load/DisplayedUndoPart.h"
 #include "plot/PlotUndoPart.h"
-#include "plot/IdentificationServices.h"
 #include "nuclides/DetectorModel.h"
 #include "plot/PrintPage.h"
 #include "readers/plugin/ReaderClient.h"
@@ -71,7 +70,6 @@ void InstallUpcalls() {
   load.openCountRateChart = &OpenCountRateChartWindows;
   InstallCountRateChartCalls();
   load.refreshWaterfallAxisCaption = &WaterfallAxisFollows;
-  SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
   load.energyDialogTexts = &OpenEnergyDialogTexts;
   load.restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
   InstallChartLayoutCalls();
@@ -106,12 +104,14 @@ void InstallUpcalls() {
   plot.labelHighlightedPeak = [] { OnLabelHighlightedPeak(); };
   // A pick on the plot fills the energy search page's fields.
   plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
+  // A drag on the plot sets the open energy dialog's windows.
+  plot.openEnergyDialog = &OpenEnergyDialog;
   // The nuclide pages switch the main window's marker line off when they clear their lines.
   NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();
   nuclidePages.switchOffMarkerLine = [] { ToggleMarkerLine(); };
   nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
-  SetPictureFileInfoSource(&CurrentPictureFileInfo);
-  SetPrintPageInputsSource(&CurrentPrintPageInputs);
+  plot.pictureFileInfo = &CurrentPictureFileInfo;
+  plot.printPageInputs = &CurrentPrintPageInputs;
   // The peaks library's view of the plot, the peak-finder page and the calibration page's
   // threshold widgets.
   PeaksUpcalls& peaks = PeaksUpcallTable();
@@ -136,9 +136,7 @@ void InstallUpcalls() {
   };
   peaks.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
   // After a search the plot shows its own mode's cursor again.
-  peaks.restorePlotCursor = [] {
-    if (PlotInput().setCursor) PlotInput().setCursor(g_PlotCursor);
-  };
+  peaks.restorePlotCursor = [] { plotinput::SetCursor(g_PlotCursor); };
   peaks.setThresholdSlider = [](int position) {
     g_CalibrationPage.updatingGuard = 1;
     PageView().SetSliderPosition(position);
@@ -166,7 +164,7 @@ void InstallUpcalls() {
   // The peak driver's gamma-line table scan reads the built-in table.
   g_GammaLineView = nuclides::PeakGammaLineView();
   // The plot draws library lines with the identification's efficiency.
-  SetDetectorEfficiencySource(&nuclides::DetectorEfficiencyAt);
+  plot.detectorEfficiency = &nuclides::DetectorEfficiencyAt;
   // Blinking result rows run on the main window's timers.
   nuclidePages.startBlinkTimer = [] {
     if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
@@ -200,10 +198,6 @@ void RemoveUpcalls() {
       if (owner == UpcallOwner::kStartup) slot = nullptr;
     });
   });
-  SetEnergyWindowDialogSource(nullptr);
-  SetDetectorEfficiencySource(nullptr);
-  SetPictureFileInfoSource(nullptr);
-  SetPrintPageInputsSource(nullptr);
   LoadUpcallTable().kitFile = nullptr;
   LoadUpcallTable().kitRecord = nullptr;
   RemoveUndoParts();

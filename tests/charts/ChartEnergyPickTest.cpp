@@ -39,11 +39,10 @@ class ChartEnergyPickTest : public PlotInputFixture {
  protected:
   void SetUp() override {
     PlotInputFixture::SetUp();
-    SetEnergyWindowDialogSource([]() -> EnergyWindowDialog* { return OpenEnergyDialog(); });
+    PlotInput().openEnergyDialog = &OpenEnergyDialog;
     dialog_.Init();
   }
   void TearDown() override {
-    SetEnergyWindowDialogSource(nullptr);
     g_EnergyDiscriminationDlg = nullptr;
     PlotInputFixture::TearDown();
   }

@@ -10,6 +10,7 @@
 #include "platform/Numbers.h"
 #include "plot/DrawFixture.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotUpcalls.h"
 
 namespace {
 
@@ -29,10 +30,9 @@ class PlotPictureTest : public DrawFixture {
     controls_->ControlAt(kPictureLiveTimeBox).text = "300.0";
     controls_->ControlAt(kPictureDeadTimeBox).text = "2.5 %";
     controls_->ControlAt(kPictureNeutronBox).text = "12";
-    SetPictureFileInfoSource([this] { return info_; });
+    PlotInput().pictureFileInfo = [this] { return info_; };
   }
   void TearDown() override {
-    SetPictureFileInfoSource(nullptr);
     g_PictureCanvas.reset();
     g_PictureFileFormat = g_PictureForOutput = 0;
     DrawFixture::TearDown();

@@ -8,6 +8,7 @@
 #include "plot/DrawFixture.h"
 #include "plot/PlotPicture.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotUpcalls.h"
 
 namespace {
 
@@ -124,10 +125,9 @@ class PrintGraphTest : public DrawFixture {
     DrawFixture::SetUp();
     InitPlot();
     ShowSpectrum(1000, 500, 1000);
-    SetPrintPageInputsSource(SampleInputs);
+    PlotInput().printPageInputs = SampleInputs;
   }
   void TearDown() override {
-    SetPrintPageInputsSource(nullptr);
     g_PictureCanvas.reset();
     g_PrintingPage = 0;
     DrawFixture::TearDown();

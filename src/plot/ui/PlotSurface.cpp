@@ -129,6 +129,13 @@ void InstallPlotUpcalls(QWidget* plot) {
   };
   // Qt keeps sending a pressed button's events to the widget it was pressed on.
   s.setCapture = [](bool) {};
+  // The window's slots go with the widget.
+  QObject::connect(plot, &QObject::destroyed, [] {
+    PlotUpcalls& table = PlotInput();
+    table.leftButtonDown = nullptr;
+    table.setCursor = nullptr;
+    table.setCapture = nullptr;
+  });
 }
 
 // ---- Scroll bars ----------------------------------------------------------------------------------

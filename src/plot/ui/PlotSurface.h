@@ -50,8 +50,9 @@ class PlotInputRouter : public QObject {
   QWidget* plot_;
 };
 
-// Fills PlotInput() with the window's services: the host's mouse-button state and the cursors of
-// `plot`.  The services of the loader and the shell are installed by InstallUpcalls.
+// Fills PlotInput()'s window slots: the host's mouse-button state and the cursors of `plot`, until
+// `plot` is destroyed, which empties them.  The services of the loader and the shell are
+// installed by InstallUpcalls.
 void InstallPlotUpcalls(QWidget* plot);
 
 // The cursor of a cursor picture id (0 the arrow): the embedded picture with its hot spot, or a

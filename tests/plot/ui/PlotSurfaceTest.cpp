@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QRect>
+#include <QWidget>
 
 #include "platform/qt/QtConvert.h"
+#include "plot/PlotMouse.h"
 #include "plot/ui/SurfacePlotFixture.h"
 
 namespace {
@@ -82,6 +84,20 @@ TEST_F(PlotSurfaceTest, DottedPensShowTheBackgroundInTheirGapsWhenOpaque) {
   EXPECT_GT(dots, 20);
   EXPECT_GT(gaps, 20);
   EXPECT_EQ(untouched, gaps);
+}
+
+// A plot widget fills the window slots of the plot's table while it lives; once it is gone a call
+// must find them empty, not reach a dead window.
+TEST(PlotWindowSlotsTest, ThePlotWidgetEmptiesItsSlotsWhenItGoes) {
+  auto* plot = new QWidget;
+  InstallPlotUpcalls(plot);
+  PlotUpcalls& table = PlotInput();
+  table.setCursor(kCursorEdge);
+  EXPECT_EQ(plot->cursor().shape(), PlotCursorShape(kCursorEdge).shape());
+  delete plot;
+  EXPECT_FALSE(table.leftButtonDown);
+  EXPECT_FALSE(table.setCursor);
+  EXPECT_FALSE(table.setCapture);
 }
 
 }  // namespace
