@@ -31,9 +31,7 @@ void ForEachUpcallTable(Visit&& visit) {
 }
 
 // Fills every slot of the lower libraries' up-call tables whose work lives in the shell or below
-// (each table's header marks the slots a window fills instead), and the hooks not yet in a table:
-//  - the plot's energy-dialog source,
-//  - the plot's energy-dialog, efficiency, picture and printed-page sources,
+// (each table's header marks the slots a window fills instead), and besides the slots:
 //  - the displayed pair the loader's built-in reader kit reads into (g_QsrFile, g_QsrRecord: the
 //    kitFile and kitRecord members of load/LoadUpcalls.h),
 //  - the owners' capture and put-back pairs of the undo history (InstallUndoParts).
