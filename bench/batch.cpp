@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
@@ -69,16 +70,16 @@ Inputs& TheInputs() {
 struct Session {
   platform::ScriptedHost host;
   platform::HostServices* previousHost;
-  PromptRunner previousPrompt;
+  std::function<int(PromptDialog)> previousPrompt;
   std::function<void()> previousDialog;
   explicit Session(std::function<void()> choose) {
     previousHost = platform::SetHost(&host);
-    previousPrompt = SetPromptRunner([](PromptDialog) { return platform::IDOK; });
+    previousPrompt = std::exchange(AppUpcallTable().runPromptDialog, [](PromptDialog) { return platform::IDOK; });
     previousDialog = std::exchange(WritersUpcallTable().runBatchDialog, std::move(choose));
   }
   ~Session() {
     WritersUpcallTable().runBatchDialog = previousDialog;
-    SetPromptRunner(previousPrompt);
+    AppUpcallTable().runPromptDialog = previousPrompt;
     platform::SetHost(previousHost);
   }
 };

@@ -12,6 +12,7 @@
 
 #include "BenchFile.h"
 #include "app/FileManager.h"
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "app/StartupConfig.h"
 #include "load/LoadSpectrumFile.h"
@@ -121,7 +122,7 @@ const BenchFile& DataFolder() {
 struct Session {
   platform::ScriptedHost host;
   platform::HostServices* previousHost;
-  PromptRunner previousPrompt;
+  std::function<int(PromptDialog)> previousPrompt;
   Session() {
     static const bool wired = [] {
       InstallUpcalls();
@@ -129,12 +130,12 @@ struct Session {
     }();
     (void)wired;
     previousHost = platform::SetHost(&host);
-    previousPrompt = SetPromptRunner([](PromptDialog) { return platform::IDOK; });
+    previousPrompt = std::exchange(AppUpcallTable().runPromptDialog, [](PromptDialog) { return platform::IDOK; });
     g_QuietLoad = 1;
   }
   ~Session() {
     g_QuietLoad = 0;
-    SetPromptRunner(previousPrompt);
+    AppUpcallTable().runPromptDialog = previousPrompt;
     platform::SetHost(previousHost);
   }
 };

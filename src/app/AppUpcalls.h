@@ -1,12 +1,17 @@
 // What the application helpers call of the libraries above them: the second spectrum's clear, the
-// identification results panel, the ROI results window, the main window's title and the shell's
-// answer to the hot keys' registration.
+// identification results panel, the ROI results window, the shell's answer to the hot keys'
+// registration, and the main window's title, prompt dialogs, scroll bars and hot-key window.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/Upcall.h"
+#include "platform/HostServices.h"
+
+enum class PromptDialog;
+class HotKeyWindow;
 
 struct AppUpcalls {
   // Removes the second spectrum from the display with its state, and greys its commands.
@@ -24,6 +29,13 @@ struct AppUpcalls {
   std::function<void()> enableRoiResultsUpdate;
   // The main window centres the text in its title.
   std::function<void(const std::string& text)> updateWindowTitle;
+  // Shows one of the prompt dialogs modally: IDOK or IDCANCEL (app/PromptDialogs.h).
+  std::function<int(PromptDialog dialog)> runPromptDialog;
+  // The screen rectangles of the horizontal bar 1035 and the Y bar 1036, which pop-up dialogs
+  // centre on.
+  std::function<std::pair<platform::Rect, platform::Rect>()> scrollBarRects;
+  // The window the hot keys are registered on (not owned); the window sets and clears it itself.
+  HotKeyWindow* hotKeyWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
@@ -34,6 +46,8 @@ struct AppUpcalls {
     visit("HotKeysRegistered", hotKeysRegistered, UpcallOwner::kStartup);
     visit("EnableRoiResultsUpdate", enableRoiResultsUpdate, UpcallOwner::kWindow);
     visit("UpdateWindowTitle", updateWindowTitle, UpcallOwner::kWindow);
+    visit("RunPromptDialog", runPromptDialog, UpcallOwner::kWindow);
+    visit("ScrollBarRects", scrollBarRects, UpcallOwner::kWindow);
   }
 };
 AppUpcalls& AppUpcallTable();

@@ -1,6 +1,7 @@
 // The main window's hot keys: Control combinations that run menu commands while the window is
 // active.  RegisterHotKeys and UnregisterHotKeys (app/MenusAndKeys.h) install and release the
-// table below on the window that SetHotKeyWindow names.
+// table below on the main window's hot-key window (hotKeyWindow, app/AppUpcalls.h); without one,
+// registering only keeps the flag.
 #pragma once
 #include "stores/AppStores.h"
 
@@ -34,11 +35,6 @@ class HotKeyWindow {
   virtual bool RegisterHotKey(int id, unsigned modifiers, unsigned key) = 0;
   virtual void UnregisterHotKey(int id) = 0;
 };
-// Installs the window (not owned); nullptr: none, registering then only keeps the flag.  Returns
-// the previous one.
-HotKeyWindow* SetHotKeyWindow(HotKeyWindow* window);
-HotKeyWindow* GetHotKeyWindow();
-
 // Called each time the keys are registered: the shell clears the plot's g_ShellDocumentOpen
 // there (the plot sits above this library; app/AppUpcalls.h).
 void NotifyHotKeysRegistered();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/AppUpcalls.h"
+
 using platform::Rect;
 
 namespace {
@@ -116,19 +118,9 @@ platform::Point DialogCentre(const Rect& xBar, const Rect& yBar) {
                          xBar.bottom + (yBar.bottom - xBar.bottom) / 2};
 }
 
-namespace {
-ScrollBarRects& CentreSource() {
-  static ScrollBarRects source;
-  return source;
-}
-}  // namespace
-
 void UpdateDialogCentre() {
-  if (!CentreSource()) return;
-  const auto [xBar, yBar] = CentreSource()();
+  const auto [xBar, yBar] = Upcall(AppUpcallTable().scrollBarRects, "ScrollBarRects");
   const platform::Point p = DialogCentre(xBar, yBar);
   g_DialogCentreX = p.x;
   g_DialogCentreY = p.y;
 }
-
-void SetDialogCentreSource(ScrollBarRects source) { CentreSource() = std::move(source); }

@@ -51,9 +51,5 @@ XScrollSetting InitialXScroll(double xmin, double xmax);
 // The centre from the screen rectangles of the horizontal bar 1035 and the Y bar 1036.
 platform::Point DialogCentre(const platform::Rect& xBarScreen, const platform::Rect& yBarScreen);
 
-// Sets g_DialogCentreX/Y from the main window's bars.  Without a main window it changes nothing.
+// Sets g_DialogCentreX/Y from the main window's bars (scrollBarRects, app/AppUpcalls.h).
 void UpdateDialogCentre();
-// The main window's source of the two bars' screen rectangles (1035, 1036); an empty function
-// removes it.
-using ScrollBarRects = std::function<std::pair<platform::Rect, platform::Rect>()>;
-void SetDialogCentreSource(ScrollBarRects source);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppUpcalls.h"
 #include "app/HotKeys.h"
 #include "app/MainWindowControls.h"
 #include "app/RecentFiles.h"
@@ -13,7 +14,7 @@ void RegisterHotKeys() {
   // Activation messages come in runs; a key registered twice would fail the second time and, on
   // some systems, stay held after the first release.
   if (g_HotKeysRegistered == 1 || g_WaterfallToggleRequest == 1) return;
-  if (HotKeyWindow* window = GetHotKeyWindow()) {
+  if (HotKeyWindow* window = AppUpcallTable().hotKeyWindow) {
     for (const HotKeyEntry& entry : kHotKeyTable) window->RegisterHotKey(entry.id, entry.modifiers, entry.key);
   }
   g_HotKeysRegistered = 1;
@@ -21,7 +22,7 @@ void RegisterHotKeys() {
 }
 
 void UnregisterHotKeys() {
-  if (HotKeyWindow* window = GetHotKeyWindow()) {
+  if (HotKeyWindow* window = AppUpcallTable().hotKeyWindow) {
     for (const HotKeyEntry& entry : kHotKeyTable) window->UnregisterHotKey(entry.id);
   }
   g_HotKeysRegistered = 0;

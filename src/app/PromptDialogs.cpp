@@ -1,18 +1,5 @@
 #include "app/PromptDialogs.h"
 
-#include <utility>
+#include "app/AppUpcalls.h"
 
-namespace {
-PromptRunner& Runner() {
-  static PromptRunner runner;
-  return runner;
-}
-}  // namespace
-
-int RunPromptDialog(PromptDialog dialog) { return Runner() ? Runner()(dialog) : platform::IDCANCEL; }
-
-PromptRunner SetPromptRunner(PromptRunner runner) {
-  PromptRunner previous = std::move(Runner());
-  Runner() = std::move(runner);
-  return previous;
-}
+int RunPromptDialog(PromptDialog dialog) { return Upcall(AppUpcallTable().runPromptDialog, "RunPromptDialog", dialog); }

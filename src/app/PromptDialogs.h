@@ -1,8 +1,8 @@
 // The five small prompt dialogs as their callers see them.  A caller fills the input globals of
 // a dialog, runs it with RunPromptDialog and reads its output globals afterwards.  The dialogs
-// themselves are Qt windows (app/ui); the main window installs the runner that shows them.
-// Without a runner (tests of the callers, window-less runs) nothing is shown and the dialog's
-// outputs stay as they were: a test installs a runner that plays the user's part.
+// themselves are Qt windows (app/ui); the main window fills the slot that shows them
+// (runPromptDialog, app/AppUpcalls.h).  A test of a caller fills it with a runner that plays the
+// user's part; the tests' recorder answers IDCANCEL and leaves the dialog's outputs as they were.
 #pragma once
 
 #include <functional>
@@ -19,12 +19,8 @@ enum class PromptDialog {
   AddSpectra,       // CAddSpectraDlg: the factor for adding the second spectrum to the primary
 };
 
-// Shows the dialog modally; the result is IDOK or IDCANCEL (platform::IDOK ...), IDCANCEL when no
-// runner is installed.
+// Shows the dialog modally; the result is IDOK or IDCANCEL (platform::IDOK ...).
 int RunPromptDialog(PromptDialog dialog);
-using PromptRunner = std::function<int(PromptDialog)>;
-// Installs the runner; returns the previous one.
-PromptRunner SetPromptRunner(PromptRunner runner);
 
 // ---- CSpecialMessageDlg -------------------------------------------------------------------------
 

@@ -44,7 +44,6 @@ void WaitTicks(int n) {
 }
 
 void UpdateWindowTitle(const std::string& text) { Upcall(AppUpcallTable().updateWindowTitle, "UpdateWindowTitle", text); }
-void SetWindowTitleHandler(std::function<void(const std::string&)> handler) { AppUpcallTable().updateWindowTitle = std::move(handler); }
 
 namespace {
 bool g_activatedOnce = false;

@@ -27,8 +27,6 @@ WaitHook SetWaitHook(WaitHook hook);
 // Centres `text` in the main window's title (the loader shows the file name this way), through
 // the slot the main window fills (app/AppUpcalls.h).
 void UpdateWindowTitle(const std::string& text);
-// Fills that slot (nullptr empties it), for code that sets the title's handler alone.
-void SetWindowTitleHandler(std::function<void(const std::string&)> handler);
 
 // Brings the main window to the front after a file was opened from outside; at most once a
 // second, since loaders call it for every dropped or command-line file.

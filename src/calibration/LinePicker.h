@@ -5,11 +5,5 @@
 // runner (the runLinePicker slot of calibration/CalibrationUpcalls.h); tests install a scripted one.
 #pragma once
 
-#include <functional>
-
 // Runs the installed picker and returns g_LinePickerAction.
 int RunLinePicker();
-
-// Fills the picker's slot (nullptr empties it).  The runner sets the exchange stores and returns
-// the action.
-void SetLinePickerRunner(std::function<int()> runner);

@@ -185,8 +185,6 @@ bool ClearStoredSlot(int s) {
   return true;
 }
 
-void SetStoreDialogRunner(std::function<int()> runner) { CalibrationUpcallTable().runStoreDialog = std::move(runner); }
-
 void RunStoreDialog() { Upcall(CalibrationUpcallTable().runStoreDialog, "RunStoreDialog"); }
 
 void StoreCurrentCalibration() {

@@ -1,8 +1,8 @@
 // The analyst's way into the 25 stored calibration slots: StoreCurrentCalibration, which runs the
 // " Stored Calibration Settings" dialog and saves the slots after a change, and what that dialog
 // and its " Store Current Calibration" description dialog decide, as plain functions.  The dialogs
-// themselves (calibration/ui) fill the runStoreDialog slot of calibration/CalibrationUpcalls.h with
-// SetStoreDialogRunner; tests script it.
+// themselves (calibration/ui) fill the runStoreDialog slot of calibration/CalibrationUpcalls.h;
+// tests script it.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,7 @@
 #include "calibration/CalibrationStore.h"
 #include "stores/CalibrationStores.h"
 
-// Fills the slot of the function that shows the store dialog (nullptr empties it); RunStoreDialog
-// runs it.
-void SetStoreDialogRunner(std::function<int()> runner);
+// Shows the store dialog through its slot.
 void RunStoreDialog();
 
 // Main menu 32774 "Store Current Calibration" runs StoreCurrentCalibration, as the page's button does.

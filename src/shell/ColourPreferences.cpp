@@ -2,6 +2,7 @@
 
 #include "app/MainState.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/ShellUpcalls.h"
 #include "load/FileParameters.h"
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"
@@ -37,10 +38,6 @@ const WindowColours kPresetSchemes[kPresetSchemeCount] = {
 const char* const kSchemeNames[kPresetSchemeCount] = {
     "Default #1  (Black Background)", "Default #2  (Blue Background)", "Default #3  (Grey Background)",
     "Default #4  (White Background)"};
-
-namespace {
-ColourWindowOpener s_opener = nullptr;
-}  // namespace
 
 WindowColours CurrentWindowColours() {
   WindowColours colours{};
@@ -152,19 +149,13 @@ void DrawColourPreview(platform::Canvas& canvas, const SwatchGeometry& g, const 
   }
 }
 
-void SetColourWindowOpener(ColourWindowOpener opener) { s_opener = opener; }
-
 void OnColourPreferences() {
   if (g_ColourWindowOpen == 0) {
     const platform::Rect main = platform::Host().MainWindowRect();
     g_DataWindowAnchor.top = main.top;
     g_DataWindowAnchor.right = main.right;
     g_ColourWindowOpen = 1;
-    if (s_opener != nullptr) {
-      s_opener();
-    } else {
-      g_ColourWindowOpen = 0;  // no window could be made
-    }
+    if (!Upcall(ShellUpcallTable().openColourWindow, "OpenColourWindow")) g_ColourWindowOpen = 0;  // no window made
   }
   FocusKeysWhenLoaded();
 }

@@ -90,6 +90,5 @@ SwatchGeometry SwatchGeometryFrom(const platform::Rect (&changeButtons)[kWindowC
 void DrawColourPreview(platform::Canvas& canvas, const SwatchGeometry& geometry, const ColourWorkingState& state,
                        int strongWidth);
 
-using ColourWindowOpener = void (*)();
-void SetColourWindowOpener(ColourWindowOpener opener);
+// Opens the window through the main window's slot (shell/ShellUpcalls.h) when it is not open.
 void OnColourPreferences();

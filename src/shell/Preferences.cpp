@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/ShellUpcalls.h"
 #include "load/LoadUpcalls.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr double kMinimumSearchWidth = 0.1;
-
-AdvancedOptionsRunner s_runner = nullptr;
 
 int Inverted(int flag) { return flag == 1 ? 0 : 1; }
 
@@ -172,11 +171,9 @@ void ApplyPreferencesAfterClose(const PreferencesSnapshot& before) {
   }
 }
 
-void SetAdvancedOptionsRunner(AdvancedOptionsRunner runner) { s_runner = runner; }
-
 void OnAdvancedPreferences() {
   const PreferencesSnapshot before = TakePreferencesSnapshot();
   AdvancedOptions working = AdvancedOptionsFromSettings();
-  if (s_runner != nullptr && s_runner(working)) ApplyAdvancedOptions(working);
+  if (Upcall(ShellUpcallTable().runAdvancedOptions, "RunAdvancedOptions", working)) ApplyAdvancedOptions(working);
   ApplyPreferencesAfterClose(before);
 }

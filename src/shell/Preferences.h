@@ -69,11 +69,7 @@ PreferencesSnapshot TakePreferencesSnapshot();
 // widths of the energy-search page, the plot redraw and presentation mode.
 void ApplyPreferencesAfterClose(const PreferencesSnapshot& before);
 
-// Runs the dialog; the window installs it.  Returns true for Apply.  Without one the dialog is
-// taken as cancelled.
-using AdvancedOptionsRunner = bool (*)(AdvancedOptions& options);
-void SetAdvancedOptionsRunner(AdvancedOptionsRunner runner);
-// Menu 32866: notes the settings, runs the dialog on fresh working copies, applies them on
-// Apply, then carries the changes into the program.
+// Menu 32866: notes the settings, runs the dialog (the main window's slot, shell/ShellUpcalls.h)
+// on fresh working copies, applies them on Apply, then carries the changes into the program.
 void OnAdvancedPreferences();
 

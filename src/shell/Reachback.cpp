@@ -10,15 +10,13 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/ShellUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
 #include "stores/IdentStores.h"
 #include "plot/PlotMouse.h"
 
 namespace {
-
-ContactDialogRunner s_contact = nullptr;
-ReachbackSetupRunner s_setup = nullptr;
 
 using platform::StartsWithNoCase;
 
@@ -104,15 +102,10 @@ ReachbackSettings ReachbackResetTexts() {
   return texts;
 }
 
-void SetReachbackDialogRunners(ContactDialogRunner contact, ReachbackSetupRunner setup) {
-  s_contact = contact;
-  s_setup = setup;
-}
-
 void OnContactInformation() {
   TrimContactLines(g_ReachbackSettings);
   g_NuclideTextPending = 0;
-  if (s_contact != nullptr) s_contact(g_ReachbackSettings.contactLine);
+  Upcall(ShellUpcallTable().runContactDialog, "RunContactDialog", g_ReachbackSettings.contactLine);
   FocusKeysWhenLoaded();
 }
 
@@ -120,7 +113,7 @@ void OnReachbackSetup() {
   g_NuclideTextPending = 0;
   g_ReachbackBackup = g_ReachbackSettings;
   ReachbackSettings edited = g_ReachbackSettings;
-  const bool saved = s_setup != nullptr && s_setup(edited);
+  const bool saved = Upcall(ShellUpcallTable().runReachbackSetup, "RunReachbackSetup", edited);
   if (saved) {
     // The step keeps g_ReachbackBackup, the texts before the change.
     RecordUndoStep(kUndoReachbackSetup);

@@ -41,12 +41,6 @@ void FillPresetAddresses(ReachbackSettings& texts);
 // "Reset to\nDefaults": preset 1 for entry 1, preset 2 for entry 2, the default contact lines.
 ReachbackSettings ReachbackResetTexts();
 
-// The window's dialogs: the contact box shows three lines; the set-up edits the seven texts and
-// returns true for "&Save" (Cancel leaves the texts as they came).
-using ContactDialogRunner = void (*)(const std::string (&lines)[kContactLineCount]);
-using ReachbackSetupRunner = bool (*)(ReachbackSettings& texts);
-void SetReachbackDialogRunners(ContactDialogRunner contact, ReachbackSetupRunner setup);
-
-// Menu 32792 and 32803.
+// Menu 32792 and 32803: the main window's contact box and set-up dialog (shell/ShellUpcalls.h).
 void OnContactInformation();
 void OnReachbackSetup();

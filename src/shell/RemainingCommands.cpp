@@ -38,10 +38,6 @@ namespace {
 
 constexpr int kMinimumTruncateChannels = 8;
 
-ChartWindowMakers s_makers;
-std::function<ChartPlacementInput()> s_placement;
-std::function<void()> s_truncateDialog;
-
 // The layout window keeps the chart's selection aside, then goes.
 void CloseLayoutKeepingSelection() {
   g_DetectorLayoutDlg->SaveChartSelection();
@@ -78,9 +74,6 @@ void ReplotAfterTruncate(int n) {
 
 // ---- Chart and layout windows -------------------------------------------------------------------------
 
-void SetChartWindowMakers(ChartWindowMakers makers) { s_makers = std::move(makers); }
-void SetChartPlacementSource(std::function<ChartPlacementInput()> source) { s_placement = std::move(source); }
-
 ScreenPoint ChartWindowPosition(const platform::Rect& tab, int virtualScreenWidth, double scaleX, double scaleY) {
   ScreenPoint p;
   p.x = tab.left + static_cast<int>(120.0 * scaleX);
@@ -97,7 +90,8 @@ bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVaria
 }
 
 void OpenCountRateChartWindows() {
-  const ChartPlacementInput where = s_placement ? s_placement() : ChartPlacementInput{};
+  ShellUpcalls& ui = ShellUpcallTable();
+  const ChartPlacementInput where = Upcall(ui.chartPlacement, "ChartPlacement");
   g_ChartWindowPos = ChartWindowPosition(where.tabControl, where.virtualScreenWidth, g_LayoutScaleX, g_LayoutScaleY);
 
   if (g_ChartOpen == 0) {
@@ -108,12 +102,12 @@ void OpenCountRateChartWindows() {
     g_ChartFilePath = g_CurrentFilePath;
     g_ChartOpen = 1;
     g_ChartDrawingState = 0;
-    g_ChartDlg = s_makers.chart ? s_makers.chart() : nullptr;
+    g_ChartDlg = Upcall(ui.makeChartWindow, "MakeChartWindow");
     if (g_ChartDlg == nullptr) g_ChartOpen = 0;  // no window was made
   }
 
   if (g_DetectorLayoutOpen == 0 && LayoutWindowWanted(g_SystemType, g_ProfileChartEnabled, g_PortalVariantL)) {
-    g_DetectorLayoutDlg = s_makers.layout ? s_makers.layout() : nullptr;
+    g_DetectorLayoutDlg = Upcall(ui.makeLayoutWindow, "MakeLayoutWindow");
     if (g_DetectorLayoutDlg != nullptr) {
       g_DetectorLayoutOpen = 1;
       g_DetectorLayoutMinimized = 0;
@@ -246,8 +240,6 @@ void OnBatchProcessor() {
 
 // ---- Truncate ----------------------------------------------------------------------------------------
 
-void SetTruncateDialogRunner(std::function<void()> runner) { s_truncateDialog = std::move(runner); }
-
 int KeepPeakLabelsUpTo(double channels) {
   const int count = std::clamp(g_PeakLabelCount, 0, kPeakLabelCapacity);
   int kept = 0;
@@ -263,7 +255,7 @@ int KeepPeakLabelsUpTo(double channels) {
 
 void OnTruncateSpectrum() {
   g_TruncateChannelCount = 0;
-  if (s_truncateDialog) s_truncateDialog();
+  Upcall(ShellUpcallTable().runTruncateDialog, "RunTruncateDialog");
   const int n = g_TruncateChannelCount;
   if (n <= 0) return;
   RecordUndoStep(kUndoLoadFile);
@@ -360,10 +352,6 @@ void OnGainEditKillFocus() {
 
 void ClearSumPeakToolPointer() { g_SumPeakToolDlg = nullptr; }
 
-namespace {
-MarkerWindowMaker s_markerWindowMaker = nullptr;
-}
-
 void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
 void OnCompareLibrarySpectrum() {
   LoadLibrarySpectrum();
@@ -371,11 +359,7 @@ void OnCompareLibrarySpectrum() {
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
 
-void SetMarkerWindowMaker(MarkerWindowMaker maker) { s_markerWindowMaker = maker; }
-
-MarkerCalculatorView* MakeMarkerWindow() {
-  return s_markerWindowMaker != nullptr ? s_markerWindowMaker() : nullptr;
-}
+MarkerCalculatorView* MakeMarkerWindow() { return Upcall(ShellUpcallTable().makeMarkerWindow, "MakeMarkerWindow"); }
 
 // The count-rate chart builds the picture; with no chart window there is nothing to show it in.
 void OnWaterfallHotKey() {

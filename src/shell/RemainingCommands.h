@@ -10,6 +10,7 @@
 #include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
 #include "load/LoadUpcalls.h"
 #include "platform/HostServices.h"
+#include "shell/ShellUpcalls.h"
 #include "stores/AppStores.h"
 
 class ModelessWindow;
@@ -68,13 +69,6 @@ class CShowDetDlg {
   virtual void RepaintNow() {}
 };
 
-// Make the window with the main window as parent; null when no window was made.
-struct ChartWindowMakers {
-  std::function<CTimePlotDlg*()> chart;
-  std::function<CShowDetDlg*()> layout;
-};
-void SetChartWindowMakers(ChartWindowMakers makers);
-
 // The chart's top-left corner: tab control left + 120 x scaleX, bottom + 5 x scaleY (each product
 // truncated), pulled left so that a window 900 x scaleX wide ends at the virtual screen's width.
 ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScreenWidth, double scaleX,
@@ -82,15 +76,8 @@ ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScr
 // True when the layout window is to open beside the chart.
 bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVariantL);
 
-// What the placement needs of the main window: the tab control's screen rectangle and the
-// virtual screen's width.  The window installs it.
-struct ChartPlacementInput {
-  platform::Rect tabControl;
-  int virtualScreenWidth = 0;
-};
-void SetChartPlacementSource(std::function<ChartPlacementInput()> source);
-
-// Places and makes the chart window and, for portal files, the layout window.  The loader's
+// Places and makes the chart window and, for portal files, the layout window, through the main
+// window's slots (shell/ShellUpcalls.h).  The loader's
 // OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
 void OpenCountRateChartWindows();
 // Menu 32807.
@@ -110,11 +97,10 @@ void InstallDetectorLayoutCalls();
 // Menu 32884.
 void OnBatchProcessor();
 
-// Runs the truncate dialog; the window installs it.  Without one nothing is accepted.
-void SetTruncateDialogRunner(std::function<void()> runner);
 // Keeps the peak labels at or below `channels`, in their order; returns how many were kept.
 int KeepPeakLabelsUpTo(double channels);
-// Menu 32901.
+// Menu 32901: runs the truncate dialog, which leaves the count it accepted in
+// g_TruncateChannelCount (0: nothing accepted).
 void OnTruncateSpectrum();
 // The truncate dialog's up-down: the power of two below the typed count (delta > 0) or above it
 // (delta < 0), kept within 8 and the current count.
@@ -146,10 +132,8 @@ void OnCompareLibrarySpectrum();  // Ctrl+L
 
 // ---- Marker Line Calculator --------------------------------------------------------------------------
 
-// Makes the calculator window through the maker the ui installs; without one (a program without
-// windows) no window is made, and the open flag still follows the marker line.
-using MarkerWindowMaker = MarkerCalculatorView* (*)();
-void SetMarkerWindowMaker(MarkerWindowMaker maker);
+// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); when none is made the
+// open flag still follows the marker line.
 MarkerCalculatorView* MakeMarkerWindow();
 
 // ---- Count-rate chart ------------------------------------------------------------------------------

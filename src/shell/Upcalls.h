@@ -14,6 +14,7 @@
 #include "peaks/PeaksUpcalls.h"
 #include "plot/PlotUpcalls.h"
 #include "second/SecondUpcalls.h"
+#include "shell/ShellUpcalls.h"
 #include "writers/WritersUpcalls.h"
 
 // Calls `visit` with every up-call table of the lower libraries.
@@ -28,6 +29,7 @@ void ForEachUpcallTable(Visit&& visit) {
   visit(WritersUpcallTable());
   visit(ChartsUpcallTable());
   visit(PeaksUpcallTable());
+  visit(ShellUpcallTable());
 }
 
 // Fills every slot of the lower libraries' up-call tables whose work lives in the shell or below

@@ -36,16 +36,14 @@ class HotKeyRegistration : public ::testing::Test {
   void SetUp() override {
     g_HotKeysRegistered = 0;
     g_WaterfallToggleRequest = 0;
-    previous_ = SetHotKeyWindow(&window_);
+    AppUpcallTable().hotKeyWindow = &window_;
   }
   void TearDown() override {
-    SetHotKeyWindow(previous_);
     g_HotKeysRegistered = 0;
     g_WaterfallToggleRequest = 0;
     AppUpcallTable().hotKeysRegistered = nullptr;
   }
   FakeHotKeyWindow window_;
-  HotKeyWindow* previous_ = nullptr;
 };
 
 TEST_F(HotKeyRegistration, RegistersTheTableInItsOrderWithCtrlAndCtrlShift) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AppUpcalls.h"
 #include "app/MainLayout.h"
 #include "app/MainTemplateSample.h"
 
@@ -165,13 +166,8 @@ TEST(MainLayout, InitialScrollBarAndDialogCentre) {
   EXPECT_EQ(p.x, 100 + 601 / 2);
   EXPECT_EQ(p.y, 63 + 338 / 2);
 
-  g_DialogCentreX = g_DialogCentreY = -1;
-  SetDialogCentreSource(nullptr);
-  UpdateDialogCentre();  // no main window: nothing changes
-  EXPECT_EQ(g_DialogCentreX, -1);
-  SetDialogCentreSource([] { return std::make_pair(Rect{0, 0, 10, 10}, Rect{20, 0, 30, 50}); });
+  AppUpcallTable().scrollBarRects = [] { return std::make_pair(Rect{0, 0, 10, 10}, Rect{20, 0, 30, 50}); };
   UpdateDialogCentre();
   EXPECT_EQ(g_DialogCentreX, 10);
   EXPECT_EQ(g_DialogCentreY, 30);
-  SetDialogCentreSource(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/CalibrationUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "calibration/CalibrationWindow.h"
 #include "platform/Files.h"
@@ -26,7 +27,6 @@ class StoredCalibrationDialogsTest : public CalibrationTest {
     SetPolynomial(g_PrimaryCalibration, 1.5, 0.75);
   }
   ~StoredCalibrationDialogsTest() override {
-    SetStoreDialogRunner(nullptr);
     s_dialog = nullptr;
   }
 
@@ -40,10 +40,10 @@ class StoredCalibrationDialogsTest : public CalibrationTest {
   static inline void (*s_dialog)() = nullptr;
   static void InstallDialog(void (*dialog)()) {
     s_dialog = dialog;
-    SetStoreDialogRunner([] {
+    CalibrationUpcallTable().runStoreDialog = [] {
       if (s_dialog) s_dialog();
       return 1;
-    });
+    };
   }
 
   ControlsScope controls_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
@@ -52,7 +53,7 @@ inline void WireOnce() {
     });
     // ... but the PCF save keeps the title it offers, as the analyst's OK does.
     WritersUpcallTable().askPcfTitle = [] { return true; };
-    SetPromptRunner([](PromptDialog) { return platform::IDOK; });
+    AppUpcallTable().runPromptDialog = [](PromptDialog) { return platform::IDOK; };
     return true;
   }();
   (void)wired;

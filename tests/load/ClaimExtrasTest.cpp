@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
 #include "load/ClaimExtras.h"
@@ -84,7 +85,7 @@ class ClaimExtras : public LoadFixture {
   // The user's part in the two question dialogs: answers taken in order, the modes noted.
   void AnswerDialogs(std::vector<int> answers, int remember = 0) {
     answers_ = std::move(answers);
-    SetPromptRunner([this, remember](PromptDialog dialog) {
+    AppUpcallTable().runPromptDialog = [this, remember](PromptDialog dialog) {
       const int answer = answers_.empty() ? 0 : answers_.front();
       if (!answers_.empty()) answers_.erase(answers_.begin());
       if (dialog == PromptDialog::DataSet) {
@@ -97,7 +98,7 @@ class ClaimExtras : public LoadFixture {
         g_SpecialMessageRemember = remember;
       }
       return answer == 0 ? platform::IDCANCEL : platform::IDOK;
-    });
+    };
   }
   static ProbeRow Row(int slot, int number, const char* extras, const ClaimSteps* steps = nullptr) {
     g_Scripts[slot].detect = 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/MainState.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
@@ -102,14 +103,14 @@ class LoadFixture : public ::testing::Test {
     SetPlotXRange(0, 3000);
     SetPlotYRange(0, 1000, 0);
 
-    previousRunner_ = SetPromptRunner([this](PromptDialog dialog) {
+    AppUpcallTable().runPromptDialog = [this](PromptDialog dialog) {
       if (dialog == PromptDialog::NoCalibration) {
         prompts_.push_back("CALIBRATION WARNING: " + g_CalibrationWarningText);
       } else {
         prompts_.push_back("other dialog");
       }
       return platform::IDOK;
-    });
+    };
     LoadUpcallTable().openDocument = [this](const std::string& path) {
       opened_.push_back(path);
       return true;
@@ -117,7 +118,6 @@ class LoadFixture : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseKitFiles();
-    SetPromptRunner(previousRunner_);
     g_QuietLoad = 0;
     g_Busy = 0;
     g_LoadedCounts.Release();
@@ -164,5 +164,4 @@ class LoadFixture : public ::testing::Test {
   RecordingPlotHost plot_;
   PlotHostScope plotScope_{plot_};
   UpcallLog upcalls_;
-  PromptRunner previousRunner_;
 };

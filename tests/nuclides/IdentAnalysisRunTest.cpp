@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IdentLibraryFixture.h"
+#include "app/AppUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
 #include "nuclides/NuclidesUpcalls.h"
@@ -32,7 +33,7 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
     g_IdentResults.count = 2;
     g_IdentResults.rows[0].name = "Old";
     host_->SetMainWindowRect({100, 200, 900, 800});
-    previousRunner_ = SetPromptRunner([this](PromptDialog d) {
+    AppUpcallTable().runPromptDialog = [this](PromptDialog d) {
       EXPECT_EQ(d, PromptDialog::SpecialMessage);
       ++questions_;
       if (!answers_.empty()) {
@@ -41,11 +42,10 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
         answers_.erase(answers_.begin());
       }
       return 1;
-    });
+    };
     NuclidesUpcallTable().paintResultsPanel = [this](const PanelPicture& p) { captions_.push_back(p.caption); };
   }
   void TearDown() override {
-    SetPromptRunner(previousRunner_);
     DefaultControls().Clear();
     IdentLibraryTest::TearDown();
   }
@@ -62,7 +62,6 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
 
   ScriptedHostGuard host_;
   UpcallLog log_;
-  PromptRunner previousRunner_;
   std::vector<std::pair<int, int>> answers_;  // answer and check box, per question
   int questions_ = 0;
   std::vector<std::string> captions_;

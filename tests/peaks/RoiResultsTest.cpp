@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
 #include "peaks/PeaksUpcalls.h"
@@ -33,14 +34,13 @@ class RoiResultsTest : public ::testing::Test {
     g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 1, 0, 0, 0});
     g_StoredCalibrationChoice = 1;
     std::snprintf(g_DisplayedFileName, sizeof g_DisplayedFileName, "%s", "sample.spe");
-    previousRunner_ = SetPromptRunner([this](PromptDialog) {
+    AppUpcallTable().runPromptDialog = [this](PromptDialog) {
       asked_ = g_SpecialMessageText;
       g_SpecialMessageAnswer = answer_;
       return platform::IDOK;
-    });
+    };
   }
   void TearDown() override {
-    SetPromptRunner(previousRunner_);
     ResetAllStores();
   }
   static void Row(int m, const std::string& centroid, const std::string& cps, const std::string& label,
@@ -75,7 +75,6 @@ class RoiResultsTest : public ::testing::Test {
 
   platform::testing::ScratchFolder folder_;
   ScriptedHostGuard host_;
-  PromptRunner previousRunner_;
   int answer_ = 1;
   std::string asked_;
 };

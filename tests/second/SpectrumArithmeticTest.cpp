@@ -173,16 +173,15 @@ TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
 TEST_F(Arithmetic, TheAddCommandTakesTheDialogsFactorRecordsItsStepAndClearsTheSecondOnRequest) {
   Primary({1, 1});
   Second({2, 3});
-  const PromptRunner previous = SetPromptRunner([](PromptDialog dialog) {
+  AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
     if (dialog != PromptDialog::AddSpectra) return platform::IDCANCEL;
     g_AddFactor = 2.0;
     g_AddConfirmed = 1;
     return platform::IDOK;
-  });
+  };
   g_ClearSecondAfterAdd = 1;
   upcalls_.Clear();
   OnAddSecondSpectrum();
-  SetPromptRunner(previous);
   EXPECT_EQ(Shown(), (std::vector<double>{5, 7}));
   EXPECT_EQ(g_SecondLoaded, 0) << "cleared afterwards";
   const std::vector<std::string>& calls = upcalls_.Calls();
@@ -192,10 +191,10 @@ TEST_F(Arithmetic, TheAddCommandTakesTheDialogsFactorRecordsItsStepAndClearsTheS
 TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) {
   int offered = 0;
   AppUpcallTable().enableRoiResultsUpdate = [&] { ++offered; };
-  const PromptRunner previous = SetPromptRunner([](PromptDialog) {
+  AppUpcallTable().runPromptDialog = [](PromptDialog) {
     g_AddConfirmed = 1;
     return platform::IDOK;
-  });
+  };
   SecondUpcallTable().runSubtractDialog = &RunScriptedSubtract;
   s_subtractChoice = 1;
   Primary({10, 10});
@@ -214,7 +213,6 @@ TEST_F(Arithmetic, AddingOrSubtractingOffersTheOpenRoiResultsWindowsUpdateOnce) 
   OnAddSecondSpectrum();
   EXPECT_EQ(offered, 2) << "no window, nothing to offer";
   s_subtractChoice = 0;
-  SetPromptRunner(previous);
 }
 
 TEST_F(Arithmetic, CopyingThePrimaryAndSubtractingItLeavesZeros) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/CalibrationUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
@@ -43,7 +44,7 @@ class CalibrationPageTest : public CalibrationTest {
     SetPlotClock([this] { return now_ += 7; });
     SetCalibrationReplotObserver(
         [this] { replots_.push_back(ReplotFrame{g_PrimaryCalibration.Polynomial(), g_PrimaryCalibration.form}); });
-    SetLinePickerRunner(&CalibrationPageTest::RunScriptedPicker);
+    CalibrationUpcallTable().runLinePicker = &CalibrationPageTest::RunScriptedPicker;
     picker_.clear();
     previousObserver_ = SetUndoStepObserver([this](int action) { undo_.push_back(action); });
     ResetPageStores();
@@ -61,7 +62,6 @@ class CalibrationPageTest : public CalibrationTest {
   ~CalibrationPageTest() override {
     EXPECT_TRUE(picker_.empty()) << "picker answers left unused";
     SetUndoStepObserver(previousObserver_);
-    SetLinePickerRunner(nullptr);
     SetCalibrationReplotObserver({});
     SetPlotClock({});
     SetCalibrationPageView(previousView_);

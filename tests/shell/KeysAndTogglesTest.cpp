@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ShellUpcalls.h"
 #include "app/KeyEdit.h"
 #include "calibration/CalibrationUpcalls.h"
 #include "app/MainState.h"
@@ -87,7 +88,6 @@ class KeysAndToggles : public PlotFixture {
     FakeCalculator::deleted = 0;
   }
   void TearDown() override {
-    SetMarkerWindowMaker(nullptr);
     InstallKeysAndToggles(nullptr);
     RemoveUpcalls();
     if (g_MarkerLinesDlg != nullptr) delete g_MarkerLinesDlg;
@@ -262,7 +262,7 @@ TEST_F(KeysAndToggles, MarkerLineStandsInsideTheSpectrumOrAtTheLeftEdge) {
 }
 
 TEST_F(KeysAndToggles, MarkerLineOpensItsCalculatorAndClosesIt) {
-  SetMarkerWindowMaker(&FakeCalculator::Make);
+  ShellUpcallTable().makeMarkerWindow = &FakeCalculator::Make;
   ToggleMarkerLine();
   EXPECT_EQ(g_MarkerWindowOpen, 1);
   EXPECT_NE(g_MarkerLinesDlg, nullptr);
@@ -347,7 +347,7 @@ TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   FakeTabs tabs;
   InstallUpcalls();
   InstallKeysAndToggles(&tabs);
-  SetMarkerWindowMaker(&FakeCalculator::Make);
+  ShellUpcallTable().makeMarkerWindow = &FakeCalculator::Make;
   g_SpectrumLoaded = 1;
   ToggleMarkerLine();
   ASSERT_EQ(g_MarkerWindowOpen, 1);
@@ -501,9 +501,8 @@ TEST_F(RecentFileCommands, CursorReadoutsEmptyWhenTheSpectrumUnderThemChanges) {
        ""},
       {"truncation",
        [] {
-         SetTruncateDialogRunner([] { g_TruncateChannelCount = 512; });
+         ShellUpcallTable().runTruncateDialog = [] { g_TruncateChannelCount = 512; };
          OnTruncateSpectrum();
-         SetTruncateDialogRunner(nullptr);
        },
        ""},
       // In channels there is no energy to show.

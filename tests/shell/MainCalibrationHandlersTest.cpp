@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/CalibrationUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationTestSupport.h"
@@ -31,7 +32,7 @@ class MainCalibrationHandlersTest : public CalibrationTest {
   MainCalibrationHandlersTest() : plotScope_(plot_) {
     InitPlotBox(100, 50, 700, 450, 0);
     InstallMainCalibrationHandlers();
-    SetStoreDialogRunner([] { return 1; });  // the analyst closes it at once
+    CalibrationUpcallTable().runStoreDialog = [] { return 1; };  // the analyst closes it at once
     g_Busy = 0;
     g_SpectrumLoaded = 1;
     g_DisplaySlot = 1;
@@ -62,7 +63,6 @@ class MainCalibrationHandlersTest : public CalibrationTest {
     controls_->SelectComboItem(kStoredCalibComboId, 1);
   }
   ~MainCalibrationHandlersTest() override {
-    SetStoreDialogRunner(nullptr);
     g_SpectrumLoaded = 0;
     g_DisplaySlot = 0;
     g_UseLoaderPath = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ShellUpcalls.h"
 #include "app/MainState.h"
 #include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
@@ -57,8 +58,6 @@ class Preferences : public PlotFixture {
     g_FilePaths.settings = folder_ / kSettingsFileName;
   }
   void TearDown() override {
-    SetAdvancedOptionsRunner(nullptr);
-    SetReachbackDialogRunners(nullptr, nullptr);
     g_FilePaths.settings = savedSettingsPath_;
     PlotFixture::TearDown();
   }
@@ -93,7 +92,7 @@ TEST_F(Preferences, CancelAfterChangesLeavesEverySettingAsItWas) {
     o.searchWidthNai = 55;
   };
   s_apply = false;
-  SetAdvancedOptionsRunner(&ScriptedDialog);
+  ShellUpcallTable().runAdvancedOptions = &ScriptedDialog;
   OnAdvancedPreferences();
   EXPECT_EQ(g_ShowLegend, 1);
   EXPECT_EQ(g_HistogramMode, 1);
@@ -114,7 +113,7 @@ TEST_F(Preferences, ApplyCarriesTheChangesIntoTheProgram) {
     o.searchWidthNai = 7.5;
   };
   s_apply = true;
-  SetAdvancedOptionsRunner(&ScriptedDialog);
+  ShellUpcallTable().runAdvancedOptions = &ScriptedDialog;
   OnAdvancedPreferences();
   // The legend goes off through its toggle: message, check mark.
   EXPECT_EQ(g_ShowLegend, 0);
@@ -328,7 +327,7 @@ TEST_F(Reachback, ContactInformationLosesTrailingBlanksForGood) {
   g_ReachbackSettings.contactLine[1] = "  Line B ";
   g_ReachbackSettings.contactLine[2] = "";
   g_NuclideTextPending = 1;
-  SetReachbackDialogRunners(&RecordContact, nullptr);
+  ShellUpcallTable().runContactDialog = &RecordContact;
   OnContactInformation();
   EXPECT_EQ(s_contactShown, (std::vector<std::string>{"Desk A", "  Line B", ""}));
   EXPECT_EQ(g_ReachbackSettings.contactLine[0], "Desk A");
@@ -359,7 +358,7 @@ bool ScriptedSetup(ReachbackSettings& texts) {
 
 TEST_F(Reachback, SetupCancelRewritesTheSettingsUnchangedSaveRecordsAnUndoStep) {
   const ReachbackSettings before = g_ReachbackSettings;
-  SetReachbackDialogRunners(nullptr, &ScriptedSetup);
+  ShellUpcallTable().runReachbackSetup = &ScriptedSetup;
   s_setupSaves = false;
   OnReachbackSetup();
   EXPECT_EQ(g_ReachbackSettings.webLabel[0], before.webLabel[0]);
@@ -441,7 +440,7 @@ class CountRateChart : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallUpcalls();
-    SetChartPlacementSource([] { return ChartPlacementInput{platform::Rect{1500, 100, 1900, 400}, 1920}; });
+    ShellUpcallTable().chartPlacement = [] { return ChartPlacementInput{platform::Rect{1500, 100, 1900, 400}, 1920}; };
     s_windowCalls.clear();
     g_ChartOpen = g_DetectorLayoutOpen = g_DetectorLayoutMinimized = g_ChartMinimised = 0;
     g_ProfileChartEnabled = g_PortalVariantL = g_CountRateProfile = g_NeutronFileLoaded = 0;
@@ -458,13 +457,12 @@ class CountRateChart : public ::testing::Test {
     g_ChartOpen = g_DetectorLayoutOpen = 0;
     g_SystemType = 0;
     g_ProfileChartEnabled = 0;
-    SetChartWindowMakers({});
-    SetChartPlacementSource(nullptr);
     RemoveUpcalls();
   }
   static void WithWindows() {
-    SetChartWindowMakers({[] { return static_cast<CTimePlotDlg*>(new FakeChart); },
-                          [] { return static_cast<CShowDetDlg*>(new FakeLayout); }});
+    ShellUpcalls& shell = ShellUpcallTable();
+    shell.makeChartWindow = [] { return static_cast<CTimePlotDlg*>(new FakeChart); };
+    shell.makeLayoutWindow = [] { return static_cast<CShowDetDlg*>(new FakeLayout); };
   }
 };
 
@@ -529,14 +527,13 @@ class Truncate : public Preferences {
     for (int c = 0; c < 4096; ++c) g_PrimaryCounts[c + 1] = 1 + c % 7;
   }
   void TearDown() override {
-    SetTruncateDialogRunner(nullptr);
     g_PeakLabelCount = 0;
     g_PrimaryCalibration.table.count = g_FileCalibration.table.count = 0;
     g_SpectrumLoaded = 0;
     Preferences::TearDown();
   }
   static void Accept(int n) {
-    SetTruncateDialogRunner([n] { g_TruncateChannelCount = n; });
+    ShellUpcallTable().runTruncateDialog = [n] { g_TruncateChannelCount = n; };
   }
 };
 

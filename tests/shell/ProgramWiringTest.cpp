@@ -81,7 +81,11 @@ class ProgramWiredLoads : public LoadFixture {
     plot.leftButtonDown = [] { return false; };
     plot.setCursor = [](int) {};
     plot.setCapture = [](bool) {};
-    SetChartWindowMakers({[] { return static_cast<CTimePlotDlg*>(new WiredChart); }, nullptr});
+    AppUpcallTable().scrollBarRects = [] { return std::make_pair(platform::Rect{}, platform::Rect{}); };
+    ShellUpcalls& shell = ShellUpcallTable();
+    shell.chartPlacement = [] { return ChartPlacementInput{}; };
+    shell.makeChartWindow = [] { return static_cast<CTimePlotDlg*>(new WiredChart); };
+    shell.makeLayoutWindow = [] { return static_cast<CShowDetDlg*>(nullptr); };  // no layout window
     // The nuclide pages' views, which the interface fills at start-up; no page is built here.
     LeaveNuclidePagesUnbuilt();
   }
@@ -89,7 +93,6 @@ class ProgramWiredLoads : public LoadFixture {
     delete g_ChartDlg;
     g_ChartDlg = nullptr;
     g_ChartOpen = 0;
-    SetChartWindowMakers({});
     RemoveUpcalls();
     ForEachUpcallTable([](auto& table) {
       table.ForEachSlot([](const char*, auto& slot, UpcallOwner) { slot = nullptr; });

@@ -32,6 +32,9 @@
 #ifdef VANTOREL_TEST_LINKS_PEAKS
 #include "peaks/PeaksUpcalls.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_SHELL
+#include "shell/ShellUpcalls.h"
+#endif
 
 // Calls `visit` with each table the program links.
 template <typename Visit>
@@ -62,5 +65,8 @@ void ForEachLinkedUpcallTable([[maybe_unused]] Visit&& visit) {
 #endif
 #ifdef VANTOREL_TEST_LINKS_PEAKS
   visit(PeaksUpcallTable());
+#endif
+#ifdef VANTOREL_TEST_LINKS_SHELL
+  visit(ShellUpcallTable());
 #endif
 }

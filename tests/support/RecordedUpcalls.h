@@ -16,6 +16,9 @@
 #ifdef VANTOREL_TEST_LINKS_LOAD
 #include "stores/AppStores.h"
 #endif
+#ifdef VANTOREL_TEST_LINKS_APP
+#include "app/PromptDialogs.h"
+#endif
 
 namespace {
 
@@ -23,10 +26,18 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo& test) override {
     record_ = !RunsWithoutUpcallRecorders(test.test_suite_name());
+#ifdef VANTOREL_TEST_LINKS_APP
+    const bool promptEmpty = !AppUpcallTable().runPromptDialog;
+#endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
     const bool toggleEmpty = !LoadUpcallTable().toggleHistogram;
 #endif
     ForEachLinkedUpcallTable([this](auto& table) { Record(table); });
+#ifdef VANTOREL_TEST_LINKS_APP
+    // Without a window no prompt is shown: the analyst's answer is Cancel and the dialog's outputs
+    // stay as they were, unrecorded.  A test that plays the analyst's part fills the slot itself.
+    if (record_ && promptEmpty) AppUpcallTable().runPromptDialog = [](PromptDialog) { return platform::IDCANCEL; };
+#endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
     // A claim that turns the histogram display on is read back by its reader's test in
     // g_HistogramMode: the recorder switches the mode as the shell's toggle does.

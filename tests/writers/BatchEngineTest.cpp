@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/LoadUpcalls.h"
 #include "peaks/PeaksUpcalls.h"
@@ -41,7 +42,7 @@ class BatchEngine : public LoadFixture {
       if (choose_) choose_();
     };
     // The engine's questions: each answer given in turn, "Yes"/"Replace" (1) when none is left.
-    SetPromptRunner([this](PromptDialog dialog) {
+    AppUpcallTable().runPromptDialog = [this](PromptDialog dialog) {
       if (dialog == PromptDialog::SpecialMessage) {
         questions_.push_back(g_SpecialMessageTitle);
         if (!answers_.empty()) {
@@ -50,7 +51,7 @@ class BatchEngine : public LoadFixture {
         }
       }
       return platform::IDOK;
-    });
+    };
   }
   void TearDown() override {
     ResetWriterStores();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
 #include "calibration/CalibrationStore.h"
@@ -92,15 +93,11 @@ class SaveDispatch : public PlotFixture {
     Display(std::vector<double>(64, 10.0), 0.0, 2.0);
     // The analyst keeps the PCF title offered.
     WritersUpcallTable().askPcfTitle = [] { return true; };
-    previousRunner_ = SetPromptRunner([this](PromptDialog) {
+    AppUpcallTable().runPromptDialog = [this](PromptDialog) {
       asked_.push_back(g_SpecialMessageTitle);
       g_SpecialMessageAnswer = answer_;
       return platform::IDOK;
-    });
-  }
-  void TearDown() override {
-    SetPromptRunner(previousRunner_);
-    PlotFixture::TearDown();
+    };
   }
   static void Display(const std::vector<double>& counts, double offset, double gain) {
     g_PrimaryChannelCount = static_cast<int>(counts.size());
@@ -113,7 +110,6 @@ class SaveDispatch : public PlotFixture {
   }
 
   platform::testing::ScratchFolder folder_;
-  PromptRunner previousRunner_;
   std::vector<std::string> asked_;
   int answer_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
@@ -105,10 +106,10 @@ TEST_F(SaveOverOpenFile, SavingOverTheSecondSpectrumsFileThenSteppingIt) {
     // The save of the displayed spectrum over the second spectrum's file.
     g_StoredCalibrationChoice = 1;
     host_->QueueSaveFile(second);
-    SetPromptRunner([answer = c.answer](PromptDialog) {
+    AppUpcallTable().runPromptDialog = [answer = c.answer](PromptDialog) {
       g_SpecialMessageAnswer = answer;
       return platform::IDOK;
-    });
+    };
     SaveSpectrumAs(kSaveN42);
     EXPECT_EQ(g_PrimaryCounts[1], shownChannel) << c.what << ": the display keeps its spectrum";
     const std::string after = FileBytes(second);

@@ -231,16 +231,16 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   host_ = std::make_unique<platform::qt::QtHost>(this);
   host_->SetMessageSink([this](const std::string& line, int kind) { AddMessageLine(line, kind); });
   platform::SetHost(host_.get());
-  SetWindowTitleHandler([this](const std::string& text) { UpdateWindowTitle(text); });
+  AppUpcalls& app = AppUpcallTable();
+  app.updateWindowTitle = [this](const std::string& text) { UpdateWindowTitle(text); };
   setAcceptDrops(true);
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
   LoadUpcallTable().fileInfoWindows = fileInfo_.get();
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
   SetMainWindowFrame(this);
-  SetDialogCentreSource(
-      [this] { return std::make_pair(ScreenRect(Control(1035)), ScreenRect(Control(1036))); });
-  SetPromptRunner([this](PromptDialog which) {
+  app.scrollBarRects = [this] { return std::make_pair(ScreenRect(Control(1035)), ScreenRect(Control(1036))); };
+  app.runPromptDialog = [this](PromptDialog which) {
     std::unique_ptr<QDialog> dialog;
     switch (which) {
       case PromptDialog::SpecialMessage: dialog = std::make_unique<CSpecialMessageDlg>(this); break;
@@ -250,7 +250,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
       case PromptDialog::AddSpectra: dialog = std::make_unique<CAddSpectraDlg>(this); break;
     }
     return dialog && dialog->exec() == QDialog::Accepted ? platform::IDOK : platform::IDCANCEL;
-  });
+  };
 
   BuildMenus();
   BuildControls();
@@ -292,15 +292,16 @@ CVantorelDlg::~CVantorelDlg() {
   fileInfo_.reset();
   mainTimer_.reset();
   SetMainWindowTimers(nullptr);
-  SetWindowTitleHandler(nullptr);
-  AppUpcallTable().enableRoiResultsUpdate = nullptr;
+  AppUpcalls& app = AppUpcallTable();
+  app.updateWindowTitle = nullptr;
+  app.enableRoiResultsUpdate = nullptr;
   // The peaks library's windows are all opened from here.
   PeaksUpcallTable().ForEachSlot([](const char*, auto& slot, UpcallOwner owner) {
     if (owner == UpcallOwner::kWindow) slot = nullptr;
   });
-  SetPromptRunner(nullptr);
+  app.runPromptDialog = nullptr;
   WritersUpcallTable().askPcfTitle = nullptr;
-  SetDialogCentreSource(nullptr);
+  app.scrollBarRects = nullptr;
   SetMainWindowFrame(nullptr);
   SetPlotHost(previousPlotHost_);
   SetMainWindowControls(previousControls_);

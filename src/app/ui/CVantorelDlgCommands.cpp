@@ -22,6 +22,7 @@
 #include "shell/Preferences.h"
 #include "shell/Reachback.h"
 #include "shell/RemainingCommands.h"
+#include "shell/ShellUpcalls.h"
 #include "app/ui/CAdvancedOptionsDlg.h"
 #include "app/ui/CReachbackDlgs.h"
 #include "app/ui/CSelectColorsDlg.h"
@@ -50,7 +51,10 @@ bool RunReachbackSetup(ReachbackSettings& texts) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void OpenColourWindow() { new CSelectColorsDlg(s_window); }
+bool OpenColourWindow() {
+  new CSelectColorsDlg(s_window);
+  return true;
+}
 
 // EN_SETFOCUS and EN_KILLFOCUS of the offset and gain edits.
 class CalibrationEditFocus : public QObject {
@@ -128,19 +132,19 @@ void CVantorelDlg::AddRemainingCommandMenus(QMenu* help) {
 
 void CVantorelDlg::SetupRemainingCommands() {
   s_window = this;
-  SetAdvancedOptionsRunner(&RunAdvancedOptions);
-  SetColourWindowOpener(&OpenColourWindow);
-  SetReachbackDialogRunners(&RunContact, &RunReachbackSetup);
-  SetTruncateDialogRunner([this] {
+  ShellUpcalls& shell = ShellUpcallTable();
+  shell.runAdvancedOptions = &RunAdvancedOptions;
+  shell.openColourWindow = &OpenColourWindow;
+  shell.runContactDialog = &RunContact;
+  shell.runReachbackSetup = &RunReachbackSetup;
+  shell.runTruncateDialog = [this] {
     CTruncateDlg dialog(this);
     dialog.exec();
-  });
-  ChartWindowMakers makers;
-  makers.chart = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
-  makers.layout = [this]() -> CShowDetDlg* { return CShowDetWindow::Make(this); };
-  SetChartWindowMakers(std::move(makers));
+  };
+  shell.makeChartWindow = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
+  shell.makeLayoutWindow = [this]() -> CShowDetDlg* { return CShowDetWindow::Make(this); };
   ChartsUpcallTable().createEnergyDialog = &CTimePlotEnergyDlg::Create;
-  SetChartPlacementSource([this] {
+  shell.chartPlacement = [this] {
     ChartPlacementInput input;
     const QPoint origin = tabControl_->mapToGlobal(QPoint(0, 0));
     input.tabControl = platform::Rect{origin.x(), origin.y(), origin.x() + tabControl_->width(),
@@ -148,7 +152,7 @@ void CVantorelDlg::SetupRemainingCommands() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     input.virtualScreenWidth = screen != nullptr ? screen->virtualGeometry().right() + 1 : 1280;
     return input;
-  });
+  };
 
   if (auto* spin = qobject_cast<QScrollBar*>(Control(kSigmaSpinId))) {
     connect(spin, &QScrollBar::actionTriggered, this, [this, spin](int action) {
@@ -173,13 +177,16 @@ void CVantorelDlg::TeardownRemainingCommands() {
   // The edits lose the focus while the window is taken down: nobody is to hear of it.
   delete s_focusFilter;
   s_focusFilter = nullptr;
-  SetChartPlacementSource(nullptr);
-  SetChartWindowMakers(ChartWindowMakers{});
   ChartsUpcallTable().createEnergyDialog = nullptr;
-  SetTruncateDialogRunner(nullptr);
-  SetReachbackDialogRunners(nullptr, nullptr);
-  SetColourWindowOpener(nullptr);
-  SetAdvancedOptionsRunner(nullptr);
+  ShellUpcalls& shell = ShellUpcallTable();
+  shell.chartPlacement = nullptr;
+  shell.makeChartWindow = nullptr;
+  shell.makeLayoutWindow = nullptr;
+  shell.runTruncateDialog = nullptr;
+  shell.runContactDialog = nullptr;
+  shell.runReachbackSetup = nullptr;
+  shell.openColourWindow = nullptr;
+  shell.runAdvancedOptions = nullptr;
   if (s_window == this) s_window = nullptr;
 }
 

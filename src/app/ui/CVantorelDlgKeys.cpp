@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "app/AppUpcalls.h"
 #include "app/HotKeys.h"
 #include "app/MenusAndKeys.h"
 #include "app/Settings.h"
@@ -163,7 +164,7 @@ void CVantorelDlg::SetupKeysAndToggles() {
   keys_->keyEdit->show();
   keys_->keyEdit->lower();
 
-  SetHotKeyWindow(keys_);
+  AppUpcallTable().hotKeyWindow = keys_;
   SetRecentFilesMenu(keys_);
   InstallKeysAndToggles(this);
 
@@ -213,7 +214,7 @@ void CVantorelDlg::SetupKeysAndToggles() {
 void CVantorelDlg::TeardownKeysAndToggles() {
   if (keys_ == nullptr) return;
   InstallKeysAndToggles(nullptr);
-  if (GetHotKeyWindow() == keys_) SetHotKeyWindow(nullptr);
+  if (AppUpcallTable().hotKeyWindow == keys_) AppUpcallTable().hotKeyWindow = nullptr;
   SetRecentFilesMenu(nullptr);
   g_HotKeysRegistered = 0;
 }

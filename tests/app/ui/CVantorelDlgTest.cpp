@@ -17,7 +17,9 @@
 #include <QTreeWidget>
 #include <chrono>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/MainState.h"
 #include "app/AppUpcalls.h"
@@ -42,6 +44,7 @@
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
+#include "shell/ShellUpcalls.h"
 
 TEST(CVantorelDlg, InstallsItsHostAndShowsMessagesInThePane) {
   CVantorelDlg dlg;
@@ -92,6 +95,35 @@ TEST(CVantorelDlg, RemovesItsHostWhenClosed) {
   }
   // Logic that asks a question after the window is gone must not reach a deleted host.
   EXPECT_EQ(platform::Host().MessageBox("q", "c", platform::MB_YESNO), platform::IDYES);
+}
+
+// The slots the main window fills when it is made and empties when it goes (a slot left filled
+// would reach a deleted window); the Marker Line Calculator's maker is the ui's from start-up.
+TEST(CVantorelDlg, FillsItsWindowSlotsAndEmptiesThemWhenClosed) {
+  std::vector<std::string> unfilled, leftFilled;
+  const auto visitWindowSlots = [](auto&& visit) {
+    AppUpcallTable().ForEachSlot(visit);
+    ShellUpcallTable().ForEachSlot(visit);
+  };
+  const auto windowOwns = [](const std::string& name, UpcallOwner owner) {
+    return owner == UpcallOwner::kWindow && name != "MakeMarkerWindow";
+  };
+  visitWindowSlots([&](const char* name, auto& slot, UpcallOwner owner) {
+    if (windowOwns(name, owner)) slot = nullptr;  // as before the window is made, without recorders
+  });
+  {
+    CVantorelDlg dlg;
+    visitWindowSlots([&](const char* name, auto& slot, UpcallOwner owner) {
+      if (windowOwns(name, owner) && !slot) unfilled.push_back(name);
+    });
+    EXPECT_NE(AppUpcallTable().hotKeyWindow, nullptr);
+  }
+  visitWindowSlots([&](const char* name, auto& slot, UpcallOwner owner) {
+    if (windowOwns(name, owner) && slot) leftFilled.push_back(name);
+  });
+  EXPECT_EQ(unfilled, std::vector<std::string>{});
+  EXPECT_EQ(leftFilled, std::vector<std::string>{});
+  EXPECT_EQ(AppUpcallTable().hotKeyWindow, nullptr);
 }
 
 TEST(CVantorelDlg, StartUpMakesThePrivateDataFolderAndRunsTheFirstTick) {

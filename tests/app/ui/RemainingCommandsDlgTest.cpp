@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+#include "calibration/CalibrationUpcalls.h"
 #include "app/MenusAndKeys.h"
 #include "app/StartupConfig.h"
 #include "app/ui/DialogRunners.h"
@@ -64,7 +65,7 @@ TEST(RemainingCommandsWindow, CalibrationMenuStoresAndSwitchesTheTarget) {
 
   static int storeDialogs = 0;
   storeDialogs = 0;
-  SetStoreDialogRunner([] { return ++storeDialogs; });
+  CalibrationUpcallTable().runStoreDialog = [] { return ++storeDialogs; };
   store->trigger();
   EXPECT_EQ(storeDialogs, 1);
   InstallDialogRunners();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ShellUpcalls.h"
 #include "ChartPictures.h"
 #include "ChartWindowEvents.h"
 #include "charts/ChartEngine.h"
@@ -34,13 +35,10 @@ class ChartLoadedFilesTest : public LoadFixture {
     InstallUpcalls();
     LoadFixture::SetUp();
     ResetChartEngine();
-    ChartWindowMakers makers;
-    makers.chart = []() -> CTimePlotDlg* { return new CTimePlotWindow(nullptr); };
-    SetChartWindowMakers(std::move(makers));
+    ShellUpcallTable().makeChartWindow = []() -> CTimePlotDlg* { return new CTimePlotWindow(nullptr); };
   }
   void TearDown() override {
     delete window_;
-    SetChartWindowMakers({});
     ResetChartEngine();
     LoadFixture::TearDown();
     RemoveUpcalls();

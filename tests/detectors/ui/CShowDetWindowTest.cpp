@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/ShellUpcalls.h"
 #include "charts/ChartWindow.h"
 #include "detectors/ui/CShowDetWindow.h"
 #include "platform/qt/ScreenPlacement.h"
@@ -47,7 +48,6 @@ class CShowDetWindowTest : public ::testing::Test {
   void TearDown() override {
     if (g_DetectorLayoutDlg != nullptr) delete g_DetectorLayoutDlg;
     delete window_;
-    SetChartWindowMakers({});
     ResetAllStores();
   }
 
@@ -176,9 +176,7 @@ TEST_F(CShowDetWindowTest, Type24TabsAndAllOn) {
 TEST_F(CShowDetWindowTest, SelectionSurvivesClosingAndReopeningThroughDetectorGraphics) {
   Detectors(24, 4, 0);
   InstallChartLayoutCalls();
-  ChartWindowMakers makers;
-  makers.layout = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
-  SetChartWindowMakers(makers);
+  ShellUpcallTable().makeLayoutWindow = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
   g_ProfileChartEnabled = 1;  // type 24 opens only on request
 
   ToggleLayoutWindow();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/ShellUpcalls.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartWindow.h"
@@ -36,13 +37,12 @@ class LayoutSrpmTest : public LoadFixture {
     InstallUpcalls();
     // The main window's tab control well right of the screen's left edge, so that the layout
     // window fits left of the chart.
-    SetChartPlacementSource([] { return ChartPlacementInput{{600, 40, 1000, 90}, 2400}; });
+    ShellUpcalls& shell = ShellUpcallTable();
+    shell.chartPlacement = [] { return ChartPlacementInput{{600, 40, 1000, 90}, 2400}; };
     // A screen as wide as that placement says, so that the windows are not pulled onto a smaller one.
     platform::qt::SetAvailableScreenAreaForTests(platform::Rect{0, 0, 2400, 1200});
-    ChartWindowMakers makers;
-    makers.chart = []() -> CTimePlotDlg* { return new CTimePlotWindow(nullptr); };
-    makers.layout = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
-    SetChartWindowMakers(makers);
+    shell.makeChartWindow = []() -> CTimePlotDlg* { return new CTimePlotWindow(nullptr); };
+    shell.makeLayoutWindow = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
     Load(std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml");
     QApplication::processEvents();
   }
@@ -52,8 +52,6 @@ class LayoutSrpmTest : public LoadFixture {
     g_DetectorLayoutDlg = nullptr;
     delete g_ChartDlg;
     g_ChartDlg = nullptr;
-    SetChartWindowMakers({});
-    SetChartPlacementSource(nullptr);
     platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
     RemoveUpcalls();
     waterfall::BuiltModel() = waterfall::Model{};

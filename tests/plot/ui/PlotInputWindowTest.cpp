@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "app/AppUpcalls.h"
 #include "app/MainState.h"
 #include "app/PromptDialogs.h"
 #include "app/StartupConfig.h"
@@ -27,12 +28,11 @@ class PlotInputWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dlg_.show();
-    previousPrompts_ = SetPromptRunner([](PromptDialog) { return platform::IDOK; });
+    AppUpcallTable().runPromptDialog = [](PromptDialog) { return platform::IDOK; };
     LoadFileByPath(std::string(VANTOREL_FIXTURES) + "/spe/nai_detector.spe");
     QApplication::processEvents();
     plot_ = dlg_.ClientArea()->childAt(Middle());
   }
-  void TearDown() override { SetPromptRunner(previousPrompts_); }
 
   static QPoint Middle() { return {(g_PlotBoxLeft + g_PlotBoxRight) / 2, (g_PlotBoxTop + g_PlotBoxBottom) / 2}; }
 
@@ -58,7 +58,6 @@ class PlotInputWindowTest : public ::testing::Test {
 
   CVantorelDlg dlg_;
   QWidget* plot_ = nullptr;
-  PromptRunner previousPrompts_;
 };
 
 TEST_F(PlotInputWindowTest, AnAnalystZoomsPansWheelsMarksAndErasesWithTheMouse) {

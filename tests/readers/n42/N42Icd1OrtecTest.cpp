@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
@@ -264,20 +265,15 @@ TEST_F(Ortec, ThreatsStandOnceAndTheBetterReportOfANuclideIsShown) {
 
 class OrtecLoad : public LoadFixture {
  protected:
-  void TearDown() override {
-    SetPromptRunner(previous_);
-    LoadFixture::TearDown();
-  }
   void Answer(int answer) {
-    previous_ = SetPromptRunner([this, answer](PromptDialog dialog) {
+    AppUpcallTable().runPromptDialog = [this, answer](PromptDialog dialog) {
       if (dialog == PromptDialog::SpecialMessage) {
         titles_.push_back(g_SpecialMessageTitle);
         g_SpecialMessageAnswer = answer;
       }
       return platform::IDOK;
-    });
+    };
   }
-  PromptRunner previous_;
   std::vector<std::string> titles_;
 };
 
@@ -301,7 +297,6 @@ TEST_F(OrtecLoad, ASurveyAsksAndLoadsTheChosenSpectra) {
     EXPECT_EQ(g_RecordCount, c.records) << c.answer;
     EXPECT_EQ(g_SystemType, c.systemType) << c.answer;
     EXPECT_EQ(g_FileAnalysisText, "Threat: Threat Alarm");
-    SetPromptRunner(previous_);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "readers/n42/N42Conventions.h"
@@ -65,13 +66,13 @@ TEST_F(RsiLoad, TwoDataSetsAskWhichToShow) {
                                                                                   RsiSpectrum{.calibration = "CmpEnCal", .counts = "4 5 6", .sourceType = "Item"}})}),
                                         RsiSample({RsiItem("Det1", "1 1 1")})});
   int asked = 0;
-  SetPromptRunner([&](PromptDialog dialog) {
+  AppUpcallTable().runPromptDialog = [&](PromptDialog dialog) {
     if (dialog == PromptDialog::DataSet) {
       ++asked;
       g_DataSetChoice = 2;
     }
     return platform::IDOK;
-  });
+  };
   Load(Write("cmp.n42", text));
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(g_LoadedByN42RsiMulti, 1);

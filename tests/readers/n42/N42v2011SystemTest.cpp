@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "load/ReadResult.h"
 #include "platform/Files.h"
@@ -42,15 +43,11 @@ class System2011 : public N42Test {
  protected:
   void SetUp() override {
     N42Test::SetUp();
-    previousRunner_ = SetPromptRunner([this](PromptDialog dialog) {
+    AppUpcallTable().runPromptDialog = [this](PromptDialog dialog) {
       if (dialog == PromptDialog::NoCalibration) prompts_.push_back(g_CalibrationWarningText);
       return 1;
-    });
+    };
     for (int d = 1; d <= 50; ++d) g_GammaSumFlags[d] = g_NeutronSumFlags[d] = 1;
-  }
-  void TearDown() override {
-    SetPromptRunner(previousRunner_);
-    N42Test::TearDown();
   }
   int Sys(int mode, const std::string& path, int record = 0, int64_t position = 0) {
     return g_SpectrumReader.ReadN42v2011System(ReaderRequest{mode, record, path, position, ""});
@@ -74,7 +71,6 @@ class System2011 : public N42Test {
     return sum;
   }
 
-  PromptRunner previousRunner_;
   std::vector<std::string> prompts_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
@@ -369,13 +370,13 @@ TEST_F(PortalRpmLoad, StepsShowTheRecordTheyNumber) {
 class PortalRpmQuestions : public LoadFixture {
  protected:
   void Answer(int dataType) {
-    SetPromptRunner([this, dataType](PromptDialog dialog) {
+    AppUpcallTable().runPromptDialog = [this, dataType](PromptDialog dialog) {
       if (dialog != PromptDialog::DataSet) return platform::IDOK;
       asked_.push_back(g_DataSetDialogMode);
       g_DataSetChoice = g_DataSetDialogMode == 1 ? 2 : dataType;
       if (g_DataSetDialogMode == 1) g_SelectedRun = 2;
       return platform::IDOK;
-    });
+    };
   }
   std::vector<int> asked_;
 };

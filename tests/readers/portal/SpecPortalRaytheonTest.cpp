@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "readers/portal/SpecPortalRaytheon.h"
@@ -223,13 +224,13 @@ TEST_F(RaytheonPortal, TheGainQuestionIsAskedOnceAndCancelEndsTheLoadQuietly) {
   const std::string text = PortalFile({"Gamma1", "Gamma2"}, {Spec{.counts = counts, .coefficients = "0 9", .second = "0 2.5"},
                                                              Spec{.detector = "Gamma2", .counts = counts, .coefficients = "0 9", .second = "0 2.5"}});
   int asked = 0, answer = 2;
-  SetPromptRunner([&](PromptDialog dialog) {
+  AppUpcallTable().runPromptDialog = [&](PromptDialog dialog) {
     if (dialog == PromptDialog::DataSet) {
       ++asked;
       g_DataSetChoice = answer;
     }
     return platform::IDOK;
-  });
+  };
   Load(Write("two.n42", text));
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(g_SystemType, 7);
@@ -263,13 +264,13 @@ TEST_F(RaytheonPortal, VariantLLeavesLongItemSpectraAfterTheFirstSampleOut) {
 TEST_F(RaytheonPortal, AQuietBatchAsksTheGainOnceForItsFiles) {
   const std::string text = PortalFile({"Gamma1"}, {Spec{.counts = "1 2", .coefficients = "0 9", .second = "0 2.5"}});
   int asked = 0;
-  SetPromptRunner([&](PromptDialog dialog) {
+  AppUpcallTable().runPromptDialog = [&](PromptDialog dialog) {
     if (dialog == PromptDialog::DataSet) {
       ++asked;
       g_DataSetChoice = 2;
     }
     return platform::IDOK;
-  });
+  };
   g_QuietLoad = 1;
   ASSERT_EQ(Open(text), 1);
   EXPECT_EQ(g_BatchGainChoice, 2);

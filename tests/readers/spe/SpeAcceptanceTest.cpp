@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/ShellHelpers.h"
 #include "load/SpectrumDefaults.h"
 #include "load/LoadTestSupport.h"
@@ -15,11 +16,7 @@ class SpeAcceptance : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    SetWindowTitleHandler([this](const std::string& text) { title_ = text; });
-  }
-  void TearDown() override {
-    SetWindowTitleHandler(nullptr);
-    LoadFixture::TearDown();
+    AppUpcallTable().updateWindowTitle = [this](const std::string& text) { title_ = text; };
   }
   // The energy search page shows the detector's width in both tolerance boxes.
   bool SearchWidthsShown(double width) {

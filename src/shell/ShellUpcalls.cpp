@@ -1,0 +1,6 @@
+#include "shell/ShellUpcalls.h"
+
+ShellUpcalls& ShellUpcallTable() {
+  static ShellUpcalls table;
+  return table;
+}
