@@ -1,8 +1,9 @@
-// For the fuzz programs, which run a library without the program above it: before the first
-// input, every empty slot of the up-call tables the program links gets a function that does
-// nothing and returns a value-initialised result, as the tests' recorders do without the log.  A
-// program that wires the whole program (tests/fuzz/WholeProgram.h) fills its start-up slots over
-// these.  Included once per fuzz program by a generated source (vantorel_upcall_fillers).
+// For the fuzz and benchmark programs, which run a library without the program above it: before
+// the first input, every empty slot of the up-call tables the program links gets a function that
+// does nothing and returns a value-initialised result, as the tests' recorders do without the log.
+// A program that wires the whole program (tests/fuzz/WholeProgram.h, the benchmarks that call
+// InstallUpcalls) fills its start-up slots over these.  Included once per fuzz program by a
+// generated source (vantorel_upcall_fillers), and once per benchmark (bench/support).
 #pragma once
 
 #include <type_traits>
