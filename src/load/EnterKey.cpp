@@ -103,8 +103,8 @@ void ChangeSecondRecord(const std::string& before, const std::string& now) {
 // What every typed offset or gain does before its value is looked at.
 void PrepareCalibrationEdit() {
   if (g_IdentResults.count > 0 || g_IdentResultsShown == 1) {
-    if (g_ShownResultsAnalysis == 1) SetAnalysisButtonText(1032, "Telva's Analysis\n(Needs Update)");
-    if (g_ShownResultsAnalysis == 2) SetAnalysisButtonText(1033, "Merix's Analysis\n(Needs Update)");
+    if (g_ShownResultsAnalysis == 1) Controls().SetControlText(1032, "Telva's Analysis\n(Needs Update)");
+    if (g_ShownResultsAnalysis == 2) Controls().SetControlText(1033, "Merix's Analysis\n(Needs Update)");
   }
   if (g_PlotPopupWindow != nullptr) {
     g_PlotPopupWindow->Destroy();

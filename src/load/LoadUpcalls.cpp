@@ -1,6 +1,5 @@
 #include "load/LoadUpcalls.h"
 
-#include "app/MainWindowControls.h"
 #include "load/LoadSpectrumFile.h"
 
 LoadUpcalls& LoadUpcallTable() {
@@ -39,5 +38,3 @@ void CloseDetectorViews() { Upcall(Up().closeDetectorViews, "CloseDetectorViews"
 void RepaintDetectorLayout() { Upcall(Up().repaintDetectorLayout, "RepaintDetectorLayout"); }
 
 void RunBatchRunner() { Upcall(Up().runBatch, "RunBatchOperation"); }
-
-void SetAnalysisButtonText(int buttonId, const std::string& text) { Controls().SetControlText(buttonId, text); }

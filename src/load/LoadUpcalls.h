@@ -169,5 +169,3 @@ void CloseDetectorViews();
 // Repaints the detector layout window when it is shown.
 void RepaintDetectorLayout();
 
-// Sets the text of an analysis button (1032, 1033) of the identification page.
-void SetAnalysisButtonText(int buttonId, const std::string& text);

@@ -122,8 +122,8 @@ CalibrationPolynomial Interpolate(const CalibrationPolynomial& a, const Calibrat
 // The button of the identification analysis whose results are shown says they are out of date.
 void MarkAnalysisNeedsUpdate() {
   if (g_IdAnalysisDone != 1) return;
-  if (g_ShownResultsAnalysis == 1) SetAnalysisButtonText(1032, "Telva's Analysis\n(Needs Update)");
-  if (g_ShownResultsAnalysis == 2) SetAnalysisButtonText(1033, "Merix's Analysis\n(Needs Update)");
+  if (g_ShownResultsAnalysis == 1) Controls().SetControlText(1032, "Telva's Analysis\n(Needs Update)");
+  if (g_ShownResultsAnalysis == 2) Controls().SetControlText(1033, "Merix's Analysis\n(Needs Update)");
 }
 
 void MarkMarkersStale() {

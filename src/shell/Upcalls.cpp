@@ -16,7 +16,6 @@
 #include "load/ChartUndoPart.h"
 #include "charts/ChartEnergyDialog.h"
 #include "load/SecondUndoPart.h"
-#include "load/HistogramToggle.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -63,6 +62,8 @@
 #include "writers/WritersUpcalls.h"
 
 void InstallUpcalls() {
+  // The loader: the display commands, the chart and layout windows, the second spectrum, the batch
+  // engine, and the readers that live above it.
   LoadUpcalls& load = LoadUpcallTable();
   load.clearDisplay = &ClearDisplay;
   load.toggleMarkerLine = &ToggleMarkerLine;
@@ -74,15 +75,30 @@ void InstallUpcalls() {
   load.restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
   InstallChartLayoutCalls();
   InstallDetectorLayoutCalls();
-  ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
   // The loader sits below the batch engine.
   load.runBatch = &RunBatchOperation;
-  WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
   load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
   load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
   load.closeNormalizeDialog = &CloseNormalizeDialogNow;
+  // Records of a file a built-in kit reader loaded are read through the displayed pair.
+  load.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+  load.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
+  load.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
+  load.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+  load.kitFile = &g_QsrFile;
+  load.kitRecord = &g_QsrRecord;
+  load.moduleRequest = &ProcessSpectrumRecordRequest;
+  load.isDetectiveFile = [](const std::string& path) {
+    ReaderRequest request;
+    request.mode = READER_DETECT;
+    request.path = path;
+    return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
+  };
+
+  ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
+  WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
 
   AppUpcalls& app = AppUpcallTable();
   app.clearSecondSpectrum = &ClearSecondSpectrumNow;
@@ -106,12 +122,25 @@ void InstallUpcalls() {
   plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
   // A drag on the plot sets the open energy dialog's windows.
   plot.openEnergyDialog = &OpenEnergyDialog;
+  // The plot draws library lines with the identification's efficiency.
+  plot.detectorEfficiency = &nuclides::DetectorEfficiencyAt;
+  plot.pictureFileInfo = &CurrentPictureFileInfo;
+  plot.printPageInputs = &CurrentPrintPageInputs;
+
   // The nuclide pages switch the main window's marker line off when they clear their lines.
   NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();
   nuclidePages.switchOffMarkerLine = [] { ToggleMarkerLine(); };
   nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
-  plot.pictureFileInfo = &CurrentPictureFileInfo;
-  plot.printPageInputs = &CurrentPrintPageInputs;
+  // Blinking result rows run on the main window's timers.
+  nuclidePages.startBlinkTimer = [] {
+    if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
+  };
+  nuclidePages.stopBlinkTimer = [] {
+    if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
+  };
+  // The peak driver's gamma-line table scan reads the built-in table.
+  g_GammaLineView = nuclides::PeakGammaLineView();
+
   // The peaks library's view of the plot, the peak-finder page and the calibration page's
   // threshold widgets.
   PeaksUpcalls& peaks = PeaksUpcallTable();
@@ -144,34 +173,6 @@ void InstallUpcalls() {
     g_CalibrationPage.updatingGuard = 0;
   };
   peaks.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
-
-  // Records of a file a built-in kit reader loaded are read through the displayed pair.
-  load.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
-  load.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
-  load.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
-  load.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
-  load.kitFile = &g_QsrFile;
-  load.kitRecord = &g_QsrRecord;
-  load.moduleRequest = &ProcessSpectrumRecordRequest;
-
-  load.isDetectiveFile = [](const std::string& path) {
-    ReaderRequest request;
-    request.mode = READER_DETECT;
-    request.path = path;
-    return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
-  };
-
-  // The peak driver's gamma-line table scan reads the built-in table.
-  g_GammaLineView = nuclides::PeakGammaLineView();
-  // The plot draws library lines with the identification's efficiency.
-  plot.detectorEfficiency = &nuclides::DetectorEfficiencyAt;
-  // Blinking result rows run on the main window's timers.
-  nuclidePages.startBlinkTimer = [] {
-    if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
-  };
-  nuclidePages.stopBlinkTimer = [] {
-    if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
-  };
 
   InstallUndoParts();
 }
