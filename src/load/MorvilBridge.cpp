@@ -274,9 +274,11 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   ConvertedFacts facts;
   ConvertedRecord parsed;
   long firstChannel = 0;
-  if (ParseConvertedSpe(output, rules, parsed, firstChannel, &facts) == SpeParse::CannotOpen) {
-    return Fail("Error 104: Could Not Open Morvil Data Output File.");
-  }
+  const SpeParse parse = ParseConvertedSpe(output, rules, parsed, firstChannel, &facts);
+  // The answer's record count only paced the progress bar while the output was read: until the
+  // output's own facts are taken, a failed load leaves the count of one record.
+  g_RecordCount = 1;
+  if (parse == SpeParse::CannotOpen) return Fail("Error 104: Could Not Open Morvil Data Output File.");
   // Read: the next conversion then writes a new file instead of replacing this one, which some
   // file systems write out to disk at once and then free the old blocks while the caller waits.
   platform::DeleteFile(output);

@@ -189,6 +189,36 @@ TEST_F(MorvilBridge, EveryFailureEndsTheLoadCleanly) {
   }
 }
 
+// The library's answer may give the record count before the output is read (for the progress
+// bar); a load that then fails on the output keeps the count of one record.
+TEST_F(MorvilBridge, ALoadThatFailsOnTheOutputKeepsOneRecord) {
+  const std::string path = Write("unknown.bin", kJunk);
+  // The answer as the library lays it out: the count is its seventh line.
+  const std::string answer = std::string(kRead) +
+                             "\r\nParent file specification=x\r\nSuccessful read of spectrum=Yes\r\nWarning=None"
+                             "\r\nInformation=None\r\nNeutrons=not available"
+                             "\r\nNumber of spectral records in the parent file=5";
+  const std::string spe = ConvertedSpe();
+  const std::vector<std::string> outputs = {"-", spe.substr(0, spe.find("$MORVIL:"))};
+  for (const std::string& output : outputs) {
+    for (bool quiet : {false, true}) {
+      SCOPED_TRACE(output == "-" ? "no output" : "no facts");
+      FakeMorvil() = {};
+      FakeMorvil().answers = {answer};
+      FakeMorvil().outputs = {output};
+      g_RecordCount = 7;
+      if (quiet) {
+        LoadQuietly(path);
+      } else {
+        Load(path);
+      }
+      g_QuietLoad = 0;
+      EXPECT_EQ(g_RecordCount, 1);
+      EXPECT_EQ(g_SpectrumLoaded, 0);
+    }
+  }
+}
+
 TEST_F(MorvilBridge, AnUnreadableFileIsSentToTheLibraryOnce) {
   const std::string path = Write("unknown.bin", kJunk);
   Load(path);
