@@ -53,16 +53,6 @@ constexpr const char* kLibraryFileMark = "Vantorel Library File: ";
 
 bool Quiet() { return g_QuietLoad > 0; }
 
-// The line begins with `key`, ignoring case.  It is tested on every line of a converted record,
-// thousands of them: it stops at the first difference instead of measuring the line first.
-bool StartsNoCase(const char* line, std::string_view key) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (line[i] == '\0' || upper(line[i]) != upper(key[i])) return false;
-  }
-  return true;
-}
-
 // The upper-cased line holds `word` after its first character.
 bool HoldsAfterFirst(std::string_view line, std::string_view word) {
   return line.size() > 1 && platform::ToUpper(line.substr(1)).find(word) != std::string::npos;
@@ -133,7 +123,7 @@ void AdvanceOutputName() {
 
 // An answer line reporting that the record could not be read.
 bool IsRecordError(const char* line) {
-  return StartsNoCase(line, "ErrorMessage") && std::strstr(line, "No errors found") == nullptr;
+  return platform::StartsWithNoCase(line, "ErrorMessage") && std::strstr(line, "No errors found") == nullptr;
 }
 
 bool AnswerReportsRecordError(platform::File& file) {
@@ -193,14 +183,14 @@ bool LoadConversion::ReadAnswer(platform::File& answer) {
     if (i >= kAnswerHeadLines) {
       // The record count, known here before the output is read, lets the progress bar follow
       // the values as it would for a file of that many records.
-      if (StartsNoCase(line, "Number of spectral records")) {
+      if (platform::StartsWithNoCase(line, "Number of spectral records")) {
         const char* equals = std::strchr(line, '=');
         const int records = equals != nullptr ? platform::Atoi(equals + 1) : 0;
         if (records > 0) g_RecordCount = std::min(records, kRecordCountCap);
       }
       continue;
     }
-    if (StartsNoCase(line, "[MORVIL]")) section = true;
+    if (platform::StartsWithNoCase(line, "[MORVIL]")) section = true;
     if (platform::EqualsNoCase(std::string_view(line).substr(0, 20), std::string_view("ErrorMessage=Could not").substr(0, 20))) {
       return false;
     }
@@ -378,12 +368,12 @@ class FactsFinder {
   void See(const char* line) {
     switch (step_) {
       case Step::Header:
-        if (!StartsNoCase(line, "$MORVIL:")) return;
+        if (!platform::StartsWithNoCase(line, "$MORVIL:")) return;
         facts_.header = true;
         step_ = Step::RecordCount;
         return;
       case Step::RecordCount: {
-        if (!StartsNoCase(line, "Number of spectral records")) return;
+        if (!platform::StartsWithNoCase(line, "Number of spectral records")) return;
         const char* colon = std::strchr(line, ':');
         facts_.recordCountFound = true;
         facts_.recordCount = colon != nullptr ? platform::Atoi(colon + 1) : 0;
@@ -391,7 +381,7 @@ class FactsFinder {
         return;
       }
       case Step::LiveTime:
-        if (!StartsNoCase(line, "Live time read")) return;
+        if (!platform::StartsWithNoCase(line, "Live time read")) return;
         facts_.timeFlagsFound = true;
         facts_.liveTimeRead = HoldsAfterFirst(line, "YES");
         step_ = Step::RealTime;
@@ -401,7 +391,7 @@ class FactsFinder {
         step_ = Step::ParentType;
         return;
       case Step::ParentType:
-        if (!StartsNoCase(line, "Parent file type:")) return;
+        if (!platform::StartsWithNoCase(line, "Parent file type:")) return;
         facts_.parentTypeFound = true;
         facts_.parentType = line;
         step_ = Step::Done;
@@ -474,15 +464,15 @@ SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::option
   long rangeFirst = 0, rangeLast = 0;
   std::vector<double> values;
   while (next(kAnswerLineLimit)) {
-    if (StartsNoCase(line, "$SPEC_ID:")) {
+    if (platform::StartsWithNoCase(line, "$SPEC_ID:")) {
       if (next(kSpecIdLimit)) record.description = line;
-    } else if (StartsNoCase(line, "$MEAS_TIM:")) {
+    } else if (platform::StartsWithNoCase(line, "$MEAS_TIM:")) {
       if (!next(timeLineLimit)) continue;
       record.timesFound = true;
       record.liveTime = platform::Atof(line);
       const char* space = std::strchr(line, ' ');
       record.realTime = space != nullptr ? platform::Atof(space + 1) : 0.0;
-    } else if (StartsNoCase(line, "$DATE_MEA:")) {
+    } else if (platform::StartsWithNoCase(line, "$DATE_MEA:")) {
       if (!next(timeLineLimit) || std::strlen(line) <= 12) continue;
       const std::string_view value = line;
       const size_t space = value.find(' ');
@@ -491,21 +481,21 @@ SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::option
       std::string time(value.substr(space + 1, 11));
       if (time.size() >= 10 && (time[9] == 'm' || time[9] == 'M')) time.resize(10);
       record.time = time;
-    } else if (StartsNoCase(line, "$ENER_FIT:")) {
+    } else if (platform::StartsWithNoCase(line, "$ENER_FIT:")) {
       if (!next(kValueLineLimit)) continue;
       record.fitFound = true;
       record.coeffs = {};
       ReadSpacedNumbers(line, record.coeffs.data(), 5);
-    } else if (StartsNoCase(line, "Neutrons")) {
+    } else if (platform::StartsWithNoCase(line, "Neutrons")) {
       const char* colon = std::strchr(line, ':');
       const std::string_view after = colon != nullptr ? std::string_view(colon + 1) : std::string_view();
       if (platform::EqualsNoCase(after.substr(0, 3), " NO")) continue;
       record.neutronCounts = platform::Atof(after);
       record.neutronTime = record.realTime > 0.02 ? record.realTime : record.liveTime > 0.02 ? record.liveTime : 0.0;
       record.neutronsPresent = true;
-    } else if (StartsNoCase(line, "Parent file type:")) {
+    } else if (platform::StartsWithNoCase(line, "Parent file type:")) {
       record.parentType = line;
-    } else if (StartsNoCase(line, "$DATA:")) {
+    } else if (platform::StartsWithNoCase(line, "$DATA:")) {
       record.dataFound = true;
       if (!next(kRangeLineLimit)) continue;
       rangeFirst = platform::Atol(line);

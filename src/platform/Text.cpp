@@ -113,6 +113,13 @@ bool StartsWithNoCase(std::string_view s, std::string_view part) {
   return s.size() >= part.size() && EqualsNoCase(s.substr(0, part.size()), part);
 }
 
+bool StartsWithNoCase(const char* s, std::string_view part) {
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (s[i] == '\0' || Upper(s[i]) != Upper(part[i])) return false;
+  }
+  return true;
+}
+
 bool EndsWithNoCase(std::string_view s, std::string_view part) {
   return s.size() >= part.size() && EqualsNoCase(s.substr(s.size() - part.size()), part);
 }

@@ -37,6 +37,9 @@ int FindNoCase(std::string_view s, std::string_view sub, int start = 0);
 // fold ASCII letters only, on both sides.
 bool StartsWith(std::string_view s, std::string_view part);
 bool StartsWithNoCase(std::string_view s, std::string_view part);
+// The same for a NUL-terminated line, which it reads only as far as `part` (line loops test
+// thousands of lines against a few keys).
+bool StartsWithNoCase(const char* s, std::string_view part);
 bool Contains(std::string_view s, std::string_view part);
 bool ContainsNoCase(std::string_view s, std::string_view part);
 // Whether `s` ends with `part`, folding ASCII letters only.

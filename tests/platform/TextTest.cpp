@@ -133,6 +133,10 @@ TEST(TextTest, PrefixAndSubstringTests) {
   for (const auto& c : cases) {
     EXPECT_EQ(StartsWith(c.text, c.part), c.startsWith) << c.text << " / " << c.part;
     EXPECT_EQ(StartsWithNoCase(c.text, c.part), c.startsWithNoCase) << c.text << " / " << c.part;
+    // A NUL-terminated line gives the same answer (its end is the NUL).
+    if (c.text.find('\0') == std::string_view::npos) {
+      EXPECT_EQ(StartsWithNoCase(std::string(c.text).c_str(), c.part), c.startsWithNoCase) << c.text << " / " << c.part;
+    }
     EXPECT_EQ(Contains(c.text, c.part), c.contains) << c.text << " / " << c.part;
     EXPECT_EQ(ContainsNoCase(c.text, c.part), c.containsNoCase) << c.text << " / " << c.part;
     EXPECT_EQ(EndsWithNoCase(c.text, c.part), c.endsWithNoCase) << c.text << " / " << c.part;
