@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,17 +118,17 @@ class FakeMorvilGuard {
 };
 
 // The built library in place of the stand-in, for tests that run it end to end: copied into the
-// data folder as this run's unpack (call after the stores were reset).  Returns the binding to
-// give back to PutBackMorvilBinding at the end.
-inline std::unique_ptr<MorvilBinding> UseBuiltMorvilLibrary(const std::string& builtLibrary) {
-  std::unique_ptr<MorvilBinding> previous = SetMorvilBinding(nullptr);
+// data folder as this run's unpack (call after the stores were reset).  `previous` gets the
+// binding to give back to PutBackMorvilBinding at the end; false when the library could not be
+// put in place, so the caller stops there.
+inline bool UseBuiltMorvilLibrary(const std::string& builtLibrary, std::unique_ptr<MorvilBinding>& previous) {
+  previous = SetMorvilBinding(nullptr);
   std::string bytes;
-  EXPECT_TRUE(platform::ReadWholeFile(builtLibrary, bytes));
   const std::string library = g_DataFolder + kMorvilLibraryFileName;
-  EXPECT_TRUE(platform::WriteWholeFile(library, bytes));
+  if (!platform::ReadWholeFile(builtLibrary, bytes) || !platform::WriteWholeFile(library, bytes)) return false;
   chmod(library.c_str(), 0700);
   g_MorvilUnpackResult = static_cast<int>(FileManager::UnpackResult::Written);
-  return previous;
+  return true;
 }
 
 inline void PutBackMorvilBinding(std::unique_ptr<MorvilBinding> previous) {

@@ -13,17 +13,13 @@
 #include "support/MpsSpmLayout.h"
 #include "support/QccLayout.h"
 
-extern "C" __attribute__((visibility("default"))) int MorvilHostMessage(const char* text, const char* caption) {
-  return ShowLibraryMessage(text, caption);
-}
-
 namespace {
 
 class MorvilEndToEnd : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    fake_ = UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH);
+    ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, fake_));
   }
   void TearDown() override {
     PutBackMorvilBinding(std::move(fake_));

@@ -10,17 +10,13 @@
 #include "stores/SecondStores.h"
 #include "support/CnfLayout.h"
 
-extern "C" __attribute__((visibility("default"))) int MorvilHostMessage(const char* text, const char* caption) {
-  return ShowLibraryMessage(text, caption);
-}
-
 namespace {
 
 class SecondThroughLibrary : public SecondFixture {
  protected:
   void SetUp() override {
     SecondFixture::SetUp();
-    fake_ = UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH);
+    ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, fake_));
     Load(SpeFixture("digibase_5min_30_1.spe"));
     ASSERT_EQ(g_SpectrumLoaded, 1);
     host_->ClearRecords();

@@ -61,13 +61,7 @@ bool IniFile::Save() const {
   // on each conversion.  The job file only grows while a job answers, so the cut rarely frees.
   const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  const bool cut = written == bytes.size() && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  const bool cut = WriteAllBytes(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
   return close(fd) == 0 && cut;
 }
 

@@ -427,6 +427,16 @@ std::string ProgramFolder() {
 
 namespace morvil {
 
+bool WriteAllBytes(int fd, const std::string& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {
   struct stat target {};
   struct stat input {};
@@ -438,14 +448,10 @@ void SaveFileReplacing(const std::string& path, const std::string& bytes, const 
   name.push_back('\0');
   const int fd = mkstemp(name.data());
   if (fd < 0) throw MorvilError("Could not save to file " + path);
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
+  const bool wrote = WriteAllBytes(fd, bytes);
   fchmod(fd, 0644);
-  const bool complete = written == bytes.size() && close(fd) == 0;
+  // Closed whether or not the write went through, so a failed save leaves no descriptor open.
+  const bool complete = close(fd) == 0 && wrote;
   if (!complete || std::rename(name.data(), path.c_str()) != 0) {
     std::remove(name.data());
     throw MorvilError("Could not save to file " + path);

@@ -82,4 +82,7 @@ namespace morvil {
 // a failed write leaves the old file.  Refuses (MorvilError) a target that is `source` itself.
 void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source);
 
+// Writes all of `bytes` to the open descriptor `fd`; false when a write fails first.
+bool WriteAllBytes(int fd, const std::string& bytes);
+
 }  // namespace morvil

@@ -176,7 +176,8 @@ void FailKitAllocation(int nth);
 
 // One line of the file into `destination` (room for maximum + 1 bytes), without its line end; the
 // position moves past the line end (CR LF and LF CR count as one).  A line longer than `maximum`
-// continues in the next call.  Returns the line's length, or -1 at the end of the file.
+// continues in the next call.  Returns the line's length, or -1 at the end of the file.  For one
+// line; a reader that reads many keeps a KitLineSource, which reads ahead in blocks.
 int64_t ReadTextLine(const Reader_IO_Table* table, char* destination, int maximum);
 
 // The lines of a file read through `table` from its current position on, as ReadTextLine gives
