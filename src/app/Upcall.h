@@ -27,3 +27,9 @@ R Upcall(const std::function<R(P...)>& slot, const char* name, A&&... args) {
   EmptyUpcall(name);
   if constexpr (!std::is_void_v<R>) return R{};
 }
+
+// For window slots whose window may be closed: calls `slot` when filled, else does nothing.
+template <typename... P, typename... A>
+void UpcallIfFilled(const std::function<void(P...)>& slot, A&&... args) {
+  if (slot) slot(std::forward<A>(args)...);
+}

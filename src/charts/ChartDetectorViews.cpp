@@ -12,17 +12,17 @@ double ChannelLayoutCountTime() {
 
 void OnDetectorGraphics() {
   if (g_LoadedByQmtList == 1) {
-    RunChartWindowSlot(&ChartsUpcalls::showQeltTotals);
+    UpcallIfFilled(ChartsUpcallTable().showQeltTotals);
     return;
   }
   if (g_LoadedByListModeLmx == 1) {
     g_ReadLiveTime = ChannelLayoutCountTime();
-    RunChartWindowSlot(&ChartsUpcalls::toggleChannelLayout);
+    UpcallIfFilled(ChartsUpcallTable().toggleChannelLayout);
     return;
   }
   ToggleLayoutWindow();
 }
 
 void RefreshChannelLayoutWindow() {
-  RunChartWindowSlot(&ChartsUpcalls::refreshChannelLayout);
+  UpcallIfFilled(ChartsUpcallTable().refreshChannelLayout);
 }

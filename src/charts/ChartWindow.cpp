@@ -154,12 +154,12 @@ void RepaintLayoutWindowBoxes() {
 }
 void RegisterChartHotKeys() {
   if (g_ChartHotKeysRegistered == 1) return;
-  RunChartWindowSlot(&ChartsUpcalls::takeHotKeys);
+  UpcallIfFilled(ChartsUpcallTable().takeHotKeys);
   g_ChartHotKeysRegistered = 1;
 }
 void UnregisterChartHotKeys() {
   if (g_ChartHotKeysRegistered == 0) return;
-  RunChartWindowSlot(&ChartsUpcalls::giveBackHotKeys);
+  UpcallIfFilled(ChartsUpcallTable().giveBackHotKeys);
   g_ChartHotKeysRegistered = 0;
 }
 

@@ -2,7 +2,7 @@
 // window's and the main window's slots at start-up (shell/Upcalls.cpp).  The rest are window slots:
 // the main window fills the energy dialog's maker while it is open, the chart window its hot keys,
 // its detector views and its waterfall view while it is open.  A window slot is empty while its
-// window is closed, and the chart then leaves that step out (RunChartWindowSlot).
+// window is closed, and the chart then leaves that step out (UpcallIfFilled).
 #pragma once
 
 #include <functional>
@@ -84,6 +84,3 @@ struct ChartsUpcalls {
   }
 };
 ChartsUpcalls& ChartsUpcallTable();
-
-// Runs a window slot of the chart when its window filled it; nothing while the window is closed.
-void RunChartWindowSlot(std::function<void()> ChartsUpcalls::*slot);

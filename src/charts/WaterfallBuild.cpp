@@ -29,7 +29,7 @@ void Warn(const std::string& text, const char* caption) {
 }
 
 void Leave() {
-  RunChartWindowSlot(&ChartsUpcalls::leaveWaterfall);
+  UpcallIfFilled(Window().leaveWaterfall);
 }
 
 
@@ -102,13 +102,13 @@ void BuildWaterfall() {
   const bool updateWasPending = g_ChartUpdateRequired == 1 && g_WaterfallShown == 0 && g_WaterfallUpdating == 0;
   const ChartsUpcalls& window = Window();
   if (g_WaterfallRecombining == 1) {
-    if (window.showWaterfallView) window.showWaterfallView(ViewEntry::Recombined, updateWasPending);
+    UpcallIfFilled(window.showWaterfallView, ViewEntry::Recombined, updateWasPending);
     return;
   }
   if (g_WaterfallBuilt == 1) {
     if (g_WaterfallRecolorPending == 1) Recolour(BuiltModel());
     g_WaterfallRecolorPending = 0;
-    if (window.showWaterfallView) window.showWaterfallView(ViewEntry::Kept, updateWasPending);
+    UpcallIfFilled(window.showWaterfallView, ViewEntry::Kept, updateWasPending);
     return;
   }
   g_WaterfallRecolorPending = 0;
@@ -129,8 +129,8 @@ void BuildWaterfall() {
   }
   if (g_WaterfallUpdating == 1 && g_WaterfallRowsCombined > 1) {
     --g_WaterfallRowsCombined;
-    RunChartWindowSlot(&ChartsUpcalls::combineMoreRows);
+    UpcallIfFilled(Window().combineMoreRows);
     return;
   }
-  if (window.showWaterfallView) window.showWaterfallView(ViewEntry::Built, updateWasPending);
+  UpcallIfFilled(window.showWaterfallView, ViewEntry::Built, updateWasPending);
 }

@@ -222,14 +222,14 @@ void DrawImage(platform::Canvas& canvas, const platform::Rect& box) {
 
 }  // namespace waterfall
 
-void CheckWaterfallUpToDate() { RunChartWindowSlot(&ChartsUpcalls::checkWaterfallUpToDate); }
+void CheckWaterfallUpToDate() { UpcallIfFilled(ChartsUpcallTable().checkWaterfallUpToDate); }
 
 void DrawWaterfallTitle() {
-  if (g_WaterfallShown == 1) RunChartWindowSlot(&ChartsUpcalls::redrawWaterfallColumns);
+  if (g_WaterfallShown == 1) UpcallIfFilled(ChartsUpcallTable().redrawWaterfallColumns);
 }
 
 void WaterfallAxisFollows(bool energyAxis) {
   if (g_WaterfallBuilt != 1 && g_WaterfallShown != 1) return;
   g_WaterfallEnergyAxis = energyAxis ? 1 : 0;
-  if (g_WaterfallShown == 1) RunChartWindowSlot(&ChartsUpcalls::captionWaterfallAxis);
+  if (g_WaterfallShown == 1) UpcallIfFilled(ChartsUpcallTable().captionWaterfallAxis);
 }

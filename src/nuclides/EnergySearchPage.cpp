@@ -82,7 +82,7 @@ void ShowEnergySearchWidths(const std::string& text) {
     g_EnergySearch.toleranceText[k] = text;
     g_EnergySearch.tolerance[k] = nuclides::TypedTolerance(platform::Atof(text), g_EnergySearch.tolerance[k]);
   }
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
 }
 
 void ReadSearchFields() {
@@ -93,7 +93,7 @@ void ReadSearchFields() {
   }
   ShowFields();
   GetPlotHost().FocusPlotKeys();
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
 }
 
 void OnToleranceStep(int field, bool up) {
@@ -104,7 +104,7 @@ void OnToleranceStep(int field, bool up) {
   double& t = g_EnergySearch.tolerance[field];
   t = up ? nuclides::ToleranceStepUp(t) : nuclides::ToleranceStepDown(t);
   ShowFields();
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
 }
 
 void OnSearch() {
@@ -153,8 +153,8 @@ void FillResultsList() {
       break;
     }
   p.columnClick = 0;
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
-  NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
+  Upcall(NuclidesUpcallTable().focusSearchResults, "FocusSearchResults");
   if (p.alwaysShowLine && !p.rows.empty()) {
     const int busy = g_Busy;
     g_Busy = 1;
@@ -200,7 +200,7 @@ void OnResultPicked(int item) {
         OnOverlayCategory(category);
         g_OverlayComboIndex = static_cast<int>(e);
         OnOverlayNuclideSelected();
-        NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
+        Upcall(NuclidesUpcallTable().focusSearchResults, "FocusSearchResults");
         g_LineOverlay.lastFromSearch = 1;
         g_SearchPickLines.show = 0;
         found = true;
@@ -214,15 +214,15 @@ void OnResultPicked(int item) {
       ShowParentOnDataPage(r.parent);
       g_LineOverlay.appendNext = 0;
       g_Busy = busy;
-      NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+      Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
       return;
     }
   }
   MarkDisplayed();
   g_LineOverlay.appendNext = 0;
   g_Busy = busy;
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
-  NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
+  Upcall(NuclidesUpcallTable().focusSearchResults, "FocusSearchResults");
 }
 
 void OnAlwaysShowMatchingLine() {
@@ -270,7 +270,7 @@ void OnClearSearchTable() {
   p.highlighted.clear();
   p.noMatches = 0;
   p.currentItem = -1;
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
   if (g_LineOverlay.lastFromSearch || g_LineOverlay.capacity == 1) {
     const int chained = g_UndoPairBack;
     g_UndoPairBack = 1;
@@ -294,18 +294,18 @@ void OnSearchEnter() {
 
 void HighlightDisplayedNuclides() {
   MarkDisplayed();
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
   if (g_SearchPage.currentItem >= 0 && g_SearchPage.currentItem < static_cast<int>(g_SearchPage.highlighted.size()) &&
       g_SearchPage.highlighted[g_SearchPage.currentItem])
-    NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
+    Upcall(NuclidesUpcallTable().focusSearchResults, "FocusSearchResults");
 }
 
 void ClearSearchHighlights() {
   g_SearchPage.highlighted.assign(g_SearchPage.highlighted.size(), 0);
-  NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage);
+  Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage");
 }
 
-void UpdateEnergySearchPage() { NuclidesUpcall(&NuclidesUpcalls::refreshSearchPage); }
+void UpdateEnergySearchPage() { Upcall(NuclidesUpcallTable().refreshSearchPage, "RefreshSearchPage"); }
 
 int SearchListItemCount() {
   const EnergySearchPageState& p = g_SearchPage;

@@ -47,7 +47,7 @@ bool ConfirmShielding() {
   if (g_SpecialMessageAnswer != kShieldYes && g_SpecialMessageAnswer != kShieldNone) return false;
   if (g_SpecialMessageAnswer == kShieldNone) {
     g_ShieldThickness = 0.0;
-    if (NuclidesUpcallTable().showThickness) NuclidesUpcallTable().showThickness(0.0);
+    UpcallIfFilled(NuclidesUpcallTable().showThickness, 0.0);
   }
   g_ShieldQuestionOff = g_SpecialMessageRemember == 1 ? 1 : 0;
   return true;
@@ -120,7 +120,7 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
   IdentPageControls().SetControlText(kSettingsGroupId, "Settings");
   RedrawPlot();
 
-  if (NuclidesUpcallTable().readAnalysisControls) NuclidesUpcallTable().readAnalysisControls();
+  UpcallIfFilled(NuclidesUpcallTable().readAnalysisControls);
   LoadDetectorModel();
   IdentPageControls().EnableControl(kClearButtonId, false);
   IdentPageControls().EnableControl(kDeleteButtonId, false);
@@ -128,7 +128,7 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
     ShowCaption("No Spectrum Loaded");
     return StartOutcome::NoSpectrum;
   }
-  if (NuclidesUpcallTable().placeColumnHeaders) NuclidesUpcallTable().placeColumnHeaders(kind);
+  UpcallIfFilled(NuclidesUpcallTable().placeColumnHeaders, kind);
   IdentPageControls().SetControlText(kConfidenceHeaderId, kind == AnalysisKind::Telva ? "Confidence" : "Peak Matches");
   IdentPageControls().SetControlText(kCommentsHeaderId, "Comments");
   if (!PrepareIdentificationPeaks()) {

@@ -52,7 +52,7 @@ void ResetIdentificationEntries() {
   IdentPageControls().SetControlText(nuclides::kThicknessEditId, "0.0");
   IdentPageControls().SetControlText(nuclides::kMaxThicknessEditId, "5.0");
   IdentPageControls().SelectComboItem(nuclides::kShieldMaterialComboId, g_ShieldMaterialIndex);
-  if (NuclidesUpcallTable().showThickness) NuclidesUpcallTable().showThickness(0.0);
+  UpcallIfFilled(NuclidesUpcallTable().showThickness, 0.0);
 }
 
 void FitIdentContinuum() { nuclides::FitContinuum(); }

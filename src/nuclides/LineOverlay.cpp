@@ -80,7 +80,7 @@ void SyncDataPage() {
 
 void HideSumPeakResult() {
   g_SumPeakMarkers.shown = 0;
-  if (g_SumPeakToolDlg) NuclidesUpcall(&NuclidesUpcalls::refillSumPeakTool);
+  if (g_SumPeakToolDlg) Upcall(NuclidesUpcallTable().refillSumPeakTool, "RefillSumPeakTool");
 }
 
 namespace nuclides {
@@ -141,8 +141,8 @@ void OnOverlayCategory(int code) {
   for (const Lib1Nuclide& n : list->nuclides) g_OverlayComboItems.push_back(n.name);
   g_OverlayComboIndex = -1;
   g_OverlayComboText = g_OverlayNuclidesText;
-  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
 }
 
 void OnCategorySnm() { OnOverlayCategory(3); }
@@ -184,14 +184,14 @@ void OnOverlayNuclideSelected() {
     o.refreshOnly = 0;
     nuclides::RebuildShownLines(nuclides::kOverlayCountedLineLimit, "WARNING> Maximum of 600 energy lines!");
     UpdatePlotLineMarkers();
-    NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+    Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
     if (o.count > 0 && !o.skipDataPageSync) SyncDataPage();
   }
   o.skipDataPageSync = 0;
   g_OverlayComboText = g_OverlayNuclidesText;
-  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
-  if (o.count > 1) NuclidesUpcall(&NuclidesUpcalls::restoreOverlayTextSoon);
-  if (g_ActiveMainTab == kEnergySearchTab) NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
+  Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
+  if (o.count > 1) Upcall(NuclidesUpcallTable().restoreOverlayTextSoon, "RestoreOverlayTextSoon");
+  if (g_ActiveMainTab == kEnergySearchTab) Upcall(NuclidesUpcallTable().focusSearchResults, "FocusSearchResults");
 }
 
 void OnOverlayNuclideCloseUp() {
@@ -199,7 +199,7 @@ void OnOverlayNuclideCloseUp() {
   g_LineOverlay.appendNext = 1;
   OnOverlayNuclideSelected();
   g_LineOverlay.appendNext = 0;
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
 }
 
 void OnOverlayNuclideDropDown() {
@@ -212,14 +212,14 @@ void OnOverlayNuclideDropDown() {
       }
   }
   g_LineOverlay.lastFromSearch = 0;
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
 }
 
 void OnOverlayTextTimer() {
   g_OverlayComboText = g_OverlayNuclidesText;
-  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
-  if (g_ActiveMainTab == kEnergySearchTab) NuclidesUpcall(&NuclidesUpcalls::focusSearchResults);
+  Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
+  if (g_ActiveMainTab == kEnergySearchTab) Upcall(NuclidesUpcallTable().focusSearchResults, "FocusSearchResults");
 }
 
 void OnAllowMultipleNuclides() {
@@ -237,8 +237,8 @@ void OnAllowMultipleNuclides() {
     o.capacity = kOverlaySlotCapacity;
     o.lastFromSearch = 0;
   }
-  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
 }
 
 void OnClearLastNuclide() {
@@ -256,7 +256,7 @@ void OnClearLastNuclide() {
   ShowNamesText();
   o.refreshOnly = 1;
   OnOverlayNuclideSelected();
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
 }
 
 void OnClearAllLines() {
@@ -267,7 +267,7 @@ void OnClearAllLines() {
   HideSumPeakResult();
   o.lastFromSearch = 0;
   ClearSearchHighlights();
-  if (g_MarkerLineOn) NuclidesUpcall(&NuclidesUpcalls::switchOffMarkerLine);
+  if (g_MarkerLineOn) Upcall(NuclidesUpcallTable().switchOffMarkerLine, "SwitchOffMarkerLine");
   ShowNamesText();
   if (g_NuclideMarkerPlotList.count > 0) {
     ClearDataPageMarkers();
@@ -279,10 +279,10 @@ void OnClearAllLines() {
     OnShowCalibrationLines();
     g_Busy = busy;
   }
-  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
+  Upcall(NuclidesUpcallTable().refreshDataPage, "RefreshDataPage");
   o.refreshOnly = 1;
   OnOverlayNuclideSelected();
-  NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+  Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
 }
 
 void RebuildLineOverlay() {
@@ -304,6 +304,6 @@ void RebuildLineOverlay() {
   nuclides::RebuildShownLines(nuclides::kOverlayRebuildLineLimit, "WARNING> Maximum of 400 energy lines!");
   OnOverlayCategory(o.count == 0 ? 3 : o.slot[o.count - 1].category);
   UpdatePlotLineMarkers();
-  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+  Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
   GetPlotHost().FocusPlotKeys();
 }

@@ -25,5 +25,5 @@ void AddNuclideDataComboItem(const std::string& name) {
 void OnCategoryAll() { OnOverlayCategory(6); }
 
 void ShowNuclideDataComboItems() {
-  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
+  Upcall(NuclidesUpcallTable().refreshDataPage, "RefreshDataPage");
 }

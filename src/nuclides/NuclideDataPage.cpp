@@ -31,7 +31,7 @@ TypeAhead& Typing() {
 }
 
 void Refresh() {
-  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
+  Upcall(NuclidesUpcallTable().refreshDataPage, "RefreshDataPage");
 }
 
 const std::vector<std::pair<std::string, int>>& LineColumns() {

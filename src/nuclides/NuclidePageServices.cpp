@@ -10,10 +10,10 @@ void OnSnmCategoryRadio() { OnCategorySnm(); }
 void ReapplyNuclideLineMarkers() { ReapplyLineMarkers(); }
 void RefillNuclideLineList() {
   FillLineList();
-  NuclidesUpcall(&NuclidesUpcalls::refreshDataPage);
+  Upcall(NuclidesUpcallTable().refreshDataPage, "RefreshDataPage");
 }
 void FocusNuclideLineList() {
-  NuclidesUpcall(&NuclidesUpcalls::focusDataList);
+  Upcall(NuclidesUpcallTable().focusDataList, "FocusDataList");
 }
 void RunEnergySearch() { OnSearch(); }
 void ResortSearchResults() { FillResultsList(); }

@@ -68,6 +68,3 @@ struct NuclidesUpcalls {
   }
 };
 NuclidesUpcalls& NuclidesUpcallTable();
-
-// Calls a slot that takes nothing, under the name the table gives it.
-void NuclidesUpcall(std::function<void()> NuclidesUpcalls::*slot);

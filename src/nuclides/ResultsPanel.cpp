@@ -65,7 +65,7 @@ void ShowScrollBar(const PanelPicture& p) {
 
 void Paint(const PanelPicture& p) {
   // Nothing to paint on while the identification page is closed.
-  if (NuclidesUpcallTable().paintResultsPanel) NuclidesUpcallTable().paintResultsPanel(p);
+  UpcallIfFilled(NuclidesUpcallTable().paintResultsPanel, p);
 }
 
 // The main window's peak-label controls follow the selection: labels the panel made go with the
@@ -123,7 +123,7 @@ PanelPicture ComposePanel() {
 }
 
 void StopResultBlink() {
-  NuclidesUpcall(&NuclidesUpcalls::stopBlinkTimer);
+  Upcall(NuclidesUpcallTable().stopBlinkTimer, "StopBlinkTimer");
   const bool blinking = g_IdentBlinkState != 0;
   g_IdentBlinkState = 0;
   for (IdentResults::Row& row : g_IdentResults.rows) row.blink = 0;
@@ -131,7 +131,7 @@ void StopResultBlink() {
 }
 
 void DrawHeightAdjustLabel(bool shown) {
-  if (NuclidesUpcallTable().drawHeightLabel) NuclidesUpcallTable().drawHeightLabel(shown);
+  UpcallIfFilled(NuclidesUpcallTable().drawHeightLabel, shown);
 }
 
 void DrawResultsPanelNow(int mode) {
@@ -233,14 +233,14 @@ void OnResultRowRightClick(int visibleRow, bool ctrl) {
   } else {
     r.blink = 1;
     g_IdentBlinkState = 2;
-    NuclidesUpcall(&NuclidesUpcalls::startBlinkTimer);
+    Upcall(NuclidesUpcallTable().startBlinkTimer, "StartBlinkTimer");
   }
   Paint(ComposePanel());
 }
 
 void OnBlinkTimer() {
   if (g_IdentBlinkState == 0) {
-    NuclidesUpcall(&NuclidesUpcalls::stopBlinkTimer);
+    Upcall(NuclidesUpcallTable().stopBlinkTimer, "StopBlinkTimer");
     return;
   }
   g_IdentBlinkState = g_IdentBlinkState == 1 ? 2 : 1;

@@ -25,7 +25,7 @@ void TickAllowMultiple() {
   g_LineOverlay.capacity = kOverlaySlotCapacity;
   g_LineOverlay.appendNext = 1;
   g_LineOverlay.lastFromSearch = 0;
-  NuclidesUpcall(&NuclidesUpcalls::refreshOverlayPage);
+  Upcall(NuclidesUpcallTable().refreshOverlayPage, "RefreshOverlayPage");
 }
 
 // A comma whose second preceding character is "(" belongs to a reaction name: Al(n,g).
@@ -93,7 +93,7 @@ void LookUp(std::string text, bool fromEnter, int64_t nowMs) {
       g_OverlayComboIndex = static_cast<int>(e);
       o.appendNext = 1;
       OnOverlayNuclideSelected();
-      NuclidesUpcall(&NuclidesUpcalls::focusOverlayCombo);
+      Upcall(NuclidesUpcallTable().focusOverlayCombo, "FocusOverlayCombo");
       o.lastFromSearch = 0;
       if (o.count >= 2) t.previousText = g_OverlayComboText;
       return;
