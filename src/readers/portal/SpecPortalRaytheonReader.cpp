@@ -3,7 +3,6 @@
 // the sample reads.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +26,8 @@ namespace raytheon {
 using platform::Contains;
 using portal::ReadXmlTagChunked;
 using portal::ReadXmlTextChunked;
+using specportal::Opens;
+using specportal::Text;
 
 Coefficients ParseCoefficients(std::string_view text) {
   const std::string trimmed = platform::Trimmed(text);
@@ -49,45 +50,11 @@ int ChannelCountLimit(bool secondGain) {
   return secondGain ? kChannelLimit / 2 : kSlotTwoStart - 2 - 5;
 }
 
-bool Opens(const std::string& tag, std::string_view name) { return Contains(tag, name) && !Contains(tag, "</"); }
-
-void TakeSpeed(const std::string& tag, const std::string& text, int record) {
-  const std::string units = icd1::FirstQuoted(tag);
-  g_TimeSeries.SetSampleText(record, platform::FormatPrintf("%.3f %s", platform::Atof(text), units.c_str()));
-}
-
-DetectorMatch MatchDetector(const std::string& name) {
-  DetectorMatch m;
-  m.neutron = name.size() > 1 && name.find('N', 1) != std::string::npos;
-  int gamma = 0, neutron = 0;
-  for (int d = 1; d <= std::min(g_GammaDetectorCount, kGammaLimit); ++d)
-    if (g_GammaDetectorNames[d] == name) gamma = d;
-  for (int d = 1; d <= std::min(g_NeutronDetectorCount, kNeutronLimit); ++d)
-    if (g_NeutronDetectorNames[d] == name) neutron = d;
-  const bool on = (gamma > 0 && g_GammaDetectorOn[gamma] == 1) || (neutron > 0 && g_NeutronDetectorOn[neutron] == 1);
-  if (!on) return m;
-  m.index = neutron > 0 ? neutron : gamma;
-  return m;
-}
-
-int SourceTypeOf(const std::string& text, int current) {
-  int type = current;
-  if (Contains(text, "Item")) type = icd1::kItem;
-  if (Contains(text, "Background")) type = icd1::kBackground;
-  if (Contains(text, "Calibration")) type = icd1::kCalibrationSource;
-  return type;
-}
-
-
 namespace {
 
 constexpr const char* kEndOfFile = "#";
-constexpr int kDetectTags = 100;
-constexpr int kInfoTags = 300;
 constexpr double kNoTime = 0.02;
 constexpr int kGain = 3, kOffset = 4, kX2 = 2;
-
-std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
 
 // The channel list whose text starts where the file stands, read whole, number by number.
 struct ChannelValues {
@@ -148,11 +115,11 @@ int AskGain() {
 int Detect(SpectrumReader& reader, ReaderFrame& frame) {
   if (reader.DetectXmlDeclaration(frame.File()) == 0) return 0;
   frame.SeekTo(0);
-  return NamesPortalOf(frame, "RAYTHEON") ? 1 : 0;
+  return specportal::NamesPortalOf(frame, "RAYTHEON") ? 1 : 0;
 }
 
 int Info(ReaderFrame& frame, char* buffer) {
-  InstrumentText(frame, buffer);
+  specportal::InstrumentText(frame, buffer);
   return 1;
 }
 
@@ -160,7 +127,7 @@ int Info(ReaderFrame& frame, char* buffer) {
 
 void ResetOpen() {
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 20000, 0.0);
-  ResetPortalOpen();
+  specportal::ResetPortalOpen();
   for (int k = 0; k < 5; ++k) g_SumSlotCalibCoeffs[k][1] = 0.0;
 }
 
@@ -185,166 +152,6 @@ void TakeDetectorStatus(const std::string& tag) {
 
 }  // namespace
 
-bool NamesPortalOf(ReaderFrame& frame, std::string_view maker) {
-  platform::File& file = frame.File();
-  bool space = false, remark = false, type = false, made = false;
-  for (int i = 0; i < kDetectTags; ++i) {
-    const std::string tag = ReadXmlTagChunked(file);
-    if (tag == kEndOfFile) return false;
-    if (Contains(tag, "AnalysisResults") && !Contains(tag, "</")) return false;
-    if (Contains(tag, "xmlns:dndo")) space = true;
-    if (Opens(tag, "Remark")) {
-      remark = remark || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "DNDORADIATIONMEASUREMENT");
-    } else if (Opens(tag, "InstrumentType")) {
-      type = type || Contains(platform::ToUpper(ReadXmlTextChunked(file)), "SPECPORTAL");
-    } else if (Opens(tag, "Manufacturer")) {
-      made = made || Contains(platform::ToUpper(ReadXmlTextChunked(file)), maker);
-    }
-  }
-  return space && remark && type && made;
-}
-
-std::string InstrumentText(ReaderFrame& frame, char* buffer) {
-  platform::File& file = frame.File();
-  std::string info = "ICD1:  ";
-  for (int i = 0; i < kInfoTags; ++i) {
-    const std::string tag = ReadXmlTagChunked(file);
-    if (tag == kEndOfFile) break;
-    if (Opens(tag, "InstrumentType")) info += ReadXmlTextChunked(file) + ":  ";
-    else if (Opens(tag, "Manufacturer")) info += "Make: " + ReadXmlTextChunked(file) + "  ";
-    else if (Opens(tag, "InstrumentModel")) info += "Model: " + ReadXmlTextChunked(file) + "  ";
-    else if (Opens(tag, "InstrumentID")) info += "Ident: " + ReadXmlTextChunked(file) + "  ";
-  }
-  info.resize(std::min(info.size(), kTextBufferRequestSize - 1));
-  if (buffer != nullptr) {
-    std::memcpy(buffer, info.data(), info.size());
-    buffer[info.size()] = '\0';
-  }
-  return info;
-}
-
-void ResetPortalOpen() {
-  for (int s = 0; s < kSumSlotCount; ++s) {
-    g_SumSlotStart[s] = 0;
-    g_SumSlotChannels[s] = 2;
-  }
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-    g_GammaDetectorNames[d].clear();
-    g_NeutronDetectorNames[d].clear();
-  }
-  g_PortalDeviationTables = PortalDeviationTables{};
-  g_GammaDetectorCount = g_NeutronDetectorCount = 0;
-  g_BackgroundSampleIndex = 0;
-  g_ReadGpsText = "GPS:  Not Available";
-}
-
-bool TakeSiteElement(platform::File& file, const std::string& tag, int sample, bool alsoEntryZero) {
-  if (Opens(tag, "Remark")) {
-    const std::string text = ReadXmlTextChunked(file);
-    const size_t eq = text.find('=');
-    if (Contains(text, "Occupancy number") && eq != std::string::npos) g_FileOccupancy = platform::Atol(text.substr(eq + 1));
-  } else if (Opens(tag, "MeasurementLocationName")) {
-    const std::string text = ReadXmlTextChunked(file);
-    const size_t bar = text.find('_');
-    g_MeasurementLocation = bar == std::string::npos ? std::string() : text.substr(0, bar);
-  } else if (Opens(tag, "Coordinates")) {
-    const std::string text = Text(file);
-    const size_t blank = text.find(' ');
-    const double latitude = platform::Atof(text.substr(0, blank));
-    const double longitude = blank == std::string::npos ? 0.0 : platform::Atof(text.substr(blank + 1, 8));
-    g_ReadGpsText = platform::FormatPrintf("GPS Data\r\n   Latitude:   %.6f\r\nLongitude: %.6f", latitude, longitude);
-    for (int e = sample == 0 && alsoEntryZero ? 0 : std::max(sample, 1); e <= std::max(sample, 1); ++e) {
-      g_TimeSeries.SetGps(kGpsLatitude, e, latitude);
-      g_TimeSeries.SetGps(kGpsLongitude, e, longitude);
-    }
-  } else {
-    return false;
-  }
-  return true;
-}
-
-int FinishPortalOpen(ReaderFrame& frame, int samples) {
-  frame.FinishOpenProgress();
-  if (samples <= 0) return 0;
-  // The last sample runs to the end of the file, however little markup follows it.
-  g_RecordPositions.Set(samples + 1, frame.Length());
-  return samples;
-}
-
-void InstallOpenScale(int channels, const Coefficients& scale) {
-  g_NeutronAlarmLevel = 100000.0;
-  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
-  g_SumSlotStart[1] = 0;
-  g_SumSlotChannels[1] = channels;
-  g_ReadChannelCount = channels;
-  g_RecordCalibCoeffs.offset[1] = scale.offset;
-  g_RecordCalibCoeffs.gain[1] = scale.gain;
-  g_RecordCalibCoeffs.x2[1] = scale.x2;
-  g_RecordChannelCounts[1] = channels;
-}
-
-int RunPortalCall(SpectrumReader& reader, const TextBufferReaderRequest& request, const PortalCalls& calls) {
-  return RunReaderCall(request.path, request.mode,
-                       {READER_DETECT, READER_INFO, READER_OPEN, READER_READ, READER_READ_FOR_SUM,
-                        READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL},
-                       [&](ReaderFrame& frame) {
-                         switch (request.mode) {
-                           case READER_DETECT: return calls.detect(reader, frame);
-                           case READER_INFO: return calls.info(frame, request.buffer);
-                           case READER_OPEN: return calls.open(reader, frame);
-                           default: return calls.sample(reader, frame, request.mode, request.record);
-                         }
-                       });
-}
-
-std::string TakeCorrections(platform::File& file, const std::string& tag, int& current, double highEnd) {
-  PortalDeviationTables& t = g_PortalDeviationTables;
-  const std::string name = icd1::FirstQuoted(tag);
-  int d = 0;
-  for (int g = 1; g <= g_GammaDetectorCount && !name.empty(); ++g)
-    if (g_GammaDetectorNames[g] == name) d = g;
-  current = d;
-  int& count = t.counts[d];
-  count = 1;
-  std::string next = ReadXmlTagChunked(file);
-  while (Contains(next, "Deviation") && next != kEndOfFile) {
-    const int k = std::min(count, kPortalDeviationEntries - 1);
-    const std::string text = Text(file);
-    const size_t blank = text.find(' ');
-    t.energies[d][k] = platform::Atof(text.substr(0, blank));
-    t.deviations[d][k] = blank == std::string::npos ? 0.0 : platform::Atof(text.substr(blank + 1, 10));
-    if (count < kPortalDeviationEntries) ++count;
-    ReadXmlTagChunked(file);
-    next = ReadXmlTagChunked(file);
-  }
-  t.energies[d][0] = -100000.0;
-  t.deviations[d][0] = t.deviations[d][1];
-  if (count > 1) {
-    const int m = std::min(count, kPortalDeviationEntries - 1);
-    t.energies[d][m] = highEnd;
-    t.deviations[d][m] = t.deviations[d][m - 1];
-    if (count < kPortalDeviationEntries) ++count;
-    t.read = 1;
-  }
-  t.correctedDetectors = g_GammaDetectorCount;
-  return next;
-}
-
-void InstallScalePairs(int d) {
-  const PortalDeviationTables& t = g_PortalDeviationTables;
-  const int count = std::clamp(t.counts[d], 0, kDeviationPairCapacity);
-  if (count <= 0) return;
-  for (DeviationPairs* pairs : {&g_PrimaryCalibration.pairs, &g_FileCalibration.pairs}) {
-    pairs->count = count;
-    if (t.correctedDetectors <= 0) continue;
-    std::copy(t.energies[d], t.energies[d] + count, pairs->energies);
-    std::copy(t.deviations[d], t.deviations[d] + count, pairs->deviations);
-    pairs->on = 1;
-  }
-}
-
 namespace {
 
 struct OpenScan {
@@ -354,7 +161,7 @@ struct OpenScan {
   bool calibrationSeen = false;
   bool firstTaken = false;
   int detector = 0;
-  DetectorMatch spectrum;
+  specportal::DetectorMatch spectrum;
   bool inSpectrum = false;
   int type = 0;
   double live = 0.0, real = 0.0;
@@ -395,7 +202,7 @@ void StoreNeutronRate(OpenScan& s) {
 
 void TakeSampleNumber(OpenScan& s, const std::string& tag) {
   s.inSpectrum = false;
-  s.spectrum = MatchDetector(icd1::FirstQuoted(tag));
+  s.spectrum = specportal::MatchDetector(icd1::FirstQuoted(tag));
   if (s.spectrum.index == 0) return;
   s.detector = s.spectrum.index;
   s.inSpectrum = true;
@@ -436,11 +243,43 @@ bool TakeHeaderCoefficients(platform::File& file, OpenScan& s) {
     SetSlotOneCalibration(c);
     if (g_PortalDeviationTables.firstCalibrated == 0) {
       g_PortalDeviationTables.firstCalibrated = s.detector;
-      InstallScalePairs(s.detector);
+      specportal::InstallScalePairs(s.detector);
     }
     s.firstTaken = true;
   }
   s.calibrationSeen = false;
+  return true;
+}
+
+// Any other element of the open's walk; false when the gain question was closed.
+bool TakeOpenElement(ReaderFrame& frame, platform::File& file, const std::string& tag, OpenScan& s) {
+  if (Opens(tag, "Calibration ") && tag.find("Type=\"Energy\"") != std::string::npos && s.detector > 0 &&
+      g_GammaDetectorOn[s.detector] == 1) {
+    s.calibrationSeen = true;
+  } else if (Opens(tag, "Coefficients") && s.calibrationSeen) {
+    return TakeHeaderCoefficients(file, s);
+  } else if (Opens(tag, "DetectorData")) {
+    s.detectorData = file.Tell();
+    frame.StepOpenProgress(s.detectorData);
+  } else if (Opens(tag, "Occupied")) {
+    s.occupied = Text(file) == "1" ? 1 : 0;
+  } else if (Opens(tag, "SampleNumber=")) {
+    TakeSampleNumber(s, tag);
+  } else if (Opens(tag, "RealTime")) {
+    s.real = IsoDurationToSeconds(Text(file));
+  } else if (Opens(tag, "LiveTime")) {
+    s.live = IsoDurationToSeconds(Text(file));
+  } else if (Opens(tag, "SourceType")) {
+    s.type = specportal::SourceTypeOf(ReadXmlTextChunked(file), s.type);
+  } else if (Opens(tag, "ChannelData")) {
+    s.channels.Read(file, Contains(platform::ToUpper(tag), "COUNTEDZERO"));
+  } else if (Contains(tag, "</") && Contains(tag, "Spectrum>") && s.inSpectrum) {
+    s.inSpectrum = false;
+    if (s.type != icd1::kCalibrationSource) {
+      if (s.spectrum.neutron) StoreNeutronRate(s);
+      else StoreGammaRate(s);
+    }
+  }
   return true;
 }
 
@@ -454,43 +293,17 @@ int Open(ReaderFrame& frame) {
     if (Opens(tag, "DetectorStatus Detector")) {
       TakeDetectorStatus(tag);
     } else if (Opens(tag, "NonlinearityCorrection Detector")) {
-      following = TakeCorrections(file, tag, s.detector, 1000000.0);
-    } else if (TakeSiteElement(file, tag, s.sample, true)) {
-      // taken
-    } else if (Opens(tag, "Calibration ") && tag.find("Type=\"Energy\"") != std::string::npos && s.detector > 0 &&
-               g_GammaDetectorOn[s.detector] == 1) {
-      s.calibrationSeen = true;
-    } else if (Opens(tag, "Coefficients") && s.calibrationSeen) {
-      if (!TakeHeaderCoefficients(file, s)) return -2;
-    } else if (Opens(tag, "DetectorData")) {
-      s.detectorData = file.Tell();
-      frame.StepOpenProgress(s.detectorData);
-    } else if (Opens(tag, "Occupied")) {
-      s.occupied = Text(file) == "1" ? 1 : 0;
-    } else if (Opens(tag, "SampleNumber=")) {
-      TakeSampleNumber(s, tag);
-    } else if (Opens(tag, "RealTime")) {
-      s.real = IsoDurationToSeconds(Text(file));
-    } else if (Opens(tag, "LiveTime")) {
-      s.live = IsoDurationToSeconds(Text(file));
-    } else if (Opens(tag, "SourceType")) {
-      s.type = SourceTypeOf(ReadXmlTextChunked(file), s.type);
-    } else if (Opens(tag, "ChannelData")) {
-      s.channels.Read(file, Contains(platform::ToUpper(tag), "COUNTEDZERO"));
-    } else if (Contains(tag, "</") && Contains(tag, "Spectrum>") && s.inSpectrum) {
-      s.inSpectrum = false;
-      if (s.type != icd1::kCalibrationSource) {
-        if (s.spectrum.neutron) StoreNeutronRate(s);
-        else StoreGammaRate(s);
-      }
+      following = specportal::TakeCorrections(file, tag, s.detector, 1000000.0);
+    } else if (!specportal::TakeSiteElement(file, tag, s.sample, true) && !TakeOpenElement(frame, file, tag, s)) {
+      return -2;
     }
     tag = following.empty() ? ReadXmlTagChunked(file) : following;
   }
-  const int n = FinishPortalOpen(frame, s.sample);
+  const int n = specportal::FinishPortalOpen(frame, s.sample);
   if (n <= 0) return 0;
   DefaultScaleIfNone();
-  InstallOpenScale(kScaleChannels,
-                   {g_SumSlotCalibCoeffs[kOffset][1], g_SumSlotCalibCoeffs[kGain][1], g_SumSlotCalibCoeffs[kX2][1]});
+  specportal::InstallOpenScale(kScaleChannels,
+                              {g_SumSlotCalibCoeffs[kOffset][1], g_SumSlotCalibCoeffs[kGain][1], g_SumSlotCalibCoeffs[kX2][1]});
   return n;
 }
 
@@ -502,6 +315,6 @@ int OpenFile(SpectrumReader&, ReaderFrame& frame) { return Open(frame); }
 int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int mode, int record);
 
 int SpectrumReader::ReadN42Icd1SpecPortalRaytheon(TextBufferReaderRequest request) {
-  return raytheon::RunPortalCall(*this, request,
-                                 {raytheon::Detect, raytheon::Info, raytheon::OpenFile, ReadSpecPortalRaytheonSample});
+  return specportal::RunPortalCall(*this, request,
+                                   {raytheon::Detect, raytheon::Info, raytheon::OpenFile, ReadSpecPortalRaytheonSample});
 }

@@ -20,159 +20,21 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
-namespace raytheon {
-
-int FinishSample(SampleSum& s, int mode, int record) {
-  constexpr double kNone = 0.02;
-  if (s.neutrons > 0) {
-    s.neutronTime /= s.neutrons;
-    g_NeutronDataPresent = 1;
-  }
-  if (!(s.real > 0.0)) s.real = kNone;
-  if (!(s.live > 0.0)) s.live = s.real = kNone;
-  g_NeutronAlarmLevel = 100000.0;
-  g_FileLiveTimeRead = g_FileRealTimeRead = 1;
-  g_SumSlotStart[1] = 0;
-  g_SumSlotChannels[1] = s.channels;
-  g_SumSlotLiveTime = s.live;
-  g_SumSlotRealTime = s.real;
-  g_SumSlotNeutronTime = s.neutronTime;
-  g_SumSlotNeutronCounts = s.neutronCounts;
-  if (mode == READER_READ_FOR_WATERFALL) {
-    const int n = SetReadChannelCount(s.channels);
-    for (int c = 0; c < n; ++c) SetReadChannel(c, s.counts[c]);
-    g_ReadLiveTime = s.live;
-    return record;
-  }
-  if (mode == READER_READ_FOR_SUM) {
-    g_SumStartDate = s.date;
-    g_SumStartTime = s.time;
-    return record;
-  }
-  double calibration[5] = {};
-  for (int k = 0; k < 5; ++k) calibration[k] = g_SumSlotCalibCoeffs[k][1];
-  std::string description = "No Data.";
-  if (s.kind == icd1::kBackground)
-    description = platform::FormatPrintf("Source = Background:  %ld Gamma Detectors Summed", static_cast<long>(s.summed));
-  if (s.kind == icd1::kItem)
-    description = platform::FormatPrintf("Source = Item:   %ld Gamma Detectors Summed", static_cast<long>(s.summed));
-  SummedRecordInstall install;
-  install.counts = s.counts;
-  install.channels = s.channels;
-  install.calibration = calibration;
-  install.liveTime = s.live;
-  install.realTime = s.real;
-  install.date = s.date;
-  install.time = s.time;
-  install.description = description;
-  install.hasNeutrons = s.neutrons > 0;
-  install.neutronCounts = s.neutronCounts;
-  install.neutronTime = s.neutronTime;
-  install.neutronAlarmLevel = 100000.0;
-  InstallSummedRecord(install);
-  return record;
-}
-
-void SampleTally::AddGamma(double total, double live, double real) {
-  ++summed;
-  liveSum += live;
-  realSum += real;
-  const double increment = total - running;
-  running = total;
-  if (live > 0.0) perLive += increment / live;
-  if (real > 0.0) perReal += increment / real;
-  effectiveLive = perLive > 0.0 ? running / perLive : 0.0;
-  effectiveReal = perReal > 0.0 ? running / perReal : 0.0;
-}
-
-void SampleTally::AddNeutron(const double* values, int count, double live, double real) {
-  ++neutrons;
-  for (int c = 0; c < count; ++c) neutronCounts += values[c];
-  neutronTime += std::max(live, real);
-}
-
-double SampleTally::Live() const {
-  return summed > 0 ? (effectiveLive > 0.0 ? effectiveLive : liveSum / summed) : 0.0;
-}
-
-double SampleTally::Real() const {
-  return summed > 0 ? (effectiveReal > 0.0 ? effectiveReal : realSum / summed) : 0.0;
-}
-
-SampleSum SampleTally::Sum(const double* counts, int channels, const std::string& date, const std::string& time) const {
-  SampleSum sum;
-  sum.counts = counts;
-  sum.channels = channels;
-  sum.summed = summed;
-  sum.neutrons = neutrons;
-  sum.kind = kind;
-  sum.live = Live();
-  sum.real = Real();
-  sum.neutronTime = neutronTime;
-  sum.neutronCounts = neutronCounts;
-  sum.date = date;
-  sum.time = time;
-  return sum;
-}
-
-SampleSpan SpanOfSample(ReaderFrame& frame, int record) {
-  SampleSpan span;
-  span.start = g_RecordPositions.Get(record);
-  span.end = g_RecordPositions.Get(record + 1);
-  if (span.end <= span.start) span.end = frame.Length();
-  return span;
-}
-
-bool TakeSampleElement(platform::File& file, const std::string& tag, int record, std::string& date, std::string& time) {
-  if (Opens(tag, "StartTime")) {
-    icd1::SplitStartTime(platform::Trimmed(portal::ReadXmlTextChunked(file)), date, time);
-  } else if (Opens(tag, "Speed Units=")) {
-    TakeSpeed(tag, platform::Trimmed(portal::ReadXmlTextChunked(file)), record);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool MatchSpectrum(const std::string& tag, SpectrumHead& head) {
-  head.name = icd1::FirstQuoted(tag);
-  const DetectorMatch m = MatchDetector(head.name);
-  head.d = m.index;
-  head.neutron = m.neutron;
-  return m.index > 0;
-}
-
-bool TakeSourceType(platform::File& file, int& type) {
-  type = SourceTypeOf(portal::ReadXmlTextChunked(file), type);
-  return type != icd1::kCalibrationSource;
-}
-
-void StoreWindowRates(int d, int record, const double* counts, int channels) {
-  const double seconds = g_TimeSeries.Time(SeriesKind::Gamma, d, record);
-  const double rate = WindowRate(counts, channels, g_ChartSumChannelLow, g_ChartSumChannelEnd, 0, channels, seconds);
-  g_TimeSeries.SetValue(SeriesKind::Gamma, d, record, static_cast<float>(rate));
-  if (g_ChartEnergyWindows.norm_mode == 2 && g_ChartEnergyWindows.applied == 1) {
-    const double norm = WindowRate(counts, channels, g_ChartNormChannelLow, g_ChartNormChannelEnd, 0, channels, seconds);
-    g_TimeSeries.SetValue(SeriesKind::GammaNorm, d, record, static_cast<float>(norm));
-  }
-}
-
-}  // namespace raytheon
-
 namespace {
 
 using namespace raytheon;
 using platform::Contains;
 using portal::ReadXmlTagChunked;
 using portal::ReadXmlTextChunked;
+using specportal::Opens;
+using specportal::Text;
 
 constexpr const char* kEndOfFile = "#";
 constexpr int kGain = 3, kOffset = 4, kX2 = 2;
 
-std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
 double* Slot(int slot) { return g_SumSlotSpectra + g_SumSlotStart[slot] + 2; }
 
-struct Spectrum : SpectrumHead {
+struct Spectrum : specportal::SpectrumHead {
   double live = 0.1, real = 0.1;
   int channels = kScaleChannels;
   bool calibrationSeen = false, taken = false;
@@ -200,7 +62,7 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end, bool times) {
     if (tag == kEndOfFile || file.Tell() >= end) return;
     if (Contains(tag, "</") && Contains(tag, "Spectrum")) return;
     if (Opens(tag, "SourceType")) {
-      if (!TakeSourceType(file, sp.type)) {
+      if (!specportal::TakeSourceType(file, sp.type)) {
         sp.dropped = true;
         return;
       }
@@ -281,7 +143,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     if (tag == kEndOfFile || file.Tell() >= end) break;
     if (!Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
-    if (!MatchSpectrum(tag, sp)) continue;
+    if (!specportal::MatchSpectrum(tag, sp)) continue;
     ReadSpectrum(file, sp, end, false);
     if (sp.dropped) continue;
     if (!sp.neutron && !sp.calibrationSeen) {
@@ -291,7 +153,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     if (sp.neutron || sp.d > kGammaLimit) continue;
     std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 18002, 0.0);
     AddOntoScale(reader, sp);
-    StoreWindowRates(sp.d, record, Slot(1), sp.channels);
+    specportal::StoreWindowRates(sp.d, record, Slot(1), sp.channels);
   }
   return record;
 }
@@ -301,7 +163,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
 int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int mode, int record) {
   platform::File& file = frame.File();
   if (record < 1) return 0;
-  const SampleSpan span = SpanOfSample(frame, record);
+  const specportal::SampleSpan span = specportal::SpanOfSample(frame, record);
   const int64_t end = span.end;
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 20000, 0.0);
   g_SumSlotStart[0] = g_SumSlotStart[1] = 0;
@@ -309,16 +171,16 @@ int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int
   frame.SeekTo(span.start);
   if (mode == READER_READ_FOR_CHART) return ReadChartRates(reader, file, record, end);
 
-  SampleTally tally;
+  specportal::SampleTally tally;
   int channels = kScaleChannels;
   bool gammaDone[kDetectorTableElements] = {}, neutronDone[kDetectorTableElements] = {};
   std::string date = "NA", time = "NA";
   for (;;) {
     const std::string tag = ReadXmlTagChunked(file);
     if (tag == kEndOfFile || file.Tell() >= end) break;
-    if (TakeSampleElement(file, tag, record, date, time) || !Opens(tag, "Spectrum Detector")) continue;
+    if (specportal::TakeSampleElement(file, tag, record, date, time) || !Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
-    if (!MatchSpectrum(tag, sp)) continue;
+    if (!specportal::MatchSpectrum(tag, sp)) continue;
     ReadSpectrum(file, sp, end, true);
     if (sp.dropped) continue;
     if (tally.kind == 0) tally.kind = sp.type;
@@ -344,6 +206,6 @@ int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int
     }
   }
 
-  SampleSum sum = tally.Sum(Slot(1), channels, date, time);
-  return FinishSample(sum, mode, record);
+  specportal::SampleSum sum = tally.Sum(Slot(1), channels, date, time);
+  return specportal::FinishSample(sum, mode, record);
 }

@@ -13,7 +13,7 @@
 #include "platform/Text.h"
 #include "readers/portal/ChunkedXmlScan.h"
 #include "readers/portal/Icd1Portal.h"
-#include "readers/portal/SpecPortalRaytheon.h"
+#include "readers/portal/SpecPortalCommon.h"
 #include "readers/portal/SpecPortalThermo.h"
 #include "readers/portal/SpecPortalThermoKit.h"
 #include "stores/CalibrationStores.h"
@@ -26,7 +26,8 @@ namespace thermo {
 using platform::Contains;
 using portal::ReadXmlTagChunked;
 using portal::ReadXmlTextChunked;
-using raytheon::Opens;
+using specportal::Opens;
+using specportal::Text;
 
 Scale ScaleFromRange(double offset, double range, int channels) {
   if (!std::isfinite(offset)) offset = 0.0;
@@ -70,8 +71,6 @@ constexpr const char* kEndOfFile = "#";
 constexpr int kEdgeListLimit = kThermoLowerEdgeEntries - 1;
 constexpr int kFewEdges = 5;
 
-std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
-
 // ---- Detection and the instrument text ----
 
 bool RootWithoutDeclaration(ReaderFrame& frame) {
@@ -84,13 +83,13 @@ int Detect(SpectrumReader& reader, ReaderFrame& frame) {
   if (reader.DetectXmlDeclaration(frame.File()) == 0 && !RootWithoutDeclaration(frame)) return 0;
   frame.SeekTo(0);
   g_LowerEdgeCalibPresent = 0;
-  if (!raytheon::NamesPortalOf(frame, "THERMO")) return 0;
+  if (!specportal::NamesPortalOf(frame, "THERMO")) return 0;
   g_StraddleCarrierModel = 0;
   return 1;
 }
 
 int Info(ReaderFrame& frame, char* buffer) {
-  g_StraddleCarrierModel = Contains(raytheon::InstrumentText(frame, buffer), "Model: RDPC") ? 1 : 0;
+  g_StraddleCarrierModel = Contains(specportal::InstrumentText(frame, buffer), "Model: RDPC") ? 1 : 0;
   return 1;
 }
 
@@ -106,7 +105,7 @@ struct OpenScan {
   double offset = 0.0, range = kDefaultRange;
   int channels = kStartChannels;  // the common channel count
   int highest = 0;                // the longest gamma spectrum met
-  raytheon::DetectorMatch spectrum;
+  specportal::DetectorMatch spectrum;
   bool inSpectrum = false;
   bool ignored = false;
   int type = 0;
@@ -117,7 +116,7 @@ struct OpenScan {
 
 void ResetOpen() {
   std::fill(g_SumSlotSpectra, g_SumSlotSpectra + kSumSlotElements, 0.0);
-  raytheon::ResetPortalOpen();
+  specportal::ResetPortalOpen();
   for (int k = 0; k < 5; ++k)
     for (int s = 0; s < kSumSlotCalibSlots; ++s) g_SumSlotCalibCoeffs[k][s] = 0.0;
   g_ThermoCalibrations = ThermoCalibrations{};
@@ -208,7 +207,7 @@ void TakeCoefficients(platform::File& file, OpenScan& s) {
   PortalDeviationTables& t = g_PortalDeviationTables;
   if (t.firstCalibrated == 0) {
     t.firstCalibrated = std::clamp(s.detector, 0, kDetectorTableElements - 1);
-    raytheon::InstallScalePairs(t.firstCalibrated);
+    specportal::InstallScalePairs(t.firstCalibrated);
   }
 }
 
@@ -269,7 +268,7 @@ void StoreNeutron(OpenScan& s) {
 
 void TakeSampleNumber(OpenScan& s, const std::string& tag) {
   s.inSpectrum = false;
-  s.spectrum = raytheon::MatchDetector(icd1::FirstQuoted(tag));
+  s.spectrum = specportal::MatchDetector(icd1::FirstQuoted(tag));
   if (s.spectrum.index == 0) return;
   if (!s.spectrum.neutron) s.detector = s.spectrum.index;
   s.inSpectrum = true;
@@ -321,15 +320,18 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
       continue;
     }
     if (Opens(tag, "NonlinearityCorrection Detector")) {
-      tag = raytheon::TakeCorrections(file, tag, s.detector, 100000.0);
+      tag = specportal::TakeCorrections(file, tag, s.detector, 100000.0);
       if (tag == kEndOfFile) break;
     }
-    if (raytheon::TakeSiteElement(file, tag, s.sample, false)) {
-      // taken
-    } else if (!TakeCalibrationElement(file, tag, s)) {
+    if (specportal::TakeSiteElement(file, tag, s.sample, false)) {
+      tag = ReadXmlTagChunked(file);
+      continue;
+    }
+    if (!TakeCalibrationElement(file, tag, s)) {
       frame.FinishOpenProgress();
       return 0;
-    } else if (Opens(tag, "DetectorData")) {
+    }
+    if (Opens(tag, "DetectorData")) {
       s.detectorData = file.Tell();
       frame.StepOpenProgress(s.detectorData, 0);
     } else if (Opens(tag, "Occupied")) {
@@ -343,7 +345,7 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
     } else if (Opens(tag, "LiveTime")) {
       s.live = IsoDurationToSeconds(Text(file));
     } else if (Opens(tag, "SourceType")) {
-      s.type = raytheon::SourceTypeOf(ReadXmlTextChunked(file), s.type);
+      s.type = specportal::SourceTypeOf(ReadXmlTextChunked(file), s.type);
     } else if (Opens(tag, "ChannelData")) {
       std::fill(s.values.begin(), s.values.end(), 0.0);
       s.count = ReadChannels(file, Contains(platform::ToUpper(tag), "COUNTEDZERO"), s.values.data());
@@ -358,7 +360,7 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
     }
     tag = ReadXmlTagChunked(file);
   }
-  const int n = raytheon::FinishPortalOpen(frame, s.sample);
+  const int n = specportal::FinishPortalOpen(frame, s.sample);
   if (n <= 0) return 0;
   DefaultScaleIfNone();
   if (g_LowerEdgeCalibPresent == 1) g_SumSlotCalibCoeffs[kOffsetCoeff][1] = -0.5;
@@ -366,7 +368,7 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
   t.scaleOffset = g_SumSlotCalibCoeffs[kOffsetCoeff][1];
   t.scaleGain = g_SumSlotCalibCoeffs[kGainCoeff][1];
   t.scaleChannels = s.channels;
-  raytheon::InstallOpenScale(s.channels, {t.scaleOffset, t.scaleGain, 0.0});
+  specportal::InstallOpenScale(s.channels, {t.scaleOffset, t.scaleGain, 0.0});
   return n;
 }
 
@@ -376,5 +378,5 @@ int Open(SpectrumReader& reader, ReaderFrame& frame) {
 int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int mode, int record);
 
 int SpectrumReader::ReadN42Icd1SpecPortalThermo(TextBufferReaderRequest request) {
-  return raytheon::RunPortalCall(*this, request, {thermo::Detect, thermo::Info, thermo::Open, ReadSpecPortalThermoSample});
+  return specportal::RunPortalCall(*this, request, {thermo::Detect, thermo::Info, thermo::Open, ReadSpecPortalThermoSample});
 }

@@ -13,7 +13,7 @@
 #include "readers/n42/N42Conventions.h"
 #include "readers/portal/ChunkedXmlScan.h"
 #include "readers/portal/Icd1Portal.h"
-#include "readers/portal/SpecPortalRaytheon.h"
+#include "readers/portal/SpecPortalCommon.h"
 #include "readers/portal/SpecPortalThermo.h"
 #include "readers/portal/SpecPortalThermoKit.h"
 #include "stores/CalibrationStores.h"
@@ -26,7 +26,7 @@ namespace thermo {
 using platform::Contains;
 using portal::ReadXmlTagChunked;
 using portal::ReadXmlTextChunked;
-using raytheon::Opens;
+using specportal::Opens;
 
 double* SlotCounts(int slot) { return g_SumSlotSpectra + g_SumSlotStart[slot] + 2; }
 
@@ -118,14 +118,12 @@ namespace {
 using namespace thermo;
 using platform::Contains;
 using portal::ReadXmlTagChunked;
-using portal::ReadXmlTextChunked;
-using raytheon::Opens;
+using specportal::Opens;
+using specportal::Text;
 
 constexpr const char* kEndOfFile = "#";
 
-std::string Text(platform::File& file) { return platform::Trimmed(ReadXmlTextChunked(file)); }
-
-struct Spectrum : raytheon::SpectrumHead {
+struct Spectrum : specportal::SpectrumHead {
   double live = 0.0, real = 0.0;
   bool countedZeroes = false;
   int count = 0;
@@ -148,7 +146,7 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end) {
     tag = ReadXmlTagChunked(file);
     if (tag == kEndOfFile || file.Tell() >= end) return;
     if (Opens(tag, "SourceType")) {
-      if (!raytheon::TakeSourceType(file, sp.type)) {
+      if (!specportal::TakeSourceType(file, sp.type)) {
         sp.dropped = true;
         return;
       }
@@ -161,7 +159,7 @@ void ReadSpectrum(platform::File& file, Spectrum& sp, int64_t end) {
 
 bool Match(const std::string& tag, Spectrum& sp) {
   // Only listed detectors index the tables.
-  return raytheon::MatchSpectrum(tag, sp) && sp.d <= (sp.neutron ? kNeutronLimit : kGammaLimit);
+  return specportal::MatchSpectrum(tag, sp) && sp.d <= (sp.neutron ? kNeutronLimit : kGammaLimit);
 }
 
 // The spectrum re-binned onto the common scale over `channels` channels, the count raised to the
@@ -184,7 +182,7 @@ int ReadChartRates(SpectrumReader& reader, platform::File& file, int record, int
     if (sp.dropped || sp.neutron) continue;
     std::fill(g_SumSlotSpectra, g_SumSlotSpectra + 18002, 0.0);
     AddOntoScale(reader, sp, channels);
-    raytheon::StoreWindowRates(sp.d, record, SlotCounts(1), channels);
+    specportal::StoreWindowRates(sp.d, record, SlotCounts(1), channels);
   }
   return record;
 }
@@ -195,7 +193,7 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
   platform::File& file = frame.File();
   if (record < 1 || record > kSampleLimit) return 0;
   const ThermoCalibrations& t = g_ThermoCalibrations;
-  const raytheon::SampleSpan span = raytheon::SpanOfSample(frame, record);
+  const specportal::SampleSpan span = specportal::SpanOfSample(frame, record);
   const int64_t start = span.start;
   int64_t end = span.end;
   // Every read starts from the scale the open found.
@@ -208,12 +206,12 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
   frame.SeekTo(start);
   if (mode == READER_READ_FOR_CHART) return ReadChartRates(reader, file, record, end, channels);
 
-  raytheon::SampleTally tally;
+  specportal::SampleTally tally;
   std::string date, time;
   while (start < end) {
     const std::string tag = ReadXmlTagChunked(file);
     if (tag == kEndOfFile || file.Tell() >= end) break;
-    if (raytheon::TakeSampleElement(file, tag, record, date, time) || !Opens(tag, "Spectrum Detector")) continue;
+    if (specportal::TakeSampleElement(file, tag, record, date, time) || !Opens(tag, "Spectrum Detector")) continue;
     Spectrum sp;
     if (!Match(tag, sp)) continue;
     ReadSpectrum(file, sp, end);
@@ -238,6 +236,6 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
     g_ReadRealTime = tally.summed > 0 && real > 0.0 ? real : 0.1;
     return record;
   }
-  raytheon::SampleSum sum = tally.Sum(SlotCounts(1), channels, date, time);
-  return raytheon::FinishSample(sum, mode, record);
+  specportal::SampleSum sum = tally.Sum(SlotCounts(1), channels, date, time);
+  return specportal::FinishSample(sum, mode, record);
 }
