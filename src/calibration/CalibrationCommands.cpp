@@ -2,7 +2,6 @@
 
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
-#include "calibration/CalibrationWindow.h"
 
 void OnImportCalibration() { Upcall(CalibrationUpcallTable().importCalibration, "OnImportCalibration"); }
 // OnApplyToPrimary is the calibration page's (calibration/CalibrationPage.cpp).

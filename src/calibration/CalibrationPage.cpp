@@ -6,11 +6,6 @@
 #include "calibration/CalibrationCommands.h"
 #include "calibration/CalibrationUpcalls.h"
 
-CalibrationUpcalls& CalibrationUpcallTable() {
-  static CalibrationUpcalls table;
-  return table;
-}
-
 namespace {
 CalibrationUpcalls& Page() { return CalibrationUpcallTable(); }
 }  // namespace

@@ -1,7 +1,6 @@
 #include "calibration/StoredCalibrationDialogs.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "app/MainWindowControls.h"
 #include "app/NumericHelpers.h"

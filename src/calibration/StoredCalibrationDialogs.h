@@ -5,7 +5,6 @@
 // tests script it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -491,11 +491,6 @@ void ChartEnergyDialog::PickNormWindowWithMouse() {
 
 // ---- Opening ----------------------------------------------------------------------------------
 
-void OpenEnergyDiscrimination(void (*create)()) {
-  if (g_EnergyDiscriminationDlg != nullptr || create == nullptr) return;
-  create();
-}
-
 void OnEnergyDiscrimination() {
   if (g_EnergyDiscriminationDlg != nullptr) return;
   Upcall(ChartsUpcallTable().createEnergyDialog, "CreateEnergyDialog");

@@ -130,10 +130,9 @@ class ChartEnergyDialog : public EnergyWindowDialog {
   bool closed_ = false;
 };
 
-// The chart menu's "Energy Discrimination": creates the dialog through `create` unless one
-// exists.  The creator builds the window, whose presenter's Init registers it.
-void OpenEnergyDiscrimination(void (*create)());
-// Menu 32864: the main window makes the dialog (charts/ChartsUpcalls.h) unless one exists.
+// Menu 32864, the chart menu's "Energy Discrimination": the main window makes the dialog
+// (createEnergyDialog, charts/ChartsUpcalls.h) unless one exists; the window's presenter
+// registers it as it is built.
 void OnEnergyDiscrimination();
 // The chart window closes: the dialog goes with it and both picks are disarmed as they stand.
 void CloseEnergyDialogWithChart();

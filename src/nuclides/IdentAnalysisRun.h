@@ -4,7 +4,6 @@
 // and through the hooks below.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace nuclides {

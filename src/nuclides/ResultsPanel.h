@@ -3,7 +3,6 @@
 // scrolling, Clear and Delete.  The page (nuclides/ui) paints the PanelPicture it is handed.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 

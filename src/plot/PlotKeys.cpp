@@ -6,7 +6,6 @@
 #include "app/ColourScheme.h"
 #include "app/KeyEdit.h"
 #include "app/MainState.h"
-#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"

@@ -8,7 +8,6 @@
 
 #include "app/ColourScheme.h"
 #include "app/MainState.h"
-#include "app/AppUpcalls.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/Upcall.h"

@@ -5,12 +5,11 @@
 //
 // The drag state the handlers share is in plot/PlotStore.h; the state below belongs to the
 // read-out, the clicks and the hover.  Capabilities above the plot (the loader, the main window's
-// Esc erase) are reached through PlotInput(), which the main window fills.
+// Esc erase) are reached through PlotInput() (plot/PlotUpcalls.h).
 #pragma once
 #include "plot/PlotUpcalls.h"
 #include "stores/PlotStores.h"
 
-#include <functional>
 #include <string>
 
 // One mouse event in client pixels of the main window.  The flags tell what is held while the

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
-#include "app/AppUpcalls.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
 #include "app/Undo.h"

@@ -1,6 +1,5 @@
 #include "second/NormalizeDialog.h"
 
-#include <utility>
 
 #include "app/MainLayout.h"
 #include "app/Undo.h"

@@ -1,7 +1,6 @@
 #include "second/SpectrumArithmetic.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "app/AppUpcalls.h"
 #include "app/MainLayout.h"

@@ -5,7 +5,6 @@
 // double-binning and stepping back to it rebuild the arithmetic's result.
 #pragma once
 
-#include <functional>
 
 // Walks both spectra's scales into g_RebinEdges; returns the entries.
 int BuildChannelMergeTable();

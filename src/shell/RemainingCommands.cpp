@@ -116,25 +116,25 @@ void OpenCountRateChartWindows() {
 }
 
 void InstallCountRateChartCalls() {
-  LoadUpcalls& services = LoadUpcallTable();
-  services.closeCountRateChart = [](bool) {
+  LoadUpcalls& load = LoadUpcallTable();
+  load.closeCountRateChart = [](bool) {
     if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
   };
-  services.redrawCountRateChart = [](const std::string& path) {
+  load.redrawCountRateChart = [](const std::string& path) {
     if (g_ChartDlg == nullptr) return;
     g_ChartFilePath = path;
     g_ChartReloading = 1;
     g_ChartDlg->RebuildForFile();
     g_ChartReloading = 0;
   };
-  services.resetChartForNewFile = &ResetChartViewForNewFile;
-  services.updateSampleReadouts = [](int sample) {
+  load.resetChartForNewFile = &ResetChartViewForNewFile;
+  load.updateSampleReadouts = [](int sample) {
     if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
   };
-  services.repaintCountRateChart = [] {
+  load.repaintCountRateChart = [] {
     if (g_ChartDlg != nullptr) g_ChartDlg->RepaintNow();
   };
-  services.countRateChartRectInMain = [] {
+  load.countRateChartRectInMain = [] {
     ChartRectInMain r;
     if (g_ChartDlg == nullptr) return r;
     const platform::Rect frame = g_ChartDlg->FrameRect();
@@ -148,14 +148,14 @@ void InstallCountRateChartCalls() {
 }
 
 void InstallChartLayoutCalls() {
-  ChartsUpcalls& hooks = ChartsUpcallTable();
-  hooks.mapLayoutCheckBoxes = [](int mode) {
+  ChartsUpcalls& charts = ChartsUpcallTable();
+  charts.mapLayoutCheckBoxes = [](int mode) {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
   };
-  hooks.closeLayoutWindow = [] {
+  charts.closeLayoutWindow = [] {
     if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
   };
-  hooks.toggleLayoutWindow = [] {
+  charts.toggleLayoutWindow = [] {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
       CloseLayoutKeepingSelection();
       return;
@@ -166,8 +166,8 @@ void InstallChartLayoutCalls() {
 }
 
 void InstallDetectorLayoutCalls() {
-  LoadUpcalls& services = LoadUpcallTable();
-  services.closeDetectorViews = [] {
+  LoadUpcalls& load = LoadUpcallTable();
+  load.closeDetectorViews = [] {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
       CloseLayoutKeepingSelection();
       platform::Host().RepaintNow();
@@ -175,7 +175,7 @@ void InstallDetectorLayoutCalls() {
     // A new file or an empty display: the next window selects every placed detector again.
     g_LayoutSelectionSaved = 0;
   };
-  services.repaintDetectorLayout = [] {
+  load.repaintDetectorLayout = [] {
     if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
   };
 }

@@ -2,7 +2,6 @@
 // marker and a description, kept in the library folder as a reference spectrum.
 #pragma once
 
-#include <functional>
 #include <string>
 
 // The description as the marker line carries it: a text that holds the marker loses its first

@@ -4,7 +4,6 @@
 // carry the calibration, and calls its writer.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/HostServices.h"

@@ -325,12 +325,13 @@ TEST_F(ChartEnergyDialogTest, TheMenuTwiceLeavesOneDialog) {
     ++created;
     self->OpenFromMenu();
   };
-  OpenEnergyDiscrimination(create);
-  OpenEnergyDiscrimination(create);
+  ChartsUpcallTable().createEnergyDialog = create;
+  OnEnergyDiscrimination();
+  OnEnergyDiscrimination();
   EXPECT_EQ(created, 1);
   ASSERT_NE(OpenEnergyDialog(), nullptr);
   OpenEnergyDialog()->CloseDialog();
-  OpenEnergyDiscrimination(create);
+  OnEnergyDiscrimination();
   EXPECT_EQ(created, 2);
 }
 

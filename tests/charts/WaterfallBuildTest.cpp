@@ -39,13 +39,13 @@ class WaterfallBuildTest : public ChartTest {
       return 1;
     };
     savedRows_ = waterfall::ReplaceRecordSourceRows({row});
-    ChartsUpcalls& hooks = ChartsUpcallTable();
-    hooks.leaveWaterfall = [this] { calls.push_back("leave"); };
-    hooks.showWaterfallView = [this](ViewEntry entry, bool pending) {
+    ChartsUpcalls& table = ChartsUpcallTable();
+    table.leaveWaterfall = [this] { calls.push_back("leave"); };
+    table.showWaterfallView = [this](ViewEntry entry, bool pending) {
       calls.push_back(std::string(entry == ViewEntry::Built ? "built" : entry == ViewEntry::Kept ? "kept" : "recombined") +
                       (pending ? "+pending" : ""));
     };
-    hooks.combineMoreRows = [this] { calls.push_back("more rows"); };
+    table.combineMoreRows = [this] { calls.push_back("more rows"); };
     LoadFile(3, 8);
   }
   void TearDown() override {

@@ -37,8 +37,6 @@ class PlotInputFixture : public PlotFixture {
   void TearDown() override {
     SetUndoStepObserver(previousUndoObserver_);
     SetMainWindowTimers(nullptr);
-    PlotInput() = PlotUpcalls();
-    FillEmptySlotsWithRecorders(PlotInput());
     ResetInputState();
     PlotFixture::TearDown();
   }

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "app/AppUpcalls.h"
-#include "load/LoadUpcalls.h"
-#include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/LoadUpcalls.h"
 #include "second/SecondLoadFile.h"

@@ -426,12 +426,11 @@ class BatchExtract : public BatchEngine {
       for (int k = 0; k < rows_ && row < kRoiResultRowCapacity; ++k, ++row) g_RoiResultTable[row].centroid = std::to_string(k);
       g_RoiResultRowCount = row;
     });
-    previousOpen_ = std::exchange(PeaksUpcallTable().openRoiResults, [this] { shownRows_ = g_RoiResultStartRow; });
+    PeaksUpcallTable().openRoiResults = [this] { shownRows_ = g_RoiResultStartRow; };
     choose_ = [] { g_BatchOperation = 4; };
   }
   void TearDown() override {
     SetBatchRoiFitter(previousFitter_);
-    PeaksUpcallTable().openRoiResults = previousOpen_;
     g_RoiResultTable = RoiResultTable{};
     BatchEngine::TearDown();
   }
@@ -442,7 +441,6 @@ class BatchExtract : public BatchEngine {
   }
 
   BatchRoiFitter previousFitter_;
-  std::function<void()> previousOpen_;
   int rows_ = 3;
   int shownRows_ = -1;
 };

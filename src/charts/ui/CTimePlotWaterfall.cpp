@@ -1,4 +1,4 @@
-// The waterfall's side of the chart window: the hooks its build calls, the image drawn into the
+// The waterfall's side of the chart window: the slots its build calls, the image drawn into the
 // chart box, the row scroll bar, the wheel, the "Rows Combined" buttons, the colour-range
 // trackbar and the read-outs under the pointer.
 #include <QAbstractButton>
@@ -61,16 +61,16 @@ void CTimePlotWindow::OnUpdateRequired() {
   FocusKeys();
 }
 
-void CTimePlotWindow::InstallWaterfallHooks() {
-  ChartsUpcalls& hooks = ChartsUpcallTable();
-  hooks.leaveWaterfall = [this] {
+void CTimePlotWindow::FillWaterfallSlots() {
+  ChartsUpcalls& table = ChartsUpcallTable();
+  table.leaveWaterfall = [this] {
     waterfall::LeaveView(*this);
     ClearDrawingArea(*this);
     LayoutChart(*this, members_, layout_, 0);
     RedrawChartWithAxes();
     Repaint();
   };
-  hooks.showWaterfallView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
+  table.showWaterfallView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
     ClearDrawingArea(*this);  // before the view draws its axes
     const platform::Rect box = ChartBoxNow();
     if (entry == waterfall::ViewEntry::Built) {
@@ -89,19 +89,19 @@ void CTimePlotWindow::InstallWaterfallHooks() {
     DrawWaterfall();
     FocusKeys();
   };
-  hooks.combineMoreRows = [this] { OnRowsCombined(true); };
-  hooks.checkWaterfallUpToDate = [this] { waterfall::CheckUpToDate(*this); };
-  hooks.redrawWaterfallColumns = [this] {
+  table.combineMoreRows = [this] { OnRowsCombined(true); };
+  table.checkWaterfallUpToDate = [this] { waterfall::CheckUpToDate(*this); };
+  table.redrawWaterfallColumns = [this] {
     waterfall::RefreshColumns(*this);
     DrawWaterfall();
   };
-  hooks.captionWaterfallAxis = [this] { waterfall::CaptionAxis(*this); };
-  hooks.updateButtonEnd = [this]() -> std::optional<int> {
+  table.captionWaterfallAxis = [this] { waterfall::CaptionAxis(*this); };
+  table.updateButtonEnd = [this]() -> std::optional<int> {
     const QWidget* button = controls_.Find(kUpdateRequired);
     if (button == nullptr || !button->isVisibleTo(this)) return std::nullopt;
     return button->x() + button->width();
   };
-  hooks.progressAnchor = [this] {
+  table.progressAnchor = [this] {
     const platform::Rect frame = FrameRect();
     const platform::Rect box = ChartBoxNow();
     return platform::Point{(frame.left + frame.right) / 2, frame.top + (box.top + box.bottom) / 3};

@@ -244,7 +244,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
 
   SetChartHost(this);
   SetChartCommandWindow(this, &members_);
-  InstallWaterfallHooks();
+  FillWaterfallSlots();
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
   // Below a main window near the screen's foot the chart would open partly off the screen.
@@ -257,7 +257,8 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
 
 namespace {
 
-// The chart window's slots go with it; the energy dialog's maker is the main window's.
+// The chart window's slots go with it: every window slot of ChartsUpcalls but the energy
+// dialog's maker, which is the main window's (keep this list in step with its ForEachSlot).
 void EmptyChartWindowSlots() {
   ChartsUpcalls& s = ChartsUpcallTable();
   for (std::function<void()>* slot :

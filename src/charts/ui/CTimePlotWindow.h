@@ -117,7 +117,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void DrawGuideLines(int x);
   bool InsideBox(int x, int y) const;
   // The waterfall's side of the window (CTimePlotWaterfall.cpp).
-  void InstallWaterfallHooks();
+  void FillWaterfallSlots();
   void DrawWaterfall();
   void ShowWaterfallRows();
   void OnWaterfallRows(int action);

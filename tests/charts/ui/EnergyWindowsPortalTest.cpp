@@ -15,6 +15,7 @@
 #include "ChartPictures.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartEnergyDialog.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/ChartWindow.h"
 #include "charts/ui/CTimePlotEnergyDlg.h"
 #include "charts/ui/CTimePlotWindow.h"
@@ -120,7 +121,8 @@ TEST_F(EnergyWindowsPortalTest, Cs137AppliedToA30SamplePortalFilePlotsTheWindowR
     ASSERT_NEAR(g_ChartGammaTotal.Get(s), gross, gross * 1e-5) << s;
   }
 
-  OpenEnergyDiscrimination(&CTimePlotEnergyDlg::Create);
+  ChartsUpcallTable().createEnergyDialog = &CTimePlotEnergyDlg::Create;
+  OnEnergyDiscrimination();
   auto* dialog = chart.findChild<CTimePlotEnergyDlg*>();
   ASSERT_NE(dialog, nullptr);
   QApplication::processEvents();

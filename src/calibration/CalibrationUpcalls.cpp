@@ -1,0 +1,6 @@
+#include "calibration/CalibrationUpcalls.h"
+
+CalibrationUpcalls& CalibrationUpcallTable() {
+  static CalibrationUpcalls table;
+  return table;
+}
