@@ -32,6 +32,10 @@ TEST(WaterfallCsv, LinesAndPrecisionBands) {
             "123456,1.0000,1000.0,999.99,1.0000,0.00000,-2.00000,10.000,100.00\r\n");
   // The short live time of a reset read-out counts as 1 s.
   EXPECT_EQ(CsvLine(2, MakeRecord({5}, 0.02)), "000002,1.0000,5.0000\r\n");
+  // With dead time the rates are per second of live time, not of real time.
+  Record dead = MakeRecord({100}, 2.0);
+  dead.realTime = 4.0;
+  EXPECT_EQ(CsvLine(3, dead), "000003,2.0000,50.000\r\n");
 }
 
 TEST(WaterfallCsv, NameWarningAndMessages) {

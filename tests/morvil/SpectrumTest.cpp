@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "MorvilTestSupport.h"
 #include "morvil/Calibration.h"
@@ -122,6 +123,10 @@ TEST_F(MorvilSpectrum, ChannelEnergyConversions) {
   EXPECT_DOUBLE_EQ(EgyToChn(s, 110), 50);
   s.EnergyCoefficients[2] = 0.5;
   EXPECT_DOUBLE_EQ(EgyToChn(s, -100), -4);  // below the parabola's reach: -c1/c2
+  // 10 + 2x + 0.5x^2: the root nearest channel 0.
+  for (auto [energy, channel] : {std::pair{80.0, 10.0}, {26.0, 4.0}, {10.0, 0.0}, {8.5, -1.0}}) {
+    EXPECT_DOUBLE_EQ(EgyToChn(s, energy), channel) << energy;
+  }
   ResetSpectrum(s);
   s.QccBinning = 1;
   s.ChannelCount = 256;

@@ -86,6 +86,14 @@ TEST(EnergySearch, WindowStartsAtOneKeVAndSkipsSumLines) {
   EXPECT_FALSE(near661.stoppedAtLimit);
 }
 
+TEST(EnergySearch, TheWindowHoldsLinesOnBothItsBounds) {
+  const std::vector<Lib2Line> lines = {L(511.25, 0.1, "A"), L(511.5, 0.1, "B"), L(512.0, 0.1, "C"),
+                                       L(512.5, 0.1, "D"), L(512.75, 0.1, "E")};
+  std::vector<double> energies;
+  for (const SearchMatch& m : CollectSearchWindow(lines, 512.0, 0.5).matches) energies.push_back(m.energy);
+  EXPECT_EQ(energies, (std::vector<double>{511.5, 512.0, 512.5}));
+}
+
 TEST(EnergySearch, EmptyOrOneLineTablesFinishAtOnce) {
   EXPECT_TRUE(CollectSearchWindow({}, 661.0, 1.0).matches.empty());
   std::vector<Lib2Line> one = {L(661.0, 1.0, "X")};

@@ -197,6 +197,31 @@ TEST_F(PeakFinderTest, AnEdgePeakAtTheStartIsFittedAndPutFirst) {
   EXPECT_FALSE(AddLowEnergyEdgePeak(run, true));
 }
 
+// One gaussian of area P, 16 channels wide, at channel 220 on a flat k counts per channel, worked
+// by hand: the search's area is height x FWHM x 1.0735 and the gaussian's height is
+// P / (1.06447 x FWHM), so A = 1.00849 P; the background under two FWHM is B = 32 k; the
+// significance is A / sqrt(B).  1e4 on 50: 10084.9 / sqrt(1600) = 252.12.  With no continuum B
+// counts as 1 and the significance is A itself.
+TEST_F(PeakFinderTest, TheSignificanceIsTheAreaOverTheRootOfTheBackgroundUnderIt) {
+  struct Case {
+    double area, continuum, significance;
+  } cases[] = {{1e4, 50, 252.12}, {300, 50, 7.564}, {2000, 200, 25.212}, {1e4, 0, 10084.9}};
+  for (const Case& c : cases) {
+    ResetAllStores();
+    synth::SpectrumModel m;
+    m.calibration = synth::Calibration{0.0, 3.0, 0.0};
+    m.constant = c.continuum;
+    m.peaks = {synth::Peak{660.0, c.area, 48.0}};
+    Show(synth::NoiseFree(m), m.calibration, "nai.spe");
+    g_PeakSearchNeeded = 1;
+    g_ActiveMainTab = 3;
+    FindPeaksAuto();
+    ASSERT_EQ(g_SearchPeakCount, 1) << c.area << " on " << c.continuum;
+    EXPECT_NEAR(g_SearchPeaks[0].centroid, 220.0, 0.1);
+    EXPECT_NEAR(g_SearchSignificance[0], c.significance, 0.01 * c.significance) << c.area << " on " << c.continuum;
+  }
+}
+
 TEST_F(PeakFinderTest, CancelAtAStageLeavesTheListAsItWas) {
   const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024);
   Show(set.NoiseFree(), set.model.calibration, "nai.spe");
