@@ -244,7 +244,10 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
                 "Error 100:", platform::MB_OK | platform::MB_ICONWARNING);
   }
   jobWritten_ = true;
-  if (!Quiet() && g_ProgressDialog == nullptr) g_ProgressDialog = new CProgressBarDlg();
+  if (!Quiet() && g_ProgressDialog == nullptr) {
+    g_ProgressDialog = new CProgressBarDlg();
+    g_ProgressDialog->SetCaption("Unknown File type ... ");
+  }
 
   // One call converts record 1; its answer and its output give the facts of the file as well.
   if (IsFailedPath()) return Refuse();

@@ -13,11 +13,20 @@ AboutModel MakeAboutModel() {
   AboutModel model;
   model.lines = {
       "Morvil",
-      "for Vantorel",
       std::string("Version ") + kVersion,
-      std::string("Please send comments, suggestions, new file formats, and reports of problems to ") + kSupportEmail,
-      "This spectrum-file conversion library is available without any restrictions to anyone with a legitimate need.",
+      "for Vantorel",
+      // Four comment lines: the first sentence ends with the contact address, the second runs over
+      // the last two.
+      "Please send comments, suggestions, new file formats, and reports of problems to ",
+      std::string(kSupportEmail) + ".",
+      "The library, part of Vantorel, is",
+      "available without any restrictions to anyone with a legitimate need.",
+      // Where the library comes from: sponsor and maker, the middle line bold.
+      "Written, maintained and supported by",
+      "The Vantorel Project",
+      "for the analysts who use Vantorel",
   };
+  model.boldLines = {0, 8};
   return model;
 }
 

@@ -2,14 +2,17 @@
 // them through the message function.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace morvil {
 
+// The box's labels from top to bottom (the two it empties left out), and which of them are bold.
 struct AboutModel {
   std::string caption = "About Morvil";
   std::vector<std::string> lines;
+  std::vector<size_t> boldLines;
 };
 
 AboutModel MakeAboutModel();

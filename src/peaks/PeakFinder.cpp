@@ -154,7 +154,7 @@ Outcome FirstPass(FinderRun& run, int& searchStatus) {
     const int labr = CountLabrVotes(g_FirstPassPeaks, trialPeaks, trial);
     const int nai = CountNaiVotes(g_SearchPeaks, HeldCount(g_SearchSummary[0], kPassPeakLimit), g_FwhmCurve, trial);
     const Pause p = Stage(g_SearchPeaks, nullptr, HeldCount(g_SearchSummary[0], kPassPeakLimit), "NaI Test", false);
-    if (p != Pause::Go) return FromPause(p);
+    if (p == Pause::Abort) return Outcome::Aborted;
     if (labr > nai) {
       detectorClass = kClassLabr;
       g_FwhmCurve = trial;
@@ -162,6 +162,14 @@ Outcome FirstPass(FinderRun& run, int& searchStatus) {
       g_SearchSummary[1] = g_FirstPassSummary[1];
       std::copy(std::begin(g_FirstPassPeaks), std::end(g_FirstPassPeaks), g_SearchPeaks);
       std::copy(std::begin(g_FirstPassRegions), std::end(g_FirstPassRegions), g_SearchRegions);
+    }
+    if (p == Pause::Skip) {
+      // No skips the later passes and filters, not this pass's peaks: they go on to the final
+      // edge check and the compaction as they are.
+      run.detectorClass = detectorClass;
+      g_FinderDetectorClass = detectorClass;
+      TakeSearch(run);
+      return Outcome::Skipped;
     }
   }
   run.detectorClass = detectorClass;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "calibration/EnergyConversion.h"
 #include "platform/Numbers.h"
@@ -62,10 +63,11 @@ std::string BeginText() {
   return line.Text();
 }
 
-// Values "%.3f " one after another, the first and last of `count` left out.
-std::string InnerValues(const double* values, int count) {
+// Values "%.3f " one after another.  The read result holds the real pairs only (the calibration's
+// two end entries never reach it), so every one of them is written.
+std::string PairValues(const double* values, int count) {
   std::string text;
-  for (int k = 1; k < count - 1; ++k) text += platform::FormatPrintf("%.3f ", values[k]);
+  for (int k = 0; k < count; ++k) text += platform::FormatPrintf("%.3f ", values[k]);
   return text;
 }
 
@@ -87,8 +89,8 @@ void CalibrationLines(Lines& line, int channels) {
   }
   if (g_ReadDeviationPairsOn > 0) {
     const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kReadDeviationPairCapacity);
-    line("        <EnergyValues>" + InnerValues(g_ReadDeviationEnergies, pairs) + "</EnergyValues>");
-    line("        <EnergyDeviationValues>" + InnerValues(g_ReadDeviations, pairs) + "</EnergyDeviationValues>");
+    line("        <EnergyValues>" + PairValues(g_ReadDeviationEnergies, pairs) + "</EnergyValues>");
+    line("        <EnergyDeviationValues>" + PairValues(g_ReadDeviations, pairs) + "</EnergyDeviationValues>");
   }
   line("    </EnergyCalibration>");
 }
@@ -116,15 +118,23 @@ std::string MeasurementText(int n) {
   line(platform::FormatPrintf("    <RadMeasurement id=\"%s%ld\">", kind, number));
   line("        <MeasurementClassCode>Foreground</MeasurementClassCode>");
   g_ReadStartDate = N42DateText(g_ReadStartDate);
-  line("        <StartDateTime>" + N42Escaped(g_ReadStartDate) + "T" + N42Escaped(g_ReadStartTime) + "</StartDateTime>");
+  const std::string start = N42StartDateTime(g_ReadStartDate, g_ReadStartTime);
+  if (!start.empty()) line("        <StartDateTime>" + start + "</StartDateTime>");
   DropShortReadTimes();
   line(platform::FormatPrintf("        <RealTimeDuration>PT%.3fS</RealTimeDuration>", g_ReadRealTime));
   line(platform::FormatPrintf("        <Spectrum id=\"%s%ldG1\" radDetectorInformationReference=\"DetectorG1\"", kind,
                               number) +
        " energyCalibrationReference=\"" + CalibrationReference() + "\">");
   line(platform::FormatPrintf("            <LiveTimeDuration>PT%.3fS</LiveTimeDuration>", g_ReadLiveTime));
-  line("            <ChannelData compressionCode=\"CountedZeroes\">" + N42CountedZeroes(g_ReadCounts + 1, channels) +
-       "</ChannelData>");
+  // The readers of counted zeroes take any value of 0 or below as a run of zeroes, so a spectrum
+  // with a channel below 0 (a background-subtracted one) is written one value per channel.
+  const double* counts = g_ReadCounts + 1;
+  if (std::any_of(counts, counts + channels, [](double v) { return v < 0.0; })) {
+    line("            <ChannelData>" + N42PlainValues(counts, channels) + "</ChannelData>");
+  } else {
+    line("            <ChannelData compressionCode=\"CountedZeroes\">" + N42CountedZeroes(counts, channels) +
+         "</ChannelData>");
+  }
   line("        </Spectrum>");
   if (g_ReadNeutronCounts >= 0.0) {
     line(platform::FormatPrintf(
@@ -151,6 +161,19 @@ std::string MeasurementText(int n) {
   return line.Text();
 }
 
+// One channel value and its blank: a whole number as such, any other in the form its size asks for.
+void AppendChannelValue(std::string& text, double v) {
+  if (AppendWholeCount(text, v)) {
+    text += ' ';
+  } else if (v >= 0.1) {
+    text += platform::FormatPrintf("%.4f ", v);
+  } else if (v >= 0.0001) {
+    text += platform::FormatPrintf("%.6f ", v);
+  } else {
+    text += platform::FormatPrintf("%.2E ", v);
+  }
+}
+
 long FieldNumber(std::string_view field) { return platform::Atol(field); }
 
 long MonthNumber(std::string_view text) {
@@ -161,6 +184,83 @@ long MonthNumber(std::string_view text) {
     if (letters == kMonthNames[m]) return m + 1;
   }
   return 0;
+}
+
+// Reads digits at `at` (at least `least`, at most `most` of them) into `value`.
+bool Digits(std::string_view text, size_t& at, size_t least, size_t most, int& value) {
+  size_t n = 0;
+  value = 0;
+  while (at < text.size() && n < most && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at] - '0');
+    ++at;
+    ++n;
+  }
+  return n >= least;
+}
+
+bool Take(std::string_view text, size_t& at, char ch) {
+  if (at >= text.size() || text[at] != ch) return false;
+  ++at;
+  return true;
+}
+
+void SkipBlanks(std::string_view text, size_t& at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+}
+
+// A year-month-day text of a real day as xs:date's "YYYY-MM-DD"; nothing for anything else.
+std::optional<std::string> XsDate(std::string_view text) {
+  size_t at = 0;
+  int year = 0, month = 0, day = 0;
+  if (!Digits(text, at, 1, 4, year) || !Take(text, at, '-') || !Digits(text, at, 1, 2, month) ||
+      !Take(text, at, '-') || !Digits(text, at, 1, 2, day) || at != text.size()) {
+    return std::nullopt;
+  }
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return platform::FormatPrintf("%04d-%02d-%02d", year, month, day);
+}
+
+// A clock text as the program and the readers keep it ("10:11:12", "03:16:38 AM",
+// "12:50:00.0 Z", "10:15:30-0400") as xs:time's 24-hour "hh:mm:ss[.fraction]" and its zone ("Z"
+// or "+hh:mm") right after it.  Text after the clock that is neither AM/PM nor a zone is left out;
+// nothing for a text that does not start with a clock.
+std::optional<std::string> XsTime(std::string_view raw) {
+  const std::string trimmed = platform::Trimmed(raw);
+  const std::string_view text = trimmed;
+  size_t at = 0;
+  int hour = 0, minute = 0, second = 0;
+  if (!Digits(text, at, 1, 2, hour) || !Take(text, at, ':') || !Digits(text, at, 2, 2, minute)) return std::nullopt;
+  if (Take(text, at, ':') && !Digits(text, at, 2, 2, second)) return std::nullopt;
+  std::string fraction;
+  if (at + 1 < text.size() && text[at] == '.' && text[at + 1] >= '0' && text[at + 1] <= '9') {
+    fraction = ".";
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) fraction += text[at];
+  }
+  SkipBlanks(text, at);
+  const std::string rest = platform::ToUpper(std::string(text.substr(at)));
+  if (rest.rfind("AM", 0) == 0 || rest.rfind("PM", 0) == 0) {
+    if (hour < 1 || hour > 12) return std::nullopt;
+    hour = hour % 12 + (rest[0] == 'P' ? 12 : 0);
+    at += 2;
+    SkipBlanks(text, at);
+  }
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  std::string zone;
+  if (Take(text, at, 'Z') || Take(text, at, 'z')) {
+    zone = "Z";
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const char sign = text[at++];
+    int zoneHours = 0, zoneMinutes = 0;
+    if (Digits(text, at, 2, 2, zoneHours)) {
+      Take(text, at, ':');
+      if (!Digits(text, at, 2, 2, zoneMinutes)) zoneMinutes = 0;
+      if (zoneHours <= 14 && zoneMinutes <= 59) zone = platform::FormatPrintf("%c%02d:%02d", sign, zoneHours, zoneMinutes);
+    }
+  }
+  return platform::FormatPrintf("%02d:%02d:%02d", hour, minute, second) + fraction + zone;
 }
 
 }  // namespace
@@ -183,17 +283,16 @@ std::string N42CountedZeroes(const double* counts, int channels) {
       continue;
     }
     putZeros();
-    if (AppendWholeCount(text, v)) {
-      text += ' ';
-    } else if (v >= 0.1) {
-      text += platform::FormatPrintf("%.4f ", v);
-    } else if (v >= 0.0001) {
-      text += platform::FormatPrintf("%.6f ", v);
-    } else {
-      text += platform::FormatPrintf("%.2E ", v);
-    }
+    AppendChannelValue(text, v);
   }
   putZeros();
+  return text;
+}
+
+std::string N42PlainValues(const double* counts, int channels) {
+  std::string text;
+  text.reserve(static_cast<size_t>(std::max(channels, 0)) * 5);
+  for (int c = 0; c < channels; ++c) AppendChannelValue(text, counts[c]);
   return text;
 }
 
@@ -233,18 +332,10 @@ std::string N42DateText(std::string_view date) {
   return platform::FormatPrintf("%ld-%02ld-%02ld", year, MonthNumber(monthText), day);
 }
 
-std::string N42Escaped(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
+std::string N42StartDateTime(std::string_view date, std::string_view time) {
+  const std::optional<std::string> day = XsDate(N42DateText(date));
+  if (!day) return std::string();
+  return *day + "T" + XsTime(time).value_or("00:00:00");
 }
 
 int WriteN42v2012File(WriterRequest request) {

@@ -9,13 +9,18 @@
 // Channel values in counted-zeroes form: a run of k zeros as "0 k ", whole values as integers,
 // each item followed by a blank.
 std::string N42CountedZeroes(const double* counts, int channels);
+// The same values one per channel, zeros included, for spectra that hold values below 0.
+std::string N42PlainValues(const double* counts, int channels);
 
 // A start date as year-month-day ("%ld-%02ld-%02ld"); a text without two separators close
 // together comes back unchanged.  Day-first where a date could be read either way.
 std::string N42DateText(std::string_view date);
 
-// '&', '<', '>' and '"' as XML entities.
-std::string N42Escaped(std::string_view text);
+// The start as xs:dateTime ("2015-10-12T15:16:38", "...T12:50:00.0Z", "...T10:15:30-04:00"): the
+// date as N42DateText rewrites it, the time in 24 hours with its zone, if any, right after it; a
+// date without a readable time at midnight.  Empty when the date is not a real day (a file that
+// has none says "NA"): the element is then left out rather than filled with text that is no date.
+std::string N42StartDateTime(std::string_view date, std::string_view time);
 
 // The position of sample `sample` of the time series as the read result's position, which a
 // measurement carries when its latitude is not 0.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <string>
@@ -116,6 +117,10 @@ TEST_F(MorvilBridge, AConvertedRecordBecomesTheDisplayedSpectrum) {
   EXPECT_STREQ(g_RecordDescriptions[1], "Description:  Converted sample  ");
   EXPECT_EQ(g_LoadedCounts.Get(10), 7.0);
   EXPECT_EQ(g_Busy, 0);
+  // The conversion's progress window says that the file's type is not yet known.
+  std::vector<std::string> titles;
+  for (const auto& window : host_->ProgressWindows()) titles.push_back(window->title);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Unknown File type ... "), 1) << testing::PrintToString(titles);
 }
 
 TEST_F(MorvilBridge, ParentTypesSetTheirFlags) {

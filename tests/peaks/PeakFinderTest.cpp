@@ -237,6 +237,23 @@ TEST_F(PeakFinderTest, CancelAtAStageLeavesTheListAsItWas) {
   EXPECT_TRUE(statuses_.empty());
 }
 
+// No at the detector-class pause skips the second pass and the filters, not the peaks the first
+// pass found: they go on to the final edge check and become the found peaks.
+TEST_F(PeakFinderTest, NoAtTheNaiTestKeepsTheFirstPassPeaks) {
+  const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024);
+  Show(set.NoiseFree(), set.model.calibration, set.fileName.c_str());
+  g_ShowFwhmPlots = 1;
+  ScriptedHostGuard host;
+  host->QueueAnswer(platform::IDYES, "Paused...\n\nContinue to next Plot?");  // "LaBr Test"
+  host->QueueAnswer(platform::IDNO, "Paused...\n\nContinue to next Plot?");   // "NaI Test"
+  FindPeaksAuto();
+  EXPECT_EQ(g_FwhmPlotData.title, "NaI Test") << "no later stage is shown";
+  EXPECT_GT(g_SearchPeakCount, 0);
+  EXPECT_GT(g_FoundPeakCount, 0);
+  ASSERT_FALSE(statuses_.empty());
+  EXPECT_EQ(statuses_.back(), "  Click on line to add calibration point ");
+}
+
 TEST_F(PeakFinderTest, TheNamedSpectraGiveTheirPeaks) {
   for (synth::NamedSpectrum which : {synth::NamedSpectrum::NaI1024, synth::NamedSpectrum::LaBr1024,
                                      synth::NamedSpectrum::CZT1024, synth::NamedSpectrum::HPGe8192}) {

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "stores/CalibrationStores.h"
 #include "stores/SecondStores.h"
 #include "stores/WriterStores.h"
 #include "writers/Batch.h"
@@ -496,6 +497,31 @@ TEST_F(BatchEngine, ConvertKeepsEveryDeviationPair) {
                          "1.4600e+03 2.5000e-01\r\n"),
             std::string::npos)
       << written;
+}
+
+// The append to N42 writes every pair of each input's calibration; the output loads back with them.
+TEST_F(BatchEngine, AppendToN42KeepsEveryDeviationPair) {
+  const double energies[] = {100, 662, 1460}, deviations[] = {1.5, -2, 0.25};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(std::to_string(n) + " pairs");
+    std::string text = "$SPEC_ID:\npairs\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$NON_LINEAR_DEVIATIONS:\n" +
+                       std::to_string(n) + "\n";
+    for (int k = 0; k < n; ++k) text += platform::FormatPrintf("%g %g\n", energies[k], deviations[k]);
+    text += "$DATA:\n0 63\n";
+    for (int c = 0; c < 64; ++c) text += "5\n";
+    const std::string output = files_ / ("pairs" + std::to_string(n) + ".N42");
+    AppendTo(0, output);
+    Batch({Write("pairs" + std::to_string(n) + ".spe", text)});
+    Load(output);
+    ASSERT_EQ(g_SpectrumLoaded, 1) << FileBytes(output);
+    const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
+    ASSERT_EQ(pairs.on, 1);
+    ASSERT_EQ(pairs.count, n + 2) << FileBytes(output);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_DOUBLE_EQ(pairs.energies[k + 1], energies[k]) << k;
+      EXPECT_DOUBLE_EQ(pairs.deviations[k + 1], deviations[k]) << k;
+    }
+  }
 }
 
 // The convert's background subtraction.  The second spectrum's library lies above this program,

@@ -1,18 +1,36 @@
-// The N42 save of a displayed record read back through File › Open: the spectrum and the record's
-// position come back as they were saved.
+// The N42 save of a displayed record read back through File › Open: the spectrum, the record's
+// position and its start come back as they were saved.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "load/LoadTestSupport.h"
+#include "platform/Numbers.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
+#include "writers/WriterTestSupport.h"
 #include "writers/SaveDispatcher.h"
 
 namespace {
 
-using N42SaveReadBack = LoadFixture;
+class N42SaveReadBack : public LoadFixture {
+ protected:
+  // Saves the displayed spectrum as N42 into `name` and gives the file's text.
+  std::string Save(const std::string& name) {
+    const std::string path = files_ / name;
+    host_->QueueSaveFile(path);
+    SaveSpectrumAs(kSaveN42);
+    return FileBytes(path);
+  }
+  static std::string Start(const std::string& xml) {
+    const size_t from = xml.find("<StartDateTime>");
+    if (from == std::string::npos) return "(none)";
+    const size_t begin = from + std::string("<StartDateTime>").size();
+    return xml.substr(begin, xml.find("</StartDateTime>", begin) - begin);
+  }
+};
 
 TEST_F(N42SaveReadBack, ThePositionOfTheSavedRecordReadsBack) {
   Load(Write("placed.spe", MultiRecordSpeText(1)));
@@ -35,6 +53,41 @@ TEST_F(N42SaveReadBack, ThePositionOfTheSavedRecordReadsBack) {
   EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsLatitude, 1), 45.5);
   EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsLongitude, 1), -73.25);
   EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsElevation, 1), 120.5);
+}
+
+// A background-subtracted spectrum holds channels below 0; it reloads with every channel in its
+// place and value.
+TEST_F(N42SaveReadBack, NegativeAndFractionalChannelsReadBackAsSaved) {
+  std::vector<double> values(64);
+  for (int c = 0; c < 64; ++c) values[c] = c % 4 == 0 ? -3.0 : c % 4 == 1 ? 2.5 : c % 4 == 2 ? 0.0 : c == 63 ? -0.5 : c;
+  std::string text = "$SPEC_ID:\nsubtracted\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
+  for (double v : values) text += platform::FormatPrintf("%g\n", v);
+  Load(Write("subtracted.spe", text));
+  ASSERT_EQ(g_PrimaryChannelCount, 64);
+  ASSERT_EQ(g_PrimaryCounts[1], -3.0);
+  const std::string xml = Save("subtracted.n42");
+  Load(files_ / "subtracted.n42");
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  ASSERT_EQ(g_PrimaryChannelCount, 64) << xml;
+  for (int c = 0; c < 64; ++c) EXPECT_EQ(g_PrimaryCounts[c + 1], values[c]) << "channel " << c;
+}
+
+// A start with a fraction and a zone, as instruments write it, survives loads and saves unchanged.
+TEST_F(N42SaveReadBack, TheStartStaysTheSameOverSavesAndLoads) {
+  Load(Write("timed.spe", MultiRecordSpeText(1)));
+  std::string xml = Save("first.n42");
+  const size_t old = xml.find("        <StartDateTime>");
+  if (old != std::string::npos) xml.erase(old, xml.find('\n', old) + 1 - old);
+  xml.insert(xml.find("        <RealTimeDuration>"), "        <StartDateTime>2015-10-12T12:50:00.0Z</StartDateTime>\r\n");
+  std::string path = Write("zoned.n42", xml);
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    Load(path);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    const std::string name = "cycle" + std::to_string(cycle) + ".n42";
+    EXPECT_EQ(Start(Save(name)), "2015-10-12T12:50:00.0Z");
+    path = files_ / name;
+  }
 }
 
 }  // namespace

@@ -48,6 +48,31 @@ TEST(N42Layout, DatesYearMonthDay) {
   for (const Case& c : cases) EXPECT_EQ(N42DateText(c.in), c.out) << c.in;
 }
 
+// The start as an xs:dateTime: 24-hour time, "Z" or an offset with a colon right after the time, a
+// date without a time at midnight, and nothing at all for a date that is not one.
+TEST(N42Layout, StartDateTimes) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* out;
+  } cases[] = {
+      {"NA", "NA", ""},
+      {"", "10:11:12", ""},
+      {"31-Feb-2015", "10:11:12", ""},
+      {"12-Oct-2015", "NA", "2015-10-12T00:00:00"},
+      {"12-Oct-2015", "", "2015-10-12T00:00:00"},
+      {"12-Oct-2015", "12:50:00.0 Z", "2015-10-12T12:50:00.0Z"},
+      {"12-Oct-2015", "12:50:00.0  Z", "2015-10-12T12:50:00.0Z"},
+      {"12-Oct-2015", "03:16:38 AM", "2015-10-12T03:16:38"},
+      {"12-Oct-2015", "03:16:38 PM", "2015-10-12T15:16:38"},
+      {"12-Oct-2015", "12:16:38 AM", "2015-10-12T00:16:38"},
+      {"12-Oct-2015", "10:15:30-0400", "2015-10-12T10:15:30-04:00"},
+      {"2015-10-12", "10:15:30.25+01:00", "2015-10-12T10:15:30.25+01:00"},
+      {"2015-10-12", "9:05", "2015-10-12T09:05:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(N42StartDateTime(c.date, c.time), c.out) << c.date << " " << c.time;
+}
+
 class N42Writer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,8 +162,8 @@ TEST_F(N42Writer, BoundaryValuesAndDeviationPairs) {
   g_ReadCalibCoeffs[4] = 0.0;
   g_ReadCalibCoeffs[3] = 1.0;
   g_ReadDeviationPairsOn = 1;
-  g_ReadDeviationPairCount = 4;
-  const double energies[] = {0, 100, 200, 3000}, deviations[] = {0, 1.5, -2, 0};
+  g_ReadDeviationPairCount = 2;  // the real pairs: every one is written
+  const double energies[] = {100, 200}, deviations[] = {1.5, -2};
   std::copy(std::begin(energies), std::end(energies), g_ReadDeviationEnergies);
   std::copy(std::begin(deviations), std::end(deviations), g_ReadDeviations);
   const auto lines = WriteOne();
@@ -147,10 +172,23 @@ TEST_F(N42Writer, BoundaryValuesAndDeviationPairs) {
   EXPECT_TRUE(Has(lines, "        <EnergyDeviationValues>1.500 -2.000 </EnergyDeviationValues>"));
 }
 
-TEST_F(N42Writer, TextsAreEscaped) {
+TEST_F(N42Writer, AStartThatIsNotADateIsLeftOut) {
   g_ReadStartTime = "10:11<12&";
   g_ReadStartDate = "a\"b";
-  EXPECT_TRUE(Has(WriteOne(), "        <StartDateTime>a&quot;bT10:11&lt;12&amp;</StartDateTime>"));
+  const auto lines = WriteOne();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("StartDateTime") != std::string::npos; }),
+            0);
+  EXPECT_TRUE(Has(lines, "        <RealTimeDuration>PT100.250S</RealTimeDuration>"));
+}
+
+// A spectrum with a channel below 0 (a background-subtracted one) is written one plain value per
+// channel, without the counted-zeroes code whose readers take 0 or less as a run of zeroes.
+TEST_F(N42Writer, NegativeChannelsAreWrittenOneValueEach) {
+  g_ReadChannelCount = 8;
+  const double counts[] = {5, -3, 0, 0, 2.5, -0.5, 0.05, 0};
+  std::copy(std::begin(counts), std::end(counts), g_ReadCounts + 1);
+  EXPECT_TRUE(Has(WriteOne(), "            <ChannelData>5 -3 0 0 2.5000 -5.00E-01 0.050000 0 </ChannelData>"));
 }
 
 TEST_F(N42Writer, FailuresLeaveTheFileAsItWas) {

@@ -304,11 +304,13 @@ void HandheldRead::Calibration() {
     g_ReadChannelEnergyCount = n;
     g_ReadBoundaryEnergies = 1;
   }
-  if (found->pairCount >= 1) {
+  // The read result takes the file's pairs only; the entry's two end markers stay behind (the
+  // calibration puts its own end entries around the pairs when it takes them).
+  if (found->pairCount > 2) {
     g_ReadDeviationPairsOn = 1;
-    g_ReadDeviationPairCount = found->pairCount;
-    std::copy(found->energies, found->energies + found->pairCount, g_ReadDeviationEnergies);
-    std::copy(found->deviations, found->deviations + found->pairCount, g_ReadDeviations);
+    g_ReadDeviationPairCount = found->pairCount - 2;
+    std::copy(found->energies + 1, found->energies + found->pairCount - 1, g_ReadDeviationEnergies);
+    std::copy(found->deviations + 1, found->deviations + found->pairCount - 1, g_ReadDeviations);
   }
 }
 

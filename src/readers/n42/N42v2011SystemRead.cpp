@@ -339,11 +339,13 @@ void RecordRead::Finish() {
     std::fill(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, 0.0);
     g_ReadCalibCoeffs[n42::kGain] = 1.0;
   }
-  g_ReadDeviationPairsOn = stage_.sum_deviations_on;
-  g_ReadDeviationPairCount = std::min(stage_.sum_deviation_count, kReadDeviationPairCapacity);
-  std::copy(stage_.sum_deviation_energies, stage_.sum_deviation_energies + g_ReadDeviationPairCount,
-            g_ReadDeviationEnergies);
-  std::copy(stage_.sum_deviations, stage_.sum_deviations + g_ReadDeviationPairCount, g_ReadDeviations);
+  // The staged pairs keep the file's end markers for the re-binning; the read result takes the
+  // pairs between them only.
+  const int pairs = std::clamp(stage_.sum_deviation_count - 2, 0, kReadDeviationPairCapacity);
+  g_ReadDeviationPairsOn = pairs > 0 ? stage_.sum_deviations_on : 0;
+  g_ReadDeviationPairCount = pairs;
+  std::copy(stage_.sum_deviation_energies + 1, stage_.sum_deviation_energies + 1 + pairs, g_ReadDeviationEnergies);
+  std::copy(stage_.sum_deviations + 1, stage_.sum_deviations + 1 + pairs, g_ReadDeviations);
 }
 
 }  // namespace

@@ -179,8 +179,9 @@ TEST_F(Handheld, EachOpenModeKeepsItsOwnTables) {
     ASSERT_EQ(Hand(READER_READ, primary, 1, kept[1], ""), 1);
     EXPECT_EQ(std::vector<double>(g_ReadCounts + 1, g_ReadCounts + 6), (std::vector<double>{5, 0, 0, 0, 7}));
     EXPECT_EQ(g_ReadCalibCoeffs[n42::kGain], 2.0);
-    EXPECT_EQ(g_ReadDeviationPairCount, 3);
-    EXPECT_EQ(g_ReadDeviationEnergies[0], 1e6);  // one energy: the markers change places
+    EXPECT_EQ(g_ReadDeviationPairCount, 1);  // the file's one pair, without the calibration's end markers
+    EXPECT_EQ(g_ReadDeviationEnergies[0], 661.0);
+    EXPECT_EQ(g_ReadDeviations[0], 2.0);
     EXPECT_EQ(g_ReadChannelEnergyCount, 4);
     EXPECT_EQ(g_ReadChannelEnergies[4], 8.0f);
     EXPECT_EQ(g_ReadNeutronCounts, 4.0);

@@ -304,8 +304,9 @@ TEST_F(System2011, CalibrationsOfTheSpectra) {
   EXPECT_EQ(std::vector<double>(g_ReadCounts + 1, g_ReadCounts + 6), (std::vector<double>{5, 0, 0, 0, 7}));
   EXPECT_EQ(g_ReadCalibCoeffs[n42::kOffset], 1.0);
   EXPECT_EQ(g_ReadCalibCoeffs[n42::kX2], 0.5);
-  EXPECT_EQ(g_ReadDeviationPairCount, 4);
-  EXPECT_EQ(g_ReadDeviationEnergies[1], 100.0);
+  EXPECT_EQ(g_ReadDeviationPairCount, 2);  // the file's two pairs, without the end markers
+  EXPECT_EQ(g_ReadDeviationEnergies[0], 100.0);
+  EXPECT_EQ(g_ReadDeviations[1], 2.0);
   EXPECT_EQ(g_ReadChannelEnergyCount, 4);
   EXPECT_EQ(g_ReadChannelEnergies[4], 8.0f);
   EXPECT_EQ(g_ReadBoundaryEnergies, 1);
