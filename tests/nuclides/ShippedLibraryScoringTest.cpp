@@ -101,6 +101,17 @@ TEST_F(ShippedLibraryScoringTest, ASinglePeakAt140KeVNamesTechnetiumFirst) {
   EXPECT_EQ(names.front(), "Tc-99m");
 }
 
+// A Co-57 spectrum: its two lines, nothing else.  A beta emitter whose only line near 122 keV
+// comes in a few decays in 100 000 is not named beside it.
+TEST_F(ShippedLibraryScoringTest, ACobaltSpectrumNamesCobaltFirst) {
+  AddPeak(122.061, 1e5);
+  AddPeak(136.474, 1e5 * 0.1068 * Efficiency(136.474) / (0.856 * Efficiency(122.061)));
+  const std::vector<std::string> names = TelvaNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "Co-57");
+  EXPECT_FALSE(Listed(names, "Pm-147"));
+}
+
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.
 TEST_F(ShippedLibraryScoringTest, AMissingKeyLineRejects) {
   AddPeak(1173.23, 1e5);
