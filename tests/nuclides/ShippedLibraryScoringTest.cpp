@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "IdentLibraryFixture.h"
 #include "nuclides/IdentScoring.h"
+#include "nuclides/AddNuclide.h"
+#include "nuclides/GammaLineTable.h"
 #include "nuclides/LibraryReaders.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "platform/EmbeddedFiles.h"
@@ -110,6 +113,23 @@ TEST_F(ShippedLibraryScoringTest, ACobaltSpectrumNamesCobaltFirst) {
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "Co-57");
   EXPECT_FALSE(Listed(names, "Pm-147"));
+}
+
+// Yb-169's six strongest gamma lines: the line-table analysis names Yb-169 among its answers.
+TEST_F(ShippedLibraryScoringTest, TheLineTableAnalysisCanNameYtterbium) {
+  ASSERT_TRUE(nuclides::BuildAddNuclideList());
+  g_GammaLineView = nuclides::PeakGammaLineView();
+  const double lines[][2] = {{63.121, 0.442}, {109.78, 0.175}, {130.524, 0.113},
+                             {177.214, 0.222}, {197.958, 0.358}, {307.738, 0.101}};
+  for (const auto& [kev, yield] : lines) {
+    const int p = AddPeak(kev, 1e5 * yield * Efficiency(kev));
+    g_SearchPeaks[p].area = g_IdentPeaks.area[p];
+    g_SearchPeaks[p].areaSigma = std::sqrt(g_IdentPeaks.area[p]);
+  }
+  ASSERT_EQ(nuclides::MatchGammaLineTable(), nuclides::MatchOutcome::Listed);
+  std::vector<std::string> names;
+  for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+  EXPECT_TRUE(Listed(names, "Yb-169")) << ::testing::PrintToString(names);
 }
 
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.
