@@ -65,7 +65,7 @@ bool WidthPositiveEverywhere() {
 
 // Each sample file as a new user meets it: opened, the detector type left as the program chose it,
 // both analyses pressed.  Each bound is the place the file's source reaches today under the
-// scoring as specified, kept so that a change cannot push it further down; it is not the place
+// scoring as it stands, kept so that a change cannot push it further down; it is not the place
 // an analyst would call right.  A chain counts through any of its members.  Where the bound is
 // not first (Telva) or within the first three (Merix), the scoring puts other entries ahead on
 // these peaks: one-line entries matched on real peaks (the 511 keV annihilation line, backscatter
@@ -94,7 +94,7 @@ TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   const struct Case {
     const char* file;
     std::vector<const char*> source;
-    int telva, merix;  // the lowest place allowed: today's place under the specified scoring
+    int telva, merix;  // the lowest place allowed: today's place under the scoring as it stands
   } cases[] = {
       {"n42/VABCD_M001_Cs137.n42", {"Cs-137"}, 1, 10},
       {"n42/VABCD_M001_Co60.n42", {"Co-60"}, 2, 4},
