@@ -16,7 +16,9 @@
 #include "nuclides/IdentScoring.h"
 #include "nuclides/LibraryReaders.h"
 #include "peaks/LineTableEvaluation.h"
-#include "plot/PlotEngine.h"
+#include "plot/PlotAxes.h"
+#include "platform/HostServices.h"
+#include "platform/ScriptedHost.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -163,17 +165,21 @@ int main(int argc, char** argv) {
   }
   if (cases.empty()) cases = DefaultCases();
   InstallUpcalls();
+  // The Messages pane's lines and the message boxes a load posts stay in a recording host, so the
+  // output holds the ranks alone.
+  platform::ScriptedHost quietHost;
+  platform::HostServices* const consoleHost = platform::SetHost(&quietHost);
   int telvaFirst = 0, merixTop3 = 0;
   for (const Case& c : cases) {
     ResetAllStores();
-    // The plot box the main window gives the plot: the finder's filters read the plot's copy of
-    // the counts, which a load fills only once the plot has a box.
-    const double plotBox[] = {APLOT_INIT, 10, 10, 610, 410, 0};
-    AplotCommand(plotBox);
+    // The plot box and its axes as the main window sets them: the finder's filters read the
+    // plot's copy of the counts, which a load fills only once the plot has a box.
+    InitPlotBox(10, 10, 610, 410, 0);
     g_DataFolder = std::string(VANTOREL_NUCLIDE_DATA_DIR) + "/";
     g_GammaLineView = nuclides::PeakGammaLineView();  // as the program's start wires it
     if (!ReadLib3Library()) {
       std::printf("the identification library was not read from %s\n", g_DataFolder.c_str());
+      platform::SetHost(consoleHost);
       return 1;
     }
     g_LoadRequestPath = c.path;
@@ -214,6 +220,7 @@ int main(int argc, char** argv) {
     merixTop3 += merix >= 1 && merix <= 3 ? 1 : 0;
   }
   ResetAllStores();
+  platform::SetHost(consoleHost);
   std::printf("telva first: %d of %zu; merix top 3: %d of %zu\n", telvaFirst, cases.size(), merixTop3, cases.size());
   return 0;
 }

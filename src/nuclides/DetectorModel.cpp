@@ -1,5 +1,6 @@
 #include "nuclides/DetectorModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nuclides/Absorbers.h"
@@ -20,6 +21,8 @@ struct TypeModel {
   double divisor;
   double singleEscape[4];
   double doubleEscape[4];
+  // Below this energy (keV) the curve is held at its value there; 0 when it is used as it stands.
+  double holdBelow = 0.0;
 };
 
 constexpr double kHpgeSingle[4] = {-0.088, 3.14e-05, 1.967e-08, -1.264e-12};
@@ -41,7 +44,10 @@ constexpr TypeModel kModels[kDetectorTypeCount] = {
       -0.0242169970398506, 0},
      0.00023088,
      {},
-     {}},
+     {},
+     // The LaBr3 polynomial turns upward below its fitted range and passes 1 near 10 keV; held at
+     // 30 keV it stays an efficiency.
+     30.0},
     {{-12.67495528, -2.003285144, 0.307004425, 0.200068171, 0, 0, 0}, 0.00019869, {}, {}},
 };
 
@@ -99,9 +105,14 @@ void LoadDetectorModel() {
   }
 }
 
+double EfficiencyHoldEnergy() {
+  const int type = g_DetectorTypeIndex < 0 || g_DetectorTypeIndex >= kDetectorTypeCount ? 2 : g_DetectorTypeIndex;
+  return kModels[type].holdBelow;
+}
+
 double DetectorEfficiencyAt(double energyKeV) {
   if (!(energyKeV > 0.0)) return 0.0;
-  const double l = std::log(energyKeV / 1000.0);
+  const double l = std::log(std::max(energyKeV, EfficiencyHoldEnergy()) / 1000.0);
   double exponent = 0.0;
   for (int i = 6; i >= 0; --i) exponent = exponent * l + g_EfficiencyCoeffs[i];
   double eff = std::exp(exponent);

@@ -31,8 +31,12 @@ int DetectorTypeForFile(const DetectorFileFacts& facts);
 // Loads the efficiency curve, its divisor and both escape cubics of g_DetectorTypeIndex.
 void LoadDetectorModel();
 
-// Absolute full-energy efficiency at `energyKeV` of the model in force, times the shielding's
-// transmission when a thickness is set.
+// The energy (keV) below which the curve of g_DetectorTypeIndex is held at its value there, 0 for
+// a curve used as it stands (only LaBr3 holds, at 30 keV).
+double EfficiencyHoldEnergy();
+
+// Absolute full-energy efficiency at `energyKeV` of the model in force (its curve held below
+// EfficiencyHoldEnergy()), times the shielding's transmission at `energyKeV` when a thickness is set.
 double DetectorEfficiencyAt(double energyKeV);
 
 }  // namespace nuclides

@@ -1,4 +1,4 @@
-// The built-in gamma-line table: lines of 72 sources (nuclides with their chains, capture and
+// The built-in gamma-line table: lines of 73 sources (nuclides with their chains, capture and
 // inelastic reactions, K X-ray groups), each block opened by a separator {"0", 0, 0} and the
 // table closed by two separators in a row.  Within a block the energies never rise.  The
 // records are constants made at build time from data/nuclides/gamma_table.tsv; nothing writes

@@ -43,6 +43,13 @@ struct Strengths {
   }
 };
 
+// True when the accepted lines of a scoring matched more than one peak.
+bool MatchedSeveralPeaks(const NuclideScore& s) {
+  for (int j = 1; j < s.accepted; ++j)
+    if (s.peakIndex[j] != s.peakIndex[0]) return true;
+  return false;
+}
+
 bool IsReference(const std::string& name) {
   for (const auto& r : kReferences)
     if (name == r.name) return true;
@@ -222,11 +229,12 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
     if (IsReference(c.name)) c.score = -2;
 
   // A nuclide seen through one line that a stronger, many-line nuclide explains as well loses
-  // what that line is worth to the other.
+  // what that line is worth to the other.  Lines that all landed on one peak explain no more than
+  // that peak: the other nuclide counts as many-line only when its lines matched different peaks.
   for (Candidate& l : candidates) {
     if (l.s.accepted != 1) continue;
     for (const Candidate& p : candidates) {
-      if (p.s.accepted <= 1 || !(p.s.heightSum > l.s.heightSum)) continue;
+      if (!MatchedSeveralPeaks(p.s) || !(p.s.heightSum > l.s.heightSum)) continue;
       for (int j = 0; j < p.s.accepted; ++j)
         if (p.s.peakIndex[j] == l.s.peakIndex[0]) l.score = std::min(l.score, l.s.lineScore[0] - p.s.lineScore[j]);
     }
@@ -247,6 +255,7 @@ MatchOutcome MatchGammaLineTable() {
   request[13] = 3;
   std::copy(g_EfficiencyCoeffs, g_EfficiencyCoeffs + 7, request.begin() + 20);
   request[27] = g_EfficiencyDivisor;
+  request[28] = EfficiencyHoldEnergy();
   const CalibrationPolynomial cal = g_PrimaryCalibration.Polynomial();
   request[30] = cal.offset;
   request[31] = cal.gain;

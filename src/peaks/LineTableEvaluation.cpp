@@ -31,7 +31,7 @@ double CalibrationEnergyAt(std::span<const double> params, double x) {
 }
 
 double LineEfficiency(std::span<const double> params, double energy) {
-  const double l = std::log(energy / 1000.0);
+  const double l = std::log(std::max(energy, Param(params, 28)) / 1000.0);
   double sum = 0.0;
   for (int k = 6; k >= 0; --k) sum = sum * l + Param(params, 20 + k);
   return std::exp(sum) / Param(params, 27);

@@ -11,7 +11,8 @@
 
 // The spectrum's calibration (params[30 .. 34]) at channel x.
 double CalibrationEnergyAt(std::span<const double> params, double x);
-// exp(a0 + a1 L + ... + a6 L^6) / divisor with L = ln(E / 1000) (params[20 .. 27]).
+// exp(a0 + a1 L + ... + a6 L^6) / divisor with L = ln(E / 1000) (params[20 .. 27]); below a hold
+// energy in params[28] (keV, 0 for none) E is taken as that energy.
 double LineEfficiency(std::span<const double> params, double energy);
 // 1 within 0.1 FWHM of the peak, falling as a raised cosine to 0 at 0.5 FWHM.
 double MatchTaper(double lineEnergy, double peakEnergy, double peakFwhm);

@@ -728,6 +728,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
   double hi = 0.0;
   int splitIndex = -1;  // the last peak of a group cut at a split, until the group is done
   bool backgroundRetry = false, extremaRefitted = false;
+  // A retry after a fitted background ran below zero holds the straight line between the region's
+  // edges in its place, pre-fit included: with nothing under it the peak would be fitted to the
+  // continuum as well, and the pre-fit's own background is the one that failed.
+  bool baselineRetry = false;
   if (!regions_.empty()) regions_[0].lastChannel = kRegionListEnd;
 
   while ((next < npk && npk > 0) || backgroundRetry) {
@@ -745,11 +749,11 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
       status = 0;
       if (backgroundRetry) {
         options_.backgroundTerms = -1;
-        backgroundRetry = false;
+        backgroundRetry = baselineRetry = false;
       }
     }
     if (g >= npk && !quick) {
-      backgroundRetry = false;
+      backgroundRetry = baselineRetry = false;
       next = npk;
       continue;
     }
@@ -820,6 +824,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     if (options_.backgroundTerms != 0 && options_.backgroundTerms != 1 && top != lo)
       region.c1 = (Count(top) - Count(lo)) / (top - lo);
     if (options_.backgroundTerms == 0) region.c0 = region.c1 = 0.0;
+    if (baselineRetry) {
+      region.c0 = Count(lo);
+      region.c1 = top != lo ? (Count(top) - Count(lo)) / (top - lo) : 0.0;
+    }
     region.firstChannel = lo;
     region.lastChannel = top;
     region.stepFraction = 0.05;
@@ -845,7 +853,9 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     };
     status = 0;
     if (!quick) {
-      status = fit(preFit_, 2);
+      FitOptions pre = preFit_;
+      if (baselineRetry) pre.backgroundTerms = 0;
+      status = fit(pre, 2);
       region.referenceLevel = region.c0;
       region.spareAfterLevel = 0.0;
       if (!backgroundRetry && count > 1 && Succeeded(status)) {
@@ -883,7 +893,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     if (backgroundRetry) {
       if (status == kFitBackgroundWidened || status == kFitBackgroundTail) status = kFitNoConvergence;
       options_.backgroundTerms = -1;
-      backgroundRetry = false;
+      backgroundRetry = baselineRetry = false;
     }
     if (status == kFitBackgroundWidened || status == kFitBackgroundTail) {
       backgroundRetry = true;
@@ -921,7 +931,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
           if (rmax > 0 && rmax < hi - lo && B(rmax) < 0) split = true;
           if (!split && !extremaRefitted &&
               ((r1 > 0 && r1 < hi && B(r1) < 0) || (r2 > 0 && r2 < hi && B(r2) < 0))) {
-            backgroundRetry = true;
+            backgroundRetry = baselineRetry = true;
             options_.backgroundTerms = 0;
             extremaRefitted = true;
             continue;
@@ -971,7 +981,7 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
         negative = c0 + u * (c1 + u * (c2 + u * c3)) < 0;
       }
       if (negative) {
-        backgroundRetry = true;
+        backgroundRetry = baselineRetry = true;
         options_.backgroundTerms = 0;
         extremaRefitted = true;
         continue;

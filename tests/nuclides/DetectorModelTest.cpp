@@ -62,6 +62,23 @@ TEST_F(DetectorModelTest, EfficiencyOfEachTypeAndWithShielding) {
   EXPECT_LT(DetectorEfficiencyAt(662.0), bare * 0.5);
 }
 
+// An absolute efficiency lies in (0, 1] at every energy a spectrum holds, for every type.
+TEST_F(DetectorModelTest, EveryTypeGivesAnEfficiencyFromOneKeVUp) {
+  for (int type = 0; type < kDetectorTypeCount; ++type) {
+    g_DetectorTypeIndex = type;
+    LoadDetectorModel();
+    for (double e = 1.0; e <= 3000.0; e *= 1.01) {
+      const double eff = DetectorEfficiencyAt(e);
+      ASSERT_TRUE(std::isfinite(eff) && eff > 0.0 && eff <= 1.0) << "type " << type << " at " << e << " keV: " << eff;
+    }
+  }
+  // LaBr3 keeps its curve from 30 keV up.
+  g_DetectorTypeIndex = 4;
+  LoadDetectorModel();
+  EXPECT_DOUBLE_EQ(DetectorEfficiencyAt(6.36), DetectorEfficiencyAt(30.0));
+  EXPECT_NEAR(DetectorEfficiencyAt(1000.0), std::exp(-10.5025709236315), 1e-15);
+}
+
 TEST_F(DetectorModelTest, TransmissionCases) {
   // 10 cm of water at 1 MeV: the mixture of hydrogen and oxygen.
   EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Water"), 10.0, 1000.0), 0.493, 0.002);

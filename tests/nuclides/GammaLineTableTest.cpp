@@ -37,7 +37,7 @@ bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
 TEST(GammaLineTable, HasItsSeparatorsAndEndMarker) {
   const auto view = nuclides::GammaLineTableView();
-  ASSERT_EQ(view.count, 3887);
+  ASSERT_EQ(view.count, 3924);
   int separators = 0;
   for (int i = 0; i < view.count; ++i) {
     const nuclides::GammaLine& r = view.records[i];
@@ -48,14 +48,14 @@ TEST(GammaLineTable, HasItsSeparatorsAndEndMarker) {
       EXPECT_EQ(r.yield, 0) << i;
       // two separators in a row only at the end
       if (i + 1 < view.count && view.records[i + 1].energy == 0) {
-        EXPECT_EQ(i, 3885);
+        EXPECT_EQ(i, 3922);
       }
     }
   }
-  EXPECT_EQ(separators, 74);
+  EXPECT_EQ(separators, 75);
   EXPECT_EQ(view.records[0].energy, 0);
-  EXPECT_EQ(view.records[3885].energy, 0);
-  EXPECT_EQ(view.records[3886].energy, 0);
+  EXPECT_EQ(view.records[3922].energy, 0);
+  EXPECT_EQ(view.records[3923].energy, 0);
 }
 
 TEST(GammaLineTable, BlocksKeepTheirOrderWithTheirCountsAndExtremes) {
@@ -88,7 +88,8 @@ TEST(GammaLineTable, BlocksKeepTheirOrderWithTheirCountsAndExtremes) {
       {"Tl-201", 15, 167.43, 26.34},       {"Tl-202", 11, 960.1, 68.894},      {"Tl-204", 8, 87.58, 72.144},
       {"U(X-rays)", 8, 114.844, 93.844},   {"U-233", 82, 383.47, 25.318},      {"U-235", 69, 794.7, 34.7},
       {"U-238", 357, 1970, 43.498},        {"W(X-rays)", 8, 69.273, 57.425},   {"W-187", 85, 1230.1, 7.15},
-      {"Xe-133", 13, 383.851, 30.625},     {"Zn-65", 9, 1115.546, 8.028},      {"Zr-95", 11, 820.624, 204.117},
+      {"Xe-133", 13, 383.851, 30.625},     {"Yb-169", 36, 307.738, 20.752},    {"Zn-65", 9, 1115.546, 8.028},
+      {"Zr-95", 11, 820.624, 204.117},
   };
   const auto view = nuclides::GammaLineTableView();
   const auto blocks = Blocks();
@@ -124,7 +125,7 @@ TEST(GammaLineTable, TellingRowsZeroYieldsAndNamedLines) {
       {453, "Co-60", 1173.237, 0.9997},   {457, "Cs-137", 661.657, 0.851},   {465, "Cs-137", 31.817, 0.0204},
       {788, "F-18", 511, 1.94},           {955, "H(n,g)", 2223.25, 1.0},     {1215, "K-40", 1460.81, 0.1067},
       {1484, "Pb(X-rays)", 74.969, 0.468}, {2263, "Sn-113", 391.69, 0.642}, {2264, "Sn-113", 391.69, 0.64},
-      {2817, "Th-232", 2614.453, 0.35628}, {3884, "Zr-95", 204.117, 0.00036363},
+      {2817, "Th-232", 2614.453, 0.35628}, {3921, "Zr-95", 204.117, 0.00036363},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);

@@ -3,11 +3,17 @@
 // the efficiency model exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "IdentLibraryFixture.h"
 #include "nuclides/IdentScoring.h"
+#include "nuclides/AddNuclide.h"
+#include "nuclides/GammaLineTable.h"
 #include "nuclides/LibraryReaders.h"
+#include "nuclides/TelvaAnalysis.h"
 #include "platform/EmbeddedFiles.h"
 
 namespace {
@@ -33,6 +39,26 @@ class ShippedLibraryScoringTest : public identfix::IdentLibraryTest {
     nuclides::ScoreNuclide();
     return g_NuclideScore.total;
   }
+  // A peak at every line the detector column in force marks (letter other than '*'), its area
+  // `area` times the line's emission probability: a crystal that stops nearly every photon of a
+  // few hundred keV or less sees each line in proportion to its emission.
+  static void PlantMarkedLines(const std::string& name, double area) {
+    const auto& n = g_Lib3Nuclides[Entry(name)];
+    for (int j = n.firstLine; j < n.firstLine + n.lineCount; ++j) {
+      const auto& l = g_Lib3Lines[j];
+      const char letter = l.codes[2 * g_Lib3DetectorColumn];
+      if (letter != '*' && letter != 0) AddPeak(l.energy, area * l.intensity);
+    }
+  }
+  static std::vector<std::string> TelvaNames() {
+    nuclides::MatchLibrary([](const std::string&) {});
+    std::vector<std::string> names;
+    for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+    return names;
+  }
+  static bool Listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
 };
 
 // Peaks 0.3 FWHM above their lines (3 channels of 10), the second Co-60 line with 30% more area
@@ -48,6 +74,62 @@ TEST_F(ShippedLibraryScoringTest, KeyLinesFoundSlightlyOffKeepTheirNuclide) {
   AddPeak(1332.49 + 3.0, 1.3e5 * Efficiency(1332.49) / Efficiency(1173.23));
   EXPECT_GT(Score("Co-60"), g_ScoreThreshold);
   EXPECT_EQ(g_NuclideScore.accepted, 2);
+}
+
+// With the LaBr3 type, sources whose key sums include a line of a few keV keep every line's share:
+// the spectrum of each, one peak per marked line, lists it.
+TEST_F(ShippedLibraryScoringTest, LabrSourcesWithLowEnergyKeyLinesAreListed) {
+  g_DetectorTypeIndex = 4;
+  g_Lib3DetectorColumn = 2;
+  nuclides::LoadDetectorModel();
+  g_FwhmCurve.C0 = 3.0;
+  for (const char* name : {"Co-57", "Am-241"}) {
+    SCOPED_TRACE(name);
+    g_IdentPeaks.count = 0;
+    PlantMarkedLines(name, 1e5);
+    ASSERT_GT(g_IdentPeaks.count, 1);
+    EXPECT_GT(Score(name), g_ScoreThreshold);
+    EXPECT_TRUE(Listed(TelvaNames(), name));
+  }
+}
+
+// One NaI peak at 140.5 keV is Tc-99m's only line.  Mo-99's 140.5 keV line and its 181 keV line,
+// 2.7 FWHM away, both land on that peak: one peak explained twice is still one line seen, so
+// Mo-99 does not push Tc-99m down.
+TEST_F(ShippedLibraryScoringTest, ASinglePeakAt140KeVNamesTechnetiumFirst) {
+  g_FwhmCurve.C0 = 15.0;
+  AddPeak(140.511, 1e5);
+  const std::vector<std::string> names = TelvaNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "Tc-99m");
+}
+
+// A Co-57 spectrum: its two lines, nothing else.  A beta emitter whose only line near 122 keV
+// comes in a few decays in 100 000 is not named beside it.
+TEST_F(ShippedLibraryScoringTest, ACobaltSpectrumNamesCobaltFirst) {
+  AddPeak(122.061, 1e5);
+  AddPeak(136.474, 1e5 * 0.1068 * Efficiency(136.474) / (0.856 * Efficiency(122.061)));
+  const std::vector<std::string> names = TelvaNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "Co-57");
+  EXPECT_FALSE(Listed(names, "Pm-147"));
+}
+
+// Yb-169's six strongest gamma lines: the line-table analysis names Yb-169 among its answers.
+TEST_F(ShippedLibraryScoringTest, TheLineTableAnalysisCanNameYtterbium) {
+  ASSERT_TRUE(nuclides::BuildAddNuclideList());
+  g_GammaLineView = nuclides::PeakGammaLineView();
+  const double lines[][2] = {{63.121, 0.442}, {109.78, 0.175}, {130.524, 0.113},
+                             {177.214, 0.222}, {197.958, 0.358}, {307.738, 0.101}};
+  for (const auto& [kev, yield] : lines) {
+    const int p = AddPeak(kev, 1e5 * yield * Efficiency(kev));
+    g_SearchPeaks[p].area = g_IdentPeaks.area[p];
+    g_SearchPeaks[p].areaSigma = std::sqrt(g_IdentPeaks.area[p]);
+  }
+  ASSERT_EQ(nuclides::MatchGammaLineTable(), nuclides::MatchOutcome::Listed);
+  std::vector<std::string> names;
+  for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+  EXPECT_TRUE(Listed(names, "Yb-169")) << ::testing::PrintToString(names);
 }
 
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.

@@ -174,8 +174,8 @@ class MerixAnalysisTest : public identfix::IdentLibraryTest {
     g_GammaLineView = saved_;
     IdentLibraryTest::TearDown();
   }
-  std::vector<GammaLine> table_;
-  GammaLineTableView saved_;
+  std::vector<::GammaLine> table_;
+  ::GammaLineTableView saved_;
 };
 
 TEST_F(MerixAnalysisTest, OnlyAnswersNamedInTheAddNuclideListAreRanked) {

@@ -81,6 +81,10 @@ TEST(LineTableHelpers, TaperCalibrationAndEfficiency) {
   p[21] = -1;
   p[27] = 2;
   EXPECT_NEAR(LineEfficiency(p, 1000 * std::exp(0.25)), std::exp(0.5 - 0.25) / 2, 1e-12);
+  // A hold energy: below it the curve keeps its value there, above it nothing changes.
+  p[28] = 30;
+  EXPECT_DOUBLE_EQ(LineEfficiency(p, 10), LineEfficiency(p, 30));
+  EXPECT_NEAR(LineEfficiency(p, 1000 * std::exp(0.25)), std::exp(0.5 - 0.25) / 2, 1e-12);
 }
 
 TEST_F(LineTableEvaluationTest, ScoresFoldsAndEndsTheList) {

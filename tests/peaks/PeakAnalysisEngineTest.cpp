@@ -302,6 +302,24 @@ TEST_F(PeakAnalysisEngineTest, ABackgroundThatDipsBelowZeroSplitsTheGroup) {
   EXPECT_NEAR(g_FitPeakTable[1].area, 9000, 150);
 }
 
+TEST_F(PeakAnalysisEngineTest, AGroupRefittedWithoutItsBackgroundKeepsItsArea) {
+  // Two lines half a FWHM apart make one flat-topped peak on a falling continuum.  One gaussian
+  // fitted to it spills over its sides, and its linear background goes below zero under it; the
+  // refit holds the line between the region's edges in place of the background.
+  synth::SpectrumModel m;
+  m.channels = 1024;
+  m.exponentials.push_back({200, 150, false});
+  m.peaks = {{497, 75000, 12, 0}, {503, 75000, 12, 0}};
+  Engine e(synth::NoiseFree(m), {12, 0, 0, 3});
+  ASSERT_EQ(e.Run(true), 1);
+  const FitPeak& p = g_FitPeakTable[0];
+  const FitRegion& r = g_FitRegionTable[0];
+  EXPECT_NEAR(p.area, 150000, 0.05 * 150000);
+  const int lo = static_cast<int>(r.firstChannel), hi = static_cast<int>(r.lastChannel);
+  EXPECT_DOUBLE_EQ(r.c0, e.counts[lo]);
+  EXPECT_NEAR(r.c1, (e.counts[hi] - e.counts[lo]) / (hi - lo), 1e-9);
+}
+
 TEST_F(PeakAnalysisEngineTest, PeaksAtOrBelowTheLowestChannelAreNotKept) {
   Engine e(Gaussians(1024, 100, 6, {{100, 8000}, {400, 8000}}), {6, 0, 0, 3}, SearchOptions(), 200);
   ASSERT_EQ(e.Search(), 1);

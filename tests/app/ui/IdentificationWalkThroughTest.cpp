@@ -64,13 +64,14 @@ bool WidthPositiveEverywhere() {
 }  // namespace
 
 // Each sample file as a new user meets it: opened, the detector type left as the program chose it,
-// both analyses pressed.  The place of the file's source in each list may not fall behind the
-// place these spectra reach; a chain counts through any of its members.  Where the source is not
-// first (Telva) or within the first three (Merix), the scoring itself puts another entry ahead on
-// these peaks: a one-line entry matched on a real peak (the 511 keV annihilation line, the
-// backscatter peak, W X-rays at Am-241's 59.5 keV), lines a few tenths of a FWHM from the peaks
-// where the file's own calibration is off (Co-60, the HPGe K-40), or the line-table evaluation's
-// sum over every line near a peak, which favours entries with long line lists.
+// both analyses pressed.  Each bound is the place the file's source reaches today under the
+// scoring as it stands, kept so that a change cannot push it further down; it is not the place
+// an analyst would call right.  A chain counts through any of its members.  Where the bound is
+// not first (Telva) or within the first three (Merix), the scoring puts other entries ahead on
+// these peaks: one-line entries matched on real peaks (the 511 keV annihilation line, backscatter
+// peaks, W X-rays at Am-241's 59.5 keV), lines a few tenths of a FWHM from the peaks where the
+// file's own calibration is off (Co-60, the HPGe K-40), or the line-table evaluation's sum over
+// every line near a peak, which favours entries with long line lists.
 TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   NoWaitGuard noWaits;
   // The CHN row loads through the reader kit; this test never closes the main window.
@@ -93,7 +94,7 @@ TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   const struct Case {
     const char* file;
     std::vector<const char*> source;
-    int telva, merix;  // the place reached
+    int telva, merix;  // the lowest place allowed: today's place under the scoring as it stands
   } cases[] = {
       {"n42/VABCD_M001_Cs137.n42", {"Cs-137"}, 1, 10},
       {"n42/VABCD_M001_Co60.n42", {"Co-60"}, 2, 4},
@@ -101,7 +102,7 @@ TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
       {"n42/VABCD_M001_Ra226.n42", radium, 4, 1},
       {"n42/VABCD_M001_Eu154.n42", {"Eu-154"}, 2, 2},
       {"n42/VABCD_M001_Am241.n42", {"Am-241"}, 2, 1},
-      {"n42/VABCD_M001_Bgnd.n42", {"K-40"}, 2, 26},
+      {"n42/VABCD_M001_Bgnd.n42", {"K-40"}, 2, 23},
       {"spe/1110C NAA cave background May 2017.spe", {"K-40"}, 3, 22},
       {"chn/1110C NAA cave background May 2017.CHN", {"K-40"}, 3, 22},
   };
