@@ -438,6 +438,11 @@ void ReadN42Text(TSpectrum& s) {
   const size_t n = static_cast<size_t>(std::max(s.RecordNumber, 1)) - 1;
   Span span{starts[n].after, n < ends.size() ? std::max(ends[n], starts[n].after) : text.size()};
   ReadRecord(s, text, span, starts[n].attributes);
+  // A record without its end tag is one the file was cut off in.
+  if (n >= ends.size() && s.ReadOk) {
+    AddWarning(s, "The file ends early: the spectrum stops after " + std::to_string(s.ChannelCount) +
+                      " channels, and the rest of it is missing.");
+  }
   s.NeutronsPresent = neutronsFound;
   if (neutronsFound) s.NeutronCounts = neutrons;
   s.RecordCount = records;
@@ -471,7 +476,15 @@ void WriteN42(TSpectrum& s) {
     line(AddXmlAttribute("      <Calibration>", "Type=\"Energy\" EnergyUnits=\"keV\""));
     line(AddXmlAttribute("        <Equation>", "Model=\"Polynomial\" Units=\"keV\""));
     const double* e = s.EnergyCoefficients;
-    element("          <Coefficients>", FloatToStr(e[0]) + " " + FloatToStr(e[1]) + " " + FloatToStr(e[2]));
+    // Offset, gain and quadratic always; a higher term only when it is there (up to the last one
+    // that is not zero), so that a calibration without one is written as it always was.
+    int terms = 3;
+    for (int k = 3; k < kMostCoefficients; ++k) {
+      if (e[k] != 0.0) terms = k + 1;
+    }
+    std::string coefficients = FloatToStr(e[0]);
+    for (int k = 1; k < terms; ++k) coefficients += " " + FloatToStr(e[k]);
+    element("          <Coefficients>", coefficients);
     line("        </Equation>");
     line("      </Calibration>");
   }
