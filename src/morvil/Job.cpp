@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "morvil/N42Xml.h"
 #include "morvil/ReadDispatch.h"
 #include "morvil/Settings.h"
 #include "morvil/WriteDispatch.h"
@@ -60,7 +61,10 @@ class Job {
 
  private:
   void RunSteps();
-  void Answer(const std::string& key, const std::string& value) { ini_.WriteString(kAnswerSection, key, value); }
+  void Answer(const std::string& key, const std::string& value) {
+    if (key == "ErrorMessage") stopMessage_ = value;
+    ini_.WriteString(kAnswerSection, key, value);
+  }
   std::string ChooseCaption();
   // Reads record `s.RecordNumber` and applies the output's channel rules; false when the job ends.
   bool ReadRecord();
@@ -72,6 +76,8 @@ class Job {
   IniFile ini_;
   std::string pending_ = kNoErrorsFound;
   std::string caption_;
+  std::string stopMessage_;  // the last "ErrorMessage" answered
+  bool readWholeFile_ = false;  // the last read's reader gives the whole file's spectrum for any record
   TSpectrum& s_ = g_ConversionSpectrum;
 };
 
@@ -109,7 +115,8 @@ std::string Job::ChooseCaption() {
 
 bool Job::ReadRecord() {
   try {
-    ReadAnySpectrumFile(s_);
+    const ReaderRow* row = ReadRecordOfAnyFile(s_);
+    readWholeFile_ = row && row->wholeFile;
   } catch (const std::exception&) {
     Answer("ErrorMessage", "Could not open file " + s_.InputPath);
     return false;
@@ -185,11 +192,24 @@ void Job::RunSteps() {
   } else {
     const std::string requestedOutput = s_.OutputPath;
     std::vector<std::string> earlierWarnings;
+    // An N42 output holding every record is saved once, after the last.
+    N42Collection collection;
+    // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
+    std::unique_ptr<TSpectrum> wholeFile;
     // Ends after the last record, a failed read, or the highest record number a job reads, even
     // when a reader reports no records at all.
     for (int number = 1; number <= kMaxJobRecords; ++number) {
       s_.RecordNumber = number;
-      if (!ReadRecord()) return;
+      if (wholeFile) {
+        s_ = *wholeFile;
+        s_.RecordNumber = number;
+      } else if (!ReadRecord()) {
+        const std::string unsaved = collection.Finish();
+        if (!unsaved.empty()) Answer("ErrorMessage", stopMessage_ + ". " + kCouldNotSave + unsaved);
+        return;
+      } else if (readWholeFile_) {
+        wholeFile = std::make_unique<TSpectrum>(s_);
+      }
       std::string output = requestedOutput;
       std::string caption = caption_;
       if (output == kNone) {
@@ -205,6 +225,8 @@ void Job::RunSteps() {
       if (s_.WarningPresent && s_.WarningText.size() > before.size() && s_.WarningText.rfind(before, 0) == 0)
         earlierWarnings.push_back(TrimText(s_.WarningText.substr(before.size())));
     }
+    const std::string unsaved = collection.Finish();
+    if (!unsaved.empty()) pending_ = kCouldNotSave + unsaved;
     CarryWarnings(earlierWarnings);
   }
   if (!all && s_.RecordCount < requested) {

@@ -358,6 +358,26 @@ bool ReadSam940(TSpectrum& s, std::string_view text, double& neutrons) {
 
 // ---- writing
 
+constexpr const char* kRootEnd = "</N42InstrumentData>";
+
+// The file a collection keeps: its text up to the last measurement, without the root's end.
+struct Collected {
+  std::string path;
+  std::string text;
+  std::string source;
+};
+
+struct Collection {
+  bool active = false;
+  Collected file;
+};
+Collection g_Collection;
+
+void SaveCollected(const Collected& kept) {
+  if (kept.path.empty()) return;
+  SaveFileReplacing(kept.path, kept.text + kRootEnd + "\r\n", kept.source);
+}
+
 std::string HeaderTemplate() {
   const std::string ns = kN42Namespace;
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<N42InstrumentData xmlns=\"" + ns + "\"\r\nxmlns:xsi=\"" +
@@ -462,7 +482,20 @@ void WriteN42(TSpectrum& s) {
   if (std::string_view(kTagCharacters).find(s.PcfTagChar) == std::string_view::npos) s.PcfTagChar = 'N';
   if (s.OriginalFileType == "None") s.OriginalFileType = s.ParentFileType;
 
-  std::string out = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+  Collected* kept = g_Collection.active ? &g_Collection.file : nullptr;
+  if (kept && kept->path != s.OutputPath) {
+    SaveCollected(*kept);
+    kept->path.clear();
+  }
+  if (kept && kept->path.empty()) {
+    // The first record of the collection: what the file holds already is read once.
+    kept->text = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+    kept->path = s.OutputPath;
+    kept->source = WriterSource(s);
+  }
+  std::string own;
+  std::string& out = kept ? kept->text : own;
+  if (!kept) out = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
   auto element = [&line](const char* tag, const std::string& value) { line(XmlElement(tag, XmlEscape(OneLine(value)))); };
   line("  <Measurement>");
@@ -504,8 +537,34 @@ void WriteN42(TSpectrum& s) {
   element("      <Morvil:Version>", kVersion);
   line("    </Spectrum>");
   line("  </Measurement>");
-  line("</N42InstrumentData>");
+  if (kept) return;
+  line(kRootEnd);
   SaveFileReplacing(s.OutputPath, out, WriterSource(s));
+}
+
+N42Collection::N42Collection() {
+  g_Collection.file = Collected{};
+  g_Collection.active = true;
+}
+
+N42Collection::~N42Collection() {
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+std::string N42Collection::Finish() {
+  g_Collection.active = false;
+  Collected kept = std::move(g_Collection.file);
+  g_Collection.file = Collected{};
+  if (kept.path.empty()) return {};
+  try {
+    SaveCollected(kept);
+  } catch (const std::exception&) {
+    return kept.path;
+  }
+  return {};
 }
 
 }  // namespace morvil

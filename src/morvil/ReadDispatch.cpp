@@ -71,7 +71,7 @@ bool Tk3(const FileProbe& p) { return p.text && Before(p.Pos("INDEX"), p.Pos("CO
 
 const DispatchTables kTables{
     {
-        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, ReadTracsMpt},
+        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, ReadTracsMpt, true},
         {"ReadTracsMps", [](const FileProbe& p) { return p.extension == ".MPS"; }, ReadTracsMps},
         {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, ReadGr460Binary},
         {"ReadIdentiFinderSpcText",
@@ -168,14 +168,18 @@ const DispatchTables kTables{
     },
 };
 
-// Runs the rows whose test passed, in order, while nothing has read the file.
-void RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe) {
+// Runs the rows whose test passed, in order, while nothing has read the file; the row that read
+// it, or `read` when none of these did.
+const ReaderRow* RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe,
+                         const ReaderRow* read) {
   for (const ReaderRow& row : rows) {
     if (s.ReadOk || !row.reader || !row.test(probe)) continue;
     // A reader sets only the channels it reports: none may show an earlier reader's counts.
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
     row.reader(s);
+    if (s.ReadOk) read = &row;
   }
+  return read;
 }
 
 // A private folder of the job's work folder holding the repaired copy of one input; removed,
@@ -276,20 +280,24 @@ FileProbe ProbeFile(std::string bytes, const std::string& path) {
 
 const DispatchTables& BuiltInTables() { return kTables; }
 
-void ReadAnySpectrumFile(TSpectrum& s) { ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables); }
+void ReadAnySpectrumFile(TSpectrum& s) { ReadRecordOfAnyFile(s); }
 
-void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s) {
+  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables);
+}
+
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
   s.ReadOk = 0;
   const std::string userPath = s.InputPath;
   std::string bytes;
   if (!ReadWholeFile(userPath, bytes)) throw MorvilError("Cannot open file " + userPath);
-  if (bytes.size() < kSmallestFile) return;
+  if (bytes.size() < kSmallestFile) return nullptr;
   if (HasCnfBlocks(bytes)) {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
     ReadCanberraCnf(s);
     if (s.ReadOk) {
       ReportProvenance(s);
-      return;
+      return nullptr;
     }
   }
   FileProbe probe = ProbeFile(std::move(bytes), userPath);
@@ -308,11 +316,12 @@ void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
   const std::string keepOriginal = s.OriginalInputPath;
   s.OriginalInputPath = userPath;
   // The outside converter of these files cannot run here: they are left to the program.
+  const ReaderRow* read = nullptr;
   if (!s.AspHelperNeeded) {
     probe.bytes.clear();
-    RunRows(s, tables.signatures, probe);
-    RunRows(s, tables.fallbacks, probe);
-    RunRows(s, tables.lastTries, probe);
+    read = RunRows(s, tables.signatures, probe, read);
+    read = RunRows(s, tables.fallbacks, probe, read);
+    read = RunRows(s, tables.lastTries, probe, read);
   }
   s.InputPath = userPath;
   s.OriginalInputPath = keepOriginal;
@@ -327,6 +336,7 @@ void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
     s.ErrorMessage = "The file format could not be automatically determined";
   }
   ReportProvenance(s);
+  return s.ReadOk ? read : nullptr;
 }
 
 std::string ProvenanceCheck(const TSpectrum& s) {

@@ -624,3 +624,34 @@ TEST_F(MorvilLibrary, AnAccuspecTimeRoundedToNothingIsAnsweredAndReadsBack) {
             "No (a default value is provided instead)");
   EXPECT_NE(ReadFile(folder / "back.spe").find("$DATA:\r\n1 512\r\n"), std::string::npos);
 }
+
+TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneByOne) {
+  // Three MPT records and 5 bytes more: the reader warns of the size each time it reads the file.
+  std::string mpt(3 * 2265 + 5, '\0');
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 1024; ++k) {
+      const uint16_t count = static_cast<uint16_t>((k * 13 + r * 7) % 41);
+      std::memcpy(mpt.data() + r * 2265 + 10 + 2 * k, &count, 2);
+    }
+  }
+  const std::string input = folder / "vector.mpt";
+  WriteFile(input, mpt);
+  const std::string one = folder / "one.n42";
+  for (const char* record : {"1", "2", "3"}) {
+    ASSERT_EQ(Answer(Convert(input, record, one, "N42"), "ErrorMessage"), "No errors found") << record;
+  }
+  g_HostMessages.clear();
+  const std::string all = folder / "all.n42";
+  const std::string answers = Convert(input, "ALL", all, "N42");
+  EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "3");
+  ASSERT_EQ(g_HostMessages.size(), 1u);
+  EXPECT_EQ(g_HostMessages[0].first, "Invalid file size for MPT");
+  const std::string written = ReadFile(all);
+  EXPECT_TRUE(written == ReadFile(one)) << written.size() << " bytes against " << ReadFile(one).size();
+
+  // Into a file that cannot be saved: the answer says so, and nothing is left behind.
+  const std::string unsaved = folder / "missing/all.n42";
+  EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"), "Could not save to file " + unsaved);
+  EXPECT_FALSE(std::filesystem::exists(unsaved));
+}
