@@ -493,9 +493,8 @@ void WriteN42(TSpectrum& s) {
     kept->path = s.OutputPath;
     kept->source = WriterSource(s);
   }
-  std::string own;
-  std::string& out = kept ? kept->text : own;
-  if (!kept) out = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+  // The measurement is built apart, so that a write that fails leaves no part of it behind.
+  std::string out;
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
   auto element = [&line](const char* tag, const std::string& value) { line(XmlElement(tag, XmlEscape(OneLine(value)))); };
   line("  <Measurement>");
@@ -537,9 +536,12 @@ void WriteN42(TSpectrum& s) {
   element("      <Morvil:Version>", kVersion);
   line("    </Spectrum>");
   line("  </Measurement>");
-  if (kept) return;
-  line(kRootEnd);
-  SaveFileReplacing(s.OutputPath, out, WriterSource(s));
+  if (kept) {
+    kept->text += out;
+    return;
+  }
+  SaveFileReplacing(s.OutputPath, LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath) + out + kRootEnd + "\r\n",
+                    WriterSource(s));
 }
 
 N42Collection::N42Collection() {
