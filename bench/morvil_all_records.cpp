@@ -1,8 +1,9 @@
 // "ALL" over one large multi-record file through the conversion library, as a caller asks for it:
-// a synthesised MPT file of 20,000 records (2,265 bytes each, about 45 MB) converted into one N42
-// file, one job.  The time is the whole job's; the job must stay linear in the file's size (under
-// 30 s on one core).  A smaller file of 2,000 records shows the growth: a linear job takes about a
-// tenth of the large one's time.
+// a synthesised MPT file of 20,000 records (2,265 bytes each, about 45 MB), and a PCF file of
+// 20,000 records of 1,024 channels (about 87 MB), each converted into one N42 file in one job.
+// The time is the whole job's; the job must stay linear in the file's size (under 30 s on one
+// core).  Files of 2,000 records show the growth: a linear job takes about a tenth of the large
+// one's time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -39,12 +40,32 @@ std::string MptFile(int records) {
   return w.Take();
 }
 
-void BM_ConvertAllRecordsOfMptIntoN42(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
+// Records of a PCF file: 1,024 channels each (17 blocks of 256 bytes), a calibration, times.
+std::string PcfFile(int records) {
+  constexpr auto le = platform::ByteOrder::Little;
+  constexpr int64_t record = 17 * 256;
+  platform::ByteWriter w;
+  w.Put<uint16_t>(0, le, 17);
+  w.PutText(2, "DHS", 254, ' ');
+  w.Resize(static_cast<size_t>(256 + records * record));
+  for (int r = 0; r < records; ++r) {
+    const int64_t at = 256 + r * record;
+    w.PutText(at, "bench record " + std::to_string(r + 1), 180, ' ');
+    w.PutText(at + 180, "12-Jan-2008 10:20:30.00", 23, ' ');
+    w.Put<float>(at + 204, le, 100.0f);
+    w.Put<float>(at + 208, le, 120.0f);
+    w.Put<float>(at + 228, le, 3000.0f);
+    w.Put<int32_t>(at + 252, le, 1024);
+    for (int k = 0; k < 1024; ++k) w.Put<float>(at + 256 + 4 * k, le, static_cast<float>((k * 7 + r) % 97));
+  }
+  return w.Take();
+}
+
+// One job: "ALL" of `bytes`, saved as `name`, into one N42 file.
+void ConvertAllIntoN42(benchmark::State& state, const std::string& name, const std::string& bytes, int records) {
   char pattern[] = "/tmp/morvil-bench-all-XXXXXX";
   const std::string folder = std::string(mkdtemp(pattern)) + "/";
-  const std::string input = folder + "vector.mpt";
-  const std::string bytes = MptFile(records);
+  const std::string input = folder + name;
   std::ofstream(input, std::ios::binary) << bytes;
   platform::DynamicLibrary library;
   if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
@@ -80,7 +101,23 @@ void BM_ConvertAllRecordsOfMptIntoN42(benchmark::State& state) {
   state.counters["output_bytes"] = static_cast<double>(output.size());
   std::filesystem::remove_all(folder);
 }
+
+void BM_ConvertAllRecordsOfMptIntoN42(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  ConvertAllIntoN42(state, "vector.mpt", MptFile(records), records);
+}
 BENCHMARK(BM_ConvertAllRecordsOfMptIntoN42)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_ConvertAllRecordsOfPcfIntoN42(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  ConvertAllIntoN42(state, "portal.pcf", PcfFile(records), records);
+}
+BENCHMARK(BM_ConvertAllRecordsOfPcfIntoN42)
     ->Arg(2000)
     ->Arg(20000)
     ->Unit(benchmark::kSecond)

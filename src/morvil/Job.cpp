@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/N42Xml.h"
 #include "morvil/ReadDispatch.h"
 #include "morvil/Settings.h"
@@ -192,7 +193,9 @@ void Job::RunSteps() {
   } else {
     const std::string requestedOutput = s_.OutputPath;
     std::vector<std::string> earlierWarnings;
-    // An N42 output holding every record is saved once, after the last.
+    // The input is loaded once for all its records, and an N42 output holding every record is
+    // saved once, after the last.
+    KeptInputFile keptInput;
     N42Collection collection;
     // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
     std::unique_ptr<TSpectrum> wholeFile;

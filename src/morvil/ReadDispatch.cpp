@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "morvil/AccuspecDat.h"
 #include "morvil/Aptec.h"
+#include "morvil/BinaryFields.h"
 #include "morvil/BtiText.h"
 #include "morvil/CanberraCnf.h"
 #include "morvil/CsvSpectra.h"
@@ -248,14 +251,10 @@ std::string RepairedText(const FileProbe& p) {
   return changed ? bytes : std::string();
 }
 
-}  // namespace
-
-int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
-
-FileProbe ProbeFile(std::string bytes, const std::string& path) {
+// What the rows test, from the file's bytes; `bytes` itself is not kept.
+FileProbe ProbeBytes(std::string_view bytes, const std::string& path) {
   FileProbe p;
-  p.bytes = std::move(bytes);
-  const platform::ByteFields fields(p.bytes);
+  const platform::ByteFields fields(bytes);
   fields.ReadLE(0, p.w0);
   fields.ReadLE(2, p.w1);
   fields.ReadLE(24, p.w24);
@@ -263,9 +262,9 @@ FileProbe ProbeFile(std::string bytes, const std::string& path) {
   fields.ReadLE(0, p.d0);
   p.extension = UpperCase(ExtractFileExt(TrimText(path)));
   int nonBlank = 0, printable = 0;
-  const size_t n = std::min(p.bytes.size(), kProbeBytes);
+  const size_t n = std::min(bytes.size(), kProbeBytes);
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(p.bytes[i]);
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const bool blank = c == '\t' || c == '\n' || c == '\r' || c == ' ';
     if (!blank) ++nonBlank;
     if (c >= '!' && c <= '~') ++printable;
@@ -275,6 +274,16 @@ FileProbe ProbeFile(std::string bytes, const std::string& path) {
   }
   // Only blanks and line ends is no text: there is nothing in it to read.
   p.text = nonBlank > 0 && static_cast<double>(printable) / nonBlank > 0.97;
+  return p;
+}
+
+}  // namespace
+
+int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
+
+FileProbe ProbeFile(std::string bytes, const std::string& path) {
+  FileProbe p = ProbeBytes(bytes, path);
+  p.bytes = std::move(bytes);
   return p;
 }
 
@@ -289,10 +298,18 @@ const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s) {
 const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
   s.ReadOk = 0;
   const std::string userPath = s.InputPath;
-  std::string bytes;
-  if (!ReadWholeFile(userPath, bytes)) throw MorvilError("Cannot open file " + userPath);
+  // A job reading every record of a long file loads it once.
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
+  const std::string& bytes = *loaded;
   if (bytes.size() < kSmallestFile) return nullptr;
-  if (HasCnfBlocks(bytes)) {
+  // The blocks are looked for once for a file a job keeps: the look runs through all of it.
+  static std::weak_ptr<const std::string> looked;
+  static bool cnfBlocks = false;
+  if (looked.lock() != loaded) {
+    cnfBlocks = HasCnfBlocks(bytes);
+    looked = loaded;
+  }
+  if (cnfBlocks) {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
     ReadCanberraCnf(s);
     if (s.ReadOk) {
@@ -300,7 +317,9 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables)
       return nullptr;
     }
   }
-  FileProbe probe = ProbeFile(std::move(bytes), userPath);
+  FileProbe probe = ProbeBytes(bytes, userPath);
+  // Only a text file's bytes are wanted further, for its repairs.
+  if (probe.text) probe.bytes = bytes;
 
   RepairedCopy copy;
   if (probe.text) {

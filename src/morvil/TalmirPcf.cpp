@@ -93,7 +93,9 @@ void ReadTexts(TSpectrum& s, const std::string& area) {
 }
 
 void ReadPcf(TSpectrum& s) {
-  const std::string bytes = LoadInputFile(s.InputPath);
+  // A job reading every record of a long file loads it once.
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+  const std::string& bytes = *loaded;
   const ZeroFields f(bytes);
   const int64_t blocks = f.Le<uint16_t>(0);
   if (blocks == 0) throw MorvilError("A PCF file header with no blocks per record");
