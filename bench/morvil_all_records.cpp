@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "MorvilBenchFiles.h"
 #include "platform/ByteFields.h"
 #include "platform/DynamicLibrary.h"
 
@@ -36,27 +37,6 @@ std::string MptFile(int records) {
     const int64_t at = r * kMptRecordBytes + 10;
     for (int k = 0; k < kMptChannels; ++k)
       w.Put<uint16_t>(at + 2 * k, platform::ByteOrder::Little, static_cast<uint16_t>((k * 13 + r * 7) % 41));
-  }
-  return w.Take();
-}
-
-// Records of a PCF file: 1,024 channels each (17 blocks of 256 bytes), a calibration, times.
-std::string PcfFile(int records) {
-  constexpr auto le = platform::ByteOrder::Little;
-  constexpr int64_t record = 17 * 256;
-  platform::ByteWriter w;
-  w.Put<uint16_t>(0, le, 17);
-  w.PutText(2, "DHS", 254, ' ');
-  w.Resize(static_cast<size_t>(256 + records * record));
-  for (int r = 0; r < records; ++r) {
-    const int64_t at = 256 + r * record;
-    w.PutText(at, "bench record " + std::to_string(r + 1), 180, ' ');
-    w.PutText(at + 180, "12-Jan-2008 10:20:30.00", 23, ' ');
-    w.Put<float>(at + 204, le, 100.0f);
-    w.Put<float>(at + 208, le, 120.0f);
-    w.Put<float>(at + 228, le, 3000.0f);
-    w.Put<int32_t>(at + 252, le, 1024);
-    for (int k = 0; k < 1024; ++k) w.Put<float>(at + 256 + 4 * k, le, static_cast<float>((k * 7 + r) % 97));
   }
   return w.Take();
 }
@@ -115,7 +95,7 @@ BENCHMARK(BM_ConvertAllRecordsOfMptIntoN42)
 
 void BM_ConvertAllRecordsOfPcfIntoN42(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
-  ConvertAllIntoN42(state, "portal.pcf", PcfFile(records), records);
+  ConvertAllIntoN42(state, "portal.pcf", PcfRecordsFile(records), records);
 }
 BENCHMARK(BM_ConvertAllRecordsOfPcfIntoN42)
     ->Arg(2000)
