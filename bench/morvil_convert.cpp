@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MorvilBenchFiles.h"
 #include "platform/ByteFields.h"
 #include "platform/DynamicLibrary.h"
 #include "support/CnfLayout.h"
@@ -162,24 +163,9 @@ constexpr int kPcfRecords = 1000;
 
 const std::string& PcfFile() {
   static const std::string path = [] {
-    constexpr auto le = platform::ByteOrder::Little;
-    constexpr int64_t record = 17 * 256;
-    platform::ByteWriter w;
-    w.Put<uint16_t>(0, le, 17);
-    w.PutText(2, "DHS", 254, ' ');
-    for (int r = 0; r < kPcfRecords; ++r) {
-      const int64_t at = 256 + r * record;
-      w.PutText(at, "bench record " + std::to_string(r + 1), 180, ' ');
-      w.PutText(at + 180, "12-Jan-2008 10:20:30.00", 23, ' ');
-      w.Put<float>(at + 204, le, 100.0f);
-      w.Put<float>(at + 208, le, 120.0f);
-      w.Put<float>(at + 228, le, 3000.0f);
-      w.Put<int32_t>(at + 252, le, kChannels);
-      for (int k = 0; k < kChannels; ++k) w.Put<float>(at + 256 + 4 * k, le, static_cast<float>((k * 7 + r) % 997));
-    }
     char pattern[] = "/tmp/morvil-bench-pcf-XXXXXX";
     const std::string file = std::string(mkdtemp(pattern)) + "/records.pcf";
-    std::ofstream(file, std::ios::binary) << w.Bytes();
+    std::ofstream(file, std::ios::binary) << PcfRecordsFile(kPcfRecords);
     return file;
   }();
   return path;

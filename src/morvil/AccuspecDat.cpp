@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
@@ -131,7 +132,9 @@ void ReadAccuspecDat(TSpectrum& s) {
     const std::string second = FieldText(fields, kSecondTextAt, kSecondTextWidth);
     if (!second.empty()) s.Title += " " + second;
     FinishSpectrumRead(s);
-    s.ReadOk = CheckChannelCount(s) && s.TrueTimeRead && s.LiveTimeRead;
+    // A time stored as 0 is one the writer could not keep (below half a second): the default
+    // stands in for it, as for any file without a time, and the spectrum still reads.
+    s.ReadOk = CheckChannelCount(s) && (s.TrueTimeRead || real == 0) && (s.LiveTimeRead || live == 0);
     s.ParentFileType = "Canberra Accuspec DAT";
   } catch (const std::exception&) {
     FailRead(s, "Error reading the Accuspec DAT file");
@@ -147,6 +150,14 @@ void WriteAccuspecDat(TSpectrum& s) {
   out.Put(kChannelsAt, ByteOrder::Little, static_cast<uint16_t>(n));
   PutSwapped(out, kLiveAt, s.LiveTime);
   PutSwapped(out, kRealAt, s.TrueTime);
+  // The layout keeps whole seconds: a time that rounds to none is lost, and the caller is told.
+  const std::pair<const char*, double> times[] = {{"live time", s.LiveTime}, {"real time", s.TrueTime}};
+  for (const auto& [name, seconds] : times) {
+    if (seconds != 0.0 && std::nearbyint(seconds) == 0.0) {
+      AddWarning(s, std::string("The ") + name + " of " + FloatToStr(seconds) +
+                        " s was written as 0 s: an Accuspec DAT file holds whole seconds.");
+    }
+  }
   if (s.DateTimeRead) {
     int year, month, day, hour, minute, second, ms;
     DecodeDateTime(s.AcquisitionDateTime, year, month, day, hour, minute, second, ms);

@@ -1,5 +1,7 @@
 #include "morvil/BinaryFields.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 
@@ -21,6 +23,54 @@ std::string ZeroFields::Text(int64_t offset, int64_t width) const {
   const size_t nul = out.find('\0');
   if (nul != std::string::npos) out.resize(nul);
   return out;
+}
+
+namespace {
+
+struct Kept {
+  bool active = false;
+  std::string path;
+  int64_t size = -1;
+  int64_t modified = 0;
+  std::shared_ptr<const std::string> bytes;
+};
+Kept g_Kept;
+
+// The file's size and modification time in nanoseconds; false when it cannot be asked.
+bool Stamp(const std::string& path, int64_t& size, int64_t& modified) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  size = static_cast<int64_t>(st.st_size);
+  modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+}  // namespace
+
+KeptInputFile::KeptInputFile() {
+  g_Kept = Kept{};
+  g_Kept.active = true;
+}
+
+KeptInputFile::~KeptInputFile() { g_Kept = Kept{}; }
+
+std::shared_ptr<const std::string> LoadSharedInput(const std::string& path) {
+  if (!g_Kept.active) return std::make_shared<const std::string>(LoadInputFile(path));
+  int64_t size = -1, modified = 0;
+  const bool stamped = Stamp(path, size, modified);
+  if (stamped && g_Kept.bytes && g_Kept.path == path && g_Kept.size == size && g_Kept.modified == modified)
+    return g_Kept.bytes;
+  auto bytes = std::make_shared<const std::string>(LoadInputFile(path));
+  // A file that changed while it was read is not kept: the next read loads it again.
+  int64_t after = -1, modifiedAfter = 0;
+  if (stamped && Stamp(path, after, modifiedAfter) && after == size && modifiedAfter == modified &&
+      static_cast<int64_t>(bytes->size()) == size) {
+    g_Kept.path = path;
+    g_Kept.size = size;
+    g_Kept.modified = modified;
+    g_Kept.bytes = bytes;
+  }
+  return bytes;
 }
 
 std::string LoadInputFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,19 @@ class ZeroFields {
 
 // The whole input file; MorvilError when it cannot be read.
 std::string LoadInputFile(const std::string& path);
+
+// While one lives (a job reading record after record of one file), the input file that
+// LoadSharedInput loads is kept and handed out again, without a copy, as long as its size and
+// time are unchanged; without one every call loads the file.
+class KeptInputFile {
+ public:
+  KeptInputFile();
+  ~KeptInputFile();
+  KeptInputFile(const KeptInputFile&) = delete;
+  KeptInputFile& operator=(const KeptInputFile&) = delete;
+};
+// The whole input file, kept or loaded now; MorvilError when it cannot be read.
+std::shared_ptr<const std::string> LoadSharedInput(const std::string& path);
 
 // Refuses (FailRead) a stated channel count that Counts cannot hold.
 bool ChannelCountFits(TSpectrum& s, int64_t channels);

@@ -5,6 +5,7 @@
 
 #include "morvil/Calibration.h"
 #include "morvil/StreamHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/Numbers.h"
@@ -169,7 +170,7 @@ void ReadTimesAndDate(TSpectrum& s, SpeText& text) {
 int ReadData(TSpectrum& s, const SpeText& text) {
   const int head = text.Find("$DATA:");
   if (head < 0) return -1;
-  int line = head + 2;  // the range line is read and not used
+  int line = head + 2;  // the range line only tells whether the file holds all its channels
   int stored = 0;
   for (; line < text.Count() && stored < kMaxChannels; ++line) {
     const std::string& l = text.Line(line);
@@ -179,6 +180,18 @@ int ReadData(TSpectrum& s, const SpeText& text) {
     PutCount(s, ++stored, value);
   }
   s.ChannelCount = stored;
+  // The counts run to the end of the file and fewer than the range names: the file was cut off.
+  double first = 0.0, last = 0.0;
+  const std::string range = head + 1 < text.Count() ? TrimText(text.Line(head + 1)) : std::string();
+  const size_t blank = range.find(' ');
+  bool atEnd = true;
+  for (int k = line; k < text.Count() && atEnd; ++k) atEnd = TrimText(text.Line(k)).empty();
+  if (atEnd && blank != std::string::npos && TryStrToFloat(range.substr(0, blank), first) &&
+      TryStrToFloat(TrimText(range.substr(blank)), last) && last - first + 1 > stored && last - first < kMaxChannels) {
+    const int declared = static_cast<int>(last - first + 1);
+    AddWarning(s, "The file ends early: " + std::to_string(declared - stored) + " of its " + std::to_string(declared) +
+                      " channels are missing.");
+  }
   // A count past the record's last channel: the spectrum is longer than can be converted.
   double extra = 0.0;
   if (stored == kMaxChannels && line < text.Count() && TryStrToFloat(text.Line(line), extra)) s.ChannelCount = kMaxChannels + 1;
@@ -319,7 +332,7 @@ std::string FormatIaeaSpe(TSpectrum& s) {
   line("Error message: " + (s.ErrorFlag ? s.ErrorMessage : std::string("None")));
   line("Warning: " + (s.WarningPresent ? s.WarningText : std::string("None")));
   line("Information: " + (s.InformationPresent ? s.InformationText : std::string("None")));
-  line("Neutrons: " + (s.NeutronsPresent ? std::to_string(RoundEven(s.NeutronCounts)) : std::string("not available")));
+  line("Neutrons: " + (s.NeutronsPresent ? std::to_string(WholeValueForFile(s.NeutronCounts, "neutron count")) : std::string("not available")));
   line("Number of spectral records in the parent file: " + std::to_string(s.RecordCount));
   line("Record number of this spectrum in the parent file: " + std::to_string(s.RecordNumber));
   line(ReadFlagLine("Date and time of acquisition", s.DateTimeRead));

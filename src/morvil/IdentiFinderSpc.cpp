@@ -185,7 +185,7 @@ void WriteIdentiFinderSpc(TSpectrum& s) {
   line("Stoptime     :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime + s.TrueTime / 86400.0));
   for (const char* key : {"CalibPoint1  :", "CalibPoint2  :", "CalibPoint3  :", "CalibPoint4  :"})
     line(key, "0.0000 0.0000");
-  line("CalibCoeff   :", "a=" + coefficient(0.0) + " b=" + coefficient(s.EnergyCoefficients[2]) +
+  line("CalibCoeff   :", "a=" + coefficient(s.EnergyCoefficients[3]) + " b=" + coefficient(s.EnergyCoefficients[2]) +
                           " c=" + coefficient(s.EnergyCoefficients[1]) + " d=" + coefficient(s.EnergyCoefficients[0]));
   line(kLastKey, "0");
   for (int k = 1; k <= n; ++k) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "morvil/BinaryFields.h"
+#include "morvil/N42Xml.h"
 #include "morvil/ReadDispatch.h"
 #include "morvil/Settings.h"
 #include "morvil/WriteDispatch.h"
@@ -54,19 +57,28 @@ class Job {
  public:
   explicit Job(const std::string& section) : section_(section), ini_(g_WorkFolder + kJobFileName) {}
 
+  // Every way the job ends, an exception included, leaves an answer section.
   void Run();
 
  private:
-  void Answer(const std::string& key, const std::string& value) { ini_.WriteString(kAnswerSection, key, value); }
+  void RunSteps();
+  void Answer(const std::string& key, const std::string& value) {
+    if (key == "ErrorMessage") stopMessage_ = value;
+    ini_.WriteString(kAnswerSection, key, value);
+  }
   std::string ChooseCaption();
   // Reads record `s.RecordNumber` and applies the output's channel rules; false when the job ends.
   bool ReadRecord();
+  // Puts the warnings the writes of earlier records gave in front of the last record's.
+  void CarryWarnings(const std::vector<std::string>& earlier);
   void WriteAnswers();
 
   std::string section_;
   IniFile ini_;
   std::string pending_ = kNoErrorsFound;
   std::string caption_;
+  std::string stopMessage_;  // the last "ErrorMessage" answered
+  bool readWholeFile_ = false;  // the last read's reader gives the whole file's spectrum for any record
   TSpectrum& s_ = g_ConversionSpectrum;
 };
 
@@ -104,7 +116,8 @@ std::string Job::ChooseCaption() {
 
 bool Job::ReadRecord() {
   try {
-    ReadAnySpectrumFile(s_);
+    const ReaderRow* row = ReadRecordOfAnyFile(s_);
+    readWholeFile_ = row && row->wholeFile;
   } catch (const std::exception&) {
     Answer("ErrorMessage", "Could not open file " + s_.InputPath);
     return false;
@@ -118,6 +131,8 @@ bool Job::ReadRecord() {
     Answer("ErrorMessage", "IdentiFINDER spectra must have 1024 channels of data only.");
     return false;
   }
+  // A record without a single channel holds no spectrum: an output written from it would pass for one.
+  if (s_.ChannelCount < 1) s_.ReadOk = 0;
   if (!s_.ReadOk) {
     Answer("ErrorMessage", "Could not read Record " + std::to_string(s_.RecordNumber) + " of " + s_.InputPath);
     Answer("Version", kVersion);
@@ -127,6 +142,15 @@ bool Job::ReadRecord() {
 }
 
 void Job::Run() {
+  try {
+    RunSteps();
+  } catch (const std::exception& e) {
+    Answer("ErrorMessage", "The conversion of " + s_.InputPath + " stopped: " + e.what());
+    Answer("Version", kVersion);
+  }
+}
+
+void Job::RunSteps() {
   ini_.EraseSection(kAnswerSection);
   ini_.EraseSection("NonlinearCorrections");
   // Every job starts from a clean record: nothing of an earlier job's file (its texts, its date,
@@ -168,11 +192,27 @@ void Job::Run() {
     SaveSpectrumInFormat(caption_, output, s_, pending_);
   } else {
     const std::string requestedOutput = s_.OutputPath;
+    std::vector<std::string> earlierWarnings;
+    // The input is loaded once for all its records, and an N42 output holding every record is
+    // saved once, after the last.
+    KeptInputFile keptInput;
+    N42Collection collection;
+    // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
+    std::unique_ptr<TSpectrum> wholeFile;
     // Ends after the last record, a failed read, or the highest record number a job reads, even
     // when a reader reports no records at all.
     for (int number = 1; number <= kMaxJobRecords; ++number) {
       s_.RecordNumber = number;
-      if (!ReadRecord()) return;
+      if (wholeFile) {
+        s_ = *wholeFile;
+        s_.RecordNumber = number;
+      } else if (!ReadRecord()) {
+        const std::string unsaved = collection.Finish();
+        if (!unsaved.empty()) Answer("ErrorMessage", stopMessage_ + ". " + kCouldNotSave + unsaved);
+        return;
+      } else if (readWholeFile_) {
+        wholeFile = std::make_unique<TSpectrum>(s_);
+      }
       std::string output = requestedOutput;
       std::string caption = caption_;
       if (output == kNone) {
@@ -181,16 +221,36 @@ void Job::Run() {
       }
       // A one-record format would keep only the last record: each record gets its own file.
       if (!KeepsEveryRecord(caption)) MakeRecordOutputName(output, s_.RecordCount, number);
+      const std::string before = s_.WarningPresent ? s_.WarningText : std::string();
       SaveSpectrumInFormat(caption, output, s_, pending_);
       if (number >= s_.RecordCount) break;
+      // The next read starts a new record: what the write of this one warned of is kept.
+      if (s_.WarningPresent && s_.WarningText.size() > before.size() && s_.WarningText.rfind(before, 0) == 0)
+        earlierWarnings.push_back(TrimText(s_.WarningText.substr(before.size())));
     }
+    const std::string unsaved = collection.Finish();
+    if (!unsaved.empty()) pending_ = kCouldNotSave + unsaved;
+    CarryWarnings(earlierWarnings);
   }
   if (!all && s_.RecordCount < requested) {
-    pending_ = "Requested record number " + std::to_string(requested) + " exceeded the number of records " +
-               std::to_string(s_.RecordCount) + ". Last record was read instead.";
+    // A failed save is the worse news: it stays in front of the record's.
+    const std::string failedSave = pending_.rfind(kCouldNotSave, 0) == 0 ? pending_ + ". " : std::string();
+    pending_ = failedSave + "Requested record number " + std::to_string(requested) +
+               " exceeded the number of records " + std::to_string(s_.RecordCount) + ". Last record was read instead.";
     s_.RecordNumber = s_.RecordCount;
   }
   WriteAnswers();
+}
+
+void Job::CarryWarnings(const std::vector<std::string>& earlier) {
+  if (earlier.empty()) return;
+  constexpr size_t kMostCarried = 10;
+  std::string text;
+  for (size_t k = 0; k < earlier.size() && k < kMostCarried; ++k) text += (k ? " " : "") + earlier[k];
+  if (earlier.size() > kMostCarried)
+    text += " (and " + std::to_string(earlier.size() - kMostCarried) + " more warnings of earlier records)";
+  s_.WarningText = s_.WarningPresent ? text + " " + s_.WarningText : text;
+  s_.WarningPresent = 1;
 }
 
 void Job::WriteAnswers() {
@@ -203,7 +263,7 @@ void Job::WriteAnswers() {
                         {"Successful read of spectrum", s_.ReadOk ? "Yes" : "No"},
                         {"Warning", s_.WarningPresent ? s_.WarningText : kNone},
                         {"Information", s_.InformationPresent ? s_.InformationText : kNone},
-                        {"Neutrons", s_.NeutronsPresent ? std::to_string(RoundEven(s_.NeutronCounts)) : "not available"},
+                        {"Neutrons", s_.NeutronsPresent ? WholeNumberText(s_.NeutronCounts) : "not available"},
                         {"Number of spectral records in the parent file", std::to_string(s_.RecordCount)},
                         {"Record number of this spectrum in the parent file", std::to_string(s_.RecordNumber)},
                         {"Date and time of acquisition" + suffix, ReadFlag(s_.DateTimeRead)},

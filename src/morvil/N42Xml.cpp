@@ -358,6 +358,26 @@ bool ReadSam940(TSpectrum& s, std::string_view text, double& neutrons) {
 
 // ---- writing
 
+constexpr const char* kRootEnd = "</N42InstrumentData>";
+
+// The file a collection keeps: its text up to the last measurement, without the root's end.
+struct Collected {
+  std::string path;
+  std::string text;
+  std::string source;
+};
+
+struct Collection {
+  bool active = false;
+  Collected file;
+};
+Collection g_Collection;
+
+void SaveCollected(const Collected& kept) {
+  if (kept.path.empty()) return;
+  SaveFileReplacing(kept.path, kept.text + kRootEnd + "\r\n", kept.source);
+}
+
 std::string HeaderTemplate() {
   const std::string ns = kN42Namespace;
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<N42InstrumentData xmlns=\"" + ns + "\"\r\nxmlns:xsi=\"" +
@@ -438,6 +458,11 @@ void ReadN42Text(TSpectrum& s) {
   const size_t n = static_cast<size_t>(std::max(s.RecordNumber, 1)) - 1;
   Span span{starts[n].after, n < ends.size() ? std::max(ends[n], starts[n].after) : text.size()};
   ReadRecord(s, text, span, starts[n].attributes);
+  // A record without its end tag is one the file was cut off in.
+  if (n >= ends.size() && s.ReadOk) {
+    AddWarning(s, "The file ends early: the spectrum stops after " + std::to_string(s.ChannelCount) +
+                      " channels, and the rest of it is missing.");
+  }
   s.NeutronsPresent = neutronsFound;
   if (neutronsFound) s.NeutronCounts = neutrons;
   s.RecordCount = records;
@@ -457,7 +482,19 @@ void WriteN42(TSpectrum& s) {
   if (std::string_view(kTagCharacters).find(s.PcfTagChar) == std::string_view::npos) s.PcfTagChar = 'N';
   if (s.OriginalFileType == "None") s.OriginalFileType = s.ParentFileType;
 
-  std::string out = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+  Collected* kept = g_Collection.active ? &g_Collection.file : nullptr;
+  if (kept && kept->path != s.OutputPath) {
+    SaveCollected(*kept);
+    kept->path.clear();
+  }
+  if (kept && kept->path.empty()) {
+    // The first record of the collection: what the file holds already is read once.
+    kept->text = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+    kept->path = s.OutputPath;
+    kept->source = WriterSource(s);
+  }
+  // The measurement is built apart, so that a write that fails leaves no part of it behind.
+  std::string out;
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
   auto element = [&line](const char* tag, const std::string& value) { line(XmlElement(tag, XmlEscape(OneLine(value)))); };
   line("  <Measurement>");
@@ -471,7 +508,15 @@ void WriteN42(TSpectrum& s) {
     line(AddXmlAttribute("      <Calibration>", "Type=\"Energy\" EnergyUnits=\"keV\""));
     line(AddXmlAttribute("        <Equation>", "Model=\"Polynomial\" Units=\"keV\""));
     const double* e = s.EnergyCoefficients;
-    element("          <Coefficients>", FloatToStr(e[0]) + " " + FloatToStr(e[1]) + " " + FloatToStr(e[2]));
+    // Offset, gain and quadratic always; a higher term only when it is there (up to the last one
+    // that is not zero), so that a calibration without one is written as it always was.
+    int terms = 3;
+    for (int k = 3; k < kMostCoefficients; ++k) {
+      if (e[k] != 0.0) terms = k + 1;
+    }
+    std::string coefficients = FloatToStr(e[0]);
+    for (int k = 1; k < terms; ++k) coefficients += " " + FloatToStr(e[k]);
+    element("          <Coefficients>", coefficients);
     line("        </Equation>");
     line("      </Calibration>");
   }
@@ -491,8 +536,37 @@ void WriteN42(TSpectrum& s) {
   element("      <Morvil:Version>", kVersion);
   line("    </Spectrum>");
   line("  </Measurement>");
-  line("</N42InstrumentData>");
-  SaveFileReplacing(s.OutputPath, out, WriterSource(s));
+  if (kept) {
+    kept->text += out;
+    return;
+  }
+  SaveFileReplacing(s.OutputPath, LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath) + out + kRootEnd + "\r\n",
+                    WriterSource(s));
+}
+
+N42Collection::N42Collection() {
+  g_Collection.file = Collected{};
+  g_Collection.active = true;
+}
+
+N42Collection::~N42Collection() {
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+std::string N42Collection::Finish() {
+  g_Collection.active = false;
+  Collected kept = std::move(g_Collection.file);
+  g_Collection.file = Collected{};
+  if (kept.path.empty()) return {};
+  try {
+    SaveCollected(kept);
+  } catch (const std::exception&) {
+    return kept.path;
+  }
+  return {};
 }
 
 }  // namespace morvil

@@ -3,6 +3,8 @@
 // XML parser; the writer appends one measurement to a file, creating it from a header template.
 #pragma once
 
+#include <string>
+
 #include "morvil/Spectrum.h"
 
 namespace morvil {
@@ -13,5 +15,19 @@ inline constexpr const char* kN42HeaderFileName = "N42Header.txt";
 
 void ReadN42File(TSpectrum& s);
 void WriteN42(TSpectrum& s);
+
+// While one lives, WriteN42 keeps the file it appends to in memory and saves it once, when the
+// collection ends (or another output path is written): a job writing every record of a long file
+// would otherwise read and write the whole output again for each record.
+class N42Collection {
+ public:
+  N42Collection();
+  // Saves what is kept, if it was not saved; a failure is lost here, so call Finish first.
+  ~N42Collection();
+  N42Collection(const N42Collection&) = delete;
+  N42Collection& operator=(const N42Collection&) = delete;
+  // Saves what is kept; the path that could not be saved, or "" when all went well.
+  std::string Finish();
+};
 
 }  // namespace morvil

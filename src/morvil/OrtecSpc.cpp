@@ -9,6 +9,7 @@
 #include "morvil/OrtecChn.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -22,6 +23,17 @@ constexpr int64_t kNeutronLinesAt = 1155;
 constexpr int64_t kNeutronLinesEnd = 1293;
 constexpr int64_t kSerialSearchEnd = 2048;
 constexpr int64_t kNeutronWindow = 1024;
+// The readings of the acquisition record the template holds by example, and the serial number's
+// places: each written from the source, or left blank when the source has none.
+constexpr int64_t kLiveTextAt = 300;
+constexpr int64_t kRealTextAt = 310;
+constexpr int64_t kTimeTextWidth = 8;
+constexpr int64_t kDateCopiesAt[] = {348, 366};
+constexpr int64_t kDateCopyWidth = 18;
+constexpr int64_t kSerialLineAt = 923;  // after "SN: " at 919
+constexpr int64_t kSerialLineEnd = 1024;
+constexpr int64_t kSerialRecordAt = 13 * 128 + 118;
+constexpr int64_t kSerialRecordWidth = 8;
 constexpr auto kLe = platform::ByteOrder::Little;
 
 int64_t RecordStart(const ZeroFields& f, int64_t wordOffset) { return kRecordBytes * (f.Le<int16_t>(wordOffset) - 1); }
@@ -71,12 +83,10 @@ std::string BuildTemplate() {
   w.PutBytes(kNeutronLinesAt,
              "Neutron Count Rate = 3 cps\r\nTotal neutron counts = 3040\r\n"
              "Total neutron count time = 1013.38 (s)\r\nAverage neutron count rate = 3.0 (cps)\r\n");
-  w.PutText(1500, "DETC-302", 16);
-  w.PutText(1516, "SMART", 16);
-  w.PutText(1532, "Off", 16);
-  w.PutText(1548, "Normal", 16);
-  // Record 14, named by header word 12: the instrument serial number at its byte 118.
-  w.PutText(13 * kRecordBytes + 118, "502", 8, ' ');
+  // The instrument settings (detector, mode, states) are no reading of a converted spectrum:
+  // their fields stay empty.  Record 14, named by header word 12, holds the serial number at its
+  // byte 118; the writer puts the source's there.
+  w.PutText(kSerialRecordAt, "502", kSerialRecordWidth, ' ');
   return w.Take();
 }
 
@@ -226,6 +236,15 @@ void WriteDetectiveExSpc(TSpectrum& s) {
   w.Put<float>(94, kLe, static_cast<float>(s.LiveTime));
   w.PutText(272, FormatDateTime("dd-mmm-yy", when), 9);
   w.PutText(284, FormatDateTime("hh:nn:ss", when), 8);
+  w.PutText(kLiveTextAt, s.LiveTimeRead ? FormatFixed(s.LiveTime, 0) : std::string(), kTimeTextWidth, ' ');
+  w.PutText(kRealTextAt, s.TrueTimeRead ? FormatFixed(s.TrueTime, 0) : std::string(), kTimeTextWidth, ' ');
+  const std::string copy =
+      s.DateTimeRead ? FormatDateTime("dd-mmm-yy", when) + "1" + FormatDateTime("hh:nn:ss", when) : std::string();
+  for (int64_t at : kDateCopiesAt) w.PutText(at, copy, kDateCopyWidth, ' ');
+  const std::string serial = s.SerialNumberPresent ? TrimText(OneLine(s.SerialNumber)) : std::string();
+  const int64_t room = kSerialLineEnd - kSerialLineAt - 2;
+  w.PutText(kSerialLineAt, serial.substr(0, static_cast<size_t>(room)) + "\r\n", kSerialLineEnd - kSerialLineAt, ' ');
+  w.PutText(kSerialRecordAt, serial, kSerialRecordWidth, ' ');
   // Each text keeps to its record so that the fields after it stay in place.
   w.PutText(384, s.Title, kRecordBytes);
   w.PutText(512, s.SampleDescription, kRecordBytes);
@@ -242,8 +261,8 @@ void WriteDetectiveExSpc(TSpectrum& s) {
   } else {
     s.NeutronCounts = 0.0;
   }
-  const std::string lines = "Neutron Count Rate = " + std::to_string(RoundEven(rate)) + " cps\r\n" +
-                            "Total neutron counts = " + std::to_string(RoundEven(s.NeutronCounts)) + "\r\n" +
+  const std::string lines = "Neutron Count Rate = " + std::to_string(WholeValueForFile(rate, "neutron count rate")) + " cps\r\n" +
+                            "Total neutron counts = " + std::to_string(WholeValueForFile(s.NeutronCounts, "neutron count")) + "\r\n" +
                             "Total neutron count time = " + FormatFixed(s.NeutronRealTime, 2) + " (s)\r\n" +
                             "Average neutron count rate = " + FormatFixed(rate, 1) + " (cps)\r\n";
   w.PutText(kNeutronLinesAt, lines, std::max<int64_t>(kNeutronLinesEnd - kNeutronLinesAt, lines.size()));

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "morvil/AccuspecDat.h"
 #include "morvil/Aptec.h"
+#include "morvil/BinaryFields.h"
 #include "morvil/BtiText.h"
 #include "morvil/CanberraCnf.h"
 #include "morvil/CsvSpectra.h"
@@ -71,7 +74,7 @@ bool Tk3(const FileProbe& p) { return p.text && Before(p.Pos("INDEX"), p.Pos("CO
 
 const DispatchTables kTables{
     {
-        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, ReadTracsMpt},
+        {"ReadTracsMpt", [](const FileProbe& p) { return p.extension == ".MPT"; }, ReadTracsMpt, true},
         {"ReadTracsMps", [](const FileProbe& p) { return p.extension == ".MPS"; }, ReadTracsMps},
         {"ReadGr460Binary", [](const FileProbe& p) { return p.extension == ".SPC"; }, ReadGr460Binary},
         {"ReadIdentiFinderSpcText",
@@ -168,14 +171,18 @@ const DispatchTables kTables{
     },
 };
 
-// Runs the rows whose test passed, in order, while nothing has read the file.
-void RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe) {
+// Runs the rows whose test passed, in order, while nothing has read the file; the row that read
+// it, or `read` when none of these did.
+const ReaderRow* RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe,
+                         const ReaderRow* read) {
   for (const ReaderRow& row : rows) {
     if (s.ReadOk || !row.reader || !row.test(probe)) continue;
     // A reader sets only the channels it reports: none may show an earlier reader's counts.
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
     row.reader(s);
+    if (s.ReadOk) read = &row;
   }
+  return read;
 }
 
 // A private folder of the job's work folder holding the repaired copy of one input; removed,
@@ -244,14 +251,10 @@ std::string RepairedText(const FileProbe& p) {
   return changed ? bytes : std::string();
 }
 
-}  // namespace
-
-int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
-
-FileProbe ProbeFile(std::string bytes, const std::string& path) {
+// What the rows test, from the file's bytes; `bytes` itself is not kept.
+FileProbe ProbeBytes(std::string_view bytes, const std::string& path) {
   FileProbe p;
-  p.bytes = std::move(bytes);
-  const platform::ByteFields fields(p.bytes);
+  const platform::ByteFields fields(bytes);
   fields.ReadLE(0, p.w0);
   fields.ReadLE(2, p.w1);
   fields.ReadLE(24, p.w24);
@@ -259,9 +262,9 @@ FileProbe ProbeFile(std::string bytes, const std::string& path) {
   fields.ReadLE(0, p.d0);
   p.extension = UpperCase(ExtractFileExt(TrimText(path)));
   int nonBlank = 0, printable = 0;
-  const size_t n = std::min(p.bytes.size(), kProbeBytes);
+  const size_t n = std::min(bytes.size(), kProbeBytes);
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(p.bytes[i]);
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const bool blank = c == '\t' || c == '\n' || c == '\r' || c == ' ';
     if (!blank) ++nonBlank;
     if (c >= '!' && c <= '~') ++printable;
@@ -274,25 +277,49 @@ FileProbe ProbeFile(std::string bytes, const std::string& path) {
   return p;
 }
 
+}  // namespace
+
+int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
+
+FileProbe ProbeFile(std::string bytes, const std::string& path) {
+  FileProbe p = ProbeBytes(bytes, path);
+  p.bytes = std::move(bytes);
+  return p;
+}
+
 const DispatchTables& BuiltInTables() { return kTables; }
 
-void ReadAnySpectrumFile(TSpectrum& s) { ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables); }
+void ReadAnySpectrumFile(TSpectrum& s) { ReadRecordOfAnyFile(s); }
 
-void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s) {
+  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables);
+}
+
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
   s.ReadOk = 0;
   const std::string userPath = s.InputPath;
-  std::string bytes;
-  if (!ReadWholeFile(userPath, bytes)) throw MorvilError("Cannot open file " + userPath);
-  if (bytes.size() < kSmallestFile) return;
-  if (HasCnfBlocks(bytes)) {
+  // A job reading every record of a long file loads it once.
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
+  const std::string& bytes = *loaded;
+  if (bytes.size() < kSmallestFile) return nullptr;
+  // The blocks are looked for once for a file a job keeps: the look runs through all of it.
+  static std::weak_ptr<const std::string> looked;
+  static bool cnfBlocks = false;
+  if (looked.lock() != loaded) {
+    cnfBlocks = HasCnfBlocks(bytes);
+    looked = loaded;
+  }
+  if (cnfBlocks) {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
     ReadCanberraCnf(s);
     if (s.ReadOk) {
       ReportProvenance(s);
-      return;
+      return nullptr;
     }
   }
-  FileProbe probe = ProbeFile(std::move(bytes), userPath);
+  FileProbe probe = ProbeBytes(bytes, userPath);
+  // Only a text file's bytes are wanted further, for its repairs.
+  if (probe.text) probe.bytes = bytes;
 
   RepairedCopy copy;
   if (probe.text) {
@@ -308,11 +335,12 @@ void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
   const std::string keepOriginal = s.OriginalInputPath;
   s.OriginalInputPath = userPath;
   // The outside converter of these files cannot run here: they are left to the program.
+  const ReaderRow* read = nullptr;
   if (!s.AspHelperNeeded) {
     probe.bytes.clear();
-    RunRows(s, tables.signatures, probe);
-    RunRows(s, tables.fallbacks, probe);
-    RunRows(s, tables.lastTries, probe);
+    read = RunRows(s, tables.signatures, probe, read);
+    read = RunRows(s, tables.fallbacks, probe, read);
+    read = RunRows(s, tables.lastTries, probe, read);
   }
   s.InputPath = userPath;
   s.OriginalInputPath = keepOriginal;
@@ -327,6 +355,7 @@ void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
     s.ErrorMessage = "The file format could not be automatically determined";
   }
   ReportProvenance(s);
+  return s.ReadOk ? read : nullptr;
 }
 
 std::string ProvenanceCheck(const TSpectrum& s) {

@@ -32,6 +32,8 @@ struct ReaderRow {
   const char* name;
   ProbeTest test;
   ReaderFunction reader;  // nullptr while the format's reader is not built: the row is skipped
+  // The reader gives the same spectrum, the whole file's, whichever record is asked for.
+  bool wholeFile = false;
 };
 
 // The dispatch's data, walked in order: signatures, then extension fallbacks, then last tries.
@@ -43,9 +45,12 @@ struct DispatchTables {
 
 const DispatchTables& BuiltInTables();
 
-// Reads the record `s.RecordNumber` of `s.InputPath` into `s`; success is ReadOk.
+// Reads the record `s.RecordNumber` of `s.InputPath` into `s`; success is ReadOk.  The row whose
+// reader read it is returned (nullptr when none did, or the CNF reader, which has no row).
 void ReadAnySpectrumFile(TSpectrum& s);
-void ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables);
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables);
+// ReadAnySpectrumFile with the tables in use (the built-in ones unless a test put others).
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s);
 
 // The four counts the CNF reader leaves near the top of a 4096-channel spectrum it converted,
 // the window of first channels where they may start, and the pair it exchanges.

@@ -6,6 +6,7 @@
 #include "morvil/FreeFormatText.h"
 #include "morvil/Messages.h"
 #include "morvil/ReaderHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -127,7 +128,7 @@ void WriteTalmirAsc(TSpectrum& s) {
   line(std::string(1, s.PcfTagChar));
   line(FormatDateTime("dd-mmm-yyyy hh:nn:ss", s.AcquisitionDateTime));
   line(FloatToStr(s.LiveTime) + "   " + FloatToStr(s.TrueTime) + "   " + std::to_string(n));
-  line(s.NeutronsPresent ? "0 0 0 0 0 0 0 0 0 " + std::to_string(RoundEven(s.NeutronCounts))
+  line(s.NeutronsPresent ? "0 0 0 0 0 0 0 0 0 " + std::to_string(WholeValueForFile(s.NeutronCounts, "neutron count"))
                          : std::string("0 0 0 0 0 0 0 0 0 0"));
   for (int k = 1; k <= n; ++k) {
     const double count = s.Counts[k];

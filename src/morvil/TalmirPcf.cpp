@@ -93,7 +93,9 @@ void ReadTexts(TSpectrum& s, const std::string& area) {
 }
 
 void ReadPcf(TSpectrum& s) {
-  const std::string bytes = LoadInputFile(s.InputPath);
+  // A job reading every record of a long file loads it once.
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+  const std::string& bytes = *loaded;
   const ZeroFields f(bytes);
   const int64_t blocks = f.Le<uint16_t>(0);
   if (blocks == 0) throw MorvilError("A PCF file header with no blocks per record");
@@ -129,8 +131,14 @@ void ReadPcf(TSpectrum& s) {
   ReadTexts(s, f.Bytes(record, kTextArea));
   s.NeutronCounts = f.Le<float>(record + 248);
   s.NeutronsPresent = 1;
-  // A record cut short reads zeros for the channels it lacks, never an earlier spectrum's.
+  // A record cut short reads zeros for the channels it lacks, never an earlier spectrum's, and
+  // the caller learns of it.
   for (int32_t j = 1; j <= n; ++j) PutCount(s, j, f.Le<float>(record + kBlock + 4 * static_cast<int64_t>(j - 1)));
+  const int64_t held = std::clamp<int64_t>((f.Size() - record - kBlock) / 4, 0, n);
+  if (held < n) {
+    AddWarning(s, "The file ends early: " + std::to_string(n - held) + " of its " + std::to_string(n) +
+                      " channels are missing and were read as 0.");
+  }
 
   FinishSpectrumRead(s);
   s.ReadOk = 1;
@@ -169,8 +177,9 @@ std::string TextArea(TSpectrum& s) {
 
 // Whether the bytes of a file found at the output path are a PCF file this writer may extend: a
 // header naming at least one block per record, at least one block after it, in every record a
-// channel count that fits the record, and at least a first record that reaches its last block
-// (PCF writers size records to a spectrum they wrote and never shorten a file). Anything else is
+// channel count of at least one channel that fits the record, and at least a first record that
+// reaches its last block (PCF writers size records to a spectrum they wrote and never shorten a
+// file; a record of no channels is no spectrum, and none is ever written). Anything else is
 // another file, which is never rewritten.
 bool IsPcfFile(const std::string& bytes) {
   const ZeroFields f(bytes);
@@ -181,7 +190,7 @@ bool IsPcfFile(const std::string& bytes) {
   const int64_t count = PcfRecordCount(f.Size(), blocks);
   for (int64_t r = 0; r < count; ++r) {
     const int32_t n = f.Le<int32_t>(kBlock + r * blocks * kBlock + 252);
-    if (n < 0 || n > most) return false;
+    if (n < 1 || n > most) return false;
   }
   return true;
 }
@@ -202,6 +211,7 @@ void WritePcf(TSpectrum& s) {
     ResetPcfHeader(header);
   }
   if (s.PcfSaveRecordNumber < 1 || s.PcfSaveRecordNumber > count + 1) s.PcfSaveRecordNumber = static_cast<int32_t>(count + 1);
+  const bool replacing = s.PcfSaveRecordNumber <= count;
 
   const int64_t n = std::clamp(s.ChannelCount, 0, kMaxChannels);
   const int64_t blocks = std::max((kBlock + 4 * n + kBlock - 1) / kBlock, oldBlocks);
@@ -239,6 +249,9 @@ void WritePcf(TSpectrum& s) {
   out.PutBytes(at, record.Bytes());
 
   SaveWrittenFile(s, out.Take());
+  if (replacing) {
+    AddWarning(s, "Record " + std::to_string(s.PcfSaveRecordNumber) + " already in " + s.OutputPath + " was replaced.");
+  }
 }
 
 }  // namespace

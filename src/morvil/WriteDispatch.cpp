@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "morvil/AccuspecDat.h"
 #include "morvil/Calibration.h"
@@ -30,6 +31,9 @@ struct WriterRow {
   const char* extension;
   Writer writer;  // nullptr while the format's writer is not built
   bool everyRecord;
+  // Its layout holds the offset, gain and quadratic term and no higher one; formats that hold
+  // every term, or no calibration at all, are false.
+  bool quadraticAtMost = false;
 };
 
 // The captions the job accepts and their writers, in the order they are tried.
@@ -38,14 +42,14 @@ constexpr WriterRow kWriters[] = {
     {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true},
     {"N42 XML (*.n42)", ".n42", WriteN42, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
-    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false},
-    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false},
-    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false},
+    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true},
+    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true},
+    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true},
     {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
-    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false},
-    {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false},
+    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true},
+    {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false, true},
     {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 
@@ -56,7 +60,44 @@ const WriterRow* FindWriter(const std::string& caption) {
   return nullptr;
 }
 
+// Names the polynomial terms above the quadratic that a format cannot hold, in a warning.
+void WarnDroppedTerms(TSpectrum& s, const WriterRow& row) {
+  if (!row.quadraticAtMost || !s.CalibrationValid || s.QccBinning || s.PointCalibration || s.Sam940Source ||
+      s.EnergyTableCalibration)
+    return;
+  static constexpr const char* kTermNames[] = {"cubic", "fourth-order", "fifth-order"};
+  std::string dropped;
+  int count = 0;
+  for (int k = 3; k < 6; ++k) {
+    if (s.EnergyCoefficients[k] == 0.0) continue;
+    dropped += std::string(count++ ? " and " : "") + kTermNames[k - 3] + " term " + FloatToStr(s.EnergyCoefficients[k]);
+  }
+  if (count == 0) return;
+  std::string format = row.caption;
+  format = TrimText(format.substr(0, format.find(" (*")));
+  const char* article = std::string_view("AEIOU").find(format[0]) == std::string_view::npos ? "a " : "an ";
+  AddWarning(s, "The energy calibration's " + dropped + (count > 1 ? " were" : " was") + " not written: " + article +
+                    format + " file holds only the offset, gain and quadratic terms.");
+}
+
 }  // namespace
+
+int64_t WholeValueForFile(double value, const std::string& what) {
+  const double r = std::nearbyint(value);
+  if (!(r > -9.2e18 && r < 9.2e18)) {
+    throw UnwritableValue("the " + what + " " + FloatToStr(value) + " is more than the file can hold");
+  }
+  return static_cast<int64_t>(r);
+}
+
+std::string WholeNumberText(double value) {
+  const double r = std::nearbyint(value);
+  if (r > -9.2e18 && r < 9.2e18) return std::to_string(static_cast<int64_t>(r));
+  if (!std::isfinite(r)) return FloatToStr(r);
+  char text[400];
+  std::snprintf(text, sizeof text, "%.0f", r);
+  return text;
+}
 
 bool KeepsEveryRecord(const std::string& caption) {
   const WriterRow* row = FindWriter(caption);
@@ -112,9 +153,12 @@ void SaveSpectrumInFormat(const std::string& caption, const std::string& path, T
     if (!row || !row->writer) throw MorvilError("No writer for " + caption);
     // Each record goes to its own place in a PCF file: record n of the input is record n there.
     if (row->writer == WriteTalmirPcf) s.PcfSaveRecordNumber = s.RecordNumber;
+    WarnDroppedTerms(s, *row);
     RunWriter(row->writer, s);
+  } catch (const UnwritableValue& e) {
+    pendingError = kCouldNotSave + s.OutputPath + ": " + e.what();
   } catch (const std::exception&) {
-    pendingError = "Could not save to file " + s.OutputPath;
+    pendingError = kCouldNotSave + s.OutputPath;
   }
 }
 

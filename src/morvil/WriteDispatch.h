@@ -2,16 +2,33 @@
 // writer of the chosen format caption.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "morvil/Spectrum.h"
+#include "morvil/rtl/Rtl.h"
 
 namespace morvil {
 
 inline constexpr const char* kCaptionIaeaSpe = "IAEA SPE (*.spe)";
+inline constexpr const char* kCouldNotSave = "Could not save to file ";
+
+// A value a writer's layout cannot hold: the save fails and its message names the value.
+class UnwritableValue : public MorvilError {
+ public:
+  using MorvilError::MorvilError;
+};
+
+// `value` rounded to a whole number (halves to even) for a writer's integer field; UnwritableValue,
+// naming `what` and the value, when no 64-bit integer holds it.
+int64_t WholeValueForFile(double value, const std::string& what);
+// `value` rounded to a whole number in decimal, however large (an answer is text).
+std::string WholeNumberText(double value);
 
 // Writes `s` as `caption` at `path` (its extension replaced by the format's).  A failure, or a
-// caption no writer handles, replaces `pendingError` with "Could not save to file " + the path.
+// caption no writer handles, replaces `pendingError` with "Could not save to file " + the path
+// (and the value when one could not be written).  Calibration terms the format cannot hold are
+// warned of in the record.
 void SaveSpectrumInFormat(const std::string& caption, const std::string& path, TSpectrum& s,
                           std::string& pendingError);
 void RebinToLinear(TSpectrum& s, int channels, double maxEnergy);

@@ -298,7 +298,7 @@ TEST_F(MorvilChnJob, EachBinaryWriterThroughAJobAndBack) {
   };
   const Case cases[] = {
       {"OrtecChn", "o.chn", "ORTEC CHN"},
-      {"DetectiveExSpc", "o.spc", "ORTEC DetectiveEX SPC Serial Number: 502"},
+      {"DetectiveExSpc", "o.spc", "ORTEC DetectiveEX SPC"},
       {"TalmirPcf", "o.pcf", "Varnes TALMIR PCF"},
       {"Gr135Dat", "o.dat", "GR-135 v2, Serial #3514, RecordSize: 2124 bytes"},
   };

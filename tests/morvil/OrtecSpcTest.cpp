@@ -190,7 +190,9 @@ TEST_F(MorvilSpc, WrittenFilesReadBack) {
     s.InputPath = s.OutputPath;
     ReadOrtecSpc(s);
     ASSERT_EQ(s.ReadOk, 1) << s.ErrorMessage;
-    EXPECT_EQ(s.ParentFileType, "ORTEC DetectiveEX SPC Serial Number: 502");
+    // A record without a serial number is written without one.
+    EXPECT_EQ(s.ParentFileType, "ORTEC DetectiveEX SPC");
+    EXPECT_EQ(s.SerialNumberPresent, 0);
     EXPECT_EQ(s.Title, "Written title");
     EXPECT_EQ(s.DateTimeText, "9/3/2011 08:07:06");
     EXPECT_DOUBLE_EQ(s.LiveTime, 100.25);
@@ -244,6 +246,9 @@ TEST_F(MorvilSpc, WriterOutputIsTheSharedFixture) {
   s.EnergyCoefficients[2] = 0.0;
   s.NeutronsPresent = 1;
   s.NeutronCounts = 3040;
+  s.SerialNumber = "502";
+  s.SerialNumberPresent = 1;
+  s.LiveTimeRead = s.TrueTimeRead = s.DateTimeRead = 1;
   s.OutputPath = folder / "written.spc";
   WriteDetectiveExSpc(s);
   const std::string fixture = std::string(VANTOREL_FIXTURES) + "/morvil/spc/written.spc";

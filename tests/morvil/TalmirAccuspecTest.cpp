@@ -213,7 +213,7 @@ TEST_F(MorvilTalmirAccuspec, AccuspecRoundTrip) {
 
   // An implausible real time, a short file, and too many channels to write.
   std::string broken = bytes;
-  broken.replace(56, 4, std::string("\x00\x00\x00\x00", 4));
+  broken.replace(56, 4, std::string("\xFF\xFF\xFF\xFF", 4));
   Read("b.dat", broken, ReadAccuspecDat);
   EXPECT_EQ(s.ReadOk, 0);
   Read("b.dat", bytes.substr(0, 3000), ReadAccuspecDat);

@@ -27,6 +27,7 @@
 #include "platform/ScratchFolder.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
+#include "support/MorvilXmlFixtures.h"
 
 namespace {
 
@@ -74,6 +75,25 @@ std::vector<std::string> PcfRecords(const std::string& bytes) {
     records.push_back(bytes.substr(at, 256 + 4 * static_cast<size_t>(channels)));
   }
   return records;
+}
+
+// A TALMIR PCF file of one record of `channels` counts (k % 7), its times and date.
+std::string OnePcfRecord(int32_t channels) {
+  std::string header(256, ' ');
+  const int blocks = (256 + 4 * channels + 255) / 256;
+  header[0] = static_cast<char>(blocks & 0xFF);
+  header[1] = static_cast<char>(blocks >> 8);
+  std::string record(static_cast<size_t>(blocks) * 256, '\0');
+  record.replace(0, 180, std::string(180, ' '));
+  record.replace(180, 23, "01-Jan-2010 10:00:00.00");
+  const float times[2] = {100.0f, 110.0f};
+  std::memcpy(record.data() + 204, times, sizeof times);
+  std::memcpy(record.data() + 252, &channels, 4);
+  for (int k = 0; k < channels; ++k) {
+    const float count = static_cast<float>(k % 7);
+    std::memcpy(record.data() + 256 + 4 * k, &count, 4);
+  }
+  return header + record;
 }
 
 class MorvilLibrary : public ::testing::Test {
@@ -235,6 +255,9 @@ TEST_F(MorvilLibrary, APcfOutputPathHoldingAnotherFileIsLeftAlone) {
       {"no blocks per record", std::string(2, '\0') + std::string(1022, 'x')},
       {"shorter than a header and a record", std::string("\x05\x00", 2) + std::string(300, ' ')},
       {"a negative channel count", std::string("\x02\x00", 2) + std::string(1022, '\xFF')},
+      // One block per record and every record of no channels: 4,095 records that are no spectra.
+      {"1 MB of zeros after a first word of 1", std::string("\x01\x00", 2) + std::string(1024 * 1024 - 2, '\0')},
+      {"a record of no channels after a real one", OnePcfRecord(100) + std::string(768, '\0')},
   };
   const std::string input = Fixture(kCave, "input.chn");
   for (const Case& c : cases) {
@@ -387,6 +410,14 @@ TEST_F(MorvilLibrary, DetectiveSpcOutputHoldsNoExampleAnalysisOrReadings) {
 TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
   const std::string cave = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + kCave);
   WriteFile(folder / "cut.chn", cave.substr(0, 32 + 4 * 10000));
+  // A PCF record of 1024 channels holding 400; an SPE whose range names 1024 channels holding
+  // 410; an N42 file cut inside its channel data.
+  WriteFile(folder / "cut.pcf", OnePcfRecord(1024).substr(0, 512 + 4 * 400));
+  std::string spe = "$SPEC_ID:\r\ncut\r\n$MEAS_TIM:\r\n100 120\r\n$DATE_MEA:\r\n03/04/2010 10:20:30\r\n$DATA:\r\n0 1023\r\n";
+  for (int k = 0; k < 410; ++k) spe += std::to_string(k % 9) + "\r\n";
+  WriteFile(folder / "cut.spe", spe);
+  const std::string n42 = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + kCs137);
+  WriteFile(folder / "cut.n42", n42.substr(0, n42.find("<ChannelData") + 1500));
   struct Case {
     std::string input;
     const char* record;
@@ -401,6 +432,11 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
        "1"},
       {Fixture(kTeeth, "teeth.n42"), "0", "SPE", "There is no record number 0: record 1 was read instead.", "1"},
       {folder / "teeth.n42", "-3", "SPE", "There is no record number -3: record 1 was read instead.", "1"},
+      {folder / "cut.pcf", "1", "SPE", "The file ends early: 624 of its 1024 channels are missing and were read as 0.",
+       "1"},
+      {folder / "cut.spe", "1", "CHN", "The file ends early: 614 of its 1024 channels are missing.", "1"},
+      {folder / "cut.n42", "1", "SPE",
+       "The file ends early: the spectrum stops after 314 channels, and the rest of it is missing.", "1"},
   };
   for (const Case& c : cases) {
     const std::string answers = Convert(c.input, c.record, folder / "out.dat", c.type);
@@ -408,4 +444,214 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
     EXPECT_EQ(Answer(answers, "Warning"), c.warning);
     EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), c.recordRead) << c.warning;
   }
+}
+
+TEST_F(MorvilLibrary, AValueTheOutputCannotHoldIsRefusedByNameAndTheJobStillAnswers) {
+  morvil_fixtures::NucSafeFile file;
+  file.grossCounts = "99999999999999999999999";
+  const std::string input = folder / "huge.xml";
+  WriteFile(input, morvil_fixtures::NucSafeXml(file));
+  const std::pair<const char*, const char*> cases[] = {
+      {"SPE", "the neutron count 1E23"},
+      {"DetectiveExSpc", "the neutron count rate 3.33333333333333E21"},  // over 30 s
+      {"TalmirAsc", "the neutron count 1E23"},
+  };
+  for (const auto& [type, named] : cases) {
+    const std::string out = folder / "huge.out";
+    const std::string answers = Convert(input, "1", out, type);
+    const std::string written = Answer(answers, "SaveAsFileSpec");
+    EXPECT_EQ(Answer(answers, "ErrorMessage"),
+              "Could not save to file " + written + ": " + named + " is more than the file can hold")
+        << type;
+    // The answer is text: it holds the count whole.
+    EXPECT_EQ(Answer(answers, "Neutrons"), "99999999999999991611392") << type;
+    EXPECT_EQ(Answer(answers, "Successful read of spectrum"), "Yes") << type;
+    EXPECT_FALSE(std::filesystem::exists(written)) << type;
+  }
+}
+
+TEST_F(MorvilLibrary, AFailedSaveIsAnsweredBesideARecordPastTheCount) {
+  const std::string out = folder / "missing/out.spe";
+  const std::string answers = Convert(Fixture(kTeeth, "teeth.n42"), "3", out, "SPE");
+  EXPECT_EQ(Answer(answers, "ErrorMessage"),
+            "Could not save to file " + out +
+                ". Requested record number 3 exceeded the number of records 2. Last record was read instead.");
+  EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "2");
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(MorvilLibrary, ARecordWithoutChannelsIsNotReadAndNothingIsWritten) {
+  const std::string n42 = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + kCs137);
+  const size_t open = n42.find('>', n42.find("<ChannelData")) + 1;
+  const size_t close = n42.find("</ChannelData>");
+  ASSERT_LT(open, close);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty.n42", n42.substr(0, open) + n42.substr(close)},
+      {"words.n42", n42.substr(0, open) + " no counts here " + n42.substr(close)},
+      {"none.pcf", OnePcfRecord(0) + std::string(512, '\0')},
+  };
+  for (const Case& c : cases) {
+    const std::string input = folder / c.name;
+    WriteFile(input, c.bytes);
+    for (const char* type : {"SPE", "CHN", "PCF", "ExcelCsv"}) {
+      const std::string answers = Convert(input, "1", folder / "out.x", type);
+      EXPECT_EQ(Answer(answers, "ErrorMessage"), "Could not read Record 1 of " + input) << c.name << type;
+      EXPECT_EQ(Answer(answers, "Successful read of spectrum"), "(absent)") << c.name << type;
+      for (const char* extension : {".spe", ".chn", ".pcf", ".csv"})
+        EXPECT_FALSE(std::filesystem::exists(folder / ("out" + std::string(extension)))) << c.name << extension;
+    }
+  }
+}
+
+TEST_F(MorvilLibrary, ARecordReplacedInAPcfIsAnswered) {
+  std::string tka = "100.5\r\n110.5\r\n";
+  for (int k = 0; k < 1024; ++k) tka += std::to_string(k % 13) + "\r\n";
+  WriteFile(folder / "labr.tka", tka);
+  const std::string out = folder / "collected.pcf";
+  const std::string inputs[] = {Fixture(kCs137, "cs.n42"), Fixture("n42/VABCD_M001_Co60.n42", "co.n42"),
+                                folder / "labr.tka"};
+  for (size_t k = 0; k < 3; ++k) {
+    const std::string answers = Convert(inputs[k], "1", out, "PCF");
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << inputs[k];
+    EXPECT_EQ(Answer(answers, "Warning"), k == 0 ? "None" : "Record 1 already in " + out + " was replaced.")
+        << inputs[k];
+  }
+  EXPECT_EQ(PcfRecords(ReadFile(out)).size(), 1u);
+
+  // Every record of "ALL" into a file that holds them already: each replacement is told.
+  const std::string teeth = Fixture(kTeeth, "teeth.n42");
+  const std::string both = folder / "both.pcf";
+  EXPECT_EQ(Answer(Convert(teeth, "ALL", both, "PCF"), "Warning"), "None");
+  const std::string again = Convert(teeth, "ALL", both, "PCF");
+  EXPECT_EQ(Answer(again, "Warning"),
+            "Record 1 already in " + both + " was replaced. Record 2 already in " + both + " was replaced.");
+  EXPECT_EQ(PcfRecords(ReadFile(both)).size(), 2u);
+}
+
+TEST_F(MorvilLibrary, ACubicCalibrationTermIsWrittenOrItsLossAnswered) {
+  const std::string cs = Fixture(kCs137, "cs.n42");
+  auto coefficients = [](const std::string& xml) {
+    const size_t open = xml.find("<Coefficients>");
+    const std::string text = xml.substr(open + 14, xml.find("</Coefficients>") - open - 14);
+    std::vector<double> values;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at) values.push_back(std::strtod(text.substr(at, end - at).c_str(), nullptr));
+      at = end + 1;
+    }
+    return values;
+  };
+  // The N42 coefficient list holds it; a calibration without one is written as before.
+  ASSERT_EQ(Answer(Convert(cs, "1", folder / "cs-out.n42", "N42"), "Warning"), "None");
+  const std::vector<double> written = coefficients(ReadFile(folder / "cs-out.n42"));
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_NEAR(written[3], 1.47518247e-7, 1e-15);
+  ASSERT_EQ(Answer(Convert(Fixture(kCave, "cave.chn"), "1", folder / "cave.n42", "N42"), "Warning"), "None");
+  EXPECT_EQ(coefficients(ReadFile(folder / "cave.n42")).size(), 3u);
+
+  const std::pair<const char*, const char*> dropping[] = {
+      {"CHN", "an ORTEC CHN"},
+      {"GR135", "a GR-135 DAT"},
+      {"AccuspecDat", "an Accuspec DAT"},
+      {"DetectiveExSpc", "a DetectiveEX SPC"},
+  };
+  for (const auto& [type, format] : dropping) {
+    const std::string answers = Convert(cs, "1", folder / "dropped.x", type);
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << type;
+    EXPECT_EQ(Answer(answers, "Warning"), "The energy calibration's cubic term 1.47518247E-7 was not written: " +
+                                              std::string(format) + " file holds only the offset, gain and quadratic terms.")
+        << type;
+  }
+  // The identiFINDER layout has a place for it.
+  const std::string identifinder = Convert(cs, "1", folder / "cs-out.spc", "TARGETSPC");
+  ASSERT_EQ(Answer(identifinder, "Warning"), "None") << identifinder;
+  EXPECT_NE(ReadFile(folder / "cs-out.spc").find("CalibCoeff   : a=1.475182470E-007 b="), std::string::npos)
+      << ReadFile(folder / "cs-out.spc").substr(0, 800);
+}
+
+TEST_F(MorvilLibrary, DetectiveSpcOutputCarriesTheSourcesReadingsOnly) {
+  // A GR-135 file names its instrument's serial number.
+  ASSERT_EQ(Answer(Convert(Fixture(kCave, "cave.chn"), "1", folder / "source.dat", "GR135"), "ErrorMessage"),
+            "No errors found");
+  const std::string gr135 = folder / "source.dat";
+  const std::string source = Convert(gr135, "1", folder / "source.spe", "SPE");
+  const std::string serial = Answer(source, "SerialNumber");
+  ASSERT_NE(serial, "not available");
+  ASSERT_EQ(Answer(Convert(gr135, "1", folder / "out.spc", "DetectiveExSpc"), "ErrorMessage"), "No errors found");
+  const std::string spc = ReadFile(folder / "out.spc");
+  EXPECT_EQ(Answer(Convert(folder / "out.spc", "1", folder / "back.spe", "SPE"), "SerialNumber"), serial);
+  EXPECT_EQ(spc.substr(919, 4 + serial.size() + 2), "SN: " + serial + "\r\n");
+  // The cave background's own times (437,817 s live, 437,903 s real) and start, 26 April 2017 11:05:11.
+  EXPECT_EQ(spc.substr(300, 18), "437817  " + std::string(2, '\0') + "437903  ");
+  EXPECT_EQ(spc.substr(348, 36), "26-Apr-17111:05:1126-Apr-17111:05:11");
+  EXPECT_EQ(spc.substr(13 * 128 + 118, 8), "3514    ");
+
+  // A source without a serial number, times or date of its own leaves those fields blank.
+  std::string plain = "$SPEC_ID:\r\nno readings\r\n$DATA:\r\n0 511\r\n";
+  for (int k = 0; k < 512; ++k) plain += std::to_string(k % 9) + "\r\n";
+  WriteFile(folder / "plain.spe", plain);
+  ASSERT_EQ(Answer(Convert(folder / "plain.spe", "1", folder / "plain.spc", "DetectiveExSpc"), "ErrorMessage"),
+            "No errors found");
+  const std::string blank = ReadFile(folder / "plain.spc");
+  EXPECT_EQ(Answer(Convert(folder / "plain.spc", "1", folder / "plain-back.spe", "SPE"), "SerialNumber"),
+            "not available");
+  EXPECT_EQ(blank.substr(919, 6), "SN: \r\n");
+  EXPECT_EQ(blank.substr(300, 18), std::string(8, ' ') + std::string(2, '\0') + std::string(8, ' '));
+  EXPECT_EQ(blank.substr(348, 36), std::string(36, ' '));
+  EXPECT_EQ(blank.substr(13 * 128 + 118, 8), std::string(8, ' '));
+  for (const char* reading : {"502", "959", "1013", "25-JAN-08", "DETC-302", "SMART", "Normal"}) {
+    EXPECT_EQ(blank.find(reading), std::string::npos) << reading;
+  }
+}
+
+TEST_F(MorvilLibrary, AnAccuspecTimeRoundedToNothingIsAnsweredAndReadsBack) {
+  std::string plain = "$SPEC_ID:\r\nno times\r\n$DATA:\r\n0 511\r\n";
+  for (int k = 0; k < 512; ++k) plain += std::to_string(k % 9) + "\r\n";
+  WriteFile(folder / "plain.spe", plain);
+  const std::string answers = Convert(folder / "plain.spe", "1", folder / "short.dat", "AccuspecDat");
+  EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(answers, "Warning"),
+            "The live time of 0.02 s was written as 0 s: an Accuspec DAT file holds whole seconds. The real time of "
+            "0.02 s was written as 0 s: an Accuspec DAT file holds whole seconds.");
+  const std::string back = Convert(folder / "short.dat", "1", folder / "back.spe", "SPE");
+  EXPECT_EQ(Answer(back, "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(back, "Successful read of spectrum"), "Yes");
+  EXPECT_EQ(Answer(back, "Live time read successfully from the original file"),
+            "No (a default value is provided instead)");
+  EXPECT_NE(ReadFile(folder / "back.spe").find("$DATA:\r\n1 512\r\n"), std::string::npos);
+}
+
+TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneByOne) {
+  // Three MPT records and 5 bytes more: the reader warns of the size each time it reads the file.
+  std::string mpt(3 * 2265 + 5, '\0');
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 1024; ++k) {
+      const uint16_t count = static_cast<uint16_t>((k * 13 + r * 7) % 41);
+      std::memcpy(mpt.data() + r * 2265 + 10 + 2 * k, &count, 2);
+    }
+  }
+  const std::string input = folder / "vector.mpt";
+  WriteFile(input, mpt);
+  const std::string one = folder / "one.n42";
+  for (const char* record : {"1", "2", "3"}) {
+    ASSERT_EQ(Answer(Convert(input, record, one, "N42"), "ErrorMessage"), "No errors found") << record;
+  }
+  g_HostMessages.clear();
+  const std::string all = folder / "all.n42";
+  const std::string answers = Convert(input, "ALL", all, "N42");
+  EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "3");
+  ASSERT_EQ(g_HostMessages.size(), 1u);
+  EXPECT_EQ(g_HostMessages[0].first, "Invalid file size for MPT");
+  const std::string written = ReadFile(all);
+  EXPECT_TRUE(written == ReadFile(one)) << written.size() << " bytes against " << ReadFile(one).size();
+
+  // Into a file that cannot be saved: the answer says so, and nothing is left behind.
+  const std::string unsaved = folder / "missing/all.n42";
+  EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"), "Could not save to file " + unsaved);
+  EXPECT_FALSE(std::filesystem::exists(unsaved));
 }
