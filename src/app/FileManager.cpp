@@ -47,9 +47,12 @@ constexpr size_t kFirstLibraryRow = 1;
 constexpr size_t kFirstDocumentRow = 4;
 
 // Opens the copy in the folder and compares it with `embedded` (when given).  Returns errno of the
-// open, 0 when it opened.
+// open, 0 when it opened.  A symbolic link is no copy of ours, whatever it points to: ELOOP, so it
+// is replaced.
 int ExamineExistingCopy(const std::string& path, const std::span<const uint8_t>* embedded, bool& sameBytes) {
   sameBytes = false;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
   platform::File file;
   if (!file.Open(path, "rb")) return file.Error() != 0 ? file.Error() : EIO;
   if (embedded == nullptr || file.Size() != static_cast<int64_t>(embedded->size())) return 0;
@@ -68,7 +71,7 @@ int ExamineExistingCopy(const std::string& path, const std::span<const uint8_t>*
 // may write it, whatever the umask gave the new file.
 void DropSharedWriteBits(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0) chmod(path.c_str(), st.st_mode & 07777 & ~(S_IWGRP | S_IWOTH));
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) chmod(path.c_str(), st.st_mode & 07777 & ~(S_IWGRP | S_IWOTH));
 }
 
 void ShowNotice(const char* text) { platform::Host().MessageBox(text, "", platform::MB_OK); }
@@ -107,7 +110,7 @@ UnpackResult UnpackBytes(const UnpackTarget& target, const std::string& folder,
     return UnpackResult::Kept;
   }
   const std::string_view bytes(reinterpret_cast<const char*>(embedded->data()), embedded->size());
-  if (!platform::WriteWholeFile(path, bytes)) {
+  if (!platform::WriteWholeFile(path, bytes, platform::LinkAtPath::kReplace)) {
     if (target.writeFailureMessage != nullptr) ShowNotice(target.writeFailureMessage);
     return UnpackResult::WriteFailed;
   }

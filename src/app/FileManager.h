@@ -4,7 +4,8 @@
 // One table of target files drives every unpack.  A copy already in the data folder is kept only
 // when its bytes equal the embedded ones and this version has run before; anything else (missing,
 // damaged, planted, or left by another version) is replaced.  Each file is written to a temporary
-// name and renamed into place, so a failed write never leaves a half file behind.
+// name and renamed into place, so a failed write never leaves a half file behind; a symbolic link
+// at a target's name is replaced by the file, never written through.
 #pragma once
 
 #include <cstdint>

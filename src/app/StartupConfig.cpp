@@ -164,13 +164,18 @@ void FormFilePaths() {
 }
 
 // Makes the data folder (0700, owned by this user, no symbolic link).  When it cannot be made
-// or used, the folder under the temporary path is tried; false when neither can be used, after
-// telling the user why.
+// or used, the folder under the temporary path is tried, and the user is told which folder was
+// refused, why, and which one this run uses (its settings are not the ones they kept); false when
+// neither can be used, after telling the user why.
 bool PrepareDataFolder() {
   std::string error;
   if (platform::PreparePrivateFolder(g_DataFolder, error)) return true;
   std::string fallbackError;
   if (platform::PreparePrivateFolder(g_TempPath, fallbackError)) {
+    platform::Host().MessageBox("Vantorel cannot use its data folder " + g_DataFolder + "\n\n" + error +
+                                    "\n\nThe settings and files kept there were not read.  Vantorel uses the folder " +
+                                    g_TempPath + " instead.",
+                                "Data Folder", platform::MB_OK | platform::MB_ICONWARNING);
     g_DataFolder = g_TempPath;
     return true;
   }

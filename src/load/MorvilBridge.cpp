@@ -22,9 +22,17 @@
 
 namespace {
 
+// The folder the library's folders are checked up to: the cache root the data folder lies in (the
+// folder holding the temporary folder), "" when it cannot be found.
+std::string LibraryRoot() {
+  const std::string temp = platform::TempPath();
+  return temp.empty() ? std::string() : platform::FolderOf(std::string_view(temp).substr(0, temp.size() - 1));
+}
+
+// The library is opened once, checked as it is open, and loaded from that open file.
 class LibraryBinding : public MorvilBinding {
  public:
-  bool Load(const std::string& path) override { return library_.Load(path); }
+  bool Load(const std::string& path) override { return library_.LoadPrivate(path, LibraryRoot()); }
   void* Lookup(const char* name) override { return library_.IsLoaded() ? library_.Symbol(name) : nullptr; }
   void Free() override { library_.Free(); }
 
@@ -61,7 +69,8 @@ bool HoldsAfterFirst(std::string_view line, std::string_view word) {
 std::string DataPath(const std::string& name) { return g_DataFolder + name; }
 
 // The library may be loaded only from the copy this run's unpack kept or wrote, and only while
-// no other user could have replaced it.
+// no other user could have replaced it (checked here by name, then again by the binding on the
+// very file it loads).
 bool LibraryMayBeLoaded(const std::string& path) {
   const auto result = static_cast<FileManager::UnpackResult>(g_MorvilUnpackResult);
   if (g_MorvilUnpackResult < 0 ||

@@ -1,6 +1,6 @@
 // A shared library loaded at run time (LoadLibrary/GetProcAddress/FreeLibrary stand-in).
-// Loading does not check where the file lives: callers loading from the data folder first
-// check it with IsPrivateFile (platform/Paths.h).
+// Load does not check where the file lives; LoadPrivate, for a library the program keeps in its
+// own folders, loads only a file no other user could have put there or changed.
 #pragma once
 
 #include <string>
@@ -20,6 +20,18 @@ class DynamicLibrary {
   // without '/' is searched as the dynamic linker searches.  On failure LastError() holds
   // the dlerror text (which names the file).
   bool Load(const std::string& path);
+  // Loads `path`, which must lie inside the folder `root`, only when no other user could have put
+  // it there or changed it.  The folders from `root` down and then the file are opened one by one
+  // without following a symbolic link, and each open one is checked: a folder or a regular file
+  // owned by this user that group and others cannot write.  The library is then loaded from that
+  // open file (/proc/self/fd/N), so a file swapped in at the path after the checks is never the
+  // one loaded.  `root` itself may be reached through a link, but what it names is checked too.
+  // On failure LastError() says which file or folder was refused and why.
+  bool LoadPrivate(const std::string& path, const std::string& root);
+  // Called by LoadPrivate between the checks and the load (nullptr: nothing), for tests that
+  // change the file at that moment.
+  using CheckedHook = void (*)(const std::string& path);
+  static void SetCheckedHook(CheckedHook hook);
   // The address of an exported symbol; nullptr (and LastError() naming it) when missing.
   void* Symbol(const std::string& name);
   // The symbol as a function pointer type: auto f = lib.Function<int (*)(int)>("name");
@@ -33,7 +45,14 @@ class DynamicLibrary {
   const std::string& LastError() const { return error_; }
 
  private:
+  // Refuses (false, error_ set) an open folder or file that is not private to this user.
+  bool CheckPrivate(int fd, const std::string& path, bool folder);
+
   void* handle_ = nullptr;
+  // The file a private load came from, kept open while the library is loaded: the loader knows the
+  // library by the name /proc/self/fd/N, and a later load under the same name while this one is
+  // loaded would be handed this library instead of reading its own file.
+  int fd_ = -1;
   std::string error_;
 };
 

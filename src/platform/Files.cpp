@@ -53,19 +53,6 @@ std::string WriteTarget(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-// A new file beside `target` named ".<name>.<pid>.<n>.tmp", opened write-only.
-int OpenTempBeside(const std::string& target, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  std::string prefix = FolderOf(target) + "." + FileNameOf(target) + "." + std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = prefix + std::to_string(counter++) + ".tmp";
-    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, data, size);
@@ -100,6 +87,7 @@ struct Replacement {
   mode_t mode = 0;
   const struct timespec* times = nullptr;  // access and modification, or nullptr
   bool noReplace = false;
+  bool followLink = true;   // a symbolic link at the path is written through, not replaced
   bool deferrable = false;  // may wait in the thread's ReplaceBatch
   int64_t bytes = 0;        // what the body writes, for the group's bound
 };
@@ -111,7 +99,7 @@ std::atomic<bool> s_flushBeforeReplace{true};
 // disk before it is renamed over the target.
 template <typename Body>
 bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
-  std::string target = WriteTarget(path);
+  std::string target = how.followLink ? WriteTarget(path) : path;
   std::string temp;
   int fd = OpenTempBeside(target, temp);
   if (fd < 0) return false;
@@ -175,6 +163,18 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 }  // namespace
 
+int OpenTempBeside(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  std::string prefix = FolderOf(target) + "." + FileNameOf(target) + "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = prefix + std::to_string(counter++) + ".tmp";
+    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // ---- File ----
 
 File::~File() { Close(); }
@@ -210,6 +210,23 @@ bool File::Open(const std::string& path, const char* mode) {
   file_ = std::fopen(path.c_str(), (m + "e").c_str());  // 'e': close on exec
   if (file_ == nullptr) return Fail();
   writable_ = m.find_first_of("wa+") != std::string::npos;
+  return true;
+}
+
+bool File::OpenTempBeside(const std::string& target, std::string& tempPath) {
+  Close();
+  error_ = 0;
+  const int fd = platform::OpenTempBeside(target, tempPath);
+  if (fd < 0) return Fail();
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    Fail();
+    ErrnoKeeper keep;
+    close(fd);
+    unlink(tempPath.c_str());
+    return false;
+  }
+  writable_ = true;
   return true;
 }
 
@@ -462,14 +479,16 @@ SizedRead ReadFileOfSize(const std::string& path, std::string& out, int64_t& fil
   return SizedRead::kRead;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath link) {
   struct stat existing {};
   Replacement how;
-  if (Stat(WriteTarget(path), existing)) {
-    if (S_ISDIR(existing.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
+  how.followLink = link == LinkAtPath::kWriteThrough;
+  const bool exists = how.followLink ? Stat(WriteTarget(path), existing) : lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (exists && !S_ISLNK(existing.st_mode)) {
     how.keepMode = true;
     how.mode = existing.st_mode & 07777;
   }

@@ -28,6 +28,9 @@ class File {
   // fopen modes ("rb", "wb", "r+b", "ab", ...); a file already open is closed first.  The
   // descriptor is not inherited by programs the process starts.  On failure Error() keeps errno.
   bool Open(const std::string& path, const char* mode);
+  // Makes a new temporary file beside `target` with OpenTempBeside (below) and opens it for
+  // writing; its path goes to tempPath.  A file already open is closed first.
+  bool OpenTempBeside(const std::string& target, std::string& tempPath);
   bool IsOpen() const { return file_ != nullptr; }
 
   // Bytes actually read or written; fewer on end of file or error.
@@ -122,11 +125,24 @@ SizedRead ReadFileOfSize(const std::string& path, std::string& out, int64_t& fil
 using FilePieceReader = size_t (*)(std::FILE* file, char* into, size_t bytes);
 void SetFilePieceReader(FilePieceReader reader);
 
+// Makes a new file beside `target` named ".<name>.<pid>.<n>.tmp" (0666 less the umask) and opens
+// it write-only, close-on-exec.  The name is created exclusively: a name that exists already, a
+// symbolic link among them, is never opened or followed but passed over for the next number, so
+// a link another user planted in a shared folder cannot turn the write onto a file of theirs
+// choosing.  Returns the descriptor, with its path in tempPath, or -1 with errno.
+int OpenTempBeside(const std::string& target, std::string& tempPath);
+
+// What a whole-file write does with a symbolic link at its path: a file the user named is written
+// where the link points, as the user meant; a file the program keeps in its own folder replaces
+// the link, so a link planted there cannot send the program's bytes elsewhere.
+enum class LinkAtPath { kWriteThrough, kReplace };
+
 // Writes to a temporary file beside `path`, waits until its bytes are on the disk, then renames
 // it over `path`, so a crash leaves the old file or the new one, never an empty one; false (with
 // errno) when any step fails, in which case `path` is unchanged.  An existing file keeps its
-// permission bits; a new one gets 0666 less the umask, as fopen would give it.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// permission bits; a new one (or one that replaces a link) gets 0666 less the umask, as fopen
+// would give it.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath link = LinkAtPath::kWriteThrough);
 
 // Whether whole-file replaces, copies and staged commits wait for their bytes to reach the disk
 // before the rename (on unless switched off).  Only a program whose files are all scratch, such as

@@ -121,6 +121,28 @@ TEST_F(Unpacking, WrittenFilesAreNotWritableByOthersWhateverTheUmask) {
   EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u);
 }
 
+// A link planted at a target's name is replaced by the file whatever it points to, and what it
+// points to keeps its bytes: even the embedded bytes behind a link are no copy of ours.
+TEST_F(Unpacking, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  ScratchFolder elsewhere;
+  const std::string link = folder_ / "lib.bin";
+  for (const std::string& outside : {std::string("someone else's file"), kEmbeddedText}) {
+    SCOPED_TRACE(outside);
+    ASSERT_TRUE(platform::WriteWholeFile(elsewhere / "victim", outside));
+    unlink(link.c_str());
+    ASSERT_EQ(symlink((elsewhere / "victim").c_str(), link.c_str()), 0);
+    g_FirstRunOfVersion = 0;
+    EXPECT_EQ(Unpack(TestTarget(UnpackKind::Library), Folder()), UnpackResult::Written);
+    std::string victim;
+    ASSERT_TRUE(platform::ReadWholeFile(elsewhere / "victim", victim));
+    EXPECT_EQ(victim, outside);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Content("lib.bin"), kEmbeddedText);
+  }
+}
+
 TEST_F(Unpacking, TakesTheBytesEmbeddedUnderTheTargetsNumber) {
   g_FirstRunOfVersion = 0;
   EXPECT_EQ(Unpack(TestTarget(UnpackKind::Library), Folder()), UnpackResult::Written);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,14 +248,51 @@ TEST_F(Startup, SetsTheDefaultsWhenThereIsNoSettingsFile) {
   EXPECT_EQ(g_SchemeBuilt, kSchemeDark);
 }
 
-TEST_F(Startup, ADataFolderThatIsALinkIsRefusedForTheOneUnderTheTemporaryPath) {
+// A refused data folder gives way to the one under the temporary path, and the user is told once
+// which folder was refused, why, and which one is used instead.
+TEST_F(Startup, ARefusedDataFolderIsReportedOnceAndTheOneUnderTheTemporaryPathUsed) {
+  const std::string refused = DataFolder();
+  const std::string fallback = scratch_.Path() + "/Temp/VantorelData/";
   std::filesystem::create_directory(scratch_ / "elsewhere");
-  std::filesystem::create_directory_symlink(scratch_ / "elsewhere", scratch_ / "VantorelData");
-  LoadStartupConfiguration();
-  EXPECT_EQ(endCode(), -1);
-  EXPECT_EQ(g_DataFolder, scratch_.Path() + "/Temp/VantorelData/");
-  EXPECT_TRUE(platform::FolderExists(g_DataFolder));
-  EXPECT_EQ(g_FilePaths.settings, g_DataFolder + "VantorelData.ini");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a link", [&] { std::filesystem::create_directory_symlink(scratch_ / "elsewhere", scratch_ / "VantorelData"); },
+       "symbolic link"},
+      {"open to all",
+       [&] {
+         ASSERT_EQ(mkdir(refused.c_str(), 0700), 0);
+         ASSERT_EQ(chmod(refused.c_str(), 0777), 0);
+       },
+       "other users"},
+      {"another user's",
+       [&] {
+         ASSERT_EQ(mkdir(refused.c_str(), 0700), 0);
+         ASSERT_EQ(chown(refused.c_str(), 65534, 65534), 0);
+       },
+       geteuid() == 0 ? "another user" : nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.reason == nullptr) continue;  // only root can give a folder to another user
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(scratch_ / "VantorelData");
+    c.make();
+    host_->ClearRecords();
+    LoadStartupConfiguration();
+    EXPECT_EQ(endCode(), -1);
+    EXPECT_EQ(g_DataFolder, fallback);
+    EXPECT_TRUE(platform::FolderExists(g_DataFolder));
+    EXPECT_EQ(g_FilePaths.settings, g_DataFolder + "VantorelData.ini");
+    ASSERT_EQ(host_->Boxes().size(), 1u);
+    const std::string& text = host_->Boxes()[0].text;
+    EXPECT_NE(text.find(scratch_.Path() + "/VantorelData"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_NE(text.find("uses the folder " + fallback + " instead"), std::string::npos) << text;
+    EXPECT_EQ(host_->Boxes()[0].caption, "Data Folder");
+  }
 }
 
 TEST_F(Startup, NoUsableDataFolderEndsTheProgramWithAMessage) {

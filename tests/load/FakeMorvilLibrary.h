@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/StartupConfig.h"
 #include "load/MorvilBridge.h"
 #include "platform/Files.h"
+#include "platform/ScratchFolder.h"
 #include "platform/Text.h"
 #include "stores/LoadStores.h"
 
@@ -117,12 +119,21 @@ class FakeMorvilGuard {
   std::unique_ptr<MorvilBinding> previous_;
 };
 
+// The cache root the real binding checks the library's folders up to, while the built library is
+// in use: the scratch data folder itself, as a scratch folder's parent is shared.
+inline std::optional<platform::testing::EnvironmentGuard>& BuiltLibraryCacheRoot() {
+  static std::optional<platform::testing::EnvironmentGuard> guard;
+  return guard;
+}
+
 // The built library in place of the stand-in, for tests that run it end to end: copied into the
-// data folder as this run's unpack (call after the stores were reset).  `previous` gets the
-// binding to give back to PutBackMorvilBinding at the end; false when the library could not be
-// put in place, so the caller stops there.
+// data folder as this run's unpack (call after the stores were reset), with the cache root pointed
+// at that folder.  `previous` gets the binding to give back to PutBackMorvilBinding at the end;
+// false when the library could not be put in place, so the caller stops there.
 inline bool UseBuiltMorvilLibrary(const std::string& builtLibrary, std::unique_ptr<MorvilBinding>& previous) {
   previous = SetMorvilBinding(nullptr);
+  BuiltLibraryCacheRoot().emplace("XDG_CACHE_HOME");
+  BuiltLibraryCacheRoot()->Set(g_DataFolder);
   std::string bytes;
   const std::string library = g_DataFolder + kMorvilLibraryFileName;
   if (!platform::ReadWholeFile(builtLibrary, bytes) || !platform::WriteWholeFile(library, bytes)) return false;
@@ -134,4 +145,5 @@ inline bool UseBuiltMorvilLibrary(const std::string& builtLibrary, std::unique_p
 inline void PutBackMorvilBinding(std::unique_ptr<MorvilBinding> previous) {
   FreeMorvilLibrary();
   SetMorvilBinding(std::move(previous));
+  BuiltLibraryCacheRoot().reset();
 }

@@ -29,6 +29,13 @@ std::string Get(const std::string& path) {
   return text.str();
 }
 
+// The permission bits a new file gets: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666u & ~mask;
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
@@ -357,6 +364,39 @@ TEST(WholeFileTest, KeepsModeAndWritesThroughLinks) {
   struct stat st {};
   ASSERT_EQ(lstat((scratch / "link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A file the program keeps replaces the link instead, and gets a new file's mode.
+  ASSERT_TRUE(WriteWholeFile(scratch / "link", "ours", LinkAtPath::kReplace));
+  EXPECT_EQ(Get(scratch / "target"), "new");
+  ASSERT_EQ(lstat((scratch / "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Get(scratch / "link"), "ours");
+  EXPECT_EQ(ModeOf(scratch / "link"), NewFileMode());
+}
+
+TEST(OpenTempBesideTest, PassesOverEveryNameThatExistsAndFollowsNoLink) {
+  ScratchFolder scratch;
+  Put(scratch / "victim", "theirs");
+  std::string first;
+  int fd = OpenTempBeside(scratch / "out.txt", first);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(first.rfind(scratch / ".out.txt.", 0), 0u) << first;
+  // The next names (the number goes up by one) planted as links, one of them dangling.
+  const size_t dot = first.rfind('.', first.size() - 5);
+  const unsigned number = static_cast<unsigned>(std::stoul(first.substr(dot + 1)));
+  auto name = [&](unsigned n) { return first.substr(0, dot + 1) + std::to_string(n) + ".tmp"; };
+  ASSERT_EQ(symlink((scratch / "victim").c_str(), name(number + 1).c_str()), 0);
+  ASSERT_EQ(symlink((scratch / "missing").c_str(), name(number + 2).c_str()), 0);
+  File file;
+  std::string second;
+  ASSERT_TRUE(file.OpenTempBeside(scratch / "out.txt", second));
+  EXPECT_EQ(second, name(number + 3));
+  EXPECT_EQ(file.Write("ours", 4), 4u);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(Get(second), "ours");
+  EXPECT_EQ(Get(scratch / "victim"), "theirs");
+  EXPECT_FALSE(FileExists(scratch / "missing"));
 }
 
 TEST(ReplaceBatchTest, CommitPutsTheWaitingFilesInPlaceAndTheTargetsWaitUntilThen) {
@@ -514,9 +554,7 @@ TEST(StagedFileTest, StartsEmptyOrWholeAndDropsWithoutTrace) {
   ASSERT_TRUE(AppendWholeFile(fresh.Path(), "x"));
   ASSERT_TRUE(fresh.Commit());
   EXPECT_EQ(Get(scratch / "new"), "x");
-  const mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(ModeOf(scratch / "new"), 0666u & ~mask);
+  EXPECT_EQ(ModeOf(scratch / "new"), NewFileMode());
 }
 
 TEST(StagedFileTest, Failures) {

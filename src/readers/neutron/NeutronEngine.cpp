@@ -128,16 +128,15 @@ std::string ThousandsText(int64_t v) {
   return v < 0 ? "-" + digits : digits;
 }
 
-bool ReplacingFile::Open(const std::string& target, const std::string& source, const char* mode) {
+bool ReplacingFile::Open(const std::string& target, const std::string& source) {
   std::error_code error;
   if (target.empty() || target == source || std::filesystem::equivalent(target, source, error)) {
     error_ = EACCES;
     return false;
   }
   target_ = target;
-  temporary_ = target + ".part";
   failed_ = false;
-  if (!file_.Open(temporary_, mode)) {
+  if (!file_.OpenTempBeside(target, temporary_)) {
     error_ = file_.Error();
     return false;
   }

@@ -97,11 +97,14 @@ std::string ThousandsText(int64_t v);
 int64_t WholeInt64(double value);
 
 // An output written to a temporary file beside its target and renamed over it when finished, so
-// a pass that fails or cannot write never leaves half a file where an old one was.  A target
-// naming the file being read is refused: opening it for writing would empty it before the read.
+// a pass that fails or cannot write never leaves half a file where an old one was.  The temporary
+// file gets a new name made exclusively (platform::OpenTempBeside), so a link planted in the folder
+// is never written through; the rename replaces a link at the target instead of following it.  A
+// target naming the file being read is refused: opening it for writing would empty it before the
+// read.
 class ReplacingFile {
  public:
-  bool Open(const std::string& target, const std::string& source, const char* mode);
+  bool Open(const std::string& target, const std::string& source);
   bool IsOpen() const { return file_.IsOpen(); }
   platform::File& File() { return file_; }
   // false once a write fell short.

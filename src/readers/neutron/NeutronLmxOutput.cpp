@@ -50,7 +50,7 @@ const char* StopText(int code) {
 bool LmxOutput::Open(Kind kind, const std::string& target, const std::string& source,
                      const std::vector<std::string>& headerLines, int clockWidth) {
   if (kind == Kind::None) return true;
-  if (!out_.Open(target, source, "wb")) return false;
+  if (!out_.Open(target, source)) return false;
   kind_ = kind;
   step_ = clockWidth >= 63 ? 0 : int64_t{1} << clockWidth;
   if (kind == Kind::Binary)

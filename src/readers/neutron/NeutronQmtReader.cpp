@@ -315,7 +315,7 @@ int Open(ReaderFrame& frame, const std::string& path) {
     if (!usable) return -2;
   }
   neutron::ReplacingFile out;
-  if (exporting && !out.Open(g_ListModeExportPath, path, "wb")) {
+  if (exporting && !out.Open(g_ListModeExportPath, path)) {
     ShowReaderSystemError(out.Error(), "Could Not Open File", g_ListModeExportPath);
     return 0;
   }

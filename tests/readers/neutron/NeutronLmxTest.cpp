@@ -1,6 +1,8 @@
 // The LMX list-mode reader: its probe, header keys, event stream, stops, re-analysis and the
 // dump and exports of a sample range.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -41,6 +43,16 @@ class LmxTest : public ReaderTestBase<&SpectrumReader::ReadListModeLmx> {
     g_ChartSampleCount = samples;
   }
   static std::vector<double> Head(int n) { return std::vector<double>(g_ReadCounts + 1, g_ReadCounts + 1 + n); }
+  // Opens "d.lmx", a stream that stops at a Gate Start with no Gate End, asking for the diagnostics
+  // file.
+  int OpenStoppedWithDiagnostics() {
+    g_ListModeExportMode = 0;
+    g_NeutronReanalysis = 0;
+    g_ListModeDumpRequested = 1;
+    LmxLayout lmx;
+    lmx.Event(1, 5).GateStart(6).Event(1, 7);
+    return Open(Write(lmx.Build(), "d.lmx"));
+  }
 };
 
 TEST_F(LmxTest, ProbeNeedsTheMagicTheInstrumentAndAnEarlyColon) {
@@ -325,13 +337,7 @@ TEST_F(LmxTest, TextExportAndDiagnosticsHoldTheDumpLines) {
   EXPECT_EQ(text, dashes + " Sample 2\r\n" + event(3, 12) + event(4, 15) + dashes + " Sample 3\r\n" + event(5, 25));
 
   ScriptedHostGuard host;
-  g_ListModeExportMode = 0;
-  g_NeutronReanalysis = 0;
-  g_ListModeDumpRequested = 1;
-  LmxLayout lmx;
-  lmx.Event(1, 5).GateStart(6).Event(1, 7);
-  const std::string stopped = Write(lmx.Build(), "d.lmx");
-  EXPECT_EQ(Open(stopped), -13);
+  EXPECT_EQ(OpenStoppedWithDiagnostics(), -13);
   EXPECT_EQ(host->Beeps().size(), 1u);
   EXPECT_EQ(g_ListModeExportPath, folder_ / "Diagnostics.txt");
   ASSERT_TRUE(platform::ReadWholeFile(g_ListModeExportPath, text));
@@ -339,6 +345,47 @@ TEST_F(LmxTest, TextExportAndDiagnosticsHoldTheDumpLines) {
   EXPECT_EQ(text, dashes + " Sample 1\r\n" + event(1, 5) + "    Flag:  " + Bits(0) + " " + flagTail + "    Flag\r\n" +
                       "    Flag:  " + Bits(2) + " " + flagTail + "    Gate Start\r\n" + "   Error:  " + Bits(1) + " " +
                       std::string(12, ' ') + "7  " + "     No Gate End --- Stopping File Read\r\n");
+}
+
+// In a folder others may write, a link planted at any name the dump may use never turns its write
+// onto another file: the links at the temporary names are passed over and left as they are, the
+// one at the target is replaced, and every file they point to keeps its bytes.
+TEST_F(LmxTest, TheDumpWritesThroughNoLinkPlantedAtItsNames) {
+  const std::string target = folder_ / "Diagnostics.txt";
+  // The next temporary name this process would give a file beside the target, then the ones after.
+  std::string probe;
+  const int fd = platform::OpenTempBeside(target, probe);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  unlink(probe.c_str());
+  const size_t dot = probe.rfind('.', probe.size() - 5);
+  const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(dot + 1))) + 1;
+  std::vector<std::string> names = {target + ".part", target};
+  for (unsigned n = next; n < next + 20; ++n) names.push_back(probe.substr(0, dot + 1) + std::to_string(n) + ".tmp");
+  platform::testing::ScratchFolder elsewhere;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string victim = elsewhere / ("victim" + std::to_string(i));
+    ASSERT_TRUE(platform::WriteWholeFile(victim, "victim " + std::to_string(i)));
+    ASSERT_EQ(symlink(victim.c_str(), names[i].c_str()), 0) << names[i];
+  }
+
+  ScriptedHostGuard host;
+  EXPECT_EQ(OpenStoppedWithDiagnostics(), -13);
+
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    std::string victim;
+    ASSERT_TRUE(platform::ReadWholeFile(elsewhere / ("victim" + std::to_string(i)), victim));
+    EXPECT_EQ(victim, "victim " + std::to_string(i));
+    struct stat st {};
+    ASSERT_EQ(lstat(names[i].c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), names[i] != target);
+  }
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(target, text));
+  EXPECT_EQ(text.rfind(std::string(62, '-') + " Sample 1\r\n", 0), 0u) << text;
+  // Nothing else is left in the folder: no temporary file of the dump.
+  EXPECT_EQ(platform::ListFolder(folder_.Path()).size(), names.size() + 1);
 }
 
 // The fuzz seeds come from the generator; cut short or with bytes overwritten, none may crash,
