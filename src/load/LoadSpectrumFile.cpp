@@ -26,6 +26,7 @@
 #include "load/MorvilBridge.h"
 #include "load/PeakLabelControls.h"
 #include "load/ProbeChain.h"
+#include "load/RecordInstall.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/RecordDisplay.h"
 #include "load/SpectrumDefaults.h"
@@ -537,6 +538,7 @@ void LoadSpectrumFile() {
   // Peaks found in the former spectrum say nothing of this one.
   g_PeakSearchNeeded = 1;
   g_RecordRereadAllowed = 1;
+  ClearNonFiniteNote();
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;
     case ProbeOutcome::NoClaimant: {
