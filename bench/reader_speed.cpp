@@ -1,5 +1,6 @@
 // Reading synthesised 16,384-channel files in four layouts: IAEA SPE, ORTEC CHN, Toolkit TKA and
-// Canberra CNF (through the conversion library and its bridge).  For each layout, the parse alone
+// Canberra CNF (through the conversion library and its bridge), and the whole load of a small real
+// file of each format with the number of times one load opens it.  For each layout, the parse alone
 // (the reader's open and read of record 1, or for CNF the library's conversion and the bridge's
 // parse of its answer) and the whole load of File > Open, whose load completion adds the peak
 // search and the drawing.  The rate is bytes of the input file per second; `goal_MB_per_s` is
@@ -8,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "BenchFile.h"
@@ -154,7 +157,10 @@ bool Written(benchmark::State& state, const BenchFile& file) {
   return false;
 }
 
-void WholeLoad(benchmark::State& state, const BenchFile& file, double goal) {
+// The whole load of File > Open, timed; `opens` is how often one load opened the file through the
+// file layer (the conversion library's own opens are not among them).  `channels` is what the load
+// must give (0: any spectrum).
+void WholeLoad(benchmark::State& state, const BenchFile& file, double goal, int channels = kChannels) {
   if (!Written(state, file)) return;
   Session session;
   auto load = [&] {
@@ -165,14 +171,18 @@ void WholeLoad(benchmark::State& state, const BenchFile& file, double goal) {
     g_LoadMode = 0;
     g_Busy = 0;
   };
+  platform::CountOpensOf(file.path);
   load();
-  if (g_SpectrumLoaded != 1 || g_PrimaryChannelCount != kChannels) {
-    state.SkipWithError("the file did not load as 16,384 channels");
+  const int opens = platform::CountedOpens();
+  platform::CountOpensOf("");
+  if (g_SpectrumLoaded != 1 || (channels > 0 && g_PrimaryChannelCount != channels)) {
+    state.SkipWithError("the file did not load as the channels expected");
     return;
   }
   for (auto _ : state) load();
   FreeMorvilLibrary();
   Report(state, file, goal);
+  state.counters["opens"] = opens;
 }
 
 // ---- The parse alone ----
@@ -260,5 +270,47 @@ void BM_CnfWholeLoad(benchmark::State& state) {
   WholeLoad(state, Cnf(), 0);
 }
 BENCHMARK(BM_CnfWholeLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The whole load of small real files (the test fixtures), with the opens of one load ----
+//
+// The CHN file is read by the built-in reader kit, the CNF file by the conversion library.
+
+std::string FixtureBytes(const char* relative) {
+  std::string bytes;
+  platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/" + relative, bytes);
+  return bytes;
+}
+
+void SmallWholeLoad(benchmark::State& state, const char* name, const char* relative, bool library) {
+  static std::map<std::string, std::unique_ptr<BenchFile>> files;
+  std::unique_ptr<BenchFile>& file = files[relative];
+  if (file == nullptr) file = std::make_unique<BenchFile>(name, FixtureBytes(relative));
+  if (library) DataFolder();
+  WholeLoad(state, *file, 0, 0);
+}
+
+struct SmallFile {
+  const char* benchmark;
+  const char* name;     // of the copy loaded
+  const char* fixture;  // under tests/fixtures
+  bool library;         // read through the conversion library
+};
+constexpr SmallFile kSmallFiles[] = {
+    {"BM_SmallChnWholeLoad", "cave.CHN", "chn/1110C NAA cave background May 2017.CHN", false},
+    {"BM_SmallSpeWholeLoad", "nai_detector.spe", "spe/nai_detector.spe", false},
+    {"BM_SmallTkaWholeLoad", "LaBr.TKA", "tka/LaBr.TKA", false},
+    {"BM_SmallCsvWholeLoad", "sim_spec.csv", "csv/sim_spec.csv", false},
+    {"BM_SmallN42v2006WholeLoad", "Cs137.n42", "n42/VABCD_M001_Cs137.n42", false},
+    {"BM_SmallN42v2011WholeLoad", "SimpleSpectrometer.xml", "n42-2011/SimpleSpectrometer.xml", false},
+    {"BM_SmallCnfWholeLoad", "inspector.cnf", "cnf/2025-11-11_17-43-19-121196.cnf", true},
+};
+[[maybe_unused]] const bool kSmallFilesRegistered = [] {
+  for (const SmallFile& f : kSmallFiles) {
+    benchmark::RegisterBenchmark(f.benchmark, [f](benchmark::State& state) {
+      SmallWholeLoad(state, f.name, f.fixture, f.library);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  return true;
+}();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/TextLineReader.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "load/SpectrumReader.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class Scanner {
   // scanned bytes).
   void Neutrons(int64_t at) {
     platform::File file;
-    if (!file.Open(path_, "rb") || !file.Seek(at)) return;
+    if (!OpenForLoad(file, path_) || !file.Seek(at)) return;
     BufferedLineSource lines(file);
     char line[kNeutronLine + 1] = {};
     if (lines.ReadLine(line, kNeutronLine) != 1) return;
@@ -227,7 +228,7 @@ bool ParseDegrees(std::string_view text, char positive, char negative, double& d
 DetectiveReport ScanDetectiveFile(const std::string& path) {
   DetectiveReport report;
   platform::File file;
-  if (!file.Open(path, "rb")) return report;
+  if (!OpenForLoad(file, path)) return report;
   std::string bytes(kScanBytes, '\0');
   bytes.resize(file.Read(bytes.data(), bytes.size()));
   file.Close();

@@ -11,6 +11,7 @@
 #include "app/TextLineReader.h"
 #include "load/ClaimExtras.h"
 #include "load/FileParameters.h"
+#include "load/SpectrumReader.h"
 #include "load/LoadUpcalls.h"
 #include "load/RecordInstall.h"
 #include "load/RecordNavigation.h"
@@ -55,7 +56,7 @@ void Warn(const std::string& text, const char* caption) {
 bool FileOpens() {
   g_FileDevicePath.clear();
   platform::File file;
-  if (file.Open(g_CurrentFilePath, "rb")) return true;
+  if (OpenForLoad(file, g_CurrentFilePath)) return true;
   const int code = errno;
   if (!Quiet()) {
     ShowSystemErrorBox(code, "Could Not Open File", g_CurrentFilePath);
@@ -69,7 +70,7 @@ bool FileOpens() {
 // The program's own tables of photon lines and neutron groups are no spectra.
 bool IsLineAndGroupTable() {
   platform::File file;
-  if (!file.Open(g_CurrentFilePath, "rb")) return false;
+  if (!OpenForLoad(file, g_CurrentFilePath)) return false;
   BufferedLineSource lines(file);
   for (int i = 0; i < kHeadLines; ++i) {
     char line[kHeadLineLength + 1] = {};
@@ -227,7 +228,7 @@ void CarryChnHeaderWords() {
   if (!platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/")) return;
   platform::File chn;
   char head[6] = {};
-  if (!chn.Open(g_CurrentFilePath, "rb") || chn.Read(head, sizeof head) != sizeof head) return;
+  if (!OpenForLoad(chn, g_CurrentFilePath) || chn.Read(head, sizeof head) != sizeof head) return;
   const platform::ByteFields fields(head, sizeof head);
   uint16_t mca = 0, segment = 0;
   if (fields.ReadLE(2, mca) && fields.ReadLE(4, segment)) {

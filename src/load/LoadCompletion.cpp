@@ -488,6 +488,17 @@ std::string BuildDetectorInfoLine() {
 void CompleteLoad(const LoadCompletionInput& input) {
   CloseLoadWindows();
 
+  // A record holding values that are not numbers is malformed: refused, the load ends as one that
+  // read nothing.
+  if (const char* field = NonFiniteRecordField(); field != nullptr && g_RecordChannelCounts[kSlotOne] >= 2) {
+    if (Interactive()) {
+      ShowWarning(std::string("The file \"") + g_CurrentFileName + "\" is malformed: " + field +
+                      ".\n\nThe record is refused.",
+                  "File Read Error");
+    }
+    g_RecordChannelCounts[kSlotOne] = 0;
+  }
+  ClearNonFiniteNote();
   if (g_RecordChannelCounts[kSlotOne] < 2) {
     if (Interactive()) {
       ShowWarning(ReadErrorText(), "File Read Error");

@@ -20,11 +20,13 @@
 #include "load/CalibrationChoice.h"
 #include "load/DetectiveReport.h"
 #include "load/FallbackLoaders.h"
+#include "load/LoadFileBytes.h"
 #include "load/LoadUpcalls.h"
 #include "load/LoadCompletion.h"
 #include "load/MorvilBridge.h"
 #include "load/PeakLabelControls.h"
 #include "load/ProbeChain.h"
+#include "load/RecordInstall.h"
 #include "load/ReaderTextHelpers.h"
 #include "load/RecordDisplay.h"
 #include "load/SpectrumDefaults.h"
@@ -205,7 +207,7 @@ bool OfferJpegToDesktop() {
 // The tests of the file's first bytes and size.  True when the load ends here.
 bool EndedByContent() {
   platform::File file;
-  if (!file.Open(g_CurrentFilePath, "rb")) return false;
+  if (!OpenForLoad(file, g_CurrentFilePath)) return false;
   unsigned char head[10] = {};
   const size_t got = file.Read(head, sizeof head);
   const int64_t size = file.Size();
@@ -523,6 +525,8 @@ void LoadSpectrumFile() {
     KeepFolderOfFile();
   }
 
+  // One read of the file serves every step of the load below.
+  const LoadFileScope loadFile(g_CurrentFilePath);
   if (EndedByContent()) return;
   const WorkingFolderScope workingFolder(g_DataFolder);
   const std::string refusal = RefusalMessage();
@@ -534,6 +538,7 @@ void LoadSpectrumFile() {
   // Peaks found in the former spectrum say nothing of this one.
   g_PeakSearchNeeded = 1;
   g_RecordRereadAllowed = 1;
+  ClearNonFiniteNote();
   switch (RunProbeChain()) {
     case ProbeOutcome::Claimed: CompleteLoad(input); break;
     case ProbeOutcome::NoClaimant: {

@@ -10,6 +10,7 @@
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
+#include "load/SpectrumReader.h"
 #include "load/ReadResult.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumDefaults.h"
@@ -145,7 +146,7 @@ bool AnswerReportsRecordError(platform::File& file) {
 
 bool IsLibrarySpectrumFile() {
   platform::File file;
-  if (!file.Open(g_CurrentFilePath, "rb")) return false;
+  if (!OpenForLoad(file, g_CurrentFilePath)) return false;
   BufferedLineSource lines(file);
   char line[101];
   return lines.ReadLine(line, 100) == 1 && lines.ReadLine(line, 100) == 1 &&

@@ -303,7 +303,7 @@ ClaimEnd Claim(const ProbeRow& row) {
 bool PassesXmlGate(bool& wfsOwned) {
   if (!ExtensionIs(".XML")) return true;
   platform::File file;
-  if (!file.Open(g_CurrentFilePath, "rb")) {
+  if (!OpenForLoad(file, g_CurrentFilePath)) {
     if (g_QuietLoad == 0) ShowSystemErrorBox(file.Error(), "Could Not Open File", g_CurrentFilePath);
     EndLoadWithoutFile();
     return false;

@@ -91,10 +91,16 @@ void SetRecordCalibrationOffsetFirst(int slot, const double coeffs[5]) {
 // is not finite counts as not given.
 double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
+// Set when an installer dropped a calibration with a term that is not finite.
+bool s_nonFiniteCalibration = false;
+
 // A calibration with a term that is not finite converts no channel to an energy: the record has
-// no calibration, and the load's default for a missing one applies.
+// no calibration, and the note lets the load refuse the file (a record step shows the record
+// without it, and the default for a missing calibration applies).
 void DropNonFiniteCalibration(double* coeffs) {
-  if (!std::all_of(coeffs, coeffs + 5, [](double v) { return std::isfinite(v); })) std::fill(coeffs, coeffs + 5, 0.0);
+  if (std::all_of(coeffs, coeffs + 5, [](double v) { return std::isfinite(v); })) return;
+  s_nonFiniteCalibration = true;
+  std::fill(coeffs, coeffs + 5, 0.0);
 }
 
 // A table copy ends with one entry behind the last, extrapolated from the last two.
@@ -521,3 +527,26 @@ void InstallModuleRecord(SpectrumRecord& record) {
   UpdatePeakLabels();
   ApplyChangeTest(s_moduleMemory, channels, g_RecordCalibCoeffs.gain[kSlotOne]);
 }
+
+namespace {
+constexpr const char* kNonFiniteCalibration = "its energy calibration has a term or gives an energy that is not a finite number";
+}  // namespace
+
+const char* NonFiniteRecordField() {
+  if (s_nonFiniteCalibration) return kNonFiniteCalibration;
+  const int channels = std::clamp(g_RecordChannelCounts[kSlotOne], 0, kPrimaryCountsCapacity - 1);
+  double sum = 0.0;
+  for (int c = 0; c < channels; ++c) {
+    const double count = g_LoadedCounts.Get(c);
+    if (!std::isfinite(count)) return "its channel counts hold a value that is not a finite number";
+    sum += count;
+  }
+  if (!std::isfinite(sum)) return "the sum of its channel counts is not a finite number";
+  const RecordCalibrationTable& t = g_RecordCalibCoeffs;
+  const double x = std::max(channels - 1, 0);
+  const double energy = t.offset[kSlotOne] + x * (t.gain[kSlotOne] + x * (t.x2[kSlotOne] + x * (t.x3[kSlotOne] + x * t.x4[kSlotOne])));
+  if (!std::isfinite(energy)) return kNonFiniteCalibration;
+  return nullptr;
+}
+
+void ClearNonFiniteNote() { s_nonFiniteCalibration = false; }

@@ -40,3 +40,11 @@ double LabelChannelWithin(double position, int channels);
 // Forgets what the installers remember of their previous install (for a fresh state between
 // fuzz inputs and tests).
 void ResetInstallMemories();
+
+// Values of a file that are not numbers ("nan", "inf", or beyond the largest double) make its record
+// malformed.  The installers above note a calibration with such a term (they install the record
+// without it); NonFiniteRecordField then says which field of slot 1 is not a finite number (its
+// channel counts, their sum, or its energy calibration, also one whose energy at the last channel
+// overflows) in a clause for the message, or returns nullptr.  ClearNonFiniteNote forgets the note before a new load.
+const char* NonFiniteRecordField();
+void ClearNonFiniteNote();

@@ -11,7 +11,7 @@ SpectrumReader g_SpectrumReader;
 
 ReaderFrame::ReaderFrame(const std::string& path, int mode) : mode_(mode) {
   g_CorruptCharCount = 0;
-  if (!file_->Open(path, "rb")) return;
+  if (!OpenForLoad(*file_, path)) return;
   length_ = file_->Size();
   if (length_ < 0) length_ = 0;
 }

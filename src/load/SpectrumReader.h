@@ -290,6 +290,11 @@ class SpectrumReader {
 
 extern SpectrumReader g_SpectrumReader;
 
+// Opens `file` for reading: from the bytes the load in progress read once (load/LoadFileBytes.h)
+// when `path` names the file being loaded, else from the disk.  False (the reason in
+// file.Error()) when it cannot be opened.
+bool OpenForLoad(platform::File& file, const std::string& path);
+
 using FullFormReader = int (SpectrumReader::*)(ReaderRequest);
 using ShortFormReader = int (SpectrumReader::*)(ShortReaderRequest);
 using TextBufferFormReader = int (SpectrumReader::*)(TextBufferReaderRequest);

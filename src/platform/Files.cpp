@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 
@@ -161,6 +162,16 @@ mode_t NewFileMode() {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The file whose opens are counted (CountOpensOf) and the count.
+std::mutex s_countedMutex;
+std::string s_countedPath;
+int s_countedOpens = 0;
+
+void NoteOpen(const std::string& path) {
+  std::lock_guard<std::mutex> lock(s_countedMutex);
+  if (!s_countedPath.empty() && path == s_countedPath) ++s_countedOpens;
+}
+
 }  // namespace
 
 int OpenTempBeside(const std::string& target, std::string& tempPath) {
@@ -175,12 +186,138 @@ int OpenTempBeside(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
+// ---- SharedFileBytes ----
+
+struct SharedFileBytes::State {
+  std::string head;
+  int64_t size = 0;
+  int fd = -1;  // kept open while bytes beyond the head remain
+  ~State() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+namespace {
+
+// One reader's stream over shared bytes: its own position, the bytes shared.
+struct SharedStream {
+  std::shared_ptr<const SharedFileBytes::State> state;
+  int64_t position = 0;
+};
+
+ssize_t SharedStreamRead(void* cookie, char* buffer, size_t size) {
+  auto* stream = static_cast<SharedStream*>(cookie);
+  const SharedFileBytes::State& state = *stream->state;
+  if (stream->position >= state.size || size == 0) return 0;
+  const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), state.size - stream->position));
+  size_t done = 0;
+  const int64_t headSize = static_cast<int64_t>(state.head.size());
+  if (stream->position < headSize) {
+    done = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), headSize - stream->position));
+    std::memcpy(buffer, state.head.data() + stream->position, done);
+  }
+  while (done < want && state.fd >= 0) {
+    const ssize_t got = pread(state.fd, buffer + done, want - done, static_cast<off_t>(stream->position + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && done == 0) return -1;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  stream->position += static_cast<int64_t>(done);
+  return static_cast<ssize_t>(done);
+}
+
+// As on a file on the disk, a position beyond the end may be set; one before the start may not.
+int SharedStreamSeek(void* cookie, off64_t* offset, int whence) {
+  auto* stream = static_cast<SharedStream*>(cookie);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = stream->position;
+  else if (whence == SEEK_END) base = stream->state->size;
+  else if (whence != SEEK_SET) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int64_t target = base + static_cast<int64_t>(*offset);
+  if (target < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  stream->position = target;
+  *offset = static_cast<off64_t>(target);
+  return 0;
+}
+
+int SharedStreamClose(void* cookie) {
+  delete static_cast<SharedStream*>(cookie);
+  return 0;
+}
+
+}  // namespace
+
+bool SharedFileBytes::Load(const std::string& path, size_t headBytes) {
+  path_.clear();
+  state_.reset();
+  NoteOpen(path);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  auto state = std::make_shared<State>();
+  state->fd = fd;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  state->size = static_cast<int64_t>(st.st_size);
+  const size_t want = static_cast<size_t>(std::min<int64_t>(state->size, static_cast<int64_t>(headBytes)));
+  try {
+    state->head.resize(want);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
+  }
+  size_t got = 0;
+  while (got < want) {
+    const ssize_t n = read(fd, state->head.data() + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < want) {  // the file became shorter since its size was taken
+    state->head.resize(got);
+    state->size = static_cast<int64_t>(got);
+  }
+  if (state->size <= static_cast<int64_t>(state->head.size())) {
+    close(state->fd);
+    state->fd = -1;
+  }
+  path_ = path;
+  state_ = std::move(state);
+  return true;
+}
+
+int64_t SharedFileBytes::Size() const { return state_ != nullptr ? state_->size : -1; }
+
+void CountOpensOf(const std::string& path) {
+  std::lock_guard<std::mutex> lock(s_countedMutex);
+  s_countedPath = path;
+  s_countedOpens = 0;
+}
+
+int CountedOpens() {
+  std::lock_guard<std::mutex> lock(s_countedMutex);
+  return s_countedOpens;
+}
+
 // ---- File ----
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : file_(other.file_), writable_(other.writable_), error_(other.error_) {
+File::File(File&& other) noexcept
+    : file_(other.file_), writable_(other.writable_), error_(other.error_), sharedSize_(other.sharedSize_) {
   other.file_ = nullptr;
+  other.sharedSize_ = -1;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -189,7 +326,9 @@ File& File::operator=(File&& other) noexcept {
     file_ = other.file_;
     writable_ = other.writable_;
     error_ = other.error_;
+    sharedSize_ = other.sharedSize_;
     other.file_ = nullptr;
+    other.sharedSize_ = -1;
   }
   return *this;
 }
@@ -207,6 +346,7 @@ bool File::Open(const std::string& path, const char* mode) {
     errno = EINVAL;
     return Fail();
   }
+  NoteOpen(path);
   file_ = std::fopen(path.c_str(), (m + "e").c_str());  // 'e': close on exec
   if (file_ == nullptr) return Fail();
   writable_ = m.find_first_of("wa+") != std::string::npos;
@@ -227,6 +367,25 @@ bool File::OpenTempBeside(const std::string& target, std::string& tempPath) {
     return false;
   }
   writable_ = true;
+  return true;
+}
+
+bool File::OpenShared(const SharedFileBytes& shared) {
+  Close();
+  error_ = 0;
+  if (shared.state_ == nullptr) {
+    errno = EBADF;
+    return Fail();
+  }
+  auto* stream = new SharedStream{shared.state_, 0};
+  const cookie_io_functions_t functions = {SharedStreamRead, nullptr, SharedStreamSeek, SharedStreamClose};
+  file_ = fopencookie(stream, "rb", functions);
+  if (file_ == nullptr) {
+    delete stream;
+    return Fail();
+  }
+  writable_ = false;
+  sharedSize_ = shared.state_->size;
   return true;
 }
 
@@ -268,6 +427,7 @@ int64_t File::Size() {
     error_ = EBADF;
     return -1;
   }
+  if (sharedSize_ >= 0) return sharedSize_;
   struct stat st {};
   if ((writable_ && std::fflush(file_) != 0) || fstat(fileno(file_), &st) != 0) {
     Fail();
@@ -290,6 +450,7 @@ bool File::Close() {
   if (file_ == nullptr) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
+  sharedSize_ = -1;
   return ok || Fail();
 }
 

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class SharedFileBytes;
 
 // A binary file over FILE*, with 64-bit positions.  Move-only; the destructor closes it.
 class File {
@@ -31,6 +34,9 @@ class File {
   // Makes a new temporary file beside `target` with OpenTempBeside (below) and opens it for
   // writing; its path goes to tempPath.  A file already open is closed first.
   bool OpenTempBeside(const std::string& target, std::string& tempPath);
+  // Opens a stream of its own, read-only, over bytes read once (SharedFileBytes), without opening
+  // the file again: reads, seeks (also beyond the end), positions, Size and Eof are as for the file.
+  bool OpenShared(const SharedFileBytes& shared);
   bool IsOpen() const { return file_ != nullptr; }
 
   // Bytes actually read or written; fewer on end of file or error.
@@ -56,7 +62,34 @@ class File {
   std::FILE* file_ = nullptr;
   bool writable_ = false;
   int error_ = 0;
+  int64_t sharedSize_ = -1;  // the size of the shared bytes a stream of OpenShared reads; -1 otherwise
 };
+
+// A file read once for many readers: its first bytes (all of a file no larger than the head) are
+// read at one open, and File::OpenShared gives each reader its own stream over them.  Bytes beyond
+// the head come from the same open descriptor, kept until the last stream and this object are gone.
+class SharedFileBytes {
+ public:
+  // Reads `path` (its first `headBytes` bytes, or all of it when it is no larger); false with errno
+  // when it cannot be opened or read, or is a folder.
+  bool Load(const std::string& path, size_t headBytes);
+  bool IsLoaded() const { return state_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  int64_t Size() const;
+
+  struct State;
+
+ private:
+  friend class File;
+  std::string path_;
+  std::shared_ptr<const State> state_;
+};
+
+// The opens of one named file through this layer (File::Open and the whole-file reads), for tests
+// and benchmarks that check how often a load opens its file.  Counting starts at 0 for `path`
+// (matched by its exact name); an empty path stops it.
+void CountOpensOf(const std::string& path);
+int CountedOpens();
 
 bool FileExists(const std::string& path);    // exists and is not a folder
 bool FolderExists(const std::string& path);  // exists and is a folder

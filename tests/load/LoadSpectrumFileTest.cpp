@@ -487,14 +487,12 @@ TEST_F(LoadFrontEnd, TheSpeClaimLeavesItsStateForTheRestOfTheProgram) {
   EXPECT_EQ(g_ProgressDialog, nullptr);
 }
 
-// Numbers a file spells as overflowing or undefined are not values: a calibration with such a
-// term loads as one the file does not give, a time or a neutron count as 0.
+// Numbers a file spells as overflowing or undefined are not values: a time or a neutron count
+// loads as 0 (counts and calibration terms make the file malformed: NonFiniteValuesTest).
 TEST_F(LoadFrontEnd, NonFiniteNumbersLoadAsTheValuesTheFileLeftOut) {
   struct Case {
     std::string lines, same;
   } cases[] = {
-      {"$ENER_FIT:\n0 1e999\n", ""},
-      {"$ENER_FIT:\n0 3 -1e999\n", ""},
       {"$MEAS_TIM:\nnan inf\n", "$MEAS_TIM:\n0 0\n"},
       {"$MEAS_TIM:\n100 inf\n", "$MEAS_TIM:\n100 0\n"},
       {"$MEAS_TIM:\n100 110\n$NEUTRONS:\ninf\n", "$MEAS_TIM:\n100 110\n$NEUTRONS:\n0\n"},
@@ -522,11 +520,6 @@ TEST_F(LoadFrontEnd, NonFiniteNumbersLoadAsTheValuesTheFileLeftOut) {
       EXPECT_FALSE(platform::ContainsNoCase(text, "inf") || platform::ContainsNoCase(text, "nan")) << text;
     }
   }
-  // Without a calibration the load warns and takes its default.
-  seen("nonfinite.spe", cases[0].lines);
-  ASSERT_EQ(prompts_.size(), 1u);
-  EXPECT_TRUE(platform::StartsWith(prompts_[0], "CALIBRATION WARNING: ")) << prompts_[0];
-  EXPECT_GT(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 0.0);
 }
 
 TEST_F(LoadFrontEnd, AFailedSpeReadGoesOnToTheEndOfTheChain) {

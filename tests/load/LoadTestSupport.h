@@ -165,3 +165,18 @@ class LoadFixture : public ::testing::Test {
   PlotHostScope plotScope_{plot_};
   UpcallLog upcalls_;
 };
+
+// The built-in kit as the program wires it.
+class KitChnLoad : public LoadFixture {
+ protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    LoadUpcalls& up = LoadUpcallTable();
+    up.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
+    up.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
+    up.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
+    up.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+    up.kitFile = &g_QsrFile;
+    up.kitRecord = &g_QsrRecord;
+  }
+};

@@ -116,6 +116,49 @@ TEST(FileTest, MovesOwnershipOfTheStream) {
   EXPECT_EQ(std::string(buffer, 3), "AAA");
 }
 
+// Streams over bytes read once behave as the file would: each its own position, seeks beyond the
+// end allowed and reading nothing, bytes past the head read from the one descriptor, and the file
+// opened once for all of them.
+TEST(FileTest, StreamsOverSharedBytesReadAsTheFile) {
+  ScratchFolder scratch;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>('a' + i % 26);
+  Put(scratch / "f", bytes);
+  for (size_t head : {size_t{100}, size_t{1} << 20}) {
+    SCOPED_TRACE(head);
+    CountOpensOf(scratch / "f");
+    SharedFileBytes shared;
+    ASSERT_TRUE(shared.Load(scratch / "f", head));
+    EXPECT_EQ(shared.Size(), 5000);
+    File one, two;
+    ASSERT_TRUE(one.OpenShared(shared));
+    ASSERT_TRUE(two.OpenShared(shared));
+    EXPECT_EQ(one.Size(), 5000);
+    char buffer[300];
+    ASSERT_EQ(one.Read(buffer, 300), 300u);  // across the head's end when it is 100 bytes
+    EXPECT_EQ(std::string(buffer, 300), bytes.substr(0, 300));
+    ASSERT_TRUE(two.Seek(4990));
+    ASSERT_EQ(two.Read(buffer, 300), 10u);
+    EXPECT_EQ(std::string(buffer, 10), bytes.substr(4990));
+    EXPECT_TRUE(two.Eof());
+    EXPECT_EQ(one.Tell(), 300);
+    EXPECT_TRUE(one.Seek(7000));
+    EXPECT_EQ(one.Tell(), 7000);
+    EXPECT_EQ(one.Read(buffer, 10), 0u);
+    EXPECT_FALSE(one.Seek(-1));
+    ASSERT_TRUE(one.Seek(-5, SEEK_END));
+    ASSERT_EQ(one.Read(buffer, 5), 5u);
+    EXPECT_EQ(std::string(buffer, 5), bytes.substr(4995));
+    EXPECT_EQ(CountedOpens(), 1);
+  }
+  CountOpensOf("");
+  SharedFileBytes none;
+  EXPECT_FALSE(none.Load(scratch / "missing", 100));
+  EXPECT_FALSE(none.Load(scratch.Path(), 100));
+  File file;
+  EXPECT_FALSE(file.OpenShared(none));
+}
+
 TEST(FilesTest, ExistenceAndSize) {
   ScratchFolder scratch;
   Put(scratch / "file", "12345");

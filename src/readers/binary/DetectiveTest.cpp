@@ -11,7 +11,7 @@ constexpr size_t kLookedAt = 500;
 int SpectrumReader::DetectDetectiveBinary(ReaderRequest request) {
   if (request.mode != READER_DETECT) return 0;
   platform::File file;
-  if (!file.Open(request.path, "rb")) return 0;
+  if (!OpenForLoad(file, request.path)) return 0;
   char head[kLookedAt];
   const size_t got = file.Read(head, sizeof head);
   // An XML file may name the instrument anywhere in its text; only binary headers count.

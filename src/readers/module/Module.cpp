@@ -8,6 +8,7 @@
 
 #include "load/ReadResult.h"
 #include "load/ReaderProgress.h"
+#include "load/SpectrumReader.h"
 #include "readers/module/ModuleParts.h"
 
 namespace {
@@ -122,7 +123,7 @@ void CopyResult(const ModuleSlot& slot, SpectrumRecord& record) {
 // ---- The request's file ---------------------------------------------------------------------------
 
 bool ModuleFile::Open(const std::string& path) {
-  if (!file_.Open(path, "rb")) return false;
+  if (!OpenForLoad(file_, path)) return false;
   length_ = std::max<int64_t>(file_.Size(), 0);
   return true;
 }

@@ -32,6 +32,23 @@ std::string QuotedValue(std::string_view raw, int from) {
   return platform::Mid(raw, open + 1, close - open - 1);
 }
 
+std::string TakeOffPrefix(std::string& tag) {
+  size_t name = 1;
+  if (tag.size() > 1 && tag[1] == '/') name = 2;
+  if (tag.empty() || tag[0] != '<' || name >= tag.size() || tag[name] == '?' || tag[name] == '!') return {};
+  size_t end = name;
+  size_t colon = std::string::npos;
+  while (end < tag.size() && tag[end] != '>' && tag[end] != '/' && tag[end] != ' ' && tag[end] != '\t' &&
+         tag[end] != '\r' && tag[end] != '\n') {
+    if (tag[end] == ':') colon = end;
+    ++end;
+  }
+  if (colon == std::string::npos || colon == name) return {};
+  std::string prefix = tag.substr(name, colon - name);
+  tag.erase(name, colon + 1 - name);
+  return prefix;
+}
+
 // ---- Number lists --------------------------------------------------------------------------------
 
 double NumberStream::Convert() {

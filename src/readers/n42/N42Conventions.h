@@ -37,6 +37,10 @@ inline bool IsEmptyElement(std::string_view tag) { return HoldsAfterFirst(tag, "
 // The text between the first double quote at or after `from` and the next double quote (to the
 // end of the text when that one is missing); empty without a quote.
 std::string QuotedValue(std::string_view raw, int from = 0);
+// Takes the namespace prefix off the element name of a start or end tag ("<n42:Spectrum id=...>"
+// becomes "<Spectrum id=...>") and returns it without its ':'; empty, with the tag unchanged, for a
+// name without one and for instructions, comments and declarations.
+std::string TakeOffPrefix(std::string& tag);
 
 // ---- Number lists --------------------------------------------------------------------------------
 

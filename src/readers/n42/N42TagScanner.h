@@ -10,23 +10,34 @@
 #include "platform/Text.h"
 #include "readers/n42/N42Conventions.h"
 
+// How a scanner hands out element names: as written, or by their local name, the namespace prefix
+// taken off ("<n42:ChannelData>" as "<ChannelData>"), for a family read whatever prefix a writer
+// chose.
+enum class N42Names { AsWritten, Local };
+
 class N42TagScanner {
  public:
-  N42TagScanner(SpectrumReader& reader, platform::File& file) : reader_(reader), file_(file) {}
+  N42TagScanner(SpectrumReader& reader, platform::File& file, N42Names names = N42Names::AsWritten)
+      : reader_(reader), file_(file), localNames_(names == N42Names::Local) {}
 
   // The next tag; false at the end of the file.
   bool Next() {
     raw_ = reader_.ReadXmlTag(file_);
+    prefix_.clear();
     if (raw_ == kXmlEndOfFile) {
       raw_.clear();
       up_.clear();
       return false;
     }
     position_ = g_XmlTagStart;
+    if (localNames_) prefix_ = n42::TakeOffPrefix(raw_);
     up_ = platform::ToUpper(raw_);
     return true;
   }
   const std::string& Raw() const { return raw_; }
+  // The namespace prefix the current tag's element was written with (without its ':'), when the
+  // scanner hands out local names; empty otherwise.
+  const std::string& Prefix() const { return prefix_; }
   const std::string& Up() const { return up_; }
   int64_t Position() const { return position_; }
 
@@ -50,8 +61,10 @@ class N42TagScanner {
  private:
   SpectrumReader& reader_;
   platform::File& file_;
+  bool localNames_ = false;
   std::string raw_;
   std::string up_;
+  std::string prefix_;
   int64_t position_ = 0;
 };
 

@@ -52,7 +52,7 @@ constexpr std::array<DevicePathRow, 4> kDevicePaths = {{
 int SlotOf(int mode) { return mode == READER_OPEN_SECOND || mode == READER_READ_SECOND ? 2 : 1; }
 
 int Detect(SpectrumReader& reader, ReaderFrame& frame) {
-  N42TagScanner scan(reader, frame.File());
+  N42TagScanner scan(reader, frame.File(), N42Names::Local);
   if (!n42::OpensAsN42v2011(reader, frame, scan)) return 0;
   bool classSeen = false;
   bool informationSeen = false;
@@ -69,7 +69,7 @@ int Detect(SpectrumReader& reader, ReaderFrame& frame) {
 class HandheldOpen {
  public:
   HandheldOpen(SpectrumReader& reader, ReaderFrame& frame)
-      : frame_(frame), scan_(reader, frame.File()), slot_(g_N42HandheldSlots[SlotOf(frame.Mode())]) {}
+      : frame_(frame), scan_(reader, frame.File(), N42Names::Local), slot_(g_N42HandheldSlots[SlotOf(frame.Mode())]) {}
   int Run();
 
  private:
@@ -193,7 +193,7 @@ class HandheldRead {
  public:
   HandheldRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request)
       : frame_(frame),
-        scan_(reader, frame.File()),
+        scan_(reader, frame.File(), N42Names::Local),
         request_(request),
         slot_(g_N42HandheldSlots[SlotOf(request.mode)]) {}
   int Run();

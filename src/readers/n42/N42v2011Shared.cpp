@@ -83,13 +83,25 @@ void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& c) {
   c.pairCount = energyCount > 0 && deviationCount > 0 ? std::min(energyCount, deviationCount) : 0;
 }
 
+namespace {
+
+// A root written with a prefix ("<n42:RadInstrumentData xmlns:n42=...>") is the 2011 root when the
+// tag binds that prefix to the 2011 namespace.
+bool PrefixBoundTo2011(const N42TagScanner& scan) {
+  const std::string binding = "xmlns:" + scan.Prefix() + "=";
+  const std::string ns = kN42v2011Namespace;
+  return platform::Contains(scan.Raw(), binding + "\"" + ns + "\"") || platform::Contains(scan.Raw(), binding + "'" + ns + "'");
+}
+
+}  // namespace
+
 bool OpensAsN42v2011(SpectrumReader& reader, ReaderFrame& frame, N42TagScanner& scan) {
   const int declaration = reader.DetectXmlDeclaration(frame.File());
   if (declaration == 1 || declaration == 2) {
     frame.SeekTo(0);
     for (int n = 0; n < 5; ++n) {
       if (!scan.Next()) return false;
-      if (StartsWith(scan.Raw(), "<RadInstrumentData")) return true;
+      if (StartsWith(scan.Raw(), "<RadInstrumentData")) return scan.Prefix().empty() || PrefixBoundTo2011(scan);
     }
     return false;
   }
@@ -113,7 +125,8 @@ bool OpensAsUndeclaredN42v2011(ReaderFrame& frame, N42TagScanner& scan) {
     const bool root = StartsWith(raw, "<RadInstrumentData ") || StartsWith(raw, "<RadInstrumentData>") ||
                       StartsWith(raw, "<RadInstrumentData\t") || StartsWith(raw, "<RadInstrumentData\r") ||
                       StartsWith(raw, "<RadInstrumentData\n");
-    return root && platform::Contains(raw, kN42v2011Namespace);
+    if (!root) return false;
+    return scan.Prefix().empty() ? platform::Contains(raw, kN42v2011Namespace) : PrefixBoundTo2011(scan);
   }
   return false;
 }

@@ -59,7 +59,7 @@ enum class Kind { None, Gamma, Neutron };
 
 class SystemScan {
  public:
-  SystemScan(SpectrumReader& reader, ReaderFrame& frame) : frame_(frame), scan_(reader, frame.File()) {}
+  SystemScan(SpectrumReader& reader, ReaderFrame& frame) : frame_(frame), scan_(reader, frame.File(), N42Names::Local) {}
   int Run();
 
  private:
@@ -89,6 +89,7 @@ class SystemScan {
   // Channels of each gamma detector's spectrum sampled in the current measurement; -1 none yet.
   int recordChannels_[kN42SystemDetectors] = {};
   bool held_ = false;  // the scanner stands on a tag a step read ahead and passed on
+  bool spectrumFound_ = false;
 };
 
 void SystemScan::Reset() {
@@ -154,6 +155,7 @@ void SystemScan::Tag() {
   if (StartsWith(inner, "<LiveTime")) {
     liveTime_ = IsoDurationToSeconds(scan_.Text());
   } else if (StartsWith(inner, "<Spectrum ") || StartsWith(inner, "<GrossCounts ")) {
+    if (StartsWith(inner, "<Spectrum ")) spectrumFound_ = true;
     std::string id;
     if (!n42::ReferencedId(inner, "radDetectorInformationReference=\"", id)) return;
     current_ = n42::DetectorIndex(state_.gammaIds, g_GammaDetectorCount, id);
@@ -312,7 +314,8 @@ void SystemScan::Finish() {
     std::copy(usable->energies, usable->energies + kN42SystemPairElements, state_.defaultPairEnergies);
     std::copy(usable->deviations, usable->deviations + kN42SystemPairElements, state_.defaultPairDeviations);
   } else {
-    ShowCalibrationWarning(kN42SystemNoCalibration);
+    // A file of gross counts alone has no spectrum to calibrate: the load tells it has none.
+    if (spectrumFound_) ShowCalibrationWarning(kN42SystemNoCalibration);
     state_.defaultCoeffs[n42::kGain] =
         g_ReadChannelCount > 1 ? kN42SystemFullScaleKev / (g_ReadChannelCount - 1) : kN42SystemFullScaleKev;
   }
@@ -344,7 +347,7 @@ void SystemScan::Finish() {
 }  // namespace
 
 int N42v2011SystemDetect(SpectrumReader& reader, ReaderFrame& frame) {
-  N42TagScanner scan(reader, frame.File());
+  N42TagScanner scan(reader, frame.File(), N42Names::Local);
   if (!n42::OpensAsN42v2011(reader, frame, scan)) return 0;
   for (int n = 0; n < kClassTags; ++n) {
     if (!scan.Next()) return 0;

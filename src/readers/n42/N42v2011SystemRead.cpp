@@ -53,7 +53,7 @@ int FormOf(const double coeffs[5]) { return coeffs[n42::kX3] == 0.0 && coeffs[n4
 class RecordRead {
  public:
   RecordRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request)
-      : reader_(reader), frame_(frame), scan_(reader, frame.File()), mode_(request.mode), sample_(request.record) {}
+      : reader_(reader), frame_(frame), scan_(reader, frame.File(), N42Names::Local), mode_(request.mode), sample_(request.record) {}
   int Run(int64_t position);
 
  private:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
@@ -120,7 +121,7 @@ constexpr int kMostSummaryCharacters = 4999;
 
 int64_t QSR_File_Size(const char* path) {
   platform::File file;
-  if (path == nullptr || !file.Open(path, "rb")) return -8;
+  if (path == nullptr || !OpenForLoad(file, path)) return -8;
   const int64_t size = file.Size();
   return size < 0 ? -1 : size;
 }
@@ -152,7 +153,7 @@ int QSR_Load_File(QSR_File_Data* file, const char* path, int flags) {
   if ((flags & kQsrShowLoadingWindow) != 0) StartLoadingWindow(io, *file);
 
   int result = -2;
-  if (!io.file.Open(path, "rb")) {
+  if (!OpenForLoad(io.file, path)) {
     KitCopyText(file->error_message, "Could not open spectrum file.");
   } else {
     Reader_IO_Table table = TableOver(io);
@@ -200,7 +201,7 @@ int QSR_Get_Record(QSR_File_Data* file, QSR_Record_Data* record, int number, int
   record->error_message[0] = '\0';
 
   KitIo io;
-  if (!io.file.Open(file->file_path, "rb")) {
+  if (!OpenForLoad(io.file, file->file_path)) {
     KitCopyText(file->error_message, "Could not open spectrum file.");
     return -2;
   }

@@ -104,7 +104,7 @@ std::vector<unsigned char> ReadRecordBytes(platform::File& file, int record) {
 }
 
 bool OpenOrSay(platform::File& file, const std::string& path) {
-  if (file.Open(path, "rb")) return true;
+  if (OpenForLoad(file, path)) return true;
   ShowReaderSystemError(file.Error(), "Could Not Open File", path);
   return false;
 }

@@ -37,7 +37,7 @@ void Say(const char* text) { platform::Host().MessageBox(text, "", platform::MB_
 // The whole of g_CurrentFilePath, or false after the message the failure calls for.
 bool ReadWholeFile(std::string& bytes) {
   platform::File file;
-  if (!file.Open(g_CurrentFilePath, "rb")) {
+  if (!OpenForLoad(file, g_CurrentFilePath)) {
     ShowReaderSystemError(file.Error(), "Could Not Open File", g_CurrentFilePath);
     return false;
   }

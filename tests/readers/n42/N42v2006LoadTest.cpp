@@ -116,8 +116,9 @@ TEST_F(N42Load, FirstRecordLongerThanTheDisplayKeepsWarnsOnce) {
   EXPECT_EQ(host_->Boxes()[0].text.rfind("File size exceeded Vantorel memory. Data will be truncated.", 0), 0u);
 }
 
-// Overflowing or undefined numbers load as the values the file left out.
-TEST_F(N42Load, NonFiniteTimesAndCalibrationTermsLoadAsNotGiven) {
+// Overflowing or undefined times load as the values the file left out (a calibration term makes
+// the file malformed: NonFiniteValuesTest of the loader).
+TEST_F(N42Load, NonFiniteTimesLoadAsNotGiven) {
   std::string counts;
   for (int c = 0; c < 64; ++c) counts += "5 ";
   const auto load = [this, &counts](const std::string& name, const std::string& elements) {
@@ -135,9 +136,6 @@ TEST_F(N42Load, NonFiniteTimesAndCalibrationTermsLoadAsNotGiven) {
   } cases[] = {
       {"<LiveTime>PT1e999S</LiveTime><RealTime>nan</RealTime>", ""},
       {"<RealTime>PT100S</RealTime><LiveTime>inf</LiveTime>", "<RealTime>PT100S</RealTime>"},
-      {"<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\"><Coefficients>0 1e999</Coefficients>"
-       "</Equation></Calibration>",
-       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elements);
