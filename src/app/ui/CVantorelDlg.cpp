@@ -56,6 +56,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtTimers.h"
 #include "stores/AppStores.h"
@@ -572,6 +573,8 @@ void CVantorelDlg::PlaceWindowFirstTime() {
   m.cascadeStep = caption + border + 2;
   const platform::Point p = PlaceFirstWindow(m);
   move(p.x, p.y);
+  // Near the screen's foot the title bar the window manager adds would push the window past it.
+  platform::qt::KeepOnScreen(this);
 }
 
 void CVantorelDlg::moveEvent(QMoveEvent* event) {

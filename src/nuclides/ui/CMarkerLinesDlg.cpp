@@ -25,6 +25,7 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/WindowCaption.h"
 #include "shell/KeysAndToggles.h"
 #include "stores/AppStores.h"
@@ -157,6 +158,7 @@ CMarkerLinesDlg::CMarkerLinesDlg(QWidget* mainWindow) : QWidget(mainWindow, Qt::
   }
   Refresh();
   show();
+  platform::qt::KeepOnScreen(this);
 }
 
 CMarkerLinesDlg::~CMarkerLinesDlg() = default;

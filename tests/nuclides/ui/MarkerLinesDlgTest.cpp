@@ -55,7 +55,8 @@ TEST_F(MarkerLinesDlgTest, OpensBesideTheMainWindowOnTheScreen) {
 
   main_.move(screenWidth - 100, 30);  // no room on the right: kept on the screen
   CMarkerLinesDlg clamped(&main_);
-  EXPECT_EQ(clamped.x(), screenWidth - clamped.sizeHint().width());
+  // Its whole width, not only what it first asked for, stays on the screen.
+  EXPECT_EQ(clamped.frameGeometry().right(), screenWidth - 1);
 }
 
 TEST_F(MarkerLinesDlgTest, TypedValuesOutsideTheirRangesAreRefused) {
