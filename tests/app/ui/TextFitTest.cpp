@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -60,6 +61,7 @@
 #include "peaks/ui/CROI_ResultsDlg.h"
 #include "peaks/ui/CSumPeakDlg.h"
 #include "peaks/ui/CZPlotDlg.h"
+#include "app/MainWindowControls.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHost.h"
@@ -251,6 +253,27 @@ TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
   // It still fits the screen it was laid out for.
   EXPECT_LE(dlg.frameGeometry().width(), 1600);
   EXPECT_LE(dlg.frameGeometry().height(), 1000);
+}
+
+// The file's time of day whole in its box, and a longer value shown from its start, also when the
+// same value is set again.
+TEST_F(ProgramFonts, TheTimeBoxHoldsAZoneMarkedTimeAndShowsTheStartOfALongerOne) {
+  CVantorelDlg dlg;
+  dlg.show();
+  QApplication::processEvents();
+  auto* time = dlg.findChild<QLineEdit*>(QStringLiteral("1014"));
+  ASSERT_NE(time, nullptr);
+  const QString zoned = QStringLiteral("12:50:00.0 Z");
+  Controls().SetControlText(1014, zoned.toStdString());
+  QApplication::processEvents();
+  ASSERT_EQ(time->text(), zoned);
+  const QFontMetrics metrics(time->font());
+  // The line edit's own side margins and frame (Qt: 2 px a side of text margin, the frame width).
+  const int frame = time->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, time);
+  EXPECT_LE(metrics.horizontalAdvance(zoned) + 2 * (frame + 2), time->width()) << "\"12:50:00.0 Z\" is cut";
+  // An undo refills the box with the value it holds: the box must not scroll to its end.
+  for (int fill = 0; fill < 2; ++fill) Controls().SetControlText(1014, "12:50:00.000000 Z");
+  EXPECT_EQ(time->cursorPosition(), 0) << "the box shows the end of the time, a wrong time of day";
 }
 
 TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
