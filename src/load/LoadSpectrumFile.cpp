@@ -491,6 +491,7 @@ void ResetDisplayForRefusal() {
   ClearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();
+  ForgetShownFile();
   g_Busy = 0;
 }
 
