@@ -428,8 +428,11 @@ void CVantorelDlg::SetupMainWindow() {
   laidOutClientSize_ = QSize(anchors.clientWidth, anchors.clientHeight);
 
   const MainWindowGeometry& g = g_MainWindowGeometry;
+  // Narrower than laid out, the Identification page puts its settings below the tab control's
+  // foot; shorter than the foot of the "Load Second/Back Spectrum" group, that group is cut.
   const platform::Size minimum = MinimumClientSize(g.anchors, g.setup, g.scales);
-  setMinimumSize(minimum.cx, minimum.cy + menuBar_->height());
+  const int foot = g.anchors.secondGroup.bottom + 4;
+  setMinimumSize(std::max(minimum.cx, anchors.clientWidth), std::max(minimum.cy, foot) + menuBar_->height());
 
   ShowPage(0);
   {
