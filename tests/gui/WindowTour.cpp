@@ -434,6 +434,8 @@ class Tour : public QObject {
     for (int i = 0; i < tabs->count(); ++i) {
       const std::string page = "page " + tabs->tabText(i).simplified().toStdString();
       steps_.push_back(Step{page, [tabs, i] {
+                              // In front, so its picture shows the page, not the windows over it.
+                              MainWindow()->raise();
                               tabs->setCurrentIndex(i);
                               return true;
                             }, nullptr,
