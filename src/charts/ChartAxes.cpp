@@ -77,6 +77,28 @@ std::vector<double> ChartYTicks(double ymax, double step) {
   return ticks;
 }
 
+int WaterfallYStep(int records, int imageHeight) {
+  const int most = std::max(imageHeight / (imageHeight > 500 ? 50 : 35), 1);
+  if (records <= most) return 1;
+  for (int step : {2, 5, 10, 20, 25}) {
+    if (records / step <= most) return step;
+  }
+  int step = 25;
+  while (records / step > most) step += 10;
+  return step;
+}
+
+std::vector<double> WaterfallYTicks(double ymin, double ymax, int step) {
+  std::vector<double> ticks;
+  if (step < 1 || !std::isfinite(ymin) || !std::isfinite(ymax)) return ticks;
+  if (ymin < 1.0 && ymax >= 1.0) ticks.push_back(1.0);
+  double t = std::max(std::floor(ymin / step) * step + step, static_cast<double>(step));
+  for (; t <= ymax && ticks.size() < 100; t += step) {
+    if (ticks.empty() || t > ticks.back()) ticks.push_back(t);
+  }
+  return ticks;
+}
+
 bool ChartYLabelIsExponent(double tick, double step) { return !(tick < 100000.0 && step >= 0.001); }
 
 std::string ChartYLabel(double tick, double step) {

@@ -28,6 +28,14 @@ bool ChartYLabelIsExponent(double tick, double step);
 // The largest Y maximum an axis takes.
 inline constexpr double kChartYMaxLimit = 1e10;
 
+// The waterfall's record axis: the label step for `records` records (rows times records a row)
+// over an image `imageHeight` pixels high (one label per 35 pixels at most, per 50 above 500
+// pixels): 1, else the first of 2, 5, 10, 20, 25, 35, 45 ... that keeps the labels within it.
+int WaterfallYStep(int records, int imageHeight);
+// Whole records above ymin and up to ymax that are multiples of the step, and record 1 first when
+// the window starts there; at most 100.
+std::vector<double> WaterfallYTicks(double ymin, double ymax, int step);
+
 // The 1-based sample position of an X value: the sample whose step holds x, plus the fraction of
 // the step.  Below the first step it falls under 1, at or past the last it is N + 1.
 double SampleAtX(double x);

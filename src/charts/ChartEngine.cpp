@@ -377,8 +377,10 @@ void DrawXAxis(Axis& a) {
   c.SetTextColour(kChartTextColour);
   c.SetBackgroundMode(platform::BackgroundMode::Transparent);
   const int y0 = a.bottom + Trunc(6.01 * Sy());
+  a.ticks.pixels.clear();
   for (size_t k = 0; k < a.ticks.major.size(); ++k) {
     const int x = ChartPixel((a.ticks.major[k] - a.xmin) * perUnit + a.left, -kPixelReach, kPixelReach, a.left);
+    a.ticks.pixels.push_back(x);
     c.MoveTo(x, y0);
     c.LineTo(x, a.bottom + Trunc(12.01 * Sy()));
     const std::string& label = a.ticks.labels[k];
@@ -407,11 +409,28 @@ Rect RightStrip(const Axis& a) {
   return {a.right, 1, a.right + Trunc(59.01 * Sx()), 1 + Trunc(a.bottom - a.top + 13.01 * Sy())};
 }
 
-void DrawYTicks(Canvas& c, const Axis& a, const ChartAxisTicks& t, double ymin, double ymax, bool rightSide) {
-  const double perUnit = (a.bottom - a.top) / (ymax - ymin);
+// The waterfall's records over the image's height, the first record at the top.
+ChartAxisTicks WaterfallRecordTicks(const Axis& a) {
+  ChartAxisTicks t;
+  const waterfall::Model& model = waterfall::BuiltModel();
+  const int records = std::max(model.rowCount, 1) * std::max(g_WaterfallRowsCombined, 1);
+  const int step = WaterfallYStep(records, a.bottom - a.top + 5);
+  t.step = step;
+  t.major = WaterfallYTicks(a.ymin, a.ymax, step);
+  for (double v : t.major) t.labels.push_back(platform::FormatPrintf(v == std::floor(v) ? "%.0f" : "%.1f", v));
+  return t;
+}
+
+void DrawYTicks(Canvas& c, const Axis& a, ChartAxisTicks& t, double ymin, double ymax, bool rightSide) {
+  // The image's records count down from the box's top; rates count up from its foot.
+  const bool records = g_WaterfallShown == 1 && !rightSide;
+  const double perUnit = (a.bottom - a.top + (records ? 5 : 0)) / (ymax - ymin);
   const double sx = Sx();
+  t.pixels.clear();
   for (size_t k = 0; k < t.major.size(); ++k) {
-    const int y = ChartPixel(a.bottom - (t.major[k] - ymin) * perUnit, -kPixelReach, kPixelReach, a.bottom);
+    const double at = records ? a.top + (t.major[k] - ymin) * perUnit + 1 : a.bottom - (t.major[k] - ymin) * perUnit;
+    const int y = ChartPixel(at, -kPixelReach, kPixelReach, a.bottom);
+    t.pixels.push_back(y);
     const std::string& label = t.labels[k];
     const double chars = static_cast<double>(label.size());
     if (rightSide) {
@@ -493,7 +512,7 @@ void ChartYAxis(std::span<const double> cmd) {
   if (op == CHART_SET_Y_AXIS) {
     a.ymin = Arg(cmd, 1);
     a.ymax = Arg(cmd, 2);
-    a.ticks = YTicks(a.ymin, a.ymax);
+    a.ticks = g_WaterfallShown == 1 ? WaterfallRecordTicks(a) : YTicks(a.ymin, a.ymax);
     const double scale = g_ChartNeutronScale != 0.0 ? g_ChartNeutronScale : 1.0;
     a.rightTicks = YTicks(a.ymin / scale, a.ymax / scale);
     DrawYAxis(a);

@@ -88,6 +88,8 @@ struct ChartAxisTicks {
   std::vector<double> major, minor;
   std::vector<std::string> labels;
   double step = 0.0;
+  // Where each major tick was last drawn: the window's x for the X axis, its y for a Y axis.
+  std::vector<int> pixels;
 };
 const ChartAxisTicks& ChartXAxisTicks();
 const ChartAxisTicks& ChartYAxisTicks();

@@ -389,9 +389,16 @@ void LayoutChart(ChartControls& w, const ChartMembers& m, ChartLayoutCapture& la
     w.MoveControl(kChartMovedControls[k], {layout.controls[k].x, layout.controls[k].y + dy});
   }
   InitChartBox(box.left, box.top, box.right, box.bottom);
-  if (g_WaterfallShown != 1) SetChartYRange(g_ChartYMin, g_ChartYMax, 0);
-  if (g_ChartXMax > g_ChartXMin) SetChartXRange(g_ChartXMin, g_ChartXMax);
-  if (g_WaterfallShown != 1) PlotNow();
+  if (g_WaterfallShown == 1) {
+    // The image's axes: its records down the side, its channels or energies across.
+    const waterfall::RecordSpan records = waterfall::RecordRangeNow();
+    SetChartYRange(records.low, records.high, 0);
+    SetChartXRange(g_WaterfallEnergyMin, g_WaterfallEnergyMax);
+  } else {
+    SetChartYRange(g_ChartYMin, g_ChartYMax, 0);
+    if (g_ChartXMax > g_ChartXMin) SetChartXRange(g_ChartXMin, g_ChartXMax);
+    PlotNow();
+  }
   w.Repaint();
 }
 

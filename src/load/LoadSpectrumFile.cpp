@@ -493,6 +493,7 @@ void ResetDisplayForRefusal() {
   ClearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();
+  ForgetShownFile();
   g_Busy = 0;
 }
 

@@ -165,7 +165,10 @@ class LoadConversion {
     CloseProgressWindow();
     if (jobWritten_) platform::DeleteFile(DataPath(kMorvilJobFileName));
     if (g_QuietLoad == 0) platform::Host().MessageBox(text, caption, icon);
-    if (!Quiet()) ResetSpectrumDefaults();
+    if (!Quiet()) {
+      ResetSpectrumDefaults();
+      ForgetShownFile();
+    }
     g_Busy = 0;
     if (g_QuietLoad > 0) g_QuietLoad = -1;
     return ConversionOutcome::Failed;

@@ -5,8 +5,10 @@
 #include "app/MainState.h"
 #include "app/MainWindowControls.h"
 #include "app/Settings.h"
+#include "app/ShellHelpers.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
+#include "load/FileParameters.h"
 #include "load/RecordNavigation.h"
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"
@@ -81,4 +83,10 @@ void ResetSpectrumDefaults() {
   if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
   controls.SetControlText(kDescriptionEditId, "");
   platform::Host().RepaintNow();
+}
+
+void ForgetShownFile() {
+  CloseFileInfoWindows();
+  // The title of a window with no file in it.
+  UpdateWindowTitle("Official Use Only");
 }

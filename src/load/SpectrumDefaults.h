@@ -33,3 +33,7 @@ inline constexpr int kSpectrumCommandIds[] = {32788, 32806, 32801, 32799, 32853,
 
 // Puts the plot, the spectrum stores and the main window's controls back to the no-file state.
 void ResetSpectrumDefaults();
+// After a refused file emptied the display: the title names no file and the parameters and
+// results windows of the file shown before close, so nothing on screen names a file whose data
+// is gone.
+void ForgetShownFile();

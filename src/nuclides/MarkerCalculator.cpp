@@ -70,10 +70,11 @@ bool ApplyCalculatorEntry(const std::string& keptEnergyText, const std::string& 
   return true;
 }
 
-void SetCompanionSwitch(int index, bool on) {
+void SetCompanionSwitch(int index, bool on, const std::function<void()>& readControls) {
   int* s = SwitchAt(index);
   if (s == nullptr) return;
   RecordUndoStep(kUndoMarkerLine);
+  if (readControls) readControls();
   *s = on ? 1 : 0;
   Redraw();
 }

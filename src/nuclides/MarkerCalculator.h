@@ -3,6 +3,8 @@
 // the plot's draw fills the window's read-outs from plot/PlotMarkerLine.h.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 
@@ -27,7 +29,9 @@ bool ApplyCalculatorEntry(const std::string& keptEnergyText, const std::string& 
 // The seven check boxes in the switches' order (scatter, single escape, double escape, single-
 // and double-escape source, Compton edge, sum peak): records undo step 5, switch i becomes `on`
 // and the plot redraws.  An index outside 0 .. 6 does nothing.
-void SetCompanionSwitch(int index, bool on);
+// `readControls`, when given, takes what the window's boxes hold (a typed angle) after the undo
+// step is recorded, as the window's other handlers do.
+void SetCompanionSwitch(int index, bool on, const std::function<void()>& readControls = {});
 // Close, Esc or the title bar's close: records undo step 5, clears the calculator-open flag and
 // g_MarkerLinesDlg when it holds `window`.  The marker line and its companion lines stay on.
 void OnCalculatorCancel(const MarkerCalculatorView* window);

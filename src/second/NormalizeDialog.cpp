@@ -125,7 +125,9 @@ void OnNormalizeSecond() {
                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return;
   }
-  if (g_PlotLogY == 1) g_SecondFactor = FactorOnLogAxis();
+  // The multiplier in force, however it was set since the dialog last set it (the reset command,
+  // a reload, the mouse, undo).
+  g_SecondFactor = g_PlotLogY == 1 ? FactorOnLogAxis() : g_SecondMultiplier;
   UpdateDialogCentre();
   g_NormalizeDlgOpen = 1;
   Upcall(SecondUpcallTable().openNormalizeDialog, "OpenNormalizeDialog");

@@ -100,6 +100,21 @@ TEST(ChartAxesTicks, YStepsAndLabels) {
   }
 }
 
+// The waterfall's record axis: few enough labels for the image's height, record 1 labelled
+// when the window starts there.
+TEST(ChartAxesTicks, WaterfallRecordSteps) {
+  const struct {
+    int records, height, step;
+  } steps[] = {{7, 166, 2}, {4, 166, 1}, {5, 166, 2}, {200, 400, 20}, {200, 600, 20}, {2000, 400, 175}};
+  for (const auto& c : steps) {
+    EXPECT_EQ(WaterfallYStep(c.records, c.height), c.step) << c.records << " records over " << c.height;
+  }
+  EXPECT_EQ(WaterfallYTicks(0.5, 7.5, 1), (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(WaterfallYTicks(0.5, 60.5, 20), (std::vector<double>{1, 20, 40, 60}));
+  EXPECT_EQ(WaterfallYTicks(30.5, 80.5, 20), (std::vector<double>{40, 60, 80}));
+  EXPECT_EQ(WaterfallYTicks(0.5, 1e6, 1).size(), 100u);
+}
+
 TEST_F(ChartEngineTest, ExponentLabelsDropOnlyLeadingZerosOfTheExponent) {
   struct Case {
     double tick;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CProgressBarDlg.h"
@@ -101,6 +102,29 @@ TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
   Load(Write("d.dll", kJunk));
   EXPECT_EQ(host_->LastText(), Refusal("d.dll") +
                                    "\n\nIf you wish to recover previously displayed spectrum, \nuse Undo (or Cntl-Z).");
+}
+
+// A file refused by its name or by the conversion library leaves nothing of the file shown before
+// on screen: the title names no file and the file's parameter and result windows close.
+TEST_F(LoadFrontEnd, ARefusedFileLeavesNeitherTheTitleNorTheFileWindowsOfThePreviousFile) {
+  for (const auto& [name, content] : {std::pair<std::string, std::string>{"b.pdf", kJunk}, {"c.spe", std::string(101, 'x')}}) {
+    Load(Write("a.spe", SmallSpe()));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    g_FileParametersOpen = 1;
+    g_DataWindowOpen = 1;
+    upcalls_.Clear();
+    Load(Write(name, content));
+    EXPECT_EQ(g_SpectrumLoaded, 0) << name;
+    std::string title = "(none)";
+    for (const std::string& call : upcalls_.Calls()) {
+      if (call.rfind("UpdateWindowTitle", 0) == 0) title = call;
+    }
+    EXPECT_EQ(title.find("a.spe"), std::string::npos) << name << ": " << title;
+    EXPECT_NE(title, "(none)") << name << ": the title still names a.spe";
+    EXPECT_EQ(g_FileParametersOpen, 0) << name;
+    EXPECT_EQ(g_DataWindowOpen, 0) << name;
+  }
+  g_FileParametersOpen = g_DataWindowOpen = 0;
 }
 
 // A found peak, a user line, a calibration line, another user line and another calibration line.

@@ -2,12 +2,16 @@
 // refusal without a second spectrum.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "second/ArithmeticTestSupport.h"
 #include "second/NormalizeDialog.h"
 #include "second/NormalizeRules.h"
+#include "second/SecondUpcalls.h"
+#include "plot/PlotScrollBars.h"
 
 namespace {
 
@@ -115,6 +119,49 @@ TEST_F(Normalize, LiveTimeNormalisationAppliesTheRatioAndCloses) {
   EXPECT_DOUBLE_EQ(g_SecondMultiplier, 0.25);
   EXPECT_EQ(g_NormalizeDlgOpen, 0);
   EXPECT_EQ(view_.closes, 1);
+}
+
+// However the multiplier changed since the dialog last set it (the reset command, a clear and
+// reload, the mouse, undo), the dialog opens on the multiplier in force, on linear and log axes,
+// and its up arrow steps from there.
+TEST_F(Normalize, TheDialogOpensOnTheMultiplierInForce) {
+  std::unique_ptr<NormalizeSecondDialog> dialog;
+  auto& slot = SecondUpcallTable().openNormalizeDialog;
+  const std::function<void()> previous = slot;
+  slot = [&] {
+    dialog = std::make_unique<NormalizeSecondDialog>(view_);
+    dialog->Init();
+  };
+  const struct {
+    const char* path;
+    int logY;
+    std::function<void()> change;
+    double inForce;
+  } cases[] = {
+      {"reset command", 0, [] { OnResetSecondOffset(); }, 1.0},
+      {"clear and reload", 0, [] { g_SecondMultiplier = 1.0, g_SecondMultiplierLog10 = 0.0; }, 1.0},
+      {"mouse", 0, [] { g_SecondMultiplier = 0.5; }, 0.5},
+      {"undo", 0, [] { g_SecondMultiplier = 2.0; }, 2.0},
+      {"reset on a log axis", 1, [] { OnResetSecondOffset(); }, 1.0},
+      {"mouse on a log axis", 1, [] { g_SecondLogShift = 1.0; }, 1.0},
+  };
+  for (const auto& c : cases) {
+    g_PlotLogY = c.logY;
+    g_SecondFactor = 0.1;
+    ApplySecondFactor(0.1);
+    c.change();
+    const double inForce = c.logY == 1 ? FactorOnLogAxis() : g_SecondMultiplier;
+    OnNormalizeSecond();
+    ASSERT_NE(dialog, nullptr) << c.path;
+    EXPECT_DOUBLE_EQ(g_SecondFactor, inForce) << c.path;
+    EXPECT_NE(view_.texts[kFactorEdit], "0.100") << c.path;
+    EXPECT_EQ(view_.enabled[kResetButton], inForce != 1.0) << c.path;
+    dialog->Step(-1, 1000000);  // the up arrow
+    EXPECT_NEAR(FactorOnLogAxis() / inForce, 1.0, 0.1) << c.path << ": one step, not a jump";
+    dialog->Cancel();
+    dialog.reset();
+  }
+  slot = previous;
 }
 
 TEST_F(Normalize, TheCommandRefusesWithoutASecondSpectrum) {

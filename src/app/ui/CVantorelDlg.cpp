@@ -56,6 +56,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtTimers.h"
 #include "stores/AppStores.h"
@@ -103,7 +104,7 @@ const ControlSpec kMainTemplate[] = {
     {1090, K::Label, "Date:", 4, 36, 20, 8},
     {1092, K::Edit, "", 24, 34, 44, 12},
     {1091, K::Label, "Time:", 72, 36, 20, 8},
-    {1014, K::Edit, "", 92, 34, 39, 12},
+    {1014, K::Edit, "", 92, 34, 46, 12},  // wide enough for "12:50:00.0 Z"
     {1048, K::Label, "Live", 4, 51, 20, 8},
     {1049, K::Label, "Clock", 4, 51, 20, 8},
     {1030, K::ReadOnlyEdit, "", 24, 49, 44, 12},
@@ -427,8 +428,11 @@ void CVantorelDlg::SetupMainWindow() {
   laidOutClientSize_ = QSize(anchors.clientWidth, anchors.clientHeight);
 
   const MainWindowGeometry& g = g_MainWindowGeometry;
+  // Narrower than laid out, the Identification page puts its settings below the tab control's
+  // foot; shorter than the foot of the "Load Second/Back Spectrum" group, that group is cut.
   const platform::Size minimum = MinimumClientSize(g.anchors, g.setup, g.scales);
-  setMinimumSize(minimum.cx, minimum.cy + menuBar_->height());
+  const int foot = g.anchors.secondGroup.bottom + 4;
+  setMinimumSize(std::max(minimum.cx, anchors.clientWidth), std::max(minimum.cy, foot) + menuBar_->height());
 
   ShowPage(0);
   {
@@ -572,6 +576,8 @@ void CVantorelDlg::PlaceWindowFirstTime() {
   m.cascadeStep = caption + border + 2;
   const platform::Point p = PlaceFirstWindow(m);
   move(p.x, p.y);
+  // Near the screen's foot the title bar the window manager adds would push the window past it.
+  platform::qt::KeepOnScreen(this);
 }
 
 void CVantorelDlg::moveEvent(QMoveEvent* event) {

@@ -120,7 +120,13 @@ void CMainTab2Dlg::Refresh() {
     combo_->clear();
     for (const std::string& name : comboItems_) combo_->addItem(ToQString(name));
   }
-  if (s.selected >= 0 && s.comboIndex >= 0 && s.comboIndex < combo_->count()) combo_->setCurrentIndex(s.comboIndex);
+  if (s.selected >= 0 && s.comboIndex >= 0 && s.comboIndex < combo_->count()) {
+    combo_->setCurrentIndex(s.comboIndex);
+  } else if (s.selected < 0) {
+    // No nuclide shown yet: the box names none rather than its first entry over empty fields.
+    combo_->setCurrentIndex(-1);
+    combo_->setEditText(QString());
+  }
   const std::string* texts[] = {&s.doseRate, &s.halfLife, &s.curiesPerGram, &s.density, &s.age, &s.parents};
   for (int i = 0; i < 6; ++i) values_[i]->setText(ToQString(*texts[i]));
   excludeDaughters_->setChecked(s.excludeDaughters != 0);

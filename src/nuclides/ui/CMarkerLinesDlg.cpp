@@ -25,6 +25,7 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/WindowCaption.h"
 #include "shell/KeysAndToggles.h"
 #include "stores/AppStores.h"
@@ -117,7 +118,8 @@ CMarkerLinesDlg::CMarkerLinesDlg(QWidget* mainWindow) : QWidget(mainWindow, Qt::
       boxes_[r.box] = box;
       grid->addWidget(box, row, 0);
       const int index = r.box;
-      connect(box, &QCheckBox::clicked, this, [index](bool on) { SetCompanionSwitch(index, on); });
+      connect(box, &QCheckBox::clicked, this,
+              [this, index](bool on) { SetCompanionSwitch(index, on, [this] { ReadAngle(); }); });
     }
     ++row;
     if (r.edit == kCalculatorScatterEdit) {
@@ -157,6 +159,7 @@ CMarkerLinesDlg::CMarkerLinesDlg(QWidget* mainWindow) : QWidget(mainWindow, Qt::
   }
   Refresh();
   show();
+  platform::qt::KeepOnScreen(this);
 }
 
 CMarkerLinesDlg::~CMarkerLinesDlg() = default;
@@ -178,6 +181,12 @@ void CMarkerLinesDlg::Refresh() {
   keptEnergyText_ = texts_[kCalculatorMarkerEnergyEdit];
   angle_->setText(ToQString(platform::FormatPrintf("%g", g_ScatterAngle)));
   for (int i = 0; i < 7; ++i) boxes_[i]->setChecked(CompanionSwitch(i) == 1);
+}
+
+void CMarkerLinesDlg::ReadAngle() {
+  // The angle box is bound to the scattering angle; a typed value outside 0..180 is not taken.
+  const double typed = platform::Atof(ToStdString(angle_->text()));
+  if (typed >= 0 && typed <= 180) g_ScatterAngle = typed;
 }
 
 void CMarkerLinesDlg::OnOK() {

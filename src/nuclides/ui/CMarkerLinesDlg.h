@@ -37,6 +37,9 @@ class CMarkerLinesDlg : public QWidget, public MarkerCalculatorView {
   void closeEvent(class QCloseEvent* event) override;
 
  private:
+  // What a check box reads first: the angle typed, confirmed with Enter or not.
+  void ReadAngle();
+
   std::map<int, std::string> texts_;
   std::map<int, QLineEdit*> fields_;
   QLineEdit* angle_ = nullptr;

@@ -30,6 +30,10 @@ class EditStartKeeper : public QObject {
     };
     showStart();  // a text set before the box was first shown
     QObject::connect(edit, &QLineEdit::textChanged, edit, showStart);
+    // The same text set again changes nothing but puts the cursor at the end.
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, [edit](int, int now) {
+      if (now != 0 && !edit->hasFocus() && !edit->hasSelectedText()) edit->setCursorPosition(0);
+    });
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtConvert.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::qt {
 
@@ -75,13 +77,177 @@ Rect AvailableScreenArea(const QWidget* window) {
 
 void SetAvailableScreenAreaForTests(std::optional<Rect> area) { s_areaForTests = area; }
 
+Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& area) {
+  const auto overlaps = [](const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  const auto clear = [&](const Rect& r) {
+    if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom) return false;
+    return std::none_of(others.begin(), others.end(), [&](const Rect& o) { return overlaps(r, o); });
+  };
+  if (clear(window)) return window;
+  const int width = window.Width(), height = window.Height();
+  // A free place, if any, touches the area's edges or another window's on each axis.
+  std::vector<int> lefts{window.left, area.left, area.right - width};
+  std::vector<int> tops{window.top, area.top, area.bottom - height};
+  for (const Rect& o : others) {
+    lefts.insert(lefts.end(), {o.right, o.left - width});
+    tops.insert(tops.end(), {o.bottom, o.top - height});
+  }
+  Rect best = window;
+  long bestDistance = -1;
+  for (int left : lefts) {
+    for (int top : tops) {
+      const Rect r{left, top, left + width, top + height};
+      if (!clear(r)) continue;
+      const long distance = std::labs(static_cast<long>(left) - window.left) + std::labs(static_cast<long>(top) - window.top);
+      if (bestDistance < 0 || distance < bestDistance) {
+        best = r;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+namespace {
+
+bool HasFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// The frame's margins around the client area: the window's own once the window manager framed it,
+// else those of another shown window it framed (all windows of the program get the same frame).
+QMargins FrameMargins(const QWidget* window) {
+  if (HasFrame(window)) {
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  }
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other != window && other->isVisible() && HasFrame(other)) return FrameMargins(other);
+  }
+  return QMargins();
+}
+
+bool IsAncestorOf(const QWidget* ancestor, const QWidget* window) {
+  for (const QWidget* w = window->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (w->window() == ancestor) return true;
+  }
+  return false;
+}
+
+Rect FrameOf(const QWidget* window) {
+  const QMargins m = FrameMargins(window);
+  return FromQRect(window->geometry().marginsAdded(m));
+}
+
+void MoveFrameTo(QWidget* window, const Rect& frame) {
+  if (HasFrame(window)) {
+    // move() places the frame's top-left corner.
+    window->move(frame.left, frame.top);
+  } else {
+    // Not framed yet, the position given is the client's: the frame will stand around it.
+    const QMargins m = FrameMargins(window);
+    window->move(frame.left + m.left(), frame.top + m.top());
+  }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The shown windows `window` should stay off: all but itself and the windows it was opened from.
+std::vector<QWidget*> OtherWindows(const QWidget* window) {
+  std::vector<QWidget*> out;
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !other->isWindow() || IsAncestorOf(other, window)) continue;
+    const Qt::WindowType type = other->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
+    out.push_back(other);
+  }
+  return out;
+}
+
+void Place(QWidget* window) {
+  const Rect frame = FrameOf(window);
+  const Rect area = AvailableScreenArea(window);
+  const Rect inside = KeepInside(frame, area);
+  // The main window, parent of none, opens first and gives way to nothing.
+  if (window->parentWidget() == nullptr) {
+    if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
+    return;
+  }
+  const std::vector<QWidget*> others = OtherWindows(window);
+  std::vector<Rect> otherFrames;
+  for (const QWidget* other : others) otherFrames.push_back(FrameOf(other));
+  const Rect placed = ClearOf(inside, otherFrames, area);
+  if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
+  // No free place for this window: a window it covers that has one elsewhere goes there.
+  for (size_t i = 0; i < others.size(); ++i) {
+    QWidget* other = others[i];
+    if (other->parentWidget() == nullptr || IsAncestorOf(window, other) || !Overlap(placed, otherFrames[i])) continue;
+    std::vector<Rect> rest{placed};
+    for (size_t k = 0; k < others.size(); ++k) {
+      if (k != i && !IsAncestorOf(others[k], other)) rest.push_back(otherFrames[k]);
+    }
+    const Rect moved = ClearOf(otherFrames[i], rest, area);
+    if (!Overlap(moved, placed)) {
+      MoveFrameTo(other, moved);
+      otherFrames[i] = moved;
+    }
+  }
+}
+
+// Places the window again once the window manager has framed it, and again when it grows within
+// a few seconds of opening (its values are filled in after it is shown); then goes.
+class PlaceWhenFramed : public QObject {
+ public:
+  static constexpr const char* kName = "placeWhenFramed";
+
+  explicit PlaceWhenFramed(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+    // The frame may come without the window moving or changing size: it is looked for.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+      if (!framed_ && HasFrame(window_)) {
+        framed_ = true;
+        poll->stop();
+        Place(window_);
+      }
+    });
+    poll->start(25);
+    QTimer::singleShot(4000, this, [this] {
+      window_->removeEventFilter(this);
+      deleteLater();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && framed_ && event->type() == QEvent::Resize) {
+      QTimer::singleShot(0, this, [this] { Place(window_); });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool framed_ = false;
+};
+
+// Platforms without a window manager give windows no frame.
+bool FramesComeLater() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
 void KeepOnScreen(QWidget* window) {
   if (window == nullptr) return;
-  const Rect frame = FromQRect(window->frameGeometry());
-  const Rect inside = KeepInside(frame, AvailableScreenArea(window));
-  if (inside.left != frame.left || inside.top != frame.top) {
-    // move() places the frame's top-left corner.
-    window->move(inside.left, inside.top);
+  Place(window);
+  if (!HasFrame(window) && window->isVisible() && FramesComeLater() &&
+      window->findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr) {
+    new PlaceWhenFramed(window);
   }
 }
 

@@ -1,10 +1,12 @@
 // Keeping top-level windows readable on the screen they open on: a window placed partly off the
-// screen is moved inside the screen's available area (the desktop without its panels), and file
-// dialogs open wide enough for their list's columns to show whole.
+// screen is moved inside the screen's available area (the desktop without its panels), clear of
+// the program's other windows where the screen has room, and file dialogs open wide enough for
+// their list's columns to show whole.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/HostServices.h"
 
@@ -23,7 +25,15 @@ Rect KeepInside(const Rect& window, const Rect& area);
 Rect AvailableScreenArea(const QWidget* window);
 void SetAvailableScreenAreaForTests(std::optional<Rect> area);
 
-// Moves the shown top-level `window` so that its frame lies inside the available area.
+// `window` moved the least distance that keeps it inside `area` and off every rectangle of
+// `others`; unmoved when it is clear of them already or when no such place exists.
+Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& area);
+
+// Moves the shown top-level `window` so that its frame lies inside the available area and, where
+// the area has room, off the other shown windows of the program (its own parent windows aside:
+// the main window is under every window it opens).  A window manager adds the frame after the
+// window is shown: until then the frame is taken as wide as that of a window already framed, and
+// once the frame is there the window is placed again by it.
 void KeepOnScreen(QWidget* window);
 
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -60,6 +61,7 @@
 #include "peaks/ui/CROI_ResultsDlg.h"
 #include "peaks/ui/CSumPeakDlg.h"
 #include "peaks/ui/CZPlotDlg.h"
+#include "app/MainWindowControls.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtHost.h"
@@ -253,6 +255,27 @@ TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
   EXPECT_LE(dlg.frameGeometry().height(), 1000);
 }
 
+// The file's time of day whole in its box, and a longer value shown from its start, also when the
+// same value is set again.
+TEST_F(ProgramFonts, TheTimeBoxHoldsAZoneMarkedTimeAndShowsTheStartOfALongerOne) {
+  CVantorelDlg dlg;
+  dlg.show();
+  QApplication::processEvents();
+  auto* time = dlg.findChild<QLineEdit*>(QStringLiteral("1014"));
+  ASSERT_NE(time, nullptr);
+  const QString zoned = QStringLiteral("12:50:00.0 Z");
+  Controls().SetControlText(1014, zoned.toStdString());
+  QApplication::processEvents();
+  ASSERT_EQ(time->text(), zoned);
+  const QFontMetrics metrics(time->font());
+  // The line edit's own side margins and frame (Qt: 2 px a side of text margin, the frame width).
+  const int frame = time->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, time);
+  EXPECT_LE(metrics.horizontalAdvance(zoned) + 2 * (frame + 2), time->width()) << "\"12:50:00.0 Z\" is cut";
+  // An undo refills the box with the value it holds: the box must not scroll to its end.
+  for (int fill = 0; fill < 2; ++fill) Controls().SetControlText(1014, "12:50:00.000000 Z");
+  EXPECT_EQ(time->cursorPosition(), 0) << "the box shows the end of the time, a wrong time of day";
+}
+
 TEST_F(ProgramFonts, EveryDialogShowsItsTextsWhole) {
   QWidget parent;
   AdvancedOptions options;
@@ -312,40 +335,83 @@ TEST_F(ProgramFonts, AMessageBoxShowsItsCaptionWhole) {
 
 // At the size the window is laid out at, every page, the Messages pane of the first included,
 // lies whole inside the tab control: nothing ends under the window's bottom edge.
-TEST_F(ProgramFonts, EveryPageFitsTheTabControlAtTheLaidOutSize) {
-  CVantorelDlg dlg;
-  dlg.show();
-  QApplication::processEvents();
+// Each page's controls inside the tab control, with their texts whole and no two of them over each
+// other, and the left column's groups inside the window.
+QStringList PageFaults(CVantorelDlg& dlg) {
+  QStringList faults;
   QTabBar* tabs = dlg.findChild<QTabBar*>();
   QWidget* tabControl = dlg.findChild<QWidget*>(QStringLiteral("1019"));
-  ASSERT_NE(tabs, nullptr);
-  ASSERT_NE(tabControl, nullptr);
+  if (tabs == nullptr || tabControl == nullptr) return {QStringLiteral("no tab control")};
   const QRect area(tabControl->mapTo(&dlg, QPoint(0, 0)), tabControl->size());
-  EXPECT_TRUE(dlg.rect().contains(area)) << "tab control " << area.bottom() << " in " << dlg.height();
+  if (!dlg.rect().contains(area)) faults << QStringLiteral("tab control ends at %1 in %2").arg(area.bottom()).arg(dlg.height());
+  const auto where = [&](const QWidget* w) { return QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()); };
+  const auto name = [&](const QWidget* w) {
+    const QRect r = where(w);
+    return QStringLiteral("%1 #%2 at %3,%4 %5x%6")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+  };
+  for (QGroupBox* group : dlg.findChildren<QGroupBox*>()) {
+    if (group->isVisibleTo(&dlg) && qobject_cast<MainTabPage*>(group->parentWidget()) == nullptr &&
+        !dlg.rect().contains(where(group))) {
+      faults << QStringLiteral("left column: ") + name(group);
+    }
+  }
   for (int index = 0; index < tabs->count(); ++index) {
     tabs->setCurrentIndex(index);
     QApplication::processEvents();
     MainTabPage* page = nullptr;
     for (MainTabPage* p : dlg.findChildren<MainTabPage*>())
       if (p->isVisible()) page = p;
-    ASSERT_NE(page, nullptr) << index;
-    QStringList outside;
+    if (page == nullptr) {
+      faults << QStringLiteral("no page %1").arg(index);
+      continue;
+    }
+    std::vector<QWidget*> controls;
     for (QWidget* w : page->findChildren<QWidget*>()) {
       // The page's controls and those of its groups; the parts inside a control go with it.
       const bool control = w->parentWidget() == page || qobject_cast<QGroupBox*>(w->parentWidget()) != nullptr;
       if (!control || !w->isVisibleTo(page) || w->isWindow()) continue;
-      const QRect r(w->mapTo(&dlg, QPoint(0, 0)), w->size());
-      if (!area.contains(r))
-        outside << QStringLiteral("%1 #%2 at %3,%4 %5x%6")
-                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                       .arg(r.x())
-                       .arg(r.y())
-                       .arg(r.width())
-                       .arg(r.height());
+      controls.push_back(w);
+      if (!area.contains(where(w))) faults << QStringLiteral("page %1: outside: ").arg(index) + name(w);
     }
-    EXPECT_TRUE(outside.isEmpty()) << "page " << index << " in " << area.y() << ".." << area.bottom() << ":\n  "
-                                   << outside.join(QStringLiteral("\n  ")).toStdString();
+    for (size_t i = 0; i < controls.size(); ++i) {
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        QWidget* a = controls[i];
+        QWidget* b = controls[j];
+        // A group box holds its controls; labels may touch what they name.
+        if (qobject_cast<QGroupBox*>(a) || qobject_cast<QGroupBox*>(b) || a->parentWidget() != b->parentWidget()) continue;
+        if (qobject_cast<QLabel*>(a) && qobject_cast<QLabel*>(b)) continue;
+        if (where(a).intersects(where(b)) && where(a).intersected(where(b)).height() > 2 &&
+            where(a).intersected(where(b)).width() > 2) {
+          faults << QStringLiteral("page %1: ").arg(index) + name(a) + QStringLiteral(" over ") + name(b);
+        }
+      }
+    }
+    for (const QString& cut : CutTexts(page)) faults << QStringLiteral("page %1: cut: ").arg(index) + cut;
   }
+  return faults;
+}
+
+TEST_F(ProgramFonts, EveryPageFitsTheTabControlAtTheLaidOutSizeAndTheSmallest) {
+  CVantorelDlg dlg;
+  dlg.show();
+  QApplication::processEvents();
+  QTabBar* tabs = dlg.findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QStringList faults = PageFaults(dlg);
+  EXPECT_TRUE(faults.isEmpty()) << "laid out:\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+  const QSize laidOut = dlg.size();
+  dlg.resize(dlg.minimumSize());
+  QApplication::processEvents();
+  faults = PageFaults(dlg);
+  EXPECT_TRUE(faults.isEmpty()) << "at the smallest size, " << dlg.width() << "x" << dlg.height() << ":\n  "
+                                << faults.join(QStringLiteral("\n  ")).toStdString();
+  dlg.resize(laidOut);
+  QApplication::processEvents();
   // The Messages pane shows a few lines, not only its label.
   if (auto* messages = dlg.findChild<CMainTab1Dlg*>()) {
     tabs->setCurrentIndex(0);

@@ -208,6 +208,36 @@ TEST_F(WaterfallWindowTest, EachViewStartsFromACleanSurfaceWithItsAxisCaptionCle
   EXPECT_EQ(DrawnPixels(w->SurfaceImage(), CaptionArea(w)), 0);
 }
 
+// The axes name what the image shows: channels (or keV) across, record numbers counting down
+// from the box's top; the pointer on a tick reads that tick's channel and record.
+TEST_F(WaterfallWindowTest, TheAxesCarryTheImagesChannelsAndRecordsAndThePointerReadsThemAtATick) {
+  CTimePlotWindow* w = Open();
+  OnToggleWaterfall();
+  QApplication::processEvents();
+  ASSERT_EQ(g_WaterfallShown, 1);
+  Keep(w->SurfaceImage(), "waterfall-axes.png");
+  const ChartAxisTicks& x = ChartXAxisTicks();
+  ASSERT_FALSE(x.major.empty());
+  EXPECT_LE(g_WaterfallEnergyMin, x.major.front());
+  EXPECT_GE(g_WaterfallEnergyMax, x.major.back());
+  EXPECT_GT(x.major.back(), 200.0) << "the 256 channels, not the 200 samples";
+  const ChartAxisTicks& y = ChartYAxisTicks();
+  ASSERT_GE(y.major.size(), 2u);
+  ASSERT_EQ(y.pixels.size(), y.major.size());
+  EXPECT_EQ(y.labels.front(), "1");
+  EXPECT_LT(y.pixels.front(), y.pixels.back()) << "record 1 at the top, later records below";
+  const platform::Rect b = ChartBoxNow();
+  EXPECT_LT(y.pixels.front(), b.top + 5);
+  g_WaterfallEnergyOn = 1;
+  for (size_t k = 1; k < x.major.size(); ++k) {
+    const double tick = x.major[k];
+    w->OnMouseMove(Qt::NoButton, x.pixels[k], y.pixels[1]);
+    EXPECT_NEAR(std::atof(w->Controls().Text(kChannel).c_str()), tick, 1.0) << "at the X tick " << x.labels[k];
+    EXPECT_NEAR(std::atof(w->Controls().Text(kSpectrumNumber).c_str()), y.major[1], 1.0)
+        << "at the Y tick " << y.labels[1];
+  }
+}
+
 TEST_F(WaterfallWindowTest, RowsCombinedAndTheColourRangeRedrawTheImage) {
   ScriptedHostGuard host;
   CTimePlotWindow* w = Open();

@@ -55,7 +55,8 @@ TEST_F(MarkerLinesDlgTest, OpensBesideTheMainWindowOnTheScreen) {
 
   main_.move(screenWidth - 100, 30);  // no room on the right: kept on the screen
   CMarkerLinesDlg clamped(&main_);
-  EXPECT_EQ(clamped.x(), screenWidth - clamped.sizeHint().width());
+  // Its whole width, not only what it first asked for, stays on the screen.
+  EXPECT_EQ(clamped.frameGeometry().right(), screenWidth - 1);
 }
 
 TEST_F(MarkerLinesDlgTest, TypedValuesOutsideTheirRangesAreRefused) {
@@ -116,6 +117,22 @@ TEST_F(MarkerLinesDlgTest, ACheckBoxRecordsItsOwnUndoStep) {
   compton->click();
   EXPECT_EQ(g_ShowComptonEdgeLine, 1);
   EXPECT_EQ(steps_, std::vector<int>{kUndoMarkerLine}) << "undo takes back the tick, not the step before it";
+}
+
+// A box ticked after an angle was typed without Enter takes the angle in, as Enter would, after
+// its undo step (which keeps the angle before).
+TEST_F(MarkerLinesDlgTest, ACheckBoxTakesTheTypedAngleFirst) {
+  g_ScatterAngle = 180;
+  CMarkerLinesDlg dlg(&main_);
+  dlg.AngleBox()->setText(QStringLiteral("90"));
+  std::vector<double> anglesAtUndo;
+  SetUndoStepObserver([&](int) { anglesAtUndo.push_back(g_ScatterAngle); });
+  dlg.findChild<QCheckBox*>(QString::number(kCalculatorComptonEdgeBox))->click();
+  SetUndoStepObserver(previous_);
+  EXPECT_EQ(g_ShowComptonEdgeLine, 1);
+  EXPECT_EQ(g_ScatterAngle, 90) << "the typed angle was lost";
+  EXPECT_EQ(anglesAtUndo, std::vector<double>{180});
+  EXPECT_EQ(dlg.AngleBox()->text().toStdString(), "90");
 }
 
 TEST_F(MarkerLinesDlgTest, TheWindowsTextsGroupBoxAndAngleControl) {

@@ -85,4 +85,14 @@ TEST_F(NuclideDataPageWidget, TheComboFollowsTheNamesAfterItsFirstFilling) {
   EXPECT_EQ(page_->Combo()->itemText(2).toStdString(), "Cs-137");
 }
 
+// Before any nuclide is shown the combo names none: a first entry over empty fields would read as
+// that nuclide's values.
+TEST_F(NuclideDataPageWidget, NoNuclideShownNamesNone) {
+  ASSERT_LT(g_NuclideDataState.selected, 0);
+  ASSERT_GE(page_->Combo()->count(), 1);
+  EXPECT_EQ(page_->Combo()->currentText().toStdString(), "");
+  ShowDataPageNuclide(0);
+  EXPECT_EQ(page_->Combo()->currentText().toStdString(), "Cs-137");
+}
+
 }  // namespace
