@@ -61,6 +61,39 @@
 #include "writers/Batch.h"
 #include "writers/WritersUpcalls.h"
 
+namespace {
+
+// The fillers that adapt a call of a library above the table's to the slot's form.  Every filler
+// is a named function, so that the build's symbol tables tell which library defines it.
+
+int KitReadRecord(QSR_File_Data* file, QSR_Record_Data* record, int number) {
+  return QSR_Get_Record(file, record, number, 0, 0, 1);
+}
+
+bool DetectsDetectiveBinary(const std::string& path) {
+  ReaderRequest request;
+  request.mode = READER_DETECT;
+  request.path = path;
+  return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
+}
+
+void DrawPlotAndRoiInfo() {
+  const double draw[] = {APLOT_DRAW};
+  AplotCommand(draw);
+  const double info[] = {APLOT_DRAW_ROI_INFO};
+  AplotCommand(info);
+  ShowPlot();
+}
+
+void LayoutPlotPeakLabels() {
+  const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
+  AplotCommand(command);
+}
+
+void ShowPlotModeCursor() { plotinput::SetCursor(g_PlotCursor); }
+
+}  // namespace
+
 void InstallUpcalls() {
   // The loader: the display commands, the chart and layout windows, the second spectrum, the batch
   // engine, and the readers that live above it.
@@ -83,22 +116,18 @@ void InstallUpcalls() {
   load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
   load.closeNormalizeDialog = &CloseNormalizeDialogNow;
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
-  load.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
-  load.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
-  load.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
-  load.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+  load.kitRead = &KitReadRecord;
+  load.kitLoad = &QSR_Load_File;
+  load.kitFreeFile = &QSR_Free_File;
+  load.kitFreeRecord = &QSR_Free_Record;
   load.kitFile = &g_QsrFile;
   load.kitRecord = &g_QsrRecord;
   load.moduleRequest = &ProcessSpectrumRecordRequest;
-  load.isDetectiveFile = [](const std::string& path) {
-    ReaderRequest request;
-    request.mode = READER_DETECT;
-    request.path = path;
-    return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
-  };
+  load.isDetectiveFile = &DetectsDetectiveBinary;
 
+  // The chart's step of the main window.  Its work is the loader's, below the charts: a direct
+  // call once record stepping has its own command above the chart.
   ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
-  WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
 
   AppUpcalls& app = AppUpcallTable();
   app.clearSecondSpectrum = &ClearSecondSpectrumNow;
@@ -111,15 +140,10 @@ void InstallUpcalls() {
   InstallCalibrationPageCommands();
 
   PlotUpcalls& plot = PlotInput();
-  plot.readInProgress = [] { return g_ReadInProgress == 1; };
   plot.showNormalizeFactor = &ShowFactorInNormalizeDialog;
-  plot.devicePath = [] { return g_FileDevicePath; };
-  plot.displayedFileName = [] { return std::string(g_DisplayedFileName); };
-  plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
-  // The peak-label window sits above the plot, so the plot's right click reaches it through here.
-  plot.labelHighlightedPeak = [] { OnLabelHighlightedPeak(); };
+  plot.eraseHighlightedRoi = &EraseHighlightedRoi;
   // A pick on the plot fills the energy search page's fields.
-  plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
+  plot.refreshEnergySearchPage = &UpdateEnergySearchPage;
   // A drag on the plot sets the open energy dialog's windows.
   plot.openEnergyDialog = &OpenEnergyDialog;
   // The plot draws library lines with the identification's efficiency.
@@ -129,50 +153,22 @@ void InstallUpcalls() {
 
   // The nuclide pages switch the main window's marker line off when they clear their lines.
   NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();
-  nuclidePages.switchOffMarkerLine = [] { ToggleMarkerLine(); };
-  nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
-  // Blinking result rows run on the main window's timers.
-  nuclidePages.startBlinkTimer = [] {
-    if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
-  };
-  nuclidePages.stopBlinkTimer = [] {
-    if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
-  };
+  nuclidePages.switchOffMarkerLine = &ToggleMarkerLine;
   // The peak driver's gamma-line table scan reads the built-in table.
   g_GammaLineView = nuclides::PeakGammaLineView();
 
-  // The peaks library's view of the plot, the peak-finder page and the calibration page's
-  // threshold widgets.
+  // The peaks library's view of the plot, which sits above it.
   PeaksUpcalls& peaks = PeaksUpcallTable();
-  peaks.redrawPlot = [] { RedrawPlot(); };
-  peaks.showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
-  peaks.redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
-  peaks.clearFinderPageTime = [] { ClearFinderPageTime(); };
-  // Opening the peak-label window drops the plot's selected calibration line.
-  peaks.clearSelectedCalibLine = [] { g_HighlightedMarker = -1; };
-  peaks.relinkLabelsToFit = [] { plotinput::RelinkLabelsToFit(); };
-  peaks.alignLinesToFit = [] { plotinput::AlignLinesToFit(); };
-  peaks.drawPlotWithRoiInfo = [] {
-    const double draw[] = {APLOT_DRAW};
-    AplotCommand(draw);
-    const double info[] = {APLOT_DRAW_ROI_INFO};
-    AplotCommand(info);
-    ShowPlot();
-  };
-  peaks.layoutPeakLabels = [] {
-    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
-    AplotCommand(command);
-  };
-  peaks.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
+  peaks.redrawPlot = &RedrawPlot;
+  peaks.showPlotStatusText = &ShowPlotStatusText;
+  peaks.redrawPlotWithAxes = &RedrawPlotWithAxes;
+  peaks.relinkLabelsToFit = &plotinput::RelinkLabelsToFit;
+  peaks.alignLinesToFit = &plotinput::AlignLinesToFit;
+  peaks.drawPlotWithRoiInfo = &DrawPlotAndRoiInfo;
+  peaks.layoutPeakLabels = &LayoutPlotPeakLabels;
+  peaks.updatePlotLineMarkers = &UpdatePlotLineMarkers;
   // After a search the plot shows its own mode's cursor again.
-  peaks.restorePlotCursor = [] { plotinput::SetCursor(g_PlotCursor); };
-  peaks.setThresholdSlider = [](int position) {
-    g_CalibrationPage.updatingGuard = 1;
-    PageView().SetSliderPosition(position);
-    g_CalibrationPage.sliderLast = position;
-    g_CalibrationPage.updatingGuard = 0;
-  };
-  peaks.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
+  peaks.restorePlotCursor = &ShowPlotModeCursor;
 
   InstallUndoParts();
 }
