@@ -10,6 +10,7 @@
 #include "nuclides/MessagePane.h"
 #include "nuclides/NuclideDataPage.h"
 #include "nuclides/NuclidesUpcalls.h"
+#include "peaks/SumPeakTool.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -80,7 +81,7 @@ void SyncDataPage() {
 
 void HideSumPeakResult() {
   g_SumPeakMarkers.shown = 0;
-  if (g_SumPeakToolDlg) Upcall(NuclidesUpcallTable().refillSumPeakTool, "RefillSumPeakTool");
+  if (g_SumPeakToolDlg) RefillSumToolResults();
 }
 
 namespace nuclides {

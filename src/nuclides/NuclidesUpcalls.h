@@ -1,6 +1,5 @@
 // What the nuclide pages' and the identification results panel's logic call above themselves.
-// The shell fills the main window's and the sum-peak tool's slots and the blink timer at start-up
-// (shell/Upcalls.cpp).  The rest are window slots: the pages' views are filled for the program's
+// The shell fills the main window's marker-line slot at start-up (shell/Upcalls.cpp).  The rest are window slots: the pages' views are filled for the program's
 // life by the interface (InstallNuclidePageViews, from InstallDialogRunners; each reaches its page
 // only while that page is built), the results panel's painting by the identification page while
 // it is open (the panel and the analyses then leave the page out).
@@ -13,14 +12,9 @@
 #include "nuclides/ResultsPanel.h"
 
 struct NuclidesUpcalls {
-  // ---- The main window and the sum-peak tool ----
+  // ---- The main window ----
   // Switches the vertical marker line off.
   std::function<void()> switchOffMarkerLine;
-  // The open sum-peak tool refills its result list.
-  std::function<void()> refillSumPeakTool;
-  // The results panel's 400 ms blink timer, on the main window's timers.
-  std::function<void()> startBlinkTimer;
-  std::function<void()> stopBlinkTimer;
 
   // ---- Window slots: the pages ----
   // Page 1: push the overlay's state (radios, combo items and text, check box) to the widgets;
@@ -50,9 +44,6 @@ struct NuclidesUpcalls {
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("SwitchOffMarkerLine", switchOffMarkerLine, UpcallOwner::kStartup);
-    visit("RefillSumPeakTool", refillSumPeakTool, UpcallOwner::kStartup);
-    visit("StartBlinkTimer", startBlinkTimer, UpcallOwner::kStartup);
-    visit("StopBlinkTimer", stopBlinkTimer, UpcallOwner::kStartup);
     visit("RefreshOverlayPage", refreshOverlayPage, UpcallOwner::kWindow);
     visit("FocusOverlayCombo", focusOverlayCombo, UpcallOwner::kWindow);
     visit("RestoreOverlayTextSoon", restoreOverlayTextSoon, UpcallOwner::kWindow);

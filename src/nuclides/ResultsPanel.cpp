@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/ColourScheme.h"
+#include "app/MainState.h"
 #include "app/MainWindowControls.h"
 #include "app/Undo.h"
 #include "nuclides/IdentAnalysisRun.h"
@@ -13,6 +14,7 @@
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
+#include "platform/Timers.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -122,8 +124,16 @@ PanelPicture ComposePanel() {
   return p;
 }
 
+// Blinking result rows run on the main window's timers (none in a program without its window).
+void StartBlinkTimer() {
+  if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
+}
+void StopBlinkTimer() {
+  if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
+}
+
 void StopResultBlink() {
-  Upcall(NuclidesUpcallTable().stopBlinkTimer, "StopBlinkTimer");
+  StopBlinkTimer();
   const bool blinking = g_IdentBlinkState != 0;
   g_IdentBlinkState = 0;
   for (IdentResults::Row& row : g_IdentResults.rows) row.blink = 0;
@@ -233,14 +243,14 @@ void OnResultRowRightClick(int visibleRow, bool ctrl) {
   } else {
     r.blink = 1;
     g_IdentBlinkState = 2;
-    Upcall(NuclidesUpcallTable().startBlinkTimer, "StartBlinkTimer");
+    StartBlinkTimer();
   }
   Paint(ComposePanel());
 }
 
 void OnBlinkTimer() {
   if (g_IdentBlinkState == 0) {
-    Upcall(NuclidesUpcallTable().stopBlinkTimer, "StopBlinkTimer");
+    StopBlinkTimer();
     return;
   }
   g_IdentBlinkState = g_IdentBlinkState == 1 ? 2 : 1;

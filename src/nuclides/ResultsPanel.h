@@ -58,6 +58,9 @@ int RowAtY(const std::vector<int>& rowBottoms, int y);
 // Draws the panel: 0 repaint, 1 a new list, 2 the current list, -1 clear, -2 clear and show
 // g_PanelCaption.
 void DrawResultsPanelNow(int mode);
+// The 400 ms timer that swaps the blink phase of result rows, on the main window's timers.
+void StartBlinkTimer();
+void StopBlinkTimer();
 // Ends blinking (nothing when no row blinks).
 void StopResultBlink();
 // Draws or erases the slider's label.

@@ -6,6 +6,7 @@
 
 #include "app/NumericHelpers.h"
 #include "app/Undo.h"
+#include "calibration/CalibrationPageView.h"
 #include "peaks/DetectorClass.h"
 #include "peaks/PeaksUpcalls.h"
 #include "peaks/FoundPeaks.h"
@@ -236,9 +237,13 @@ void SetPageThreshold(bool keepThreshold, double remembered) {
   page.threshold = keepThreshold ? remembered : 0.0;
   const int position =
       page.threshold == 0.0 ? 110 : std::clamp(static_cast<int>(std::clamp(100.0 - page.threshold, -1e6, 1e6)), 0, 110);
-  Upcall(PeaksUpcallTable().setThresholdSlider, "SetThresholdSlider", position);
+  // The slider moves with the page's handlers held off.
+  page.updatingGuard = 1;
+  PageView().SetSliderPosition(position);
+  page.sliderLast = position;
+  page.updatingGuard = 0;
   page.thresholdText = "Auto";
-  Upcall(PeaksUpcallTable().refreshCalibrationPage, "RefreshCalibrationPage");
+  PageView().SetControlText(calib_page::kThresholdEdit, page.thresholdText);
   g_PeakSearchNeeded = 0;
 }
 

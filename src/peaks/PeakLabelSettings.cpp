@@ -209,7 +209,8 @@ double LargestCountInside(int slot) {
 }
 
 void OpenLabelWindow() {
-  if (g_LabelDialogOpen != 1) Upcall(PeaksUpcallTable().clearSelectedCalibLine, "ClearSelectedCalibLine");
+  // Opening the window drops the plot's selected calibration line.
+  if (g_LabelDialogOpen != 1) g_HighlightedMarker = -1;
   Upcall(PeaksUpcallTable().showLabelWindow, "ShowLabelWindow");
 }
 

@@ -1,6 +1,6 @@
 // What the peaks library (the ROI commands and fits, the peak-label window's logic, the automatic
 // peak finder and the found-peak list) calls above itself: the plot's drawing, markers, status
-// line and cursor, the peak-finder and calibration pages, which the shell fills at start-up
+// line and cursor, which the shell fills at start-up
 // (shell/Upcalls.cpp), and the windows the main window opens for it (the ROI results, the peak
 // label, the sum/escape-peak tool and the FWHM plot), which the main window fills when it is made
 // (app/ui/CVantorelDlgRois.cpp).
@@ -20,10 +20,6 @@ struct PeaksUpcalls {
   std::function<void()> redrawPlotWithAxes;
   // Lays the peak labels out over the displayed spectrum.
   std::function<void()> layoutPeakLabels;
-  // Empties the peak-finder page's elapsed-time text and refreshes that page.
-  std::function<void()> clearFinderPageTime;
-  // Clears the plot's selected calibration line.
-  std::function<void()> clearSelectedCalibLine;
   // Moves the labels of the highlighted ROI's fitted peaks onto their centroids, and copies the
   // centroids into the found-peak list: the plot's own steps after a ROI edit.
   std::function<void()> relinkLabelsToFit;
@@ -34,10 +30,6 @@ struct PeaksUpcalls {
   std::function<void()> updatePlotLineMarkers;
   // Puts back the cursor of the plot's current mode after the wait cursor.
   std::function<void()> restorePlotCursor;
-  // Moves the calibration page's threshold slider to `position` with its handlers held off.
-  std::function<void(int position)> setThresholdSlider;
-  // Shows the page's threshold text (g_CalibrationPage.thresholdText) and refreshes the page.
-  std::function<void()> refreshCalibrationPage;
   // Window slots.  Opens the ROI results window, and closes it when it is open.
   std::function<void()> openRoiResults;
   std::function<void()> closeRoiResults;
@@ -57,15 +49,11 @@ struct PeaksUpcalls {
     visit("ShowPlotStatusText", showPlotStatusText, UpcallOwner::kStartup);
     visit("RedrawPlotWithAxes", redrawPlotWithAxes, UpcallOwner::kStartup);
     visit("LayoutPeakLabels", layoutPeakLabels, UpcallOwner::kStartup);
-    visit("ClearFinderPageTime", clearFinderPageTime, UpcallOwner::kStartup);
-    visit("ClearSelectedCalibLine", clearSelectedCalibLine, UpcallOwner::kStartup);
     visit("RelinkLabelsToFit", relinkLabelsToFit, UpcallOwner::kStartup);
     visit("AlignLinesToFit", alignLinesToFit, UpcallOwner::kStartup);
     visit("DrawPlotWithRoiInfo", drawPlotWithRoiInfo, UpcallOwner::kStartup);
     visit("UpdatePlotLineMarkers", updatePlotLineMarkers, UpcallOwner::kStartup);
     visit("RestorePlotCursor", restorePlotCursor, UpcallOwner::kStartup);
-    visit("SetThresholdSlider", setThresholdSlider, UpcallOwner::kStartup);
-    visit("RefreshCalibrationPage", refreshCalibrationPage, UpcallOwner::kStartup);
     visit("OpenRoiResults", openRoiResults, UpcallOwner::kWindow);
     visit("CloseRoiResults", closeRoiResults, UpcallOwner::kWindow);
     visit("ShowLabelWindow", showLabelWindow, UpcallOwner::kWindow);

@@ -3,6 +3,7 @@
 #include "app/MainWindowControls.h"
 #include "app/AppUpcalls.h"
 #include "app/Undo.h"
+#include "peaks/PeakFinderPage.h"
 #include "peaks/PeaksUpcalls.h"
 #include "peaks/SumPeakTool.h"
 #include "platform/HostServices.h"
@@ -56,7 +57,7 @@ void OnClearAllRois() {
   g_IdDiagPeaksShown = 0;
   g_IdentResultsShown = 0;
   g_FinderPageResultShown = 0;
-  Upcall(PeaksUpcallTable().clearFinderPageTime, "ClearFinderPageTime");
+  ClearFinderPageTime();
 
   const bool rois = g_RoiCount > 0, labels = g_PeakLabelCount > 0;
   if (g_Busy == 0 && (rois || labels)) RecordUndoStep(kUndoRoisAndLabels);

@@ -104,7 +104,8 @@ void FocusPlotKeys() {
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
 
-bool MouseBlocked() { return Upcall(PlotInput().readInProgress, "ReadInProgress"); }
+// 1 while a reader opens a file: the buttons, the double-click and the move do nothing.
+bool MouseBlocked() { return g_ReadInProgress == 1; }
 
 double WrapScanEnd(bool second) {
   const int n = second ? g_SecondChannelCount : g_PrimaryChannelCount;

@@ -24,7 +24,9 @@
 #include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
 #include "peaks/MarkRoi.h"
+#include "peaks/PeakLabelSettings.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotEngine.h"
@@ -66,9 +68,7 @@ int LastMarkerAt(double channel, Accept accept) {
   return -1;
 }
 
-void OpenLabelSettings() {
-  Upcall(PlotInput().labelHighlightedPeak, "OnLabelHighlightedPeak");
-}
+void OpenLabelSettings() { OnLabelHighlightedPeak(); }
 
 void DestroyLabelDialog() {
   if (g_PeakLabelDlg != nullptr) {
@@ -656,8 +656,7 @@ void OnLButtonDblClk(const PlotMouseEvent& e) {
   int found = 0;
   int czt = 0;
   if (c > 0 && c < n) {
-    const std::string device = Upcall(PlotInput().devicePath, "DevicePath");
-    czt = device.find("CZT/") != std::string::npos ? 1 : 0;
+    czt = g_FileDevicePath.find("CZT/") != std::string::npos ? 1 : 0;
     g_MarkRoiRetry = 0;
     found = MarkRoiAroundPeak(c, czt);
     if (found == 0 && g_MarkRoiRetry == 1) {

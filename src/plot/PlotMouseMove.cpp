@@ -23,6 +23,7 @@
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
@@ -227,9 +228,7 @@ void plotinput::WriteReadout(double xv, bool separators) {
 namespace {
 
 bool ContainsCzt() {
-  const std::string name = Upcall(PlotInput().displayedFileName, "DisplayedFileName");
-  const std::string device = Upcall(PlotInput().devicePath, "DevicePath");
-  return platform::ContainsNoCase(name, "CZT") || platform::Contains(device, "CZT");
+  return platform::ContainsNoCase(g_DisplayedFileName, "CZT") || platform::Contains(g_FileDevicePath, "CZT");
 }
 
 // ---- Gestures in progress (the tail of the handler) -------------------------------------------------

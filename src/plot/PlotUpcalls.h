@@ -1,5 +1,5 @@
-// What the plot calls of the libraries above it: the loader's read state and file names, the ROI
-// and peak-label commands, the normalise dialog, the energy-search page, the chart's energy
+// What the plot calls of the libraries above it: the ROI erase of the main window, the normalise
+// dialog, the energy-search page, the chart's energy
 // dialog, the identification's detector efficiency and what the picture and the printed page say
 // of the loaded files.  The shell fills those at start-up (shell/Upcalls.cpp); the plot window
 // fills its own (the button state, the cursor, the capture) when it is made and empties them when
@@ -17,15 +17,8 @@ class EnergyWindowDialog;
 class SumPeakWindow;
 
 struct PlotUpcalls {
-  // 1 while a reader opens a file: the buttons, the double-click and the move do nothing.
-  std::function<bool()> readInProgress;
-  // Device path and displayed file name of the loaded file (the CZT tests).
-  std::function<std::string()> devicePath;
-  std::function<std::string()> displayedFileName;
   // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
   std::function<void()> eraseHighlightedRoi;
-  // Opens the ROI/peak-label settings window (menu 32841).
-  std::function<void()> labelHighlightedPeak;
   // The "Normalize Second Spectrum" dialog shows the multiplier.
   std::function<void(double multiplier)> showNormalizeFactor;
   // The energy-search page shows g_EnergySearch's texts again and repaints.
@@ -51,11 +44,7 @@ struct PlotUpcalls {
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
-    visit("ReadInProgress", readInProgress, UpcallOwner::kStartup);
-    visit("DevicePath", devicePath, UpcallOwner::kStartup);
-    visit("DisplayedFileName", displayedFileName, UpcallOwner::kStartup);
     visit("EraseHighlightedRoi", eraseHighlightedRoi, UpcallOwner::kStartup);
-    visit("OnLabelHighlightedPeak", labelHighlightedPeak, UpcallOwner::kStartup);
     visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
     visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
     visit("OpenEnergyDialog", openEnergyDialog, UpcallOwner::kStartup);

@@ -773,6 +773,12 @@ void RunFit() {
 
 }  // namespace
 
+namespace {
+void ApplyCalibrationToPrimary() { OnApplyTarget(1); }
+void ApplyCalibrationToSecond() { OnApplyTarget(2); }
+void ApplyCalibrationToBoth() { OnApplyTarget(3); }
+}  // namespace
+
 void InstallCalibrationPageCommands() {
   CalibrationUpcalls& a = CalibrationUpcallTable();
   a.addCalibrationPoint = AddPoint;
@@ -787,9 +793,9 @@ void InstallCalibrationPageCommands() {
   a.saveRoiBoundsForAnimation = SaveRoiBoundsForAnimation;
   a.animate = Animate;
   a.refreshEdits = RefreshEdits;
-  a.applyToPrimary = [] { OnApplyTarget(1); };
-  a.applyToSecond = [] { OnApplyTarget(2); };
-  a.applyToBoth = [] { OnApplyTarget(3); };
+  a.applyToPrimary = &ApplyCalibrationToPrimary;
+  a.applyToSecond = &ApplyCalibrationToSecond;
+  a.applyToBoth = &ApplyCalibrationToBoth;
 }
 
 void SetCalibrationReplotObserver(std::function<void()> observer) { s_replotObserver = std::move(observer); }

@@ -115,69 +115,96 @@ void OpenCountRateChartWindows() {
   }
 }
 
+namespace {
+
+// The start-up fillers of the loader's and the chart's slots that reach the chart and the detector
+// layout windows.
+
+void CloseChartWindowIfOpen(bool) {
+  if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
+}
+
+void RebuildChartWindowForFile(const std::string& path) {
+  if (g_ChartDlg == nullptr) return;
+  g_ChartFilePath = path;
+  g_ChartReloading = 1;
+  g_ChartDlg->RebuildForFile();
+  g_ChartReloading = 0;
+}
+
+void ShowChartSampleReadouts(int sample) {
+  if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
+}
+
+void RepaintChartWindow() {
+  if (g_ChartDlg != nullptr) g_ChartDlg->RepaintNow();
+}
+
+ChartRectInMain ChartWindowRectInMain() {
+  ChartRectInMain r;
+  if (g_ChartDlg == nullptr) return r;
+  const platform::Rect frame = g_ChartDlg->FrameRect();
+  const platform::Rect main = platform::Host().MainWindowRect();
+  r.left = frame.left - main.left;
+  r.top = frame.top - main.top;
+  r.right = frame.right - main.left;
+  r.bottom = frame.bottom - main.top;
+  return r;
+}
+
+void MapLayoutWindowBoxes(int mode) {
+  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
+}
+
+void CloseOpenLayoutWindow() {
+  if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
+}
+
+void ToggleLayoutWindowFromChart() {
+  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+    CloseLayoutKeepingSelection();
+    return;
+  }
+  g_ProfileChartEnabled = 0;
+  OpenCountRateChartWindows();
+}
+
+void CloseLayoutWindowForNewFile() {
+  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+    CloseLayoutKeepingSelection();
+    platform::Host().RepaintNow();
+  }
+  // A new file or an empty display: the next window selects every placed detector again.
+  g_LayoutSelectionSaved = 0;
+}
+
+void RepaintLayoutWindow() {
+  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
+}
+
+}  // namespace
+
 void InstallCountRateChartCalls() {
   LoadUpcalls& load = LoadUpcallTable();
-  load.closeCountRateChart = [](bool) {
-    if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
-  };
-  load.redrawCountRateChart = [](const std::string& path) {
-    if (g_ChartDlg == nullptr) return;
-    g_ChartFilePath = path;
-    g_ChartReloading = 1;
-    g_ChartDlg->RebuildForFile();
-    g_ChartReloading = 0;
-  };
+  load.closeCountRateChart = &CloseChartWindowIfOpen;
+  load.redrawCountRateChart = &RebuildChartWindowForFile;
   load.resetChartForNewFile = &ResetChartViewForNewFile;
-  load.updateSampleReadouts = [](int sample) {
-    if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
-  };
-  load.repaintCountRateChart = [] {
-    if (g_ChartDlg != nullptr) g_ChartDlg->RepaintNow();
-  };
-  load.countRateChartRectInMain = [] {
-    ChartRectInMain r;
-    if (g_ChartDlg == nullptr) return r;
-    const platform::Rect frame = g_ChartDlg->FrameRect();
-    const platform::Rect main = platform::Host().MainWindowRect();
-    r.left = frame.left - main.left;
-    r.top = frame.top - main.top;
-    r.right = frame.right - main.left;
-    r.bottom = frame.bottom - main.top;
-    return r;
-  };
+  load.updateSampleReadouts = &ShowChartSampleReadouts;
+  load.repaintCountRateChart = &RepaintChartWindow;
+  load.countRateChartRectInMain = &ChartWindowRectInMain;
 }
 
 void InstallChartLayoutCalls() {
   ChartsUpcalls& charts = ChartsUpcallTable();
-  charts.mapLayoutCheckBoxes = [](int mode) {
-    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
-  };
-  charts.closeLayoutWindow = [] {
-    if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
-  };
-  charts.toggleLayoutWindow = [] {
-    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
-      CloseLayoutKeepingSelection();
-      return;
-    }
-    g_ProfileChartEnabled = 0;
-    OpenCountRateChartWindows();
-  };
+  charts.mapLayoutCheckBoxes = &MapLayoutWindowBoxes;
+  charts.closeLayoutWindow = &CloseOpenLayoutWindow;
+  charts.toggleLayoutWindow = &ToggleLayoutWindowFromChart;
 }
 
 void InstallDetectorLayoutCalls() {
   LoadUpcalls& load = LoadUpcallTable();
-  load.closeDetectorViews = [] {
-    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
-      CloseLayoutKeepingSelection();
-      platform::Host().RepaintNow();
-    }
-    // A new file or an empty display: the next window selects every placed detector again.
-    g_LayoutSelectionSaved = 0;
-  };
-  load.repaintDetectorLayout = [] {
-    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
-  };
+  load.closeDetectorViews = &CloseLayoutWindowForNewFile;
+  load.repaintDetectorLayout = &RepaintLayoutWindow;
 }
 
 void OnCountRateChart() {

@@ -465,7 +465,7 @@ void RestoreIdentification(int slot) {
   g_IdentBlinkState = saved->blinkState;
   DrawResultsPanel(2);
   ShowResultControls(g_IdentResultsShown == 1);
-  if (g_IdentBlinkState > 0) Upcall(NuclidesUpcallTable().startBlinkTimer, "StartBlinkTimer");
+  if (g_IdentBlinkState > 0) nuclides::StartBlinkTimer();
   FocusPlotKeysWhenLoaded();
   Redraw();
 }

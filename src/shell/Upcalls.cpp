@@ -6,8 +6,6 @@
 #include "app/AppUpcalls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationUndoPart.h"
-#include "calibration/CalibrationPage.h"
-#include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationWindow.h"
 #include "charts/ChartWindow.h"
 #include "charts/ChartWindowUndoPart.h"
@@ -26,15 +24,10 @@
 #include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/NuclideUndoPart.h"
 #include "nuclides/ResultsPanel.h"
-#include "app/MainState.h"
-#include "platform/Timers.h"
 #include "stores/IdentStores.h"
 #include "stores/PeakStores.h"
 #include "peaks/PeaksUpcalls.h"
-#include "peaks/PeakFinderPage.h"
-#include "peaks/PeakLabelSettings.h"
 #include "peaks/PeakUndoPart.h"
-#include "peaks/SumPeakTool.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotInputInternal.h"
@@ -57,9 +50,41 @@
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
-#include "second/SpectrumArithmetic.h"
 #include "writers/Batch.h"
 #include "writers/WritersUpcalls.h"
+
+namespace {
+
+// The fillers that adapt a call of a library above the table's to the slot's form.  Every filler
+// is a named function, so that the build's symbol tables tell which library defines it.
+
+int KitReadRecord(QSR_File_Data* file, QSR_Record_Data* record, int number) {
+  return QSR_Get_Record(file, record, number, 0, 0, 1);
+}
+
+bool DetectsDetectiveBinary(const std::string& path) {
+  ReaderRequest request;
+  request.mode = READER_DETECT;
+  request.path = path;
+  return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
+}
+
+void DrawPlotAndRoiInfo() {
+  const double draw[] = {APLOT_DRAW};
+  AplotCommand(draw);
+  const double info[] = {APLOT_DRAW_ROI_INFO};
+  AplotCommand(info);
+  ShowPlot();
+}
+
+void LayoutPlotPeakLabels() {
+  const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
+  AplotCommand(command);
+}
+
+void ShowPlotModeCursor() { plotinput::SetCursor(g_PlotCursor); }
+
+}  // namespace
 
 void InstallUpcalls() {
   // The loader: the display commands, the chart and layout windows, the second spectrum, the batch
@@ -83,22 +108,18 @@ void InstallUpcalls() {
   load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
   load.closeNormalizeDialog = &CloseNormalizeDialogNow;
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
-  load.kitRead = [](QSR_File_Data* f, QSR_Record_Data* r, int n) { return QSR_Get_Record(f, r, n, 0, 0, 1); };
-  load.kitLoad = [](QSR_File_Data* f, const char* path, int flags) { return QSR_Load_File(f, path, flags); };
-  load.kitFreeFile = [](QSR_File_Data* f) { return QSR_Free_File(f); };
-  load.kitFreeRecord = [](QSR_Record_Data* r) { return QSR_Free_Record(r); };
+  load.kitRead = &KitReadRecord;
+  load.kitLoad = &QSR_Load_File;
+  load.kitFreeFile = &QSR_Free_File;
+  load.kitFreeRecord = &QSR_Free_Record;
   load.kitFile = &g_QsrFile;
   load.kitRecord = &g_QsrRecord;
   load.moduleRequest = &ProcessSpectrumRecordRequest;
-  load.isDetectiveFile = [](const std::string& path) {
-    ReaderRequest request;
-    request.mode = READER_DETECT;
-    request.path = path;
-    return g_SpectrumReader.DetectDetectiveBinary(request) == 1;
-  };
+  load.isDetectiveFile = &DetectsDetectiveBinary;
 
+  // The chart's step of the main window.  Its work is the loader's, below the charts: a direct
+  // call once record stepping has its own command above the chart.
   ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
-  WritersUpcallTable().subtractSecond = &SubtractSecondFromPrimary;
 
   AppUpcalls& app = AppUpcallTable();
   app.clearSecondSpectrum = &ClearSecondSpectrumNow;
@@ -111,15 +132,10 @@ void InstallUpcalls() {
   InstallCalibrationPageCommands();
 
   PlotUpcalls& plot = PlotInput();
-  plot.readInProgress = [] { return g_ReadInProgress == 1; };
   plot.showNormalizeFactor = &ShowFactorInNormalizeDialog;
-  plot.devicePath = [] { return g_FileDevicePath; };
-  plot.displayedFileName = [] { return std::string(g_DisplayedFileName); };
-  plot.eraseHighlightedRoi = [] { EraseHighlightedRoi(); };
-  // The peak-label window sits above the plot, so the plot's right click reaches it through here.
-  plot.labelHighlightedPeak = [] { OnLabelHighlightedPeak(); };
+  plot.eraseHighlightedRoi = &EraseHighlightedRoi;
   // A pick on the plot fills the energy search page's fields.
-  plot.refreshEnergySearchPage = [] { UpdateEnergySearchPage(); };
+  plot.refreshEnergySearchPage = &UpdateEnergySearchPage;
   // A drag on the plot sets the open energy dialog's windows.
   plot.openEnergyDialog = &OpenEnergyDialog;
   // The plot draws library lines with the identification's efficiency.
@@ -129,50 +145,22 @@ void InstallUpcalls() {
 
   // The nuclide pages switch the main window's marker line off when they clear their lines.
   NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();
-  nuclidePages.switchOffMarkerLine = [] { ToggleMarkerLine(); };
-  nuclidePages.refillSumPeakTool = [] { RefillSumToolResults(); };
-  // Blinking result rows run on the main window's timers.
-  nuclidePages.startBlinkTimer = [] {
-    if (platform::WindowTimers* timers = MainWindowTimers()) timers->SetTimer(kResultBlinkTimerId, kResultBlinkMs);
-  };
-  nuclidePages.stopBlinkTimer = [] {
-    if (platform::WindowTimers* timers = MainWindowTimers()) timers->KillTimer(kResultBlinkTimerId);
-  };
+  nuclidePages.switchOffMarkerLine = &ToggleMarkerLine;
   // The peak driver's gamma-line table scan reads the built-in table.
   g_GammaLineView = nuclides::PeakGammaLineView();
 
-  // The peaks library's view of the plot, the peak-finder page and the calibration page's
-  // threshold widgets.
+  // The peaks library's view of the plot, which sits above it.
   PeaksUpcalls& peaks = PeaksUpcallTable();
-  peaks.redrawPlot = [] { RedrawPlot(); };
-  peaks.showPlotStatusText = [](const std::string& text) { ShowPlotStatusText(text); };
-  peaks.redrawPlotWithAxes = [] { RedrawPlotWithAxes(); };
-  peaks.clearFinderPageTime = [] { ClearFinderPageTime(); };
-  // Opening the peak-label window drops the plot's selected calibration line.
-  peaks.clearSelectedCalibLine = [] { g_HighlightedMarker = -1; };
-  peaks.relinkLabelsToFit = [] { plotinput::RelinkLabelsToFit(); };
-  peaks.alignLinesToFit = [] { plotinput::AlignLinesToFit(); };
-  peaks.drawPlotWithRoiInfo = [] {
-    const double draw[] = {APLOT_DRAW};
-    AplotCommand(draw);
-    const double info[] = {APLOT_DRAW_ROI_INFO};
-    AplotCommand(info);
-    ShowPlot();
-  };
-  peaks.layoutPeakLabels = [] {
-    const double command[] = {APLOT_LAYOUT_PEAK_LABELS};
-    AplotCommand(command);
-  };
-  peaks.updatePlotLineMarkers = [] { UpdatePlotLineMarkers(); };
+  peaks.redrawPlot = &RedrawPlot;
+  peaks.showPlotStatusText = &ShowPlotStatusText;
+  peaks.redrawPlotWithAxes = &RedrawPlotWithAxes;
+  peaks.relinkLabelsToFit = &plotinput::RelinkLabelsToFit;
+  peaks.alignLinesToFit = &plotinput::AlignLinesToFit;
+  peaks.drawPlotWithRoiInfo = &DrawPlotAndRoiInfo;
+  peaks.layoutPeakLabels = &LayoutPlotPeakLabels;
+  peaks.updatePlotLineMarkers = &UpdatePlotLineMarkers;
   // After a search the plot shows its own mode's cursor again.
-  peaks.restorePlotCursor = [] { plotinput::SetCursor(g_PlotCursor); };
-  peaks.setThresholdSlider = [](int position) {
-    g_CalibrationPage.updatingGuard = 1;
-    PageView().SetSliderPosition(position);
-    g_CalibrationPage.sliderLast = position;
-    g_CalibrationPage.updatingGuard = 0;
-  };
-  peaks.refreshCalibrationPage = [] { PageView().SetControlText(calib_page::kThresholdEdit, g_CalibrationPage.thresholdText); };
+  peaks.restorePlotCursor = &ShowPlotModeCursor;
 
   InstallUndoParts();
 }

@@ -22,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotEngine.h"
+#include "second/SpectrumArithmetic.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
@@ -36,7 +37,6 @@
 #include "writers/N42Writer.h"
 #include "writers/PcfWriter.h"
 #include "writers/TextSpectrumWriter.h"
-#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -335,7 +335,7 @@ int SubtractBackground() {
   g_SubtractFactor = gamma;
   const double neutron =
       g_FileNeutronTime > 0.02 && g_SecondNeutronTime > 0.02 ? g_FileNeutronTime / g_SecondNeutronTime : gamma;
-  Upcall(WritersUpcallTable().subtractSecond, "SubtractSecondFromPrimary", gamma, neutron);
+  SubtractSecondFromPrimary(gamma, neutron);
   return kBatchDone;
 }
 

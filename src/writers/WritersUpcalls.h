@@ -1,5 +1,4 @@
-// What the writers (the batch engine and the saves) call of the libraries above them: the second
-// spectrum's subtraction, which the shell fills at start-up (shell/Upcalls.cpp), and the dialogs
+// What the writers (the batch engine and the saves) call of the libraries above them: the dialogs
 // that ask the user, which are the interface's: the batch dialog and the library file's
 // description dialog (InstallDialogRunners, app/ui/DialogRunners.cpp) and the PCF save's title
 // dialog (the main window, while it is open).
@@ -11,9 +10,6 @@
 #include "app/Upcall.h"
 
 struct WritersUpcalls {
-  // The convert's background subtraction: the second spectrum times the gamma and neutron factors
-  // taken from the displayed one.
-  std::function<void(double gammaFactor, double neutronFactor)> subtractSecond;
   // Window slots.  Shows the batch dialog modally; it leaves the operation in g_BatchOperation and
   // its options in the writer stores (an operation of 0 chooses none).
   std::function<void()> runBatchDialog;
@@ -26,7 +22,6 @@ struct WritersUpcalls {
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
-    visit("SubtractSecondFromPrimary", subtractSecond, UpcallOwner::kStartup);
     visit("RunBatchDialog", runBatchDialog, UpcallOwner::kWindow);
     visit("AskLibraryDescription", askLibraryDescription, UpcallOwner::kWindow);
     visit("AskPcfTitle", askPcfTitle, UpcallOwner::kWindow);

@@ -16,6 +16,8 @@
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
+#include "support/ManualMainWindowTimers.h"
+#include "app/MainState.h"
 
 namespace {
 
@@ -152,10 +154,9 @@ TEST_F(ResultsPanelTest, BlinkingStartsSwapsAndStops) {
   Fill(3);
   OnResultRowClick(0, false);
   OnResultRowClick(1, true);
-  int timers = 0;
-  NuclidesUpcallTable().startBlinkTimer = [&] { ++timers; };
+  ManualMainWindowTimers timers;
   OnResultRowRightClick(0, false);
-  EXPECT_EQ(timers, 1);
+  EXPECT_TRUE(timers.IsRunning(kResultBlinkTimerId)) << "the blink timer runs on the main window's timers";
   EXPECT_EQ(g_IdentBlinkState, 2);
   EXPECT_EQ(painted_.back().rows[0].colour, 0);  // phase 2: normal colours
   OnBlinkTimer();
@@ -164,6 +165,7 @@ TEST_F(ResultsPanelTest, BlinkingStartsSwapsAndStops) {
   EXPECT_EQ(g_IdentResults.rows[1].blink, 1);
   OnResultRowRightClick(2, false);  // an unselected row stops all blinking
   EXPECT_EQ(g_IdentBlinkState, 0);
+  EXPECT_FALSE(timers.IsRunning(kResultBlinkTimerId));
   EXPECT_EQ(g_IdentResults.rows[0].blink + g_IdentResults.rows[1].blink, 0);
   // While rows blink a left click only stops the blinking.
   OnResultRowRightClick(0, false);

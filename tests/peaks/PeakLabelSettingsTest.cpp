@@ -174,7 +174,6 @@ class LabelWindowTest : public ::testing::Test {
     g_PrimaryLabelsShown = 1;
     PeaksUpcalls& up = PeaksUpcallTable();
     up.showLabelWindow = [this] { calls.push_back("show"); };
-    up.clearSelectedCalibLine = [this] { calls.push_back("clearCalib"); };
     up.redrawPlot = [this] { calls.push_back(g_RedrawFromLabelDialog == 1 ? "redraw from window" : "redraw"); };
     up.layoutPeakLabels = [this] { calls.push_back("layout"); };
     up.relinkLabelsToFit = [this] { calls.push_back(g_Busy == 1 ? "relink quietly" : "relink"); };
@@ -221,6 +220,7 @@ TEST_F(LabelWindowTest, ARightClickedLabelIsEditedAlone) {
   g_PeakLabelBoxes[0] = platform::Rect{100, 40, 140, 60};
   g_RightClickLabel = 1;
   g_LastLabelText = "Ba-133";
+  g_HighlightedMarker = 3;
   OnLabelHighlightedPeak();
   EXPECT_EQ(g_LabelDialogX, 50 + 100 + 5);
   EXPECT_EQ(g_LabelDialogY, 20 + 40);
@@ -228,7 +228,8 @@ TEST_F(LabelWindowTest, ARightClickedLabelIsEditedAlone) {
   EXPECT_EQ(g_LinkedLabel, 0);
   EXPECT_EQ(g_LabelDialogText, "Ba-133") << "an empty label offers the last text";
   EXPECT_EQ(g_LabelFitControlsLocked, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"clearCalib", "show"}));
+  EXPECT_EQ(g_HighlightedMarker, -1) << "the plot's selected calibration line is dropped";
+  EXPECT_EQ(calls, (std::vector<std::string>{"show"}));
 }
 
 TEST_F(LabelWindowTest, ARoiOpensBesideItsPeakWithASuggestedName) {

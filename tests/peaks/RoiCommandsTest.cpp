@@ -12,6 +12,7 @@
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/Stores.h"
+#include "peaks/PeakFinderPage.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
 
@@ -23,7 +24,7 @@ class RoiCommandsTest : public ::testing::Test {
     ResetAllStores();
     DefaultControls().Clear();
     PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
-    PeaksUpcallTable().clearFinderPageTime = [this] { ++finderTimeCleared_; };
+    FinderPageControls().SetControlText(finder_page::kTimeEdit, " 0.100  Sec");
     g_PrimaryLabelsShown = 1;
   }
   void TearDown() override {
@@ -48,7 +49,6 @@ class RoiCommandsTest : public ::testing::Test {
   ScriptedHostGuard host_;
   UpcallLog log_;
   int redraws_ = 0;
-  int finderTimeCleared_ = 0;
 };
 
 TEST_F(RoiCommandsTest, ClearingAsksOnceAndNoKeepsTheLabels) {
@@ -66,7 +66,7 @@ TEST_F(RoiCommandsTest, ClearingAsksOnceAndNoKeepsTheLabels) {
   EXPECT_EQ(g_ClearRoisKeepLabels, 0);
   EXPECT_EQ(Steps(), std::vector<int>{kUndoRoisAndLabels});
   EXPECT_EQ(redraws_, 1);
-  EXPECT_EQ(finderTimeCleared_, 1);
+  EXPECT_EQ(FinderPageControls().ControlText(finder_page::kTimeEdit), "") << "the peak-finder page's time goes";
 }
 
 TEST_F(RoiCommandsTest, ClearingWithYesErasesLabelsAndTurnsTheirDisplayOff) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plot/PlotInputFixture.h"
+#include "stores/ReadResultStores.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(PlotClicksTest, ALateDoubleClickKeepsTheLine) {
 
 TEST_F(PlotClicksTest, ADoubleClickOnAPeakMarksAnRoiAroundItUnlessTheTableIsFull) {
   LoadPeaks({500, 800});
-  PlotInput().devicePath = [] { return std::string("KROMEK/CZT/GR1/"); };
+  g_FileDevicePath = "KROMEK/CZT/GR1/";
   OnLButtonDblClk(At(ColumnOf(500), 200, true));
   ASSERT_EQ(g_RoiCount, 1);
   EXPECT_LT(g_RoiTable.lowerEnergy[0], 492);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plot/PlotInputFixture.h"
+#include "stores/LoadStores.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_F(PlotMouseTest, ReleasesLostOutsideTheWindowEndTheGestureAtTheNextMove) {
 }
 
 TEST_F(PlotMouseTest, NothingHappensWhileAReaderOpensAFile) {
-  PlotInput().readInProgress = [] { return true; };
+  g_ReadInProgress = 1;
   OnLButtonDown(At(300, 200, true));
   OnMouseMove(At(320, 200, true));
   OnRButtonDown(At(300, 200, false, true));
@@ -297,7 +298,7 @@ TEST_F(PlotMouseTest, ARightClickWithoutMovingRunsTheRightClickActionsAndKeepsTh
   EXPECT_EQ(g_PlotMouseCaptured, 0);  // the ROI hit ends the press
   OnRButtonUp(At(ColumnOf(450), 200));
   EXPECT_EQ(g_HighlightedRoi, 1);
-  EXPECT_TRUE(Called("OnLabelHighlightedPeak"));
+  EXPECT_TRUE(Called("ShowLabelWindow")) << "the peak-label window opens";
   EXPECT_DOUBLE_EQ(g_PlotXMin, 0);
   EXPECT_DOUBLE_EQ(g_PlotXMax, 1000);
   EXPECT_EQ(CountCalls("RecordUndoStep"), 0);

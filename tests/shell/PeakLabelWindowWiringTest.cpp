@@ -1,5 +1,5 @@
-// The peak-label window's logic reaches the plot through the shell's up-calls: a right click
-// opens it, and OK on the calibration page turns the found peak inside the ROI into a user line
+// The peak-label window's logic reaches the plot through the shell's up-calls: its command (the
+// plot's right click calls it directly) opens it at the fitted peak, and OK on the calibration page turns the found peak inside the ROI into a user line
 // at the fitted centroid, recorded as undo step 35 for that entry.
 #include <gtest/gtest.h>
 
@@ -44,9 +44,8 @@ class PeakLabelWindowWiring : public PlotFixture {
   int shown_ = 0;
 };
 
-TEST_F(PeakLabelWindowWiring, TheRightClickHookOpensTheWindow) {
-  ASSERT_TRUE(PlotInput().labelHighlightedPeak);
-  PlotInput().labelHighlightedPeak();
+TEST_F(PeakLabelWindowWiring, TheLabelCommandOpensTheWindowAtTheFittedPeak) {
+  OnLabelHighlightedPeak();
   EXPECT_EQ(shown_, 1);
   EXPECT_NEAR(g_PickedCentroid, 500, 0.5);
 }

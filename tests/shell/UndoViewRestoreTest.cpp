@@ -30,6 +30,8 @@
 #include "shell/UndoCommands.h"
 #include "shell/Upcalls.h"
 #include "shell/UndoViewRestores.h"
+#include "support/ManualMainWindowTimers.h"
+#include "app/MainState.h"
 
 namespace {
 
@@ -624,8 +626,7 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
   AppUpcallTable().drawResultsPanel = &DrawResultsPanelCall;
   AppUpcallTable().clearResults = &ClearResultOverlay;
   AppUpcallTable().drawPeakHeightAdjustLabel = &DrawHeightLabelCall;
-  int timerStarts = 0;
-  NuclidesUpcallTable().startBlinkTimer = [&timerStarts] { ++timerStarts; };
+  ManualMainWindowTimers timers;
   RecordingControls& page = *controls_;
   const std::vector<std::string> names = {" Fe", " Pb", " Al", " Cu", " W", " Sn"};
   struct Case {
@@ -663,7 +664,7 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
        [&] {
          EXPECT_EQ(g_IdentBlinkState, 1);
          EXPECT_EQ(g_IdentResults.rows[4].blink, 1);
-         EXPECT_EQ(timerStarts, 1);
+         EXPECT_TRUE(timers.IsRunning(kResultBlinkTimerId));
        }},
       {"picked rows and their height factors", 1,
        [] {
@@ -713,7 +714,7 @@ TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
     g_IdentResultsTopRow = 3;
     g_IdentBlinkState = 1;
     g_ActiveMainTab = kIdentificationTab;
-    timerStarts = 0;
+    timers.KillTimer(kResultBlinkTimerId);
     RecordChangeUndo(kUndoIdentification, c.change);
     ExpectQuietRestore(kUndoIdentification);
     c.check();

@@ -526,14 +526,12 @@ TEST_F(BatchEngine, AppendToN42KeepsEveryDeviationPair) {
 
 // The convert's background subtraction.  The second spectrum's library lies above this program,
 // so its quiet load is played by a loader that takes the background's live time from the file it
-// is asked for (g_LoadRequestPath), and the subtraction by one that notes its factors.
+// is asked for (g_LoadRequestPath); the subtraction leaves its gamma factor in g_SubtractFactor.
 class BatchBackground : public BatchEngine {
  protected:
   void SetUp() override {
     BatchEngine::SetUp();
     LoadUpcallTable().loadSecondSpectrum = &LoadBackgroundLiveTime;
-    WritersUpcallTable().subtractSecond = &NoteSubtraction;
-    s_subtractions.clear();
   }
   void TearDown() override {
     s_beforeBackground = nullptr;
@@ -551,7 +549,6 @@ class BatchBackground : public BatchEngine {
     g_SecondNeutronTime = 0.0;
     g_SecondLoaded = 1;
   }
-  static void NoteSubtraction(double gamma, double neutron) { s_subtractions.push_back({gamma, neutron}); }
   // A convert to SPE into `folder` that subtracts `background` from every input.
   void ConvertSubtracting(const std::string& folder, const std::string& background) {
     ConvertTo(0, folder);
@@ -563,7 +560,6 @@ class BatchBackground : public BatchEngine {
     };
   }
 
-  static inline std::vector<std::pair<double, double>> s_subtractions;
   static inline std::function<void()> s_beforeBackground;  // runs as each input's background loads
 };
 
@@ -584,7 +580,7 @@ TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {
   platform::testing::ScratchFolder backgrounds;
   for (const Case& c : cases) {
     platform::testing::ScratchFolder out;
-    s_subtractions.clear();
+    g_SubtractFactor = 0.0;
     const size_t boxesBefore = host_->Boxes().size();
     auto boxedNow = [&](const std::string& part) {
       for (size_t k = boxesBefore; k < host_->Boxes().size(); ++k)
@@ -602,11 +598,8 @@ TEST_F(BatchBackground, ALiveTimeBelowFourHundredthsOfASecondStopsTheConvert) {
     EXPECT_EQ(boxedNow(missing), !c.subtracted) << c.what;
     EXPECT_FALSE(boxedNow("Problem opening background file")) << c.what;
     EXPECT_EQ(platform::FileExists(out / "in.SPE"), c.subtracted) << c.what;
-    ASSERT_EQ(s_subtractions.size(), c.subtracted ? 1u : 0u) << c.what;
+    EXPECT_DOUBLE_EQ(g_SubtractFactor, c.factor) << c.what << ": subtracted with this factor, or not at all";
     if (c.subtracted) {
-      EXPECT_DOUBLE_EQ(s_subtractions[0].first, c.factor) << c.what;
-      EXPECT_DOUBLE_EQ(s_subtractions[0].second, c.factor) << c.what << ": no neutron times, the gamma factor";
-      EXPECT_DOUBLE_EQ(g_SubtractFactor, c.factor) << c.what;
       EXPECT_TRUE(Posted("INFO> 1 Files Converted")) << c.what;
     }
   }
