@@ -40,9 +40,10 @@ class ZeroFields {
 // The whole input file; MorvilError when it cannot be read.
 std::string LoadInputFile(const std::string& path);
 
-// While one lives (a job reading record after record of one file), the input file that
-// LoadSharedInput loads is kept and handed out again, without a copy, as long as its size and
-// time are unchanged; without one every call loads the file.
+// While one lives (a job reading record after record of one file), the input files that
+// LoadSharedInput loads (the file and its repaired copy, if it has one) are kept and handed out
+// again, without a copy, as long as their size and time are unchanged; without one every call
+// loads the file.
 class KeptInputFile {
  public:
   KeptInputFile();
@@ -52,6 +53,11 @@ class KeptInputFile {
 };
 // The whole input file, kept or loaded now; MorvilError when it cannot be read.
 std::shared_ptr<const std::string> LoadSharedInput(const std::string& path);
+// What `maker` made of a kept file (its cleaned text, where its records lie) is kept beside it and
+// dropped with it, so that the next record's read finds it ready.  KeptReading gives nullptr when
+// `bytes` is not a kept file or nothing of `maker`'s is kept; KeepReading does nothing then.
+std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker);
+void KeepReading(const std::shared_ptr<const std::string>& bytes, const char* maker, std::shared_ptr<void> reading);
 
 // Refuses (FailRead) a stated channel count that Counts cannot hold.
 bool ChannelCountFits(TSpectrum& s, int64_t channels);
