@@ -2,7 +2,7 @@
 // a synthesised MPT file of 20,000 records (2,265 bytes each, about 45 MB), a PCF file of 20,000
 // records of 1,024 channels (about 87 MB), and an N42 file of 20,000 measurements of 1,024
 // channels (about 69 MB of text), each converted into one N42 file in one job; and the PCF file
-// converted into one PCF file.
+// converted into one PCF file and into one ASC file.
 // The time is the whole job's; the job must stay linear in the file's size (under 30 s on one
 // core).  Files of 2,000 records show the growth: a linear job takes about a tenth of the large
 // one's time.
@@ -69,16 +69,22 @@ int N42Records(const std::string& output) {
     ++measurements;
   return measurements;
 }
+int AscRecords(const std::string& output) {
+  int records = 0;
+  for (size_t at = output.find("!      Record #"); at != std::string::npos; at = output.find("!      Record #", at + 1))
+    ++records;
+  return records;
+}
 int PcfRecords(const std::string& output) {
   constexpr size_t kRecord = 17 * 256;  // 1,024 channels
   return output.size() > 256 && (output.size() - 256) % kRecord == 0 ? static_cast<int>((output.size() - 256) / kRecord)
                                                                       : -1;
 }
 
-// One job: "ALL" of `bytes`, saved as `name`, into one file of `type` ("N42" or "PCF").
+// One job: "ALL" of `bytes`, saved as `name`, into one file of `type` ("N42", "PCF" or "TalmirAsc").
 void ConvertAll(benchmark::State& state, const std::string& name, const std::string& bytes, int records,
                 const std::string& type = "N42") {
-  const std::string outputName = type == "PCF" ? "all.pcf" : "all.n42";
+  const std::string outputName = type == "PCF" ? "all.pcf" : type == "TalmirAsc" ? "all.asc" : "all.n42";
   char pattern[] = "/tmp/morvil-bench-all-XXXXXX";
   const std::string folder = std::string(mkdtemp(pattern)) + "/";
   const std::string input = folder + name;
@@ -104,7 +110,8 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
     std::abort();
   }
   const std::string output = ReadAll(folder + outputName);
-  const int measurements = type == "PCF" ? PcfRecords(output) : N42Records(output);
+  const int measurements =
+      type == "PCF" ? PcfRecords(output) : type == "TalmirAsc" ? AscRecords(output) : N42Records(output);
   if (measurements != records) {
     std::fprintf(stderr, "%d of %d records written\n", measurements, records);
     std::abort();
@@ -154,6 +161,17 @@ void BM_ConvertAllRecordsOfPcfIntoPcf(benchmark::State& state) {
   ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records, "PCF");
 }
 BENCHMARK(BM_ConvertAllRecordsOfPcfIntoPcf)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_ConvertAllRecordsOfPcfIntoAsc(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records, "TalmirAsc");
+}
+BENCHMARK(BM_ConvertAllRecordsOfPcfIntoAsc)
     ->Arg(2000)
     ->Arg(20000)
     ->Unit(benchmark::kSecond)

@@ -158,4 +158,70 @@ void SaveWrittenFile(const TSpectrum& s, const std::string& bytes) {
   SaveFileReplacing(s.OutputPath, bytes, input);
 }
 
+namespace {
+
+struct KeptOutputState {
+  bool active = false;
+  std::string path;    // "" while nothing is kept (or while it is taken)
+  std::string bytes;
+  std::string source;  // the input it must never be saved over
+  bool unsaved = false;
+};
+KeptOutputState g_KeptOutput;
+
+void SaveKeptOutput(const KeptOutputState& kept) {
+  if (!kept.path.empty() && kept.unsaved) SaveFileReplacing(kept.path, kept.bytes, kept.source);
+}
+
+}  // namespace
+
+KeptOutputFile::KeptOutputFile() {
+  g_KeptOutput = KeptOutputState{};
+  g_KeptOutput.active = true;
+}
+
+KeptOutputFile::~KeptOutputFile() {
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+std::string KeptOutputFile::Finish() {
+  const KeptOutputState kept = std::move(g_KeptOutput);
+  g_KeptOutput = KeptOutputState{};
+  try {
+    SaveKeptOutput(kept);
+  } catch (const std::exception&) {
+    return kept.path;
+  }
+  return {};
+}
+
+const std::string* KeptOutput(const std::string& path) {
+  KeptOutputState& kept = g_KeptOutput;
+  if (!kept.active || kept.path.empty()) return nullptr;
+  if (kept.path == path) return &kept.bytes;
+  const KeptOutputState earlier = std::move(kept);
+  kept = KeptOutputState{};
+  kept.active = true;
+  SaveKeptOutput(earlier);
+  return nullptr;
+}
+
+std::string TakeKeptOutput() {
+  g_KeptOutput.path.clear();
+  return std::move(g_KeptOutput.bytes);
+}
+
+void SaveOutput(const TSpectrum& s, std::string bytes, bool fromKept) {
+  KeptOutputState& kept = g_KeptOutput;
+  if (!fromKept) SaveWrittenFile(s, bytes);
+  if (!kept.active) return;
+  kept.path = s.OutputPath;
+  kept.bytes = std::move(bytes);
+  kept.source = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
+  kept.unsaved = fromKept;
+}
+
 }  // namespace morvil

@@ -71,4 +71,29 @@ void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highes
 // Saves a writer's bytes at OutputPath in one step, never over the file being converted.
 void SaveWrittenFile(const TSpectrum& s, const std::string& bytes);
 
+// While one lives (a job writing every record into one file), a writer that extends its output
+// saves it once, as always (so an output that cannot be saved fails at once), and then keeps it
+// in memory; it is saved again when the collection ends or another output path is written.  A
+// job writing every record of a long file would otherwise read and write the whole output again
+// for each record.
+class KeptOutputFile {
+ public:
+  KeptOutputFile();
+  // Saves what is kept, if it was not saved; a failure is lost here, so call Finish first.
+  ~KeptOutputFile();
+  KeptOutputFile(const KeptOutputFile&) = delete;
+  KeptOutputFile& operator=(const KeptOutputFile&) = delete;
+  // Saves what is kept; the path that could not be saved, or "" when all went well.
+  std::string Finish();
+};
+// The kept output at `path`, nullptr when there is none; a file kept at another path is saved
+// first (MorvilError when it cannot be).
+const std::string* KeptOutput(const std::string& path);
+// Takes the kept output out for the record being written: the writer gives it back through
+// SaveOutput.  Nothing may fail between the two, or the records kept are lost.
+std::string TakeKeptOutput();
+// The writer's whole output: kept again when it was taken (`fromKept`); otherwise saved now
+// (SaveWrittenFile), and kept while a collection lives.
+void SaveOutput(const TSpectrum& s, std::string bytes, bool fromKept);
+
 }  // namespace morvil

@@ -9,7 +9,6 @@
 #include "morvil/N42Xml.h"
 #include "morvil/ReadDispatch.h"
 #include "morvil/Settings.h"
-#include "morvil/TalmirPcf.h"
 #include "morvil/WriteDispatch.h"
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
@@ -194,16 +193,16 @@ void Job::RunSteps() {
   } else {
     const std::string requestedOutput = s_.OutputPath;
     std::vector<std::string> earlierWarnings;
-    // The input is loaded once for all its records, and an N42 or PCF output holding every record
-    // is saved once, after the last (a PCF output once more after its first record).
+    // The input is loaded once for all its records, and an N42, PCF or ASC output holding every
+    // record is saved once, after the last (a PCF or ASC output once more after its first record).
     KeptInputFile keptInput;
     N42Collection collection;
-    PcfCollection pcfCollection;
-    // Both outputs saved: the path one could not be saved at, or "".
+    KeptOutputFile keptOutput;
+    // Both kinds of output saved: the path one could not be saved at, or "".
     auto finish = [&] {
       const std::string n42 = collection.Finish();
-      const std::string pcf = pcfCollection.Finish();
-      return n42.empty() ? pcf : n42;
+      const std::string other = keptOutput.Finish();
+      return n42.empty() ? other : n42;
     };
     // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
     std::unique_ptr<TSpectrum> wholeFile;

@@ -195,31 +195,10 @@ bool IsPcfFile(const std::string& bytes) {
   return true;
 }
 
-// The output a collection keeps: the file as the last record left it.
-struct KeptPcf {
-  bool active = false;
-  std::string path;    // "" while nothing is kept
-  std::string bytes;
-  std::string source;  // the input it must never be saved over
-  bool unsaved = false;
-};
-KeptPcf g_KeptPcf;
-
-void SaveKept(KeptPcf& kept) {
-  if (!kept.path.empty() && kept.unsaved) SaveFileReplacing(kept.path, kept.bytes, kept.source);
-  kept.unsaved = false;
-}
-
 void WritePcf(TSpectrum& s) {
-  KeptPcf& kept = g_KeptPcf;
-  if (kept.active && !kept.path.empty() && kept.path != s.OutputPath) {
-    KeptPcf earlier = std::move(kept);
-    kept = KeptPcf{};
-    kept.active = true;
-    SaveKept(earlier);
-  }
-  // A file this collection wrote and keeps is a PCF file: it is neither loaded nor looked over again.
-  const bool fromKept = kept.active && !kept.path.empty();
+  // A file this job wrote and keeps is a PCF file: it is neither loaded nor looked over again.
+  const std::string* kept = KeptOutput(s.OutputPath);
+  const bool fromKept = kept != nullptr;
   std::string old;
   std::array<uint8_t, kPcfHeaderBytes> header{};
   int64_t oldBlocks = 0;
@@ -229,7 +208,7 @@ void WritePcf(TSpectrum& s) {
       old = LoadInputFile(s.OutputPath);
       if (!IsPcfFile(old)) throw MorvilError("The file at the output path is not a PCF file");
     }
-    const ZeroFields f(fromKept ? kept.bytes : old);
+    const ZeroFields f(fromKept ? *kept : old);
     const std::string stored = f.Bytes(0, kBlock);
     std::copy(stored.begin(), stored.end(), header.begin());
     oldBlocks = f.Le<uint16_t>(0);
@@ -243,11 +222,7 @@ void WritePcf(TSpectrum& s) {
   const int64_t n = std::clamp(s.ChannelCount, 0, kMaxChannels);
   const int64_t blocks = std::max((kBlock + 4 * n + kBlock - 1) / kBlock, oldBlocks);
   if (blocks > UINT16_MAX) throw MorvilError("A PCF record too large for its header");
-  if (fromKept) {
-    // Taken while this record is written: a write that fails half-way leaves nothing to save.
-    old = std::move(kept.bytes);
-    kept.path.clear();
-  }
+  if (fromKept) old = TakeKeptOutput();
   platform::ByteWriter out;
   if (count > 0 && blocks == oldBlocks) {
     // The records keep their size: the file is written over in place, each record where it was
@@ -289,20 +264,7 @@ void WritePcf(TSpectrum& s) {
   for (int64_t j = 1; j <= n; ++j) record.Put<float>(kBlock + 4 * (j - 1), kLe, s.Counts[j]);
   out.PutBytes(at, record.Bytes());
 
-  if (fromKept) {
-    kept.path = s.OutputPath;
-    kept.bytes = out.Take();
-    kept.unsaved = true;
-  } else {
-    SaveWrittenFile(s, out.Bytes());
-    if (kept.active) {
-      // Saved once: the collection keeps what it saved, and saves again only at its end.
-      kept.path = s.OutputPath;
-      kept.bytes = out.Take();
-      kept.source = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
-      kept.unsaved = false;
-    }
-  }
+  SaveOutput(s, out.Take(), fromKept);
   if (replacing) {
     AddWarning(s, "Record " + std::to_string(s.PcfSaveRecordNumber) + " already in " + s.OutputPath + " was replaced.");
   }
@@ -333,29 +295,6 @@ void WriteTalmirPcf(TSpectrum& s) {
     s.ErrorFlag = 1;
     s.ErrorMessage = "Error writing TALMIR PCF format";
   }
-}
-
-PcfCollection::PcfCollection() {
-  g_KeptPcf = KeptPcf{};
-  g_KeptPcf.active = true;
-}
-
-PcfCollection::~PcfCollection() {
-  try {
-    Finish();
-  } catch (...) {
-  }
-}
-
-std::string PcfCollection::Finish() {
-  KeptPcf kept = std::move(g_KeptPcf);
-  g_KeptPcf = KeptPcf{};
-  try {
-    SaveKept(kept);
-  } catch (const std::exception&) {
-    return kept.path;
-  }
-  return {};
 }
 
 }  // namespace morvil

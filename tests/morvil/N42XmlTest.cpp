@@ -287,9 +287,9 @@ TEST_F(MorvilN42Job, AllRecordsReadTheFileOnce) {
   }
 }
 
-// Every record of a file into one PCF output: the job never reads back what it wrote, and the
-// output is the one that jobs of one record each build.
-TEST_F(MorvilN42Job, AllRecordsIntoAPcfAreWrittenWithoutReadingItBack) {
+// Every record of a file into one PCF or ASC output: the job never reads back what it wrote, and
+// the output is the one that jobs of one record each build, the first time and again.
+TEST_F(MorvilN42Job, AllRecordsIntoOneOutputAreWrittenWithoutReadingItBack) {
   std::string measurements;
   for (int r = 1; r <= 5; ++r)
     measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(64 * r, r)));
@@ -298,25 +298,29 @@ TEST_F(MorvilN42Job, AllRecordsIntoAPcfAreWrittenWithoutReadingItBack) {
   morvil_test::WriteFile(input, N42(measurements));
   g_SpecialPath = work / "";
   g_SpecialPathSet = 1;
-  auto run = [&](const std::string& record, const std::string& output) {
-    morvil_test::WriteFile(work / "MorvilDll.ini", "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + input +
-                                                       "\r\nRecordNumber=" + record + "\r\nSaveAsFileSpec=" +
-                                                       output + "\r\nSaveAsFileType=PCF\r\n");
-    RunConversionJob("ReadAnyWriteSpe");
-  };
-  for (int r = 1; r <= 5; ++r) {
-    run(std::to_string(r), data / "one.pcf");
-    ASSERT_NE(morvil_test::ReadFile(work / "MorvilDll.ini").find("ErrorMessage=No errors found"), std::string::npos)
-        << morvil_test::ReadFile(work / "MorvilDll.ini");
+  for (const std::string type : {"PCF", "TalmirAsc"}) {
+    const std::string extension = type == "PCF" ? ".pcf" : ".asc";
+    auto run = [&](const std::string& record, const std::string& output) {
+      morvil_test::WriteFile(work / "MorvilDll.ini", "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + input +
+                                                         "\r\nRecordNumber=" + record + "\r\nSaveAsFileSpec=" +
+                                                         output + "\r\nSaveAsFileType=" + type + "\r\n");
+      RunConversionJob("ReadAnyWriteSpe");
+      const std::string answers = morvil_test::ReadFile(work / "MorvilDll.ini");
+      EXPECT_NE(answers.find("ErrorMessage=No errors found"), std::string::npos) << answers;
+    };
+    const std::string one = data / ("one" + extension);
+    const std::string all = data / ("all" + extension);
+    for (int r = 1; r <= 5; ++r) run(std::to_string(r), one);
+    g_WholeFileReads = {"all" + extension, 0};
+    run("ALL", all);
+    EXPECT_EQ(g_WholeFileReads.reads, 0) << type;
+    g_WholeFileReads = {};
+    EXPECT_EQ(morvil_test::ReadFile(all), morvil_test::ReadFile(one)) << type;
+    if (type == "PCF") EXPECT_EQ(morvil_test::ReadFile(all).size(), 256u + 5 * 6 * 256);  // the largest record's 6 blocks
+    // Again into the same files: a PCF keeps each record in its place (written over in place), an
+    // ASC file takes them after its own.
+    for (int r = 1; r <= 5; ++r) run(std::to_string(r), one);
+    run("ALL", all);
+    EXPECT_EQ(morvil_test::ReadFile(all), morvil_test::ReadFile(one)) << type;
   }
-  g_WholeFileReads = {"all.pcf", 0};
-  run("ALL", data / "all.pcf");
-  EXPECT_EQ(g_WholeFileReads.reads, 0);
-  g_WholeFileReads = {};
-  const std::string all = morvil_test::ReadFile(data / "all.pcf");
-  EXPECT_EQ(all.size(), 256u + 5 * 6 * 256);  // the largest record's 6 blocks each
-  EXPECT_EQ(all, morvil_test::ReadFile(data / "one.pcf"));
-  // Again into the same file: each record is replaced in its place, and the file is the same.
-  run("ALL", data / "all.pcf");
-  EXPECT_EQ(morvil_test::ReadFile(data / "all.pcf"), all);
 }
