@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "morvil/rtl/Rtl.h"
 
@@ -28,13 +31,19 @@ std::string ZeroFields::Text(int64_t offset, int64_t width) const {
 namespace {
 
 struct Kept {
-  bool active = false;
   std::string path;
   int64_t size = -1;
   int64_t modified = 0;
   std::shared_ptr<const std::string> bytes;
+  std::vector<std::pair<std::string, std::shared_ptr<void>>> readings;  // by maker
 };
-Kept g_Kept;
+// The input and the repaired copy a job reads it through: more are never open at once.
+constexpr size_t kMostKept = 2;
+struct KeptFiles {
+  bool active = false;
+  std::vector<Kept> files;  // the latest first
+};
+KeptFiles g_Kept;
 
 // The file's size and modification time in nanoseconds; false when it cannot be asked.
 bool Stamp(const std::string& path, int64_t& size, int64_t& modified) {
@@ -45,32 +54,61 @@ bool Stamp(const std::string& path, int64_t& size, int64_t& modified) {
   return true;
 }
 
+Kept* KeptOf(const std::shared_ptr<const std::string>& bytes) {
+  for (Kept& k : g_Kept.files) {
+    if (bytes && k.bytes == bytes) return &k;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 KeptInputFile::KeptInputFile() {
-  g_Kept = Kept{};
+  g_Kept = KeptFiles{};
   g_Kept.active = true;
 }
 
-KeptInputFile::~KeptInputFile() { g_Kept = Kept{}; }
+KeptInputFile::~KeptInputFile() { g_Kept = KeptFiles{}; }
 
 std::shared_ptr<const std::string> LoadSharedInput(const std::string& path) {
   if (!g_Kept.active) return std::make_shared<const std::string>(LoadInputFile(path));
   int64_t size = -1, modified = 0;
   const bool stamped = Stamp(path, size, modified);
-  if (stamped && g_Kept.bytes && g_Kept.path == path && g_Kept.size == size && g_Kept.modified == modified)
-    return g_Kept.bytes;
+  for (const Kept& k : g_Kept.files) {
+    if (stamped && k.path == path && k.size == size && k.modified == modified) return k.bytes;
+  }
   auto bytes = std::make_shared<const std::string>(LoadInputFile(path));
   // A file that changed while it was read is not kept: the next read loads it again.
   int64_t after = -1, modifiedAfter = 0;
   if (stamped && Stamp(path, after, modifiedAfter) && after == size && modifiedAfter == modified &&
       static_cast<int64_t>(bytes->size()) == size) {
-    g_Kept.path = path;
-    g_Kept.size = size;
-    g_Kept.modified = modified;
-    g_Kept.bytes = bytes;
+    auto& files = g_Kept.files;
+    files.erase(std::remove_if(files.begin(), files.end(), [&](const Kept& k) { return k.path == path; }), files.end());
+    if (files.size() >= kMostKept) files.pop_back();
+    files.insert(files.begin(), Kept{path, size, modified, bytes, {}});
   }
   return bytes;
+}
+
+std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker) {
+  if (const Kept* k = KeptOf(bytes)) {
+    for (const auto& [name, reading] : k->readings) {
+      if (name == maker) return reading;
+    }
+  }
+  return nullptr;
+}
+
+void KeepReading(const std::shared_ptr<const std::string>& bytes, const char* maker, std::shared_ptr<void> reading) {
+  Kept* k = KeptOf(bytes);
+  if (!k) return;
+  for (auto& [name, kept] : k->readings) {
+    if (name == maker) {
+      kept = std::move(reading);
+      return;
+    }
+  }
+  k->readings.emplace_back(maker, std::move(reading));
 }
 
 std::string LoadInputFile(const std::string& path) {
@@ -79,6 +117,7 @@ std::string LoadInputFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
   if (size < 0 || !FileExists(path)) throw MorvilError("Cannot open file " + path);
+  CountWholeFileRead(path);
   std::string bytes(static_cast<size_t>(size), '\0');
   in.seekg(0);
   in.read(bytes.data(), size);
@@ -117,6 +156,72 @@ void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highes
 void SaveWrittenFile(const TSpectrum& s, const std::string& bytes) {
   const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
   SaveFileReplacing(s.OutputPath, bytes, input);
+}
+
+namespace {
+
+struct KeptOutputState {
+  bool active = false;
+  std::string path;    // "" while nothing is kept (or while it is taken)
+  std::string bytes;
+  std::string source;  // the input it must never be saved over
+  bool unsaved = false;
+};
+KeptOutputState g_KeptOutput;
+
+void SaveKeptOutput(const KeptOutputState& kept) {
+  if (!kept.path.empty() && kept.unsaved) SaveFileReplacing(kept.path, kept.bytes, kept.source);
+}
+
+}  // namespace
+
+KeptOutputFile::KeptOutputFile() {
+  g_KeptOutput = KeptOutputState{};
+  g_KeptOutput.active = true;
+}
+
+KeptOutputFile::~KeptOutputFile() {
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+std::string KeptOutputFile::Finish() {
+  const KeptOutputState kept = std::move(g_KeptOutput);
+  g_KeptOutput = KeptOutputState{};
+  try {
+    SaveKeptOutput(kept);
+  } catch (const std::exception&) {
+    return kept.path;
+  }
+  return {};
+}
+
+const std::string* KeptOutput(const std::string& path) {
+  KeptOutputState& kept = g_KeptOutput;
+  if (!kept.active || kept.path.empty()) return nullptr;
+  if (kept.path == path) return &kept.bytes;
+  const KeptOutputState earlier = std::move(kept);
+  kept = KeptOutputState{};
+  kept.active = true;
+  SaveKeptOutput(earlier);
+  return nullptr;
+}
+
+std::string TakeKeptOutput() {
+  g_KeptOutput.path.clear();
+  return std::move(g_KeptOutput.bytes);
+}
+
+void SaveOutput(const TSpectrum& s, std::string bytes, bool fromKept) {
+  KeptOutputState& kept = g_KeptOutput;
+  if (!fromKept) SaveWrittenFile(s, bytes);
+  if (!kept.active) return;
+  kept.path = s.OutputPath;
+  kept.bytes = std::move(bytes);
+  kept.source = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
+  kept.unsaved = fromKept;
 }
 
 }  // namespace morvil

@@ -40,9 +40,10 @@ class ZeroFields {
 // The whole input file; MorvilError when it cannot be read.
 std::string LoadInputFile(const std::string& path);
 
-// While one lives (a job reading record after record of one file), the input file that
-// LoadSharedInput loads is kept and handed out again, without a copy, as long as its size and
-// time are unchanged; without one every call loads the file.
+// While one lives (a job reading record after record of one file), the input files that
+// LoadSharedInput loads (the file and its repaired copy, if it has one) are kept and handed out
+// again, without a copy, as long as their size and time are unchanged; without one every call
+// loads the file.
 class KeptInputFile {
  public:
   KeptInputFile();
@@ -52,6 +53,11 @@ class KeptInputFile {
 };
 // The whole input file, kept or loaded now; MorvilError when it cannot be read.
 std::shared_ptr<const std::string> LoadSharedInput(const std::string& path);
+// What `maker` made of a kept file (its cleaned text, where its records lie) is kept beside it and
+// dropped with it, so that the next record's read finds it ready.  KeptReading gives nullptr when
+// `bytes` is not a kept file or nothing of `maker`'s is kept; KeepReading does nothing then.
+std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker);
+void KeepReading(const std::shared_ptr<const std::string>& bytes, const char* maker, std::shared_ptr<void> reading);
 
 // Refuses (FailRead) a stated channel count that Counts cannot hold.
 bool ChannelCountFits(TSpectrum& s, int64_t channels);
@@ -64,5 +70,30 @@ void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highes
 
 // Saves a writer's bytes at OutputPath in one step, never over the file being converted.
 void SaveWrittenFile(const TSpectrum& s, const std::string& bytes);
+
+// While one lives (a job writing every record into one file), a writer that extends its output
+// saves it once, as always (so an output that cannot be saved fails at once), and then keeps it
+// in memory; it is saved again when the collection ends or another output path is written.  A
+// job writing every record of a long file would otherwise read and write the whole output again
+// for each record.
+class KeptOutputFile {
+ public:
+  KeptOutputFile();
+  // Saves what is kept, if it was not saved; a failure is lost here, so call Finish first.
+  ~KeptOutputFile();
+  KeptOutputFile(const KeptOutputFile&) = delete;
+  KeptOutputFile& operator=(const KeptOutputFile&) = delete;
+  // Saves what is kept; the path that could not be saved, or "" when all went well.
+  std::string Finish();
+};
+// The kept output at `path`, nullptr when there is none; a file kept at another path is saved
+// first (MorvilError when it cannot be).
+const std::string* KeptOutput(const std::string& path);
+// Takes the kept output out for the record being written: the writer gives it back through
+// SaveOutput.  Nothing may fail between the two, or the records kept are lost.
+std::string TakeKeptOutput();
+// The writer's whole output: kept again when it was taken (`fromKept`); otherwise saved now
+// (SaveWrittenFile), and kept while a collection lives.
+void SaveOutput(const TSpectrum& s, std::string bytes, bool fromKept);
 
 }  // namespace morvil

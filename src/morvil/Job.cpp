@@ -193,10 +193,17 @@ void Job::RunSteps() {
   } else {
     const std::string requestedOutput = s_.OutputPath;
     std::vector<std::string> earlierWarnings;
-    // The input is loaded once for all its records, and an N42 output holding every record is
-    // saved once, after the last.
+    // The input is loaded once for all its records, and an N42, PCF or ASC output holding every
+    // record is saved once, after the last (a PCF or ASC output once more after its first record).
     KeptInputFile keptInput;
     N42Collection collection;
+    KeptOutputFile keptOutput;
+    // Both kinds of output saved: the path one could not be saved at, or "".
+    auto finish = [&] {
+      const std::string n42 = collection.Finish();
+      const std::string other = keptOutput.Finish();
+      return n42.empty() ? other : n42;
+    };
     // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
     std::unique_ptr<TSpectrum> wholeFile;
     // Ends after the last record, a failed read, or the highest record number a job reads, even
@@ -207,7 +214,7 @@ void Job::RunSteps() {
         s_ = *wholeFile;
         s_.RecordNumber = number;
       } else if (!ReadRecord()) {
-        const std::string unsaved = collection.Finish();
+        const std::string unsaved = finish();
         if (!unsaved.empty()) Answer("ErrorMessage", stopMessage_ + ". " + kCouldNotSave + unsaved);
         return;
       } else if (readWholeFile_) {
@@ -228,7 +235,7 @@ void Job::RunSteps() {
       if (s_.WarningPresent && s_.WarningText.size() > before.size() && s_.WarningText.rfind(before, 0) == 0)
         earlierWarnings.push_back(TrimText(s_.WarningText.substr(before.size())));
     }
-    const std::string unsaved = collection.Finish();
+    const std::string unsaved = finish();
     if (!unsaved.empty()) pending_ = kCouldNotSave + unsaved;
     CarryWarnings(earlierWarnings);
   }

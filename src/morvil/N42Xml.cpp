@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/Calibration.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
@@ -341,10 +343,11 @@ void ReadRecord(TSpectrum& s, std::string_view text, const Span& r, const std::s
   }
 }
 
-// SAM940 files: the probe, and the neutron count of the first neutron dose record that has one.
-bool ReadSam940(TSpectrum& s, std::string_view text, double& neutrons) {
+// SAM940 files: the probe ("" when none is named), and the neutron count of the first neutron
+// dose record that has one.
+bool ReadSam940(std::string_view text, std::string& probe, double& neutrons) {
   std::string value;
-  if (ElementText(text, "<ProbeType", 0, text.size(), value)) s.DetectorDescription = "Probe: " + value;
+  if (ElementText(text, "<ProbeType", 0, text.size(), value)) probe = "Probe: " + value;
   for (size_t from = 0;;) {
     const StreamMatch m = FindXmlTag(text, "<CountDoseData", from);
     if (!m.found) return false;
@@ -418,31 +421,62 @@ std::string CarriedMeasurements(const std::string& path) {
   return bytes.substr(begin, end - begin) + "\r\n";
 }
 
-void ReadN42Text(TSpectrum& s) {
+// The file as the reader searches it (comments out, line ends, tabs and blanks after tags made
+// plain), where each record starts and ends, and the SAM940 look once it was made.  A job reading
+// every record keeps it with the file.
+struct N42Reading {
   std::string text;
-  if (!ReadWholeFile(s.InputPath, text)) throw MorvilError("Cannot open file " + s.InputPath);
+  std::vector<StreamMatch> starts;
+  std::vector<size_t> ends;
+  bool sam940Looked = false;
+  std::string probe;  // the SAM940 detector description, "" when the file names no probe
+  bool neutronsFound = false;
+  double neutrons = 0.0;
+};
+
+std::shared_ptr<N42Reading> PrepareN42(const std::string& bytes) {
+  auto r = std::make_shared<N42Reading>();
+  r->text = bytes;
+  std::string& text = r->text;
   StripXmlComments(text);
   LineBreaksToBlanks(text);
   TabsToBlanks(text);
   CollapseBlanksAfterTags(text);
-
-  double neutrons = 0.0;
-  const bool neutronsFound = s.Sam940Source && ReadSam940(s, text, neutrons);
-
-  std::vector<StreamMatch> starts;
-  std::vector<size_t> ends;
   for (size_t from = 0;;) {
     StreamMatch m = FindXmlTag(text, "<Spectrum", from);
     if (!m.found) break;
     from = m.after;
-    starts.push_back(std::move(m));
+    r->starts.push_back(std::move(m));
   }
   for (size_t from = 0;;) {
     const StreamMatch m = FindBytes(text, "</Spectrum>", from);
     if (!m.found) break;
     from = m.after;
-    ends.push_back(m.at);
+    r->ends.push_back(m.at);
   }
+  return r;
+}
+
+void ReadN42Text(TSpectrum& s) {
+  constexpr const char* kMaker = "N42";
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+  std::shared_ptr<N42Reading> reading = std::static_pointer_cast<N42Reading>(KeptReading(loaded, kMaker));
+  if (!reading) {
+    reading = PrepareN42(*loaded);
+    KeepReading(loaded, kMaker, reading);
+  }
+  const std::string& text = reading->text;
+
+  if (s.Sam940Source && !reading->sam940Looked) {
+    reading->neutronsFound = ReadSam940(text, reading->probe, reading->neutrons);
+    reading->sam940Looked = true;
+  }
+  const bool neutronsFound = s.Sam940Source && reading->neutronsFound;
+  const double neutrons = reading->neutrons;
+  if (s.Sam940Source && !reading->probe.empty()) s.DetectorDescription = reading->probe;
+
+  const std::vector<StreamMatch>& starts = reading->starts;
+  const std::vector<size_t>& ends = reading->ends;
   const int records = static_cast<int>(starts.size());
   if (records == 0) {
     // Nothing to convert: a file written from no spectrum would pass for an empty measurement.

@@ -204,12 +204,16 @@ class RepairedCopy {
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (std::fclose(f) != 0 || !ok) return {};
     SetFileDateTimeFrom(path_, input);
+    made_ = path_;
     return path_;
   }
+  // The copy made, "" when none was.
+  const std::string& Path() const { return made_; }
 
  private:
   std::string folder_;
   std::string path_;
+  std::string made_;
 };
 
 // The diagnostic mode's look at what a converted spectrum holds.
@@ -220,10 +224,12 @@ void ReportProvenance(const TSpectrum& s) {
 }
 
 // The text repairs: "=0A=" removed, lone line ends made CR LF.  "" when nothing needs mending.
-std::string RepairedText(const FileProbe& p) {
-  std::string bytes = p.bytes;
-  bool changed = false;
-  if (p.Pos("=0A=") > 0) {
+std::string RepairedText(const FileProbe& p, std::string_view loaded) {
+  const bool encodedBreaks = p.Pos("=0A=") > 0;
+  const bool loneLineEnds = (p.lineFeeds > 0) != (p.carriageReturns > 0);
+  if (!encodedBreaks && !loneLineEnds) return {};
+  std::string bytes(loaded);
+  if (encodedBreaks) {
     std::string out;
     for (size_t at = 0; at < bytes.size();) {
       if (bytes.compare(at, 4, "=0A=") == 0) {
@@ -233,9 +239,8 @@ std::string RepairedText(const FileProbe& p) {
       }
     }
     bytes.swap(out);
-    changed = true;
   }
-  if ((p.lineFeeds > 0) != (p.carriageReturns > 0)) {
+  if (loneLineEnds) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
@@ -246,9 +251,8 @@ std::string RepairedText(const FileProbe& p) {
       }
     }
     bytes.swap(out);
-    changed = true;
   }
-  return changed ? bytes : std::string();
+  return bytes;
 }
 
 // What the rows test, from the file's bytes; `bytes` itself is not kept.
@@ -318,16 +322,19 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables)
     }
   }
   FileProbe probe = ProbeBytes(bytes, userPath);
-  // Only a text file's bytes are wanted further, for its repairs.
-  if (probe.text) probe.bytes = bytes;
 
-  RepairedCopy copy;
+  // A job reading every record of a text file keeps its repaired copy, file and all, for them all.
+  std::shared_ptr<RepairedCopy> copy;
   if (probe.text) {
-    const std::string repaired = RepairedText(probe);
-    if (!repaired.empty()) {
-      const std::string path = copy.Make(userPath, repaired);
-      if (!path.empty()) s.InputPath = path;
+    constexpr const char* kRepair = "repair";
+    copy = std::static_pointer_cast<RepairedCopy>(KeptReading(loaded, kRepair));
+    if (!copy) {
+      copy = std::make_shared<RepairedCopy>();
+      const std::string repaired = RepairedText(probe, bytes);
+      if (!repaired.empty()) copy->Make(userPath, repaired);
+      KeepReading(loaded, kRepair, copy);
     }
+    if (!copy->Path().empty()) s.InputPath = copy->Path();
   }
   s.Sam940Source = probe.text && probe.Pos("SAM940") > 0;
   s.AspHelperNeeded = probe.text && probe.Pos("N42InstrumentData") > 0 && probe.Pos("DNDORadiationMeasurement") > 0 &&
@@ -337,7 +344,6 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables)
   // The outside converter of these files cannot run here: they are left to the program.
   const ReaderRow* read = nullptr;
   if (!s.AspHelperNeeded) {
-    probe.bytes.clear();
     read = RunRows(s, tables.signatures, probe, read);
     read = RunRows(s, tables.fallbacks, probe, read);
     read = RunRows(s, tables.lastTries, probe, read);

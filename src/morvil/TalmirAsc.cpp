@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/Messages.h"
 #include "morvil/ReaderHelpers.h"
@@ -114,13 +115,16 @@ void ReadTalmirAsc(TSpectrum& s) {
 void WriteTalmirAsc(TSpectrum& s) {
   const int n = std::clamp(s.ChannelCount, 0, kMaxChannels);
   std::string out;
-  if (FileExists(s.OutputPath)) {
+  // The file this job keeps is taken only once the record is made: a value the record cannot hold
+  // fails it before anything is taken or written.
+  const bool fromKept = KeptOutput(s.OutputPath) != nullptr;
+  if (!fromKept && FileExists(s.OutputPath)) {
     if (!ReadWholeFile(s.OutputPath, out)) throw MorvilError("Cannot read " + s.OutputPath);
-    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
-  } else {
+  } else if (!fromKept) {
     out = std::to_string(n) + "\r\n";
   }
-  auto line = [&out](const std::string& text) { out += OneLine(text) + "\r\n"; };
+  std::string record;
+  auto line = [&record](const std::string& text) { record += OneLine(text) + "\r\n"; };
   line("!      Record #" + std::to_string(s.RecordNumber));
   line(s.Title);
   line("");
@@ -133,10 +137,12 @@ void WriteTalmirAsc(TSpectrum& s) {
   for (int k = 1; k <= n; ++k) {
     const double count = s.Counts[k];
     const bool whole = IsWholeCount(count);
-    out += CountValueText(count) + " ";
-    if (!whole || k % kValuesPerLine == 0 || k == n) out += "\r\n";
+    record += CountValueText(count) + " ";
+    if (!whole || k % kValuesPerLine == 0 || k == n) record += "\r\n";
   }
-  SaveFileReplacing(s.OutputPath, out, WriterSource(s));
+  if (fromKept) out = TakeKeptOutput();
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+  SaveOutput(s, std::move(out) + record, fromKept);
 }
 
 }  // namespace morvil

@@ -196,17 +196,23 @@ bool IsPcfFile(const std::string& bytes) {
 }
 
 void WritePcf(TSpectrum& s) {
+  // A file this job wrote and keeps is a PCF file: it is neither loaded nor looked over again.
+  const std::string* kept = KeptOutput(s.OutputPath);
+  const bool fromKept = kept != nullptr;
   std::string old;
   std::array<uint8_t, kPcfHeaderBytes> header{};
   int64_t oldBlocks = 0;
   int64_t count = 0;
-  if (FileExists(s.OutputPath)) {
-    old = LoadInputFile(s.OutputPath);
-    if (!IsPcfFile(old)) throw MorvilError("The file at the output path is not a PCF file");
-    const std::string stored = ZeroFields(old).Bytes(0, kBlock);
+  if (fromKept || FileExists(s.OutputPath)) {
+    if (!fromKept) {
+      old = LoadInputFile(s.OutputPath);
+      if (!IsPcfFile(old)) throw MorvilError("The file at the output path is not a PCF file");
+    }
+    const ZeroFields f(fromKept ? *kept : old);
+    const std::string stored = f.Bytes(0, kBlock);
     std::copy(stored.begin(), stored.end(), header.begin());
-    oldBlocks = ZeroFields(old).Le<uint16_t>(0);
-    count = PcfRecordCount(static_cast<int64_t>(old.size()), oldBlocks);
+    oldBlocks = f.Le<uint16_t>(0);
+    count = PcfRecordCount(f.Size(), oldBlocks);
   } else {
     ResetPcfHeader(header);
   }
@@ -216,17 +222,27 @@ void WritePcf(TSpectrum& s) {
   const int64_t n = std::clamp(s.ChannelCount, 0, kMaxChannels);
   const int64_t blocks = std::max((kBlock + 4 * n + kBlock - 1) / kBlock, oldBlocks);
   if (blocks > UINT16_MAX) throw MorvilError("A PCF record too large for its header");
-  platform::ByteWriter out(std::string(header.begin(), header.end()));
+  if (fromKept) old = TakeKeptOutput();
+  platform::ByteWriter out;
+  if (count > 0 && blocks == oldBlocks) {
+    // The records keep their size: the file is written over in place, each record where it was
+    // (the last one made whole, anything after it dropped).
+    out = platform::ByteWriter(std::move(old));
+    out.Resize(static_cast<size_t>(kBlock + count * blocks * kBlock));
+  } else {
+    out = platform::ByteWriter(std::string(header.begin(), header.end()));
+    // Earlier records, each moved to the new record size; the bytes added are zeros.
+    for (int64_t r = 0; r < count; ++r) {
+      const int64_t from = kBlock + r * oldBlocks * kBlock;
+      const int64_t length = std::min<int64_t>(oldBlocks * kBlock, static_cast<int64_t>(old.size()) - from);
+      out.Resize(static_cast<size_t>(kBlock + (r + 1) * blocks * kBlock));
+      out.PutBytes(kBlock + r * blocks * kBlock,
+                   std::string_view(old).substr(static_cast<size_t>(from), static_cast<size_t>(length)));
+    }
+  }
   out.Put<uint16_t>(0, kLe, static_cast<uint16_t>(blocks));
   if (s.SerialNumberPresent && !s.SerialNumber.empty()) {
     out.PutBytes(kSerialAt, s.SerialNumber.substr(0, kSerialWidth));
-  }
-  // Earlier records, each moved to the new record size; the bytes added are zeros.
-  for (int64_t r = 0; r < count; ++r) {
-    const int64_t from = kBlock + r * oldBlocks * kBlock;
-    const int64_t length = std::min<int64_t>(oldBlocks * kBlock, static_cast<int64_t>(old.size()) - from);
-    out.Resize(static_cast<size_t>(kBlock + (r + 1) * blocks * kBlock));
-    out.PutBytes(kBlock + r * blocks * kBlock, std::string_view(old).substr(static_cast<size_t>(from), static_cast<size_t>(length)));
   }
 
   const int64_t at = kBlock + (static_cast<int64_t>(s.PcfSaveRecordNumber) - 1) * blocks * kBlock;
@@ -248,7 +264,7 @@ void WritePcf(TSpectrum& s) {
   for (int64_t j = 1; j <= n; ++j) record.Put<float>(kBlock + 4 * (j - 1), kLe, s.Counts[j]);
   out.PutBytes(at, record.Bytes());
 
-  SaveWrittenFile(s, out.Take());
+  SaveOutput(s, out.Take(), fromKept);
   if (replacing) {
     AddWarning(s, "Record " + std::to_string(s.PcfSaveRecordNumber) + " already in " + s.OutputPath + " was replaced.");
   }

@@ -2,6 +2,8 @@
 // instrument files through a whole job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MorvilTestSupport.h"
 #include "morvil/Job.h"
 #include "morvil/N42Xml.h"
@@ -250,4 +252,75 @@ TEST_F(MorvilN42Job, RealInstrumentFiles) {
   EXPECT_EQ(Sum(s), 20000.0);
   EXPECT_EQ(s.Counts[2905], 0.0f);
   EXPECT_GT(s.Counts[2906], 0.0f);
+}
+
+// Every record of a long N42 file: the job reads the file no more often than a job reading one of
+// its records, whether its line ends need the repaired copy (LF alone) or not (CR LF).
+TEST_F(MorvilN42Job, AllRecordsReadTheFileOnce) {
+  std::string measurements;
+  for (int r = 1; r <= 5; ++r)
+    measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(64, r)));
+  std::string unixEnds = N42(measurements);
+  unixEnds.erase(std::remove(unixEnds.begin(), unixEnds.end(), '\r'), unixEnds.end());
+  for (const std::string& text : {N42(measurements), unixEnds}) {
+    const bool crlf = text.find('\r') != std::string::npos;
+    platform::testing::ScratchFolder data;
+    const std::string input = data / "long.n42";
+    morvil_test::WriteFile(input, text);
+    g_WholeFileReads = {"long.n42", 0};
+    Convert(input, 1);
+    const int oneRecord = g_WholeFileReads.reads;
+    g_WholeFileReads.reads = 0;
+    morvil_test::WriteFile(work / "MorvilDll.ini", "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + input +
+                                                       "\r\nRecordNumber=ALL\r\nSaveAsFileSpec=" + data / "all.spe" +
+                                                       "\r\nSaveAsFileType=IaeaSpe\r\n");
+    RunConversionJob("ReadAnyWriteSpe");
+    const int allRecords = g_WholeFileReads.reads;
+    g_WholeFileReads = {};
+    EXPECT_GE(oneRecord, 1) << crlf;
+    EXPECT_LE(allRecords, oneRecord) << crlf;
+    for (int r = 1; r <= 5; ++r) {
+      const std::string spe = morvil_test::ReadFile(data / ("all-00" + std::to_string(r) + ".spe"));
+      EXPECT_NE(spe.find("record " + std::to_string(r)), std::string::npos) << crlf << r;
+      EXPECT_NE(spe.find("$DATA:\r\n1 64\r\n"), std::string::npos) << crlf << r;
+    }
+  }
+}
+
+// Every record of a file into one PCF or ASC output: the job never reads back what it wrote, and
+// the output is the one that jobs of one record each build, the first time and again.
+TEST_F(MorvilN42Job, AllRecordsIntoOneOutputAreWrittenWithoutReadingItBack) {
+  std::string measurements;
+  for (int r = 1; r <= 5; ++r)
+    measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(64 * r, r)));
+  platform::testing::ScratchFolder data;
+  const std::string input = data / "long.n42";
+  morvil_test::WriteFile(input, N42(measurements));
+  g_SpecialPath = work / "";
+  g_SpecialPathSet = 1;
+  for (const std::string type : {"PCF", "TalmirAsc"}) {
+    const std::string extension = type == "PCF" ? ".pcf" : ".asc";
+    auto run = [&](const std::string& record, const std::string& output) {
+      morvil_test::WriteFile(work / "MorvilDll.ini", "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + input +
+                                                         "\r\nRecordNumber=" + record + "\r\nSaveAsFileSpec=" +
+                                                         output + "\r\nSaveAsFileType=" + type + "\r\n");
+      RunConversionJob("ReadAnyWriteSpe");
+      const std::string answers = morvil_test::ReadFile(work / "MorvilDll.ini");
+      EXPECT_NE(answers.find("ErrorMessage=No errors found"), std::string::npos) << answers;
+    };
+    const std::string one = data / ("one" + extension);
+    const std::string all = data / ("all" + extension);
+    for (int r = 1; r <= 5; ++r) run(std::to_string(r), one);
+    g_WholeFileReads = {"all" + extension, 0};
+    run("ALL", all);
+    EXPECT_EQ(g_WholeFileReads.reads, 0) << type;
+    g_WholeFileReads = {};
+    EXPECT_EQ(morvil_test::ReadFile(all), morvil_test::ReadFile(one)) << type;
+    if (type == "PCF") EXPECT_EQ(morvil_test::ReadFile(all).size(), 256u + 5 * 6 * 256);  // the largest record's 6 blocks
+    // Again into the same files: a PCF keeps each record in its place (written over in place), an
+    // ASC file takes them after its own.
+    for (int r = 1; r <= 5; ++r) run(std::to_string(r), one);
+    run("ALL", all);
+    EXPECT_EQ(morvil_test::ReadFile(all), morvil_test::ReadFile(one)) << type;
+  }
 }

@@ -401,8 +401,15 @@ bool SetFileDateTimeFrom(const std::string& path, const std::string& source) {
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
+WholeFileReads g_WholeFileReads;
+
+void CountWholeFileRead(const std::string& path) {
+  if (!g_WholeFileReads.name.empty() && ExtractFileName(path) == g_WholeFileReads.name) ++g_WholeFileReads.reads;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (!FileExists(path)) return false;
+  CountWholeFileRead(path);
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
   // One allocation of the file's size, then one read: a byte-wise copy into a growing string

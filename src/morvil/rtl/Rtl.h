@@ -71,6 +71,15 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension);
 bool FileDateTime(const std::string& path, double& value);
 bool SetFileDateTimeFrom(const std::string& path, const std::string& source);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// How often a file was read whole (a test's look at how often a job reads its input): each whole
+// read of a file called `name`, in any folder (a repaired copy has the input's name), adds one to
+// `reads`.
+struct WholeFileReads {
+  std::string name;
+  int reads = 0;
+};
+extern WholeFileReads g_WholeFileReads;
+void CountWholeFileRead(const std::string& path);
 // The folder of the running program, with a trailing '/'.
 std::string ProgramFolder();
 
