@@ -21,8 +21,6 @@ using namespace finder_page;
 
 namespace {
 
-MainWindowControls* g_installed = nullptr;
-
 std::string Coefficient(double value) { return platform::FormatPrintf("%.4f", value); }
 
 double& ModelTerm(int term) {
@@ -47,10 +45,9 @@ void ReadCoefficients() {
 
 MainWindowControls& FinderPageControls() {
   static RecordingControls recording;
-  return g_installed != nullptr ? *g_installed : recording;
+  MainWindowControls* page = PeaksUpcallTable().finderPageControls;
+  return page != nullptr ? *page : recording;
 }
-
-void InstallFinderPageControls(MainWindowControls* controls) { g_installed = controls; }
 
 void InitFinderPage() {
   FinderPageControls().SetComboItems(kDetectorCombo,

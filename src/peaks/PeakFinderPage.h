@@ -28,11 +28,10 @@ inline constexpr const char* kPlotTitle = " FWHM Plot";
 inline constexpr int kMaxCurvePoints = 500;
 }  // namespace finder_page
 
-// The page's controls as the logic reaches them.  The dialog installs itself when it is built
-// (nullptr puts the recording controls back); before that, and in tests, a RecordingControls keeps
-// the state.
+// The page's controls as the logic reaches them: the page's own while it exists
+// (PeaksUpcalls::finderPageControls); before that, and in tests, a RecordingControls keeps the
+// state.
 MainWindowControls& FinderPageControls();
-void InstallFinderPageControls(MainWindowControls* controls);
 
 // The page's first showing: fills the detector list, selects g_FinderDetectorType, switches both
 // terms on and shows the boxes.

@@ -11,6 +11,8 @@
 
 #include "app/Upcall.h"
 
+class MainWindowControls;
+
 struct PeaksUpcalls {
   // Redraws the plot.
   std::function<void()> redrawPlot;
@@ -42,6 +44,8 @@ struct PeaksUpcalls {
   // the open one.
   std::function<void()> openFwhmPlotWindow;
   std::function<void()> closeFwhmPlotWindow;
+  // The peak finder page's controls (not owned); the page sets and clears it itself.
+  MainWindowControls* finderPageControls = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

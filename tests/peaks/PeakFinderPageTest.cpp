@@ -25,13 +25,13 @@ class PeakFinderPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAllStores();
-    InstallFinderPageControls(&controls_);
+    PeaksUpcallTable().finderPageControls = &controls_;
     g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 1, 0, 0, 0});
     PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
     PeaksUpcallTable().openFwhmPlotWindow = [this] { ++plotWindows_; };
   }
   void TearDown() override {
-    InstallFinderPageControls(nullptr);
+    PeaksUpcallTable().finderPageControls = nullptr;
     ResetAllStores();
   }
   std::string Text(int id) { return controls_.ControlText(id); }

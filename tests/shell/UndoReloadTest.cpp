@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "peaks/PeakFinderPage.h"
 #include "peaks/PeakUndoPart.h"
+#include "peaks/PeaksUpcalls.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
 #include "shell/MainTabSwitch.h"
@@ -288,9 +289,9 @@ TEST_F(UndoReload, ASummedRecordIsAppendedAgainWhileASlotIsFree) {
     DetectorTypeHook hook([&c](int type) {
       if (c.slotsTaken > 0 && type == 1) g_DisplaySlotCount = c.slotsTaken;
     });
-    InstallFinderPageControls(&hook);
+    PeaksUpcallTable().finderPageControls = &hook;
     OnUndo();
-    InstallFinderPageControls(nullptr);
+    PeaksUpcallTable().finderPageControls = nullptr;
     EXPECT_EQ(Text(kRecordBoxId), c.box);
     EXPECT_EQ(g_PrimaryChannelCount, 64);
     EXPECT_TRUE(AllCountsAre(99.0));

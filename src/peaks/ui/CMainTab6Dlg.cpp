@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "peaks/PeakFinderPage.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/qt/QtConvert.h"
 
 using namespace finder_page;
@@ -50,11 +51,13 @@ CMainTab6Dlg::CMainTab6Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), contr
     connect(controls_.Get<QCheckBox>(kTermChecks[term - 1]), &QCheckBox::clicked, this,
             [term] { OnToggleFinderTerm(term); });
   }
-  InstallFinderPageControls(this);
+  PeaksUpcallTable().finderPageControls = this;
   InitFinderPage();
 }
 
-CMainTab6Dlg::~CMainTab6Dlg() { InstallFinderPageControls(nullptr); }
+CMainTab6Dlg::~CMainTab6Dlg() {
+  if (PeaksUpcallTable().finderPageControls == this) PeaksUpcallTable().finderPageControls = nullptr;
+}
 
 QWidget* CMainTab6Dlg::Control(int id) const { return id == kDetectorCombo ? combo_ : controls_.Find(id); }
 
