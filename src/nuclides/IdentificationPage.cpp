@@ -21,12 +21,10 @@ int ChooseDetectorType() {
   return nuclides::DetectorTypeForFile(
       {g_PrimaryChannelCount, g_DisplayedFileName, g_FileDevicePath, std::string(g_FileInstrumentInfo)});
 }
-namespace {
-MainWindowControls* s_pageControls = nullptr;
-}  // namespace
-
-MainWindowControls& IdentPageControls() { return s_pageControls != nullptr ? *s_pageControls : Controls(); }
-void InstallIdentPageControls(MainWindowControls* controls) { s_pageControls = controls; }
+MainWindowControls& IdentPageControls() {
+  MainWindowControls* page = NuclidesUpcallTable().identPageControls;
+  return page != nullptr ? *page : Controls();
+}
 
 void ShowDetectorType() {
   MainWindowControls& page = IdentPageControls();

@@ -5,10 +5,10 @@
 #include "stores/IdentStores.h"
 
 // The identification page's own controls by id.  Their ids overlap the main window's (1010,
-// 1032 and 1033 are main-window controls too), so the page answers for its ids itself once it is
-// built; before that, and in logic tests, they fall through to Controls().
+// 1032 and 1033 are main-window controls too), so the page answers for its ids itself while it
+// exists (NuclidesUpcalls::identPageControls); before that, and in logic tests, they fall through
+// to Controls().
 MainWindowControls& IdentPageControls();
-void InstallIdentPageControls(MainWindowControls* controls);
 // Detector-type combo box of the page.
 inline constexpr int kDetectorTypeComboId = 1307;
 inline constexpr int kAddNuclideComboId = 1313;

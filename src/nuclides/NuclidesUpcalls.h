@@ -11,6 +11,8 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/ResultsPanel.h"
 
+class MainWindowControls;
+
 struct NuclidesUpcalls {
   // ---- The main window ----
   // Switches the vertical marker line off.
@@ -40,6 +42,8 @@ struct NuclidesUpcalls {
   std::function<void(nuclides::AnalysisKind kind)> placeColumnHeaders;
   // Moves slider 1057 to a thickness.
   std::function<void(double cm)> showThickness;
+  // The identification page's own controls (not owned); the page sets and clears it itself.
+  MainWindowControls* identPageControls = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -92,8 +92,8 @@ class HeightLabel : public QWidget {
 CMainTab5Dlg::CMainTab5Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), controls_(this, TemplateFont()) {
   BuildControls();
   Connect();
-  InstallIdentPageControls(this);
   NuclidesUpcalls& table = NuclidesUpcallTable();
+  table.identPageControls = this;
   table.paintResultsPanel = [this](const PanelPicture& p) { Paint(p); };
   table.drawHeightLabel = [this](bool shown) { DrawHeightLabel(shown); };
   table.readAnalysisControls = [this] { ReadControls(); };
@@ -109,8 +109,8 @@ CMainTab5Dlg::CMainTab5Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), contr
 }
 
 CMainTab5Dlg::~CMainTab5Dlg() {
-  InstallIdentPageControls(nullptr);
   NuclidesUpcalls& table = NuclidesUpcallTable();
+  if (table.identPageControls == this) table.identPageControls = nullptr;
   table.paintResultsPanel = nullptr;
   table.drawHeightLabel = nullptr;
   table.readAnalysisControls = nullptr;
