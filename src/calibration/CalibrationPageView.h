@@ -87,10 +87,7 @@ class RecordingPageView : public CalibrationPageView {
   int deselections_ = 0;
 };
 
-// The page in force.
+// The page in force: CalibrationUpcalls::pageView, or the default recording one when it is empty.
 CalibrationPageView& PageView();
-// Installs a view (not owned); nullptr puts the default recording one back.  Returns the previous
-// one (nullptr for the default).
-CalibrationPageView* SetCalibrationPageView(CalibrationPageView* view);
 // The default view, for tests that read back what the logic set without a page.
 RecordingPageView& DefaultPageView();

@@ -10,6 +10,8 @@
 
 #include "app/Upcall.h"
 
+class CalibrationPageView;
+
 struct CalibrationUpcalls {
   // ---- The calibration page (calibration/CalibrationPage.h describes each call) ----
   std::function<void(int markerIndex)> addCalibrationPoint;
@@ -45,6 +47,10 @@ struct CalibrationUpcalls {
   std::function<int()> runLinePicker;
   // Shows the " Stored Calibration Settings" dialog (calibration/StoredCalibrationDialogs.h).
   std::function<int()> runStoreDialog;
+
+  // The calibration page (not owned); the page sets it when it is made and puts back the one it
+  // found when it goes.
+  CalibrationPageView* pageView = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -3,8 +3,11 @@
 // that brings a spectrum enables them again.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/Upcalls.h"
@@ -17,10 +20,10 @@ class CalibrationFileButtons : public LoadFixture {
   void SetUp() override {
     LoadFixture::SetUp();
     InstallUpcalls();
-    previousView_ = SetCalibrationPageView(&view_);
+    previousView_ = std::exchange(CalibrationUpcallTable().pageView, &view_);
   }
   void TearDown() override {
-    SetCalibrationPageView(previousView_);
+    CalibrationUpcallTable().pageView = previousView_;
     RemoveUpcalls();
     LoadFixture::TearDown();
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calibration/CalibrationUpcalls.h"
@@ -39,7 +40,7 @@ struct PickerAnswer {
 class CalibrationPageTest : public CalibrationTest {
  protected:
   CalibrationPageTest() : plotHostScope_(plotHost_) {
-    previousView_ = SetCalibrationPageView(&view_);
+    previousView_ = std::exchange(CalibrationUpcallTable().pageView, &view_);
     InstallCalibrationPageCommands();
     SetPlotClock([this] { return now_ += 7; });
     SetCalibrationReplotObserver(
@@ -64,7 +65,7 @@ class CalibrationPageTest : public CalibrationTest {
     SetUndoStepObserver(previousObserver_);
     SetCalibrationReplotObserver({});
     SetPlotClock({});
-    SetCalibrationPageView(previousView_);
+    CalibrationUpcallTable().pageView = previousView_;
     ResetPageStores();
     g_AplotState = AplotState();
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppUpcalls.h"
@@ -15,6 +16,7 @@
 #include "support/RecordingUpcalls.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "calibration/EnergyConversion.h"
 #include "charts/ChartEnergyDialog.h"
 #include "charts/WaterfallScreen.h"
@@ -52,7 +54,7 @@ class UndoViewRestoreTest : public PlotFixture {
     g_AnimationOn = 0;
     InstallUndoParts();
     InstallKeysAndToggles(&tabs_);
-    previousView_ = SetCalibrationPageView(&page_);
+    previousView_ = std::exchange(CalibrationUpcallTable().pageView, &page_);
     upcalls_.OnCall([this](const std::string& call) { Log(call); });
     previousRestore_ = SetViewRestoreObserver([this](const std::string& call) { Log(call); });
     previousUndo_ = SetUndoStepObserver([this](int action) { Log("RecordUndoStep " + std::to_string(action)); });
@@ -60,7 +62,7 @@ class UndoViewRestoreTest : public PlotFixture {
   void TearDown() override {
     SetUndoStepObserver(previousUndo_);
     SetViewRestoreObserver(previousRestore_);
-    SetCalibrationPageView(previousView_);
+    CalibrationUpcallTable().pageView = previousView_;
     InstallKeysAndToggles(nullptr);
     RemoveUndoParts();
     PlotFixture::TearDown();

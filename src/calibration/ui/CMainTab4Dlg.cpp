@@ -1,6 +1,7 @@
 #include "calibration/ui/CMainTab4Dlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "calibration/CalibrationUpcalls.h"
 #include "shell/CalibrationPageCommands.h"
 #include "platform/qt/QtConvert.h"
 
@@ -51,13 +53,13 @@ class Handling {
 CMainTab4Dlg::CMainTab4Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), controls_(this, TemplateFont()) {
   BuildControls();
   Connect();
-  previousView_ = SetCalibrationPageView(this);
+  previousView_ = std::exchange(CalibrationUpcallTable().pageView, this);
   Handling h(handling_);
   InitialiseCalibrationPage();
 }
 
 CMainTab4Dlg::~CMainTab4Dlg() {
-  SetCalibrationPageView(previousView_);
+  CalibrationUpcallTable().pageView = previousView_;
 }
 
 void CMainTab4Dlg::BuildControls() {
