@@ -12,6 +12,7 @@
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RemainingCommands.h"
+#include "shell/ShellUpcalls.h"
 #include "shell/MainTabSwitch.h"
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationStore.h"
@@ -51,7 +52,6 @@ constexpr double kNoTime = 0.02;
 // "Use current calibration when loading new data".
 constexpr int kKeepCalibrationCheck = 1015;
 
-MainTabs* s_tabs = nullptr;
 
 bool IdentificationResultsHeld() { return g_IdentResults.count > 0 || g_IdentResultsShown == 1; }
 
@@ -126,9 +126,9 @@ void CloseAnalysisWindows() {
 
 void BackToFirstPage() {
   if (g_ActiveMainTab != kCalibrationTab) return;
-  if (s_tabs != nullptr) {
-    s_tabs->SelectTab(0);
-    s_tabs->ShowPage(0);
+  if (MainTabs* tabs = InstalledMainTabs()) {
+    tabs->SelectTab(0);
+    tabs->ShowPage(0);
   }
   g_ActiveMainTab = 0;
   Controls().EnableCommand(kDoubleBinCommand, true);
@@ -151,9 +151,7 @@ void FreeModuleFile() {
 
 }  // namespace
 
-void InstallKeysAndToggles(MainTabs* tabs) { s_tabs = tabs; }
-
-MainTabs* InstalledMainTabs() { return s_tabs; }
+MainTabs* InstalledMainTabs() { return ShellUpcallTable().mainTabs; }
 
 void ClearShellDocumentFlag() { g_ShellDocumentOpen = 0; }
 

@@ -6,10 +6,9 @@
 
 class MainTabs;
 
-// The tab control that Clear Display switches back to page 1 (nullptr: none).  The loader reaches
-// Clear Display and the marker-line toggle through InstallUpcalls.
-void InstallKeysAndToggles(MainTabs* tabs);
-// The tab control and pages installed there (null before the window exists).
+// The tab control and pages that Clear Display switches back to page 1: ShellUpcalls::mainTabs
+// (null before the window exists).  The loader reaches Clear Display and the marker-line toggle
+// through InstallUpcalls.
 MainTabs* InstalledMainTabs();
 
 // Registering the hot keys means the main window is active again: a document opened meanwhile no

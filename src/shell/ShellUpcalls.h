@@ -14,6 +14,7 @@
 struct AdvancedOptions;
 class CShowDetDlg;
 class CTimePlotDlg;
+class MainTabs;
 class MarkerCalculatorView;
 
 // What the chart's placement needs of the main window: the tab control's screen rectangle and the
@@ -42,6 +43,9 @@ struct ShellUpcalls {
   // for "&Save" (Cancel leaves the texts as they came).
   std::function<void(const std::string (&lines)[kContactLineCount])> runContactDialog;
   std::function<bool(ReachbackSettings& texts)> runReachbackSetup;
+  // The main window's tab control and pages, which Clear Display and the undo's view restore switch
+  // (not owned); the main window sets and clears it itself.
+  MainTabs* mainTabs = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

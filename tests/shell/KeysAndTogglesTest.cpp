@@ -88,7 +88,7 @@ class KeysAndToggles : public PlotFixture {
     FakeCalculator::deleted = 0;
   }
   void TearDown() override {
-    InstallKeysAndToggles(nullptr);
+    ShellUpcallTable().mainTabs = nullptr;
     RemoveUpcalls();
     if (g_MarkerLinesDlg != nullptr) delete g_MarkerLinesDlg;
     g_MarkerLinesDlg = nullptr;
@@ -346,7 +346,7 @@ TEST_F(KeysAndToggles, ThreeQuickTimeIntervalPressesTurnTheDisplayOn) {
 TEST_F(KeysAndToggles, ClearDisplayTwiceEndsInTheNoFileState) {
   FakeTabs tabs;
   InstallUpcalls();
-  InstallKeysAndToggles(&tabs);
+  ShellUpcallTable().mainTabs = &tabs;
   ShellUpcallTable().makeMarkerWindow = &FakeCalculator::Make;
   g_SpectrumLoaded = 1;
   ToggleMarkerLine();

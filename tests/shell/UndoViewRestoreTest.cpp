@@ -28,6 +28,7 @@
 #include "peaks/PeakFinder.h"
 #include "plot/PlotFixture.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/ShellUpcalls.h"
 #include "shell/MainTabSwitch.h"
 #include "shell/UndoCommands.h"
 #include "shell/Upcalls.h"
@@ -53,7 +54,7 @@ class UndoViewRestoreTest : public PlotFixture {
     InitPlot();
     g_AnimationOn = 0;
     InstallUndoParts();
-    InstallKeysAndToggles(&tabs_);
+    ShellUpcallTable().mainTabs = &tabs_;
     previousView_ = std::exchange(CalibrationUpcallTable().pageView, &page_);
     upcalls_.OnCall([this](const std::string& call) { Log(call); });
     previousRestore_ = SetViewRestoreObserver([this](const std::string& call) { Log(call); });
@@ -63,7 +64,7 @@ class UndoViewRestoreTest : public PlotFixture {
     SetUndoStepObserver(previousUndo_);
     SetViewRestoreObserver(previousRestore_);
     CalibrationUpcallTable().pageView = previousView_;
-    InstallKeysAndToggles(nullptr);
+    ShellUpcallTable().mainTabs = nullptr;
     RemoveUndoParts();
     PlotFixture::TearDown();
   }

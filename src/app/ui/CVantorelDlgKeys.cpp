@@ -14,6 +14,7 @@
 #include "shell/UndoCommands.h"
 #include "app/RecentFiles.h"
 #include "shell/KeysAndToggles.h"
+#include "shell/ShellUpcalls.h"
 #include "app/ui/CKeyboard.h"
 #include "app/ui/CVantorelDlg.h"
 #include "platform/qt/HotKeys.h"
@@ -166,7 +167,7 @@ void CVantorelDlg::SetupKeysAndToggles() {
 
   AppUpcallTable().hotKeyWindow = keys_;
   SetRecentFilesMenu(keys_);
-  InstallKeysAndToggles(this);
+  ShellUpcallTable().mainTabs = this;
 
   for (const ToolTipText& tip : kToolTips) {
     if (QWidget* w = Control(tip.id)) {
@@ -213,7 +214,7 @@ void CVantorelDlg::SetupKeysAndToggles() {
 
 void CVantorelDlg::TeardownKeysAndToggles() {
   if (keys_ == nullptr) return;
-  InstallKeysAndToggles(nullptr);
+  if (ShellUpcallTable().mainTabs == this) ShellUpcallTable().mainTabs = nullptr;
   if (AppUpcallTable().hotKeyWindow == keys_) AppUpcallTable().hotKeyWindow = nullptr;
   SetRecentFilesMenu(nullptr);
   g_HotKeysRegistered = 0;
