@@ -16,10 +16,9 @@
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
+#include "shell/ShellUpcalls.h"
 
 namespace {
-
-MainWindowFrame* s_frame = nullptr;
 
 // Publishes the layout to the stores the plot reads, moves the controls and lays the plot out.
 void ApplyLayout(const MainLayout& l) {
@@ -36,7 +35,7 @@ void ApplyLayout(const MainLayout& l) {
   g_WindowLayout.leftColumnRight = g_MainWindowGeometry.anchors.calibrationGroup.right;
   g_WindowLayout.clientWidth = g_MainWindowGeometry.anchors.clientWidth + g_MainWindowGeometry.dx;
   g_WindowLayout.xScrollBarTop = l.xScrollBar.top;
-  if (s_frame) s_frame->ApplyLayout(l);
+  if (MainWindowFrame* frame = ShellUpcallTable().mainWindowFrame) frame->ApplyLayout(l);
   InitPlotBox(l.plot.left, l.plot.top, l.plot.right, l.plot.bottom,
               g_ColorPrefs[kColorPrefBackgroundInEffect]);
 }
@@ -59,8 +58,6 @@ MainLayout CurrentLayout() {
 }
 
 }  // namespace
-
-void SetMainWindowFrame(MainWindowFrame* frame) { s_frame = frame; }
 
 void SetupMainWindowLayout(const MainTemplate& anchors) {
   MainWindowGeometry& g = g_MainWindowGeometry;

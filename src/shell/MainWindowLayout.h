@@ -6,7 +6,8 @@
 #include "app/MainLayout.h"
 #include "stores/AppStores.h"
 
-// What the layout asks of the window.
+// What the layout asks of the window: ShellUpcalls::mainWindowFrame, which the main window sets and
+// clears itself.
 class MainWindowFrame {
  public:
   virtual ~MainWindowFrame() = default;
@@ -14,9 +15,6 @@ class MainWindowFrame {
   // shown exactly while the layout has the sigma strip.
   virtual void ApplyLayout(const MainLayout& layout) = 0;
 };
-
-// Installs the window (not owned); nullptr removes it.
-void SetMainWindowFrame(MainWindowFrame* frame);
 
 // Measures the template, places its controls, hands the plot box to the plot engine and shows the
 // initial window: X 0 to 3000 keV, logarithmic Y 0 to 1000.  Sets the layout scales.

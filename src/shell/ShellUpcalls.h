@@ -15,6 +15,7 @@ struct AdvancedOptions;
 class CShowDetDlg;
 class CTimePlotDlg;
 class MainTabs;
+class MainWindowFrame;
 class MarkerCalculatorView;
 
 // What the chart's placement needs of the main window: the tab control's screen rectangle and the
@@ -46,6 +47,9 @@ struct ShellUpcalls {
   // The main window's tab control and pages, which Clear Display and the undo's view restore switch
   // (not owned); the main window sets and clears it itself.
   MainTabs* mainTabs = nullptr;
+  // The main window's frame, which applies the layout's rectangles (not owned); the main window
+  // sets and clears it itself.
+  MainWindowFrame* mainWindowFrame = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

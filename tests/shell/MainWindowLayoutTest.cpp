@@ -7,6 +7,7 @@
 #include "app/MainTemplateSample.h"
 #include "app/MainWindowControls.h"
 #include "shell/MainWindowLayout.h"
+#include "shell/ShellUpcalls.h"
 #include "calibration/CalibrationStore.h"
 #include "load/SpectrumDefaults.h"
 #include "stores/AppStores.h"
@@ -34,11 +35,11 @@ class MainWindowLayoutTest : public ::testing::Test {
     g_SigmaStripShown = 0;
     g_SpectrumLoaded = 0;
     g_StatusTextShown = 0;
-    SetMainWindowFrame(&frame_);
+    ShellUpcallTable().mainWindowFrame = &frame_;
     SetupMainWindowLayout(SampleMainTemplate());
     log_.Clear();
   }
-  void TearDown() override { SetMainWindowFrame(nullptr); }
+  void TearDown() override { ShellUpcallTable().mainWindowFrame = nullptr; }
 
   ScriptedHostGuard host_;
   RecordingPlotHost plot_;

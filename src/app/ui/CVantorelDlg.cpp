@@ -31,6 +31,7 @@
 #include "app/WindowPositions.h"
 #include "shell/MainTimer.h"
 #include "shell/MainWindowClose.h"
+#include "shell/ShellUpcalls.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CAddSpectraDlg.h"
 #include "app/ui/CCalibLockWarnDlg.h"
@@ -239,7 +240,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   LoadUpcallTable().fileInfoWindows = fileInfo_.get();
   previousControls_ = SetMainWindowControls(this);
   previousPlotHost_ = SetPlotHost(this);
-  SetMainWindowFrame(this);
+  ShellUpcallTable().mainWindowFrame = this;
   app.scrollBarRects = [this] { return std::make_pair(ScreenRect(Control(1035)), ScreenRect(Control(1036))); };
   app.runPromptDialog = [this](PromptDialog which) {
     std::unique_ptr<QDialog> dialog;
@@ -303,7 +304,7 @@ CVantorelDlg::~CVantorelDlg() {
   app.runPromptDialog = nullptr;
   WritersUpcallTable().askPcfTitle = nullptr;
   app.scrollBarRects = nullptr;
-  SetMainWindowFrame(nullptr);
+  if (ShellUpcallTable().mainWindowFrame == this) ShellUpcallTable().mainWindowFrame = nullptr;
   SetPlotHost(previousPlotHost_);
   SetMainWindowControls(previousControls_);
   g_MainTabPages = MainTabPages{};
