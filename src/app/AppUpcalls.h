@@ -12,6 +12,7 @@
 
 enum class PromptDialog;
 class HotKeyWindow;
+class RecentFilesMenu;
 
 struct AppUpcalls {
   // Removes the second spectrum from the display with its state, and greys its commands.
@@ -36,6 +37,9 @@ struct AppUpcalls {
   std::function<std::pair<platform::Rect, platform::Rect>()> scrollBarRects;
   // The window the hot keys are registered on (not owned); the window sets and clears it itself.
   HotKeyWindow* hotKeyWindow = nullptr;
+  // The recent-file items of the main window's File menu (not owned); the window sets and clears
+  // it itself.
+  RecentFilesMenu* recentFilesMenu = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -1,7 +1,6 @@
 #include "app/RecentFiles.h"
 
-#include <utility>
-
+#include "app/AppUpcalls.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 
@@ -11,7 +10,6 @@ RecordingRecentFilesMenu& DefaultMenu() {
   static RecordingRecentFilesMenu menu;
   return menu;
 }
-RecentFilesMenu* g_recentFilesMenu = nullptr;
 
 }  // namespace
 
@@ -49,6 +47,8 @@ void RecordingRecentFilesMenu::SetItemText(int index, const std::string& text) {
   if (index >= 0 && index < ItemCount()) items_[static_cast<size_t>(index)].text = text;
 }
 
-RecentFilesMenu& GetRecentFilesMenu() { return g_recentFilesMenu ? *g_recentFilesMenu : DefaultMenu(); }
+RecentFilesMenu& GetRecentFilesMenu() {
+  RecentFilesMenu* menu = AppUpcallTable().recentFilesMenu;
+  return menu != nullptr ? *menu : DefaultMenu();
+}
 
-RecentFilesMenu* SetRecentFilesMenu(RecentFilesMenu* menu) { return std::exchange(g_recentFilesMenu, menu); }

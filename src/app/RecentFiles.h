@@ -58,7 +58,5 @@ class RecordingRecentFilesMenu : public RecentFilesMenu {
   int redraws_ = 0;
 };
 
-// The menu in force; nullptr installs the default recording one again.  Returns the previous one
-// (nullptr for the default).
+// The menu in force: AppUpcalls::recentFilesMenu, or the default recording one while it is empty.
 RecentFilesMenu& GetRecentFilesMenu();
-RecentFilesMenu* SetRecentFilesMenu(RecentFilesMenu* menu);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -170,12 +171,12 @@ TEST(RecentFileItemText, NumbersAndShortensEntries) {
 class RecentMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = SetRecentFilesMenu(&menu_);
+    previous_ = std::exchange(AppUpcallTable().recentFilesMenu, &menu_);
     for (std::string& f : g_RecentFiles) f = " ";
     savedMax_ = g_MaxLastFiles;
   }
   void TearDown() override {
-    SetRecentFilesMenu(previous_);
+    AppUpcallTable().recentFilesMenu = previous_;
     for (std::string& f : g_RecentFiles) f = " ";
     g_MaxLastFiles = savedMax_;
   }

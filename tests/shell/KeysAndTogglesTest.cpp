@@ -4,9 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/ShellUpcalls.h"
+#include "app/AppUpcalls.h"
 #include "app/KeyEdit.h"
 #include "calibration/CalibrationUpcalls.h"
 #include "app/MainState.h"
@@ -425,7 +427,7 @@ TEST_F(KeysAndToggles, ClearDisplayKeepsIdentificationResultsUndoableAndClearsTh
 
 TEST_F(KeysAndToggles, ClearDisplayPutsTheShownFileOnTopOfTheRecentList) {
   RecordingRecentFilesMenu menu;
-  RecentFilesMenu* previous = SetRecentFilesMenu(&menu);
+  RecentFilesMenu* previous = std::exchange(AppUpcallTable().recentFilesMenu, &menu);
   g_MaxLastFiles = 4;
   g_RecentFiles[1] = "/d/a.spe";
   g_RecentFiles[2] = "/d/b.spe";
@@ -445,7 +447,7 @@ TEST_F(KeysAndToggles, ClearDisplayPutsTheShownFileOnTopOfTheRecentList) {
   EXPECT_EQ((std::vector<std::string>{g_RecentFiles[1], g_RecentFiles[2], g_RecentFiles[3]}),
             (std::vector<std::string>{"/d/c.spe", "/d/a.spe", "/d/b.spe"}));
   EXPECT_EQ(menu.Items().size(), 3u);
-  SetRecentFilesMenu(previous);
+  AppUpcallTable().recentFilesMenu = previous;
 }
 
 class RecentFileCommands : public KeysAndToggles {
@@ -455,7 +457,7 @@ class RecentFileCommands : public KeysAndToggles {
 
 TEST_F(RecentFileCommands, ChoosingTheLastEntryMovesItToTheTopWhateverTheLoad) {
   RecordingRecentFilesMenu menu;
-  RecentFilesMenu* previous = SetRecentFilesMenu(&menu);
+  RecentFilesMenu* previous = std::exchange(AppUpcallTable().recentFilesMenu, &menu);
   g_MaxLastFiles = 9;
   for (int k = 1; k <= 4; ++k) g_RecentFiles[k] = "/d/f" + std::to_string(k) + ".spe";
   // A spreadsheet is refused by the loader: the move happens all the same.
@@ -469,7 +471,7 @@ TEST_F(RecentFileCommands, ChoosingTheLastEntryMovesItToTheTopWhateverTheLoad) {
   EXPECT_EQ(g_FromRecentList, 0);
   ASSERT_EQ(menu.Items().size(), 5u);
   EXPECT_EQ(menu.Items()[1].text, "2.  /d/f1.spe");
-  SetRecentFilesMenu(previous);
+  AppUpcallTable().recentFilesMenu = previous;
 }
 
 TEST_F(RecentFileCommands, AMissingFileShowsTheErrorBoxAndLeavesTheList) {

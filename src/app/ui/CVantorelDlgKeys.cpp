@@ -166,7 +166,7 @@ void CVantorelDlg::SetupKeysAndToggles() {
   keys_->keyEdit->lower();
 
   AppUpcallTable().hotKeyWindow = keys_;
-  SetRecentFilesMenu(keys_);
+  AppUpcallTable().recentFilesMenu = keys_;
   ShellUpcallTable().mainTabs = this;
 
   for (const ToolTipText& tip : kToolTips) {
@@ -216,7 +216,7 @@ void CVantorelDlg::TeardownKeysAndToggles() {
   if (keys_ == nullptr) return;
   if (ShellUpcallTable().mainTabs == this) ShellUpcallTable().mainTabs = nullptr;
   if (AppUpcallTable().hotKeyWindow == keys_) AppUpcallTable().hotKeyWindow = nullptr;
-  SetRecentFilesMenu(nullptr);
+  if (AppUpcallTable().recentFilesMenu == keys_) AppUpcallTable().recentFilesMenu = nullptr;
   g_HotKeysRegistered = 0;
 }
 
