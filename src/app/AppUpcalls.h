@@ -13,6 +13,9 @@
 enum class PromptDialog;
 class HotKeyWindow;
 class RecentFilesMenu;
+namespace platform {
+class WindowTimers;
+}
 
 struct AppUpcalls {
   // Removes the second spectrum from the display with its state, and greys its commands.
@@ -40,6 +43,8 @@ struct AppUpcalls {
   // The recent-file items of the main window's File menu (not owned); the window sets and clears
   // it itself.
   RecentFilesMenu* recentFilesMenu = nullptr;
+  // The main window's timers (not owned); the window sets and clears them itself.
+  platform::WindowTimers* mainWindowTimers = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

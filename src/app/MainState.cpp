@@ -1,8 +1,5 @@
 #include "app/MainState.h"
 
-namespace {
-platform::WindowTimers* g_mainWindowTimers = nullptr;
-}
+#include "app/AppUpcalls.h"
 
-platform::WindowTimers* MainWindowTimers() { return g_mainWindowTimers; }
-void SetMainWindowTimers(platform::WindowTimers* timers) { g_mainWindowTimers = timers; }
+platform::WindowTimers* MainWindowTimers() { return AppUpcallTable().mainWindowTimers; }

@@ -15,6 +15,6 @@ namespace platform {
 class WindowTimers;
 }
 // The main window's timers, for the handlers below the window that start them (the plot's keys,
-// the drop handler, the calibration combo); null until the window exists.
+// the drop handler, the calibration combo): AppUpcalls::mainWindowTimers, null until the window
+// exists.
 platform::WindowTimers* MainWindowTimers();
-void SetMainWindowTimers(platform::WindowTimers* timers);

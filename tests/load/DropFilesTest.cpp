@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/MainState.h"
 #include "load/LoadUpcalls.h"
 #include "load/DropFiles.h"
@@ -39,7 +40,7 @@ class DropFiles : public LoadFixture {
       if (id == kDropRetryTimerId) g_DropRetryArmed = 0;
     });
     previousTimers_ = MainWindowTimers();
-    SetMainWindowTimers(&timers_);
+    AppUpcallTable().mainWindowTimers = &timers_;
     previousBatch_ = std::exchange(LoadUpcallTable().runBatch, [this] {
       batches_.push_back(g_BatchFileCount);
       statusAtBatch_ = g_StatusText;
@@ -58,7 +59,7 @@ class DropFiles : public LoadFixture {
   }
   void TearDown() override {
     LoadUpcallTable().runBatch = previousBatch_;
-    SetMainWindowTimers(previousTimers_);
+    AppUpcallTable().mainWindowTimers = previousTimers_;
     LoadFixture::TearDown();
   }
 

@@ -28,7 +28,7 @@ class PlotInputFixture : public PlotFixture {
     for (int c = 0; c < 1000; ++c) g_PrimaryCounts[c + 1] = 100.0;
     g_SpectrumLoaded = 1;
     SetPlotClock([this] { return now_++; });
-    SetMainWindowTimers(&timers_);
+    AppUpcallTable().mainWindowTimers = &timers_;
     upcalls_.OnCall([this](const std::string& call) { calls_.push_back(call); });
     previousUndoObserver_ =
         SetUndoStepObserver([this](int action) { calls_.push_back("RecordUndoStep " + std::to_string(action)); });
@@ -36,7 +36,7 @@ class PlotInputFixture : public PlotFixture {
 
   void TearDown() override {
     SetUndoStepObserver(previousUndoObserver_);
-    SetMainWindowTimers(nullptr);
+    AppUpcallTable().mainWindowTimers = nullptr;
     ResetInputState();
     PlotFixture::TearDown();
   }

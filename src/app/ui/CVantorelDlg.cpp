@@ -268,7 +268,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   }
 
   timers_ = std::make_unique<platform::qt::QtTimers>();
-  SetMainWindowTimers(timers_.get());
+  AppUpcallTable().mainWindowTimers = timers_.get();
   mainTimer_ = std::make_unique<MainTimer>(*timers_);
   timers_->SetHandler([this](int id) { OnMainTimer(id); });
   mainTimer_->Start();
@@ -293,7 +293,7 @@ CVantorelDlg::~CVantorelDlg() {
   LoadUpcallTable().fileInfoWindows = nullptr;
   fileInfo_.reset();
   mainTimer_.reset();
-  SetMainWindowTimers(nullptr);
+  if (AppUpcallTable().mainWindowTimers == timers_.get()) AppUpcallTable().mainWindowTimers = nullptr;
   AppUpcalls& app = AppUpcallTable();
   app.updateWindowTitle = nullptr;
   app.enableRoiResultsUpdate = nullptr;

@@ -157,7 +157,7 @@ TEST_F(PlotInputWindowTest, LeftAutoscalesSixHundredMillisecondsLaterThroughTheM
   platform::ManualTimers timers;
   MainTimer timer(timers);
   platform::WindowTimers* previous = MainWindowTimers();
-  SetMainWindowTimers(&timers);
+  AppUpcallTable().mainWindowTimers = &timers;
   g_FirstTickDone = 1;
   g_PlotXMin = 0, g_PlotXMax = 1000;
   SetPlotXRange(0, 1000);
@@ -170,7 +170,7 @@ TEST_F(PlotInputWindowTest, LeftAutoscalesSixHundredMillisecondsLaterThroughTheM
   timers.Advance(1);
   EXPECT_GT(g_PlotYMax, 10);
   EXPECT_EQ(g_AutoscalePending, 0);
-  SetMainWindowTimers(previous);
+  AppUpcallTable().mainWindowTimers = previous;
 }
 
 }  // namespace
