@@ -12,6 +12,7 @@
 
 enum class PromptDialog;
 class HotKeyWindow;
+class MainWindowControls;
 class RecentFilesMenu;
 namespace platform {
 class WindowTimers;
@@ -45,6 +46,9 @@ struct AppUpcalls {
   RecentFilesMenu* recentFilesMenu = nullptr;
   // The main window's timers (not owned); the window sets and clears them itself.
   platform::WindowTimers* mainWindowTimers = nullptr;
+  // The main window's controls and menu commands (not owned); the window sets them when it is
+  // made and puts back the ones it found when it goes.
+  MainWindowControls* mainWindowControls = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

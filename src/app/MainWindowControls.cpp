@@ -1,18 +1,18 @@
 #include "app/MainWindowControls.h"
 
-namespace {
-MainWindowControls* s_controls = nullptr;
-}  // namespace
+#include <utility>
+
+#include "app/AppUpcalls.h"
 
 RecordingControls& DefaultControls() {
   static RecordingControls controls;
   return controls;
 }
 
-MainWindowControls& Controls() { return s_controls != nullptr ? *s_controls : DefaultControls(); }
-
-MainWindowControls* SetMainWindowControls(MainWindowControls* controls) {
-  MainWindowControls* previous = s_controls;
-  s_controls = controls;
-  return previous;
+MainWindowControls& Controls() {
+  MainWindowControls* controls = AppUpcallTable().mainWindowControls;
+  return controls != nullptr ? *controls : DefaultControls();
 }
+
+ControlsScope::ControlsScope() : previous_(std::exchange(AppUpcallTable().mainWindowControls, &controls_)) {}
+ControlsScope::~ControlsScope() { AppUpcallTable().mainWindowControls = previous_; }

@@ -90,19 +90,17 @@ class RecordingControls : public MainWindowControls {
   std::map<int, Command> commands_;
 };
 
-// The controls in force.
+// The controls in force: AppUpcalls::mainWindowControls, or the default recording ones while it is
+// empty.
 MainWindowControls& Controls();
-// Installs an implementation (not owned); nullptr puts the default recording one back.  Returns
-// the previous one (nullptr for the default).
-MainWindowControls* SetMainWindowControls(MainWindowControls* controls);
 // The default controls, for tests that read back what logic set without a window.
 RecordingControls& DefaultControls();
 
 // Installs a RecordingControls for the life of a scope (tests).
 class ControlsScope {
  public:
-  ControlsScope() : previous_(SetMainWindowControls(&controls_)) {}
-  ~ControlsScope() { SetMainWindowControls(previous_); }
+  ControlsScope();
+  ~ControlsScope();
   RecordingControls* operator->() { return &controls_; }
   RecordingControls& operator*() { return controls_; }
 

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
@@ -45,7 +47,7 @@ class RecordInstall : public ::testing::Test {
     g_SecondPeakLabelCount = 0;
     g_PrimaryCalibration = EnergyCalibration{};
     g_FileCalibration = FileCalibrationCopy{};
-    previous_ = SetMainWindowControls(&controls_);
+    previous_ = std::exchange(AppUpcallTable().mainWindowControls, &controls_);
     static const bool plotReady = [] {
       const double init[] = {APLOT_INIT, 10, 10, 610, 410, 0};
       AplotCommand(init);
@@ -54,7 +56,7 @@ class RecordInstall : public ::testing::Test {
     (void)plotReady;
   }
   void TearDown() override {
-    SetMainWindowControls(previous_);
+    AppUpcallTable().mainWindowControls = previous_;
     g_LoadedCounts.Release();
   }
 

@@ -33,7 +33,7 @@ class RecordFixture : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    previousControls_ = SetMainWindowControls(&tracking_);
+    previousControls_ = std::exchange(AppUpcallTable().mainWindowControls, &tracking_);
     ForgetProgramTexts();
     for (int* flag : {&g_ShownRecordCount, &g_ProgrammaticRecordStep, &g_ChartRecordStep, &g_KeepPopupOnRecordStep,
                       &g_OffsetFocusTextSaved, &g_GainFocusTextSaved, &g_SecondLoaded, &g_RoiResultsOpen,
@@ -49,7 +49,7 @@ class RecordFixture : public LoadFixture {
   }
   void TearDown() override {
     ReplaceRecordReaderRows(std::move(baseRows_));
-    SetMainWindowControls(previousControls_);
+    AppUpcallTable().mainWindowControls = previousControls_;
     g_ShownRecordCount = 0;
     g_DisplaySlotCount = 0;
     LoadFixture::TearDown();

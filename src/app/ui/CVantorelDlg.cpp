@@ -238,7 +238,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   setAcceptDrops(true);
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
   LoadUpcallTable().fileInfoWindows = fileInfo_.get();
-  previousControls_ = SetMainWindowControls(this);
+  previousControls_ = std::exchange(AppUpcallTable().mainWindowControls, this);
   previousPlotHost_ = SetPlotHost(this);
   ShellUpcallTable().mainWindowFrame = this;
   app.scrollBarRects = [this] { return std::make_pair(ScreenRect(Control(1035)), ScreenRect(Control(1036))); };
@@ -306,7 +306,7 @@ CVantorelDlg::~CVantorelDlg() {
   app.scrollBarRects = nullptr;
   if (ShellUpcallTable().mainWindowFrame == this) ShellUpcallTable().mainWindowFrame = nullptr;
   SetPlotHost(previousPlotHost_);
-  SetMainWindowControls(previousControls_);
+  AppUpcallTable().mainWindowControls = previousControls_;
   g_MainTabPages = MainTabPages{};
   g_MainWindowReady = 0;
   if (&platform::Host() == host_.get()) platform::SetHost(nullptr);
