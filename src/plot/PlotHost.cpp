@@ -1,10 +1,11 @@
 #include "plot/PlotHost.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "plot/PlotUpcalls.h"
 
 namespace {
-
-PlotHost* g_plotHost = nullptr;
 
 RecordingPlotHost& DefaultPlotHost() {
   static RecordingPlotHost host;
@@ -13,9 +14,13 @@ RecordingPlotHost& DefaultPlotHost() {
 
 }  // namespace
 
-PlotHost& GetPlotHost() { return g_plotHost ? *g_plotHost : DefaultPlotHost(); }
+PlotHost& GetPlotHost() {
+  PlotHost* host = PlotInput().plotHost;
+  return host != nullptr ? *host : DefaultPlotHost();
+}
 
-PlotHost* SetPlotHost(PlotHost* host) { return std::exchange(g_plotHost, host); }
+PlotHostScope::PlotHostScope(PlotHost& host) : previous_(std::exchange(PlotInput().plotHost, &host)) {}
+PlotHostScope::~PlotHostScope() { PlotInput().plotHost = previous_; }
 
 ScrollBarSetting ScrollBarFromWin32(int rangeMin, int rangeMax, int page, int position) {
   // Win32 keeps the page within 0 .. range + 1 and the position within min .. max - page + 1.

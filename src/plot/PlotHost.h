@@ -43,10 +43,9 @@ class PlotHost {
   virtual void FocusPlotKeys() = 0;
 };
 
-// The host in force.  Until the main window installs one it is a RecordingPlotHost of its own.
+// The host in force: PlotUpcalls::plotHost, or until the main window sets it a RecordingPlotHost of
+// its own.
 PlotHost& GetPlotHost();
-// Installs a host (not owned); nullptr puts the default back.  Returns the previous one.
-PlotHost* SetPlotHost(PlotHost* host);
 
 // A Win32 scroll bar (range minimum .. maximum, page, position) as a Qt-style bar sees it: the
 // thumb positions run from `minimum` to `maximum` = Win32 maximum - page + 1, the page step is the
@@ -100,8 +99,8 @@ class RecordingPlotHost : public PlotHost {
 // Installs a host for the life of the object and puts the previous one back.
 class PlotHostScope {
  public:
-  explicit PlotHostScope(PlotHost& host) : previous_(SetPlotHost(&host)) {}
-  ~PlotHostScope() { SetPlotHost(previous_); }
+  explicit PlotHostScope(PlotHost& host);
+  ~PlotHostScope();
   PlotHostScope(const PlotHostScope&) = delete;
   PlotHostScope& operator=(const PlotHostScope&) = delete;
 

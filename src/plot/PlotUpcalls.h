@@ -14,6 +14,7 @@
 #include "plot/PrintPage.h"
 
 class EnergyWindowDialog;
+class PlotHost;
 class SumPeakWindow;
 
 struct PlotUpcalls {
@@ -41,6 +42,9 @@ struct PlotUpcalls {
   // The open sum/escape-peak tool window, which a click on the plot may target; the window sets
   // and clears it itself.
   SumPeakWindow* sumPeakWindow = nullptr;
+  // The main window as the plot's host (not owned); the window sets it when it is made and puts
+  // back the one it found when it goes.
+  PlotHost* plotHost = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -19,6 +19,7 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
+#include "plot/PlotUpcalls.h"
 #include "readers/plugin/ReaderClient.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
@@ -42,7 +43,7 @@ inline void WireOnce() {
   static const bool wired = [] {
     Host().SetUnexpectedHandler([](const std::string&) {});
     platform::SetHost(&Host());
-    SetPlotHost(&Plot());
+    PlotInput().plotHost = &Plot();
     InstallUpcalls();
     // No windows: what a window would do for its slots is nothing.
     ForEachUpcallTable([](auto& table) {

@@ -42,7 +42,10 @@ class PlotInputFixture : public PlotFixture {
   }
 
   static void ResetInputState() {
+    // The slots start empty; the fixture's plot host stays.
+    PlotHost* host = PlotInput().plotHost;
     PlotInput() = PlotUpcalls();
+    PlotInput().plotHost = host;
     FillEmptySlotsWithRecorders(PlotInput());
     g_LastMouseX = g_LastMouseY = -1;
     g_ReadoutIsNA = g_HoverFitDone = g_PanMoveUndoTaken = g_UserLinesMoved = g_RoiResizing = 0;

@@ -67,6 +67,7 @@
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotUpcalls.h"
 #include "writers/Batch.h"
 #include "writers/WritersUpcalls.h"
 
@@ -239,7 +240,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
   LoadUpcallTable().fileInfoWindows = fileInfo_.get();
   previousControls_ = std::exchange(AppUpcallTable().mainWindowControls, this);
-  previousPlotHost_ = SetPlotHost(this);
+  previousPlotHost_ = std::exchange(PlotInput().plotHost, this);
   ShellUpcallTable().mainWindowFrame = this;
   app.scrollBarRects = [this] { return std::make_pair(ScreenRect(Control(1035)), ScreenRect(Control(1036))); };
   app.runPromptDialog = [this](PromptDialog which) {
@@ -305,7 +306,7 @@ CVantorelDlg::~CVantorelDlg() {
   WritersUpcallTable().askPcfTitle = nullptr;
   app.scrollBarRects = nullptr;
   if (ShellUpcallTable().mainWindowFrame == this) ShellUpcallTable().mainWindowFrame = nullptr;
-  SetPlotHost(previousPlotHost_);
+  PlotInput().plotHost = previousPlotHost_;
   AppUpcallTable().mainWindowControls = previousControls_;
   g_MainTabPages = MainTabPages{};
   g_MainWindowReady = 0;
