@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "charts/ChartsUpcalls.h"
 #include "charts/ChartAxes.h"
 #include "charts/WaterfallBuild.h"
 #include "platform/HostServices.h"
@@ -24,8 +25,10 @@ namespace {
 // a line leaving the box.
 constexpr int kPixelReach = 10000;
 
-ChartHost* s_host = nullptr;
 ChartLook s_look;
+
+// The open chart window, when there is one.
+ChartHost* Host() { return ChartsUpcallTable().chartHost; }
 
 platform::Font BoxFont() {
   platform::Font f;
@@ -231,16 +234,16 @@ void DrawPicture() {
 
 void ShowPicture() {
   Engine& e = s_engine;
-  if (s_host == nullptr || !e.picture) return;
+  if (Host() == nullptr || !e.picture) return;
   // The waterfall view draws its own image: while it is shown the box stays as it is.
   if (g_WaterfallShown == 1) return;
-  s_host->Surface().BitBlt(e.left, e.top, e.width, e.height, *e.picture, 0, 0);
+  Host()->Surface().BitBlt(e.left, e.top, e.width, e.height, *e.picture, 0, 0);
 }
 
 void WriteTitle(const std::string& title) {
   Engine& e = s_engine;
-  if (s_host == nullptr) return;
-  Canvas& c = s_host->Surface();
+  if (Host() == nullptr) return;
+  Canvas& c = Host()->Surface();
   c.SelectFont(BoxFont());
   c.SetTextColour(0x00FFFFFF);
   c.SetBackgroundColour(0);
@@ -258,7 +261,6 @@ double Arg(std::span<const double> v, size_t i) { return i < v.size() ? v[i] : 0
 
 }  // namespace
 
-void SetChartHost(ChartHost* host) { s_host = host; }
 ChartLook& ChartLookNow() { return s_look; }
 const platform::Canvas* ChartPicture() { return s_engine.picture.get(); }
 const std::vector<Point>& ChartGammaPoints() { return s_engine.gamma; }
@@ -284,8 +286,8 @@ void AplotChartCommand(std::span<const double> cmd, std::span<const double> data
     e.width = std::max(e.right - e.left + 1, 1);
     e.height = std::max(e.bottom - e.top + 6, 1);
     e.yBase = e.bottom - e.top;
-    if (s_host != nullptr && (!e.picture || e.picture->Width() != e.width || e.picture->Height() != e.height)) {
-      e.picture = s_host->CreatePicture(e.width, e.height);
+    if (Host() != nullptr && (!e.picture || e.picture->Width() != e.width || e.picture->Height() != e.height)) {
+      e.picture = Host()->CreatePicture(e.width, e.height);
     }
     e.boxReady = true;
     return;
@@ -368,9 +370,9 @@ Rect XEraseRect(const Axis& a) {
 }
 
 void DrawXAxis(Axis& a) {
-  if (s_host == nullptr) return;
-  Canvas& c = s_host->Surface();
-  c.FillRect(XEraseRect(a), s_host->FaceColour());
+  if (Host() == nullptr) return;
+  Canvas& c = Host()->Surface();
+  c.FillRect(XEraseRect(a), Host()->FaceColour());
   const double perUnit = (a.right - a.left) / (a.xmax - a.xmin);
   c.SelectPen({platform::PenStyle::Solid, 1, 0});
   c.SelectFont(LabelFont());
@@ -447,9 +449,9 @@ void DrawYTicks(Canvas& c, const Axis& a, ChartAxisTicks& t, double ymin, double
 }
 
 void DrawYAxis(Axis& a) {
-  if (s_host == nullptr) return;
-  Canvas& c = s_host->Surface();
-  c.FillRect(LeftStrip(a), s_host->FaceColour());
+  if (Host() == nullptr) return;
+  Canvas& c = Host()->Surface();
+  c.FillRect(LeftStrip(a), Host()->FaceColour());
   c.SelectPen({platform::PenStyle::Solid, 1, 0});
   c.SelectFont(LabelFont());
   c.SetTextColour(kChartTextColour);
@@ -458,7 +460,7 @@ void DrawYAxis(Axis& a) {
   const bool rightAxis = g_ChartNeutronAxisOn == 1 && g_WaterfallShown != 1;
   size_t longest = 0;
   if (rightAxis) {
-    c.FillRect(RightStrip(a), s_host->FaceColour());
+    c.FillRect(RightStrip(a), Host()->FaceColour());
     const double scale = g_ChartNeutronScale != 0.0 ? g_ChartNeutronScale : 1.0;
     DrawYTicks(c, a, a.rightTicks, a.ymin / scale, a.ymax / scale, true);
     for (const std::string& l : a.rightTicks.labels) longest = std::max(longest, l.size());
@@ -523,7 +525,7 @@ void ChartYAxis(std::span<const double> cmd) {
     return;
   }
   if (op == CHART_CLEAR_RIGHT_AXIS) {
-    if (s_host != nullptr && g_WaterfallShown != 1) s_host->Surface().FillRect(RightStrip(a), s_host->FaceColour());
+    if (Host() != nullptr && g_WaterfallShown != 1) Host()->Surface().FillRect(RightStrip(a), Host()->FaceColour());
     return;
   }
   if (op == CHART_AXIS_REDRAW && a.drawn) DrawYAxis(a);
@@ -570,8 +572,8 @@ platform::Rect ChartBoxNow() { return {s_engine.left, s_engine.top, s_engine.rig
 
 int ChartXLabelsBottom(int boxBottom) {
   int height = 14;  // Arial 8 pt on a 96-dpi screen, when there is nothing to measure with
-  if (s_host != nullptr) {
-    Canvas& c = s_host->Surface();
+  if (Host() != nullptr) {
+    Canvas& c = Host()->Surface();
     c.SelectFont(LabelFont());
     height = c.GetTextExtent("0123456789").cy;
   }

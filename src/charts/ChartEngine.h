@@ -54,8 +54,7 @@ class ChartHost {
   // The system's button-face colour the axis strips are erased with.
   virtual platform::Colour FaceColour() const { return 0x00F0F0F0; }
 };
-// Installs the host (not owned); null: commands that draw do nothing.
-void SetChartHost(ChartHost* host);
+// The host is ChartsUpcalls::chartHost; without one the commands that draw do nothing.
 ChartLook& ChartLookNow();
 
 // The interpreter: cmd[0] is the opcode; data and text as each opcode says.

@@ -20,6 +20,8 @@ enum class ViewEntry {
 };
 }  // namespace waterfall
 
+class ChartHost;
+
 struct ChartsUpcalls {
   // ---- The detector layout window (modes of mapLayoutCheckBoxes: 0 a full repaint, 2 the boxes
   // and captions) ----
@@ -60,6 +62,10 @@ struct ChartsUpcalls {
   std::function<void()> captionWaterfallAxis;
   // The x just right of the "Update Required" button while the window shows it, else nothing.
   std::function<std::optional<int>()> updateButtonEnd;
+
+  // The open chart window's drawing surface (not owned); the window sets and clears it itself.
+  // Without one the commands that draw do nothing.
+  ChartHost* chartHost = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

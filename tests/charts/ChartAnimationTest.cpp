@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "charts/ChartsUpcalls.h"
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
 #include "charts/ChartAnimation.h"
@@ -17,7 +18,7 @@ class ChartAnimationTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    SetChartHost(&host_);
+    ChartsUpcallTable().chartHost = &host_;
     g_ChartSampleCount = 100;
     for (int s = 0; s <= 100; ++s) {
       g_ChartSampleX.Set(s, s);
@@ -32,7 +33,7 @@ class ChartAnimationTest : public ChartTest {
     SetChartXRange(g_ChartXMin, g_ChartXMax);
   }
   void TearDown() override {
-    SetChartHost(nullptr);
+    ChartsUpcallTable().chartHost = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }

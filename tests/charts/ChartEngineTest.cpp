@@ -35,10 +35,10 @@ class ChartEngineTest : public ChartTest {
     ChartTest::SetUp();
     ResetChartEngine();
     ChartLookNow() = ChartLook{};
-    SetChartHost(&host_);
+    ChartsUpcallTable().chartHost = &host_;
   }
   void TearDown() override {
-    SetChartHost(nullptr);
+    ChartsUpcallTable().chartHost = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "charts/ChartsUpcalls.h"
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
 #include "charts/ChartInteraction.h"
@@ -21,13 +22,13 @@ class ChartInteractionTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    SetChartHost(&host_);
+    ChartsUpcallTable().chartHost = &host_;
     Samples(200, 10.0);
     look_.hasGammas = 1;
     InitChartBox(kBox.left, kBox.top, kBox.right, kBox.bottom);
   }
   void TearDown() override {
-    SetChartHost(nullptr);
+    ChartsUpcallTable().chartHost = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }

@@ -32,7 +32,7 @@ class ChartSteppingTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    SetChartHost(&host_);
+    ChartsUpcallTable().chartHost = &host_;
     s_shown.clear();
     s_fromChart.clear();
     ChartsUpcallTable().showMainWindowRecord = &RecordStep;
@@ -50,7 +50,7 @@ class ChartSteppingTest : public ChartTest {
     SetChartXRange(0, 20);
   }
   void TearDown() override {
-    SetChartHost(nullptr);
+    ChartsUpcallTable().chartHost = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }

@@ -29,10 +29,10 @@ class ChartWindowTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    SetChartHost(&host_);
+    ChartsUpcallTable().chartHost = &host_;
   }
   void TearDown() override {
-    SetChartHost(nullptr);
+    ChartsUpcallTable().chartHost = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }

@@ -29,7 +29,7 @@ const bool kOwnWiring = RunWithoutUpcallRecorders("ProgramWiredLoads");
 class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
  public:
   WiredChart() {
-    SetChartHost(&host_);
+    ChartsUpcallTable().chartHost = &host_;
     LoadUpcallTable().runSampleSumDialog = [] {};
     ChartsUpcalls& slots = ChartsUpcallTable();
     slots.showWaterfallView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
@@ -46,7 +46,7 @@ class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
     slots.leaveWaterfall = nullptr;
     slots.captionWaterfallAxis = nullptr;
     LoadUpcallTable().runSampleSumDialog = nullptr;
-    SetChartHost(nullptr);
+    ChartsUpcallTable().chartHost = nullptr;
   }
   void RecomputeGammaTotals() override {}
   void RecomputeNeutronTotals() override {}

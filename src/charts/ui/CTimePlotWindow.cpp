@@ -242,7 +242,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   };
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
-  SetChartHost(this);
+  ChartsUpcallTable().chartHost = this;
   SetChartCommandWindow(this, &members_);
   FillWaterfallSlots();
   show();
@@ -277,7 +277,7 @@ void EmptyChartWindowSlots() {
 CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
   EmptyChartWindowSlots();
-  SetChartHost(nullptr);
+  ChartsUpcallTable().chartHost = nullptr;
   CLMXDisplayDlg::CloseCurrent();
   if (ChartCommandWindow() == this) SetChartCommandWindow(nullptr);
   // Taken down with the main window: nobody is to reach it afterwards.
@@ -442,7 +442,7 @@ void CTimePlotWindow::resizeEvent(QResizeEvent* event) {
     surface_.Resize(size.width(), size.height());
     surfaceView_->setGeometry(0, 0, size.width(), size.height());
   }
-  SetChartHost(this);
+  ChartsUpcallTable().chartHost = this;
   LayoutChart(*this, members_, layout_, 0);
   DrawWaterfall();
 }
