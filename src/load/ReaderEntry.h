@@ -13,11 +13,13 @@
 //       .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
 //       .analysis = AnalysisCopies::FileOnly, .loadedBy = &g_LoadedByN42v2006, .icdType = 20,
 //       .extras = "U P A", .steps = &kSteps,
-//       .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath}};
+//       .navigation = {.number = 21, .after = kAcceptRead | kAnalysisCaption, .keep = true,
+//                      .request = RowRequest::WithDevicePath}};
 //
 // Fields left out keep the defaults below (short form, no INFO, cap 99,999, positions 1..N,
 // record 1 read and tested, AcceptReadResult, record caption taken, no navigation row).
-// `settings` and `extras` are the letters of the claim-state table, blank-separated or not.
+// `settings` are the claim-state switches of the row (ClaimSetting, combined with |); `extras` are
+// the letters of the claim's extras (load/ClaimExtras.h), blank-separated or not.
 // `steps` (optional) holds the format-specific steps of a single reader; each hook runs at its
 // point of the claim.  Entries are constant-initialised (`constinit`), so the list may copy them
 // whatever the order in which the program's files are initialised.
@@ -144,6 +146,35 @@ struct ClaimSteps {
   void (*sampleWindow)(const ClaimContext&) = nullptr;      // C
 };
 
+// What a successful claim switches on beside the loaded-by flag, combined with |.
+enum ClaimSetting : unsigned {
+  kNoSettings = 0,
+  kBackgroundLabel = 1u << 0,         // g_RecordKindLabelBackground = 1
+  kStabilizationLabel = 1u << 1,      // g_RecordKindLabelStabilization = 1
+  kDescriptionLabel = 1u << 2,        // g_RecordKindLabelDescription = 1
+  kNeutronCountsValid = 1u << 3,      // g_NeutronCountsValid = 1
+  kWaterfallAvailable = 1u << 4,      // g_WaterfallAvailable = 1
+  kEnergyWindowsAvailable = 1u << 5,  // g_EnergyWindowsAvailable = 1
+  kNeutronCountsSeeFile = 1u << 6,    // g_NeutronCountsSeeFile = 1
+  kNoRecordDescription = 1u << 7,     // g_NoDescription = 1
+  kNoTimeWarnings = 1u << 8,          // g_NoTimeWarnings = 1
+  kQuietRecordStep = 1u << 9,         // g_QuietRecordStep = 1
+  kTakesFileVariant = 1u << 10,       // g_FileVariant = g_ReadFileVariant
+  // The display stays marked cleared (no g_DisplaySlotCount = 1, g_DisplayCleared = 0).
+  kKeepsDisplayCleared = 1u << 11,
+};
+
+// What follows a successful record step, combined with |; the steps run in the order listed.
+enum AfterRecordRead : unsigned {
+  kNothingAfterRead = 0,
+  kNoNeutronCounts = 1u << 0,    // slot 1's neutron count becomes -1 (no neutron data)
+  kRemarkDescription = 1u << 1,  // the read remark becomes slot 1's description
+  kAcceptRead = 1u << 2,         // AcceptReadResult moves the read result into slot 1
+  kAnalysisCaption = 1u << 3,    // slot 1's caption becomes the read analysis text
+  kNuclidesCaption = 1u << 4,    // (next-record path only) the caption becomes the reported nuclides
+  kReadDevicePath = 1u << 5,     // the read device path becomes the file's
+};
+
 // How a record step calls a full-form reader.
 enum class RowRequest {
   Plain,             // {READER_READ, n, path, position of n}
@@ -156,7 +187,7 @@ enum class RowRequest {
 // entry's loaded-by flag and reads through the entry's binding.
 struct RecordStepRow {
   int number = 0;
-  const char* after = "";
+  unsigned after = kNothingAfterRead;  // AfterRecordRead steps
   bool keep = false;
   RowRequest request = RowRequest::Plain;
   bool (*alsoHolds)() = nullptr;  // a further condition of the row beside the loaded-by flag
@@ -196,7 +227,7 @@ struct ProbeRow {
   int* loadedBy = nullptr;
   int systemType = 0;
   int icdType = 0;
-  const char* settings = "";
+  unsigned settings = kNoSettings;  // ClaimSetting switches
   const char* extras = "";
   const ClaimSteps* steps = nullptr;
   RecordStepRow navigation{};
