@@ -321,7 +321,7 @@ bool PassesXmnGate() {
 // Whether the row is asked: a conditional row owns the file when its condition holds and is
 // never probed; the others answer READER_DETECT.
 bool Takes(const ProbeRow& row, bool wfsOwned) {
-  if (row.call == nullptr) return false;  // not built yet
+  if (row.call == nullptr) return false;  // no reader to call
   switch (row.condition) {
     case ProbeCondition::WfsXml: return wfsOwned;
     case ProbeCondition::MpsName: return ExtensionIs(".MPS");

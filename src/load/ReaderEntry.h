@@ -2,8 +2,7 @@
 // claim does with its answers, what a failure shows), the format-specific steps of its claim, the
 // common extras it replaces, and its record-navigation row.  Each built reader describes itself in
 // one entry file beside it (readers/<family>/<Format>Entry.cpp) as one `ProbeRow`; the ordered
-// list of load/ProbeRows.cpp names the entries, and a reader that is not built yet keeps a
-// `NotBuilt` line there instead.
+// list of load/ProbeRows.cpp names the entries.
 //
 // An entry reads, for instance:
 //
@@ -211,7 +210,7 @@ inline constexpr int kWideRecordCap = 150000;
 struct ProbeRow {
   int number = 0;           // the row's place in the order (1 .. 70)
   const char* reader = "";  // the reader's name
-  ReaderBinding call = nullptr;  // null: the reader is not built yet and the chain passes the row
+  ReaderBinding call = nullptr;  // null: no reader to call, and the chain passes the row
   RequestForm form = RequestForm::Short;
   ProbeCondition condition = ProbeCondition::None;
   ProgressRule progress = ProgressRule::NotQuiet;
@@ -233,27 +232,12 @@ struct ProbeRow {
   RecordStepRow navigation{};
   // A second navigation row of the same reader, tested before `navigation` (0: none).
   RecordStepRow alsoNavigation{};
-  // Marks of the chain's order, which hold whether the reader is built or not:
+  // Marks of the chain's order:
   bool xmlCheckBefore = false;       // an ".XML" file must open before this row is asked
   bool xmnEndAfter = false;          // no later row sees an ".XMN" file
   bool recordTextBesideBar = false;  // the progress window shows a record text beside its bar
   WaterfallReadRow waterfall{};
 };
-
-// The marks a row not built yet keeps in the order.
-enum RowMark : unsigned { kNoMark = 0, kXmlCheckBefore = 1, kXmnEndAfter = 2, kRecordTextBesideBar = 4 };
-
-// The least a row whose reader is not built yet needs in the chain: its number, its reader's
-// name and the marks of the order.
-constexpr ProbeRow NotBuilt(int number, const char* reader, unsigned marks = kNoMark) {
-  ProbeRow row;
-  row.number = number;
-  row.reader = reader;
-  row.xmlCheckBefore = (marks & kXmlCheckBefore) != 0;
-  row.xmnEndAfter = (marks & kXmnEndAfter) != 0;
-  row.recordTextBesideBar = (marks & kRecordTextBesideBar) != 0;
-  return row;
-}
 
 // The line of a built reader in the probe list: the reader's entry, defined beside the reader in
 // readers/<family>/<Format>Entry.cpp.  The entry is declared here, at its one use, so the loader

@@ -355,7 +355,7 @@ TEST_F(ProbeChain, AnyReaderThatCutItsDataSaysSoAfterItsOpenEvenInAQuietLoad) {
 // ---- Checks between the rows ----------------------------------------------------------------------
 
 TEST_F(ProbeChain, AnXmlFileThatCannotBeOpenedEndsTheLoadBeforeRow12) {
-  Install({ScriptedRow(0, 11), NotBuilt(12, "ReadWfsXml", kXmlCheckBefore), Claiming(1, 14)});
+  Install({ScriptedRow(0, 11), ProbeRow{.number = 12, .reader = "ReadWfsXml", .xmlCheckBefore = true}, Claiming(1, 14)});
   // Names that exist are opened; this one vanished after the size test (it never existed).
   Load(files_ / "gone.XmL");
   EXPECT_EQ(g_Scripts[0].Count(READER_DETECT), 1);
