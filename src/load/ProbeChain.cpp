@@ -1,7 +1,6 @@
 #include "load/ProbeChain.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -64,27 +63,19 @@ bool ExtensionIs(const char* ending) {
   return name.size() >= 4 && platform::EqualsNoCase(name.substr(name.size() - 4), ending);
 }
 
-void ApplySettings(const char* letters) {
-  for (const char* c = letters; c != nullptr && *c != '\0'; ++c) {
-    switch (*c) {
-      case 'b': g_RecordKindLabelBackground = 1; break;
-      case 's': g_RecordKindLabelStabilization = 1; break;
-      case 'd': g_RecordKindLabelDescription = 1; break;
-      case 'n': g_NeutronCountsValid = 1; break;
-      case 'w': g_WaterfallAvailable = 1; break;
-      case 'e': g_EnergyWindowsAvailable = 1; break;
-      case 'f': g_NeutronCountsSeeFile = 1; break;
-      case 'x': g_NoDescription = 1; break;
-      case 't': g_NoTimeWarnings = 1; break;
-      case 'q': g_QuietRecordStep = 1; break;
-      case 'v': g_FileVariant = g_ReadFileVariant; break;
-      default: break;  // 'c' and blanks
-    }
-  }
-}
-
-bool HasLetter(const char* letters, char letter) {
-  return letters != nullptr && std::strchr(letters, letter) != nullptr;
+void ApplySettings(unsigned settings) {
+  const auto on = [settings](ClaimSetting setting) { return (settings & setting) != 0; };
+  if (on(kBackgroundLabel)) g_RecordKindLabelBackground = 1;
+  if (on(kStabilizationLabel)) g_RecordKindLabelStabilization = 1;
+  if (on(kDescriptionLabel)) g_RecordKindLabelDescription = 1;
+  if (on(kNeutronCountsValid)) g_NeutronCountsValid = 1;
+  if (on(kWaterfallAvailable)) g_WaterfallAvailable = 1;
+  if (on(kEnergyWindowsAvailable)) g_EnergyWindowsAvailable = 1;
+  if (on(kNeutronCountsSeeFile)) g_NeutronCountsSeeFile = 1;
+  if (on(kNoRecordDescription)) g_NoDescription = 1;
+  if (on(kNoTimeWarnings)) g_NoTimeWarnings = 1;
+  if (on(kQuietRecordStep)) g_QuietRecordStep = 1;
+  if (on(kTakesFileVariant)) g_FileVariant = g_ReadFileVariant;
 }
 
 const char* CaptionOf(FailureMessage message) {
@@ -191,7 +182,7 @@ bool ReadFirstRecord(const ProbeRow& row, ClaimContext& claim) {
 
 void SetClaimState(const ProbeRow& row) {
   if (row.loadedBy != nullptr) *row.loadedBy = 1;
-  if (!HasLetter(row.settings, 'c')) {
+  if ((row.settings & kKeepsDisplayCleared) == 0) {
     g_DisplaySlotCount = 1;
     g_DisplayCleared = 0;
   }
@@ -330,7 +321,7 @@ bool PassesXmnGate() {
 // Whether the row is asked: a conditional row owns the file when its condition holds and is
 // never probed; the others answer READER_DETECT.
 bool Takes(const ProbeRow& row, bool wfsOwned) {
-  if (row.call == nullptr) return false;  // not built yet
+  if (row.call == nullptr) return false;  // no reader to call
   switch (row.condition) {
     case ProbeCondition::WfsXml: return wfsOwned;
     case ProbeCondition::MpsName: return ExtensionIs(".MPS");

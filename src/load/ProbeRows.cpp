@@ -1,6 +1,5 @@
-// The chain's order: one line per reader, in the order the readers are asked.  A built reader's
-// line names its entry (readers/<family>/<Format>Entry.cpp) through BUILT_READER; a
-// reader not built yet keeps the least the chain needs of it (load/ReaderEntry.h, NotBuilt).
+// The chain's order: one line per reader, in the order the readers are asked.  Each line names the
+// reader's entry (readers/<family>/<Format>Entry.cpp) through BUILT_READER.
 // The numbers keep their places, so the checks between rows (the ".XML" test before row 12, the
 // ".XMN" end after row 48) stay where they belong.
 #include <vector>

@@ -2,8 +2,7 @@
 // claim does with its answers, what a failure shows), the format-specific steps of its claim, the
 // common extras it replaces, and its record-navigation row.  Each built reader describes itself in
 // one entry file beside it (readers/<family>/<Format>Entry.cpp) as one `ProbeRow`; the ordered
-// list of load/ProbeRows.cpp names the entries, and a reader that is not built yet keeps a
-// `NotBuilt` line there instead.
+// list of load/ProbeRows.cpp names the entries.
 //
 // An entry reads, for instance:
 //
@@ -13,11 +12,13 @@
 //       .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
 //       .analysis = AnalysisCopies::FileOnly, .loadedBy = &g_LoadedByN42v2006, .icdType = 20,
 //       .extras = "U P A", .steps = &kSteps,
-//       .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath}};
+//       .navigation = {.number = 21, .after = kAcceptRead | kAnalysisCaption, .keep = true,
+//                      .request = RowRequest::WithDevicePath}};
 //
 // Fields left out keep the defaults below (short form, no INFO, cap 99,999, positions 1..N,
 // record 1 read and tested, AcceptReadResult, record caption taken, no navigation row).
-// `settings` and `extras` are the letters of the claim-state table, blank-separated or not.
+// `settings` are the claim-state switches of the row (ClaimSetting, combined with |); `extras` are
+// the letters of the claim's extras (load/ClaimExtras.h), blank-separated or not.
 // `steps` (optional) holds the format-specific steps of a single reader; each hook runs at its
 // point of the claim.  Entries are constant-initialised (`constinit`), so the list may copy them
 // whatever the order in which the program's files are initialised.
@@ -144,6 +145,35 @@ struct ClaimSteps {
   void (*sampleWindow)(const ClaimContext&) = nullptr;      // C
 };
 
+// What a successful claim switches on beside the loaded-by flag, combined with |.
+enum ClaimSetting : unsigned {
+  kNoSettings = 0,
+  kBackgroundLabel = 1u << 0,         // g_RecordKindLabelBackground = 1
+  kStabilizationLabel = 1u << 1,      // g_RecordKindLabelStabilization = 1
+  kDescriptionLabel = 1u << 2,        // g_RecordKindLabelDescription = 1
+  kNeutronCountsValid = 1u << 3,      // g_NeutronCountsValid = 1
+  kWaterfallAvailable = 1u << 4,      // g_WaterfallAvailable = 1
+  kEnergyWindowsAvailable = 1u << 5,  // g_EnergyWindowsAvailable = 1
+  kNeutronCountsSeeFile = 1u << 6,    // g_NeutronCountsSeeFile = 1
+  kNoRecordDescription = 1u << 7,     // g_NoDescription = 1
+  kNoTimeWarnings = 1u << 8,          // g_NoTimeWarnings = 1
+  kQuietRecordStep = 1u << 9,         // g_QuietRecordStep = 1
+  kTakesFileVariant = 1u << 10,       // g_FileVariant = g_ReadFileVariant
+  // The display stays marked cleared (no g_DisplaySlotCount = 1, g_DisplayCleared = 0).
+  kKeepsDisplayCleared = 1u << 11,
+};
+
+// What follows a successful record step, combined with |; the steps run in the order listed.
+enum AfterRecordRead : unsigned {
+  kNothingAfterRead = 0,
+  kNoNeutronCounts = 1u << 0,    // slot 1's neutron count becomes -1 (no neutron data)
+  kRemarkDescription = 1u << 1,  // the read remark becomes slot 1's description
+  kAcceptRead = 1u << 2,         // AcceptReadResult moves the read result into slot 1
+  kAnalysisCaption = 1u << 3,    // slot 1's caption becomes the read analysis text
+  kNuclidesCaption = 1u << 4,    // (next-record path only) the caption becomes the reported nuclides
+  kReadDevicePath = 1u << 5,     // the read device path becomes the file's
+};
+
 // How a record step calls a full-form reader.
 enum class RowRequest {
   Plain,             // {READER_READ, n, path, position of n}
@@ -156,7 +186,7 @@ enum class RowRequest {
 // entry's loaded-by flag and reads through the entry's binding.
 struct RecordStepRow {
   int number = 0;
-  const char* after = "";
+  unsigned after = kNothingAfterRead;  // AfterRecordRead steps
   bool keep = false;
   RowRequest request = RowRequest::Plain;
   bool (*alsoHolds)() = nullptr;  // a further condition of the row beside the loaded-by flag
@@ -180,7 +210,7 @@ inline constexpr int kWideRecordCap = 150000;
 struct ProbeRow {
   int number = 0;           // the row's place in the order (1 .. 70)
   const char* reader = "";  // the reader's name
-  ReaderBinding call = nullptr;  // null: the reader is not built yet and the chain passes the row
+  ReaderBinding call = nullptr;  // null: no reader to call, and the chain passes the row
   RequestForm form = RequestForm::Short;
   ProbeCondition condition = ProbeCondition::None;
   ProgressRule progress = ProgressRule::NotQuiet;
@@ -196,33 +226,18 @@ struct ProbeRow {
   int* loadedBy = nullptr;
   int systemType = 0;
   int icdType = 0;
-  const char* settings = "";
+  unsigned settings = kNoSettings;  // ClaimSetting switches
   const char* extras = "";
   const ClaimSteps* steps = nullptr;
   RecordStepRow navigation{};
   // A second navigation row of the same reader, tested before `navigation` (0: none).
   RecordStepRow alsoNavigation{};
-  // Marks of the chain's order, which hold whether the reader is built or not:
+  // Marks of the chain's order:
   bool xmlCheckBefore = false;       // an ".XML" file must open before this row is asked
   bool xmnEndAfter = false;          // no later row sees an ".XMN" file
   bool recordTextBesideBar = false;  // the progress window shows a record text beside its bar
   WaterfallReadRow waterfall{};
 };
-
-// The marks a row not built yet keeps in the order.
-enum RowMark : unsigned { kNoMark = 0, kXmlCheckBefore = 1, kXmnEndAfter = 2, kRecordTextBesideBar = 4 };
-
-// The least a row whose reader is not built yet needs in the chain: its number, its reader's
-// name and the marks of the order.
-constexpr ProbeRow NotBuilt(int number, const char* reader, unsigned marks = kNoMark) {
-  ProbeRow row;
-  row.number = number;
-  row.reader = reader;
-  row.xmlCheckBefore = (marks & kXmlCheckBefore) != 0;
-  row.xmnEndAfter = (marks & kXmnEndAfter) != 0;
-  row.recordTextBesideBar = (marks & kRecordTextBesideBar) != 0;
-  return row;
-}
 
 // The line of a built reader in the probe list: the reader's entry, defined beside the reader in
 // readers/<family>/<Format>Entry.cpp.  The entry is declared here, at its one use, so the loader

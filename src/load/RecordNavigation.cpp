@@ -148,31 +148,21 @@ void KeepFormerChannelCount(int rememberedCount) {
 }
 
 void ApplyAfter(const RecordReaderRow& row, RecordEntry entry, int rememberedCount) {
-  for (char step : row.after) {
-    switch (step) {
-      case 'N':
-        g_RecordNeutronCounts[kSlotOne] = -1.0;
-        break;
-      case 'D':
-        CopyBounded(g_RecordDescriptions[kSlotOne], g_ReadRemark);
-        break;
-      case 'A':
-        if (row.keep && entry == RecordEntry::Next) KeepFormerChannelCount(rememberedCount);
-        AcceptReadResult(kSlotOne);
-        break;
-      case 'K':
-        if (entry != RecordEntry::Typed || row.captionOnTypedPath) RecordSlotCaption(kSlotOne) = g_ReadAnalysisText;
-        break;
-      case 'R':
-        if (entry == RecordEntry::Next) RecordSlotCaption(kSlotOne) = g_ReadReportedNuclides;
-        break;
-      case 'Z':
-        g_FileDevicePath = g_ReadDevicePath;
-        if (g_FileDevicePath == "GR135/CZT/") RecordSlotCaption(kSlotOne) = " Detector: CZT ";
-        break;
-      default:
-        break;
-    }
+  if ((row.after & kNoNeutronCounts) != 0) g_RecordNeutronCounts[kSlotOne] = -1.0;
+  if ((row.after & kRemarkDescription) != 0) CopyBounded(g_RecordDescriptions[kSlotOne], g_ReadRemark);
+  if ((row.after & kAcceptRead) != 0) {
+    if (row.keep && entry == RecordEntry::Next) KeepFormerChannelCount(rememberedCount);
+    AcceptReadResult(kSlotOne);
+  }
+  if ((row.after & kAnalysisCaption) != 0 && (entry != RecordEntry::Typed || row.captionOnTypedPath)) {
+    RecordSlotCaption(kSlotOne) = g_ReadAnalysisText;
+  }
+  if ((row.after & kNuclidesCaption) != 0 && entry == RecordEntry::Next) {
+    RecordSlotCaption(kSlotOne) = g_ReadReportedNuclides;
+  }
+  if ((row.after & kReadDevicePath) != 0) {
+    g_FileDevicePath = g_ReadDevicePath;
+    if (g_FileDevicePath == "GR135/CZT/") RecordSlotCaption(kSlotOne) = " Detector: CZT ";
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "load/QSR_Records.h"
+#include "load/ReaderEntry.h"
 #include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
 #include "stores/LoadStores.h"
@@ -42,20 +43,22 @@ std::string& RecordSlotCaption(int slot);
 // ---- The reader-choice table --------------------------------------------------------------------------
 
 // One row: when `holds` is true for the loaded file, `read` fetches record n into the read result
-// (non-zero on success).  `after` lists what follows a successful read, in order:
-//   N  slot 1's neutron count becomes -1 (no neutron data)
-//   D  the read remark becomes slot 1's description (999 characters at most)
-//   A  AcceptReadResult moves the read result into slot 1
-//   K  slot 1's caption becomes the read analysis text
-//   R  (next-record path only) slot 1's caption becomes the reported nuclides
-//   Z  the read device path becomes the file's; "GR135/CZT/" captions the record " Detector: CZT "
+// (non-zero on success).  `after` holds what follows a successful read (AfterRecordRead of
+// load/ReaderEntry.h), run in this order:
+//   kNoNeutronCounts    slot 1's neutron count becomes -1 (no neutron data)
+//   kRemarkDescription  the read remark becomes slot 1's description (999 characters at most)
+//   kAcceptRead         AcceptReadResult moves the read result into slot 1
+//   kAnalysisCaption    slot 1's caption becomes the read analysis text
+//   kNuclidesCaption    (next-record path only) slot 1's caption becomes the reported nuclides
+//   kReadDevicePath     the read device path becomes the file's; "GR135/CZT/" captions the record
+//                       " Detector: CZT "
 // `keep`: on the next-record path a read of exactly 2 channels (a record without a spectrum) keeps
 // the former channel count, with zero counts.
 struct RecordReaderRow {
   int number = 0;  // the row's place in the order in which the rows are tested
   std::function<bool()> holds;
   std::function<int(int record)> read;
-  std::string after;
+  unsigned after = kNothingAfterRead;
   bool keep = false;
   bool resultTested = true;         // false: the source reports its own errors
   bool captionOnTypedPath = true;   // false: K is left out on the typed path

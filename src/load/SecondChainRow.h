@@ -2,8 +2,7 @@
 // (how a claimed file is opened and how its count is judged) and its code row (how a record is
 // read and copied into the second spectrum).  Each built reader describes itself in its entry file
 // beside its primary `ProbeRow`, as `constinit const SecondChainRow k<Format>Second`; the ordered
-// list of second/SecondChainRows.cpp names the entries, and a reader not built yet keeps a
-// `SecondNotBuilt` line there.
+// list of second/SecondChainRows.cpp names the entries.
 //
 // Requests carry the second spectrum's file (g_SecondReadPath) and device path
 // (g_SecondDevicePath), never the primary's, so a second load leaves the displayed file alone.
@@ -79,7 +78,7 @@ inline constexpr int kNoSecondCap = 0;
 struct SecondChainRow {
   int number = 0;           // place in the second chain (1 .. 71)
   const char* reader = "";  // the reader's name, as in its primary row
-  SecondBinding call = nullptr;  // null: the reader is not built yet and claims nothing
+  SecondBinding call = nullptr;  // null: no reader to call, and the row claims nothing
   SecondClaim claim = SecondClaim::Load;
   SecondOpen open = SecondOpen::OpenSecond;
   SecondCountZero zero = SecondCountZero::Refuse;
@@ -91,9 +90,3 @@ struct SecondChainRow {
   SecondCodeRow read{};
 };
 
-constexpr SecondChainRow SecondNotBuilt(int number, const char* reader) {
-  SecondChainRow row;
-  row.number = number;
-  row.reader = reader;
-  return row;
-}

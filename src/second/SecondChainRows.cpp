@@ -1,6 +1,6 @@
 // The second spectrum's probe order: one line per reader, in the order the readers are asked.  A
 // built reader's line names its second-chain entry (readers/<family>/<Format>Entry.cpp) through
-// BUILT_SECOND; a reader not built yet keeps a least line that claims nothing.  The old-kind test
+// BUILT_SECOND.  The old-kind test
 // (48) and the module, kit and conversion-library rows (69 to 71) belong to the chain itself
 // (second/SecondChain.cpp) and have no line here.
 #include "second/SecondChain.h"

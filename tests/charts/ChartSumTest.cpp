@@ -374,7 +374,7 @@ class ChartSumPortalRowsTest : public ChartTest {
 };
 
 TEST_F(ChartSumPortalRowsTest, TypesSevenAndNineAskTheirPortalReaderByRecordNumber) {
-  ProbeRow rows[2] = {NotBuilt(25, kRaytheonName), NotBuilt(26, kThermoName)};
+  ProbeRow rows[2] = {{.number = 25, .reader = kRaytheonName}, {.number = 26, .reader = kThermoName}};
   rows[0].call = &NotingPortalRead<kRaytheonName>;
   rows[1].call = &NotingPortalRead<kThermoName>;
   Install(rows);
@@ -393,7 +393,7 @@ TEST_F(ChartSumPortalRowsTest, TypesSevenAndNineAskTheirPortalReaderByRecordNumb
     EXPECT_EQ(call.position, 0) << "these readers keep their own sample positions";
   }
 
-  rows[1].call = nullptr;  // a reader not built yet offers no summing read
+  rows[1].call = nullptr;  // a row without a reader offers no summing read
   g_SystemType = 9;
   EXPECT_FALSE(SumReaderForLoadedFile());
 }

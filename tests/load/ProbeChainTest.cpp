@@ -262,17 +262,17 @@ TEST_F(ProbeChain, AnUntestedFirstReadGoesOnWhateverItReturns) {
   EXPECT_EQ(g_ScriptLoadedBy[0], 1);
 }
 
-TEST_F(ProbeChain, EachSettingsLetterSetsItsSwitch) {
+TEST_F(ProbeChain, EachClaimSettingSetsItsSwitch) {
   struct Case {
-    const char* letters;
+    ClaimSetting setting;
     int* flag;
   };
   const Case cases[] = {
-      {"b", &g_RecordKindLabelBackground}, {"s", &g_RecordKindLabelStabilization},
-      {"d", &g_RecordKindLabelDescription}, {"n", &g_NeutronCountsValid},
-      {"w", &g_WaterfallAvailable},         {"e", &g_EnergyWindowsAvailable},
-      {"f", &g_NeutronCountsSeeFile},       {"x", &g_NoDescription},
-      {"t", &g_NoTimeWarnings},             {"q", &g_QuietRecordStep},
+      {kBackgroundLabel, &g_RecordKindLabelBackground},   {kStabilizationLabel, &g_RecordKindLabelStabilization},
+      {kDescriptionLabel, &g_RecordKindLabelDescription}, {kNeutronCountsValid, &g_NeutronCountsValid},
+      {kWaterfallAvailable, &g_WaterfallAvailable},       {kEnergyWindowsAvailable, &g_EnergyWindowsAvailable},
+      {kNeutronCountsSeeFile, &g_NeutronCountsSeeFile},   {kNoRecordDescription, &g_NoDescription},
+      {kNoTimeWarnings, &g_NoTimeWarnings},               {kQuietRecordStep, &g_QuietRecordStep},
   };
   int* const all[] = {&g_RecordKindLabelBackground, &g_RecordKindLabelStabilization, &g_RecordKindLabelDescription,
                       &g_NeutronCountsValid,        &g_WaterfallAvailable,           &g_EnergyWindowsAvailable,
@@ -281,20 +281,20 @@ TEST_F(ProbeChain, EachSettingsLetterSetsItsSwitch) {
   for (const Case& c : cases) {
     ResetScripts();
     ProbeRow row = Claiming(0, 1);
-    row.settings = c.letters;
+    row.settings = c.setting;
     Install({row});
     g_Scripts[0].effect = [](const ReaderCall& call) {
       if (call.mode == READER_READ) g_ReadRemark = "A description";
     };
     LoadQuietly(File("s.dat"));
-    for (int* flag : all) EXPECT_EQ(*flag, flag == c.flag ? 1 : 0) << c.letters;
+    for (int* flag : all) EXPECT_EQ(*flag, flag == c.flag ? 1 : 0) << c.setting;
     g_QuietLoad = 0;
   }
 }
 
 TEST_F(ProbeChain, TheClaimStateFromTheTable) {
   ProbeRow row = Claiming(0, 15);
-  row.settings = "n e v";
+  row.settings = kNeutronCountsValid | kEnergyWindowsAvailable | kTakesFileVariant;
   row.systemType = 104;
   row.icdType = 8;
   Install({row});
@@ -308,10 +308,10 @@ TEST_F(ProbeChain, TheClaimStateFromTheTable) {
   EXPECT_EQ(g_DisplayCleared, 0);
   EXPECT_EQ(g_DisplaySlotCount, 1);
 
-  // "c": the display stays marked cleared.
+  // The display stays marked cleared.
   ResetScripts();
   row = Claiming(0, 13);
-  row.settings = "n w e c";
+  row.settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared;
   Install({row});
   Load(File("c2.dat"));
   EXPECT_EQ(g_DisplayCleared, 1);
@@ -355,7 +355,7 @@ TEST_F(ProbeChain, AnyReaderThatCutItsDataSaysSoAfterItsOpenEvenInAQuietLoad) {
 // ---- Checks between the rows ----------------------------------------------------------------------
 
 TEST_F(ProbeChain, AnXmlFileThatCannotBeOpenedEndsTheLoadBeforeRow12) {
-  Install({ScriptedRow(0, 11), NotBuilt(12, "ReadWfsXml", kXmlCheckBefore), Claiming(1, 14)});
+  Install({ScriptedRow(0, 11), ProbeRow{.number = 12, .reader = "ReadWfsXml", .xmlCheckBefore = true}, Claiming(1, 14)});
   // Names that exist are opened; this one vanished after the size test (it never existed).
   Load(files_ / "gone.XmL");
   EXPECT_EQ(g_Scripts[0].Count(READER_DETECT), 1);
@@ -377,7 +377,7 @@ TEST_F(ProbeChain, AWfsFileGoesStraightToRow12AndAnMpsNameToRow13) {
   wfs.condition = ProbeCondition::WfsXml;
   wfs.xmlCheckBefore = true;
   wfs.failure = {FailureMessage::XmlFileProblem};
-  wfs.settings = "n c";
+  wfs.settings = kNeutronCountsValid | kKeepsDisplayCleared;
   wfs.systemType = 4;
   ProbeRow mps = ScriptedRow(1, 13);
   mps.form = RequestForm::Own;

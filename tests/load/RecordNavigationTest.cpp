@@ -15,7 +15,7 @@ class RecordNavigation : public RecordFixture {
  protected:
   // Replaces the reader table by one row that holds for every file: `read` answers record n,
   // and the record counts are written into slot 1 as r * 100 over 64 channels.
-  void ScriptedRow(std::function<int(int)> answer, bool keep = false, std::string after = "") {
+  void ScriptedRow(std::function<int(int)> answer, bool keep = false, unsigned after = kNothingAfterRead) {
     RecordReaderRow row;
     row.number = 15;
     row.holds = [] { return true; };
@@ -24,7 +24,7 @@ class RecordNavigation : public RecordFixture {
       return answer(record);
     };
     row.keep = keep;
-    row.after = std::move(after);
+    row.after = after;
     ReplaceRecordReaderRows({row});
   }
   // A file of `records` records shown at record `current` with a 64-channel spectrum in slot 1.
@@ -223,7 +223,7 @@ TEST_F(RecordNavigation, AnEmptyRecordKeepsTheFormerChannelCountWithZeroCounts) 
     g_ReadLiveTime = g_ReadRealTime = 10;
     return 1;
   };
-  ScriptedRow(emptyRecord, /*keep=*/true, "A");
+  ScriptedRow(emptyRecord, /*keep=*/true, kAcceptRead);
   Showing(1, 3);
   OnNextRecord();
   EXPECT_EQ(g_PrimaryChannelCount, 64);

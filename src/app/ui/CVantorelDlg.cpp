@@ -38,7 +38,7 @@
 #include "nuclides/ui/CMainTab1Dlg.h"
 #include "nuclides/ui/CMainTab2Dlg.h"
 #include "nuclides/ui/CMainTab3Dlg.h"
-#include "app/ui/CMainTab4Dlg.h"
+#include "calibration/ui/CMainTab4Dlg.h"
 #include "nuclides/ui/CMainTab5Dlg.h"
 #include "peaks/PeaksUpcalls.h"
 #include "peaks/ui/CMainTab6Dlg.h"

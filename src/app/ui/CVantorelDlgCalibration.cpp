@@ -10,7 +10,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "app/ui/CMainTab4Dlg.h"
+#include "calibration/ui/CMainTab4Dlg.h"
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/MainTabPage.h"
 #include "calibration/CalibrationCheck.h"

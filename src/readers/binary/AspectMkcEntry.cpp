@@ -12,8 +12,9 @@ constinit const ProbeRow kAspectMkcEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByAspectMkc,
-    .settings = "n v",
-    .navigation = {.number = 50, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 50, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 35, .devicePath = true},
 };
 

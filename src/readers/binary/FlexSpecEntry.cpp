@@ -15,8 +15,9 @@ constinit const ProbeRow kFlexSpecMobileEntry = {
     .failure = {FailureMessage::ErrorReadingFile, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByFlexSpecMobile,
     .systemType = 99,
-    .settings = "n w e x",
-    .navigation = {.number = 57, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kNoRecordDescription,
+    .navigation = {.number = 57, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 44, .devicePath = true},
 };

@@ -10,7 +10,7 @@ constinit const ProbeRow kGh100BinaryEntry = {
     .call = LongForm<&SpectrumReader::ReadGh100Binary>,
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
-    .settings = "n",
+    .settings = kNeutronCountsValid,
 };
 
 // Row 52 of the second spectrum's chain.

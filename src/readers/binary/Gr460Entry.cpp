@@ -15,8 +15,8 @@ constinit const ProbeRow kGr460BinaryEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByGr460Binary,
     .systemType = 104,
-    .settings = "b n e v",
-    .navigation = {.number = 28, .after = "A", .keep = true},
+    .settings = kBackgroundLabel | kNeutronCountsValid | kEnergyWindowsAvailable | kTakesFileVariant,
+    .navigation = {.number = 28, .after = kAcceptRead, .keep = true},
     .waterfall = {.number = 4},
 };
 

@@ -13,8 +13,9 @@ constinit const ProbeRow kMcaBinaryEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .recordCaption = false,
     .loadedBy = &g_LoadedByMcaBinary,
-    .settings = "n v",
-    .navigation = {.number = 31, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 31, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 23, .devicePath = true},
 };
 

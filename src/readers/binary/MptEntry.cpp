@@ -65,10 +65,10 @@ constinit const ProbeRow kMptBinaryEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByMptBinary,
     .systemType = 26,
-    .settings = "n e",
+    .settings = kNeutronCountsValid | kEnergyWindowsAvailable,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 22, .after = "A", .keep = true},
+    .navigation = {.number = 22, .after = kAcceptRead, .keep = true},
     .waterfall = {.number = 17},
 };
 

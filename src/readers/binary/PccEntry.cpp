@@ -12,8 +12,8 @@ constinit const ProbeRow kPccBinaryEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenQuiet},
     .loadedBy = &g_LoadedByPccBinary,
-    .settings = "d n v",
-    .navigation = {.number = 30, .after = "AK", .request = RowRequest::WithDevicePath},
+    .settings = kDescriptionLabel | kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 30, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 22, .devicePath = true},
 };
 

@@ -13,8 +13,8 @@ constinit const ProbeRow kPcfBinaryEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByPcfBinary,
-    .settings = "b n v",
-    .navigation = {.number = 29, .after = "AK", .request = RowRequest::WithDevicePath},
+    .settings = kBackgroundLabel | kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 29, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 21, .devicePath = true},
 };
 

@@ -14,8 +14,9 @@ constinit const ProbeRow kRsvBinaryEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByRsvBinary,
     .systemType = 99,
-    .settings = "n e x",
-    .navigation = {.number = 56, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kEnergyWindowsAvailable | kNoRecordDescription,
+    .navigation = {.number = 56, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 43, .devicePath = true},
 };

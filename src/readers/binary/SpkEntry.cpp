@@ -12,7 +12,7 @@ constinit const ProbeRow kSpkBinaryEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::Next},
     .loadedBy = &g_LoadedBySpkBinary,
-    .settings = "n v",
+    .settings = kNeutronCountsValid | kTakesFileVariant,
 };
 
 // Row 24 of the second spectrum's chain.

@@ -40,10 +40,11 @@ constinit const ProbeRow kGr135DatEntry = {
     .recordCaption = false,
     .takesDevicePath = true,
     .loadedBy = &g_ConvertedTypeFlags.gr135,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 16, .after = "DAZ", .alsoHolds = ReadByThisReader},
+    .navigation = {.number = 16, .after = kRemarkDescription | kAcceptRead | kReadDevicePath,
+                   .alsoHolds = ReadByThisReader},
     .waterfall = {.number = 14, .holds = ReadByThisReaderFlagged},
 };
 

@@ -12,7 +12,7 @@ constinit const ProbeRow kN42AnalysisOnlyEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42AnalysisOnly,
-    .settings = "n t",
+    .settings = kNeutronCountsValid | kNoTimeWarnings,
     .extras = "U A",
 };
 

@@ -26,10 +26,11 @@ constinit const ProbeRow kN42ArdimsEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42Ardims,
     .systemType = 99,
-    .settings = "b n w x v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable | kNoRecordDescription | kTakesFileVariant,
     .extras = "U A",
     .steps = &kSteps,
-    .navigation = {.number = 53, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 53, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 38, .devicePath = true},
 };
 

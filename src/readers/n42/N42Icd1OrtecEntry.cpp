@@ -14,9 +14,9 @@ constinit const ProbeRow kN42Icd1OrtecEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42Icd1Ortec,
     .systemType = 102,
-    .settings = "d n w",
+    .settings = kDescriptionLabel | kNeutronCountsValid | kWaterfallAvailable,
     .extras = "Y",
-    .navigation = {.number = 60, .after = "AK", .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 60, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 45, .devicePath = true},
 };

@@ -13,9 +13,10 @@ constinit const ProbeRow kN42Icd1RadSeekerEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, true},
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByN42Icd1RadSeeker,
-    .settings = "b s n v",
+    .settings = kBackgroundLabel | kStabilizationLabel | kNeutronCountsValid | kTakesFileVariant,
     .extras = "U",
-    .navigation = {.number = 32, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 32, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 24, .devicePath = true},
 };
 

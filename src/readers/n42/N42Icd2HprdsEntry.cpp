@@ -47,7 +47,7 @@ constinit const ProbeRow kN42Icd2HprdsEntry = {
     .icdType = 20,
     .extras = "U A",
     .steps = &kSteps,
-    .navigation = {.number = 20, .after = "AK", .keep = true},
+    .navigation = {.number = 20, .after = kAcceptRead | kAnalysisCaption, .keep = true},
 };
 
 // Row 42 of the second spectrum's chain: READER_INFO first, then the reader's own second slot; a

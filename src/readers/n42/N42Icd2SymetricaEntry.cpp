@@ -33,10 +33,10 @@ constinit const ProbeRow kN42Icd2SymetricaEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, true},
     .recordCaption = false,
     .loadedBy = &g_LoadedByN42Icd2Symetrica,
-    .settings = "b n v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kTakesFileVariant,
     .extras = "U A",
     .steps = &kSteps,
-    .navigation = {.number = 33, .after = "AK", .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 33, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };
 
 // Row 7 of the second spectrum's chain: a file without spectra (a count below 1) is refused.

@@ -12,9 +12,10 @@ constinit const ProbeRow kN42RiidEyeEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42RiidEye,
-    .settings = "b n w v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable | kTakesFileVariant,
     .extras = "U A",
-    .navigation = {.number = 55, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 55, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
 };
 

@@ -29,10 +29,10 @@ constinit const ProbeRow kN42RsiEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42Rsi,
-    .settings = "n x",
+    .settings = kNeutronCountsValid | kNoRecordDescription,
     .extras = "U A",
     .steps = &kSteps,
-    .navigation = {.number = 48, .after = "AK", .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 48, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 6, .devicePath = true},
 };
 

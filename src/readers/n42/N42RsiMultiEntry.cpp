@@ -28,9 +28,11 @@ constinit const ProbeRow kN42RsiMultiEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42RsiMulti,
     .systemType = 99,
-    .settings = "b n w e v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
+                kEnergyWindowsAvailable | kTakesFileVariant,
     .extras = "U D A",
     .steps = &kSteps,
-    .navigation = {.number = 47, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 47, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 33, .devicePath = true},
 };

@@ -14,9 +14,10 @@ constinit const ProbeRow kN42RsiSpectrometerEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByN42RsiSpectrometer,
     .systemType = 102,
-    .settings = "b n w e v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
+                kEnergyWindowsAvailable | kTakesFileVariant,
     .extras = "U",
-    .navigation = {.number = 27, .after = "AK", .keep = true},
+    .navigation = {.number = 27, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 7},
 };
 

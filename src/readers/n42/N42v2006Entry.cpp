@@ -84,7 +84,8 @@ constinit const ProbeRow kN42v2006Entry = {
     .icdType = 20,
     .extras = "U P A",
     .steps = &kSteps,
-    .navigation = {.number = 21, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 21, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 16, .devicePath = true},
 };
 

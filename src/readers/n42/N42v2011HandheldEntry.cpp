@@ -26,10 +26,11 @@ constinit const ProbeRow kN42v2011HandheldEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42v2011Handheld,
-    .settings = "b n",
+    .settings = kBackgroundLabel | kNeutronCountsValid,
     .extras = "U B A",
     .steps = &kSteps,
-    .navigation = {.number = 46, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 46, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 32, .devicePath = true},
 };
 

@@ -28,10 +28,12 @@ constinit const ProbeRow kN42v2011SystemEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42v2011System,
     .systemType = 99,
-    .settings = "b n w e v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
+                kEnergyWindowsAvailable | kTakesFileVariant,
     .extras = "U B A",
     .steps = &kSteps,
-    .navigation = {.number = 52, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 52, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 37, .devicePath = true},
 };
 

@@ -24,7 +24,7 @@ constinit const ProbeRow kFissionMeterLogEntry = {
     .failure = {FailureMessage::Next},
     .loadedBy = &g_LoadedByFissionMeterLog,
     .systemType = 102,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .extras = "F",
     .steps = &kSteps,
 };

@@ -77,10 +77,10 @@ constinit const ProbeRow kListModeLmxEntry = {
     .failure = {FailureMessage::LmxError, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByListModeLmx,
     .systemType = 102,
-    .settings = "n t",
+    .settings = kNeutronCountsValid | kNoTimeWarnings,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 37, .after = "AK", .request = RowRequest::WithDevicePathAt0},
+    .navigation = {.number = 37, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePathAt0},
 };
 
 extern const SecondChainRow kListModeLmxSecond;  // the second chain's line names it

@@ -25,10 +25,10 @@ constinit const ProbeRow kQeltDataEntry = {
     .failure = {FailureMessage::Next},
     .loadedBy = &g_LoadedByQeltData,
     .systemType = 102,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 39, .after = "AK", .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 39, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };
 
 extern const SecondChainRow kQeltDataSecond;  // the second chain's line names it

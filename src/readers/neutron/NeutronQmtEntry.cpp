@@ -37,10 +37,10 @@ constinit const ProbeRow kQmtListEntry = {
     .failure = {FailureMessage::Next},
     .loadedBy = &g_LoadedByQmtList,
     .systemType = 102,
-    .settings = "n t",
+    .settings = kNeutronCountsValid | kNoTimeWarnings,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 38, .after = "AK", .request = RowRequest::WithDevicePathAt0},
+    .navigation = {.number = 38, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePathAt0},
 };
 
 extern const SecondChainRow kQmtListSecond;  // the second chain's line names it

@@ -25,10 +25,10 @@ constinit const ProbeRow kNeutron2ALogEntry = {
     .failure = {FailureMessage::TwoALogError, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByNeutron2ALog,
     .systemType = 0,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 36, .after = "AK", .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 36, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };
 
 extern const SecondChainRow kNeutron2ALogSecond;  // the second chain's line names it

@@ -24,10 +24,10 @@ constinit const ProbeRow kAramXmlEntry = {
     .firstRead = FirstRead::Record1Untested,
     .failure = {FailureMessage::ProblemReadingSpectra, ResetMark::WhenQuiet},
     .loadedBy = &g_LoadedByAramXml,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .extras = "P",
     .steps = &kSteps,
-    .navigation = {.number = 19, .after = "DA", .keep = true},
+    .navigation = {.number = 19, .after = kRemarkDescription | kAcceptRead, .keep = true},
     .waterfall = {.number = 15},
 };
 

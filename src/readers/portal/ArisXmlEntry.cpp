@@ -10,9 +10,9 @@ constinit const ProbeRow kArisXmlEntry = {
     .call = ShortForm<&SpectrumReader::ReadArisXml>,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByArisXml,
-    .settings = "b n f v",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kNeutronCountsSeeFile | kTakesFileVariant,
     .extras = "A",
-    .navigation = {.number = 12, .after = "AK", .keep = true},
+    .navigation = {.number = 12, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 10},
 };
 

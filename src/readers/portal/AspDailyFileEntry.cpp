@@ -41,10 +41,12 @@ constinit const ProbeRow kAspDailyFileEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByAspDailyFile,
     .systemType = 99,
-    .settings = "b n w e t q",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
+                kEnergyWindowsAvailable | kNoTimeWarnings | kQuietRecordStep,
     .extras = "A O F",
     .steps = &kSteps,
-    .navigation = {.number = 40, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 40, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 26, .devicePath = true},
 };
 

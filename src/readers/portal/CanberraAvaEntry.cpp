@@ -12,7 +12,7 @@ constinit const ProbeRow kCanberraAvaEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByCanberraAva,
-    .settings = "b d n v",
+    .settings = kBackgroundLabel | kDescriptionLabel | kNeutronCountsValid | kTakesFileVariant,
     .recordTextBesideBar = true,
 };
 

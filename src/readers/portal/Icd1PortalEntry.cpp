@@ -91,7 +91,7 @@ constinit const ProbeRow kN42Icd1PortalEntry = {
     .loadedBy = &g_LoadedByN42Icd1Portal,
     .systemType = 99,
     .icdType = 99,
-    .settings = "n w e c",
+    .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
     .extras = "U C O",
     .steps = &kSteps,
     .navigation = {.number = 8},

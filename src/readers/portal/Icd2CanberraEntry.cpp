@@ -50,7 +50,7 @@ constinit const ProbeRow kN42Icd2CanberraEntry = {
     .recordCaption = false,
     .systemType = 18,
     .icdType = 18,
-    .settings = "w c",
+    .settings = kWaterfallAvailable | kKeepsDisplayCleared,
     .extras = "U C O",
     .steps = &kSteps,
     .navigation = {.number = 6, .alsoHolds = CanberraSystem},

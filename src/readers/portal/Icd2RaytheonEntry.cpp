@@ -24,10 +24,11 @@ constinit const ProbeRow kN42Icd2RaytheonEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42Icd2Raytheon,
     .icdType = 8,
-    .settings = "b n w",
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable,
     .extras = "U A",
     .steps = &kSteps,
-    .navigation = {.number = 35, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 35, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
 };
 
 // Row 4 of the second spectrum's chain: a file without spectra (a count below 1) is refused, and

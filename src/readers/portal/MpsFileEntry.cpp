@@ -39,7 +39,7 @@ constinit const ProbeRow kMpsFileEntry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .systemType = kSystemType,
-    .settings = "n w e c",
+    .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
     .steps = &kSteps,
     .navigation = {.number = 2, .alsoHolds = MpsFileShown},
     .waterfall = {.number = 40, .mode = READER_READ_FOR_WATERFALL, .holds = MpsFileShown},

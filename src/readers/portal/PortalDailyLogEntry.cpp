@@ -48,10 +48,11 @@ constinit const ProbeRow kPortalDailyLogEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByPortalDailyLog,
     .systemType = 99,
-    .settings = "n t q",
+    .settings = kNeutronCountsValid | kNoTimeWarnings | kQuietRecordStep,
     .extras = "C O F",
     .steps = &kSteps,
-    .navigation = {.number = 49, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 49, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 34, .devicePath = true},
 };
 

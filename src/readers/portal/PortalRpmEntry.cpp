@@ -55,10 +55,10 @@ constinit const ProbeRow kN42PortalRpmEntry = {
     .loadedBy = &g_LoadedByN42PortalRpm,
     .systemType = 88,
     .icdType = 88,
-    .settings = "w c",
+    .settings = kWaterfallAvailable | kKeepsDisplayCleared,
     .extras = "U D C O F",
     .steps = &kSteps,
-    .navigation = {.number = 9, .after = "A", .keep = true, .alsoHolds = ShowsPortalRun},
+    .navigation = {.number = 9, .after = kAcceptRead, .keep = true, .alsoHolds = ShowsPortalRun},
     .waterfall = {.number = 8, .holds = ShowsPortalRun},
 };
 

@@ -31,10 +31,11 @@ constinit const ProbeRow kRaiderShortXmlEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .analysis = AnalysisCopies::None,
     .loadedBy = &g_LoadedByRaiderShortXml,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .extras = "A F",
     .steps = &kSteps,
-    .navigation = {.number = 45, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 45, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 31, .devicePath = true},
 };
 

@@ -63,7 +63,7 @@ constinit const ProbeRow kN42Sam940Entry = {
     .loadedBy = &g_LoadedByN42Sam940,
     .extras = "A F",
     .steps = &kSteps,
-    .navigation = {.number = 10, .after = "NA"},
+    .navigation = {.number = 10, .after = kNoNeutronCounts | kAcceptRead},
 };
 
 // Row 23 of the second spectrum's chain: opened with READER_OPEN, read with READER_READ.

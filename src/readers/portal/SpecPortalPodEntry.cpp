@@ -28,8 +28,8 @@ constinit const ProbeRow kN42MpsPodEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByN42MpsPod,
     .systemType = 99,
-    .settings = "b n w",
-    .navigation = {.number = 25, .after = "AK", .keep = true},
+    .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable,
+    .navigation = {.number = 25, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 19},
 };
 
@@ -43,10 +43,10 @@ constinit const ProbeRow kSpecPortalCsvEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedBySpecPortalCsv,
     .systemType = 99,
-    .settings = "n w e",
+    .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable,
     .extras = "A",
     .steps = &kLogSteps,
-    .navigation = {.number = 26, .after = "AK", .keep = true},
+    .navigation = {.number = 26, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 20},
 };
 

@@ -61,7 +61,7 @@ constinit const ProbeRow kN42SpecPortalRaytheonEntry = {
     .recordCaption = false,
     .systemType = 7,
     .icdType = 7,
-    .settings = "w e c",
+    .settings = kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
     .extras = "C O F",
     .steps = &kSteps,
     .navigation = {.number = 4, .alsoHolds = RaytheonSystem},

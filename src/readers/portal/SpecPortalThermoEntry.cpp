@@ -61,7 +61,7 @@ constinit const ProbeRow kN42SpecPortalThermoEntry = {
     .recordCaption = false,
     .systemType = 9,
     .icdType = 9,
-    .settings = "n w e c",
+    .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
     .extras = "C O F",
     .steps = &kSteps,
     .navigation = {.number = 5, .alsoHolds = ThermoSystem},

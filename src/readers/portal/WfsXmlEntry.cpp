@@ -41,7 +41,7 @@ constinit const ProbeRow kWfsXmlEntry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .systemType = kSystemType,
-    .settings = "n c",
+    .settings = kNeutronCountsValid | kKeepsDisplayCleared,
     .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 3, .alsoHolds = WfsFileShown},

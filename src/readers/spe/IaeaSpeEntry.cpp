@@ -67,10 +67,10 @@ constinit const ProbeRow kIaeaSpeEntry = {
     .recordCaption = false,
     .takesDevicePath = true,
     .loadedBy = &g_LoadedByIaeaSpe,
-    .settings = "d n",
+    .settings = kDescriptionLabel | kNeutronCountsValid,
     .extras = "F",
     .steps = &kSteps,
-    .navigation = {.number = 15, .after = "DA"},
+    .navigation = {.number = 15, .after = kRemarkDescription | kAcceptRead},
     .waterfall = {.number = 13},
 };
 

@@ -16,9 +16,10 @@ constinit const ProbeRow kArisTextEntry = {
     .analysis = AnalysisCopies::FileOnly,
     .recordCaption = false,
     .loadedBy = &g_LoadedByArisText,
-    .settings = "b",
+    .settings = kBackgroundLabel,
     .extras = "A",
-    .navigation = {.number = 11, .after = "NDAR", .keep = true},
+    .navigation = {.number = 11, .after = kNoNeutronCounts | kRemarkDescription | kAcceptRead | kNuclidesCaption,
+                   .keep = true},
     .waterfall = {.number = 9},
 };
 

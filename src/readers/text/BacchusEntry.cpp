@@ -12,8 +12,8 @@ constinit const ProbeRow kBacchusEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByBacchusFile,
-    .settings = "n v",
-    .navigation = {.number = 41, .after = "AK", .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 41, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 27, .devicePath = true},
 };
 

@@ -16,8 +16,9 @@ constinit const ProbeRow kCsvRateRowsEntry = {
     .analysis = AnalysisCopies::None,
     .loadedBy = &g_LoadedBySimpleCsv,
     .systemType = 102,
-    .settings = "n w v",
-    .navigation = {.number = 59, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kWaterfallAvailable | kTakesFileVariant,
+    .navigation = {.number = 59, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 46, .devicePath = true},
 };

@@ -12,8 +12,9 @@ constinit const ProbeRow kCsvReportEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByCsvReport,
-    .settings = "n",
-    .navigation = {.number = 51, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid,
+    .navigation = {.number = 51, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 36, .devicePath = true},
 };

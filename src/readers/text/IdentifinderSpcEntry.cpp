@@ -12,7 +12,7 @@ constinit const ProbeRow kIdentifinderSpcEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .analysis = AnalysisCopies::BothAfterInstall,
-    .settings = "b n",
+    .settings = kBackgroundLabel | kNeutronCountsValid,
 };
 
 // Row 10 of the second spectrum's chain.

@@ -14,7 +14,7 @@ constinit const ProbeRow kP3tEntry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .loadedBy = &g_LoadedByP3tFile,
-    .settings = "n",
+    .settings = kNeutronCountsValid,
     .xmnEndAfter = true,
 };
 

@@ -15,7 +15,7 @@ constinit const ProbeRow kPagerXTextEntry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .loadedBy = &g_LoadedByPagerXText,
-    .navigation = {.number = 23, .after = "A"},
+    .navigation = {.number = 23, .after = kAcceptRead},
 };
 
 // Row 21 of the second spectrum's chain.

@@ -11,8 +11,8 @@ constinit const ProbeRow kPpcztEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByPpcztData,
-    .settings = "n v",
-    .navigation = {.number = 42, .after = "AK", .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 42, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 28, .devicePath = true},
 };
 

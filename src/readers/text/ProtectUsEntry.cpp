@@ -28,7 +28,7 @@ constinit const ProbeRow kProtectUsEntry = {
     .failure = {FailureMessage::ProblemReadingFile, ResetMark::WhenInteractive, true},
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByProtectUs,
-    .settings = "b n",
+    .settings = kBackgroundLabel | kNeutronCountsValid,
     .extras = "F",
     .steps = &kSteps,
 };

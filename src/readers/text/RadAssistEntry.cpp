@@ -12,9 +12,10 @@ constinit const ProbeRow kRadAssistEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByRadAssistText,
-    .settings = "d n",
+    .settings = kDescriptionLabel | kNeutronCountsValid,
     .extras = "A",
-    .navigation = {.number = 58, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .navigation = {.number = 58, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
 };
 

@@ -13,8 +13,8 @@ constinit const ProbeRow kRaiderSpcEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByRaiderSpc,
-    .settings = "n",
-    .navigation = {.number = 44, .after = "AK", .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid,
+    .navigation = {.number = 44, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 30, .devicePath = true},
 };
 

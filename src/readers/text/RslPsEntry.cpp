@@ -12,8 +12,9 @@ constinit const ProbeRow kRslPsEntry = {
     .form = RequestForm::Long,
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive, true},
     .loadedBy = &g_LoadedByRslPsText,
-    .settings = "n v",
-    .navigation = {.number = 34, .after = "AK", .keep = true, .request = RowRequest::WithDevicePath},
+    .settings = kNeutronCountsValid | kTakesFileVariant,
+    .navigation = {.number = 34, .after = kAcceptRead | kAnalysisCaption,
+                   .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 25, .devicePath = true},
 };
 

@@ -13,8 +13,8 @@ constinit const ProbeRow kSmithsCsvEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenQuiet},
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedBySmithsCsv,
-    .settings = "b n",
-    .navigation = {.number = 24, .after = "AK", .keep = true},
+    .settings = kBackgroundLabel | kNeutronCountsValid,
+    .navigation = {.number = 24, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 18},
 };
 

@@ -29,7 +29,7 @@ constinit const ProbeRow kTextType1Entry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByTextType1,
     .steps = &kSteps,
-    .navigation = {.number = 17, .after = "DA"},
+    .navigation = {.number = 17, .after = kRemarkDescription | kAcceptRead},
 };
 
 // Row 35 of the second spectrum's chain.

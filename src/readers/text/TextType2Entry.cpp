@@ -15,7 +15,7 @@ constinit const ProbeRow kTextType2Entry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .loadedBy = &g_LoadedByTextType2,
-    .navigation = {.number = 18, .after = "DA"},
+    .navigation = {.number = 18, .after = kRemarkDescription | kAcceptRead},
 };
 
 // Row 37 of the second spectrum's chain.

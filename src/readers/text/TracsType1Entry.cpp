@@ -15,7 +15,7 @@ constinit const ProbeRow kTracsType1Entry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .loadedBy = &g_LoadedByTracsType1,
-    .navigation = {.number = 13, .after = "NDA", .keep = true},
+    .navigation = {.number = 13, .after = kNoNeutronCounts | kRemarkDescription | kAcceptRead, .keep = true},
     .waterfall = {.number = 11},
 };
 

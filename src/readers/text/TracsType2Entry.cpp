@@ -15,7 +15,7 @@ constinit const ProbeRow kTracsType2Entry = {
     .analysis = AnalysisCopies::None,
     .recordCaption = false,
     .loadedBy = &g_LoadedByTracsType2,
-    .navigation = {.number = 14, .after = "NDA", .keep = true},
+    .navigation = {.number = 14, .after = kNoNeutronCounts | kRemarkDescription | kAcceptRead, .keep = true},
     .waterfall = {.number = 12},
 };
 
