@@ -15,9 +15,10 @@
 namespace vantorel_test {
 
 // Runs `action` on the first modal widget of type T that opens within `timeoutMs`.  If a modal
-// dialog is still open after the timeout, it is rejected and the test fails.
+// dialog is still open after the timeout, it is rejected and the test fails.  The timeout only
+// bounds a failing run: a sanitized build on a busy machine can take seconds to show a dialog.
 template <typename T>
-void WhenModal(std::function<void(T*)> action, int timeoutMs = 3000) {
+void WhenModal(std::function<void(T*)> action, int timeoutMs = 15000) {
   auto* poll = new QTimer(qApp);
   auto clock = std::make_shared<QElapsedTimer>();
   auto done = std::make_shared<bool>(false);
