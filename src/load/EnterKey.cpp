@@ -213,8 +213,9 @@ void ForgetProgramTexts() { ProgramTexts() = EditTexts{}; }
 
 int LeadingInteger(std::string_view text) { return platform::Atol(text); }
 
-void OnEnterKey() {
+RecordStepOutcome ApplyEnterKey() {
   platform::WinSrand(1);
+  RecordStepOutcome step;
   EditTexts before = ProgramTexts();
   if (g_OffsetFocusTextSaved == 1) before.offset = g_OffsetFocusText;
   if (g_GainFocusTextSaved == 1) before.gain = g_GainFocusText;
@@ -232,7 +233,7 @@ void OnEnterKey() {
     if (oldNumber == newNumber) {
       Controls().SetControlText(kRecordBoxId, FormatRecordBox(newNumber, g_ShownRecordCount));
     } else {
-      LoadRecord(oldNumber, newNumber);
+      step = ReadTypedRecord(oldNumber, newNumber);
     }
     EnableRoiResultsUpdateOnce();
   }
@@ -248,7 +249,10 @@ void OnEnterKey() {
   if (offsetChanged) {
     PrepareCalibrationEdit();
     const double offset = platform::Atof(now.offset);
-    if (!(offset >= -kOffsetLimit && offset <= kOffsetLimit)) return RefuseCalibrationValue();
+    if (!(offset >= -kOffsetLimit && offset <= kOffsetLimit)) {
+      RefuseCalibrationValue();
+      return step;
+    }
     recordCalibrationUndo();
     StoreTerm(EnergyCalibration::kOffsetTerm, offset);
   }
@@ -257,24 +261,32 @@ void OnEnterKey() {
     const double gain = platform::Atof(now.gain);
     const bool curved = TargetCalibration().coeffs[EnergyCalibration::kQuadraticTerm] >= kUsableTerm;
     // A value that is no number at all ("inf", "nan") is refused like a gain of 0.
-    if (!std::isfinite(gain) || (gain <= 0.0 && !curved)) return RefuseCalibrationValue();
+    if (!std::isfinite(gain) || (gain <= 0.0 && !curved)) {
+      RefuseCalibrationValue();
+      return step;
+    }
     recordCalibrationUndo();
     StoreTerm(EnergyCalibration::kGainTerm, gain);
   }
 
   if ((!offsetChanged && !gainChanged) || recordChanged) {
-    if (g_MarkerLineOn == 1 && g_ActiveMainTab == kEnergySearchTab) {
+    // A typed record that ended double binning takes the marker line away (the shell switches it
+    // off after Enter): there is no line to hand on.
+    const bool markerLineOn = g_MarkerLineOn == 1 && !step.markerLineOff;
+    if (markerLineOn && g_ActiveMainTab == kEnergySearchTab) {
       HandMarkerToEnergySearch();
-    } else if (g_MarkerLineOn == 1 && g_ActiveMainTab == kCalibrationTab) {
-      if (!AddMarkerAsUserLine()) return;
+    } else if (markerLineOn && g_ActiveMainTab == kCalibrationTab) {
+      if (!AddMarkerAsUserLine()) return step;
     }
     FocusPlotKeysIfFree();
   } else {
     SettleManualCalibration();
   }
+  return step;
 }
 
-void OnRecordNumberKillFocus() {
-  OnEnterKey();
+RecordStepOutcome ApplyRecordNumberKillFocus() {
+  const RecordStepOutcome step = ApplyEnterKey();
   GetPlotHost().FocusPlotKeys();
+  return step;
 }

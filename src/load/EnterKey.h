@@ -5,6 +5,7 @@
 // changed, Enter hands the marker line's energy to the energy-search page or adds it as a user
 // line on the calibration page.
 #pragma once
+#include "load/RecordFollowUp.h"
 #include "stores/LoadStores.h"
 
 #include <string>
@@ -20,11 +21,13 @@ std::string ProgramText(int controlId);
 // Forgets the four texts (tests, and a fresh window).
 void ForgetProgramTexts();
 
-// CVantorelDlg::OnOK: the Enter key.  It never closes the window.
-void OnEnterKey();
+// The Enter key's work below the windows (CVantorelDlg::OnOK runs it through the shell's
+// OnEnterKey, shell/RecordStepCommand.h, which does what the returned record step leaves to the
+// windows).  It never closes the window.
+RecordStepOutcome ApplyEnterKey();
 // Leaving the record box or the second spectrum's record box: Enter, then the focus goes to the
-// plot's key edit.
-void OnRecordNumberKillFocus();
+// plot's key edit (the shell's OnRecordNumberKillFocus runs it).
+RecordStepOutcome ApplyRecordNumberKillFocus();
 
 // The leading integer of a record box text ("3  of  10" gives 3; no number gives 0).
 int LeadingInteger(std::string_view text);

@@ -579,7 +579,7 @@ void CompleteLoad(const LoadCompletionInput& input) {
   if (g_SystemType > 0 && !opensOnLastRecord && g_CurrentRecord != 1 && g_NeutronFileLoaded != 1) {
     g_ProgrammaticRecordStep = 1;
     g_CurrentRecord = 0;
-    OnNextRecord();
+    FollowRecordStep(ReadNextRecord());
     g_ProgrammaticRecordStep = 0;
   }
   if (g_SystemType > 0 || (g_CountRateProfile == 1 && g_FullCountRateProfile == 1)) {

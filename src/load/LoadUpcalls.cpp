@@ -27,12 +27,14 @@ void CloseCountRateChart(bool keepSelection) { Upcall(Up().closeCountRateChart, 
 void RedrawCountRateChart(const std::string& path) { Upcall(Up().redrawCountRateChart, "RedrawCountRateChart", path); }
 void ResetChartForNewFile() { Upcall(Up().resetChartForNewFile, "ResetChartForNewFile"); }
 ChartRectInMain CountRateChartRectInMain() { return Upcall(Up().countRateChartRectInMain, "CountRateChartRectInMain"); }
-void UpdateSampleReadouts(int sample) { Upcall(Up().updateSampleReadouts, "UpdateSampleReadouts", sample); }
-void RepaintCountRateChart() { Upcall(Up().repaintCountRateChart, "RepaintCountRateChart"); }
 void RefreshWaterfallAxisCaption(bool energyAxis) {
   Upcall(Up().refreshWaterfallAxisCaption, "RefreshWaterfallAxisCaption", energyAxis);
 }
 void RunSampleSumDialog() { Upcall(Up().runSampleSumDialog, "RunSampleSumDialog"); }
+
+void FollowRecordStep(const RecordStepOutcome& step) {
+  if (step.Any()) Upcall(Up().followRecordStep, "FollowRecordStep", step);
+}
 
 void CloseDetectorViews() { Upcall(Up().closeDetectorViews, "CloseDetectorViews"); }
 void RepaintDetectorLayout() { Upcall(Up().repaintDetectorLayout, "RepaintDetectorLayout"); }

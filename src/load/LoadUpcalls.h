@@ -12,6 +12,7 @@
 #include "app/Upcall.h"
 #include "load/FileParameters.h"  // g_FileParametersOpen, OnFileParameters
 #include "load/QSR_Records.h"
+#include "load/RecordFollowUp.h"
 #include "load/RecordNavigation.h"
 #include "load/SpectrumRecord.h"
 #include "stores/AppStores.h"
@@ -46,12 +47,15 @@ struct LoadUpcalls {
   std::function<void(const std::string& path)> redrawCountRateChart;
   std::function<void()> resetChartForNewFile;
   std::function<ChartRectInMain()> countRateChartRectInMain;
-  std::function<void(int sample)> updateSampleReadouts;
-  std::function<void()> repaintCountRateChart;
   std::function<void(bool energyAxis)> refreshWaterfallAxisCaption;
   // ---- The detector layout window ----
   std::function<void()> closeDetectorViews;
   std::function<void()> repaintDetectorLayout;
+  // ---- The record step's reactions ----
+  // What a record step leaves to the windows (the marker line, the count-rate chart), for the
+  // callers that step a record from below the shell: the open-file completion and the batch
+  // engine.  The main window's and the chart's steps run the shell's command instead.
+  std::function<void(const RecordStepOutcome& step)> followRecordStep;
   // ---- The batch engine ----
   std::function<void()> runBatch;
   // Window slot: the chart window runs the summing dialog over the samples it shows.
@@ -99,11 +103,10 @@ struct LoadUpcalls {
     visit("RedrawCountRateChart", redrawCountRateChart, UpcallOwner::kStartup);
     visit("ResetChartForNewFile", resetChartForNewFile, UpcallOwner::kStartup);
     visit("CountRateChartRectInMain", countRateChartRectInMain, UpcallOwner::kStartup);
-    visit("UpdateSampleReadouts", updateSampleReadouts, UpcallOwner::kStartup);
-    visit("RepaintCountRateChart", repaintCountRateChart, UpcallOwner::kStartup);
     visit("RefreshWaterfallAxisCaption", refreshWaterfallAxisCaption, UpcallOwner::kStartup);
     visit("CloseDetectorViews", closeDetectorViews, UpcallOwner::kStartup);
     visit("RepaintDetectorLayout", repaintDetectorLayout, UpcallOwner::kStartup);
+    visit("FollowRecordStep", followRecordStep, UpcallOwner::kStartup);
     visit("RunBatchOperation", runBatch, UpcallOwner::kStartup);
     visit("RunSampleSumDialog", runSampleSumDialog, UpcallOwner::kWindow);
     visit("ProcessSpectrumRecordRequest", moduleRequest, UpcallOwner::kStartup);
@@ -151,17 +154,15 @@ void RedrawCountRateChart(const std::string& path);
 void ResetChartForNewFile();
 // The chart window's rectangle; an empty one while no chart window is open.
 ChartRectInMain CountRateChartRectInMain();
-// The chart's current sample becomes `sample` (the main window's record) and its marker and
-// read-outs follow.
-void UpdateSampleReadouts(int sample);
-// Repaints the open chart window at once.
-void RepaintCountRateChart();
 // The waterfall view's X-axis caption follows the main plot's axis: "Channel Number" or
 // "Energy (keV)".  Does nothing unless the chart window is open in its waterfall view.
 void RefreshWaterfallAxisCaption(bool energyAxis);
 // Runs the summing dialog over the samples the chart shows (the sum lands in g_SampleSum and its
 // companions).
 void RunSampleSumDialog();
+
+// Hands what a record step left to the windows up to the shell (nothing when it left nothing).
+void FollowRecordStep(const RecordStepOutcome& step);
 
 // Closes the detector layout window of the previous file (its selection saved first) and lets
 // the next layout window start from the selection the next file sets.

@@ -14,7 +14,6 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationChoice.h"
-#include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PrimaryPlotData.h"
 #include "load/ProbeChain.h"
@@ -29,6 +28,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
+#include "stores/SecondStores.h"
 
 namespace {
 
@@ -234,6 +234,26 @@ void ReplaceInvalidRecord() {
 
 }  // namespace
 
+double RebinDisplayedRecordByPairs(int halvings) {
+  if (g_SpectrumLoaded != 1) return 2.0;
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  int count = std::clamp(g_RecordChannelCounts[slot], 0, kDisplayableChannels);
+  const int first = g_RecordFirstChannel[slot];
+  for (int c = 0; c < count; ++c) g_PrimaryCounts[c + 1] = g_LoadedCounts.Get(first + c);
+  double before = 0.0;
+  double* counts = g_PrimaryCounts + 1;  // channel c at counts[c]
+  for (int n = 0; n < halvings && count > 1; ++n) {
+    for (int k = 0; k < count - 1; k += 2) counts[k / 2] = counts[k] + counts[k + 1];
+    std::fill(counts + count / 2, counts + count, 0.0);
+    before = count;
+    count /= 2;
+  }
+  g_PrimaryChannelCount = count;
+  if (count < 5000 && g_DetectorResolutionMask == kClassHpge) g_DetectorResolutionMask = kClassLabr;
+  if (count < 1000 && g_DetectorResolutionMask == kClassLabr) g_DetectorResolutionMask = kClassNai;
+  return before;
+}
+
 void HandSecondToPlot(bool loadValues) {
   const double* c = g_SecondCalibration.coeffs;
   double record[kPlotDataRecordSize] = {loadValues ? 1.0 : 2.0,
@@ -269,7 +289,7 @@ void SelectDetectorClass() {
 
   const int first = g_RecordFirstChannel[slot];
   for (int c = 0; c < g_PrimaryChannelCount; ++c) g_PrimaryCounts[c + 1] = g_LoadedCounts.Get(first + c);
-  if (g_DoubleBinCount > 0 && g_KeepCalibration == 1) RebinPrimaryByPairs(g_DoubleBinCount);
+  if (g_DoubleBinCount > 0 && g_KeepCalibration == 1) RebinDisplayedRecordByPairs(g_DoubleBinCount);
   if (g_QuietLoad < 2) ComputeVisibleYRange();
 
   ApplyClass(ResolutionClass(g_PrimaryChannelCount, g_RecordDescriptions[slot]));

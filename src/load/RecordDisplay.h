@@ -13,6 +13,13 @@ inline constexpr int kClockLabelId = 1049;
 // X window) first.
 void SelectDetectorClass();
 
+// Rebuilds the displayed spectrum from its record as read and combines neighbouring channels
+// `halvings` times (an odd last channel is dropped), lowering the detector resolution class with
+// the channel count.  Returns the channel count before the last halving, 0 for no halving, and 2
+// when no spectrum is shown.  SelectDetectorClass does it for a double-binned spectrum whose
+// calibration is locked.
+double RebinDisplayedRecordByPairs(int halvings);
+
 // Hands the displayed spectrum, and the second one while it is shown, to the plot with their
 // calibrations.
 void HandSpectraToPlot();

@@ -14,7 +14,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationChoice.h"
-#include "load/LoadUpcalls.h"
+#include "load/FileParameters.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
@@ -26,6 +26,8 @@
 #include "platform/Text.h"
 #include "plot/PlotServices.h"
 #include "stores/AppStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ bool DefaultSlotCalibration(int s) {
 }
 
 // The calibration is not locked, so the record brings its own.
-void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted) {
+void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted, RecordStepOutcome& step) {
   if (g_DoubleBinCount > 0) {
     if (!(entry == RecordEntry::Next && g_ProgrammaticRecordStep == 1)) {
       platform::Host().MessageBox(
@@ -84,12 +86,7 @@ void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted) {
     }
     g_RoiCount = 0;
     if (entry == RecordEntry::Previous) g_PeakLabelCount = 0;
-    if (g_MarkerLineOn == 1) {
-      const int busy = g_Busy;
-      g_Busy = 1;
-      OnToggleMarkerLine();
-      g_Busy = busy;
-    }
+    if (g_MarkerLineOn == 1) step.markerLineOff = true;
     g_DoubleBinCount = 0;
   }
   if (g_StoredCalibrationChoice > 0) {
@@ -191,7 +188,8 @@ void CopyPrimaryCalibrationToSecond() {
 
 bool CountRateSeriesLoaded() { return g_TimeBinChartFlag == 1 || g_CountRateProfile == 1; }
 
-void RunRecordFollowUp(RecordEntry entry) {
+RecordStepOutcome RunRecordFollowUp(RecordEntry entry) {
+  RecordStepOutcome step;
   const int s = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
   const bool roiInfoShown = g_RoiInfoBoxShown == 1;
   g_PrimaryChannelCount = std::clamp(g_RecordChannelCounts[s], 0, kMaxDisplayedChannels);
@@ -200,7 +198,7 @@ void RunRecordFollowUp(RecordEntry entry) {
 
   const bool defaulted = DefaultSlotCalibration(s);
   if (g_KeepCalibration == 0) {
-    TakeRecordCalibration(entry, s, defaulted);
+    TakeRecordCalibration(entry, s, defaulted, step);
   } else if (g_StoredCalibrationChoice < 2) {
     ShowComboText("Using Previous Settings");
   }
@@ -226,8 +224,9 @@ void RunRecordFollowUp(RecordEntry entry) {
   if (g_ChartOpen == 1 && !CountRateSeriesLoaded()) {
     const bool next = entry == RecordEntry::Next;
     if (!next || (g_ChartSumRunning == 0 && g_ChartRedrawPending == 0)) {
-      UpdateSampleReadouts(g_CurrentRecord);
-      if (next) RepaintCountRateChart();
+      step.chartFollows = true;
+      step.chartSample = g_CurrentRecord;
+      step.repaintChart = next;
     }
   }
   if (g_LoadedByAramXml == 1 && Contains(platform::ToUpper(g_RecordDescriptions[1]), "BACKGROUND")) {
@@ -256,4 +255,5 @@ void RunRecordFollowUp(RecordEntry entry) {
     ShowPlot();
   }
   g_RefreshInProgress = 0;
+  return step;
 }

@@ -1,8 +1,9 @@
 // What follows a record change once the chosen record sits in its display slot: the slot's
 // channel count and calibration take effect (or the locked calibration stays), the read-outs and
-// the record-kind caption are rewritten, dependent windows are refreshed and the record is put on
-// the screen by SelectDetectorClass.  The three entry points of record navigation differ in a few
-// steps.
+// the record-kind caption are rewritten and the record is put on the screen by
+// SelectDetectorClass.  The three entry points of record navigation differ in a few steps.  What
+// the windows above the loader do about the change (the marker line, the count-rate chart) is
+// returned, not done: the shell's record-step command (shell/RecordStepCommand.h) does it.
 #pragma once
 #include "stores/LoadStores.h"
 
@@ -15,8 +16,22 @@ enum class RecordEntry { Next, Previous, Typed };
 // independently.
 bool CountRateSeriesLoaded();
 
+// What a record step leaves to the windows above the loader.
+struct RecordStepOutcome {
+  // Double binning ended (the record brings its own calibration) while the marker line was on:
+  // the line goes off, without an undo step.
+  bool markerLineOff = false;
+  // The open count-rate chart's current sample follows the record: `chartSample` becomes its
+  // sample and its read-outs follow; with `repaintChart` (the ">" path) it repaints at once.
+  bool chartFollows = false;
+  int chartSample = 0;
+  bool repaintChart = false;
+
+  bool Any() const { return markerLineOff || chartFollows; }
+};
+
 // Runs the follow-up for the record in g_DisplaySlot.
-void RunRecordFollowUp(RecordEntry entry);
+RecordStepOutcome RunRecordFollowUp(RecordEntry entry);
 
 // The second spectrum takes the primary calibration: coefficients, form, per-channel energies
 // (with one entry 100 keV past the last) and, when the primary's are on, the deviation pairs.

@@ -282,8 +282,8 @@ void ReportReadFailure(RecordEntry entry, int restoredRecord, bool reported) {
 
 bool RecordBoxEmpty() { return platform::Trimmed(Controls().ControlText(kRecordBoxId)).empty(); }
 
-// The procedure the three entry points share.  `oldNumber` and `typed` serve the typed path.
-void ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
+// The procedure the three steps share.  `oldNumber` and `typed` serve the typed path.
+RecordStepOutcome ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
   platform::WinSrand(1);
   const int total = g_ShownRecordCount;
 
@@ -292,21 +292,21 @@ void ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
     g_ChartRecordStep = 0;
     if (!chartStep && g_Busy != 1) {
       if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
-      if (total < 2) return;
+      if (total < 2) return {};
       ClearPeaksAndRecordUndo();
     }
   } else if (entry == RecordEntry::Previous) {
     if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
-    if (total < 2) return;
+    if (total < 2) return {};
     ClearPeaksAndRecordUndo();
   } else {
     if (total == 0 || total == 1) {
       Controls().SetControlText(kRecordBoxId, FormatRecordBox(total, total));
-      return;
+      return {};
     }
     if (RecordBoxEmpty()) {
       Controls().SetControlText(kRecordBoxId, FormatRecordBox(oldNumber, total));
-      return;
+      return {};
     }
     // Recorded before the record number and the identification results change, as on the step
     // paths, so that undo goes back to the record shown before.
@@ -359,13 +359,13 @@ void ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
     if (outcome == ReadOutcome::Failed || outcome == ReadOutcome::FailedReported) {
       g_DisplaySlot = previousSlot;
       ReportReadFailure(entry, entryRecord, outcome == ReadOutcome::FailedReported);
-      return;
+      return {};
     }
     g_DisplaySlot = kSlotOne;
-    if (outcome == ReadOutcome::Stopped) return;
+    if (outcome == ReadOutcome::Stopped) return {};
   }
   g_DisplaySlot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  RunRecordFollowUp(entry);
+  return RunRecordFollowUp(entry);
 }
 
 }  // namespace
@@ -380,9 +380,9 @@ std::string& RecordSlotCaption(int slot) {
   return scratch;
 }
 
-void OnNextRecord() { ChangeRecord(RecordEntry::Next, 0, 0); }
-void OnPreviousRecord() { ChangeRecord(RecordEntry::Previous, 0, 0); }
-void LoadRecord(int oldNumber, int newNumber) { ChangeRecord(RecordEntry::Typed, oldNumber, newNumber); }
+RecordStepOutcome ReadNextRecord() { return ChangeRecord(RecordEntry::Next, 0, 0); }
+RecordStepOutcome ReadPreviousRecord() { return ChangeRecord(RecordEntry::Previous, 0, 0); }
+RecordStepOutcome ReadTypedRecord(int oldNumber, int newNumber) { return ChangeRecord(RecordEntry::Typed, oldNumber, newNumber); }
 
 const std::vector<RecordReaderRow>& RecordReaderRows() { return Rows(); }
 

@@ -1,12 +1,13 @@
 // Stepping through the records of the loaded file: the ">" button (1003), the "<" button (1006)
-// and a number typed into the record box (1007).  The three entry points choose the record,
-// fetch it again from the file through the reader that loaded it (the reader-choice table
-// below), put it into its display slot and hand over to the record-change follow-up
-// (load/RecordFollowUp.h).  Summed spectra that the count-rate chart appended as records beyond
-// the file's own are shown from their slots without a read.
+// and a number typed into the record box (1007).  The three steps choose the record, fetch it
+// again from the file through the reader that loaded it (the reader-choice table below), put it
+// into its display slot and run the record-change follow-up (load/RecordFollowUp.h), whose
+// outcome they return: what the windows above the loader still have to do, which the shell's
+// record-step command (shell/RecordStepCommand.h) does.  Summed spectra that the count-rate chart
+// appended as records beyond the file's own are shown from their slots without a read.
 //
 // Every other part of the program shows record n of the loaded file by setting g_CurrentRecord
-// to n - 1 and calling OnNextRecord (with its step flags raised around the call).
+// to n - 1 and stepping to the next record (with its step flags raised around the call).
 #pragma once
 
 #include <functional>
@@ -15,21 +16,21 @@
 
 #include "load/QSR_Records.h"
 #include "load/ReaderEntry.h"
+#include "load/RecordFollowUp.h"
 #include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
 #include "stores/LoadStores.h"
 
-// ---- State ---------------------------------------------------------------------------------------
-
-// ---- The three entry points ------------------------------------------------------------------------
+// ---- The three steps ------------------------------------------------------------------------------
+// Each returns what the windows above still have to do (nothing when no record was shown).
 
 // ">": the record after g_CurrentRecord, wrapping to 1 after the last.
-void OnNextRecord();
+RecordStepOutcome ReadNextRecord();
 // "<": the record before, wrapping to the last before the first.
-void OnPreviousRecord();
+RecordStepOutcome ReadPreviousRecord();
 // A number typed into the record box: `oldNumber` is the record the box showed, `newNumber` the
 // one typed (clamped to 1 .. the total with a beep).
-void LoadRecord(int oldNumber, int newNumber);
+RecordStepOutcome ReadTypedRecord(int oldNumber, int newNumber);
 
 // "%ld  of  %ld" as the record box shows it.
 std::string FormatRecordBox(int current, int total);

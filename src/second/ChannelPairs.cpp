@@ -35,7 +35,6 @@ namespace {
 using namespace second_ids;
 
 constexpr int kFewestChannels = 8;
-constexpr int kHighResolution = 1, kMediumResolution = 2, kLowResolution = 4;
 constexpr int kKeepCalibrationBox = 1015;
 constexpr int kChannelsText = 1004;
 constexpr int kCalibrationTab = 3;
@@ -114,25 +113,7 @@ void SearchPeaksOnCalibrationPage() {
 
 }  // namespace
 
-double RebinPrimaryByPairsNow(int halvings) {
-  if (g_SpectrumLoaded != 1) return 2.0;
-  const int slot = Slot();
-  int count = std::clamp(g_RecordChannelCounts[slot], 0, kPrimaryCountsCapacity - 2);
-  const int first = g_RecordFirstChannel[slot];
-  for (int c = 0; c < count; ++c) g_PrimaryCounts[c + 1] = g_LoadedCounts.Get(first + c);
-  double before = 0.0;
-  double* counts = g_PrimaryCounts + 1;  // channel c at counts[c]
-  for (int n = 0; n < halvings && count > 1; ++n) {
-    for (int k = 0; k < count - 1; k += 2) counts[k / 2] = counts[k] + counts[k + 1];
-    std::fill(counts + count / 2, counts + count, 0.0);
-    before = count;
-    count /= 2;
-  }
-  g_PrimaryChannelCount = count;
-  if (count < 5000 && g_DetectorResolutionMask == kHighResolution) g_DetectorResolutionMask = kMediumResolution;
-  if (count < 1000 && g_DetectorResolutionMask == kMediumResolution) g_DetectorResolutionMask = kLowResolution;
-  return before;
-}
+double RebinPrimaryByPairsNow(int halvings) { return RebinDisplayedRecordByPairs(halvings); }
 
 void OnDoubleBin() {
   if (g_SpectrumLoaded != 1) return;

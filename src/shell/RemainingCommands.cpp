@@ -1,4 +1,5 @@
 #include "shell/RemainingCommands.h"
+#include "shell/RecordStepCommand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,14 +133,6 @@ void RebuildChartWindowForFile(const std::string& path) {
   g_ChartReloading = 0;
 }
 
-void ShowChartSampleReadouts(int sample) {
-  if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
-}
-
-void RepaintChartWindow() {
-  if (g_ChartDlg != nullptr) g_ChartDlg->RepaintNow();
-}
-
 ChartRectInMain ChartWindowRectInMain() {
   ChartRectInMain r;
   if (g_ChartDlg == nullptr) return r;
@@ -189,8 +182,6 @@ void InstallCountRateChartCalls() {
   load.closeCountRateChart = &CloseChartWindowIfOpen;
   load.redrawCountRateChart = &RebuildChartWindowForFile;
   load.resetChartForNewFile = &ResetChartViewForNewFile;
-  load.updateSampleReadouts = &ShowChartSampleReadouts;
-  load.repaintCountRateChart = &RepaintChartWindow;
   load.countRateChartRectInMain = &ChartWindowRectInMain;
 }
 

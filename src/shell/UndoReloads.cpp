@@ -25,6 +25,7 @@
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
 #include "load/LoadUpcalls.h"
+#include "shell/RecordStepCommand.h"
 #include "readers/module/Module.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"

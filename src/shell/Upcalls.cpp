@@ -18,6 +18,7 @@
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
+#include "shell/RecordStepCommand.h"
 #include "readers/module/Module.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/GammaLineTable.h"
@@ -107,6 +108,8 @@ void InstallUpcalls() {
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
   load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
   load.closeNormalizeDialog = &CloseNormalizeDialogNow;
+  // The open-file completion and the batch engine step records from below the shell.
+  load.followRecordStep = &ReactToRecordStep;
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
   load.kitRead = &KitReadRecord;
   load.kitLoad = &QSR_Load_File;
@@ -117,8 +120,7 @@ void InstallUpcalls() {
   load.moduleRequest = &ProcessSpectrumRecordRequest;
   load.isDetectiveFile = &DetectsDetectiveBinary;
 
-  // The chart's step of the main window.  Its work is the loader's, below the charts: a direct
-  // call once record stepping has its own command above the chart.
+  // The chart's step of the main window is the main window's own ">" command.
   ChartsUpcallTable().showMainWindowRecord = &OnNextRecord;
 
   AppUpcalls& app = AppUpcallTable();

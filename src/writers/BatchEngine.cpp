@@ -59,7 +59,7 @@ bool StepToRecord(int operation, int record) {
   g_CurrentRecord = record - 1;
   const int skip = std::exchange(g_BatchSkipDisplay, operation == 1 ? 1 : g_BatchSkipDisplay);
   const int roiMode = std::exchange(g_BatchRoiMode, operation == 4 ? 1 : g_BatchRoiMode);
-  OnNextRecord();
+  FollowRecordStep(ReadNextRecord());
   g_BatchSkipDisplay = skip;
   g_BatchRoiMode = roiMode;
   return g_QuietLoad >= 0;

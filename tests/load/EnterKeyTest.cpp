@@ -48,7 +48,7 @@ TEST_F(EnterKey, TypedOffsetsAndGainsWithinTheirLimitsAreTaken) {
     upcalls_.Clear();
     const int beeps = Beeps();
     tracking_.Type(c.edit, c.typed);
-    OnEnterKey();
+    ApplyEnterKey();
     const double value = c.edit == kOffsetEditId ? Offset() : Gain();
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(Beeps() - beeps, c.taken ? 0 : 1);
@@ -75,7 +75,7 @@ TEST_F(EnterKey, TheOffsetGoesWhereTheCalibrationTargetSays) {
     g_CalibrationTarget = c.target;
     g_FileHasRecordCalibrations = c.recordCalibrations;
     tracking_.Type(kOffsetEditId, "5");
-    OnEnterKey();
+    ApplyEnterKey();
     EXPECT_EQ(Offset(), c.primary);
     EXPECT_EQ(g_SecondCalibration.coeffs[EnergyCalibration::kOffsetTerm], c.second);
     EXPECT_EQ(g_KeepCalibration, c.locked);
@@ -88,9 +88,9 @@ TEST_F(EnterKey, TheOffsetGoesWhereTheCalibrationTargetSays) {
 TEST_F(EnterKey, AHandMadeGainSurvivesRecordSteps) {
   Load(MultiRecordFile(3));
   tracking_.Type(kGainEditId, "1.5");
-  OnEnterKey();
+  ApplyEnterKey();
   EXPECT_EQ(tracking_.ControlAt(kKeepCalibrationCheckId).check, 1);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(Gain(), 1.5);
   EXPECT_EQ(TextOf(kStoredCalibrationComboId), "Using Previous Settings");
@@ -112,7 +112,7 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.marker);
     g_MarkerEnergy = step.marker;
-    OnEnterKey();
+    ApplyEnterKey();
     EXPECT_EQ(g_EnergySearch.energyText[0], step.first);
     EXPECT_EQ(g_EnergySearch.energyText[1], step.second);
     EXPECT_EQ(g_SearchEnergyToggle, step.toggle);
@@ -126,7 +126,7 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   g_MarkerEnergy = 300.0;
   int pageRefreshes = 0;
   NuclidesUpcallTable().refreshSearchPage = [&] { ++pageRefreshes; };
-  OnEnterKey();
+  ApplyEnterKey();
   EXPECT_EQ(g_EnergySearch.energyText[0], "300.00");
   EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
   EXPECT_EQ(pageRefreshes, 1) << "the page shows the new fields";
@@ -145,12 +145,12 @@ TEST_F(EnterKey, OnTheCalibrationPageTheMarkerBecomesAUserLine) {
 
   g_MarkerChannel = 101.0;
   const int focus = plot_.FocusCount();
-  OnEnterKey();
+  ApplyEnterKey();
   EXPECT_EQ(g_FoundPeakCount, 1) << "a found peak lies within 1.5 channels";
   EXPECT_EQ(plot_.FocusCount(), focus) << "the focus stays where it was";
 
   g_MarkerChannel = 102.0;
-  OnEnterKey();
+  ApplyEnterKey();
   ASSERT_EQ(g_FoundPeakCount, 2);
   EXPECT_EQ(g_FoundPeaks[1].position, 102.0);
   EXPECT_EQ(g_FoundPeaks[1].kind, kFoundPeakKindUserLine);
@@ -167,7 +167,7 @@ TEST_F(EnterKey, OnTheCalibrationPageTheMarkerBecomesAUserLine) {
   g_FoundPeaks[kFoundPeakCapacity] = FoundPeak{};
   g_FoundPeakCount = kFoundPeakCapacity;
   g_MarkerChannel = 2.0 + 4.0 * 700;
-  OnEnterKey();
+  ApplyEnterKey();
   EXPECT_EQ(g_FoundPeakCount, kFoundPeakCapacity);
   EXPECT_EQ(g_FoundPeaks[kFoundPeakCapacity].kind, 0);
   g_FoundPeakCount = 0;
@@ -193,7 +193,7 @@ TEST_F(EnterKey, TheSecondRecordBoxIsClampedAndReadsTheSecondFile) {
     const int beeps = Beeps();
     const size_t boxes = host_->Boxes().size();
     tracking_.Type(kSecondRecordBoxId, c.typed);
-    OnEnterKey();
+    ApplyEnterKey();
     EXPECT_EQ(TextOf(kSecondRecordBoxId), c.box);
     EXPECT_EQ(Beeps() - beeps, c.beeps);
     EXPECT_EQ(Called("LoadSecondSpectrumFile /data/second.spe " + g_SecondFileName + " 4 0"), c.read);

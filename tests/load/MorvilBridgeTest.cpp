@@ -400,7 +400,7 @@ TEST_F(MorvilRecordStep, TheNextRecordIsConvertedIntoSlotOne) {
   LoadThreeRecords();
   FakeMorvil().outputs = {ConvertedSpe("Parent file type: Canberra CNF (*.cnf)", 3, 128)};
   g_Busy = 0;
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(FakeMorvil().calls, 1);
   EXPECT_NE(FakeMorvil().jobs[0].find("\r\nRecordNumber=2\r\n"), std::string::npos);
   EXPECT_EQ(g_CurrentRecord, 2);
@@ -413,7 +413,7 @@ TEST_F(MorvilRecordStep, TheNextRecordIsConvertedIntoSlotOne) {
 
 TEST_F(MorvilRecordStep, APfpaFileTakesItsFixedCalibration) {
   LoadThreeRecords("Parent file type: PFPA binary");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_DOUBLE_EQ(g_RecordCalibCoeffs.offset[1], -13.5);
   EXPECT_DOUBLE_EQ(g_RecordCalibCoeffs.gain[1], 3.03);
 }
@@ -444,7 +444,7 @@ TEST_F(MorvilRecordStep, AFailedStepKeepsTheRecord) {
     SCOPED_TRACE(c.name);
     LoadThreeRecords();
     c.script(path_);
-    OnNextRecord();
+    ReadNextRecord();
     ASSERT_EQ(host_->Boxes().size(), 1u);
     EXPECT_EQ(host_->Boxes()[0].text, c.message);
     EXPECT_EQ(g_CurrentRecord, 1);
@@ -457,7 +457,7 @@ TEST_F(MorvilRecordStep, AFailedStepKeepsTheRecord) {
 TEST_F(MorvilRecordStep, AnUnreadableRecordShowsEmptyAndMarksTheFile) {
   LoadThreeRecords();
   FakeMorvil().answers = {"ErrorMessage=Could not read Record 2"};
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "Error reading spectrum #2");
   EXPECT_EQ(g_CurrentRecord, 2);

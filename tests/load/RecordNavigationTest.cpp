@@ -62,12 +62,12 @@ TEST_F(RecordNavigation, TheButtonsWrapAndShowEachRecordFromTheFile) {
   ASSERT_EQ(g_CurrentRecord, 1);
   struct Step {
     const char* name;
-    void (*press)();
+    RecordStepOutcome (*press)();
     int record;
-  } steps[] = {{"< from 1", OnPreviousRecord, 3},
-               {"> from 3", OnNextRecord, 1},
-               {"> from 1", OnNextRecord, 2},
-               {"< from 2", OnPreviousRecord, 1}};
+  } steps[] = {{"< from 1", ReadPreviousRecord, 3},
+               {"> from 3", ReadNextRecord, 1},
+               {"> from 1", ReadNextRecord, 2},
+               {"< from 2", ReadPreviousRecord, 1}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     reads_.clear();
@@ -100,7 +100,7 @@ TEST_F(RecordNavigation, TypedNumbersAreClampedWithABeep) {
     reads_.clear();
     const int beeps = Beeps();
     tracking_.Type(kRecordBoxId, c.typed);
-    OnEnterKey();
+    ApplyEnterKey();
     EXPECT_EQ(g_CurrentRecord, c.shown);
     EXPECT_EQ(Box(), FormatRecordBox(c.shown, 3));
     EXPECT_EQ(reads_, std::vector<int>{c.shown});
@@ -111,12 +111,12 @@ TEST_F(RecordNavigation, TypedNumbersAreClampedWithABeep) {
 
 TEST_F(RecordNavigation, AnEmptyBoxOrTheNumberShownReadsNothing) {
   Load(MultiRecordFile(3));
-  OnNextRecord();
+  ReadNextRecord();
   reads_.clear();
   for (const char* typed : {"", "   ", "2", "  2  of  7"}) {
     SCOPED_TRACE(typed);
     tracking_.Type(kRecordBoxId, typed);
-    OnEnterKey();
+    ApplyEnterKey();
     EXPECT_EQ(Box(), "2  of  3");
     EXPECT_EQ(g_CurrentRecord, 2);
   }
@@ -127,10 +127,10 @@ TEST_F(RecordNavigation, AnEmptyBoxOrTheNumberShownReadsNothing) {
 TEST_F(RecordNavigation, AOneRecordFileNeitherStepsNorReads) {
   Load(MultiRecordFile(1));
   const size_t lines = host_->Lines().size();
-  OnNextRecord();
-  OnPreviousRecord();
+  ReadNextRecord();
+  ReadPreviousRecord();
   tracking_.Type(kRecordBoxId, "5");
-  OnEnterKey();
+  ApplyEnterKey();
   EXPECT_EQ(Box(), "1  of  1");
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_TRUE(reads_.empty());
@@ -145,20 +145,20 @@ TEST_F(RecordNavigation, SummedSpectraAreShownFromTheirSlotsWithoutARead) {
   g_DisplaySlotCount = 2;
   FillSlot(2, 200, 64, 7.0, "Summed Spectra: 4 samples");
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(Box(), "11  of  11");
   EXPECT_EQ(g_DisplaySlot, 2);
   EXPECT_TRUE(reads_.empty());
   EXPECT_EQ(g_PrimaryCounts[1], 7.0);
   EXPECT_EQ(g_StatusText, " Summed Spectra: 4 samples");
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(Box(), "1  of  11");
   EXPECT_EQ(g_DisplaySlot, 1);
   EXPECT_EQ(reads_, std::vector<int>{1});
 
   reads_.clear();
-  LoadRecord(1, 11);
+  ReadTypedRecord(1, 11);
   EXPECT_EQ(g_DisplaySlot, 2);
   EXPECT_TRUE(reads_.empty());
 }
@@ -168,7 +168,7 @@ TEST_F(RecordNavigation, WithEveryRecordInTheTableRecordNSitsInSlotN) {
   Showing(6, 10);
   g_DisplaySlotCount = 0;
   FillSlot(7, 300, 64, 9.0, "seventh");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_DisplaySlot, 7);
   EXPECT_EQ(g_PrimaryCounts[1], 9.0);
   EXPECT_TRUE(reads_.empty());
@@ -185,10 +185,10 @@ TEST_F(RecordNavigation, AFailedReadPutsTheNumberBackAndLeavesTheSpectrum) {
     bool box;
     int quietAfter;
   } cases[] = {
-      {"next", [] { OnNextRecord(); }, 6, 0, true, 0},
-      {"next, quietly", [] { OnNextRecord(); }, 6, 1, false, -1},
-      {"previous, quietly", [] { OnPreviousRecord(); }, 8, 1, true, 1},
-      {"typed, quietly", [] { LoadRecord(6, 7); }, 6, 1, true, 1},
+      {"next", [] { ReadNextRecord(); }, 6, 0, true, 0},
+      {"next, quietly", [] { ReadNextRecord(); }, 6, 1, false, -1},
+      {"previous, quietly", [] { ReadPreviousRecord(); }, 8, 1, true, 1},
+      {"typed, quietly", [] { ReadTypedRecord(6, 7); }, 6, 1, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,12 +225,12 @@ TEST_F(RecordNavigation, AnEmptyRecordKeepsTheFormerChannelCountWithZeroCounts) 
   };
   ScriptedRow(emptyRecord, /*keep=*/true, kAcceptRead);
   Showing(1, 3);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_PrimaryChannelCount, 64);
   EXPECT_EQ(*std::max_element(g_PrimaryCounts + 1, g_PrimaryCounts + 65), 0.0);
 
   Showing(2, 3);
-  OnPreviousRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(g_PrimaryChannelCount, 2);
 }
 
@@ -273,7 +273,7 @@ TEST_F(RecordSourcesTest, AModuleRecordIsRequestedAndInstalled) {
     return 0;
   };
   Showing(1, 4);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_PrimaryChannelCount, 32);
   EXPECT_EQ(g_PrimaryCounts[1], 4.0);
   EXPECT_TRUE(host_->Boxes().empty());
@@ -287,7 +287,7 @@ TEST_F(RecordSourcesTest, AFailedModuleReadShowsAnEmptyRecordInTheCurrentCalibra
   };
   Showing(1, 4);
   g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 2.5;
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, " Record Data Error");
   EXPECT_EQ(host_->Boxes()[0].text.rfind("Error reading record data.\n\nIf this is record contains valid spectra\n"
@@ -302,7 +302,7 @@ TEST_F(RecordSourcesTest, AFailedModuleReadShowsAnEmptyRecordInTheCurrentCalibra
   // Quietly on the next path: no box, the batch sees a failed file, nothing is installed.
   FillSlot(1, 0, 64, 5.0, "record shown");
   g_QuietLoad = 1;
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_QuietLoad, -1);
   g_QuietLoad = 0;
   EXPECT_EQ(host_->Boxes().size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(RecordSourcesTest, AFailedKitReadNamesTheErrorAndShowsAnEmptyRecord) {
     };
     Showing(1, 4);
     g_QuietLoad = 1;  // the kit's box is shown even while quiet
-    OnNextRecord();
+    ReadNextRecord();
     g_QuietLoad = 0;
     ASSERT_FALSE(host_->Boxes().empty());
     EXPECT_EQ(host_->Boxes().back().caption, " Record Data Error");
@@ -356,7 +356,7 @@ TEST_F(RecordSourcesTest, AKitRecordIsDescribedAndInstalled) {
     return 0;
   };
   Showing(1, 4);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_TRUE(host_->Boxes().empty());
   EXPECT_EQ(g_PrimaryChannelCount, 32);
   EXPECT_EQ(g_PrimaryCounts[1], 4.0);
@@ -368,7 +368,7 @@ TEST_F(RecordNavigation, ALoadAndEveryStepAskTheCalibrationPageToSearchAgain) {
   g_PeakSearchNeeded = 0;
   Load(MultiRecordFile(3));
   EXPECT_EQ(g_PeakSearchNeeded, 1) << "load";
-  for (void (*press)() : {OnNextRecord, OnPreviousRecord}) {
+  for (RecordStepOutcome (*press)() : {ReadNextRecord, ReadPreviousRecord}) {
     g_PeakSearchNeeded = 0;
     press();
     EXPECT_EQ(g_PeakSearchNeeded, 1);

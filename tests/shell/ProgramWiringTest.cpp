@@ -13,6 +13,7 @@
 #include "charts/WaterfallScreen.h"
 #include "load/LoadTestSupport.h"
 #include "shell/RemainingCommands.h"
+#include "shell/StubChartWindow.h"
 #include "shell/UndoCommands.h"
 #include "shell/Upcalls.h"
 #include "stores/ChartStores.h"
@@ -26,7 +27,7 @@ const bool kOwnWiring = RunWithoutUpcallRecorders("ProgramWiredLoads");
 
 // The count-rate chart window as the chart's Qt window drives the chart's logic, without a screen:
 // it fills the summing dialog's slot and the waterfall's hooks while it is open, as the window does.
-class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
+class WiredChart : public StubChartWindow, public RecordingChartWindow {
  public:
   WiredChart() {
     ChartsUpcallTable().chartHost = &host_;
@@ -48,12 +49,6 @@ class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
     LoadUpcallTable().runSampleSumDialog = nullptr;
     ChartsUpcallTable().chartHost = nullptr;
   }
-  void RecomputeGammaTotals() override {}
-  void RecomputeNeutronTotals() override {}
-  void RefreshAfterOpen() override {}
-  void ShowAllSamples() override {}
-  void Restore() override {}
-  void UpdateControls() override {}
   void RebuildForFile() override { DrawChart(*this, members_, layout_); }
   void CloseWindow() override {
     if (!CloseChart(members_)) return;
@@ -61,7 +56,6 @@ class WiredChart : public CTimePlotDlg, public RecordingChartWindow {
     g_ChartDlg = nullptr;
     delete this;
   }
-  platform::Rect FrameRect() const override { return {}; }
 
  private:
   RecordingChartHost host_;

@@ -24,12 +24,21 @@
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
 #include "shell/MainTabSwitch.h"
+#include "shell/RecordStepCommand.h"
+#include "shell/StubChartWindow.h"
 #include "shell/ShellUndoPart.h"
 #include "shell/UndoCommands.h"
 #include "stores/ChartStores.h"
 #include "stores/PeakStores.h"
 
 namespace {
+
+// The open chart window as the main window's record step reaches it: the sample it moves to is
+// logged with the program's up-calls.
+class FollowingChart : public StubChartWindow {
+ public:
+  void UpdateSampleReadouts(int sample) override { UpcallLog::Record("UpdateSampleReadouts " + std::to_string(sample)); }
+};
 
 class UndoReload : public LoadFixture {
  protected:
@@ -168,7 +177,9 @@ TEST_F(UndoReload, RecordStepsAreUndoneAndRedoneThroughTheReader) {
 TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollows) {
   RegisterUndoPart(kUndoPartChartWindow, ChartWindowUndoPart());
   Load(RecordsFile(3));
+  FollowingChart chart;
   g_ChartOpen = 1;
+  g_ChartDlg = &chart;
   // The chart's ">" on sample 1: its undo step, then the main window follows it to record 2
   // without one of its own.
   RecordUndoStep(kUndoRecordStep);
@@ -184,6 +195,7 @@ TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollo
   const std::vector<std::string>& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateSampleReadouts 1"), calls.end());
   g_ChartOpen = 0;
+  g_ChartDlg = nullptr;
   RegisterUndoPart(kUndoPartChartWindow, UndoPart{});
 }
 

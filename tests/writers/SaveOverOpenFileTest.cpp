@@ -51,7 +51,7 @@ TEST_F(SaveOverOpenFile, TheNextStepReadsTheSavedFileNotTheOldOne) {
   EXPECT_EQ(g_LoadedCounts.Get(3), 9) << "the screen keeps its spectrum";
 
   // The SPE file now behind the path has no second N42 measurement: record 2 shows empty.
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   for (int c = 0; c < 8; ++c) EXPECT_EQ(g_LoadedCounts.Get(c), 0) << "channel " << c;
 }
@@ -67,7 +67,7 @@ TEST_F(SaveOverOpenFile, AReplacedFileIsReadAfresh) {
   const std::string staged = Write("new.n42", text);
   ASSERT_EQ(std::rename(staged.c_str(), path.c_str()), 0);
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(5), 4);
 }

@@ -8,8 +8,8 @@
 #include "app/ui/CVantorelDlg.h"
 #include "app/ui/MainTabPage.h"
 #include "load/EnterKey.h"
-#include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
+#include "shell/RecordStepCommand.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void CVantorelDlg::OnNextRecord() { ::OnNextRecord(); }
 
 void CVantorelDlg::OnPreviousRecord() { ::OnPreviousRecord(); }
 
-void CVantorelDlg::OnOK() { OnEnterKey(); }
+void CVantorelDlg::OnOK() { ::OnEnterKey(); }
 
 void CVantorelDlg::OnRecordNumberKillFocus() { ::OnRecordNumberKillFocus(); }
 

@@ -19,6 +19,7 @@
 #include "load/LoadTestSupport.h"
 #include "load/RecordFollowUp.h"
 #include "load/RecordNavigation.h"
+#include "shell/RecordStepCommand.h"
 #include "readers/portal/Icd1PortalFixture.h"
 #include "shell/RemainingCommands.h"
 #include "shell/Upcalls.h"

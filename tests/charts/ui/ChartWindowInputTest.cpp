@@ -42,6 +42,12 @@ using platform::testing::ScratchFolder;
 
 void Keep(const QImage& image, const char* name) { KeepChartPicture(image, name); }
 
+// The record the main window shows becomes the open chart's sample, as after the main window's
+// record step (shell/RecordStepCommand.h).
+void ShowMainWindowSample(int sample) {
+  if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
+}
+
 // What the main window did when the chart asked it to show a record: as the program's record
 // step does, it shows the record and has the chart follow (which must never step it again).
 std::vector<int> s_records;
@@ -51,7 +57,7 @@ void MainWindowStep() {
   EXPECT_EQ(s_depth, 1) << "the chart's following never steps the main window again";
   g_CurrentRecord += 1;
   s_records.push_back(g_CurrentRecord);
-  UpdateSampleReadouts(g_CurrentRecord);
+  ShowMainWindowSample(g_CurrentRecord);
   --s_depth;
 }
 
@@ -62,9 +68,6 @@ class ChartWindowInputTest : public ::testing::Test {
     ResetChartEngine();
     s_records.clear();
     ChartsUpcallTable().showMainWindowRecord = &MainWindowStep;
-    LoadUpcallTable().updateSampleReadouts = [](int sample) {
-      if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
-    };
   }
   void TearDown() override {
     delete window_;
@@ -168,7 +171,7 @@ TEST_F(ChartWindowInputTest, ClickPicksTheSampleAndTheMainWindowFollows) {
   Keep(w->SurfaceImage(), "after-pick.png");
   // The main window's own ">" moves the chart's marker on.
   g_CurrentRecord = 8;
-  UpdateSampleReadouts(8);
+  ShowMainWindowSample(8);
   EXPECT_EQ(w->Members().currentSample, 8);
   EXPECT_DOUBLE_EQ(g_ChartMarkerX, 7.5);
 }
@@ -176,7 +179,7 @@ TEST_F(ChartWindowInputTest, ClickPicksTheSampleAndTheMainWindowFollows) {
 TEST_F(ChartWindowInputTest, NextButtonStepsAndReadsTheLastRecordAgain) {
   CTimePlotWindow* w = OpenPortal();
   g_CurrentRecord = 19;
-  UpdateSampleReadouts(19);
+  ShowMainWindowSample(19);
   auto* next = w->Controls().Get<QPushButton>(kNext);
   ASSERT_NE(next, nullptr);
   next->click();

@@ -119,7 +119,7 @@ TEST_F(PccLoad, LoadsAndStepsThroughRecords) {
   EXPECT_EQ(g_RecordCount, 3);
   EXPECT_EQ(Text(kRecordBoxId), "1  of  3");
   EXPECT_EQ(g_LoadedCounts.Get(0), 100);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(Text(kRecordBoxId), "2  of  3");
   EXPECT_EQ(g_LoadedCounts.Get(0), 101);
 }

@@ -209,10 +209,10 @@ TEST_F(PcfLoad, PairsAndRecordStepsThroughTheLoader) {
   EXPECT_DOUBLE_EQ(g_ReadDeviationEnergies[0], -10000.0);
   EXPECT_DOUBLE_EQ(g_ReadDeviations[3], -3.0);
   EXPECT_EQ(g_LoadedCounts.Get(0), 10);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(Text(kRecordBoxId), "2  of  3");
   EXPECT_EQ(g_LoadedCounts.Get(0), 20);
-  OnPreviousRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(Text(kRecordBoxId), "1  of  3");
   EXPECT_EQ(g_LoadedCounts.Get(0), 10);
 }

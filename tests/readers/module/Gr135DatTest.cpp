@@ -206,7 +206,7 @@ TEST_F(Gr135DatLoad, LoadsCztRecordsAndStepsToTheSecond) {
   EXPECT_NE(std::string(g_FileInstrumentInfo).find("Serial # 3514,  Software Ver: 123"), std::string::npos);
   EXPECT_EQ(g_FileGr135SoftwareVersion, 123);
   EXPECT_EQ(g_RecordCaption, " Detector: CZT ");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(Text(kRecordBoxId), "2  of  2");
   EXPECT_EQ(g_RecordCaption, " Detector: CZT ");
 }

@@ -352,7 +352,7 @@ TEST_F(ModuleNavigation, NextRecordInstallsTheModulesRecordWithItsPolynomial) {
   g_DisplaySlot = 1;
   g_SpectrumLoaded = 1;
   g_PrimaryChannelCount = 4;
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   ASSERT_EQ(g_PrimaryChannelCount, 2);
   EXPECT_EQ(g_PrimaryCounts[1], 9);

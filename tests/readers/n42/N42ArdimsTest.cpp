@@ -293,10 +293,10 @@ TEST_F(ArdimsLoad, ASurveyLoadsWithTheBackgroundFirst) {
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_EQ(g_LoadedCounts.Get(0), 1.0);
   EXPECT_EQ(g_ReadNeutronCounts, 1.5);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(3), 8.0);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_LoadedCounts.Get(2), 30.0);
 }
 

@@ -135,7 +135,7 @@ TEST_F(RadSeekerLoad, LoadsTheItemRecordAndStepsToTheStabilizationOne) {
   ASSERT_EQ(g_LoadedByN42Icd1RadSeeker, 1);
   EXPECT_EQ(g_RecordCount, 2);
   EXPECT_EQ(g_FileDevicePath, "SYMETRICA/RADSEEKER/LABR");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_ReadRemark.rfind("Stabilization;  ", 0), 0u);
   EXPECT_EQ(g_ReadNeutronCounts, -1.0);

@@ -28,7 +28,7 @@ TEST_F(HprdsLoad, TwoMeasurementsAndTheirNeutronCounts) {
   EXPECT_EQ(g_FileIcdType, 20);
   EXPECT_EQ(g_ReadNeutronCounts, 5.0);
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(3), 8);
   EXPECT_EQ(g_ReadNeutronCounts, 12.0);

@@ -180,7 +180,7 @@ TEST_F(SymetricaLoad, LoadsRecordsAndStepsToTheNext) {
   EXPECT_EQ(g_RecordAnalysisText, "Threat: Gamma");
   EXPECT_EQ(g_RecordKindLabelBackground, 1);
   EXPECT_EQ(g_NoTimeWarnings, 0);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_ReadRemark.rfind("Background;  ", 0), 0u);
 }

@@ -221,11 +221,11 @@ TEST_F(RiidEyeLoad, ThreeSpectraLoadAndStep) {
   EXPECT_EQ(g_ReadResolution, 2.0);
   EXPECT_EQ(g_PrimaryCalibration.coeffs[n42::kGain], 2.9);
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_ReadChannelEnergyCount, 4);
   EXPECT_EQ(g_ReadStartTime, "09:31:12");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_ReadNeutronCounts, 17.0);
 }
 

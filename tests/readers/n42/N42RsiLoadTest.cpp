@@ -55,7 +55,7 @@ TEST_F(RsiLoad, OneMeasurementGivesARecordPerSpectrum) {
   EXPECT_EQ(g_RecordCount, 3);
   EXPECT_EQ(g_FileHasRecordCalibrations, 1);
   EXPECT_TRUE(Posted("INFO> Radiation Solutions File"));
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(0), 4.0);
   EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[n42::kGain], 6.0);

@@ -66,14 +66,14 @@ TEST_F(N42Load, TeethFileAndItsBackgroundRecord) {
   EXPECT_STREQ(g_RecordDates[1], "15-Jan-2016");
   EXPECT_STREQ(g_RecordTimes[1], "16:44:27");
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(2905), 10);
   EXPECT_EQ(g_LoadedCounts.Get(2655), 0);
   EXPECT_DOUBLE_EQ(g_RecordRealTimes[1], 1205.0);
   EXPECT_EQ(g_ReadRemark, "Background: ");
 
-  OnPreviousRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_EQ(g_LoadedCounts.Get(2655), 10);
   EXPECT_DOUBLE_EQ(g_RecordRealTimes[1], 1203.12);

@@ -50,14 +50,14 @@ TEST_F(N42v2011Load, SpectroscopicPortalFile) {
   EXPECT_EQ(g_FileAnalysisText,
             "Analysis Results in File:\r\nCo-57   Confidence: 0.91   Industrial\r\nCs-137   Confidence: 0.99   Industrial");
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_NEAR(LoadedSum(), 236.0, 1e-6);
   EXPECT_DOUBLE_EQ(g_RecordLiveTimes[1], 0.997321);
   EXPECT_DOUBLE_EQ(g_RecordRealTimes[1], 1.0);
   EXPECT_EQ(g_ReadNeutronCounts, 2.0);
 
-  OnPreviousRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_NEAR(LoadedSum(), 67874.0, 1e-6);
 }
@@ -173,7 +173,7 @@ LoadedRecords Snapshot(const std::vector<platform::ScriptedHost::Box>& shown, si
   loaded.flags = {g_LoadedByN42v2011System, g_LoadedByN42v2011Handheld, g_SpectrumLoaded, g_SystemType};
   loaded.records = g_RecordCount;
   for (int r = 1; r <= std::min(g_RecordCount, 60); ++r) {
-    if (r > 1) OnNextRecord();
+    if (r > 1) ReadNextRecord();
     double sum = 0.0;
     for (int c = 0; c < g_PrimaryChannelCount; ++c) sum += g_LoadedCounts.Get(c);
     loaded.values.push_back({static_cast<double>(g_CurrentRecord), static_cast<double>(g_PrimaryChannelCount), sum,

@@ -436,9 +436,9 @@ TEST_F(LmxLoad, LoadsTheLastOfSixRecordsAndStepsBack) {
   EXPECT_EQ(g_ListModeSampleCount, 429);
   EXPECT_EQ(g_FileAnalysisText.rfind("LMX Data Summary:" + std::string(60, ' ') + "--- Events:", 0), 0u);
   EXPECT_TRUE(host_->Boxes().empty());
-  OnPreviousRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(Text(kRecordBoxId), "5  of  6");
-  LoadRecord(5, 1);
+  ReadTypedRecord(5, 1);
   EXPECT_EQ(Text(kRecordBoxId), "1  of  6");
   EXPECT_EQ(g_RecordCaption.rfind(" Bin Width = 1.000 usec.   ( Ym = ", 0), 0u) << g_RecordCaption;
 }

@@ -24,7 +24,7 @@ TEST_F(AramLoad, BothFormsLoadWithRemarksAndNeutrons) {
     EXPECT_EQ(g_RecordCount, 2);
     EXPECT_EQ(g_ReadRemark, "Background");
     EXPECT_EQ(g_ReadNeutronCounts, 7.0);
-    OnNextRecord();
+    ReadNextRecord();
     EXPECT_EQ(g_CurrentRecord, 2);
     EXPECT_EQ(g_ReadRemark, "Sample");
     EXPECT_EQ(g_ReadNeutronCounts, 12.0);

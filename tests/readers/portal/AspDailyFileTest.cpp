@@ -216,7 +216,7 @@ TEST_F(AspDailyFile, AnSpmTFileLoadsAsType9AndStepsToItsAlarm) {
   EXPECT_NEAR(g_RecordCalibCoeffs.gain[1], 3.0, 1e-9);
   EXPECT_EQ(g_FileAnalysisText, "File Summary:\r\nID:  Cs-137  ( Occupancy = 12,  Alarm = GREEN )\r\n");
   g_CurrentRecord = 2;
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(g_CurrentRecord, 3);
   EXPECT_EQ(g_RecordCaption, "  Reported in this occupancy (12):  Cs-137");
   EXPECT_STREQ(g_RecordDates[1], "17-May-2012");
@@ -265,7 +265,7 @@ TEST_F(AspDailyFile, StepsGoToTheAspReaderWhateverTheSystemType) {
     ASSERT_EQ(g_LoadedByAspDailyFile, 1) << c.portal;
     EXPECT_EQ(g_SystemType, c.systemType);
     EXPECT_EQ(HoldingRecordRows(), std::vector<int>{40}) << c.portal;
-    OnNextRecord();
+    ReadNextRecord();
     EXPECT_EQ(g_CurrentRecord, 2) << c.portal;
   }
 }

@@ -36,8 +36,8 @@ TEST_F(Icd1PortalLoad, FiveRecordsFromSamplesOneTwoAndFiveAndADeselectedDetector
   EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::PortalIcd1);
 
   g_GammaSumFlags[3] = 0;
-  OnNextRecord();
-  OnPreviousRecord();
+  ReadNextRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   3 Gamma Detectors Summed");
 }
@@ -63,7 +63,7 @@ TEST_F(Icd1PortalLoad, ClaimStateAndTheRecordStepsOfEachSystemType) {
     EXPECT_EQ(g_DisplayCleared, 1);
     EXPECT_EQ(g_DisplaySlotCount, 1);
     EXPECT_EQ(HoldingRecordRows(), c.rows) << c.model;
-    OnNextRecord();
+    ReadNextRecord();
     EXPECT_EQ(g_CurrentRecord, 2);
     EXPECT_EQ(g_LoadedCounts.Get(1), 2.0) << c.model;
   }

@@ -23,7 +23,7 @@ TEST_F(Icd2CanberraLoad, TheBackgroundIsRecordOneAndTheSamplesFollow) {
   EXPECT_EQ(g_SampleCodeReader, SampleCodeReader::Icd2Portal);
   EXPECT_NEAR(g_PrimaryCounts[5], 5.0, 1e-9);
   // ">" reads the first sample into slot 1.
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_STRNE(g_RecordDescriptions[1], "Source = Background:  2 Gamma Detectors Summed");
 }

@@ -33,7 +33,7 @@ TEST_F(RaytheonLoad, ThreeBlocksGiveSixRecords) {
   EXPECT_EQ(g_FileDevicePath, "RAYTHEON/ICD2/NAI/");
   EXPECT_EQ(g_LoadedCounts.Get(0), 9);
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_LoadedCounts.Get(2), 3);
   EXPECT_EQ(g_ReadRemark, "SummedSpec:  Detectors PANEL1 + PANEL2: SamplesSummed 4 - 12\r\nReported Nuclides:  Cs137 K40");

@@ -78,7 +78,7 @@ TEST_F(MpsFileLoad, OpensOnItsLastRecordDatedAtTheModificationTimeAndStepsBackOn
   EXPECT_EQ(g_NeutronDetectorNames[4], "NEUT#2");
   EXPECT_EQ(g_WaterfallAvailable, 1);
 
-  OnPreviousRecord();
+  ReadPreviousRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_DOUBLE_EQ(g_LoadedCounts.Get(1023), 4 * 2.0);
   EXPECT_STREQ(g_RecordTimes[1], "12:34:54 PM");
@@ -120,7 +120,7 @@ TEST_F(MpsFileLoad, RecordTimesFollowTheSwitchesAndTheClockCounts) {
       g_NeutronSumFlags[d] = c.neutron[d - 1];
     }
     g_CurrentRecord = 1;
-    OnNextRecord();  // record 2
+    ReadNextRecord();  // record 2
     ASSERT_EQ(g_CurrentRecord, 2);
     EXPECT_DOUBLE_EQ(g_LoadedCounts.Get(0) + g_LoadedCounts.Get(1) + g_LoadedCounts.Get(2) + g_LoadedCounts.Get(3),
                      c.counts);

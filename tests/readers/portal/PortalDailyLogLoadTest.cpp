@@ -32,14 +32,14 @@ TEST_F(PortalDailyLogLoad, APlainLogOpensOnItsFirstRecordAndStepsThroughItsTexts
   EXPECT_EQ(g_MeasurementLocation, "L1_North");
   EXPECT_STREQ(g_RecordDates[1], "17-May-2012");
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_STREQ(g_RecordDates[1], "17-May-2012");
   EXPECT_EQ(g_ReadAnalysisText, "  Occupancy = 1:   No Alarm");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_ReadAnalysisText, "  Occupancy = 1:   Gamma Alarm");
   EXPECT_NEAR(g_ReadGammaGrossCounts, 11 + 21 + 31 + 41, 1e-4);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_ReadAnalysisText, "  Background:   High Gamma  +  High Neutron");
 }
 

@@ -353,14 +353,14 @@ TEST_F(PortalRpmLoad, StepsShowTheRecordTheyNumber) {
   ASSERT_EQ(g_LoadedByN42PortalRpm, 1);
   EXPECT_EQ(g_DisplaySlotCount, 1);
   EXPECT_EQ(Shown(), (std::vector<double>{300, 30, 0}));
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(Shown(), (std::vector<double>{55, 10, 0}));
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(g_CurrentRecord, 3);
   EXPECT_EQ(Shown(), (std::vector<double>{66, 11, 0}));
-  OnPreviousRecord();
-  OnPreviousRecord();
+  ReadPreviousRecord();
+  ReadPreviousRecord();
   ASSERT_EQ(g_CurrentRecord, 1);
   EXPECT_EQ(Shown(), (std::vector<double>{300, 30, 0}));
 }

@@ -215,7 +215,7 @@ TEST_F(Sam940Load, TheClaimInstallsTheFirstRecordAndSteppingReadsTheNext) {
   EXPECT_EQ(g_RecordCalibCoeffs.offset[1], 0.5);
   EXPECT_EQ(g_FileInstrumentInfo, std::string("Model: SAM940  Ident: SN-17  Probe: NaI 2x2  "));
 
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_PrimaryChannelCount, 3);
   EXPECT_EQ(g_PrimaryCounts[1], 4.0);

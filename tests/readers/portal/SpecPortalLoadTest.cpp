@@ -25,11 +25,11 @@ TEST_F(SpecPortalLoad, APodFileOpensWithItsBackgroundRecordFirst) {
   EXPECT_DOUBLE_EQ(g_FileNeutronCounts, 7.0);
   EXPECT_EQ(g_PrimaryChannelCount, 1024);
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.coeffs[3], 3.0);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_ReadRemark, "Reported in File:  Cs137");
   EXPECT_DOUBLE_EQ(g_FileNeutronCounts, 5.0);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 3);
   EXPECT_DOUBLE_EQ(g_FileNeutronCounts, 6.0);
 }
@@ -49,7 +49,7 @@ TEST_F(SpecPortalLoad, AnAlarmLogOpensWithARecordPerRow) {
   EXPECT_EQ(g_SystemType, 102);
   ASSERT_EQ(g_RecordCount, 3);
   EXPECT_DOUBLE_EQ(g_ReadGpsLatitude, 32.5);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_EQ(g_ReadRemark, "Reported in File:  Cs137");
   EXPECT_DOUBLE_EQ(g_ReadGpsLongitude, -118.0);

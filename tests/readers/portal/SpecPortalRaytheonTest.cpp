@@ -205,7 +205,7 @@ TEST_F(RaytheonPortal, LoadShowsTheSamplesAsRecords) {
   ASSERT_EQ(g_RecordCount, 2);
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   2 Gamma Detectors Summed");
   EXPECT_NEAR(g_RecordLiveTimes[1], 2000.0 / 300.0, 1e-6);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_NEAR(g_LoadedCounts.Get(1), 10.0, 1e-9);
 }
@@ -255,7 +255,7 @@ TEST_F(RaytheonPortal, VariantLLeavesLongItemSpectraAfterTheFirstSampleOut) {
   ASSERT_EQ(g_SystemType, 7);
   EXPECT_EQ(g_PortalVariantL, 1);
   EXPECT_NEAR(g_LoadedCounts.Get(1), 6.0, 1e-9);
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(g_CurrentRecord, 2);
   EXPECT_NEAR(g_LoadedCounts.Get(1), 1.0, 1e-9);
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   1 Gamma Detectors Summed");
@@ -285,7 +285,7 @@ TEST_F(RaytheonPortal, AGammaSpectrumWithoutCalibrationStopsTheRead) {
                                                            Spec{.detector = "Gamma2", .sample = 2, .coefficients = ""}})));
   ASSERT_EQ(g_SystemType, 7);
   const std::string before = g_RecordDescriptions[1];
-  OnNextRecord();
+  ReadNextRecord();
   bool told = false;
   for (const auto& box : host_->Boxes()) told = told || box.text == "Calibration not found for Sample:2  Det:Gamma2";
   EXPECT_TRUE(told);

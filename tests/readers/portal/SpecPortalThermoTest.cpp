@@ -322,7 +322,7 @@ TEST_F(ThermoPortal, LoadShowsTheSamplesAsRecords) {
   ASSERT_EQ(g_RecordCount, 2);
   EXPECT_STREQ(g_RecordDescriptions[1], "Source = Item:   2 Gamma Detectors Summed");
   EXPECT_NEAR(g_RecordLiveTimes[1], 7.5, 1e-6);
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
   EXPECT_NEAR(g_LoadedCounts.Get(1), 10.0, 1e-9);
 }
@@ -336,7 +336,7 @@ TEST_F(ThermoPortal, SampleReadsKeepTheSpeed) {
   ASSERT_EQ(g_RecordCount, 3);
   EXPECT_EQ(CurrentSampleTexts(1).speed, "4.500 mph");
   EXPECT_EQ(g_TimeSeries.SampleText(2), "") << "a sample not read yet";
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(CurrentSampleTexts(2).speed, "12.000 km/h");
 
   g_TimeSeries.SetSampleText(1, "");

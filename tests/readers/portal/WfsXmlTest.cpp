@@ -43,7 +43,7 @@ TEST_F(WfsXmlLoad, OpensOnItsLastSampleAndStepsThroughTheOthers) {
   EXPECT_STREQ(g_RecordDescriptions[1], "No description provided.   ");
 
   g_CurrentRecord = 1;
-  OnNextRecord();
+  ReadNextRecord();
   ASSERT_EQ(g_CurrentRecord, 2);
   EXPECT_DOUBLE_EQ(g_LoadedCounts.Get(0), 2.0);
   EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[1], 2.0);  // 4 over 0.5 s

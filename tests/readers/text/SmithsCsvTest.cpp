@@ -99,7 +99,7 @@ TEST_F(SmithsLoad, LoadsThreeRecordsAndStepsToTheBackground) {
   EXPECT_EQ(g_RecordCount, 3);
   EXPECT_EQ(std::string(g_RecordDescriptions[1]), "Raw Spectrum:   Results found in file:  Cs137,  Ba133");
   EXPECT_EQ(g_FileAnalysisText, " Results found in file:  Cs137,  Ba133");
-  OnNextRecord();
+  ReadNextRecord();
   EXPECT_EQ(Text(kRecordBoxId), "2  of  3");
   EXPECT_EQ(std::string(g_RecordDescriptions[1]), "Background:");
   EXPECT_EQ(g_LoadedCounts.Get(127), 254);
