@@ -66,7 +66,6 @@ constinit const ProbeRow kMptBinaryEntry = {
     .loadedBy = &g_LoadedByMptBinary,
     .systemType = 26,
     .settings = kNeutronCountsValid | kEnergyWindowsAvailable,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 22, .after = kAcceptRead, .keep = true},
     .waterfall = {.number = 17},

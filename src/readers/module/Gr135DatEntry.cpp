@@ -41,7 +41,6 @@ constinit const ProbeRow kGr135DatEntry = {
     .takesDevicePath = true,
     .loadedBy = &g_ConvertedTypeFlags.gr135,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 16, .after = kRemarkDescription | kAcceptRead | kReadDevicePath,
                    .alsoHolds = ReadByThisReader},

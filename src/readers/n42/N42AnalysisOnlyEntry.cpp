@@ -13,7 +13,7 @@ constinit const ProbeRow kN42AnalysisOnlyEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42AnalysisOnly,
     .settings = kNeutronCountsValid | kNoTimeWarnings,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
 };
 
 // Row 64 of the second spectrum's chain: the claim alone hands the file on, as a kind the second

@@ -15,7 +15,7 @@ constinit const ProbeRow kN42Icd1OrtecEntry = {
     .loadedBy = &g_LoadedByN42Icd1Ortec,
     .systemType = 102,
     .settings = kDescriptionLabel | kNeutronCountsValid | kWaterfallAvailable,
-    .extras = "Y",
+    .extras = kSurveyQuestion,
     .navigation = {.number = 60, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 45, .devicePath = true},

@@ -14,7 +14,7 @@ constinit const ProbeRow kN42Icd1RadSeekerEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByN42Icd1RadSeeker,
     .settings = kBackgroundLabel | kStabilizationLabel | kNeutronCountsValid | kTakesFileVariant,
-    .extras = "U",
+    .extras = kCorruptStringWarning,
     .navigation = {.number = 32, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 24, .devicePath = true},

@@ -45,7 +45,7 @@ constinit const ProbeRow kN42Icd2HprdsEntry = {
     .analysis = AnalysisCopies::FileOnly,
     .loadedBy = &g_LoadedByN42Icd2Hprds,
     .icdType = 20,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 20, .after = kAcceptRead | kAnalysisCaption, .keep = true},
 };

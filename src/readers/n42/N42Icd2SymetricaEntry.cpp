@@ -34,7 +34,7 @@ constinit const ProbeRow kN42Icd2SymetricaEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByN42Icd2Symetrica,
     .settings = kBackgroundLabel | kNeutronCountsValid | kTakesFileVariant,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 33, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };

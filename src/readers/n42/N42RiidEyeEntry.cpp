@@ -13,7 +13,7 @@ constinit const ProbeRow kN42RiidEyeEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42RiidEye,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable | kTakesFileVariant,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .navigation = {.number = 55, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,

@@ -30,7 +30,7 @@ constinit const ProbeRow kN42RsiMultiEntry = {
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kTakesFileVariant,
-    .extras = "U D A",
+    .extras = kCorruptStringWarning | kDataSetQuestion | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 47, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -82,7 +82,7 @@ constinit const ProbeRow kN42v2006Entry = {
     .analysis = AnalysisCopies::FileOnly,
     .loadedBy = &g_LoadedByN42v2006,
     .icdType = 20,
-    .extras = "U P A",
+    .extras = kCorruptStringWarning | kProfileQuestion | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 21, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -30,7 +30,7 @@ constinit const ProbeRow kN42v2011SystemEntry = {
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kTakesFileVariant,
-    .extras = "U B A",
+    .extras = kCorruptStringWarning | kBoundaryEnergyCheck | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 52, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -25,7 +25,6 @@ constinit const ProbeRow kFissionMeterLogEntry = {
     .loadedBy = &g_LoadedByFissionMeterLog,
     .systemType = 102,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
 };
 

@@ -78,7 +78,6 @@ constinit const ProbeRow kListModeLmxEntry = {
     .loadedBy = &g_LoadedByListModeLmx,
     .systemType = 102,
     .settings = kNeutronCountsValid | kNoTimeWarnings,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 37, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePathAt0},
 };

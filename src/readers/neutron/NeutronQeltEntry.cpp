@@ -26,7 +26,6 @@ constinit const ProbeRow kQeltDataEntry = {
     .loadedBy = &g_LoadedByQeltData,
     .systemType = 102,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 39, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };

@@ -38,7 +38,6 @@ constinit const ProbeRow kQmtListEntry = {
     .loadedBy = &g_LoadedByQmtList,
     .systemType = 102,
     .settings = kNeutronCountsValid | kNoTimeWarnings,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 38, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePathAt0},
 };

@@ -26,7 +26,6 @@ constinit const ProbeRow kNeutron2ALogEntry = {
     .loadedBy = &g_LoadedByNeutron2ALog,
     .systemType = 0,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 36, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };

@@ -25,7 +25,7 @@ constinit const ProbeRow kAramXmlEntry = {
     .failure = {FailureMessage::ProblemReadingSpectra, ResetMark::WhenQuiet},
     .loadedBy = &g_LoadedByAramXml,
     .settings = kNeutronCountsValid,
-    .extras = "P",
+    .extras = kProfileQuestion,
     .steps = &kSteps,
     .navigation = {.number = 19, .after = kRemarkDescription | kAcceptRead, .keep = true},
     .waterfall = {.number = 15},

@@ -11,7 +11,7 @@ constinit const ProbeRow kArisXmlEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByArisXml,
     .settings = kBackgroundLabel | kNeutronCountsValid | kNeutronCountsSeeFile | kTakesFileVariant,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .navigation = {.number = 12, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 10},
 };

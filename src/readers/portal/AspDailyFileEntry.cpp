@@ -43,7 +43,7 @@ constinit const ProbeRow kAspDailyFileEntry = {
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kNoTimeWarnings | kQuietRecordStep,
-    .extras = "A O F",
+    .extras = kAnalysisWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 40, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

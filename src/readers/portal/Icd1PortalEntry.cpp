@@ -92,7 +92,7 @@ constinit const ProbeRow kN42Icd1PortalEntry = {
     .systemType = 99,
     .icdType = 99,
     .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
-    .extras = "U C O",
+    .extras = kCorruptStringWarning | kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 8},
     .alsoNavigation = {.number = 7, .alsoHolds = VeriSpreaderSystem},

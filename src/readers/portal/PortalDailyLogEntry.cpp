@@ -49,7 +49,7 @@ constinit const ProbeRow kPortalDailyLogEntry = {
     .loadedBy = &g_LoadedByPortalDailyLog,
     .systemType = 99,
     .settings = kNeutronCountsValid | kNoTimeWarnings | kQuietRecordStep,
-    .extras = "C O F",
+    .extras = kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 49, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -56,7 +56,7 @@ constinit const ProbeRow kN42PortalRpmEntry = {
     .systemType = 88,
     .icdType = 88,
     .settings = kWaterfallAvailable | kKeepsDisplayCleared,
-    .extras = "U D C O F",
+    .extras = kCorruptStringWarning | kDataSetQuestion | kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 9, .after = kAcceptRead, .keep = true, .alsoHolds = ShowsPortalRun},
     .waterfall = {.number = 8, .holds = ShowsPortalRun},

@@ -32,7 +32,7 @@ constinit const ProbeRow kRaiderShortXmlEntry = {
     .analysis = AnalysisCopies::None,
     .loadedBy = &g_LoadedByRaiderShortXml,
     .settings = kNeutronCountsValid,
-    .extras = "A F",
+    .extras = kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 45, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -61,7 +61,7 @@ constinit const ProbeRow kN42Sam940Entry = {
     .failure = {FailureMessage::ProblemReadingSpectraColon, ResetMark::WhenQuiet},
     .recordCaption = false,
     .loadedBy = &g_LoadedByN42Sam940,
-    .extras = "A F",
+    .extras = kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 10, .after = kNoNeutronCounts | kAcceptRead},
 };

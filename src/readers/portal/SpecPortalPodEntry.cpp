@@ -44,7 +44,7 @@ constinit const ProbeRow kSpecPortalCsvEntry = {
     .loadedBy = &g_LoadedBySpecPortalCsv,
     .systemType = 99,
     .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .steps = &kLogSteps,
     .navigation = {.number = 26, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 20},

@@ -62,7 +62,7 @@ constinit const ProbeRow kN42SpecPortalThermoEntry = {
     .systemType = 9,
     .icdType = 9,
     .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
-    .extras = "C O F",
+    .extras = kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 5, .alsoHolds = ThermoSystem},
 };

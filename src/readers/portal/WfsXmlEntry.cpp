@@ -42,7 +42,6 @@ constinit const ProbeRow kWfsXmlEntry = {
     .recordCaption = false,
     .systemType = kSystemType,
     .settings = kNeutronCountsValid | kKeepsDisplayCleared,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 3, .alsoHolds = WfsFileShown},
     .xmlCheckBefore = true,

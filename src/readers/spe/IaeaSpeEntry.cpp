@@ -68,7 +68,6 @@ constinit const ProbeRow kIaeaSpeEntry = {
     .takesDevicePath = true,
     .loadedBy = &g_LoadedByIaeaSpe,
     .settings = kDescriptionLabel | kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 15, .after = kRemarkDescription | kAcceptRead},
     .waterfall = {.number = 13},

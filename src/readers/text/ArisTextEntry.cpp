@@ -17,7 +17,7 @@ constinit const ProbeRow kArisTextEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByArisText,
     .settings = kBackgroundLabel,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .navigation = {.number = 11, .after = kNoNeutronCounts | kRemarkDescription | kAcceptRead | kNuclidesCaption,
                    .keep = true},
     .waterfall = {.number = 9},

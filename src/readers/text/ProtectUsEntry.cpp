@@ -29,7 +29,6 @@ constinit const ProbeRow kProtectUsEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByProtectUs,
     .settings = kBackgroundLabel | kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
 };
 

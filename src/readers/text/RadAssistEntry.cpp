@@ -13,7 +13,7 @@ constinit const ProbeRow kRadAssistEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByRadAssistText,
     .settings = kDescriptionLabel | kNeutronCountsValid,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .navigation = {.number = 58, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,

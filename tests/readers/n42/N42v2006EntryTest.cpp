@@ -33,7 +33,7 @@ class N42v2006Claim : public LoadFixture {
     row_.firstRead = FirstRead::Record1Untested;
     row_.analysis = AnalysisCopies::FileOnly;
     row_.icdType = 20;
-    row_.extras = "U P A";
+    row_.extras = kCorruptStringWarning | kProfileQuestion | kAnalysisWindow;
     row_.steps = kN42v2006Entry.steps;
     scope_.emplace(std::span<const ProbeRow>(&row_, 1));
   }
