@@ -126,16 +126,16 @@ class SpectrumReader {
   // READER_READ_FOR_SUM and READER_READ_FOR_CHART); READER_OPEN_SECOND gives -2 unless the primary
   // file is of this kind.
   int ReadN42RsiSpectrometer(ShortReaderRequest request);
-  // RIIDEye hand-held identifier files (readers/n42/N42RiidEye.h): READER_DETECT, the opens and
+  // RIIDEye hand-held identifier files (readers/n42/N42RiidEye.cpp): READER_DETECT, the opens and
   // the reads (primary and second alike); a read returns 1.
   int ReadN42RiidEye(ReaderRequest request);
   // ORTEC ICD1 HPRDS files (readers/n42/N42Icd1Ortec.h): READER_DETECT (also marks a one-second
   // survey), the opens, READER_READ, READER_READ_FOR_SUM and READER_READ_SECOND; a read returns 1.
   int ReadN42Icd1Ortec(ReaderRequest request);
-  // RadSeeker ICD1 HPRDS files (readers/n42/N42Icd1RadSeeker.h): READER_DETECT, the opens and the
+  // RadSeeker ICD1 HPRDS files (readers/n42/N42Icd1RadSeeker.cpp): READER_DETECT, the opens and the
   // reads (primary and second); a read returns 1.
   int ReadN42Icd1RadSeeker(ReaderRequest request);
-  // Symetrica ICD2 HPRDS files (readers/n42/N42Icd2Symetrica.h): READER_DETECT, the opens (-1: no
+  // Symetrica ICD2 HPRDS files (readers/n42/N42Icd2Symetrica.cpp): READER_DETECT, the opens (-1: no
   // record but analysis results, -2: neither) and the reads (primary and second); a read returns 1.
   int ReadN42Icd2Symetrica(ReaderRequest request);
 

@@ -16,6 +16,9 @@
 #include "load/ScriptedRows.h"
 #include "readers/n42/N42v2006Reader.h"
 
+// The N42 2006 reader's entry (readers/n42/N42v2006Entry.cpp).
+extern const ProbeRow kN42v2006Entry;
+
 namespace {
 
 // The readers' own forms of the extras, as their entries will name them.

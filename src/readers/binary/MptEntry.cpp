@@ -5,7 +5,6 @@
 #include "load/SecondChainRow.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -52,6 +51,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kMptBinaryEntry;
 constinit const ProbeRow kMptBinaryEntry = {
     .number = 29,
     .reader = "ReadMptBinary",

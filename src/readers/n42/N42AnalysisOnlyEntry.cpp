@@ -5,6 +5,7 @@
 #include "readers/n42/N42AnalysisOnly.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42AnalysisOnlyEntry;
 constinit const ProbeRow kN42AnalysisOnlyEntry = {
     .number = 63,
     .reader = "ReadN42AnalysisOnly",

@@ -6,6 +6,7 @@
 #include "readers/n42/N42Icd1Ortec.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42Icd1OrtecEntry;
 constinit const ProbeRow kN42Icd1OrtecEntry = {
     .number = 39,
     .reader = "ReadN42Icd1Ortec",

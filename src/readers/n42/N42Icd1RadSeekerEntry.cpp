@@ -2,9 +2,9 @@
 // quiet loads too), its record steps, and row 6 of the second spectrum's chain.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/n42/N42Icd1RadSeeker.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42Icd1RadSeekerEntry;
 constinit const ProbeRow kN42Icd1RadSeekerEntry = {
     .number = 3,
     .reader = "ReadN42Icd1RadSeeker",

@@ -34,6 +34,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2HprdsEntry;
 constinit const ProbeRow kN42Icd2HprdsEntry = {
     .number = 32,
     .reader = "ReadN42Icd2Hprds",

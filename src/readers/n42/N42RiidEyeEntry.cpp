@@ -2,9 +2,9 @@
 // of the second spectrum's chain.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/n42/N42RiidEye.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42RiidEyeEntry;
 constinit const ProbeRow kN42RiidEyeEntry = {
     .number = 38,
     .reader = "ReadN42RiidEye",

@@ -22,6 +22,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42RsiEntry;
 constinit const ProbeRow kN42RsiEntry = {
     .number = 33,
     .reader = "ReadN42Rsi",

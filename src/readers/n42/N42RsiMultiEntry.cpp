@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42RsiMultiEntry;
 constinit const ProbeRow kN42RsiMultiEntry = {
     .number = 34,
     .reader = "ReadN42RsiMulti",

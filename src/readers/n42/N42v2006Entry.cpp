@@ -70,6 +70,7 @@ void AppendFileInstrumentId(ClaimContext& claim) {
 
 // The first read is tested: a record 1 the reader cannot read (an unknown calibration model)
 // takes the failure path instead of showing a half-filled record.
+extern const ProbeRow kN42v2006Entry;
 constinit const ProbeRow kN42v2006Entry = {
     .number = 40,
     .reader = "ReadN42v2006",

@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42v2011HandheldEntry;
 constinit const ProbeRow kN42v2011HandheldEntry = {
     .number = 37,
     .reader = "ReadN42v2011Handheld",

@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42v2011SystemEntry;
 constinit const ProbeRow kN42v2011SystemEntry = {
     .number = 36,
     .reader = "ReadN42v2011System",

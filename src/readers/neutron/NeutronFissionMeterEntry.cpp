@@ -14,7 +14,7 @@ constexpr ClaimSteps kSteps = {.afterOpen = StartNeutronFile};
 
 }  // namespace
 
-extern const ProbeRow kFissionMeterLogEntry;  // the probe list's line names it
+extern const ProbeRow kFissionMeterLogEntry;
 constinit const ProbeRow kFissionMeterLogEntry = {
     .number = 55,
     .reader = "ReadFissionMeterLog",
@@ -28,7 +28,7 @@ constinit const ProbeRow kFissionMeterLogEntry = {
     .steps = &kSteps,
 };
 
-extern const SecondChainRow kFissionMeterLogSecond;  // the second chain's line names it
+extern const SecondChainRow kFissionMeterLogSecond;
 constinit const SecondChainRow kFissionMeterLogSecond = {
     .number = 65,
     .reader = "ReadFissionMeterLog",

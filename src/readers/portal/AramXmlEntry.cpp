@@ -15,6 +15,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kAramXmlEntry;
 constinit const ProbeRow kAramXmlEntry = {
     .number = 28,
     .reader = "ReadAramXml",

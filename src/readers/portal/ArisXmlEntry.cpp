@@ -4,6 +4,7 @@
 #include "readers/portal/ArisXml.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kArisXmlEntry;
 constinit const ProbeRow kArisXmlEntry = {
     .number = 17,
     .reader = "ReadArisXml",

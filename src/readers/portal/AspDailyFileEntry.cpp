@@ -32,6 +32,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kAspDailyFileEntry;
 constinit const ProbeRow kAspDailyFileEntry = {
     .number = 59,
     .reader = "ReadAspDailyFile",
@@ -52,6 +53,7 @@ constinit const ProbeRow kAspDailyFileEntry = {
 
 // Row 62 of the second spectrum's chain: an ASP file is claimed there and handed on by its code,
 // never opened.
+extern const SecondChainRow kAspDailyFileSecond;
 constinit const SecondChainRow kAspDailyFileSecond = {
     .number = 62,
     .reader = "ReadAspDailyFile",

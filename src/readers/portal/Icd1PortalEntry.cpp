@@ -76,6 +76,7 @@ bool FlaggedOrSystem24() { return g_LoadedByN42Icd1Portal == 1 || g_SystemType =
 
 }  // namespace
 
+extern const ProbeRow kN42Icd1PortalEntry;
 constinit const ProbeRow kN42Icd1PortalEntry = {
     .number = 31,
     .reader = "ReadN42Icd1Portal",

@@ -37,6 +37,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2CanberraEntry;
 constinit const ProbeRow kN42Icd2CanberraEntry = {
     .number = 23,
     .reader = "ReadN42Icd2Canberra",

@@ -16,6 +16,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2RaytheonEntry;
 constinit const ProbeRow kN42Icd2RaytheonEntry = {
     .number = 27,
     .reader = "ReadN42Icd2Raytheon",

@@ -36,6 +36,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kPortalDailyLogEntry;
 constinit const ProbeRow kPortalDailyLogEntry = {
     .number = 62,
     .reader = "ReadPortalDailyLog",
@@ -58,6 +59,7 @@ constinit const ProbeRow kPortalDailyLogEntry = {
 
 // Row 63 of the second spectrum's chain: a daily log is claimed there and handed on by its code,
 // never opened.
+extern const SecondChainRow kPortalDailyLogSecond;
 constinit const SecondChainRow kPortalDailyLogSecond = {
     .number = 63,
     .reader = "ReadPortalDailyLog",

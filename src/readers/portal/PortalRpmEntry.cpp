@@ -41,6 +41,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42PortalRpmEntry;
 constinit const ProbeRow kN42PortalRpmEntry = {
     .number = 30,
     .reader = "ReadN42PortalRpm",
@@ -63,6 +64,7 @@ constinit const ProbeRow kN42PortalRpmEntry = {
 };
 
 // The second spectrum's chain only marks an RPM file as a portal file.
+extern const SecondChainRow kN42PortalRpmSecond;
 constinit const SecondChainRow kN42PortalRpmSecond = {
     .number = 41,
     .reader = "ReadN42PortalRpm",

@@ -23,6 +23,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kRaiderShortXmlEntry;
 constinit const ProbeRow kRaiderShortXmlEntry = {
     .number = 46,
     .reader = "ReadRaiderShortXml",

@@ -50,6 +50,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Sam940Entry;
 constinit const ProbeRow kN42Sam940Entry = {
     .number = 22,
     .reader = "ReadN42Sam940",

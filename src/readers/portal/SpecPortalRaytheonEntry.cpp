@@ -46,6 +46,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42SpecPortalRaytheonEntry;
 constinit const ProbeRow kN42SpecPortalRaytheonEntry = {
     .number = 25,
     .reader = "ReadN42Icd1SpecPortalRaytheon",

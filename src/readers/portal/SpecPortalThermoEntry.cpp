@@ -46,6 +46,7 @@ int SecondCall(int mode, int record, int64_t position) {
 
 }  // namespace
 
+extern const ProbeRow kN42SpecPortalThermoEntry;
 constinit const ProbeRow kN42SpecPortalThermoEntry = {
     .number = 26,
     .reader = "ReadN42Icd1SpecPortalThermo",

@@ -29,6 +29,7 @@ constexpr ClaimSteps kSteps = {.claimState = ShowLastOwnRecord, .afterInstall = 
 
 }  // namespace
 
+extern const ProbeRow kWfsXmlEntry;
 constinit const ProbeRow kWfsXmlEntry = {
     .number = 12,
     .reader = "ReadWfsXml",

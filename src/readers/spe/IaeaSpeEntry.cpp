@@ -58,6 +58,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kIaeaSpeEntry;
 constinit const ProbeRow kIaeaSpeEntry = {
     .number = 7,
     .reader = "ReadIaeaSpeFile",

@@ -7,6 +7,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kArisTextEntry;
 constinit const ProbeRow kArisTextEntry = {
     .number = 16,
     .reader = "ReadArisText",

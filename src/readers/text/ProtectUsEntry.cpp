@@ -20,6 +20,7 @@ constexpr ClaimSteps kSteps = {.afterInstrument = AddSerialNumber};
 
 }  // namespace
 
+extern const ProbeRow kProtectUsEntry;
 constinit const ProbeRow kProtectUsEntry = {
     .number = 5,
     .reader = "ReadProtectUs",

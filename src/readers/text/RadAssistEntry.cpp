@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kRadAssistEntry;
 constinit const ProbeRow kRadAssistEntry = {
     .number = 70,
     .reader = "ReadRadAssistText",

@@ -12,6 +12,9 @@
 #include "load/ScriptedRows.h"
 #include "readers/n42/N42v2006Reader.h"
 
+// The reader's entry (readers/n42/N42v2006Entry.cpp).
+extern const ProbeRow kN42v2006Entry;
+
 namespace {
 
 struct Dialect {
