@@ -10,9 +10,9 @@
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "load/ClaimExtras.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/CProgressBarDlg.h"
 #include "app/MainLayout.h"
@@ -107,9 +106,7 @@ StepVerdict AskRsiBinning(ClaimContext&) {
   return StepVerdict::Continue;
 }
 
-bool RowHasExtra(const ProbeRow& row, char letter) {
-  return row.extras != nullptr && std::strchr(row.extras, letter) != nullptr;
-}
+bool RowHasExtra(const ProbeRow& row, ClaimExtra extra) { return (row.extras & extra) != 0; }
 
 void WarnCorruptStrings() {
   if (g_CorruptCharCount <= 1 || g_QuietLoad != 0) return;
@@ -171,7 +168,7 @@ void OpenSampleWindow(const ClaimContext& claim, const SampleWindowForm& form) {
   g_DataWindowOpen = 1;
   const int sample = form.sampleOfFirstRead ? claim.firstReadResult : g_RecordCount;
   CreateDataWindow(form.title, false, "", form.dailyLog, sample);
-  if (claim.row != nullptr && RowHasExtra(*claim.row, 'O')) ComputeOccupancyIntervals(form.occupancy);
+  if (claim.row != nullptr && RowHasExtra(*claim.row, kOccupancyIntervals)) ComputeOccupancyIntervals(form.occupancy);
 }
 
 void ShowDailyLogSampleWindow(const ClaimContext& claim) {

@@ -1,13 +1,14 @@
 // The windows, warnings and questions a reader's claim can bring up, each built once and used by
-// the rows whose extras name it (ProbeRow::extras):
-//   U  the warning about corrupted strings, right after READER_OPEN;
-//   A  the analysis-results window, after the install;
-//   C  the sample window of portal and daily-log files (with O inside it), after the install;
-//   O  the occupancy intervals (load/Occupancy.h);
-//   B  the check of the file's boundary energies, after the first read;
-//   P  whether to chart a count-rate profile, after READER_OPEN;
-//   Y  which spectra of a one-second survey file to load, right after detection;
-//   D  the data-set question of RPM and RSI files, right after detection.
+// the rows whose extras name it (ProbeRow::extras, the ClaimExtra flags of load/ReaderEntry.h):
+//   kCorruptStringWarning  the warning about corrupted strings, right after READER_OPEN;
+//   kAnalysisWindow        the analysis-results window, after the install;
+//   kSampleWindow          the sample window of portal and daily-log files (with the occupancy
+//                          intervals inside it), after the install;
+//   kOccupancyIntervals    the occupancy intervals (load/Occupancy.h);
+//   kBoundaryEnergyCheck   the check of the file's boundary energies, after the first read;
+//   kProfileQuestion       whether to chart a count-rate profile, after READER_OPEN;
+//   kSurveyQuestion        which spectra of a one-second survey file to load, right after detection;
+//   kDataSetQuestion       the data-set question of RPM and RSI files, right after detection.
 // The questions run inside the load with g_Busy at 1 and redraw the plot under them when they
 // close; closing one ends the load.
 #pragma once
@@ -26,13 +27,13 @@
 // (dataSetQuestion, profileQuestion, analysisWindow, sampleWindow), and the forms below that are
 // shared by several readers or wait for their reader are ready to be named there.
 
-// True when `letter` is among the row's extras.
-bool RowHasExtra(const ProbeRow& row, char letter);
+// True when `extra` is among the row's extras.
+bool RowHasExtra(const ProbeRow& row, ClaimExtra extra);
 
-// U: "Possible corrupted strings found = ..." when more than one suspicious byte was met.
+// kCorruptStringWarning: "Possible corrupted strings found = ..." when more than one suspicious byte was met.
 void WarnCorruptStrings();
 
-// A: the data window with the file's analysis results (nothing in quiet loads, without results
+// kAnalysisWindow: the data window with the file's analysis results (nothing in quiet loads, without results
 // or with a data window already open): the row's own form, else "Analysis Results in File" over
 // g_FileAnalysisText.
 void ShowAnalysisWindow(const ClaimContext& claim);
@@ -47,7 +48,7 @@ void ShowIcd2AnalysisWindow(const ClaimContext& claim);
 // The record's analysis results (g_RecordAnalysisText).
 void ShowRecordAnalysisWindow(const ClaimContext& claim);
 
-// C: the data window with the portal samples, and the occupancy intervals (O) when the row names
+// kSampleWindow: the data window with the portal samples, and the occupancy intervals when the row names
 // them: the row's own form, else "ICD1 File Data" at the last record with the portal rule.
 void ShowSampleWindow(const ClaimContext& claim);
 struct SampleWindowForm {
@@ -61,17 +62,18 @@ void OpenSampleWindow(const ClaimContext& claim, const SampleWindowForm& form);
 void ShowDailyLogSampleWindow(const ClaimContext& claim);
 // The sample of the first read (Thermo SpecPortal files).
 void ShowFirstReadSampleWindow(const ClaimContext& claim);
-// O of the ASP daily file: its intervals in every load, after A (a step after the extras).
+// The occupancy intervals of the ASP daily file, in every load, after the analysis window (a step
+// after the extras).
 void ComputeAspOccupancy(ClaimContext& claim);
 
-// B: a file that gives fewer boundary energies than channels + 1 loses its channel-energy table.
+// kBoundaryEnergyCheck: a file that gives fewer boundary energies than channels + 1 loses its channel-energy table.
 void CheckBoundaryEnergies();
 
 // A read that gave few energy bins with boundary energies (g_ReadIcdType 11): the display shows
 // bins, so the ROIs and the peak labels of the former spectrum go unless the user keeps them.
 void MarkFewBinSpectrum();
 
-// P: true when the profile is to be charted (always false in quiet loads and when the file has
+// kProfileQuestion: true when the profile is to be charted (always false in quiet loads and when the file has
 // none): the row's own form, else the count-rate profile of a file of one data type.
 bool AskProfileQuestion(ClaimContext& claim);
 // The ARAM form: independent profile data, and what its Yes does once the claim state is set
@@ -79,10 +81,10 @@ bool AskProfileQuestion(ClaimContext& claim);
 bool AskAramProfileQuestion(ClaimContext& claim);
 void ApplyAramProfile(ClaimContext& claim);
 
-// Y: the survey spectra to load; Ended when the question was closed.
+// kSurveyQuestion: the survey spectra to load; Ended when the question was closed.
 StepVerdict AskSurveyQuestion();
 
-// D: the row's own data-set question (the common form asks nothing).  Next when the second RPM
+// kDataSetQuestion: the row's own data-set question (the common form asks nothing).  Next when the second RPM
 // data type was chosen (a later reader loads it), Ended when the question was closed.
 StepVerdict AskDataSetQuestion(ClaimContext& claim);
 // The data type and run of an RPM file; the binning of an RSI file.

@@ -195,8 +195,8 @@ void SetClaimState(const ProbeRow& row) {
 
 // The extras and the end common to every successful claim.
 ClaimEnd FinishClaim(const ProbeRow& row, ClaimContext& claim) {
-  if (RowHasExtra(row, 'A')) ShowAnalysisWindow(claim);
-  if (RowHasExtra(row, 'C')) ShowSampleWindow(claim);
+  if (RowHasExtra(row, kAnalysisWindow)) ShowAnalysisWindow(claim);
+  if (RowHasExtra(row, kSampleWindow)) ShowSampleWindow(claim);
   if (row.steps != nullptr) Run(row.steps->afterExtras, claim);
   if (g_QuietLoad == 0) PostMessageLine("CLEAR");
   return ClaimEnd::Claimed;
@@ -227,8 +227,8 @@ ClaimEnd Claim(const ProbeRow& row) {
   const ClaimSteps& steps = row.steps != nullptr ? *row.steps : none;
 
   StepVerdict verdict = StepVerdict::Continue;
-  if (RowHasExtra(row, 'D')) verdict = AskDataSetQuestion(claim);
-  if (verdict == StepVerdict::Continue && RowHasExtra(row, 'Y')) verdict = AskSurveyQuestion();
+  if (RowHasExtra(row, kDataSetQuestion)) verdict = AskDataSetQuestion(claim);
+  if (verdict == StepVerdict::Continue && RowHasExtra(row, kSurveyQuestion)) verdict = AskSurveyQuestion();
   if (verdict == StepVerdict::Continue) verdict = Ask(steps.afterDetect, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
 
@@ -246,7 +246,7 @@ ClaimEnd Claim(const ProbeRow& row) {
   }
   claim.openResult = row.call(ReaderCall{READER_OPEN, 0, 0});
   claim.records = claim.openResult;
-  if (RowHasExtra(row, 'U')) WarnCorruptStrings();
+  if (RowHasExtra(row, kCorruptStringWarning)) WarnCorruptStrings();
   const bool openCut = g_ReadStatusCode == kReadTruncated;
   WarnTruncatedRead();
   verdict = Ask(steps.afterOpen, claim);
@@ -258,7 +258,7 @@ ClaimEnd Claim(const ProbeRow& row) {
     g_FileDevicePath = g_ReadDevicePath;
   }
   Run(steps.afterInstrument, claim);
-  if (RowHasExtra(row, 'P')) claim.profileWanted = AskProfileQuestion(claim);
+  if (RowHasExtra(row, kProfileQuestion)) claim.profileWanted = AskProfileQuestion(claim);
 
   g_RecordCount = std::min(claim.records, std::min(row.cap, kNoRecordCap));
   CopyPositions(row);
@@ -270,12 +270,12 @@ ClaimEnd Claim(const ProbeRow& row) {
   // A first record cut on its read (a channel list longer than the stores) is told once, unless
   // the open already said so.
   if (!openCut) WarnTruncatedRead();
-  if (RowHasExtra(row, 'B')) CheckBoundaryEnergies();
+  if (RowHasExtra(row, kBoundaryEnergyCheck)) CheckBoundaryEnergies();
   verdict = Ask(steps.afterRead, claim);
   if (verdict != StepVerdict::Continue) return EndOf(row, verdict);
 
   SetClaimState(row);
-  if (RowHasExtra(row, 'Y') && g_SurveyChoice == 1) g_SystemType = 0;
+  if (RowHasExtra(row, kSurveyQuestion) && g_SurveyChoice == 1) g_SystemType = 0;
   Run(steps.claimState, claim);
 
   Run(steps.beforeInstall, claim);

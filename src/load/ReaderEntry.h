@@ -11,14 +11,14 @@
 //       .form = RequestForm::Long, .info = true, .cap = kNoRecordCap,
 //       .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
 //       .analysis = AnalysisCopies::FileOnly, .loadedBy = &g_LoadedByN42v2006, .icdType = 20,
-//       .extras = "U P A", .steps = &kSteps,
+//       .extras = kCorruptStringWarning | kProfileQuestion | kAnalysisWindow, .steps = &kSteps,
 //       .navigation = {.number = 21, .after = kAcceptRead | kAnalysisCaption, .keep = true,
 //                      .request = RowRequest::WithDevicePath}};
 //
 // Fields left out keep the defaults below (short form, no INFO, cap 99,999, positions 1..N,
 // record 1 read and tested, AcceptReadResult, record caption taken, no navigation row).
-// `settings` are the claim-state switches of the row (ClaimSetting, combined with |); `extras` are
-// the letters of the claim's extras (load/ClaimExtras.h), blank-separated or not.
+// `settings` are the claim-state switches of the row (ClaimSetting, combined with |); `extras` the
+// windows, warnings and questions of its claim (ClaimExtra, combined with |; load/ClaimExtras.h).
 // `steps` (optional) holds the format-specific steps of a single reader; each hook runs at its
 // point of the claim.  Entries are constant-initialised (`constinit`), so the list may copy them
 // whatever the order in which the program's files are initialised.
@@ -139,10 +139,10 @@ struct ClaimSteps {
   void (*afterInstall)(ClaimContext&) = nullptr;  // after the record caption; an Own reader stores here
   void (*afterExtras)(ClaimContext&) = nullptr;
   // The reader's own form of an extra its row names (load/ClaimExtras.h); null: the common form.
-  StepVerdict (*dataSetQuestion)(ClaimContext&) = nullptr;  // D (the common form asks nothing)
-  bool (*profileQuestion)(ClaimContext&) = nullptr;         // P
-  void (*analysisWindow)(const ClaimContext&) = nullptr;    // A
-  void (*sampleWindow)(const ClaimContext&) = nullptr;      // C
+  StepVerdict (*dataSetQuestion)(ClaimContext&) = nullptr;  // kDataSetQuestion (the common form asks nothing)
+  bool (*profileQuestion)(ClaimContext&) = nullptr;         // kProfileQuestion
+  void (*analysisWindow)(const ClaimContext&) = nullptr;    // kAnalysisWindow
+  void (*sampleWindow)(const ClaimContext&) = nullptr;      // kSampleWindow
 };
 
 // What a successful claim switches on beside the loaded-by flag, combined with |.
@@ -161,6 +161,20 @@ enum ClaimSetting : unsigned {
   kTakesFileVariant = 1u << 10,       // g_FileVariant = g_ReadFileVariant
   // The display stays marked cleared (no g_DisplaySlotCount = 1, g_DisplayCleared = 0).
   kKeepsDisplayCleared = 1u << 11,
+};
+
+// The windows, warnings and questions of a claim (load/ClaimExtras.h), combined with |.  The
+// reader's format-specific steps need no flag of their own: they are its `steps`.
+enum ClaimExtra : unsigned {
+  kNoExtras = 0,
+  kCorruptStringWarning = 1u << 0,  // the corrupted-strings warning, right after READER_OPEN
+  kAnalysisWindow = 1u << 1,        // the analysis-results window, after the install
+  kSampleWindow = 1u << 2,          // the sample window of portal and daily-log files
+  kOccupancyIntervals = 1u << 3,    // the occupancy intervals, inside the sample window
+  kBoundaryEnergyCheck = 1u << 4,   // the check of the file's boundary energies, after the first read
+  kProfileQuestion = 1u << 5,       // whether to chart a count-rate profile, after READER_OPEN
+  kSurveyQuestion = 1u << 6,        // which spectra of a one-second survey file to load
+  kDataSetQuestion = 1u << 7,       // the data-set question of RPM and RSI files
 };
 
 // What follows a successful record step, combined with |; the steps run in the order listed.
@@ -227,7 +241,7 @@ struct ProbeRow {
   int systemType = 0;
   int icdType = 0;
   unsigned settings = kNoSettings;  // ClaimSetting switches
-  const char* extras = "";
+  unsigned extras = kNoExtras;      // ClaimExtra flags
   const ClaimSteps* steps = nullptr;
   RecordStepRow navigation{};
   // A second navigation row of the same reader, tested before `navigation` (0: none).

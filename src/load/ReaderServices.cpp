@@ -1,8 +1,8 @@
-// The loader's answers to the services the reader kit declares (load/SpectrumReader.h).
+// The loader's answers to the services the reader kit declares (load/SpectrumReader.h): direct
+// calls of its own code, each of which a test may replace through ReaderServiceSeam().
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
 #include "app/ShellHelpers.h"
-#include "load/LoadUpcalls.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumReader.h"
 #include "peaks/PeakAnalysis.h"
@@ -31,45 +31,42 @@ int FitRegionWithPeakAnalysis(std::span<const double> params, std::span<const do
 
 }  // namespace
 
-ReaderServices& InstalledReaderServices() {
-  static ReaderServices services = {
-      .installRecord = AcceptReadResult,
-      .installSummedRecord = InstallSummedReadRecord,
-      .askDataSet = AskDataSetInDialog,
-      .centreDialogs = UpdateDialogCentre,
-      .redraw = RedrawPlotWithAxes,
-      .systemErrorBox = ShowSystemErrorBox,
-      .fitRegion = FitRegionWithPeakAnalysis,
-  };
-  return services;
+ReaderServices& ReaderServiceSeam() {
+  static ReaderServices replaced;
+  return replaced;
 }
 
 void InstallReadRecord(int slot) {
-  if (auto install = InstalledReaderServices().installRecord) install(slot);
+  if (auto install = ReaderServiceSeam().installRecord) return install(slot);
+  AcceptReadResult(slot);
 }
 
 void InstallSummedRecord(const SummedRecordInstall& record) {
-  if (auto install = InstalledReaderServices().installSummedRecord) install(record);
+  if (auto install = ReaderServiceSeam().installSummedRecord) return install(record);
+  InstallSummedReadRecord(record);
 }
 
 int AskDataSetChoice() {
-  auto ask = InstalledReaderServices().askDataSet;
-  return ask != nullptr ? ask() : 0;
+  if (auto ask = ReaderServiceSeam().askDataSet) return ask();
+  return AskDataSetInDialog();
 }
 
 void CentreDialogs() {
-  if (auto centre = InstalledReaderServices().centreDialogs) centre();
+  if (auto centre = ReaderServiceSeam().centreDialogs) return centre();
+  UpdateDialogCentre();
 }
 
 void RedrawAfterQuestion() {
-  if (auto redraw = InstalledReaderServices().redraw) redraw();
+  if (auto redraw = ReaderServiceSeam().redraw) return redraw();
+  RedrawPlotWithAxes();
 }
 
 void ShowReaderSystemError(int code, const std::string& caption, const std::string& path) {
-  if (auto box = InstalledReaderServices().systemErrorBox) box(code, caption, path);
+  if (auto box = ReaderServiceSeam().systemErrorBox) return box(code, caption, path);
+  ShowSystemErrorBox(code, caption, path);
 }
 
 int FitPeakRegion(std::span<const double> params, std::span<const double> counts, RegionFit& fit) {
-  auto fitter = InstalledReaderServices().fitRegion;
-  return fitter != nullptr ? fitter(params, counts, fit) : -1;
+  if (auto fitter = ReaderServiceSeam().fitRegion) return fitter(params, counts, fit);
+  return FitRegionWithPeakAnalysis(params, counts, fit);
 }

@@ -126,16 +126,16 @@ class SpectrumReader {
   // READER_READ_FOR_SUM and READER_READ_FOR_CHART); READER_OPEN_SECOND gives -2 unless the primary
   // file is of this kind.
   int ReadN42RsiSpectrometer(ShortReaderRequest request);
-  // RIIDEye hand-held identifier files (readers/n42/N42RiidEye.h): READER_DETECT, the opens and
+  // RIIDEye hand-held identifier files (readers/n42/N42RiidEye.cpp): READER_DETECT, the opens and
   // the reads (primary and second alike); a read returns 1.
   int ReadN42RiidEye(ReaderRequest request);
   // ORTEC ICD1 HPRDS files (readers/n42/N42Icd1Ortec.h): READER_DETECT (also marks a one-second
   // survey), the opens, READER_READ, READER_READ_FOR_SUM and READER_READ_SECOND; a read returns 1.
   int ReadN42Icd1Ortec(ReaderRequest request);
-  // RadSeeker ICD1 HPRDS files (readers/n42/N42Icd1RadSeeker.h): READER_DETECT, the opens and the
+  // RadSeeker ICD1 HPRDS files (readers/n42/N42Icd1RadSeeker.cpp): READER_DETECT, the opens and the
   // reads (primary and second); a read returns 1.
   int ReadN42Icd1RadSeeker(ReaderRequest request);
-  // Symetrica ICD2 HPRDS files (readers/n42/N42Icd2Symetrica.h): READER_DETECT, the opens (-1: no
+  // Symetrica ICD2 HPRDS files (readers/n42/N42Icd2Symetrica.cpp): READER_DETECT, the opens (-1: no
   // record but analysis results, -2: neither) and the reads (primary and second); a read returns 1.
   int ReadN42Icd2Symetrica(ReaderRequest request);
 
@@ -429,7 +429,7 @@ struct SummedRecordInstall {
   double neutronTime = 0.0;
   double neutronAlarmLevel = 1000000.0;  // no neutron warning from a portal's summed record
 };
-// Hands the record to the loader's installer (nothing when none is installed).
+// Hands the record to the loader's installer.
 void InstallSummedRecord(const SummedRecordInstall& record);
 
 // ---- The calibration warning --------------------------------------------------------------------------
@@ -440,14 +440,15 @@ void ShowCalibrationWarning(const std::string& text);
 // ---- Services from above the reader kit --------------------------------------------------------------
 //
 // What a reader may need of the loader or the shell in the middle of its work.  Readers never
-// include the loader: they call these, and the loader installs what answers them
-// (load/ReaderServices.cpp); tests may replace any of them.  A service left empty does nothing
-// (the data-set question then answers 0, as a closed question).
+// include the loader: they call the functions below, which the loader answers by calling its own
+// code (load/ReaderServices.cpp).
 // One fitted peak of a region: its centroid in points from the window's start, and its area.
 struct RegionFit {
   double centroid = 0.0;
   double area = 0.0;
 };
+// A test seam: a test may put its own answer in place of one service; a member left empty means
+// the loader's own.
 struct ReaderServices {
   void (*installRecord)(int slot) = nullptr;  // the read result into record slot `slot`
   void (*installSummedRecord)(const SummedRecordInstall& record) = nullptr;  // a reader's own record into slot 1
@@ -457,7 +458,7 @@ struct ReaderServices {
   void (*systemErrorBox)(int code, const std::string& caption, const std::string& path) = nullptr;
   int (*fitRegion)(std::span<const double> params, std::span<const double> counts, RegionFit& fit) = nullptr;
 };
-ReaderServices& InstalledReaderServices();
+ReaderServices& ReaderServiceSeam();
 
 void InstallReadRecord(int slot);
 int AskDataSetChoice();
@@ -465,5 +466,5 @@ void CentreDialogs();
 void RedrawAfterQuestion();
 void ShowReaderSystemError(int code, const std::string& caption, const std::string& path);
 // Fits one region of counts (the peak analysis's one-region mode with the request block `params`)
-// and returns its status; -1 when no fitter is installed.
+// and returns its status.
 int FitPeakRegion(std::span<const double> params, std::span<const double> counts, RegionFit& fit);

@@ -2,16 +2,18 @@
 
 void ResetAllStores() {
   ResetAppStores();
-  ResetBinaryTextStores();
+  ResetBinaryStores();
   ResetCalibrationStores();
   ResetChartStores();
   ResetDetectorLayoutStores();
   ResetIdentStores();
   ResetLoadStores();
+  ResetModuleStores();
+  ResetNeutronStores();
   ResetPeakStores();
   ResetPlotStores();
   ResetReadResultStores();
   ResetSecondStores();
+  ResetTextStores();
   ResetWriterStores();
-  ResetBinaryTextModuleStores();
 }

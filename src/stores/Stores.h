@@ -2,17 +2,19 @@
 #pragma once
 
 #include "stores/AppStores.h"
-#include "stores/BinaryTextModuleStores.h"
-#include "stores/BinaryTextStores.h"
+#include "stores/BinaryStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/DetectorLayoutStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
+#include "stores/ModuleStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
+#include "stores/TextStores.h"
 #include "stores/WriterStores.h"
 
 // Puts every store of every owner back to its start value, by walking each owner's reset table.

@@ -6,8 +6,8 @@
 
 #include "load/SpectrumReader.h"
 #include "platform/Numbers.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "load/ReaderFuzzDriver.h"
 #include "readers/module/Module.h"
-#include "stores/BinaryTextModuleStores.h"
+#include "stores/ModuleStores.h"
 
 namespace {
 

@@ -16,6 +16,9 @@
 #include "load/ScriptedRows.h"
 #include "readers/n42/N42v2006Reader.h"
 
+// The N42 2006 reader's entry (readers/n42/N42v2006Entry.cpp).
+extern const ProbeRow kN42v2006Entry;
+
 namespace {
 
 // The readers' own forms of the extras, as their entries will name them.
@@ -100,7 +103,7 @@ class ClaimExtras : public LoadFixture {
       return answer == 0 ? platform::IDCANCEL : platform::IDOK;
     };
   }
-  static ProbeRow Row(int slot, int number, const char* extras, const ClaimSteps* steps = nullptr) {
+  static ProbeRow Row(int slot, int number, unsigned extras, const ClaimSteps* steps = nullptr) {
     g_Scripts[slot].detect = 1;
     ProbeRow row = ScriptedRow(slot, number);
     row.extras = extras;
@@ -126,7 +129,7 @@ TEST_F(ClaimExtras, TheCorruptStringWarningNamesTwoBytesOrMoreAndOnlyInteractive
   for (const Case c : {Case{2, false, true}, Case{1, false, false}, Case{0, false, false}, Case{9, true, false}}) {
     ResetScripts();
     host_->ClearRecords();
-    Install({Row(0, 3, "U")});
+    Install({Row(0, 3, kCorruptStringWarning)});
     g_Scripts[0].effect = [c](const ReaderCall& call) {
       if (call.mode == READER_OPEN) g_CorruptCharCount = c.bytes;
     };
@@ -153,7 +156,7 @@ TEST_F(ClaimExtras, TooFewBoundaryEnergiesWarnEvenQuietlyAndDropTheTable) {
   for (const Case c : {Case{10, true}, Case{17, false}}) {
     ResetScripts();
     host_->ClearRecords();
-    Install({Row(0, 36, "U B A")});
+    Install({Row(0, 36, kCorruptStringWarning | kBoundaryEnergyCheck | kAnalysisWindow)});
     g_Scripts[0].effect = [c](const ReaderCall& call) {
       if (call.mode != READER_READ) return;
       g_ReadBoundaryEnergies = 1;
@@ -189,7 +192,7 @@ TEST_F(ClaimExtras, TheAnalysisWindowOpensOnlyInteractivelyWithResultsAndNoWindo
   };
   for (const Case& c : cases) {
     windows_.windows.clear();
-    ProbeRow row = Row(0, 38, "U A");
+    ProbeRow row = Row(0, 38, kCorruptStringWarning | kAnalysisWindow);
     ClaimContext claim;
     claim.row = &row;
     g_QuietLoad = c.quiet ? 1 : 0;
@@ -225,7 +228,7 @@ TEST_F(ClaimExtras, TheAnalysisWindowVariants) {
   for (const Case& c : cases) {
     windows_.windows.clear();
     g_DataWindowOpen = 0;
-    ProbeRow row = Row(0, 27, "A", c.steps);
+    ProbeRow row = Row(0, 27, kAnalysisWindow, c.steps);
     ClaimContext claim;
     claim.row = &row;
     claim.firstReadResult = 4;
@@ -249,7 +252,7 @@ TEST_F(ClaimExtras, ThePortalSampleWindowAndItsIntervalsOnlyInInteractiveLoads) 
   for (const bool quiet : {false, true}) {
     ResetScripts();
     windows_.windows.clear();
-    Install({Row(0, 31, "U C O")});
+    Install({Row(0, 31, kCorruptStringWarning | kSampleWindow | kOccupancyIntervals)});
     g_Scripts[0].open = 5;
     g_Scripts[0].effect = [&states](const ReaderCall& call) {
       if (call.mode == READER_OPEN) std::copy(std::begin(states), std::end(states), g_SampleOccupied);
@@ -278,12 +281,12 @@ TEST_F(ClaimExtras, ThePortalSampleWindowAndItsIntervalsOnlyInInteractiveLoads) 
 }
 
 TEST_F(ClaimExtras, TheDailyLogWindowAndTheThermoSample) {
-  ProbeRow log = Row(0, 62, "C O", &kPortalDailyLog);
+  ProbeRow log = Row(0, 62, kSampleWindow | kOccupancyIntervals, &kPortalDailyLog);
   ClaimContext claim;
   claim.row = &log;
   g_RecordCount = 3;
   ShowSampleWindow(claim);
-  ProbeRow thermo = Row(1, 26, "C O", &kThermoPortal);
+  ProbeRow thermo = Row(1, 26, kSampleWindow | kOccupancyIntervals, &kThermoPortal);
   claim.row = &thermo;
   claim.firstReadResult = 2;
   g_DataWindowOpen = 0;
@@ -297,7 +300,7 @@ TEST_F(ClaimExtras, TheDailyLogWindowAndTheThermoSample) {
 }
 
 TEST_F(ClaimExtras, TheAspDailyFileHasItsIntervalsInEveryLoad) {
-  Install({Row(0, 59, "A O", &kAspDaily)});
+  Install({Row(0, 59, kAnalysisWindow | kOccupancyIntervals, &kAspDaily)});
   g_Scripts[0].open = 4;
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_OPEN) {
@@ -372,7 +375,7 @@ TEST_F(ClaimExtras, TheProfileQuestionCountsAnythingButNoAsYesAndIsNotAskedQuiet
   for (const Case c : {Case{false, platform::IDYES, 99}, Case{false, platform::IDNO, 0}, Case{true, 0, 0}}) {
     ResetScripts();
     host_->ClearRecords();
-    Install({Row(0, 28, "P", &kAram)});
+    Install({Row(0, 28, kProfileQuestion, &kAram)});
     g_Scripts[0].effect = [](const ReaderCall& call) {
       if (call.mode == READER_OPEN) g_ProfilePresent = 1;
     };
@@ -405,7 +408,7 @@ TEST_F(ClaimExtras, TheN42ProfileQuestionIsForFilesWithOneDataType) {
   for (const int identifier : {0, 1}) {
     ResetScripts();
     host_->ClearRecords();
-    ProbeRow row = Row(0, 40, "U P A");
+    ProbeRow row = Row(0, 40, kCorruptStringWarning | kProfileQuestion | kAnalysisWindow);
     row.steps = &kKeepClaim;
     Install({row});
     g_Scripts[0].effect = [identifier](const ReaderCall& call) {
@@ -421,7 +424,7 @@ TEST_F(ClaimExtras, TheN42ProfileQuestionIsForFilesWithOneDataType) {
 }
 
 TEST_F(ClaimExtras, ClosingTheSurveyQuestionEndsTheLoadAndATickedAnswerStands) {
-  ProbeRow row = Row(0, 39, "Y");
+  ProbeRow row = Row(0, 39, kSurveyQuestion);
   row.systemType = 102;
   Install({row});
   Load(File("first.n42"));
@@ -456,9 +459,10 @@ TEST_F(ClaimExtras, ClosingTheSurveyQuestionEndsTheLoadAndATickedAnswerStands) {
 }
 
 TEST_F(ClaimExtras, ChoosingTheSecondRpmDataTypeHandsTheFileToTheNextRow) {
-  ProbeRow rpm = Row(0, 30, "U D C O", &kPortalRpm);
+  ProbeRow rpm =
+      Row(0, 30, kCorruptStringWarning | kDataSetQuestion | kSampleWindow | kOccupancyIntervals, &kPortalRpm);
   rpm.failure = {FailureMessage::Next};
-  Install({rpm, Row(1, 31, "U C O")});
+  Install({rpm, Row(1, 31, kCorruptStringWarning | kSampleWindow | kOccupancyIntervals)});
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_DETECT) g_RpmHasIdentifier = 1;
   };
@@ -479,7 +483,7 @@ TEST_F(ClaimExtras, TheRunQuestionIsAskedOnlyForSeveralRuns) {
   for (const Case& c : {Case{1, {0}, 1}, Case{3, {0, 1}, 2}}) {
     ResetScripts();
     asked_.clear();
-    Install({Row(0, 30, "D", &kPortalRpm)});
+    Install({Row(0, 30, kDataSetQuestion, &kPortalRpm)});
     g_Scripts[0].effect = [c](const ReaderCall& call) {
       if (call.mode != READER_DETECT) return;
       g_RpmHasIdentifier = 1;
@@ -501,7 +505,7 @@ TEST_F(ClaimExtras, ClosingAnRpmQuestionEndsTheLoadWithNoFile) {
   };
   for (const Case& c : {Case{{0}, 1}, Case{{1, 0}, 4}}) {
     ResetScripts();
-    Install({Row(1, 1, ""), Row(0, 30, "D", &kPortalRpm)});
+    Install({Row(1, 1, kNoExtras), Row(0, 30, kDataSetQuestion, &kPortalRpm)});
     Load(File("good.dat"));
     ASSERT_EQ(g_SpectrumLoaded, 1);
 
@@ -523,7 +527,7 @@ TEST_F(ClaimExtras, ClosingAnRpmQuestionEndsTheLoadWithNoFile) {
 }
 
 TEST_F(ClaimExtras, ABatchOfTwoBinningFilesAsksOnceAndAnInteractiveLoadForgets) {
-  Install({Row(0, 34, "U D A", &kRsiBinnings)});
+  Install({Row(0, 34, kCorruptStringWarning | kDataSetQuestion | kAnalysisWindow, &kRsiBinnings)});
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_DETECT) g_ReadStatusCode = 2;
   };
@@ -543,7 +547,7 @@ TEST_F(ClaimExtras, ABatchOfTwoBinningFilesAsksOnceAndAnInteractiveLoadForgets) 
 }
 
 TEST_F(ClaimExtras, ClosingTheBinningQuestionEndsTheLoadAndFailsABatchFile) {
-  Install({Row(0, 34, "D", &kRsiBinnings)});
+  Install({Row(0, 34, kDataSetQuestion, &kRsiBinnings)});
   g_Scripts[0].effect = [](const ReaderCall& call) {
     if (call.mode == READER_DETECT) g_ReadStatusCode = 2;
   };

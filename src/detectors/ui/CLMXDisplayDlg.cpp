@@ -10,7 +10,7 @@
 #include "detectors/ChannelLayoutTexts.h"
 #include "detectors/ui/CountBox.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "detectors/ChannelLayoutTexts.h"
 #include "detectors/ui/CountBox.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // record-navigation row.  The probe demands the exact file length, so a claimed file always reads.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kAspectMkcEntry;
 constinit const ProbeRow kAspectMkcEntry = {
     .number = 64,
     .reader = "ReadAspectMkc",

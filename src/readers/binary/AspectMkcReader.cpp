@@ -8,7 +8,10 @@
 #include "platform/ByteFields.h"
 #include "platform/LocalTime.h"
 #include "platform/Numbers.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/binary/BinaryReaders.h"
+#include "readers/common/CountValues.h"
+#include "readers/common/InstrumentNumbers.h"
+#include "readers/common/ReaderRunners.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // its bar.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kFlexSpecMobileEntry;
 constinit const ProbeRow kFlexSpecMobileEntry = {
     .number = 68,
     .reader = "ReadFlexSpecMobile",

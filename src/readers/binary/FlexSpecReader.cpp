@@ -17,8 +17,10 @@
 #include "platform/LocalTime.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
-#include "stores/BinaryTextStores.h"
+#include "readers/binary/BinaryReaders.h"
+#include "readers/common/InstrumentNumbers.h"
+#include "readers/common/ReaderRunners.h"
+#include "stores/BinaryStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 

@@ -2,8 +2,8 @@
 // and has no record-navigation row: the file holds one spectrum.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 
+extern const ProbeRow kGh100BinaryEntry;
 constinit const ProbeRow kGh100BinaryEntry = {
     .number = 1,
     .reader = "ReadGh100Binary",

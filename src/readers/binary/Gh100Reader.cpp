@@ -6,7 +6,7 @@
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/CountValues.h"
 
 namespace {
 

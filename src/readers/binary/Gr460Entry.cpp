@@ -3,9 +3,9 @@
 // taken after the install.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kGr460BinaryEntry;
 constinit const ProbeRow kGr460BinaryEntry = {
     .number = 15,
     .reader = "ReadGr460Binary",

@@ -2,9 +2,9 @@
 // The row takes no record caption.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kMcaBinaryEntry;
 constinit const ProbeRow kMcaBinaryEntry = {
     .number = 49,
     .reader = "ReadMcaBinary",

@@ -7,7 +7,8 @@
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/CountValues.h"
+#include "readers/common/ReaderRunners.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "load/SecondChainRow.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -52,6 +51,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kMptBinaryEntry;
 constinit const ProbeRow kMptBinaryEntry = {
     .number = 29,
     .reader = "ReadMptBinary",
@@ -66,7 +66,6 @@ constinit const ProbeRow kMptBinaryEntry = {
     .loadedBy = &g_LoadedByMptBinary,
     .systemType = 26,
     .settings = kNeutronCountsValid | kEnergyWindowsAvailable,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 22, .after = kAcceptRead, .keep = true},
     .waterfall = {.number = 17},

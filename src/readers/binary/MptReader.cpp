@@ -15,7 +15,9 @@
 #include "platform/LocalTime.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/binary/BinaryReaders.h"
+#include "readers/common/InstrumentNumbers.h"
+#include "readers/common/ReaderRunners.h"
 #include "stores/ChartStores.h"
 
 namespace {

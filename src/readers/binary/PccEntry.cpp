@@ -2,9 +2,9 @@
 // record-navigation row.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kPccBinaryEntry;
 constinit const ProbeRow kPccBinaryEntry = {
     .number = 24,
     .reader = "ReadPccBinary",

@@ -11,7 +11,8 @@
 #include "platform/ByteFields.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/CountValues.h"
+#include "readers/common/ReaderRunners.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // record-navigation row.  The title ("Title:   ...") is copied as analysis text after the install.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kPcfBinaryEntry;
 constinit const ProbeRow kPcfBinaryEntry = {
     .number = 44,
     .reader = "ReadPcfBinary",

@@ -11,7 +11,9 @@
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/binary/BinaryReaders.h"
+#include "readers/common/CountValues.h"
+#include "readers/common/ReaderRunners.h"
 
 namespace {
 

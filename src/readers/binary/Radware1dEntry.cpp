@@ -3,9 +3,9 @@
 // analysis copies nor a record caption.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kRadware1dEntry;
 constinit const ProbeRow kRadware1dEntry = {
     .number = 41,
     .reader = "ReadRadware1d",

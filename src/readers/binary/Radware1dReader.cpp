@@ -10,7 +10,7 @@
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
 #include "platform/LocalTime.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/CountValues.h"
 
 namespace {
 

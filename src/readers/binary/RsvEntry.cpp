@@ -2,9 +2,9 @@
 // Up to 150,000 records; the progress window shows the record text beside its bar.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kRsvBinaryEntry;
 constinit const ProbeRow kRsvBinaryEntry = {
     .number = 69,
     .reader = "ReadRsvBinary",

@@ -14,7 +14,8 @@
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
 #include "platform/LocalTime.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/binary/BinaryReaders.h"
+#include "readers/common/ReaderRunners.h"
 #include "stores/ChartStores.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // name, so a failed read hands the file on to the next row.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kSpkBinaryEntry;
 constinit const ProbeRow kSpkBinaryEntry = {
     .number = 52,
     .reader = "ReadSpkBinary",

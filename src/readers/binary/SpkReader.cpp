@@ -12,7 +12,7 @@
 #include "platform/ByteFields.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/ReaderRunners.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // GR-135 files the conversion library read.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/LoadStores.h"
 
 namespace {
@@ -30,6 +29,7 @@ bool ReadByThisReaderFlagged() { return g_ConvertedTypeFlags.gr135 == 1 && ReadB
 
 }  // namespace
 
+extern const ProbeRow kGr135DatEntry;
 constinit const ProbeRow kGr135DatEntry = {
     .number = 43,
     .reader = "ReadGr135Dat",
@@ -41,7 +41,6 @@ constinit const ProbeRow kGr135DatEntry = {
     .takesDevicePath = true,
     .loadedBy = &g_ConvertedTypeFlags.gr135,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 16, .after = kRemarkDescription | kAcceptRead | kReadDevicePath,
                    .alsoHolds = ReadByThisReader},

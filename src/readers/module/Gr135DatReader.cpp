@@ -9,9 +9,9 @@
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/CountValues.h"
 #include "readers/module/Gr135Records.h"
-#include "stores/BinaryTextModuleStores.h"
+#include "stores/ModuleStores.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Files.h"
-#include "stores/BinaryTextModuleStores.h"
+#include "stores/ModuleStores.h"
 
 enum ModuleKind : int {
   kModuleKindNone = 0,

@@ -9,7 +9,3 @@
 
 // The record's analysis text when the file holds no spectrum.
 inline constexpr const char* kAnalysisOnlyNoSpectra = " No Spectra Found:  See Analysis Results  ";
-
-// The reader's entry for the loader (N42AnalysisOnlyEntry.cpp): row 63 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kN42AnalysisOnlyEntry;

@@ -5,6 +5,7 @@
 #include "readers/n42/N42AnalysisOnly.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42AnalysisOnlyEntry;
 constinit const ProbeRow kN42AnalysisOnlyEntry = {
     .number = 63,
     .reader = "ReadN42AnalysisOnly",
@@ -13,7 +14,7 @@ constinit const ProbeRow kN42AnalysisOnlyEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42AnalysisOnly,
     .settings = kNeutronCountsValid | kNoTimeWarnings,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
 };
 
 // Row 64 of the second spectrum's chain: the claim alone hands the file on, as a kind the second

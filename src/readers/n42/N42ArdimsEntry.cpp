@@ -27,7 +27,7 @@ constinit const ProbeRow kN42ArdimsEntry = {
     .loadedBy = &g_LoadedByN42Ardims,
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable | kNoRecordDescription | kTakesFileVariant,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 53, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "load/SpectrumReader.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42TagScanner.h"
 
 // The shared pieces of the open and the read.
 namespace icd1ortec {
@@ -32,7 +32,3 @@ int Open(SpectrumReader& reader, ReaderFrame& frame, int mode);
 int Read(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
 
 }  // namespace icd1ortec
-
-struct ProbeRow;
-// The reader's entry for the loader (N42Icd1OrtecEntry.cpp).
-extern const ProbeRow kN42Icd1OrtecEntry;

@@ -6,6 +6,7 @@
 #include "readers/n42/N42Icd1Ortec.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42Icd1OrtecEntry;
 constinit const ProbeRow kN42Icd1OrtecEntry = {
     .number = 39,
     .reader = "ReadN42Icd1Ortec",
@@ -15,7 +16,7 @@ constinit const ProbeRow kN42Icd1OrtecEntry = {
     .loadedBy = &g_LoadedByN42Icd1Ortec,
     .systemType = 102,
     .settings = kDescriptionLabel | kNeutronCountsValid | kWaterfallAvailable,
-    .extras = "Y",
+    .extras = kSurveyQuestion,
     .navigation = {.number = 60, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,
     .waterfall = {.number = 45, .devicePath = true},

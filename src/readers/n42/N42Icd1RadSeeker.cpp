@@ -1,11 +1,13 @@
-#include "readers/n42/N42Icd1RadSeeker.h"
-
+// The reader of RadSeeker ICD1 HPRDS files (SpectrumReader::ReadN42Icd1RadSeeker): N42 documents
+// of the Symetrica (or Smiths) RadSeeker hand-held in the ICD1 HPRDS convention.  Records follow
+// the upper-case model (N42UpperCaseModel.h); an open keeps the position of the file's first
+// energy calibration for its mode's reads (g_RadSeekerCalibPositions).
 #include <string>
 
 #include "load/ReadResult.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/n42/N42UpperCaseModel.h"
 #include "stores/ChartStores.h"
 

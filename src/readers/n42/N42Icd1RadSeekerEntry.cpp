@@ -2,9 +2,9 @@
 // quiet loads too), its record steps, and row 6 of the second spectrum's chain.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/n42/N42Icd1RadSeeker.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42Icd1RadSeekerEntry;
 constinit const ProbeRow kN42Icd1RadSeekerEntry = {
     .number = 3,
     .reader = "ReadN42Icd1RadSeeker",
@@ -14,7 +14,7 @@ constinit const ProbeRow kN42Icd1RadSeekerEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByN42Icd1RadSeeker,
     .settings = kBackgroundLabel | kStabilizationLabel | kNeutronCountsValid | kTakesFileVariant,
-    .extras = "U",
+    .extras = kCorruptStringWarning,
     .navigation = {.number = 32, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 24, .devicePath = true},

@@ -13,7 +13,3 @@ int Icd2HprdsDetect(SpectrumReader& reader, ReaderFrame& frame);
 int Icd2HprdsInfo(SpectrumReader& reader, ReaderFrame& frame);
 int Icd2HprdsOpen(SpectrumReader& reader, ReaderFrame& frame, const ShortReaderRequest& request);
 int Icd2HprdsRead(SpectrumReader& reader, ReaderFrame& frame, const ShortReaderRequest& request);
-
-// The reader's entry for the loader (N42Icd2HprdsEntry.cpp): row 32 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kN42Icd2HprdsEntry;

@@ -34,6 +34,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2HprdsEntry;
 constinit const ProbeRow kN42Icd2HprdsEntry = {
     .number = 32,
     .reader = "ReadN42Icd2Hprds",
@@ -45,7 +46,7 @@ constinit const ProbeRow kN42Icd2HprdsEntry = {
     .analysis = AnalysisCopies::FileOnly,
     .loadedBy = &g_LoadedByN42Icd2Hprds,
     .icdType = 20,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 20, .after = kAcceptRead | kAnalysisCaption, .keep = true},
 };

@@ -9,10 +9,10 @@
 #include "load/ReadResult.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42AnalysisResults.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42AnalysisResults.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/n42/N42Icd2Hprds.h"
-#include "readers/n42/N42TagScanner.h"
 
 using n42::HoldsAfterFirst;
 using n42::IsEndTag;

@@ -9,10 +9,11 @@
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42Elements.h"
+#include "readers/common/N42SummedSpectrum.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/n42/N42Icd2Hprds.h"
-#include "readers/n42/N42SummedSpectrum.h"
-#include "readers/n42/N42TagScanner.h"
 #include "readers/n42/N42v2006Shared.h"
 
 using n42::HoldsAfterFirst;

@@ -4,7 +4,6 @@
 #include "load/ClaimExtras.h"
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/n42/N42Icd2Symetrica.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
@@ -25,6 +24,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2SymetricaEntry;
 constinit const ProbeRow kN42Icd2SymetricaEntry = {
     .number = 4,
     .reader = "ReadN42Icd2Symetrica",
@@ -34,7 +34,7 @@ constinit const ProbeRow kN42Icd2SymetricaEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByN42Icd2Symetrica,
     .settings = kBackgroundLabel | kNeutronCountsValid | kTakesFileVariant,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 33, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };

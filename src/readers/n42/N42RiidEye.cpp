@@ -1,5 +1,7 @@
-#include "readers/n42/N42RiidEye.h"
-
+// The reader of RIIDEye hand-held identifier files (SpectrumReader::ReadN42RiidEye): N42 2006
+// documents whose InstrumentModel text begins "RIIDEye".  Every Spectrum element is a record; a
+// spectrum names the Energy and FWHM calibrations it uses in its CalibrationIDs attribute.  The
+// reader keeps nothing between calls.
 #include <algorithm>
 #include <string>
 
@@ -7,8 +9,8 @@
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/n42/N42UpperCaseModel.h"
 
 using platform::Contains;

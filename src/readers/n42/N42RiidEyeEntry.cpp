@@ -2,9 +2,9 @@
 // of the second spectrum's chain.
 #include "load/ReaderEntry.h"
 #include "load/SecondChainRow.h"
-#include "readers/n42/N42RiidEye.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kN42RiidEyeEntry;
 constinit const ProbeRow kN42RiidEyeEntry = {
     .number = 38,
     .reader = "ReadN42RiidEye",
@@ -13,7 +13,7 @@ constinit const ProbeRow kN42RiidEyeEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42RiidEye,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable | kTakesFileVariant,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .navigation = {.number = 55, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,

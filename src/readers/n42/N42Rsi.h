@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "load/SpectrumReader.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42TagScanner.h"
 #include "stores/ReadResultStores.h"
 
 namespace rsi {
@@ -47,7 +47,3 @@ bool QuotedAfter(std::string_view tag, int from, std::string& value);
 int RsiDetect(SpectrumReader& reader, ReaderFrame& frame);
 int RsiOpen(SpectrumReader& reader, ReaderFrame& frame, int mode);
 int RsiRead(SpectrumReader& reader, ReaderFrame& frame, int mode, int64_t position);
-
-// The entries for the loader (N42RsiEntry.cpp).
-struct ProbeRow;
-extern const ProbeRow kN42RsiEntry;

@@ -22,6 +22,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42RsiEntry;
 constinit const ProbeRow kN42RsiEntry = {
     .number = 33,
     .reader = "ReadN42Rsi",
@@ -30,7 +31,7 @@ constinit const ProbeRow kN42RsiEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42Rsi,
     .settings = kNeutronCountsValid | kNoRecordDescription,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 48, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
     .waterfall = {.number = 6, .devicePath = true},

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Rsi.h"
 #include "readers/n42/N42ValueSplit.h"
 

@@ -17,6 +17,3 @@ int RsiMultiOpen(SpectrumReader& reader, ReaderFrame& frame);
 int RsiMultiRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
 // READER_READ_FOR_CHART: the energy-window rates of the request's sample.
 int RsiMultiChart(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
-
-struct ProbeRow;
-extern const ProbeRow kN42RsiMultiEntry;

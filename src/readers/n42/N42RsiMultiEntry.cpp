@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42RsiMultiEntry;
 constinit const ProbeRow kN42RsiMultiEntry = {
     .number = 34,
     .reader = "ReadN42RsiMulti",
@@ -30,7 +31,7 @@ constinit const ProbeRow kN42RsiMultiEntry = {
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kTakesFileVariant,
-    .extras = "U D A",
+    .extras = kCorruptStringWarning | kDataSetQuestion | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 47, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "load/ReadResult.h"
-#include "load/SpectrumReader.h"
 #include "load/ReaderTextHelpers.h"
+#include "load/SpectrumReader.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42AnalysisResults.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42AnalysisResults.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42RsiMulti.h"
 #include "readers/n42/N42RsiMultiRules.h"
 #include "readers/n42/N42ValueSplit.h"

@@ -8,7 +8,7 @@
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42RsiMulti.h"
 #include "readers/n42/N42RsiMultiRules.h"
 #include "stores/AppStores.h"

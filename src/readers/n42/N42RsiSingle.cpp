@@ -5,11 +5,11 @@
 // multi-sample reader's: the open hands it back with -1.
 #include <string>
 
-#include "load/ReaderTextHelpers.h"
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Rsi.h"
 
 using n42::HoldsAfterFirst;

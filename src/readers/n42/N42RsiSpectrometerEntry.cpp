@@ -16,7 +16,7 @@ constinit const ProbeRow kN42RsiSpectrometerEntry = {
     .systemType = 102,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kTakesFileVariant,
-    .extras = "U",
+    .extras = kCorruptStringWarning,
     .navigation = {.number = 27, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 7},
 };

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "load/SpectrumReader.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42TagScanner.h"
 
 namespace n42 {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 
 namespace n42 {
 

@@ -70,6 +70,7 @@ void AppendFileInstrumentId(ClaimContext& claim) {
 
 // The first read is tested: a record 1 the reader cannot read (an unknown calibration model)
 // takes the failure path instead of showing a half-filled record.
+extern const ProbeRow kN42v2006Entry;
 constinit const ProbeRow kN42v2006Entry = {
     .number = 40,
     .reader = "ReadN42v2006",
@@ -82,7 +83,7 @@ constinit const ProbeRow kN42v2006Entry = {
     .analysis = AnalysisCopies::FileOnly,
     .loadedBy = &g_LoadedByN42v2006,
     .icdType = 20,
-    .extras = "U P A",
+    .extras = kCorruptStringWarning | kProfileQuestion | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 21, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

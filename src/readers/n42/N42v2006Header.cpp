@@ -6,8 +6,8 @@
 #include "load/ReadResult.h"
 #include "load/XmlScan.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/n42/N42v2006Reader.h"
 
 using n42::HoldsAfterFirst;

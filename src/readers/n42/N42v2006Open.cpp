@@ -18,8 +18,9 @@
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42Elements.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/n42/N42v2006Reader.h"
 #include "readers/n42/N42v2006Shared.h"
 

@@ -41,9 +41,6 @@ int N42v2006Read(SpectrumReader& reader, platform::File& file, const ReaderReque
 // The device path READER_INFO derives from the upper-cased instrument text.
 std::string N42v2006DevicePath(const std::string& upperInstrumentText);
 
-// The reader's entry for the loader (N42v2006Entry.cpp): row 40 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kN42v2006Entry;
 // The claim step the N42 readers share after the install: an RPM8 file's instrument ID, when a
 // read found one, is appended to the instrument text with " + ".
 struct ClaimContext;

@@ -4,7 +4,7 @@
 
 #include "load/ReadResult.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 
 using n42::HoldsAfterFirst;
 using platform::Contains;
@@ -24,17 +24,6 @@ void SplitAtBlanks(const std::string& text, std::string parts[3]) {
   }
   parts[1] = platform::Mid(text, first + 1, second - first - 1);
   parts[2] = platform::Mid(text, second + 1);
-}
-
-int FindOrAddDetector(std::string names[], int on[], int& count, const std::string& name, int limit) {
-  for (int d = 1; d <= count; ++d) {
-    if (names[d] == name) return d;
-  }
-  if (count >= limit) return 0;
-  ++count;
-  names[count] = name;
-  on[count] = 1;
-  return count;
 }
 
 int ReadChannelData(N42TagScanner& scan, double* counts, int capacity, int& dirty) {
@@ -77,14 +66,4 @@ void ReadSaicAnalysisResults(N42TagScanner& scan, std::string& list) {
     if (n42::IsEndTag(up) && Contains(up, "ANALYSISRESULTS")) return;
     if (Contains(up, "NUCLIDENAME") && !n42::IsEndTag(up)) n42::AddToNuclideList(list, scan.TrimmedText());
   }
-}
-
-void ReadCoefficientElement(N42TagScanner& scan) {
-  double a[5] = {};
-  int n = 0;
-  scan.Numbers([&](double v) {
-    if (n < 5) a[n++] = v;
-  });
-  n42::ApplyCoefficients(a, n, g_ReadCalibCoeffs);
-  g_ReadCalibForm = n >= 5 ? n42::CalibFormOf(g_ReadCalibCoeffs) : 3;
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42TagScanner.h"
 
 inline constexpr const char* kDolphinPath = "XMLGENERIC/NUCSAFE/DOLPHIN/";
 inline constexpr const char* kIdentifyPath = "XMLGENERIC/NUCSAFE/IDENTIFY/";
@@ -11,10 +11,6 @@ inline constexpr const char* kIdentifyPath = "XMLGENERIC/NUCSAFE/IDENTIFY/";
 // Splits a trimmed text at its first two blanks into up to three parts (the rest of the text
 // goes to the last part).
 void SplitAtBlanks(const std::string& text, std::string parts[3]);
-
-// The place (from 1) of `name` among names[1 .. count]; a new name is appended (its on-flag set)
-// while count is below `limit`.  0 when the list is full.
-int FindOrAddDetector(std::string names[], int on[], int& count, const std::string& name, int limit);
 
 // The channel data of the ChannelData start tag the scanner stands on, into counts[0 ..
 // capacity - 1]; the channel count.  An empty element closed at once gives 3 zero channels; an
@@ -32,7 +28,3 @@ bool IsGenericNonRecordSpectrum(const std::string& up);
 // The analysis results after an RPM8 record: when the next tag opens AnalysisResults, the nuclide
 // names up to its end join `list` (emptied first).
 void ReadSaicAnalysisResults(N42TagScanner& scan, std::string& list);
-
-// A Coefficients element of a polynomial calibration into g_ReadCalibCoeffs (at most five numbers,
-// the others kept); g_ReadCalibForm 5 or 3 after five numbers, else 3.
-void ReadCoefficientElement(N42TagScanner& scan);

@@ -10,7 +10,3 @@
 inline constexpr const char* kN42IntrinsicRemark = " Intrinsic / Factory Bkgd";
 // The neutron alarm level of RadSeeker files (counts per second).
 inline constexpr double kRadSeekerNeutronAlarmLevel = 1.0;
-
-// The reader's entry for the loader (N42v2011HandheldEntry.cpp): row 37 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kN42v2011HandheldEntry;

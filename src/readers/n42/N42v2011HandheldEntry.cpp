@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42v2011HandheldEntry;
 constinit const ProbeRow kN42v2011HandheldEntry = {
     .number = 37,
     .reader = "ReadN42v2011Handheld",
@@ -27,7 +28,7 @@ constinit const ProbeRow kN42v2011HandheldEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByN42v2011Handheld,
     .settings = kBackgroundLabel | kNeutronCountsValid,
-    .extras = "U B A",
+    .extras = kCorruptStringWarning | kBoundaryEnergyCheck | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 46, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42TagScanner.h"
 #include "stores/ReadResultStores.h"
 
 namespace n42 {

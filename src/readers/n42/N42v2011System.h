@@ -21,7 +21,3 @@ inline constexpr int kN42SystemNeutronSeries = 22;
 int N42v2011SystemDetect(SpectrumReader& reader, ReaderFrame& frame);
 int N42v2011SystemOpen(SpectrumReader& reader, ReaderFrame& frame);
 int N42v2011SystemRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
-
-// The reader's entry for the loader (N42v2011SystemEntry.cpp): row 36 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kN42v2011SystemEntry;

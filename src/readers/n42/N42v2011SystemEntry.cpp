@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42v2011SystemEntry;
 constinit const ProbeRow kN42v2011SystemEntry = {
     .number = 36,
     .reader = "ReadN42v2011System",
@@ -30,7 +31,7 @@ constinit const ProbeRow kN42v2011SystemEntry = {
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kTakesFileVariant,
-    .extras = "U B A",
+    .extras = kCorruptStringWarning | kBoundaryEnergyCheck | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 52, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

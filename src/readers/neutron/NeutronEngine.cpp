@@ -10,9 +10,9 @@
 #include "load/ReadResult.h"
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace neutron {

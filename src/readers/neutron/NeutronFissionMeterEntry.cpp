@@ -14,7 +14,7 @@ constexpr ClaimSteps kSteps = {.afterOpen = StartNeutronFile};
 
 }  // namespace
 
-extern const ProbeRow kFissionMeterLogEntry;  // the probe list's line names it
+extern const ProbeRow kFissionMeterLogEntry;
 constinit const ProbeRow kFissionMeterLogEntry = {
     .number = 55,
     .reader = "ReadFissionMeterLog",
@@ -25,11 +25,10 @@ constinit const ProbeRow kFissionMeterLogEntry = {
     .loadedBy = &g_LoadedByFissionMeterLog,
     .systemType = 102,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
 };
 
-extern const SecondChainRow kFissionMeterLogSecond;  // the second chain's line names it
+extern const SecondChainRow kFissionMeterLogSecond;
 constinit const SecondChainRow kFissionMeterLogSecond = {
     .number = 65,
     .reader = "ReadFissionMeterLog",

@@ -7,8 +7,8 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "readers/neutron/NeutronEngine.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {
@@ -66,7 +66,7 @@ constexpr ClaimSteps kSteps = {.afterOpen = TellWhatTheOpenMet};
 
 }  // namespace
 
-extern const ProbeRow kListModeLmxEntry;  // the probe list's line names it
+extern const ProbeRow kListModeLmxEntry;
 constinit const ProbeRow kListModeLmxEntry = {
     .number = 56,
     .reader = "ReadListModeLmx",
@@ -78,12 +78,11 @@ constinit const ProbeRow kListModeLmxEntry = {
     .loadedBy = &g_LoadedByListModeLmx,
     .systemType = 102,
     .settings = kNeutronCountsValid | kNoTimeWarnings,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 37, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePathAt0},
 };
 
-extern const SecondChainRow kListModeLmxSecond;  // the second chain's line names it
+extern const SecondChainRow kListModeLmxSecond;
 constinit const SecondChainRow kListModeLmxSecond = {
     .number = 67,
     .reader = "ReadListModeLmx",

@@ -19,10 +19,10 @@
 #include "readers/neutron/NeutronLmxHeader.h"
 #include "readers/neutron/NeutronLmxOutput.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/Text.h"
 #include "readers/neutron/NeutronEngine.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

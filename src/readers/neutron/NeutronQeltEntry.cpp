@@ -14,7 +14,7 @@ constexpr ClaimSteps kSteps = {.afterOpen = StartNeutronFile};
 
 }  // namespace
 
-extern const ProbeRow kQeltDataEntry;  // the probe list's line names it
+extern const ProbeRow kQeltDataEntry;
 constinit const ProbeRow kQeltDataEntry = {
     .number = 58,
     .reader = "ReadQeltData",
@@ -26,12 +26,11 @@ constinit const ProbeRow kQeltDataEntry = {
     .loadedBy = &g_LoadedByQeltData,
     .systemType = 102,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 39, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };
 
-extern const SecondChainRow kQeltDataSecond;  // the second chain's line names it
+extern const SecondChainRow kQeltDataSecond;
 constinit const SecondChainRow kQeltDataSecond = {
     .number = 68,
     .reader = "ReadQeltData",

@@ -26,7 +26,7 @@ constexpr ClaimSteps kSteps = {.afterOpen = TellWhatTheOpenMet};
 
 }  // namespace
 
-extern const ProbeRow kQmtListEntry;  // the probe list's line names it
+extern const ProbeRow kQmtListEntry;
 constinit const ProbeRow kQmtListEntry = {
     .number = 57,
     .reader = "ReadQmtList",
@@ -38,12 +38,11 @@ constinit const ProbeRow kQmtListEntry = {
     .loadedBy = &g_LoadedByQmtList,
     .systemType = 102,
     .settings = kNeutronCountsValid | kNoTimeWarnings,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 38, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePathAt0},
 };
 
-extern const SecondChainRow kQmtListSecond;  // the second chain's line names it
+extern const SecondChainRow kQmtListSecond;
 constinit const SecondChainRow kQmtListSecond = {
     .number = 66,
     .reader = "ReadQmtList",

@@ -14,7 +14,7 @@ constexpr ClaimSteps kSteps = {.afterOpen = StartNeutronFile};
 
 }  // namespace
 
-extern const ProbeRow kNeutron2ALogEntry;  // the probe list's line names it
+extern const ProbeRow kNeutron2ALogEntry;
 constinit const ProbeRow kNeutron2ALogEntry = {
     .number = 54,
     .reader = "ReadNeutron2ALog",
@@ -26,12 +26,11 @@ constinit const ProbeRow kNeutron2ALogEntry = {
     .loadedBy = &g_LoadedByNeutron2ALog,
     .systemType = 0,
     .settings = kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 36, .after = kAcceptRead | kAnalysisCaption, .request = RowRequest::WithDevicePath},
 };
 
-extern const SecondChainRow kNeutron2ALogSecond;  // the second chain's line names it
+extern const SecondChainRow kNeutron2ALogSecond;
 constinit const SecondChainRow kNeutron2ALogSecond = {
     .number = 51,
     .reader = "ReadNeutron2ALog",

@@ -6,7 +6,3 @@
 #pragma once
 
 #include "load/SpectrumReader.h"
-
-// The reader's entry for the loader (AramXmlEntry.cpp): row 28 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kAramXmlEntry;

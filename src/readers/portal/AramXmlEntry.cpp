@@ -15,6 +15,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kAramXmlEntry;
 constinit const ProbeRow kAramXmlEntry = {
     .number = 28,
     .reader = "ReadAramXml",
@@ -25,7 +26,7 @@ constinit const ProbeRow kAramXmlEntry = {
     .failure = {FailureMessage::ProblemReadingSpectra, ResetMark::WhenQuiet},
     .loadedBy = &g_LoadedByAramXml,
     .settings = kNeutronCountsValid,
-    .extras = "P",
+    .extras = kProfileQuestion,
     .steps = &kSteps,
     .navigation = {.number = 19, .after = kRemarkDescription | kAcceptRead, .keep = true},
     .waterfall = {.number = 15},

@@ -5,7 +5,3 @@
 #pragma once
 
 #include "load/SpectrumReader.h"
-
-// The reader's entry for the loader (ArisXmlEntry.cpp): row 17 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kArisXmlEntry;

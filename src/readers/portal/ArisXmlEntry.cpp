@@ -4,6 +4,7 @@
 #include "readers/portal/ArisXml.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kArisXmlEntry;
 constinit const ProbeRow kArisXmlEntry = {
     .number = 17,
     .reader = "ReadArisXml",
@@ -11,7 +12,7 @@ constinit const ProbeRow kArisXmlEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByArisXml,
     .settings = kBackgroundLabel | kNeutronCountsValid | kNeutronCountsSeeFile | kTakesFileVariant,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .navigation = {.number = 12, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 10},
 };

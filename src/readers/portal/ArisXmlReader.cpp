@@ -9,8 +9,8 @@
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 
 using platform::Contains;
 using platform::StartsWith;

@@ -9,11 +9,6 @@
 #include <string_view>
 #include <vector>
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kAspDailyFileEntry;
-extern const SecondChainRow kAspDailyFileSecond;
-
 namespace asp {
 
 inline constexpr int kRecordLimit = 99999;

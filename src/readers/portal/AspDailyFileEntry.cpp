@@ -32,6 +32,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kAspDailyFileEntry;
 constinit const ProbeRow kAspDailyFileEntry = {
     .number = 59,
     .reader = "ReadAspDailyFile",
@@ -43,7 +44,7 @@ constinit const ProbeRow kAspDailyFileEntry = {
     .systemType = 99,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable |
                 kEnergyWindowsAvailable | kNoTimeWarnings | kQuietRecordStep,
-    .extras = "A O F",
+    .extras = kAnalysisWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 40, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
@@ -52,6 +53,7 @@ constinit const ProbeRow kAspDailyFileEntry = {
 
 // Row 62 of the second spectrum's chain: an ASP file is claimed there and handed on by its code,
 // never opened.
+extern const SecondChainRow kAspDailyFileSecond;
 constinit const SecondChainRow kAspDailyFileSecond = {
     .number = 62,
     .reader = "ReadAspDailyFile",

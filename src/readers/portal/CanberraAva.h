@@ -11,7 +11,3 @@ inline constexpr const char* kCanberraAvaDevicePath = "CANBERRA/AVA/";
 // placeholder of the right length until the maker's published string is put here; the test
 // fixtures take it from this constant.
 inline constexpr const char* kCanberraAvaNamespaceDomain = "https://ns.example.test";
-
-// The reader's entry for the loader (CanberraAvaEntry.cpp): row 67 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kCanberraAvaEntry;

@@ -5,6 +5,7 @@
 #include "readers/portal/CanberraAva.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kCanberraAvaEntry;
 constinit const ProbeRow kCanberraAvaEntry = {
     .number = 67,
     .reader = "ReadCanberraAva",

@@ -15,13 +15,7 @@
 
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
-#include "readers/n42/N42TagScanner.h"
-
-struct SecondChainRow;
-
-struct ProbeRow;
-extern const ProbeRow kN42Icd1PortalEntry;
-extern const SecondChainRow kN42Icd1PortalSecond;
+#include "readers/common/N42TagScanner.h"
 
 namespace icd1 {
 

@@ -76,6 +76,7 @@ bool FlaggedOrSystem24() { return g_LoadedByN42Icd1Portal == 1 || g_SystemType =
 
 }  // namespace
 
+extern const ProbeRow kN42Icd1PortalEntry;
 constinit const ProbeRow kN42Icd1PortalEntry = {
     .number = 31,
     .reader = "ReadN42Icd1Portal",
@@ -92,7 +93,7 @@ constinit const ProbeRow kN42Icd1PortalEntry = {
     .systemType = 99,
     .icdType = 99,
     .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
-    .extras = "U C O",
+    .extras = kCorruptStringWarning | kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 8},
     .alsoNavigation = {.number = 7, .alsoHolds = VeriSpreaderSystem},

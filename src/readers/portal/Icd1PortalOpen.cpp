@@ -6,7 +6,7 @@
 #include "load/ReaderTextHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/portal/Icd1Portal.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"

@@ -9,11 +9,6 @@
 
 #include "load/SpectrumReader.h"
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kN42Icd2CanberraEntry;
-extern const SecondChainRow kN42Icd2CanberraSecond;
-
 namespace icd2c {
 
 inline constexpr int kGammaDetectorLimit = 16;

@@ -37,6 +37,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2CanberraEntry;
 constinit const ProbeRow kN42Icd2CanberraEntry = {
     .number = 23,
     .reader = "ReadN42Icd2Canberra",
@@ -51,7 +52,7 @@ constinit const ProbeRow kN42Icd2CanberraEntry = {
     .systemType = 18,
     .icdType = 18,
     .settings = kWaterfallAvailable | kKeepsDisplayCleared,
-    .extras = "U C O",
+    .extras = kCorruptStringWarning | kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 6, .alsoHolds = CanberraSystem},
     .waterfall = {.number = 3, .mode = READER_READ_FOR_WATERFALL, .holds = CanberraSystem},

@@ -12,7 +12,3 @@ inline constexpr const char* kIcd2RaytheonDevicePath = "RAYTHEON/ICD2/NAI/";
 int Icd2RaytheonDetect(SpectrumReader& reader, ReaderFrame& frame);
 int Icd2RaytheonOpen(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
 int Icd2RaytheonRead(SpectrumReader& reader, ReaderFrame& frame, const ReaderRequest& request);
-
-// The reader's entry for the loader (Icd2RaytheonEntry.cpp): row 27 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kN42Icd2RaytheonEntry;

@@ -16,6 +16,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Icd2RaytheonEntry;
 constinit const ProbeRow kN42Icd2RaytheonEntry = {
     .number = 27,
     .reader = "ReadN42Icd2Raytheon",
@@ -25,7 +26,7 @@ constinit const ProbeRow kN42Icd2RaytheonEntry = {
     .loadedBy = &g_LoadedByN42Icd2Raytheon,
     .icdType = 8,
     .settings = kBackgroundLabel | kNeutronCountsValid | kWaterfallAvailable,
-    .extras = "U A",
+    .extras = kCorruptStringWarning | kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 35, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

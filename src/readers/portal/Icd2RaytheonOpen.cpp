@@ -7,9 +7,9 @@
 #include "load/ReadResult.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/n42/N42AnalysisResults.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42AnalysisResults.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/portal/Icd2Raytheon.h"
 
 using platform::Contains;

@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <string>
 
-struct ProbeRow;
-extern const ProbeRow kMpsFileEntry;
-
 namespace mps {
 
 inline constexpr int64_t kRecordBytes = 10597;

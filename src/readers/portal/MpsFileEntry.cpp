@@ -26,6 +26,7 @@ constexpr ClaimSteps kSteps = {.claimState = ShowLastOwnRecord};
 
 }  // namespace
 
+extern const ProbeRow kMpsFileEntry;
 constinit const ProbeRow kMpsFileEntry = {
     .number = 13,
     .reader = "ReadMpsFile",

@@ -8,11 +8,6 @@
 #include <string>
 #include <string_view>
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kPortalDailyLogEntry;
-extern const SecondChainRow kPortalDailyLogSecond;
-
 namespace dailylog {
 
 inline constexpr char kPlainDevice[] = "RPMLOG/VER1/";

@@ -36,6 +36,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kPortalDailyLogEntry;
 constinit const ProbeRow kPortalDailyLogEntry = {
     .number = 62,
     .reader = "ReadPortalDailyLog",
@@ -49,7 +50,7 @@ constinit const ProbeRow kPortalDailyLogEntry = {
     .loadedBy = &g_LoadedByPortalDailyLog,
     .systemType = 99,
     .settings = kNeutronCountsValid | kNoTimeWarnings | kQuietRecordStep,
-    .extras = "C O F",
+    .extras = kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 49, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
@@ -58,6 +59,7 @@ constinit const ProbeRow kPortalDailyLogEntry = {
 
 // Row 63 of the second spectrum's chain: a daily log is claimed there and handed on by its code,
 // never opened.
+extern const SecondChainRow kPortalDailyLogSecond;
 constinit const SecondChainRow kPortalDailyLogSecond = {
     .number = 63,
     .reader = "ReadPortalDailyLog",

@@ -9,11 +9,6 @@
 
 #include "load/SpectrumReader.h"
 
-struct SecondChainRow;
-struct ProbeRow;
-extern const ProbeRow kN42PortalRpmEntry;
-extern const SecondChainRow kN42PortalRpmSecond;
-
 namespace rpm {
 
 inline constexpr int kRunLimit = 9;

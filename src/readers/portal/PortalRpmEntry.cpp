@@ -41,6 +41,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42PortalRpmEntry;
 constinit const ProbeRow kN42PortalRpmEntry = {
     .number = 30,
     .reader = "ReadN42PortalRpm",
@@ -56,13 +57,14 @@ constinit const ProbeRow kN42PortalRpmEntry = {
     .systemType = 88,
     .icdType = 88,
     .settings = kWaterfallAvailable | kKeepsDisplayCleared,
-    .extras = "U D C O F",
+    .extras = kCorruptStringWarning | kDataSetQuestion | kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 9, .after = kAcceptRead, .keep = true, .alsoHolds = ShowsPortalRun},
     .waterfall = {.number = 8, .holds = ShowsPortalRun},
 };
 
 // The second spectrum's chain only marks an RPM file as a portal file.
+extern const SecondChainRow kN42PortalRpmSecond;
 constinit const SecondChainRow kN42PortalRpmSecond = {
     .number = 41,
     .reader = "ReadN42PortalRpm",

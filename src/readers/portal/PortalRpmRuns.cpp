@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 #include "readers/portal/PortalRpm.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
-#include "readers/portal/PortalRpm.h"
 #include "load/ReadResult.h"
+#include "platform/Text.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
+#include "readers/portal/PortalRpm.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"

@@ -7,7 +7,3 @@
 #include "load/SpectrumReader.h"
 
 inline constexpr const char* kRaiderShortXmlDevicePath = "RAIDER/SHORTXML/";
-
-// The reader's entry for the loader (RaiderShortXmlEntry.cpp): row 46 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kRaiderShortXmlEntry;

@@ -23,6 +23,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kRaiderShortXmlEntry;
 constinit const ProbeRow kRaiderShortXmlEntry = {
     .number = 46,
     .reader = "ReadRaiderShortXml",
@@ -32,7 +33,7 @@ constinit const ProbeRow kRaiderShortXmlEntry = {
     .analysis = AnalysisCopies::None,
     .loadedBy = &g_LoadedByRaiderShortXml,
     .settings = kNeutronCountsValid,
-    .extras = "A F",
+    .extras = kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 45, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},

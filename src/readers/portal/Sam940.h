@@ -6,11 +6,6 @@
 
 #include "load/SpectrumReader.h"
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kN42Sam940Entry;
-extern const SecondChainRow kN42Sam940Second;
-
 namespace sam940 {
 
 inline constexpr int kRecordLimit = 99999;

@@ -50,6 +50,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42Sam940Entry;
 constinit const ProbeRow kN42Sam940Entry = {
     .number = 22,
     .reader = "ReadN42Sam940",
@@ -61,7 +62,7 @@ constinit const ProbeRow kN42Sam940Entry = {
     .failure = {FailureMessage::ProblemReadingSpectraColon, ResetMark::WhenQuiet},
     .recordCaption = false,
     .loadedBy = &g_LoadedByN42Sam940,
-    .extras = "A F",
+    .extras = kAnalysisWindow,
     .steps = &kSteps,
     .navigation = {.number = 10, .after = kNoNeutronCounts | kAcceptRead},
 };

@@ -14,13 +14,6 @@
 
 #include "load/SpectrumReader.h"
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kN42MpsPodEntry;
-extern const SecondChainRow kN42MpsPodSecond;
-extern const ProbeRow kSpecPortalCsvEntry;
-extern const SecondChainRow kSpecPortalCsvSecond;
-
 namespace specportal {
 
 enum class Dialect { Pod, AlarmLog };

@@ -18,6 +18,7 @@ constexpr ClaimSteps kLogSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42MpsPodEntry;
 constinit const ProbeRow kN42MpsPodEntry = {
     .number = 18,
     .reader = "ReadN42MpsPod",
@@ -33,6 +34,7 @@ constinit const ProbeRow kN42MpsPodEntry = {
     .waterfall = {.number = 19},
 };
 
+extern const ProbeRow kSpecPortalCsvEntry;
 constinit const ProbeRow kSpecPortalCsvEntry = {
     .number = 19,
     .reader = "ReadSpecPortalCsv",
@@ -44,13 +46,14 @@ constinit const ProbeRow kSpecPortalCsvEntry = {
     .loadedBy = &g_LoadedBySpecPortalCsv,
     .systemType = 99,
     .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .steps = &kLogSteps,
     .navigation = {.number = 26, .after = kAcceptRead | kAnalysisCaption, .keep = true},
     .waterfall = {.number = 20},
 };
 
 // Rows 15 and 16 of the second spectrum's chain: the claim alone hands the file on by its code.
+extern const SecondChainRow kN42MpsPodSecond;
 constinit const SecondChainRow kN42MpsPodSecond = {
     .number = 15,
     .reader = "ReadN42MpsPod",
@@ -60,6 +63,7 @@ constinit const SecondChainRow kN42MpsPodSecond = {
     .code = 33,
 };
 
+extern const SecondChainRow kSpecPortalCsvSecond;
 constinit const SecondChainRow kSpecPortalCsvSecond = {
     .number = 16,
     .reader = "ReadSpecPortalCsv",

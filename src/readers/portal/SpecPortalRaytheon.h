@@ -10,11 +10,6 @@
 
 #include "readers/portal/SpecPortalCommon.h"
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kN42SpecPortalRaytheonEntry;
-extern const SecondChainRow kN42SpecPortalRaytheonSecond;
-
 namespace raytheon {
 
 // The detector lists hold as many detectors of each kind as a spectrum name is matched against.

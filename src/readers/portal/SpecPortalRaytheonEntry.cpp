@@ -46,6 +46,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kN42SpecPortalRaytheonEntry;
 constinit const ProbeRow kN42SpecPortalRaytheonEntry = {
     .number = 25,
     .reader = "ReadN42Icd1SpecPortalRaytheon",
@@ -62,7 +63,7 @@ constinit const ProbeRow kN42SpecPortalRaytheonEntry = {
     .systemType = 7,
     .icdType = 7,
     .settings = kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
-    .extras = "C O F",
+    .extras = kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 4, .alsoHolds = RaytheonSystem},
     .waterfall = {.number = 5, .mode = READER_READ_FOR_WATERFALL, .holds = RaytheonSystem},

@@ -8,11 +8,6 @@
 
 #include <span>
 
-struct ProbeRow;
-struct SecondChainRow;
-extern const ProbeRow kN42SpecPortalThermoEntry;
-extern const SecondChainRow kN42SpecPortalThermoSecond;
-
 namespace thermo {
 
 inline constexpr int kGammaLimit = 16;

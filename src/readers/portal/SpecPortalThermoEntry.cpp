@@ -46,6 +46,7 @@ int SecondCall(int mode, int record, int64_t position) {
 
 }  // namespace
 
+extern const ProbeRow kN42SpecPortalThermoEntry;
 constinit const ProbeRow kN42SpecPortalThermoEntry = {
     .number = 26,
     .reader = "ReadN42Icd1SpecPortalThermo",
@@ -62,7 +63,7 @@ constinit const ProbeRow kN42SpecPortalThermoEntry = {
     .systemType = 9,
     .icdType = 9,
     .settings = kNeutronCountsValid | kWaterfallAvailable | kEnergyWindowsAvailable | kKeepsDisplayCleared,
-    .extras = "C O F",
+    .extras = kSampleWindow | kOccupancyIntervals,
     .steps = &kSteps,
     .navigation = {.number = 5, .alsoHolds = ThermoSystem},
 };

@@ -4,7 +4,7 @@
 
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/portal/SpecPortalThermo.h"
 
 namespace thermo {

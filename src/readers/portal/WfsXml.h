@@ -10,9 +10,6 @@
 #include <string_view>
 #include <vector>
 
-struct ProbeRow;
-extern const ProbeRow kWfsXmlEntry;
-
 namespace wfs {
 
 inline constexpr int kChannelLimit = 32900;

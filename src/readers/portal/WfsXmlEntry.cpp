@@ -29,6 +29,7 @@ constexpr ClaimSteps kSteps = {.claimState = ShowLastOwnRecord, .afterInstall = 
 
 }  // namespace
 
+extern const ProbeRow kWfsXmlEntry;
 constinit const ProbeRow kWfsXmlEntry = {
     .number = 12,
     .reader = "ReadWfsXml",
@@ -42,7 +43,6 @@ constinit const ProbeRow kWfsXmlEntry = {
     .recordCaption = false,
     .systemType = kSystemType,
     .settings = kNeutronCountsValid | kKeepsDisplayCleared,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 3, .alsoHolds = WfsFileShown},
     .xmlCheckBefore = true,

@@ -58,6 +58,7 @@ constexpr ClaimSteps kSteps = {
 
 }  // namespace
 
+extern const ProbeRow kIaeaSpeEntry;
 constinit const ProbeRow kIaeaSpeEntry = {
     .number = 7,
     .reader = "ReadIaeaSpeFile",
@@ -68,7 +69,6 @@ constinit const ProbeRow kIaeaSpeEntry = {
     .takesDevicePath = true,
     .loadedBy = &g_LoadedByIaeaSpe,
     .settings = kDescriptionLabel | kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
     .navigation = {.number = 15, .after = kRemarkDescription | kAcceptRead},
     .waterfall = {.number = 13},

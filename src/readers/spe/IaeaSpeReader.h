@@ -11,7 +11,3 @@ inline constexpr int kSpeChannelEnergyLimit = 32998;
 inline constexpr int kSpeDeviationPairLimit = 99;
 inline constexpr int kSpePeakLabelLimit = 501;
 inline constexpr int kSpeRecordLimit = 99999;
-
-// The reader's entry for the loader (IaeaSpeEntry.cpp): row 7 of the probe chain.
-struct ProbeRow;
-extern const ProbeRow kIaeaSpeEntry;

@@ -7,6 +7,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kArisTextEntry;
 constinit const ProbeRow kArisTextEntry = {
     .number = 16,
     .reader = "ReadArisText",
@@ -17,7 +18,7 @@ constinit const ProbeRow kArisTextEntry = {
     .recordCaption = false,
     .loadedBy = &g_LoadedByArisText,
     .settings = kBackgroundLabel,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .navigation = {.number = 11, .after = kNoNeutronCounts | kRemarkDescription | kAcceptRead | kNuclidesCaption,
                    .keep = true},
     .waterfall = {.number = 9},

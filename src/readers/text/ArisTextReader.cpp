@@ -16,8 +16,8 @@
 #include "load/XmlScan.h"
 #include "platform/Text.h"
 #include "readers/text/TextLogKit.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
+#include "stores/TextStores.h"
 
 namespace {
 

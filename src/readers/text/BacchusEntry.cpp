@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kBacchusEntry;
 constinit const ProbeRow kBacchusEntry = {
     .number = 60,
     .reader = "ReadBacchusFile",

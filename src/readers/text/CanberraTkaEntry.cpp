@@ -5,6 +5,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kCanberraTkaEntry;
 constinit const ProbeRow kCanberraTkaEntry = {
     .number = 51,
     .reader = "ReadCanberraTka",

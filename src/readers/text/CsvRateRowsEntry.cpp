@@ -6,6 +6,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kCsvRateRowsEntry;
 constinit const ProbeRow kCsvRateRowsEntry = {
     .number = 66,
     .reader = "ReadSimpleCsv",

@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kCsvReportEntry;
 constinit const ProbeRow kCsvReportEntry = {
     .number = 65,
     .reader = "ReadCsvReport",

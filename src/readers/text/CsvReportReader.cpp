@@ -7,7 +7,7 @@
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/ReaderRunners.h"
 #include "readers/text/TextLogKit.h"
 
 namespace {

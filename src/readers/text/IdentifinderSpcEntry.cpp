@@ -5,6 +5,7 @@
 #include "load/SecondChainRow.h"
 #include "readers/text/TextSpectra.h"
 
+extern const ProbeRow kIdentifinderSpcEntry;
 constinit const ProbeRow kIdentifinderSpcEntry = {
     .number = 45,
     .reader = "ReadIdentifinderSpc",

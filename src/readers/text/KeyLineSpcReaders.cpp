@@ -11,7 +11,7 @@
 #include "load/SpectrumReader.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/common/ReaderRunners.h"
 #include "readers/text/TextSpectra.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"

@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kP3tEntry;
 constinit const ProbeRow kP3tEntry = {
     .number = 48,
     .reader = "ReadP3tFile",

@@ -6,6 +6,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kPagerXTextEntry;
 constinit const ProbeRow kPagerXTextEntry = {
     .number = 6,
     .reader = "ReadPagerXText",

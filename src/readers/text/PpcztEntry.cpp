@@ -4,6 +4,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kPpcztEntry;
 constinit const ProbeRow kPpcztEntry = {
     .number = 53,
     .reader = "ReadPpcztData",

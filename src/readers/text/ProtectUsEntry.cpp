@@ -20,6 +20,7 @@ constexpr ClaimSteps kSteps = {.afterInstrument = AddSerialNumber};
 
 }  // namespace
 
+extern const ProbeRow kProtectUsEntry;
 constinit const ProbeRow kProtectUsEntry = {
     .number = 5,
     .reader = "ReadProtectUs",
@@ -29,7 +30,6 @@ constinit const ProbeRow kProtectUsEntry = {
     .analysis = AnalysisCopies::BothAfterInstall,
     .loadedBy = &g_LoadedByProtectUs,
     .settings = kBackgroundLabel | kNeutronCountsValid,
-    .extras = "F",
     .steps = &kSteps,
 };
 

@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kRadAssistEntry;
 constinit const ProbeRow kRadAssistEntry = {
     .number = 70,
     .reader = "ReadRadAssistText",
@@ -13,7 +14,7 @@ constinit const ProbeRow kRadAssistEntry = {
     .failure = {FailureMessage::NoSpectraFound, ResetMark::WhenInteractive},
     .loadedBy = &g_LoadedByRadAssistText,
     .settings = kDescriptionLabel | kNeutronCountsValid,
-    .extras = "A",
+    .extras = kAnalysisWindow,
     .navigation = {.number = 58, .after = kAcceptRead | kAnalysisCaption,
                    .keep = true, .request = RowRequest::WithDevicePath},
     .recordTextBesideBar = true,

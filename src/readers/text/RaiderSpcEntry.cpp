@@ -5,6 +5,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kRaiderSpcEntry;
 constinit const ProbeRow kRaiderSpcEntry = {
     .number = 47,
     .reader = "ReadRaiderSpc",

@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kRslPsEntry;
 constinit const ProbeRow kRslPsEntry = {
     .number = 2,
     .reader = "ReadRslPsText",

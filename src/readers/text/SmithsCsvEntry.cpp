@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kSmithsCsvEntry;
 constinit const ProbeRow kSmithsCsvEntry = {
     .number = 14,
     .reader = "ReadSmithsCsv",

@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kSpalaxEntry;
 constinit const ProbeRow kSpalaxEntry = {
     .number = 42,
     .reader = "ReadSpalaxFile",

@@ -5,6 +5,7 @@
 #include "readers/text/TextLogKit.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kSpawarLogEntry;
 constinit const ProbeRow kSpawarLogEntry = {
     .number = 61,
     .reader = "ReadSpawarLog",

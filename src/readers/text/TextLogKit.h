@@ -13,21 +13,6 @@
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 
-// The entries of the text-log readers (one <Format>Entry.cpp beside each reader).
-struct ProbeRow;
-extern const ProbeRow kCsvReportEntry;
-extern const ProbeRow kCsvRateRowsEntry;
-extern const ProbeRow kSmithsCsvEntry;
-extern const ProbeRow kRadAssistEntry;
-extern const ProbeRow kSpawarLogEntry;
-extern const ProbeRow kPpcztEntry;
-extern const ProbeRow kBacchusEntry;
-extern const ProbeRow kP3tEntry;
-extern const ProbeRow kSpalaxEntry;
-extern const ProbeRow kProtectUsEntry;
-extern const ProbeRow kRslPsEntry;
-extern const ProbeRow kArisTextEntry;
-
 // The calls of a text-log reader: detection, READER_INFO (null: the reader has none), the opens
 // and the reads, which get the record number as well as its position.
 struct TextReaderSteps {

@@ -9,18 +9,6 @@
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 
-struct ProbeRow;
-extern const ProbeRow kPagerXTextEntry;
-extern const ProbeRow kTextType3Entry;
-extern const ProbeRow kTextType2Entry;
-extern const ProbeRow kTextType1Entry;
-extern const ProbeRow kTracsType1Entry;
-extern const ProbeRow kTracsType2Entry;
-extern const ProbeRow kTextType5Entry;
-extern const ProbeRow kCanberraTkaEntry;
-extern const ProbeRow kIdentifinderSpcEntry;
-extern const ProbeRow kRaiderSpcEntry;
-
 // The next line of `file` (text_fgets with `limit`), without its line end; false at the end.
 bool NextTextLine(platform::File& file, int limit, std::string& line);
 

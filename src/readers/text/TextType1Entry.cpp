@@ -19,6 +19,7 @@ constexpr ClaimSteps kSteps = {.afterRead = MarkFewBins};
 
 }  // namespace
 
+extern const ProbeRow kTextType1Entry;
 constinit const ProbeRow kTextType1Entry = {
     .number = 10,
     .reader = "ReadTextType1",

@@ -6,6 +6,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kTextType2Entry;
 constinit const ProbeRow kTextType2Entry = {
     .number = 9,
     .reader = "ReadTextType2",

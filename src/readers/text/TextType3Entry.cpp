@@ -5,6 +5,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kTextType3Entry;
 constinit const ProbeRow kTextType3Entry = {
     .number = 8,
     .reader = "ReadTextType3",

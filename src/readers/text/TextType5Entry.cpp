@@ -5,6 +5,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kTextType5Entry;
 constinit const ProbeRow kTextType5Entry = {
     .number = 50,
     .reader = "ReadTextType5",

@@ -6,6 +6,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kTracsType1Entry;
 constinit const ProbeRow kTracsType1Entry = {
     .number = 20,
     .reader = "ReadTracsType1",

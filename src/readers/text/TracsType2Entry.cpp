@@ -6,6 +6,7 @@
 #include "readers/text/TextSpectra.h"
 #include "stores/LoadStores.h"
 
+extern const ProbeRow kTracsType2Entry;
 constinit const ProbeRow kTracsType2Entry = {
     .number = 21,
     .reader = "ReadTracsType2",

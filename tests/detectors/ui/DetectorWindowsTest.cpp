@@ -15,8 +15,8 @@
 #include "detectors/ui/CLMXDisplayDlg.h"
 #include "detectors/ui/CNeut_Detectors.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
 

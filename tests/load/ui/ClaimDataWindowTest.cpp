@@ -68,7 +68,7 @@ TEST_F(ClaimDataWindow, AnIcd2FileShowsItsResultsUnderItsOwnCaption) {
 TEST_F(ClaimDataWindow, ADailyLogShowsItsLastSampleWithTheNeutronBackground) {
   const ClaimSteps dailyLog{.sampleWindow = ShowDailyLogSampleWindow};
   ProbeRow row;
-  row.extras = "C O";
+  row.extras = kSampleWindow | kOccupancyIntervals;
   row.steps = &dailyLog;
   ClaimContext claim;
   claim.row = &row;

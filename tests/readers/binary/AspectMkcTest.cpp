@@ -4,7 +4,7 @@
 #include <string>
 
 #include "load/LoadTestSupport.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/binary/BinaryReaders.h"
 #include "support/MkcLayout.h"
 #include "support/ReaderTestBase.h"
 

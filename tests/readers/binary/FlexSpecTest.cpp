@@ -12,8 +12,7 @@
 
 #include "load/LoadTestSupport.h"
 #include "platform/Random.h"
-#include "readers/binary/BinaryTextReaders.h"
-#include "stores/BinaryTextStores.h"
+#include "stores/BinaryStores.h"
 #include "stores/ChartStores.h"
 #include "support/ReaderTestBase.h"
 #include "support/TimeSeriesLayouts.h"

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <string>
 
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "support/Gr460Layout.h"

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "load/LoadTestSupport.h"
-#include "readers/binary/BinaryTextReaders.h"
 #include "stores/ChartStores.h"
 #include "support/ReaderTestBase.h"
 #include "support/TimeSeriesLayouts.h"

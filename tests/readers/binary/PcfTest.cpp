@@ -7,7 +7,7 @@
 
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
-#include "readers/binary/BinaryTextReaders.h"
+#include "readers/binary/BinaryReaders.h"
 #include "support/PcfLayout.h"
 #include "support/ReaderTestBase.h"
 

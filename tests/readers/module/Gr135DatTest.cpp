@@ -7,7 +7,7 @@
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "readers/module/Gr135Records.h"
-#include "stores/BinaryTextModuleStores.h"
+#include "stores/ModuleStores.h"
 #include "support/GrDatLayout.h"
 #include "support/ReaderTestBase.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "load/LoadTestSupport.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42AnalysisOnly.h"
-#include "readers/n42/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "load/ReadResult.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 
 namespace {
 

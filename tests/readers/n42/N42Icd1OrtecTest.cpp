@@ -9,7 +9,7 @@
 #include "app/PromptDialogs.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 #include "readers/n42/N42LongReaderTest.h"
 #include "stores/ChartStores.h"

@@ -9,7 +9,7 @@
 #include "app/AppUpcalls.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42RsiFixture.h"
 
 namespace {

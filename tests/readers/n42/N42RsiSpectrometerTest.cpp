@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "load/LoadTestSupport.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"

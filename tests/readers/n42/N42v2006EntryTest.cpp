@@ -12,6 +12,9 @@
 #include "load/ScriptedRows.h"
 #include "readers/n42/N42v2006Reader.h"
 
+// The reader's entry (readers/n42/N42v2006Entry.cpp).
+extern const ProbeRow kN42v2006Entry;
+
 namespace {
 
 struct Dialect {
@@ -33,7 +36,7 @@ class N42v2006Claim : public LoadFixture {
     row_.firstRead = FirstRead::Record1Untested;
     row_.analysis = AnalysisCopies::FileOnly;
     row_.icdType = 20;
-    row_.extras = "U P A";
+    row_.extras = kCorruptStringWarning | kProfileQuestion | kAnalysisWindow;
     row_.steps = kN42v2006Entry.steps;
     scope_.emplace(std::span<const ProbeRow>(&row_, 1));
   }

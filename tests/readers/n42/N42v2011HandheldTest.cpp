@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "load/ReadResult.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 #include "readers/n42/N42v2011Handheld.h"
 #include "stores/ChartStores.h"

@@ -9,7 +9,7 @@
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "platform/Files.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 
 namespace {

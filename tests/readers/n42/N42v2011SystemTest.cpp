@@ -14,7 +14,7 @@
 #include "load/ReadResult.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 #include "readers/n42/N42v2011System.h"
 #include "stores/AppStores.h"

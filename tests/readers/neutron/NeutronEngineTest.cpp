@@ -7,8 +7,8 @@
 
 #include "load/ReadResult.h"
 #include "readers/neutron/NeutronEngine.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
 

@@ -15,9 +15,9 @@
 #include "load/ReaderFuzzDriver.h"
 #include "load/RecordNavigation.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "load/ReadResult.h"
 #include "load/ReaderFuzzDriver.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {

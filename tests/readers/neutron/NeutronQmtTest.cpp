@@ -10,9 +10,9 @@
 #include "load/LoadTestSupport.h"
 #include "load/ReaderFuzzDriver.h"
 #include "stores/AppStores.h"
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {
@@ -21,7 +21,7 @@ class QmtTest : public ReaderTestBase<&SpectrumReader::ReadQmtList> {
  protected:
   void TearDown() override {
     g_TimeIntervalDisplay = 0;
-    InstalledReaderServices().systemErrorBox = previousBox_;
+    ReaderServiceSeam().systemErrorBox = previousBox_;
     ReaderTestBase::TearDown();
   }
   // A restart, a gate of four hits, an external hit, a rollover and a gate after it.
@@ -35,7 +35,7 @@ class QmtTest : public ReaderTestBase<&SpectrumReader::ReadQmtList> {
   static std::string SummaryLine(const std::string& label, const std::string& value) {
     return label + value + " " + std::string(60, ' ');
   }
-  void (*previousBox_)(int, const std::string&, const std::string&) = InstalledReaderServices().systemErrorBox;
+  void (*previousBox_)(int, const std::string&, const std::string&) = ReaderServiceSeam().systemErrorBox;
 };
 
 TEST_F(QmtTest, ProbeTable) {
@@ -186,7 +186,7 @@ TEST_F(QmtTest, ExportCopiesTheRangeAndRefusesTheFileBeingRead) {
 
   static std::vector<std::string> boxes;
   boxes.clear();
-  InstalledReaderServices().systemErrorBox = [](int, const std::string& caption, const std::string& file) {
+  ReaderServiceSeam().systemErrorBox = [](int, const std::string& caption, const std::string& file) {
     boxes.push_back(caption + " " + file);
   };
   g_ListModeExportPath = path;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 #include "readers/n42/N42Fixture.h"
 #include "readers/portal/AramXml.h"
 

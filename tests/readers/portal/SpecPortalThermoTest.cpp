@@ -15,6 +15,9 @@
 #include "readers/portal/SpecPortalThermo.h"
 #include "readers/portal/SpecPortalThermoKit.h"
 
+// The reader's entry (readers/portal/SpecPortalThermoEntry.cpp).
+extern const ProbeRow kN42SpecPortalThermoEntry;
+
 namespace {
 
 struct Spec {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "stores/BinaryTextStores.h"
 #include "stores/ChartStores.h"
+#include "stores/TextStores.h"
 #include "support/ReaderTestBase.h"
 
 namespace {

@@ -84,4 +84,4 @@ extern std::string g_ModuleLineBuffer;
 // follows; every probe sets it again.
 extern int64_t g_Gr135DatMarkerOffset;
 
-void ResetBinaryTextModuleStores();
+void ResetModuleStores();

@@ -1,4 +1,4 @@
-#include "stores/BinaryTextModuleStores.h"
+#include "stores/ModuleStores.h"
 
 #include "stores/StoreReset.h"
 
@@ -34,4 +34,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetBinaryTextModuleStores() { kResets.Apply(); }
+void ResetModuleStores() { kResets.Apply(); }

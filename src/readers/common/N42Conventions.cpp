@@ -1,4 +1,4 @@
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 
 #include <algorithm>
 #include <cmath>

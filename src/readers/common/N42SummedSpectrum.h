@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42TagScanner.h"
 
 namespace n42 {
 

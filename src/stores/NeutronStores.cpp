@@ -1,8 +1,7 @@
-#include "stores/BinaryTextStores.h"
+#include "stores/NeutronStores.h"
 
 #include "stores/StoreReset.h"
 
-FlexSpecCalibration g_FlexSpecFileCalib;
 uint32_t g_NeutronChannelCounts[kNeutronChannelCountElements] = {};
 int g_NeutronGateWidthUs = 0;
 double g_NeutronBinWidthUs = 0.0;
@@ -19,15 +18,10 @@ int g_QeltFileKind = 0;
 QeltFileState g_QeltFile;
 TwoALogState g_TwoALogFile;
 FissionMeterState g_FissionMeterFile;
-std::string g_ArisModelText;
-int g_ArisModelFound = 0;
-std::string g_ArisShortList;
-int g_ArisIsotopeFound = 0;
 
 namespace {
 
 const stores::ResetTable kResets{
-    stores::ResetEntry(g_FlexSpecFileCalib),
     stores::ResetEntry(g_NeutronChannelCounts),
     stores::ResetEntry(g_NeutronGateWidthUs),
     stores::ResetEntry(g_NeutronBinWidthUs),
@@ -44,12 +38,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_QeltFile),
     stores::ResetEntry(g_TwoALogFile),
     stores::ResetEntry(g_FissionMeterFile),
-    stores::ResetEntry(g_ArisModelText),
-    stores::ResetEntry(g_ArisModelFound),
-    stores::ResetEntry(g_ArisShortList),
-    stores::ResetEntry(g_ArisIsotopeFound),
 };
 
 }  // namespace
 
-void ResetBinaryTextStores() { kResets.Apply(); }
+void ResetNeutronStores() { kResets.Apply(); }

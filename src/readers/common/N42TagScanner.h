@@ -8,7 +8,7 @@
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 
 // How a scanner hands out element names: as written, or by their local name, the namespace prefix
 // taken off ("<n42:ChannelData>" as "<ChannelData>"), for a family read whatever prefix a writer

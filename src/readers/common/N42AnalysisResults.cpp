@@ -1,4 +1,4 @@
-#include "readers/n42/N42AnalysisResults.h"
+#include "readers/common/N42AnalysisResults.h"
 
 #include "platform/Text.h"
 

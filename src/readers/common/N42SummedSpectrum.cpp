@@ -1,10 +1,10 @@
-#include "readers/n42/N42SummedSpectrum.h"
+#include "readers/common/N42SummedSpectrum.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/Text.h"
-#include "readers/n42/N42Conventions.h"
+#include "readers/common/N42Conventions.h"
 
 namespace n42 {
 

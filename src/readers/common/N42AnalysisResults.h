@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "readers/n42/N42Conventions.h"
-#include "readers/n42/N42TagScanner.h"
+#include "readers/common/N42Conventions.h"
+#include "readers/common/N42TagScanner.h"
 
 namespace n42 {
 
