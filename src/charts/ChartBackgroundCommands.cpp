@@ -7,6 +7,7 @@
 #include "charts/ChartBackground.h"
 #include "charts/ChartExportFiles.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -18,8 +19,6 @@ using namespace chart_ids;
 
 namespace {
 
-ChartControls* s_window = nullptr;
-const ChartMembers* s_members = nullptr;
 // A *.sig file is 67 short lines; anything past this is not read.
 constexpr size_t kSigReadLimit = 1 << 20;
 
@@ -31,14 +30,15 @@ bool RefusedInEnergyRatioMode() {
 }
 
 void EnableSaveAndClear(bool enabled) {
-  if (s_window == nullptr) return;
-  s_window->EnableMenuItem(kClearSigmas, enabled);
-  s_window->EnableMenuItem(kSaveBackground, enabled);
+  OpenChartWindow* window = ChartCommandWindow();
+  if (window == nullptr) return;
+  window->EnableMenuItem(kClearSigmas, enabled);
+  window->EnableMenuItem(kSaveBackground, enabled);
 }
 
 void RecomputeSigmaCaptions() {
   const SigmaCheckCaptions boxes = ComputeSigmas();
-  if (s_window != nullptr) ApplySigmaCaptions(*s_window, boxes);
+  if (OpenChartWindow* window = ChartCommandWindow()) ApplySigmaCaptions(*window, boxes);
 }
 
 void SigmasOn() { g_SigmaShown = g_GammaSigmaActive = g_NeutronSigmaActive = 1; }
@@ -66,12 +66,7 @@ void WarnVantorel(const char* format, const std::string& path) {
 
 }  // namespace
 
-void SetChartCommandWindow(ChartControls* window, const ChartMembers* members) {
-  s_window = window;
-  s_members = members;
-}
-ChartControls* ChartCommandWindow() { return s_window; }
-const ChartMembers* ChartCommandMembers() { return s_members; }
+OpenChartWindow* ChartCommandWindow() { return ChartsUpcallTable().chartWindow; }
 
 void OnSetBackgroundFromSamples() {
   if (RefusedInEnergyRatioMode()) return;

@@ -3,14 +3,11 @@
 // re-derivation the chart's title rebuild runs when the energy windows change.
 #pragma once
 
-class ChartControls;
-struct ChartMembers;
+class OpenChartWindow;
 
-// The open chart window the commands caption and grey through, and its members (which kinds its
-// series has); the window sets itself while it is open.  Without one only the stores change.
-void SetChartCommandWindow(ChartControls* window, const ChartMembers* members = nullptr);
-ChartControls* ChartCommandWindow();
-const ChartMembers* ChartCommandMembers();
+// The open chart window the commands caption and grey (ChartsUpcalls::chartWindow, which the
+// window sets while it is open), or null: without one only the stores change.
+OpenChartWindow* ChartCommandWindow();
 
 void OnSetBackgroundFromSamples();  // 32856
 void OnUseSample1AsBackground();    // 32855

@@ -25,9 +25,9 @@ ChartTableInput ShownSamples() {
   ChartTableInput in;
   in.first = g_ChartFirstShown;
   in.last = g_ChartLastShown;
-  if (const ChartMembers* m = ChartCommandMembers()) {
-    in.hasGammas = m->series.hasGammas == 1;
-    in.hasNeutrons = m->series.hasNeutrons == 1;
+  if (const OpenChartWindow* window = ChartCommandWindow()) {
+    in.hasGammas = window->Members().series.hasGammas == 1;
+    in.hasNeutrons = window->Members().series.hasNeutrons == 1;
   }
   return in;
 }

@@ -70,6 +70,13 @@ struct ChartMembers {
   std::string gammaReadout, neutronReadout, gpsText;
 };
 
+// The open chart window as the chart's menu commands and the detector views reach it: its controls
+// and its members.  The window sets itself as ChartsUpcalls::chartWindow while it is open.
+class OpenChartWindow : public ChartControls {
+ public:
+  virtual const ChartMembers& Members() const = 0;
+};
+
 // The layout captured at the first build: client size, the moved controls' positions and the X
 // caption's.  Kept while the window is open, across the files shown in it.
 struct ChartLayoutCapture {

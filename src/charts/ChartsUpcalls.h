@@ -21,6 +21,7 @@ enum class ViewEntry {
 }  // namespace waterfall
 
 class ChartHost;
+class OpenChartWindow;
 
 struct ChartsUpcalls {
   // ---- The detector layout window (modes of mapLayoutCheckBoxes: 0 a full repaint, 2 the boxes
@@ -66,6 +67,9 @@ struct ChartsUpcalls {
   // The open chart window's drawing surface (not owned); the window sets and clears it itself.
   // Without one the commands that draw do nothing.
   ChartHost* chartHost = nullptr;
+  // The open chart window's controls and members (not owned), for its menu commands and the
+  // detector views; the window sets and clears it itself.
+  OpenChartWindow* chartWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

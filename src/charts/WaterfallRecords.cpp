@@ -8,6 +8,7 @@
 #include "load/ReaderEntry.h"
 #include "load/RecordNavigation.h"
 #include "load/SpectrumRecord.h"
+#include "peaks/SumPeakTool.h"
 #include "readers/plugin/ReaderClient.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
@@ -99,10 +100,7 @@ std::vector<RecordSourceRow> ReplaceRecordSourceRows(std::vector<RecordSourceRow
 
 int ReadWaterfallRecord(int record) {
   if (record < 0) return 0;
-  if (g_SumPeakToolDlg != nullptr) {
-    g_SumPeakToolDlg->Destroy();
-    g_SumPeakToolDlg = nullptr;
-  }
+  CloseSumPeakToolWindow();
   if (g_RecordRereadAllowed <= 0) return 0;
   bool read = false;
   for (const RecordSourceRow& row : Rows()) {

@@ -9,8 +9,8 @@
 #include "nuclides/DetectorModel.h"
 #include "nuclides/DetectorSettings.h"
 #include "nuclides/IdentPreparation.h"
+#include "nuclides/IdentPageView.h"
 #include "nuclides/IdentificationPage.h"
-#include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ResultsPanel.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "peaks/RoiCommands.h"
@@ -47,7 +47,7 @@ bool ConfirmShielding() {
   if (g_SpecialMessageAnswer != kShieldYes && g_SpecialMessageAnswer != kShieldNone) return false;
   if (g_SpecialMessageAnswer == kShieldNone) {
     g_ShieldThickness = 0.0;
-    UpcallIfFilled(NuclidesUpcallTable().showThickness, 0.0);
+    if (IdentPageView* page = OpenIdentPage()) page->ShowThickness(0.0);
   }
   g_ShieldQuestionOff = g_SpecialMessageRemember == 1 ? 1 : 0;
   return true;
@@ -120,7 +120,7 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
   IdentPageControls().SetControlText(kSettingsGroupId, "Settings");
   RedrawPlot();
 
-  UpcallIfFilled(NuclidesUpcallTable().readAnalysisControls);
+  if (IdentPageView* page = OpenIdentPage()) page->ReadAnalysisControls();
   LoadDetectorModel();
   IdentPageControls().EnableControl(kClearButtonId, false);
   IdentPageControls().EnableControl(kDeleteButtonId, false);
@@ -128,7 +128,7 @@ StartOutcome StartAnalysis(AnalysisKind kind) {
     ShowCaption("No Spectrum Loaded");
     return StartOutcome::NoSpectrum;
   }
-  UpcallIfFilled(NuclidesUpcallTable().placeColumnHeaders, kind);
+  if (IdentPageView* page = OpenIdentPage()) page->PlaceColumnHeaders(kind);
   IdentPageControls().SetControlText(kConfidenceHeaderId, kind == AnalysisKind::Telva ? "Confidence" : "Peak Matches");
   IdentPageControls().SetControlText(kCommentsHeaderId, "Comments");
   if (!PrepareIdentificationPeaks()) {

@@ -1,7 +1,7 @@
 // The two analysis buttons of the identification page, from the click to the ranked list: the
 // checks and resets both share, the finder run, then the library matching or the gamma-line
-// table evaluation.  The page's own widgets are reached by control id (app/MainWindowControls.h)
-// and through the hooks below.
+// table evaluation.  The page's button calls the handler below, which updates the page through its
+// one handle (nuclides/IdentPageView.h): its controls by id, its panel, headers and entries.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "nuclides/DetectorModel.h"
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentContinuum.h"
+#include "nuclides/IdentPageView.h"
 #include "nuclides/NuclidePageServices.h"
 #include "nuclides/NuclidesUpcalls.h"
 #include "stores/LoadStores.h"
@@ -21,9 +22,10 @@ int ChooseDetectorType() {
   return nuclides::DetectorTypeForFile(
       {g_PrimaryChannelCount, g_DisplayedFileName, g_FileDevicePath, std::string(g_FileInstrumentInfo)});
 }
+IdentPageView* OpenIdentPage() { return NuclidesUpcallTable().identPage; }
 MainWindowControls& IdentPageControls() {
-  MainWindowControls* page = NuclidesUpcallTable().identPageControls;
-  return page != nullptr ? *page : Controls();
+  IdentPageView* page = OpenIdentPage();
+  return page != nullptr ? *static_cast<MainWindowControls*>(page) : Controls();
 }
 
 void ShowDetectorType() {
@@ -50,7 +52,7 @@ void ResetIdentificationEntries() {
   IdentPageControls().SetControlText(nuclides::kThicknessEditId, "0.0");
   IdentPageControls().SetControlText(nuclides::kMaxThicknessEditId, "5.0");
   IdentPageControls().SelectComboItem(nuclides::kShieldMaterialComboId, g_ShieldMaterialIndex);
-  UpcallIfFilled(NuclidesUpcallTable().showThickness, 0.0);
+  if (IdentPageView* page = OpenIdentPage()) page->ShowThickness(0.0);
 }
 
 void FitIdentContinuum() { nuclides::FitContinuum(); }

@@ -6,7 +6,7 @@
 
 // The identification page's own controls by id.  Their ids overlap the main window's (1010,
 // 1032 and 1033 are main-window controls too), so the page answers for its ids itself while it
-// exists (NuclidesUpcalls::identPageControls); before that, and in logic tests, they fall through
+// exists (NuclidesUpcalls::identPage, nuclides/IdentPageView.h); before that, and in logic tests, they fall through
 // to Controls().
 MainWindowControls& IdentPageControls();
 // Detector-type combo box of the page.

@@ -10,6 +10,7 @@
 #include "nuclides/MessagePane.h"
 #include "nuclides/NuclideDataPage.h"
 #include "nuclides/NuclidesUpcalls.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/SumPeakTool.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -81,7 +82,7 @@ void SyncDataPage() {
 
 void HideSumPeakResult() {
   g_SumPeakMarkers.shown = 0;
-  if (g_SumPeakToolDlg) RefillSumToolResults();
+  if (PeaksUpcallTable().sumPeakTool != nullptr) RefillSumToolResults();
 }
 
 namespace nuclides {

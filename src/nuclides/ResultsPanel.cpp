@@ -10,7 +10,7 @@
 #include "app/Undo.h"
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentificationPage.h"
-#include "nuclides/NuclidesUpcalls.h"
+#include "nuclides/IdentPageView.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
 #include "platform/Text.h"
@@ -67,7 +67,7 @@ void ShowScrollBar(const PanelPicture& p) {
 
 void Paint(const PanelPicture& p) {
   // Nothing to paint on while the identification page is closed.
-  UpcallIfFilled(NuclidesUpcallTable().paintResultsPanel, p);
+  if (IdentPageView* page = OpenIdentPage()) page->PaintResultsPanel(p);
 }
 
 // The main window's peak-label controls follow the selection: labels the panel made go with the
@@ -141,7 +141,7 @@ void StopResultBlink() {
 }
 
 void DrawHeightAdjustLabel(bool shown) {
-  UpcallIfFilled(NuclidesUpcallTable().drawHeightLabel, shown);
+  if (IdentPageView* page = OpenIdentPage()) page->DrawHeightLabel(shown);
 }
 
 void DrawResultsPanelNow(int mode) {

@@ -12,6 +12,7 @@
 #include "app/Upcall.h"
 
 class MainWindowControls;
+class SumPeakToolView;
 
 struct PeaksUpcalls {
   // Redraws the plot.
@@ -37,15 +38,17 @@ struct PeaksUpcalls {
   std::function<void()> closeRoiResults;
   // Opens the peak-label window at g_LabelDialogX/Y, or refreshes the open one from the stores.
   std::function<void()> showLabelWindow;
-  // Opens the sum/escape-peak tool's window over g_SumToolPeaks, and closes it when it is open.
+  // Opens the sum/escape-peak tool's window over g_SumToolPeaks.
   std::function<void()> openSumPeakTool;
-  std::function<void()> closeSumPeakTool;
   // Opens a fresh FWHM plot window over g_FwhmPlotData, closing the one that is open, and closes
   // the open one.
   std::function<void()> openFwhmPlotWindow;
   std::function<void()> closeFwhmPlotWindow;
   // The peak finder page's controls (not owned); the page sets and clears it itself.
   MainWindowControls* finderPageControls = nullptr;
+  // The open sum/escape-peak tool window (not owned): its controls and list, the plot's pick and
+  // closing it.  The window sets it when it opens and clears it as it closes.
+  SumPeakToolView* sumPeakTool = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
@@ -62,7 +65,6 @@ struct PeaksUpcalls {
     visit("CloseRoiResults", closeRoiResults, UpcallOwner::kWindow);
     visit("ShowLabelWindow", showLabelWindow, UpcallOwner::kWindow);
     visit("OpenSumPeakTool", openSumPeakTool, UpcallOwner::kWindow);
-    visit("CloseSumPeakTool", closeSumPeakTool, UpcallOwner::kWindow);
     visit("OpenFwhmPlotWindow", openFwhmPlotWindow, UpcallOwner::kWindow);
     visit("CloseFwhmPlotWindow", closeFwhmPlotWindow, UpcallOwner::kWindow);
   }

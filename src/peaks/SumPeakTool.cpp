@@ -17,8 +17,6 @@ using namespace sum_tool;
 
 namespace {
 
-SumPeakToolView* g_view = nullptr;
-
 void Redraw() {
   Upcall(PeaksUpcallTable().redrawPlot, "RedrawPlot");
 }
@@ -94,10 +92,24 @@ void ShowResults(const SumSearchResult& result, const char* none) {
 
 SumPeakToolView& SumToolView() {
   static RecordingSumPeakToolView recording;
-  return g_view != nullptr ? *g_view : recording;
+  SumPeakToolView* open = PeaksUpcallTable().sumPeakTool;
+  return open != nullptr ? *open : recording;
 }
 
-void InstallSumToolView(SumPeakToolView* view) { g_view = view; }
+void CloseSumPeakToolWindow() {
+  if (SumPeakToolView* open = PeaksUpcallTable().sumPeakTool) open->Close();
+}
+
+void RecordingSumPeakToolView::SetTargetEnergy(double energy, const std::string& text) {
+  SetSumToolTargetEnergy(energy);
+  SetControlText(kEnergyEdit, text);
+}
+
+void RecordingSumPeakToolView::Close() {
+  ++closes_;
+  CloseSumTool();
+  if (PeaksUpcallTable().sumPeakTool == this) PeaksUpcallTable().sumPeakTool = nullptr;
+}
 
 void TakeFinderPeaksForSumTool() {
   const int count = std::clamp(g_SearchPeakCount, 0, kSumToolPeakCapacity);
@@ -113,7 +125,7 @@ void TakeFinderPeaksForSumTool() {
 }
 
 void OnSumPeakTool() {
-  if (g_SumPeakToolDlg != nullptr) return;
+  if (PeaksUpcallTable().sumPeakTool != nullptr) return;
   if (g_SpectrumLoaded == 0) {
     Upcall(PeaksUpcallTable().showPlotStatusText, "ShowPlotStatusText", kNoSpectrumText);
     return;

@@ -1,6 +1,6 @@
 // The sum/escape-peak tool: what its window does, as plain functions over its stores.  The window
-// (peaks/ui/CSumPeakDlg) shows controls and forwards their notifications here; it installs itself
-// as the tool's view while it is open.
+// (peaks/ui/CSumPeakDlg) shows controls and forwards their notifications here; it sets itself as
+// the tool's one handle (PeaksUpcalls::sumPeakTool) while it is open and clears it as it closes.
 #pragma once
 
 #include <string>
@@ -30,8 +30,8 @@ inline constexpr const char* kEscapeCaption = " Possible Escape Peaks";
 inline constexpr const char* kNoSpectrumText = "  No Spectrum Loaded  ";
 }  // namespace sum_tool
 
-// The tool window's controls: by id and menu command as the main window's, plus its caption and
-// its result list.
+// The open tool window as the program reaches it: its controls by id and menu command as the main
+// window's, its caption and result list, the plot's pick of a target energy, and closing it.
 class SumPeakToolView : public MainWindowControls {
  public:
   struct Column {
@@ -42,9 +42,17 @@ class SumPeakToolView : public MainWindowControls {
   virtual void SetCaption(const std::string& caption) = 0;
   // Replaces the list's columns and rows; no row is selected afterwards.
   virtual void SetList(const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows) = 0;
+  // "Specific Energy" (check box 1023) is ticked.
+  virtual bool SpecificEnergy() = 0;
+  // The plot picked `energy`: stores it as the target, writes `text` into edit 1011 and enables
+  // "Search" (1025).
+  virtual void SetTargetEnergy(double energy, const std::string& text) = 0;
+  // Closes the window: the marks go, and the window clears its handle.
+  virtual void Close() = 0;
 };
 
-// Keeps what the logic set, for tests and while no window is open.
+// Keeps what the logic set, for tests and while no window is open.  Set as the handle, it stands for
+// an open window: a plot pick and closing do what the window's do.
 class RecordingSumPeakToolView : public RecordingControls, public SumPeakToolView {
  public:
   void ShowControl(int id, bool shown) override { RecordingControls::ShowControl(id, shown); }
@@ -59,18 +67,23 @@ class RecordingSumPeakToolView : public RecordingControls, public SumPeakToolVie
     columns_ = columns;
     rows_ = rows;
   }
+  bool SpecificEnergy() override { return ControlAt(sum_tool::kSpecificCheck).check != 0; }
+  void SetTargetEnergy(double energy, const std::string& text) override;
+  void Close() override;
+  int closes_ = 0;
   std::string caption_;
   std::vector<Column> columns_;
   std::vector<std::vector<std::string>> rows_;
 };
 
+// The open tool window (PeaksUpcalls::sumPeakTool), or the recording view while none is open.
 SumPeakToolView& SumToolView();
-// nullptr puts the recording view back.
-void InstallSumToolView(SumPeakToolView* view);
+// Closes the open tool window, if any (Clear Display, a waterfall record read).
+void CloseSumPeakToolWindow();
 
 // Command 32903: with a spectrum, runs the automatic peak finder for the tool, takes its peaks
 // and asks for the window (up-call); without one only the plot's status text changes.  Nothing
-// happens while the tool is open (g_SumPeakToolDlg).
+// happens while the tool is open.
 void OnSumPeakTool();
 // Takes the automatic peak finder's last peaks as the tool's peaks.
 void TakeFinderPeaksForSumTool();

@@ -27,6 +27,8 @@
 #include "stores/ReadResultStores.h"
 #include "peaks/MarkRoi.h"
 #include "peaks/PeakLabelSettings.h"
+#include "peaks/PeaksUpcalls.h"
+#include "peaks/SumPeakTool.h"
 #include "plot/LineMarkers.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotEngine.h"
@@ -94,7 +96,7 @@ void MoveMarkerLineTo(int x) {
 // ---- Clicks --------------------------------------------------------------------------------------
 
 void ShowSumPeakTarget(double energy) {
-  SumPeakWindow* window = PlotInput().sumPeakWindow;
+  SumPeakToolView* window = PeaksUpcallTable().sumPeakTool;
   if (window != nullptr && window->SpecificEnergy()) window->SetTargetEnergy(energy, platform::FormatPrintf("%.1f", energy));
 }
 

@@ -63,17 +63,6 @@ double PlotXAt(int x);
 
 // ---- What the plot's input needs of capabilities above it ----------------------------------------
 
-// The modeless sum/escape-peak search window while it is open (peak capability).
-class SumPeakWindow {
- public:
-  virtual ~SumPeakWindow() = default;
-  // "Specific Energy" (check box 1023) is ticked.
-  virtual bool SpecificEnergy() const = 0;
-  // Stores the picked energy as the target, writes `text` into edit 1011, enables "Search"
-  // (1025) and pushes the data to the controls.
-  virtual void SetTargetEnergy(double energy, const std::string& text) = 0;
-};
-
 // The modeless " Energy Discrimination" dialog of the count-rate chart while it exists.
 class EnergyWindowDialog {
  public:

@@ -15,7 +15,6 @@
 
 class EnergyWindowDialog;
 class PlotHost;
-class SumPeakWindow;
 
 struct PlotUpcalls {
   // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
@@ -39,9 +38,6 @@ struct PlotUpcalls {
   std::function<void(int cursor)> setCursor;
   // Sets and releases the mouse capture of the plot.
   std::function<void(bool captured)> setCapture;
-  // The open sum/escape-peak tool window, which a click on the plot may target; the window sets
-  // and clears it itself.
-  SumPeakWindow* sumPeakWindow = nullptr;
   // The main window as the plot's host (not owned); the window sets it when it is made and puts
   // back the one it found when it goes.
   PlotHost* plotHost = nullptr;

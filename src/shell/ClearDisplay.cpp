@@ -29,6 +29,7 @@
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/IdentificationPage.h"
 #include "peaks/PeaksUpcalls.h"
+#include "peaks/SumPeakTool.h"
 #include "nuclides/LineOverlay.h"
 #include "peaks/RoiCommands.h"
 #include "platform/HostServices.h"
@@ -176,7 +177,7 @@ void ClearDisplay() {
   // Closes the ROI results window and the sum and escape-peak tool window (a load leaves the
   // tool open).
   ResetPeakToolsForNewFile();
-  Upcall(PeaksUpcallTable().closeSumPeakTool, "CloseSumPeakTool");
+  CloseSumPeakToolWindow();
   UpdateWindowTitle("");
 
   // The module's memory slot is freed below, after the per-file flags went back to 0.

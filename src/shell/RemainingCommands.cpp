@@ -366,10 +366,6 @@ void OnGainEditKillFocus() {
   g_GainFocusTextSaved = 0;
 }
 
-// ---- Sum-peak tool ---------------------------------------------------------------------------------------
-
-void ClearSumPeakToolPointer() { g_SumPeakToolDlg = nullptr; }
-
 void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
 void OnCompareLibrarySpectrum() {
   LoadLibrarySpectrum();

@@ -13,8 +13,6 @@
 #include "shell/ShellUpcalls.h"
 #include "stores/AppStores.h"
 
-class ModelessWindow;
-
 inline constexpr int kCountRateChartCommand = 32807;
 inline constexpr int kBatchProcessorCommand = 32884;
 inline constexpr int kTruncateSpectrumCommand = 32901;
@@ -118,8 +116,6 @@ void OnOffsetEditSetFocus();
 void OnGainEditSetFocus();
 void OnOffsetEditKillFocus();
 void OnGainEditKillFocus();
-
-void ClearSumPeakToolPointer();
 
 // ---- Commands the hot keys, the toolbar and Clear Display call ---------------------------------------
 

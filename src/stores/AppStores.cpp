@@ -136,7 +136,6 @@ platform::Colour g_SchemeExtraColour = 0;
 int g_SchemeEntryCount = 0;
 int g_SchemeBuilt = kSchemeNone;
 int g_LastLineStart = 0;
-MainTabPages g_MainTabPages;
 std::string g_AboutVersionText = "Vantorel 4.81        \tReleased: Nov 16, 2015";
 std::string g_CitationText =
     "When results obtained with Vantorel are published, please cite the program by its name and "
@@ -153,7 +152,6 @@ int g_DetectorLayoutOpen = 0;
 int g_DetectorLayoutMinimized = 0;
 int g_LayoutSelectionSaved = 0;
 int g_TruncateChannelCount = 0;
-ModelessWindow* g_SumPeakToolDlg = nullptr;
 ReachbackSettings g_ReachbackBackup;
 int g_AllowMultipleNuclides = 0;
 int g_ColourWindowOpen = 0;
@@ -324,7 +322,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SchemeEntryCount),
     stores::ResetEntry(g_SchemeBuilt),
     stores::ResetEntry(g_LastLineStart),
-    stores::ResetEntry(g_MainTabPages),
     stores::ResetEntry(g_AboutVersionText),
     stores::ResetEntry(g_CitationText),
     stores::ResetEntry(g_ChartGammaSelected),
@@ -339,7 +336,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_DetectorLayoutMinimized),
     stores::ResetEntry(g_LayoutSelectionSaved),
     stores::ResetEntry(g_TruncateChannelCount),
-    stores::ResetEntry(g_SumPeakToolDlg),
     stores::ResetEntry(g_ReachbackBackup),
     stores::ResetEntry(g_AllowMultipleNuclides),
     stores::ResetEntry(g_ColourWindowOpen),

@@ -8,18 +8,10 @@
 
 #include "platform/Canvas.h"
 #include "stores/LoadStores.h"
-#include "stores/ModelessWindow.h"
 
-class CMainTab1Dlg;
-class CMainTab2Dlg;
-class CMainTab3Dlg;
-class CMainTab4Dlg;
-class CMainTab5Dlg;
-class CMainTab6Dlg;
 class CProgressBarDlg;
 class CShowDetDlg;
 class CTimePlotDlg;
-class MainTabPage;
 
 inline constexpr int kSchemeClasses = 8;  // the plot may ask for class 7: a copy of entry 6
 // The anchors as the template lays them out (client pixels), and the client size at set-up.
@@ -179,18 +171,6 @@ struct ScreenPoint {
   int y = 0;
 };
 
-// The six pages, created by the main window's set-up in order; null before it and after the main
-// window is gone.
-struct MainTabPages {
-  CMainTab1Dlg* tab1 = nullptr;  // nuclide lines and the Messages pane
-  CMainTab2Dlg* tab2 = nullptr;  // nuclide data
-  CMainTab3Dlg* tab3 = nullptr;  // energy search
-  CMainTab4Dlg* tab4 = nullptr;  // energy calibration
-  CMainTab5Dlg* tab5 = nullptr;  // identification
-  CMainTab6Dlg* tab6 = nullptr;  // peak finder
-  // Page index + 1 (index 0 .. 5); null outside.
-  MainTabPage* Page(int index) const;
-};
 
 // Layout values the axis engines erase by, in client pixels.
 struct WindowLayout {
@@ -529,13 +509,11 @@ extern int g_LayoutSelectionSaved;
 extern int g_TruncateChannelCount;
 
 // The open sum-peak / escape-peak tool window (null when closed); the tool clears it as it closes.
-extern ModelessWindow* g_SumPeakToolDlg;
 
 // The version line and the citation text the box shows.
 extern std::string g_AboutVersionText;
 
 extern std::string g_CitationText;
-extern MainTabPages g_MainTabPages;
 // "Clear secondary spectrum when loading primary spectrum." (1 at start, not saved).
 extern int g_ClearSecondOnLoad;
 

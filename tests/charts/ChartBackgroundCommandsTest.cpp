@@ -5,6 +5,7 @@
 
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/ChartBackground.h"
 #include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartCommands.h"
@@ -25,7 +26,7 @@ class ChartBackgroundCommandsTest : public ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
-    SetChartCommandWindow(&window);
+    ChartsUpcallTable().chartWindow = &window;
     g_SystemType = 7;
     g_GammaDetectorCount = 3;
     g_NeutronDetectorCount = 2;
@@ -44,7 +45,7 @@ class ChartBackgroundCommandsTest : public ChartTest {
     g_ChartLastShown = 10;
   }
   void TearDown() override {
-    SetChartCommandWindow(nullptr);
+    ChartsUpcallTable().chartWindow = nullptr;
     ChartTest::TearDown();
   }
 

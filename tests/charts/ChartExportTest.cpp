@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ChartFixtures.h"
+#include "ChartRecorders.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/ChartBackgroundCommands.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartExport.h"
@@ -28,7 +30,7 @@ class ChartExportTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     members.series.hasGammas = members.series.hasNeutrons = 1;
-    SetChartCommandWindow(nullptr, &members);
+    ChartsUpcallTable().chartWindow = &window;
     for (int s = 0; s <= 60; ++s) {
       for (int d = 1; d <= 34; ++d) g_TimeSeries.SetValue(SeriesKind::Gamma, d, s, s + d / 10.0);
       for (int d = 1; d <= 2; ++d) g_TimeSeries.SetValue(SeriesKind::Neutron, d, s, d / 100.0);
@@ -43,12 +45,13 @@ class ChartExportTest : public ChartTest {
     g_SystemType = 1;
   }
   void TearDown() override {
-    SetChartCommandWindow(nullptr);
+    ChartsUpcallTable().chartWindow = nullptr;
     ChartTest::TearDown();
   }
   static int LinesOf(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
-  ChartMembers members;
+  RecordingChartWindow window;
+  ChartMembers& members = window.members;
   ScriptedHostGuard host;
   ScratchDataFolder folder;
 };

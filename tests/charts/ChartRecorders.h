@@ -10,7 +10,7 @@
 #include "platform/RecordingCanvas.h"
 
 // A window that keeps what the chart's logic tells it.
-class RecordingChartWindow : public ChartControls {
+class RecordingChartWindow : public OpenChartWindow {
  public:
   void SetText(int id, const std::string& text) override { texts[id] = text; }
   void Show(int id, bool shown) override { this->shown[id] = shown; }
@@ -27,6 +27,7 @@ class RecordingChartWindow : public ChartControls {
   platform::Size ClientSize() const override { return client; }
   platform::Size WindowSize() const override { return {client.cx + 16, client.cy + 58}; }
   void Repaint() override {}
+  const ChartMembers& Members() const override { return members; }
 
   std::map<int, std::string> texts;
   std::map<int, bool> shown, enabled, menu;
@@ -34,6 +35,7 @@ class RecordingChartWindow : public ChartControls {
   std::map<int, platform::Point> positions;
   std::string title;
   platform::Size client{900, 306};
+  ChartMembers members;
 };
 
 class RecordingChartHost : public ChartHost {

@@ -25,12 +25,12 @@ class ChartSrpmTest : public LoadFixture {
     LoadFixture::SetUp();
     path_ = std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml";
     Load(path_);
-    SetChartCommandWindow(&window_);
+    ChartsUpcallTable().chartWindow = &window_;
     ChartsUpcallTable().showMainWindowRecord = [] { s_shown.push_back(g_CurrentRecord + 1); };
     s_shown.clear();
   }
   void TearDown() override {
-    SetChartCommandWindow(nullptr);
+    ChartsUpcallTable().chartWindow = nullptr;
     LoadFixture::TearDown();
   }
   std::string path_;

@@ -8,9 +8,10 @@
 #include "ChartFixtures.h"
 #include "charts/WaterfallRecords.h"
 #include "load/RecordNavigation.h"
+#include "peaks/PeaksUpcalls.h"
+#include "peaks/SumPeakTool.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
-#include "stores/ModelessWindow.h"
 #include "stores/ReadResultStores.h"
 
 namespace {
@@ -107,22 +108,15 @@ TEST_F(ScriptedSourcesTest, AShortLiveTimeIsReplacedAfterTheRead) {
   }
 }
 
-struct CountedWindow : ModelessWindow {
-  int* destroyed;
-  explicit CountedWindow(int* d) : destroyed(d) {}
-  void Destroy() override { ++*destroyed; }
-};
-
 TEST_F(ScriptedSourcesTest, TheSumPeakToolClosesWhateverTheResult) {
-  int destroyed = 0;
-  CountedWindow window(&destroyed);
+  RecordingSumPeakToolView window;
   g_RecordRereadAllowed = 0;
   for (int record : {0, 3}) {
-    g_SumPeakToolDlg = &window;
+    PeaksUpcallTable().sumPeakTool = &window;
     EXPECT_EQ(waterfall::ReadWaterfallRecord(record), 0);
-    EXPECT_EQ(g_SumPeakToolDlg, nullptr);
+    EXPECT_EQ(PeaksUpcallTable().sumPeakTool, nullptr);
   }
-  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(window.closes_, 2);
 }
 
 TEST_F(WaterfallRecordsTest, TheBuiltTableTakesEachReaderRowOnceInOrderThenTheModule) {

@@ -17,6 +17,7 @@
 #include "nuclides/ResultsPanel.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
+#include "support/IdentPageDouble.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
 
@@ -43,7 +44,7 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
       }
       return 1;
     };
-    NuclidesUpcallTable().paintResultsPanel = [this](const PanelPicture& p) { captions_.push_back(p.caption); };
+    page_.onPaint = [this](const PanelPicture& p) { captions_.push_back(p.caption); };
   }
   void TearDown() override {
     DefaultControls().Clear();
@@ -61,6 +62,7 @@ class IdentAnalysisRunTest : public identfix::IdentLibraryTest {
   }
 
   ScriptedHostGuard host_;
+  IdentPageDouble page_;
   UpcallLog log_;
   std::vector<std::pair<int, int>> answers_;  // answer and check box, per question
   int questions_ = 0;
@@ -104,7 +106,7 @@ TEST_F(IdentAnalysisRunTest, ShieldingQuestionAnswers) {
   // "No Shielding": the thickness and its slider go to 0.
   g_ShieldQuestionOff = 0;
   double slider = -1;
-  NuclidesUpcallTable().showThickness = [&](double cm) { slider = cm; };
+  page_.onShowThickness = [&](double cm) { slider = cm; };
   answers_ = {{2, 0}};
   EXPECT_EQ(StartAnalysis(AnalysisKind::Telva), StartOutcome::NoPeaks);
   EXPECT_EQ(g_ShieldThickness, 0.0);

@@ -13,6 +13,7 @@
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
+#include "support/IdentPageDouble.h"
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
@@ -30,7 +31,7 @@ class ResultsPanelTest : public ::testing::Test {
     DefaultControls().Clear();
     g_StoredCalibrationChoice = 1;
     g_ShownResultsAnalysis = 1;
-    NuclidesUpcallTable().paintResultsPanel = [this](const PanelPicture& p) { painted_.push_back(p); };
+    page_.onPaint = [this](const PanelPicture& p) { painted_.push_back(p); };
   }
   void TearDown() override {
     DefaultControls().Clear();
@@ -49,6 +50,7 @@ class ResultsPanelTest : public ::testing::Test {
     for (int i = 0; i < g_IdentResults.count; ++i) c.push_back(g_IdentResults.rows[i].selected ? g_IdentResults.rows[i].colour : 0);
     return c;
   }
+  IdentPageDouble page_;
   std::vector<PanelPicture> painted_;
   ScriptedHostGuard host_;
   UpcallLog log_;

@@ -118,14 +118,14 @@ class SumPeakToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAllStores();
-    InstallSumToolView(&view_);
+    PeaksUpcallTable().sumPeakTool = &view_;  // the tool is open
     PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
     const auto peaks = Peaks({{300, 1000, 2}, {600, 1000, 3}, {1199, 50, 20}});
     std::copy(peaks.begin(), peaks.end(), g_SumToolPeaks);
     g_SumToolPeakCount = 3;
   }
   void TearDown() override {
-    InstallSumToolView(nullptr);
+    PeaksUpcallTable().sumPeakTool = nullptr;
     ResetAllStores();
   }
   RecordingSumPeakToolView view_;
@@ -222,6 +222,7 @@ TEST_F(SumPeakToolTest, ANewFileResetsTheSettings) {
 TEST_F(SumPeakToolTest, WithoutASpectrumOnlyTheStatusTextChanges) {
   std::string status;
   PeaksUpcallTable().showPlotStatusText = [&](const std::string& text) { status = text; };
+  PeaksUpcallTable().sumPeakTool = nullptr;  // the command runs only while the tool is closed
   OnSumPeakTool();
   EXPECT_EQ(status, kNoSpectrumText);
   EXPECT_EQ(g_SumToolPeakCount, 3);

@@ -17,6 +17,7 @@
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
 #include "stores/PlotStores.h"
+#include "support/IdentPageDouble.h"
 #include "support/NoWaitGuard.h"
 #include "support/ScriptedHostGuard.h"
 #include "support/RecordingUpcalls.h"
@@ -203,13 +204,15 @@ TEST_F(IdentPageCommandsTest, ATypeChangeMarksTheAnalysisButtonAndACleanedListSh
   Fill(2);
   g_ShownResultsAnalysis = 1;
   g_DetectorTypeIndex = g_PreviousDetectorType = 3;
-  std::string caption;
-  NuclidesUpcallTable().paintResultsPanel = [&](const PanelPicture& p) { caption = p.caption; };
-  OnDetectorTypeSelected(1);
-  EXPECT_EQ(g_IdentResults.count, 0);
-  EXPECT_EQ(caption, " New Identification Library Loaded for HPGe ");
-  EXPECT_EQ(Steps(), 1);
-  NuclidesUpcallTable().paintResultsPanel = nullptr;
+  {
+    std::string caption;
+    IdentPageDouble page;
+    page.onPaint = [&](const PanelPicture& p) { caption = p.caption; };
+    OnDetectorTypeSelected(1);
+    EXPECT_EQ(g_IdentResults.count, 0);
+    EXPECT_EQ(caption, " New Identification Library Loaded for HPGe ");
+    EXPECT_EQ(Steps(), 1);
+  }
   // Within the HPGe types nothing is cleared; the results are marked out of date.
   Fill(2);
   OnDetectorTypeSelected(0);

@@ -25,8 +25,11 @@ class NewUserPeakTools : public LoadFixture {
     LoadFixture::SetUp();
     InstallUpcalls();
     PeaksUpcallTable().openFwhmPlotWindow = [this] { ++plotWindows_; };
-    PeaksUpcallTable().openSumPeakTool = [this] { ++toolsOpened_; };
-    InstallSumToolView(&tool_);
+    // The tool's window opens as the recording view, which stands for it as the window does.
+    PeaksUpcallTable().openSumPeakTool = [this] {
+      ++toolsOpened_;
+      PeaksUpcallTable().sumPeakTool = &tool_;
+    };
     const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::HPGe8192);
     const std::string path = files_ / set.fileName;
     ASSERT_TRUE(synth::WriteSpe(path, set.Noisy(), set.model.calibration, 1000.0, 1000.0, set.name));
@@ -35,7 +38,7 @@ class NewUserPeakTools : public LoadFixture {
     InitFinderPage();
   }
   void TearDown() override {
-    InstallSumToolView(nullptr);
+    PeaksUpcallTable().sumPeakTool = nullptr;
     RemoveUpcalls();
     LoadFixture::TearDown();
   }

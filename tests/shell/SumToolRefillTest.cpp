@@ -3,29 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "nuclides/LineOverlay.h"
+#include "peaks/PeaksUpcalls.h"
 #include "peaks/SumPeakTool.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
-#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {
 
-class OpenTool : public ModelessWindow {
- public:
-  void Destroy() override {}
-};
-
 TEST(SumToolRefill, ClearingTheOverlayRefillsTheOpenToolsList) {
   ResetAllStores();
   ScriptedHostGuard host;
   InstallUpcalls();
   RecordingSumPeakToolView view;
-  InstallSumToolView(&view);
-  OpenTool tool;
-  g_SumPeakToolDlg = &tool;
+  PeaksUpcallTable().sumPeakTool = &view;
   g_SumToolMode = 1;
   g_SumToolResultCount = 1;
   g_SumToolResults[0] = {661.7, 1173.2, 1834.9, 0.0, 0, 1};
@@ -35,8 +28,7 @@ TEST(SumToolRefill, ClearingTheOverlayRefillsTheOpenToolsList) {
   EXPECT_EQ(g_SumPeakMarkers.shown, 0);
   EXPECT_EQ(view.rows_.size(), 1u) << "the list filled again";
 
-  g_SumPeakToolDlg = nullptr;
-  InstallSumToolView(nullptr);
+  PeaksUpcallTable().sumPeakTool = nullptr;
   RemoveUpcalls();
   ResetAllStores();
 }

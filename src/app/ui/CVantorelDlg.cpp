@@ -308,7 +308,8 @@ CVantorelDlg::~CVantorelDlg() {
   if (ShellUpcallTable().mainWindowFrame == this) ShellUpcallTable().mainWindowFrame = nullptr;
   PlotInput().plotHost = previousPlotHost_;
   AppUpcallTable().mainWindowControls = previousControls_;
-  g_MainTabPages = MainTabPages{};
+  if (ShellUpcallTable().mainTabs == this) ShellUpcallTable().mainTabs = nullptr;
+  pages_ = MainTabPages{};
   g_MainWindowReady = 0;
   if (&platform::Host() == host_.get()) platform::SetHost(nullptr);
 }
@@ -385,13 +386,15 @@ void CVantorelDlg::BuildControls() {
     }
   }
 
-  // Pages live from here to the end of the window.
-  if (g_MainTabPages.tab1 == nullptr) g_MainTabPages.tab1 = new CMainTab1Dlg(client_);
-  if (g_MainTabPages.tab2 == nullptr) g_MainTabPages.tab2 = new CMainTab2Dlg(client_, PageWidgets::OnFirstUse);
-  if (g_MainTabPages.tab3 == nullptr) g_MainTabPages.tab3 = new CMainTab3Dlg(client_, PageWidgets::OnFirstUse);
-  if (g_MainTabPages.tab4 == nullptr) g_MainTabPages.tab4 = new CMainTab4Dlg(client_);
-  if (g_MainTabPages.tab5 == nullptr) g_MainTabPages.tab5 = new CMainTab5Dlg(client_);
-  if (g_MainTabPages.tab6 == nullptr) g_MainTabPages.tab6 = new CMainTab6Dlg(client_);
+  // Pages live from here to the end of the window; the window hands them out as its tab control's
+  // from here on (ShellUpcalls::mainTabs).
+  ShellUpcallTable().mainTabs = this;
+  pages_.tab1 = new CMainTab1Dlg(client_);
+  pages_.tab2 = new CMainTab2Dlg(client_, PageWidgets::OnFirstUse);
+  pages_.tab3 = new CMainTab3Dlg(client_, PageWidgets::OnFirstUse);
+  pages_.tab4 = new CMainTab4Dlg(client_);
+  pages_.tab5 = new CMainTab5Dlg(client_);
+  pages_.tab6 = new CMainTab6Dlg(client_);
 
   const int menuHeight = menuBar_->sizeHint().height();
   resize(templateRect.width(), templateRect.height() + menuHeight);
@@ -446,7 +449,7 @@ void CVantorelDlg::SetupMainWindow() {
   SetSlider(Control(1016), 200, 100);
   SetSlider(Control(1017), 400, 200);
   for (int i = 0; i < CMainTab1Dlg::kDisplayCheckCount; ++i)
-    g_MainTabPages.tab1->SetDisplayCheck(i, i < 5 ? 1 : 0);
+    pages_.tab1->SetDisplayCheck(i, i < 5 ? 1 : 0);
   g_MainWindowReady = 1;
 
   InitialiseBars();
@@ -479,11 +482,11 @@ void CVantorelDlg::UpdateWindowTitle(const std::string& text) {
 }
 
 MessagePaneWidget* CVantorelDlg::MessagesPane() const {
-  return g_MainTabPages.tab1 ? g_MainTabPages.tab1->MessagesPane() : nullptr;
+  return pages_.tab1 ? pages_.tab1->MessagesPane() : nullptr;
 }
 
 void CVantorelDlg::AddMessageLine(const std::string& line, int kind) {
-  if (g_MainTabPages.tab1) g_MainTabPages.tab1->AddMessageLine(line, kind);
+  if (pages_.tab1) pages_.tab1->AddMessageLine(line, kind);
 }
 
 void CVantorelDlg::resizeEvent(QResizeEvent* event) {
@@ -690,7 +693,7 @@ void CVantorelDlg::SetXScrollBar(int page, int position) {
 }
 
 void CVantorelDlg::ShowTabPage(int index) {
-  if (MainTabPage* page = g_MainTabPages.Page(index)) {
+  if (MainTabPage* page = pages_.Page(index)) {
     page->show();
     page->raise();
   }
@@ -730,7 +733,7 @@ void CVantorelDlg::ApplyLayout(const MainLayout& l) {
   tabControl_->findChild<QFrame*>(QStringLiteral("panel"))
       ->setGeometry(0, stripHeight, l.tabs.Width(), l.tabs.Height() - stripHeight);
   for (int i = 0; i < kMainTabCount; ++i) {
-    if (MainTabPage* page = g_MainTabPages.Page(i)) page->setGeometry(ToQRect(l.page));
+    if (MainTabPage* page = pages_.Page(i)) page->setGeometry(ToQRect(l.page));
   }
 }
 
@@ -744,14 +747,14 @@ void CVantorelDlg::SelectTab(int index) {
 void CVantorelDlg::ShowPage(int index) {
   for (int i = 0; i < kMainTabCount; ++i) {
     if (i != index) {
-      if (MainTabPage* page = g_MainTabPages.Page(i)) page->hide();
+      if (MainTabPage* page = pages_.Page(i)) page->hide();
     }
   }
   ShowTabPage(index);
 }
 
 void CVantorelDlg::FocusPage(int index) {
-  if (MainTabPage* page = g_MainTabPages.Page(index)) {
+  if (MainTabPage* page = pages_.Page(index)) {
     if (QWidget* first = page->nextInFocusChain(); first != nullptr && page->isAncestorOf(first)) {
       first->setFocus();
     } else {

@@ -2,7 +2,8 @@
 // that asks a question or posts a line reaches this window.  It re-creates the main dialog's
 // template: every control keeps its template id, and logic below the window reaches the controls and
 // the menu commands by id (MainWindowControls), the plot's window surface and scroll bar
-// (PlotHost), the layout (MainWindowFrame) and the tab pages (MainTabs).
+// (PlotHost), the layout (MainWindowFrame) and the tab pages (MainTabs, and the page widgets to the
+// interface through MainTabPageOwner).
 #pragma once
 
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include "shell/MainTabSwitch.h"
 #include "shell/MainWindowLayout.h"
 #include "app/ui/DialogBuilder.h"
+#include "app/ui/MainTabPage.h"
 #include "plot/PlotHost.h"
 #include "plot/ui/PlotSurface.h"
 
@@ -38,7 +40,8 @@ class CVantorelDlg : public QDialog,
                      public MainWindowControls,
                      public PlotHost,
                      public MainWindowFrame,
-                     public MainTabs {
+                     public MainTabs,
+                     public MainTabPageOwner {
   Q_OBJECT
  public:
   // Menu commands built here.
@@ -173,6 +176,8 @@ class CVantorelDlg : public QDialog,
   void ShowPage(int index) override;
   void FocusPage(int index) override;
   void UpdateWindow() override;
+  // MainTabPageOwner.
+  const MainTabPages& Pages() const override { return pages_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -237,5 +242,7 @@ class CVantorelDlg : public QDialog,
   std::map<int, CommandState> commands_;
   std::map<int, QAction*> actions_;
   MainWindowControls* previousControls_ = nullptr;
+  // The six tab pages (children of the client area), made in BuildControls.
+  MainTabPages pages_;
   PlotHost* previousPlotHost_ = nullptr;
 };

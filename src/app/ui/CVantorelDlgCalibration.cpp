@@ -103,8 +103,8 @@ void CVantorelDlg::SetupCalibrationControls() {
     connect(slider, &QSlider::valueChanged, this,
             [isOffset](int p) { isOffset ? OnOffsetSliderDraw(p) : OnGainSliderDraw(p); });
   }
-  if (g_MainTabPages.tab4 != nullptr) {
-    if (auto* store = qobject_cast<QPushButton*>(g_MainTabPages.tab4->Control(kStoreCalibrationButtonId))) {
+  if (pages_.tab4 != nullptr) {
+    if (auto* store = qobject_cast<QPushButton*>(pages_.tab4->Control(kStoreCalibrationButtonId))) {
       connect(store, &QPushButton::clicked, this, [] { StoreCurrentCalibration(); });
     }
   }

@@ -167,7 +167,6 @@ void CVantorelDlg::SetupKeysAndToggles() {
 
   AppUpcallTable().hotKeyWindow = keys_;
   AppUpcallTable().recentFilesMenu = keys_;
-  ShellUpcallTable().mainTabs = this;
 
   for (const ToolTipText& tip : kToolTips) {
     if (QWidget* w = Control(tip.id)) {
@@ -214,7 +213,6 @@ void CVantorelDlg::SetupKeysAndToggles() {
 
 void CVantorelDlg::TeardownKeysAndToggles() {
   if (keys_ == nullptr) return;
-  if (ShellUpcallTable().mainTabs == this) ShellUpcallTable().mainTabs = nullptr;
   if (AppUpcallTable().hotKeyWindow == keys_) AppUpcallTable().hotKeyWindow = nullptr;
   if (AppUpcallTable().recentFilesMenu == keys_) AppUpcallTable().recentFilesMenu = nullptr;
   g_HotKeysRegistered = 0;

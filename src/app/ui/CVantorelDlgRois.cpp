@@ -49,10 +49,9 @@ void CVantorelDlg::AddRoiCommands(QMenu* help) {
   PeaksUpcallTable().closeRoiResults = [] { CROI_ResultsDlg::CloseOpen(); };
   PeaksUpcallTable().showLabelWindow = [window] { CPeakLabel2Dlg::Show(window); };
   PeaksUpcallTable().openSumPeakTool = [window] { CSumPeakDlg::Open(window); };
-  PeaksUpcallTable().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
   // The FWHM plot belongs to the calibration page.
   PeaksUpcallTable().openFwhmPlotWindow = [window] {
-    QWidget* owner = g_MainTabPages.Page(3);
+    QWidget* owner = OpenMainTabPages().Page(3);
     CZPlotDlg::Open(owner != nullptr ? owner->window() : window.data());
   };
   PeaksUpcallTable().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };

@@ -6,6 +6,8 @@
 #include "calibration/ui/CMainTab4Dlg.h"
 #include "nuclides/ui/CMainTab5Dlg.h"
 #include "peaks/ui/CMainTab6Dlg.h"
+#include "shell/MainTabSwitch.h"
+#include "shell/ShellUpcalls.h"
 
 MainTabPage::MainTabPage(QWidget* mainWindow) : QWidget(mainWindow) { setAutoFillBackground(true); }
 
@@ -38,4 +40,10 @@ MainTabPage* MainTabPages::Page(int index) const {
     case 5: return tab6;
     default: return nullptr;
   }
+}
+
+const MainTabPages& OpenMainTabPages() {
+  static const MainTabPages none;
+  const auto* owner = dynamic_cast<const MainTabPageOwner*>(ShellUpcallTable().mainTabs);
+  return owner != nullptr ? owner->Pages() : none;
 }

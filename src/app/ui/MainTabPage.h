@@ -36,3 +36,27 @@ class MainTabPage : public QWidget {
   bool built_ = false;
 };
 
+// The six pages, created by the main window's set-up in order; null before it and after the main
+// window is gone.  The main window keeps them.
+struct MainTabPages {
+  CMainTab1Dlg* tab1 = nullptr;  // nuclide lines and the Messages pane
+  CMainTab2Dlg* tab2 = nullptr;  // nuclide data
+  CMainTab3Dlg* tab3 = nullptr;  // energy search
+  CMainTab4Dlg* tab4 = nullptr;  // energy calibration
+  CMainTab5Dlg* tab5 = nullptr;  // identification
+  CMainTab6Dlg* tab6 = nullptr;  // peak finder
+  // Page index + 1 (index 0 .. 5); null outside.
+  MainTabPage* Page(int index) const;
+};
+
+// The pages of the window that is the main window's tab control (ShellUpcalls::mainTabs): the
+// interface's own side of that one handle, which the shell's commands never see.
+class MainTabPageOwner {
+ public:
+  virtual ~MainTabPageOwner() = default;
+  virtual const MainTabPages& Pages() const = 0;
+};
+
+// The main window's pages while it exists; every page null before and after.
+const MainTabPages& OpenMainTabPages();
+

@@ -243,7 +243,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
   ChartsUpcallTable().chartHost = this;
-  SetChartCommandWindow(this, &members_);
+  ChartsUpcallTable().chartWindow = this;
   FillWaterfallSlots();
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
@@ -279,7 +279,7 @@ CTimePlotWindow::~CTimePlotWindow() {
   EmptyChartWindowSlots();
   ChartsUpcallTable().chartHost = nullptr;
   CLMXDisplayDlg::CloseCurrent();
-  if (ChartCommandWindow() == this) SetChartCommandWindow(nullptr);
+  if (ChartsUpcallTable().chartWindow == this) ChartsUpcallTable().chartWindow = nullptr;
   // Taken down with the main window: nobody is to reach it afterwards.
   if (g_ChartDlg == this) {
     g_ChartDlg = nullptr;

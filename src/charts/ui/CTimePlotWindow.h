@@ -21,7 +21,7 @@ namespace platform::qt {
 class HotKeys;
 }
 
-class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControls, public ChartHost {
+class CTimePlotWindow : public QDialog, public CTimePlotDlg, public OpenChartWindow, public ChartHost {
   Q_OBJECT
  public:
   explicit CTimePlotWindow(QWidget* parent);
@@ -41,7 +41,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   void UpdateSampleReadouts(int sample) override;
   void RepaintNow() override;
 
-  // ChartControls
+  // ChartControls (OpenChartWindow)
   void SetText(int id, const std::string& text) override;
   void Show(int id, bool shown) override;
   void Enable(int id, bool enabled) override;
@@ -66,7 +66,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public ChartControl
   const QImage& SurfaceImage() const { return surface_.Image(); }
   const DialogControls& Controls() const { return controls_; }
   QAction* MenuAction(int id) const;
-  const ChartMembers& Members() const { return members_; }
+  const ChartMembers& Members() const override { return members_; }
   QWidget* SurfaceWidget() const { return surfaceView_; }
   CKeyboard* KeyBox() const { return keys_; }
   // How often the hot keys were taken and given back.

@@ -92,30 +92,14 @@ class HeightLabel : public QWidget {
 CMainTab5Dlg::CMainTab5Dlg(QWidget* mainWindow) : MainTabPage(mainWindow), controls_(this, TemplateFont()) {
   BuildControls();
   Connect();
-  NuclidesUpcalls& table = NuclidesUpcallTable();
-  table.identPageControls = this;
-  table.paintResultsPanel = [this](const PanelPicture& p) { Paint(p); };
-  table.drawHeightLabel = [this](bool shown) { DrawHeightLabel(shown); };
-  table.readAnalysisControls = [this] { ReadControls(); };
-  table.placeColumnHeaders = [this](AnalysisKind kind) { PlaceColumnHeaders(kind); };
-  table.showThickness = [this](double cm) {
-    Filling f(filling_);
-    controls_.SetText(kThicknessEditId, platform::FormatPrintf("%.1f", cm));
-    const double full = g_ShieldMaxThickness > 0.0 ? g_ShieldMaxThickness : 1.0;
-    controls_.Get<QSlider>(kThicknessSliderId)->setValue(static_cast<int>(std::clamp(cm * 400.0 / full, 0.0, 400.0)));
-  };
+  NuclidesUpcallTable().identPage = this;
   Filling f(filling_);
   InitialiseIdentificationPage();
 }
 
 CMainTab5Dlg::~CMainTab5Dlg() {
   NuclidesUpcalls& table = NuclidesUpcallTable();
-  if (table.identPageControls == this) table.identPageControls = nullptr;
-  table.paintResultsPanel = nullptr;
-  table.drawHeightLabel = nullptr;
-  table.readAnalysisControls = nullptr;
-  table.placeColumnHeaders = nullptr;
-  table.showThickness = nullptr;
+  if (table.identPage == this) table.identPage = nullptr;
 }
 
 void CMainTab5Dlg::BuildControls() {
@@ -315,7 +299,7 @@ int CMainTab5Dlg::ComboSelection(int id) {
   return combo != nullptr ? combo->currentIndex() : -1;
 }
 
-void CMainTab5Dlg::Paint(const PanelPicture& picture) {
+void CMainTab5Dlg::PaintResultsPanel(const PanelPicture& picture) {
   const QSize size = panel_->size();
   auto* canvas = dynamic_cast<platform::qt::QtCanvas*>(g_ResultsPanelDC.get());
   if (canvas == nullptr || canvas->Width() != size.width() || canvas->Height() != size.height()) {
@@ -323,7 +307,7 @@ void CMainTab5Dlg::Paint(const PanelPicture& picture) {
   }
   for (int i = 0; i < 3; ++i) layout_.columnX[i] = controls_.Find(kHeaderIds[i])->x() + 4 - panel_->x();
   layout_.rowTop = 0;
-  rowBottoms_ = PaintResultsPanel(*g_ResultsPanelDC, picture, layout_);
+  rowBottoms_ = nuclides::PaintResultsPanel(*g_ResultsPanelDC, picture, layout_);
   if (picture.scrollShown) {
     QSignalBlocker block(scrollBar_);
     scrollBar_->setRange(0, std::max(picture.scrollMax - picture.scrollPage + 1, 0));
@@ -380,11 +364,18 @@ void CMainTab5Dlg::PlaceColumnHeaders(AnalysisKind kind) {
   controls_.Find(kHeaderIds[2])->setGeometry(comments);
 }
 
-void CMainTab5Dlg::ReadControls() {
+void CMainTab5Dlg::ReadAnalysisControls() {
   g_ShieldThickness = std::max(platform::Atof(controls_.Text(kThicknessEditId)), 0.0);
   const double maximum = platform::Atof(controls_.Text(kMaxThicknessEditId));
   if (maximum > 0.0) g_ShieldMaxThickness = maximum;
   if (materialCombo_->currentIndex() >= 0) g_ShieldMaterialIndex = materialCombo_->currentIndex();
+}
+
+void CMainTab5Dlg::ShowThickness(double cm) {
+  Filling f(filling_);
+  controls_.SetText(kThicknessEditId, platform::FormatPrintf("%.1f", cm));
+  const double full = g_ShieldMaxThickness > 0.0 ? g_ShieldMaxThickness : 1.0;
+  controls_.Get<QSlider>(kThicknessSliderId)->setValue(static_cast<int>(std::clamp(cm * 400.0 / full, 0.0, 400.0)));
 }
 
 void CMainTab5Dlg::keyPressEvent(QKeyEvent* event) {

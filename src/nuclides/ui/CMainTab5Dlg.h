@@ -17,6 +17,7 @@
 #include "app/ui/MainTabPage.h"
 #include "nuclides/AddNuclide.h"
 #include "nuclides/IdentAnalysisRun.h"
+#include "nuclides/IdentPageView.h"
 #include "nuclides/ResultsPanel.h"
 #include "shell/IdentPageCommands.h"
 
@@ -24,7 +25,7 @@ class QComboBox;
 class QScrollBar;
 class QSlider;
 
-class CMainTab5Dlg : public MainTabPage, public MainWindowControls {
+class CMainTab5Dlg : public MainTabPage, public IdentPageView {
   Q_OBJECT
  public:
   explicit CMainTab5Dlg(QWidget* mainWindow);
@@ -50,6 +51,13 @@ class CMainTab5Dlg : public MainTabPage, public MainWindowControls {
   void SelectComboItem(int id, int index) override;
   int ComboSelection(int id) override;
 
+  // IdentPageView: what the page draws or reads itself.
+  void PaintResultsPanel(const nuclides::PanelPicture& picture) override;
+  void DrawHeightLabel(bool shown) override;
+  void ReadAnalysisControls() override;
+  void PlaceColumnHeaders(nuclides::AnalysisKind kind) override;
+  void ShowThickness(double cm) override;
+
   // The panel widget's mouse and paint handling.
   void PanelClicked(int y, bool right, bool ctrl);
   void PaintPanel(class QPainter& painter);
@@ -60,10 +68,6 @@ class CMainTab5Dlg : public MainTabPage, public MainWindowControls {
  private:
   void BuildControls();
   void Connect();
-  void Paint(const nuclides::PanelPicture& picture);
-  void DrawHeightLabel(bool shown);
-  void PlaceColumnHeaders(nuclides::AnalysisKind kind);
-  void ReadControls();
   QComboBox* Combo(int id) const;
 
   DialogControls controls_;

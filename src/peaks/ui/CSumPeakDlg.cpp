@@ -10,15 +10,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "peaks/PeaksUpcalls.h"
 #include "platform/qt/QtConvert.h"
-#include "shell/RemainingCommands.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
 
@@ -29,7 +28,6 @@ using platform::qt::ToStdString;
 namespace {
 
 using K = ControlKind;
-QPointer<CSumPeakDlg> g_open;
 
 QColor ToColour(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -121,20 +119,14 @@ CSumPeakDlg::CSumPeakDlg(QWidget* mainWindow) : QDialog(mainWindow), controls_(t
 }
 
 CSumPeakDlg::~CSumPeakDlg() {
-  if (g_open == this) g_open = nullptr;
-  InstallSumToolView(nullptr);
-  if (PlotInput().sumPeakWindow == this) PlotInput().sumPeakWindow = nullptr;
+  if (PeaksUpcallTable().sumPeakTool == this) PeaksUpcallTable().sumPeakTool = nullptr;
   g_SumPeakMarkers.shown = 0;
-  ClearSumPeakToolPointer();
 }
 
 void CSumPeakDlg::Open(QWidget* mainWindow) {
-  if (g_open != nullptr) return;
+  if (PeaksUpcallTable().sumPeakTool != nullptr) return;
   auto* dlg = new CSumPeakDlg(mainWindow);
-  g_open = dlg;
-  g_SumPeakToolDlg = dlg;
-  InstallSumToolView(dlg);
-  PlotInput().sumPeakWindow = dlg;
+  PeaksUpcallTable().sumPeakTool = dlg;
   // Beside the main window's right edge, kept on the virtual screen.
   const QRect main = mainWindow != nullptr ? mainWindow->frameGeometry() : QRect();
   int x = main.right() - dlg->width() / 5;
@@ -146,11 +138,7 @@ void CSumPeakDlg::Open(QWidget* mainWindow) {
   InitSumSearch();
 }
 
-void CSumPeakDlg::CloseOpen() {
-  if (g_open != nullptr) g_open->close();
-}
-
-CSumPeakDlg* CSumPeakDlg::Current() { return g_open; }
+CSumPeakDlg* CSumPeakDlg::Current() { return dynamic_cast<CSumPeakDlg*>(PeaksUpcallTable().sumPeakTool); }
 
 QWidget* CSumPeakDlg::Control(int id) const {
   if (id == kResultList) return list_;
@@ -213,14 +201,14 @@ void CSumPeakDlg::SetList(const std::vector<Column>& columns, const std::vector<
   filling_ = 0;
 }
 
-bool CSumPeakDlg::SpecificEnergy() const { return controls_.Check(kSpecificCheck) != 0; }
+bool CSumPeakDlg::SpecificEnergy() { return controls_.Check(kSpecificCheck) != 0; }
 
 void CSumPeakDlg::SetTargetEnergy(double energy, const std::string& text) {
   SetSumToolTargetEnergy(energy);
   SetControlText(kEnergyEdit, text);
 }
 
-void CSumPeakDlg::Destroy() { close(); }
+void CSumPeakDlg::Close() { close(); }
 
 void CSumPeakDlg::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
@@ -251,11 +239,8 @@ bool CSumPeakDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSumPeakDlg::closeEvent(QCloseEvent* event) {
-  if (g_open == this) g_open = nullptr;
   CloseSumTool();
-  InstallSumToolView(nullptr);
-  if (PlotInput().sumPeakWindow == this) PlotInput().sumPeakWindow = nullptr;
-  ClearSumPeakToolPointer();
+  if (PeaksUpcallTable().sumPeakTool == this) PeaksUpcallTable().sumPeakTool = nullptr;
   QDialog::closeEvent(event);
 }
 

@@ -8,23 +8,21 @@
 
 #include "app/ui/DialogBuilder.h"
 #include "peaks/SumPeakTool.h"
-#include "plot/PlotMouse.h"
-#include "stores/ModelessWindow.h"
 
 class QAction;
 class QMenuBar;
 class QSpinBox;
 class QTreeWidget;
 
-class CSumPeakDlg : public QDialog, public SumPeakToolView, public SumPeakWindow, public ModelessWindow {
+class CSumPeakDlg : public QDialog, public SumPeakToolView {
   Q_OBJECT
  public:
   explicit CSumPeakDlg(QWidget* mainWindow);
   ~CSumPeakDlg() override;
 
-  // Opens the tool beside the main window (the command's up-call); closes the open one.
+  // Opens the tool beside the main window (the command's up-call); the open one
+  // (PeaksUpcalls::sumPeakTool), or null.
   static void Open(QWidget* mainWindow);
-  static void CloseOpen();
   static CSumPeakDlg* Current();
 
   QWidget* Control(int id) const;
@@ -44,11 +42,9 @@ class CSumPeakDlg : public QDialog, public SumPeakToolView, public SumPeakWindow
   void CheckCommand(int id, bool checked) override;
   void SetCaption(const std::string& caption) override;
   void SetList(const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows) override;
-  // SumPeakWindow.
-  bool SpecificEnergy() const override;
+  bool SpecificEnergy() override;
   void SetTargetEnergy(double energy, const std::string& text) override;
-  // ModelessWindow.
-  void Destroy() override;
+  void Close() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -199,7 +199,7 @@ TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
   EXPECT_EQ(tabs->tabText(5), "   Peak Finder   ");
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(g_ActiveMainTab, 0);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_MainTabPages.Page(i)->isVisible(), i == 0) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(OpenMainTabPages().Page(i)->isVisible(), i == 0) << i;
   EXPECT_TRUE(dlg.windowTitle().endsWith("Official Use Only"));
   EXPECT_EQ(g_MainWindowReady, 1);
 
@@ -223,7 +223,7 @@ TEST(CVantorelDlg, OpensWithTheNoFileDisplay) {
   auto* xBar = qobject_cast<QScrollBar*>(dlg.Control(1035));
   EXPECT_EQ(xBar->pageStep(), 30000);
   EXPECT_EQ(xBar->value(), 0);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_MainTabPages.tab1->DisplayCheck(i), i < 5 ? 1 : 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(OpenMainTabPages().tab1->DisplayCheck(i), i < 5 ? 1 : 0);
 
   // The empty spectrum: 0 to 3000 keV, logarithmic 0 to 1000, 1005 channels at 3 keV.
   EXPECT_EQ(g_PlotXMin, 0);
@@ -269,12 +269,12 @@ TEST(CVantorelDlg, TheCalibrationTabGreysDoubleBinning) {
   EXPECT_TRUE(dlg.CommandStateOf(32865).enabled);
   dlg.TabBar()->setCurrentIndex(3);
   EXPECT_EQ(g_ActiveMainTab, 3);
-  EXPECT_TRUE(g_MainTabPages.Page(3)->isVisible());
-  EXPECT_FALSE(g_MainTabPages.Page(0)->isVisible());
+  EXPECT_TRUE(OpenMainTabPages().Page(3)->isVisible());
+  EXPECT_FALSE(OpenMainTabPages().Page(0)->isVisible());
   EXPECT_FALSE(dlg.CommandStateOf(32865).enabled);
   dlg.TabBar()->setCurrentIndex(0);
   EXPECT_TRUE(dlg.CommandStateOf(32865).enabled);
-  EXPECT_TRUE(g_MainTabPages.Page(0)->isVisible());
+  EXPECT_TRUE(OpenMainTabPages().Page(0)->isVisible());
 }
 
 // The nuclide data and energy search pages build their widgets when first shown: they appear in
@@ -283,8 +283,8 @@ TEST(CVantorelDlg, TheCalibrationTabGreysDoubleBinning) {
 TEST(CVantorelDlg, TheNuclidePagesBuildTheirWidgetsWhenFirstShownWithTheStateHeldBefore) {
   CVantorelDlg dlg;
   dlg.show();
-  CMainTab3Dlg* search = g_MainTabPages.tab3;
-  CMainTab2Dlg* data = g_MainTabPages.tab2;
+  CMainTab3Dlg* search = OpenMainTabPages().tab3;
+  CMainTab2Dlg* data = OpenMainTabPages().tab2;
   EXPECT_EQ(search->findChild<QTreeWidget*>(QStringLiteral("1034")), nullptr);
   EXPECT_EQ(data->findChild<QTreeWidget*>(QStringLiteral("1022")), nullptr);
   g_EnergySearch.energyText[0] = "661.7";
@@ -318,14 +318,14 @@ TEST(CVantorelDlg, TheIdentificationAndPeakFinderItemsOpenPagesFiveAndSix) {
   EXPECT_TRUE(tabs->isTabVisible(5));
   tabs->setCurrentIndex(5);
   EXPECT_EQ(g_ActiveMainTab, 5);
-  EXPECT_TRUE(g_MainTabPages.Page(5)->isVisible());
+  EXPECT_TRUE(OpenMainTabPages().Page(5)->isVisible());
   // The keyboard walks from page 4 to the identification page.
   tabs->setCurrentIndex(3);
   QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
   QCoreApplication::sendEvent(tabs, &right);
   EXPECT_EQ(tabs->currentIndex(), 4);
   EXPECT_EQ(g_ActiveMainTab, 4);
-  EXPECT_TRUE(g_MainTabPages.Page(4)->isVisible());
+  EXPECT_TRUE(OpenMainTabPages().Page(4)->isVisible());
   tabs->setCurrentIndex(0);
   // With "Display Residuals" on, the page shows the residual strip under a shorter plot.
   const int fullHeight = g_PlotBoxBottom - g_PlotBoxTop;

@@ -159,10 +159,10 @@ TEST_F(CMainTab5DlgTest, TheSlidersReachTheirCommandsAndTheHeadersMoveForMerix) 
 
   const QRect score = page_->Control(kConfidenceHeaderId)->geometry();
   const QRect comments = page_->Control(kCommentsHeaderId)->geometry();
-  NuclidesUpcallTable().placeColumnHeaders(AnalysisKind::Merix);
+  NuclidesUpcallTable().identPage->PlaceColumnHeaders(AnalysisKind::Merix);
   EXPECT_EQ(page_->Control(kConfidenceHeaderId)->width(), score.width() + 25);
   EXPECT_EQ(page_->Control(kCommentsHeaderId)->x(), comments.x() + 25);
-  NuclidesUpcallTable().placeColumnHeaders(AnalysisKind::Telva);
+  NuclidesUpcallTable().identPage->PlaceColumnHeaders(AnalysisKind::Telva);
   EXPECT_EQ(page_->Control(kCommentsHeaderId)->geometry(), comments);
 }
 

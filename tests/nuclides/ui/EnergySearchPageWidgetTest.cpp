@@ -15,6 +15,7 @@
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "stores/Stores.h"
+#include "support/PagesOnlyTabs.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {
@@ -26,11 +27,11 @@ class EnergySearchPageWidget : public ::testing::Test {
     AddNuclide("Cs-137", "30.1 yrs", {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT")});
     AddNuclide("Co-60", "5.27 yrs", {SlotLine(1173.228, 0.9985, "Ni-60"), SlotLine(1332.492, 0.9998, "Ni-60")});
     page_ = new CMainTab3Dlg(&window_);
-    g_MainTabPages.tab3 = page_;
+    tabs_.pages.tab3 = page_;
     InstallNuclidePageViews();
   }
   void TearDown() override {
-    g_MainTabPages.tab3 = nullptr;
+    tabs_.pages.tab3 = nullptr;
     delete page_;
     ResetAllStores();
   }
@@ -49,6 +50,7 @@ class EnergySearchPageWidget : public ::testing::Test {
   }
 
   ScriptedHostGuard host_;
+  PagesOnlyTabs tabs_;
   QWidget window_;
   CMainTab3Dlg* page_ = nullptr;
 };

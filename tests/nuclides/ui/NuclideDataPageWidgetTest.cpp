@@ -17,6 +17,7 @@
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "stores/Stores.h"
+#include "support/PagesOnlyTabs.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {
@@ -28,11 +29,11 @@ class NuclideDataPageWidget : public ::testing::Test {
     AddNuclide("Cs-137", "30.1 yrs",
                {SlotLine(661.657, 0.851, "Ba-137m", "D", "IT"), SlotLine(32.194, 0.0364, "Ba-137", "M", "Ba X-Ray")});
     page_ = new CMainTab2Dlg(&window_);
-    g_MainTabPages.tab2 = page_;
+    tabs_.pages.tab2 = page_;
     InstallNuclidePageViews();
   }
   void TearDown() override {
-    g_MainTabPages.tab2 = nullptr;
+    tabs_.pages.tab2 = nullptr;
     delete page_;
     ResetAllStores();
   }
@@ -42,6 +43,7 @@ class NuclideDataPageWidget : public ::testing::Test {
   }
 
   ScriptedHostGuard host_;
+  PagesOnlyTabs tabs_;
   QWidget window_;
   CMainTab2Dlg* page_ = nullptr;
 };

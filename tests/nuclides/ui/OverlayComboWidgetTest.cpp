@@ -16,6 +16,7 @@
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "stores/Stores.h"
+#include "support/PagesOnlyTabs.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {
@@ -29,11 +30,11 @@ class OverlayComboWidget : public ::testing::Test {
     g_DetectorResolutionMask = 4;
     page_ = new CMainTab1Dlg(&window_);
     combo_ = page_->NuclideCombo();
-    g_MainTabPages.tab1 = page_;
+    tabs_.pages.tab1 = page_;
     InstallNuclidePageViews();
   }
   void TearDown() override {
-    g_MainTabPages.tab1 = nullptr;
+    tabs_.pages.tab1 = nullptr;
     delete page_;
     ResetAllStores();
   }
@@ -51,6 +52,7 @@ class OverlayComboWidget : public ::testing::Test {
   }
 
   ScriptedHostGuard host_;
+  PagesOnlyTabs tabs_;
   QWidget window_;
   CMainTab1Dlg* page_ = nullptr;
   OverlayNuclideCombo* combo_ = nullptr;

@@ -38,10 +38,9 @@ class PeakToolsDlgTest : public ::testing::Test {
     PeaksUpcallTable().redrawPlot = [this] { ++redraws_; };
     PeaksUpcallTable().openFwhmPlotWindow = [this] { CZPlotDlg::Open(&parent_); };
     PeaksUpcallTable().closeFwhmPlotWindow = [] { CZPlotDlg::CloseOpen(); };
-    PeaksUpcallTable().closeSumPeakTool = [] { CSumPeakDlg::CloseOpen(); };
   }
   void TearDown() override {
-    CSumPeakDlg::CloseOpen();
+    CloseSumPeakToolWindow();
     CZPlotDlg::CloseOpen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ResetAllStores();
@@ -85,8 +84,7 @@ TEST_F(PeakToolsDlgTest, TheToolListsMarksAndClosesAndALoadLeavesItOpen) {
   CSumPeakDlg::Open(&parent_);
   CSumPeakDlg* tool = CSumPeakDlg::Current();
   ASSERT_NE(tool, nullptr);
-  EXPECT_EQ(g_SumPeakToolDlg, static_cast<ModelessWindow*>(tool));
-  EXPECT_EQ(PlotInput().sumPeakWindow, static_cast<SumPeakWindow*>(tool));
+  EXPECT_EQ(PeaksUpcallTable().sumPeakTool, static_cast<SumPeakToolView*>(tool));
   EXPECT_EQ(tool->windowTitle(), kSumCaption);
   QTreeWidget* list = tool->List();
   ASSERT_EQ(list->topLevelItemCount(), 1);
@@ -106,8 +104,8 @@ TEST_F(PeakToolsDlgTest, TheToolListsMarksAndClosesAndALoadLeavesItOpen) {
 
   // A plot pick in specific-energy mode fills the energy and enables "Search".
   qobject_cast<QCheckBox*>(tool->Control(kSpecificCheck))->click();
-  EXPECT_TRUE(PlotInput().sumPeakWindow->SpecificEnergy());
-  PlotInput().sumPeakWindow->SetTargetEnergy(1201.0, "1201.0");
+  EXPECT_TRUE(PeaksUpcallTable().sumPeakTool->SpecificEnergy());
+  PeaksUpcallTable().sumPeakTool->SetTargetEnergy(1201.0, "1201.0");
   EXPECT_EQ(qobject_cast<QLineEdit*>(tool->Control(kEnergyEdit))->text(), "1201.0");
   EXPECT_TRUE(tool->Control(kSearchButton)->isEnabled());
 
@@ -117,11 +115,10 @@ TEST_F(PeakToolsDlgTest, TheToolListsMarksAndClosesAndALoadLeavesItOpen) {
   EXPECT_EQ(g_SumToolTolerance, 0.5);
   EXPECT_EQ(g_SumToolPeakCount, 3);
 
-  PeaksUpcallTable().closeSumPeakTool();  // Clear Display
+  CloseSumPeakToolWindow();  // Clear Display
   Settle();
   EXPECT_EQ(CSumPeakDlg::Current(), nullptr);
-  EXPECT_EQ(g_SumPeakToolDlg, nullptr);
-  EXPECT_EQ(PlotInput().sumPeakWindow, nullptr);
+  EXPECT_EQ(PeaksUpcallTable().sumPeakTool, nullptr);
 }
 
 TEST_F(PeakToolsDlgTest, TheFwhmPlotOpensOnlyWhenAllowedAndReplacesItself) {
