@@ -77,8 +77,8 @@ ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScr
 bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVariantL);
 
 // Places and makes the chart window and, for portal files, the layout window, through the main
-// window's slots (shell/ShellUpcalls.h).  The loader's
-// OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
+// window's slots (shell/ShellUpcalls.h).  The open-file command calls it directly; the menu
+// command's OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
 void OpenCountRateChartWindows();
 // Closes the open chart window (the window keeps the selection of its detectors itself).
 void CloseChartWindowIfOpen(bool keepSelection);
