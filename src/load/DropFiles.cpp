@@ -172,7 +172,7 @@ void OnDropFiles(const std::vector<std::string>& paths, platform::Point point, c
   } else if (secondDrop) {
     LoadSecondSpectrum();
   } else {
-    LoadSpectrumFile();
+    OpenFileFromLoader();
     if (g_BatchPending == 1) RunBatch();
   }
   EndDrop();

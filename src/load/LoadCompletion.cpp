@@ -12,7 +12,6 @@
 #include "app/AppUpcalls.h"
 #include "peaks/PeakFinder.h"
 #include "app/ProgramInfo.h"
-#include "app/PromptDialogs.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/StartupConfig.h"
@@ -21,7 +20,16 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationChoice.h"
-#include "load/LoadUpcalls.h"
+#include "load/FileParameters.h"
+#include "load/RecordNavigation.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/IdentStores.h"
+#include "stores/PlotStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/PeakLabelControls.h"
 #include "load/ProbeChain.h"
@@ -310,8 +318,9 @@ void WarnAboutTimes() {
   if (g_FileRealTimeRead == 0 && g_NoTimeWarnings == 0) PostMessageLine("WARNING> No clock-time found in file.");
 }
 
-// A new channel count (and every batch load) starts the analysis afresh.
-void ClearAnalysisForNewChannelCount() {
+// A new channel count (and every batch load) starts the analysis afresh; the marker line goes off
+// with it.
+void ClearAnalysisForNewChannelCount(CompletionOutcome& outcome) {
   if (g_CalibrationPoints.count > 0) {
     const int busy = g_Busy;
     g_Busy = 1;
@@ -324,23 +333,19 @@ void ClearAnalysisForNewChannelCount() {
   if (g_KeepRoisOnLoad != 1) g_RoiCount = 0;
   // The labels the file itself brought stay: they were installed with its record.
   if (g_KeepLabelsOnLoad != 1 && g_FileHasPeakLabels != 1) g_PeakLabelCount = 0;
-  if (g_MarkerLineOn == 1) OnToggleMarkerLine();
+  if (g_MarkerLineOn == 1) outcome.switchOffMarkerLine = true;
 }
 
-// A locked calibration is kept only when the analyst says so (or said so for the session).
-void SettleLockedCalibration() {
+// A locked calibration is kept only when the analyst says so (or said so for the session): the
+// question is asked between the two halves.
+void StartSettlingLockedCalibration(CompletionOutcome& outcome) {
   if (g_KeepCalibration != 1 || g_UndoReloading == 1) return;
+  outcome.settlesCalibration = true;
   GetPlotHost().FocusPlotKeys();
   UpdateDialogCentre();
-  if (g_NoCalibChangeQuestion != 1 && g_QuietLoad <= 0) {
-    RunPromptDialog(PromptDialog::CalibrationLock);
-    RedrawPlotWithAxes();
-  }
-  if (g_KeepCalibrationAnswer == 0 || g_QuietLoad > 0) {
-    g_KeepCalibration = 0;
-    ClearAnalysisForNewChannelCount();
-  }
+  outcome.askKeepCalibration = g_NoCalibChangeQuestion != 1 && g_QuietLoad <= 0;
 }
+
 
 void LayOutPeakLabels() {
   const double cmd[] = {APLOT_LAYOUT_PEAK_LABELS};
@@ -409,7 +414,6 @@ void ShowFileStateTexts() {
     ShowStatus(" Spectrum Data Multiplied by: " + WithThousands(g_SpectrumMultiplier) + "   ");
   }
   if (g_FileCalibrationError == 1) ShowStatus(" Calibration Error: Coefficients in file will be ignored.  ");
-  UpdateWindowTitle(g_CurrentFileName);
   if (g_FactoryBackground == 1) {
     ShowStatus(" Warning:  This is a internal factory background spectrum.  ");
     PostMessageLine("WARNING> Internal factory BKGD");
@@ -433,7 +437,7 @@ void DisableForNeutronFile() {
   }
 }
 
-void CheckMarkerLine() {
+void CheckMarkerLine(CompletionOutcome& outcome) {
   if (g_MarkerEnergy <= 0.0) return;
   const int n = g_PrimaryChannelCount;
   double top = 0.0;
@@ -443,7 +447,7 @@ void CheckMarkerLine() {
     top = ChannelToEnergy(g_FewBinSpectrum == 1 ? n : n - 1);
   }
   if (g_MarkerEnergy > top) {
-    if (g_MarkerLineOn == 1) OnToggleMarkerLine();
+    if (g_MarkerLineOn == 1) outcome.switchOffMarkerLine = true;
     g_MarkerEnergy = 0.0;
   }
 }
@@ -485,7 +489,8 @@ std::string BuildDetectorInfoLine() {
   return RefineDetectorLine(line);
 }
 
-void CompleteLoad(const LoadCompletionInput& input) {
+CompletionOutcome BeginCompletion() {
+  CompletionOutcome outcome;
   CloseLoadWindows();
 
   // A record holding values that are not numbers is malformed: refused, the load ends as one that
@@ -504,11 +509,15 @@ void CompleteLoad(const LoadCompletionInput& input) {
       ShowWarning(ReadErrorText(), "File Read Error");
       ResetSpectrumDefaults();
     }
-    return FailLoad();
+    FailLoad();
+    return outcome;
   }
-  const bool emptySpectrum = g_RecordChannelCounts[kSlotOne] == 2 && g_Icd2NoSpectrumState == 0;
-  if (emptySpectrum) {
-    if (!Interactive()) return FailLoad();
+  outcome.emptySpectrum = g_RecordChannelCounts[kSlotOne] == 2 && g_Icd2NoSpectrumState == 0;
+  if (outcome.emptySpectrum) {
+    if (!Interactive()) {
+      FailLoad();
+      return outcome;
+    }
     ShowWarning(std::string("No spectra data found in this file!\n\nIf this file contains valid spectra, \nplease "
                             "send copy to ") +
                     kSupportEmail,
@@ -518,7 +527,7 @@ void CompleteLoad(const LoadCompletionInput& input) {
   FillFileFields();
   g_DetectorInfoLine = BuildDetectorInfoLine();
   if (Interactive()) PostMessageLine(g_DetectorInfoLine);
-  if (g_ChartOpen == 1 && g_SystemType == 0) CloseCountRateChart(true);
+  outcome.completing = true;
   WarnAboutTimes();
 
   g_DisplaySlot = kSlotOne;
@@ -528,20 +537,30 @@ void CompleteLoad(const LoadCompletionInput& input) {
     g_CalibrationButtonsWanted = 0;
     EnableCalibrationFileButtons();
   }
-  if (g_PrimaryChannelCount != g_LastLoadChannelCount || g_QuietLoad > 0) ClearAnalysisForNewChannelCount();
+  if (g_PrimaryChannelCount != g_LastLoadChannelCount || g_QuietLoad > 0) ClearAnalysisForNewChannelCount(outcome);
   g_LastLoadChannelCount = g_PrimaryChannelCount;
-  SettleLockedCalibration();
+  StartSettlingLockedCalibration(outcome);
+  return outcome;
+}
 
-  ChooseLoadCalibration(emptySpectrum);
+void SettleLockedCalibration(CompletionOutcome& outcome) {
+  if (!outcome.settlesCalibration) return;
+  if (g_KeepCalibrationAnswer == 0 || g_QuietLoad > 0) {
+    g_KeepCalibration = 0;
+    ClearAnalysisForNewChannelCount(outcome);
+  }
+}
+
+void ContinueCompletion(CompletionOutcome& outcome) {
+  ChooseLoadCalibration(outcome.emptySpectrum);
   if (g_PeakLabelCount > 0) LayOutPeakLabels();
 
   if (g_RecordChannelCounts[g_DisplaySlot] < 2) {
-    if (Interactive()) {
-      ShowWarning(ReadErrorText(), "File Read Error");
-      OnClearDisplay();
-      ResetSpectrumDefaults();
-    }
-    return FailLoad();
+    outcome.completing = false;
+    if (!Interactive()) return FailLoad();
+    ShowWarning(ReadErrorText(), "File Read Error");
+    outcome.clearDisplay = true;
+    return;
   }
   if (g_ReadPeakLabelsByEnergy == 1) {
     const int labels = std::clamp(g_PeakLabelCount, 0, kPeakLabelCapacity);
@@ -563,8 +582,14 @@ void CompleteLoad(const LoadCompletionInput& input) {
     if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
   }
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
-  if (g_ChartOpen == 1 && g_SystemType > 0) RedrawCountRateChart(g_CurrentFilePath);
+}
 
+void EndFailedCompletion() {
+  ResetSpectrumDefaults();
+  FailLoad();
+}
+
+void ShowCompletedRecord(const LoadCompletionInput& input, CompletionOutcome& outcome) {
   if (g_DisplaySlotCount >= 1) Controls().SetControlText(kRecordBoxId, RecordBoxText(g_CurrentRecord, g_RecordCount));
   Controls().SetControlText(kDateBoxId, g_RecordDates[g_DisplaySlot]);
   Controls().SetControlText(kTimeBoxId, g_RecordTimes[g_DisplaySlot]);
@@ -579,16 +604,13 @@ void CompleteLoad(const LoadCompletionInput& input) {
   if (g_SystemType > 0 && !opensOnLastRecord && g_CurrentRecord != 1 && g_NeutronFileLoaded != 1) {
     g_ProgrammaticRecordStep = 1;
     g_CurrentRecord = 0;
-    FollowRecordStep(ReadNextRecord());
+    outcome.firstRecordStep = ReadNextRecord();
     g_ProgrammaticRecordStep = 0;
   }
-  if (g_SystemType > 0 || (g_CountRateProfile == 1 && g_FullCountRateProfile == 1)) {
-    if (g_SystemType == 24 || g_SystemType == 26) g_ProfileChartEnabled = 1;
-    OpenCountRateChart();
-    RepaintDetectorLayout();
-    g_ProfileChartEnabled = 0;
-  }
+  outcome.showChart = g_SystemType > 0 || (g_CountRateProfile == 1 && g_FullCountRateProfile == 1);
+}
 
+void EndCompletion(const LoadCompletionInput& input, CompletionOutcome& outcome) {
   g_Busy = 1;
   if (g_ActiveMainTab == kCalibrationTab && Interactive()) FindPeaksAuto();
   if (Interactive()) g_Busy = 0;
@@ -604,6 +626,21 @@ void CompleteLoad(const LoadCompletionInput& input) {
   }
   if (g_LoadMode == 1) ActivateWindowByClick();
   g_LoadMode = 0;
-  CheckMarkerLine();
+  CheckMarkerLine(outcome);
   SetDetectorModels();
+}
+
+CompletionOutcome CompleteLoad(const LoadCompletionInput& input) {
+  CompletionOutcome outcome = BeginCompletion();
+  if (!outcome.completing) return outcome;
+  SettleLockedCalibration(outcome);
+  ContinueCompletion(outcome);
+  if (outcome.clearDisplay) {
+    EndFailedCompletion();
+    return outcome;
+  }
+  if (!outcome.completing) return outcome;
+  ShowCompletedRecord(input, outcome);
+  EndCompletion(input, outcome);
+  return outcome;
 }

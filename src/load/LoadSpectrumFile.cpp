@@ -10,6 +10,7 @@
 #include "app/MenusAndKeys.h"
 #include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
+#include "app/ShellHelpers.h"
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/TextLineReader.h"
@@ -177,14 +178,16 @@ bool IsJpegHeader(const unsigned char* bytes) {
          (std::memcmp(bytes + 6, "JFIF", 4) == 0 || std::memcmp(bytes + 6, "Exif", 4) == 0);
 }
 
+enum class ContentVerdict { Readable, Ended, Picture };
+
 // A JPEG picture is offered to the desktop's picture viewer (through a copy named ".JPG" when its
-// own name ends otherwise).  True when the load ends here.
-bool OfferJpegToDesktop() {
+// own name ends otherwise): Picture when g_CurrentFilePath is to be handed to the desktop.
+ContentVerdict OfferJpegToDesktop() {
   if (g_JpegAskFirst == 1) {
     const int answer = platform::Host().MessageBox(
         "The file appears to be a JPEG image file. \n\nWould you like Windows to try to open it?",
         " JPEG Image File", platform::MB_YESNO | platform::MB_ICONEXCLAMATION);
-    if (answer != platform::IDYES) return false;
+    if (answer != platform::IDYES) return ContentVerdict::Readable;
   }
   g_JpegAskFirst = 0;
   const std::string upperName = platform::ToUpper(g_CurrentFileName);
@@ -194,30 +197,30 @@ bool OfferJpegToDesktop() {
     const std::string copy = g_ZipCopyFolder + platform::FormatPrintf("%s(%d).JPG", upperName.c_str(), g_InstanceNumber);
     if (copy.size() >= kFilePathSize || !platform::CopyFile(g_CurrentFilePath, copy, false)) {
       Warn("Sorry.  Image open failed!", " JPEG Image");
-      return true;
+      return ContentVerdict::Ended;
     }
     CopyBounded(g_TempCopyPath, copy);
     CopyBounded(g_CurrentFilePath, copy);
     g_ZipCopyMade = 1;
   }
-  Upcall(LoadUpcallTable().openDocument, "OpenDocument", g_CurrentFilePath);
-  return true;
+  return ContentVerdict::Picture;
 }
 
-// The tests of the file's first bytes and size.  True when the load ends here.
-bool EndedByContent() {
+// The tests of the file's first bytes and size.
+ContentVerdict TestContent() {
   platform::File file;
-  if (!OpenForLoad(file, g_CurrentFilePath)) return false;
+  if (!OpenForLoad(file, g_CurrentFilePath)) return ContentVerdict::Readable;
   unsigned char head[10] = {};
   const size_t got = file.Read(head, sizeof head);
   const int64_t size = file.Size();
   file.Close();
 
   // A quiet load asks nothing: a picture in it goes on to the size and name tests.
-  if (got == sizeof head && g_BatchFileCount < 2 && !Quiet() && IsJpegHeader(head) && OfferJpegToDesktop()) {
-    return true;
+  if (got == sizeof head && g_BatchFileCount < 2 && !Quiet() && IsJpegHeader(head)) {
+    const ContentVerdict picture = OfferJpegToDesktop();
+    if (picture != ContentVerdict::Readable) return picture;
   }
-  if (size < 0 || size > kSmallestSpectrumFile) return false;
+  if (size < 0 || size > kSmallestSpectrumFile) return ContentVerdict::Readable;
   if (Quiet()) {
     g_QuietLoad = -1;
   } else {
@@ -226,7 +229,7 @@ bool EndedByContent() {
                                             static_cast<long long>(size)),
          " Invalid File Warning");
   }
-  return true;
+  return ContentVerdict::Ended;
 }
 
 std::string RefusalMessage() {
@@ -235,8 +238,6 @@ std::string RefusalMessage() {
   if (g_SpectrumLoaded == 1) text += "\n\nIf you wish to recover previously displayed spectrum, \nuse Undo (or Cntl-Z).";
   return text;
 }
-
-enum class RefusedKind { None, NotSpectrum, Archive, Spreadsheet };
 
 RefusedKind KindOfName(std::string_view name) {
   if (platform::EqualsNoCase(name, "QA2.TXT")) return RefusedKind::NotSpectrum;
@@ -255,36 +256,6 @@ RefusedKind KindOfName(std::string_view name) {
 
 // The calibration page's marks that a calibration was changed by hand.
 void ClearCalibrationHandMarks() { g_AnimateChanges = 0; }
-
-// Names of programs, documents, pictures, archives and spreadsheets are refused.  True when the
-// name was.
-bool RefusedByName(const std::string& refusal, const std::string& loadPathAtEntry) {
-  const RefusedKind kind = KindOfName(g_CurrentFileName);
-  if (kind == RefusedKind::None) return false;
-  if (Quiet()) {
-    g_QuietLoad = -1;
-    return true;
-  }
-  const std::string undo =
-      g_SpectrumLoaded == 1 ? "\n\nIf you wish to recover displayed spectrum, use Undo (or Cntl-Z)." : "";
-  switch (kind) {
-    case RefusedKind::NotSpectrum:
-      ResetDisplayForRefusal();
-      Warn(refusal, "File Open Error");
-      break;
-    case RefusedKind::Archive:
-      g_LoadFilePath = loadPathAtEntry;
-      Warn("This file may be zipped or encrypted.\nPlease unzip/decrypt before loading into Vantorel." + undo,
-           "File Open Error");
-      ResetDisplayForRefusal();
-      break;
-    default:
-      Warn("Hint: Try exporting the Excel file to a CSV file." + undo, "Excel (*.xls) File Detected");
-      ResetDisplayForRefusal();
-      break;
-  }
-  return true;
-}
 
 // A file inside the reference library makes that library folder the one in use: the path up to
 // the separator that ends the library folder's name.
@@ -346,14 +317,14 @@ void ResetCalibrationForNewFile() {
   g_FileCalibration.table.count = 0;
 }
 
-void ResetPlotAndIdentification() {
+// True when identification results were held (the results panel still shows them).
+bool ResetPlotAndIdentification() {
   if (g_SigmaFullScale != kSigmaScaleAfterLoad) {
     g_SigmaFullScale = kSigmaScaleAfterLoad;
     if (g_SigmaStripShown == 1) DrawSigmaAxis();
   }
   const bool heldResults = g_IdentResults.count > 0 || g_IdentResultsShown == 1;
   ResetIdentificationForNewFile();
-  if (heldResults) DrawResultsPanel(-1);
   g_DetectorTypeIndex = 2;
   ShowDetectorType();
   g_Lib3DetectorColumn = 1;
@@ -361,74 +332,17 @@ void ResetPlotAndIdentification() {
     Controls().EnableCommand(kDisplayPeakLabelsCommand, false);
     if (g_RoiCount == 0) g_PeakLabelCount = 0;
   }
+  return heldResults;
 }
 
-void CloseWindowsOfPreviousFile() {
-  CloseNormalizeDialog();
-  CloseDetectorViews();
-  OnDataWindowCancel();
-  g_DataWindowWanted = 0;
-  if (g_ChartOpen == 1) {
-    CloseCountRateChart(false);
-    platform::Host().RepaintNow();
-  }
+// What the previous file left on the plot once its windows are closed.
+void ClearPlotOfPreviousFile() {
   if (g_SpectrumLoaded != 1 && g_OverlayLines.count > 0) OnClearAllLines();
   g_NuclideTextPending = 0;
   if (g_PeakLabelsShown == 1 && g_SecondPeakLabelCount == 0) {
     HidePeakLabelControls();
     ShowPlot();
   }
-}
-
-// Every per-file state back to its default, owner by owner, before the readers see the file.
-void ResetPerFileState() {
-  ClearCalibrationHandMarks();
-  g_Busy = 1;
-  CopyBounded(g_DisplayedFilePath, g_CurrentFilePath);
-  CopyBounded(g_DisplayedFileName, g_CurrentFileName);
-  Controls().EnableControl(kDescriptionEditId, true);
-  KeepLibraryFolder();
-
-  if (g_ClearSecondOnLoad == 1 || Quiet()) {
-    ClearSecondSpectrum();
-  } else {
-    g_CalibrationPageLoading = 1;
-    OnApplyToPrimary();
-    g_CalibrationPageLoading = 0;
-  }
-  g_UseLoaderPath = 1;
-  ClearFoundPeaks();
-  g_UseLoaderPath = 0;
-  for (int i = 1; i < kInfoStringElements; ++i) g_InfoStrings[i].clear();
-  if (!Quiet()) platform::WinSrand(1);
-
-  if (g_NeutronFileLoaded == 1) {
-    for (int id : kNeutronFileDisabledIds) Controls().EnableControl(id, true);
-    Controls().EnableCommand(kCompareLibraryCommand, true);
-  }
-  if (g_ModuleFileLoaded == 1) {
-    SpectrumRecord record;
-    record.Reset();
-    record.Action = -1;
-    record.Slot = 0;
-    Upcall(LoadUpcallTable().moduleRequest, "ProcessSpectrumRecordRequest", record);
-    g_ModuleFileLoaded = 0;
-  }
-
-  ResetReaderFileState();
-  g_SystemType = 0;
-  g_FileIcdType = 0;
-  g_CurrentRecord = 0;
-  g_NeutronFileLoaded = 0;
-  ResetCalibrationForNewFile();
-  ResetChartForNewFile();
-  ResetPeakToolsForNewFile();
-  ResetRecordTablesForNewFile();
-  if (!Quiet()) g_BatchBinningChoice = 0;
-  ResetPlotAndIdentification();
-  RememberRecentFile();
-  CloseWindowsOfPreviousFile();
-  if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
 }
 
 // A Detective report found in the file: kind, neutrons and position.
@@ -445,9 +359,9 @@ void ApplyDetectiveReport(const DetectiveReport& report, ConvertedRecord& record
   if (report.altitudeSeen) g_TimeSeries.SetGps(kGpsElevation, 1, report.altitude);
 }
 
-// The converted record 1 into slot 1, then the load completion.  A record of fewer than three
+// The converted record 1 into slot 1, for the load completion (true).  A record of fewer than three
 // channels is no spectrum: the load ends with a warning.
-void InstallConvertedRecord(ConvertedRecord record, LoadCompletionInput input) {
+bool InstallConvertedRecord(ConvertedRecord record, LoadCompletionInput& input) {
   DetectiveReport report;
   g_DetectiveKind = 0;
   const bool detective = IsDetectiveFile(g_CurrentFilePath) || HasDetectiveExtension(g_CurrentFileName);
@@ -474,36 +388,56 @@ void InstallConvertedRecord(ConvertedRecord record, LoadCompletionInput input) {
     if (!Quiet()) ResetSpectrumDefaults();
     g_Busy = 0;
     if (g_QuietLoad > 0) g_QuietLoad = -1;
-    return;
+    return false;
   }
   g_DisplaySlotCount = 1;
   g_CurrentRecord = 1;
   g_StartAtFirstRecord = 1;
   StoreConvertedRecord(record);
   g_FileDevicePath = DevicePathOfInstrument(g_FileInstrumentInfo, g_FileDevicePath);
-  CompleteLoad(input);
+  return true;
+}
+
+// The loader's own part of clearing the display after a refused name.
+void ClearRefusedDisplay() {
+  BeginRefusalReset();
+  EndRefusalReset();
 }
 
 }  // namespace
 
-void ResetDisplayForRefusal() {
+void BeginRefusalReset() {
   ClearCalibrationHandMarks();
   g_Busy = 1;
   ResetSpectrumDefaults();
-  ClearSecondSpectrum();
+}
+
+void EndRefusalReset() {
   OnClearAllLines();
   ClearFoundPeaks();
-  ForgetShownFile();
+  CloseFileInfoWindows();
   g_Busy = 0;
 }
 
-void LoadSpectrumFile() {
+void ResetDisplayForRefusal() {
+  BeginRefusalReset();
+  ClearSecondSpectrum();
+  EndRefusalReset();
+  UpdateWindowTitle(kNoFileTitle);
+}
+
+FileOpening::~FileOpening() {
+  // The conversion library keeps a short file's records only in its own slots.
+  if (converted_ && g_RecordCount < kConvertedRereadMinimum) g_RecordRereadAllowed = 0;
+}
+
+OpenStart FileOpening::Start() {
   if (g_Busy == 0) {
     if (g_IdentResults.count > 0 || g_IdentResultsShown == 1) RecordUndoStep(kUndoIdentification);
     RecordUndoStep(kUndoLoadFile);
   }
   g_FileChosen = 0;
-  const std::string loadPathAtEntry = g_LoadFilePath;
+  loadPathAtEntry_ = g_LoadFilePath;
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
   const std::string pathAtEntry = g_CurrentFilePath;
   const std::string nameAtEntry = g_CurrentFileName;
@@ -512,53 +446,151 @@ void LoadSpectrumFile() {
     g_DirectLoadPending = 0;
   } else {
     if (g_LoadMode == 1 || Quiet()) {
-      if (!SetCurrentFile(g_LoadRequestPath)) return;
+      if (!SetCurrentFile(g_LoadRequestPath)) return OpenStart::Ended;
       const std::string copy = CopyFromZipViewerFolder(g_CurrentFilePath);
       if (!copy.empty()) CopyBounded(g_CurrentFilePath, copy);
     } else if (!AskForFile()) {
-      return;
+      return OpenStart::Ended;
     }
     if (!Quiet() && HandToImporter()) {
       CopyBounded(g_CurrentFilePath, pathAtEntry);
       CopyBounded(g_CurrentFileName, nameAtEntry);
-      return;
+      return OpenStart::Ended;
     }
     KeepFolderOfFile();
   }
 
   // One read of the file serves every step of the load below.
-  const LoadFileScope loadFile(g_CurrentFilePath);
-  if (EndedByContent()) return;
-  const WorkingFolderScope workingFolder(g_DataFolder);
-  const std::string refusal = RefusalMessage();
-  if (RefusedByName(refusal, loadPathAtEntry)) return;
+  file_.emplace(g_CurrentFilePath);
+  switch (TestContent()) {
+    case ContentVerdict::Readable: break;
+    case ContentVerdict::Ended: return OpenStart::Ended;
+    case ContentVerdict::Picture: return OpenStart::Picture;
+  }
+  folder_.emplace(g_DataFolder);
+  refusal_ = RefusalMessage();
+  // Names of programs, documents, pictures, archives and spreadsheets are refused; a quiet load
+  // ends at once.
+  refusedKind_ = KindOfName(g_CurrentFileName);
+  if (refusedKind_ == RefusedKind::None) return OpenStart::Reading;
+  if (Quiet()) {
+    g_QuietLoad = -1;
+    return OpenStart::Ended;
+  }
+  return OpenStart::RefusedByName;
+}
 
-  LoadCompletionInput input;
-  input.roiInfoShown = g_RoiInfoBoxShown == 1;
-  ResetPerFileState();
+bool FileOpening::ClearsDisplayBeforeWarning() const { return refusedKind_ == RefusedKind::NotSpectrum; }
+
+void FileOpening::WarnOfRefusal() {
+  const std::string undo =
+      g_SpectrumLoaded == 1 ? "\n\nIf you wish to recover displayed spectrum, use Undo (or Cntl-Z)." : "";
+  switch (refusedKind_) {
+    case RefusedKind::None: break;
+    case RefusedKind::NotSpectrum: Warn(refusal_, "File Open Error"); break;
+    case RefusedKind::Archive:
+      g_LoadFilePath = loadPathAtEntry_;
+      Warn("This file may be zipped or encrypted.\nPlease unzip/decrypt before loading into Vantorel." + undo,
+           "File Open Error");
+      break;
+    case RefusedKind::Spreadsheet:
+      Warn("Hint: Try exporting the Excel file to a CSV file." + undo, "Excel (*.xls) File Detected");
+      break;
+  }
+}
+
+bool FileOpening::BeginNewFile() {
+  input_.roiInfoShown = g_RoiInfoBoxShown == 1;
+  ClearCalibrationHandMarks();
+  g_Busy = 1;
+  CopyBounded(g_DisplayedFilePath, g_CurrentFilePath);
+  CopyBounded(g_DisplayedFileName, g_CurrentFileName);
+  Controls().EnableControl(kDescriptionEditId, true);
+  KeepLibraryFolder();
+  if (g_ClearSecondOnLoad == 1 || Quiet()) return true;
+  g_CalibrationPageLoading = 1;
+  OnApplyToPrimary();
+  g_CalibrationPageLoading = 0;
+  return false;
+}
+
+bool FileOpening::ResetFileState() {
+  g_UseLoaderPath = 1;
+  ClearFoundPeaks();
+  g_UseLoaderPath = 0;
+  for (int i = 1; i < kInfoStringElements; ++i) g_InfoStrings[i].clear();
+  if (!Quiet()) platform::WinSrand(1);
+
+  if (g_NeutronFileLoaded == 1) {
+    for (int id : kNeutronFileDisabledIds) Controls().EnableControl(id, true);
+    Controls().EnableCommand(kCompareLibraryCommand, true);
+  }
+  if (g_ModuleFileLoaded == 1) {
+    SpectrumRecord record;
+    record.Reset();
+    record.Action = -1;
+    record.Slot = 0;
+    Upcall(LoadUpcallTable().moduleRequest, "ProcessSpectrumRecordRequest", record);
+    g_ModuleFileLoaded = 0;
+  }
+
+  ResetReaderFileState();
+  g_SystemType = 0;
+  g_FileIcdType = 0;
+  g_CurrentRecord = 0;
+  g_NeutronFileLoaded = 0;
+  ResetCalibrationForNewFile();
+  ResetPeakToolsForNewFile();
+  ResetRecordTablesForNewFile();
+  if (!Quiet()) g_BatchBinningChoice = 0;
+  const bool heldResults = ResetPlotAndIdentification();
+  RememberRecentFile();
+  OnDataWindowCancel();
+  g_DataWindowWanted = 0;
+  return heldResults;
+}
+
+void FileOpening::FinishReset() {
+  ClearPlotOfPreviousFile();
+  if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
   // Peaks found in the former spectrum say nothing of this one.
   g_PeakSearchNeeded = 1;
   g_RecordRereadAllowed = 1;
   ClearNonFiniteNote();
+}
+
+bool FileOpening::Read() {
   switch (RunProbeChain()) {
-    case ProbeOutcome::Claimed: CompleteLoad(input); break;
+    case ProbeOutcome::Claimed: return true;
     case ProbeOutcome::NoClaimant: {
       const FallbackOutcome fallback = RunFallbackLoaders();
-      if (fallback == FallbackOutcome::Loaded) CompleteLoad(input);
-      if (fallback != FallbackOutcome::NotTaken) break;
+      if (fallback != FallbackOutcome::NotTaken) return fallback == FallbackOutcome::Loaded;
+      converted_ = true;
       ConvertedRecord record;
-      if (ConvertUnclaimedFile(refusal, record) == ConversionOutcome::Converted) InstallConvertedRecord(record, input);
-      // The library keeps a short file's records only in its own slots.
-      if (g_RecordCount < kConvertedRereadMinimum) g_RecordRereadAllowed = 0;
-      break;
+      return ConvertUnclaimedFile(refusal_, record) == ConversionOutcome::Converted &&
+             InstallConvertedRecord(record, input_);
     }
     case ProbeOutcome::Ended: break;
   }
+  return false;
 }
 
-void OnOpenFile() {
-  LoadSpectrumFile();
-  if (g_BatchPending == 1) RunBatchRunner();
+LoadRun LoadSpectrumFile() {
+  LoadRun run;
+  FileOpening opening;
+  run.start = opening.Start();
+  if (run.start == OpenStart::RefusedByName) {
+    const bool clearFirst = opening.ClearsDisplayBeforeWarning();
+    if (clearFirst) ClearRefusedDisplay();
+    opening.WarnOfRefusal();
+    if (!clearFirst) ClearRefusedDisplay();
+  }
+  if (run.start != OpenStart::Reading) return run;
+  run.secondSpectrumGoes = opening.BeginNewFile();
+  run.resultsHeld = opening.ResetFileState();
+  opening.FinishReset();
+  if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput());
+  return run;
 }
 
 std::string CopyFromZipViewerFolder(const std::string& path) {

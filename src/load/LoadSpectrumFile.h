@@ -1,36 +1,99 @@
-// The load front end: the one routine through which every primary spectrum reaches the display,
-// and the File menu's "Open File / Load Spectra".
+// The load front end: the one routine through which every primary spectrum reaches the display.
 //
-// LoadSpectrumFile takes no arguments: callers steer it through the globals below and read
-// g_BatchPending afterwards.  It records the undo steps, takes a path handed over or asks for one
-// in the open dialog (several files chosen go to the batch list instead), sends ROIv and CALv
-// files to their importers, offers JPEG pictures to the desktop, refuses files too small to hold a
-// spectrum and names that no spectrum has, resets the per-file state, and hands the file to the
-// probe chain.  Every exit puts the working folder back.
+// The loader takes no path argument: callers steer it through the globals below and read
+// g_BatchPending afterwards.  An opening records the undo steps, takes a path handed over or asks
+// for one in the open dialog (several files chosen go to the batch list instead), sends ROIv and
+// CALv files to their importers, finds JPEG pictures for the desktop, refuses files too small to
+// hold a spectrum and names that no spectrum has, resets the per-file state, and hands the file to
+// the probe chain.  Every exit puts the working folder back.  The loader closes, clears and
+// redraws nothing above it: the shell's open-file command (shell/OpenFileCommand.*) runs the
+// steps of FileOpening and the completion (load/LoadCompletion.h) with those reactions between.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 
+#include "load/LoadCompletion.h"
+#include "load/LoadFileBytes.h"
 #include "load/ReadResult.h"
+#include "platform/Files.h"
 #include "stores/LoadStores.h"
 
 inline constexpr int kBatchPathLength = 499;
 
 // Runs the batch engine (RunBatchOperation, above the loader: the runBatch slot of
-// load/LoadUpcalls.h) over g_BatchFiles; OnOpenFile hands it the files chosen together.
+// load/LoadUpcalls.h) over g_BatchFiles, for the loader's own callers (a drop of files).
 void RunBatchRunner();
 
-// The display back to no file after a refusal or a closed question: the calibration page's
-// changed-by-hand marks, the spectrum, the second spectrum, the nuclide lines and the found peaks.
-// Leaves g_Busy at 0.
+// The display back to no file after a refused name, in two halves around the second spectrum's
+// clear: the calibration page's changed-by-hand marks and the spectrum (g_Busy 1), then the
+// nuclide lines, the found peaks and the file's parameter and result windows (g_Busy 0).  The
+// title names no file afterwards (kNoFileTitle).
+void BeginRefusalReset();
+void EndRefusalReset();
+// Both halves with the second spectrum and the title between, for a question closed inside a read.
 void ResetDisplayForRefusal();
 
-// Loads one spectrum file as the globals above ask.
-void LoadSpectrumFile();
-// The File menu's "Open File / Load Spectra" (its hot key and toolbar button too): the load, then
-// the batch engine when several files were chosen.
-void OnOpenFile();
+// How an opening began.
+enum class OpenStart {
+  Ended,          // nothing (more) to do: no file, an importer took it, a refusal was shown
+  Picture,        // g_CurrentFilePath is a picture to hand to the desktop
+  RefusedByName,  // warn (WarnOfRefusal) and clear the display, in the order asked
+  Reading,        // the per-file state is reset and the file read, step by step below
+};
+
+enum class RefusedKind { None, NotSpectrum, Archive, Spreadsheet };
+
+// One opening of a file: it holds the file's bytes and the data folder as working folder from the
+// content tests to its end.  The steps run in this order: Start; for Reading BeginNewFile,
+// ResetFileState, FinishReset, Read, then the completion of CompletionInput().
+class FileOpening {
+ public:
+  FileOpening() = default;
+  ~FileOpening();
+  FileOpening(const FileOpening&) = delete;
+  FileOpening& operator=(const FileOpening&) = delete;
+
+  // The undo steps, the path, the importers, the tests of the file's first bytes and of its name.
+  OpenStart Start();
+  // For RefusedByName: whether the display is cleared before the warning (else after it).
+  bool ClearsDisplayBeforeWarning() const;
+  void WarnOfRefusal();
+  // The calibration marks, the shown file's name and the library folder.  True when the second
+  // spectrum goes with the file shown before; otherwise the calibration page has applied its
+  // calibration to the primary spectrum.
+  bool BeginNewFile();
+  // Every per-file state of the loader and the libraries below it back to its default.  True when
+  // identification results were held, whose panel then still shows them.
+  bool ResetFileState();
+  // Once the windows of the file shown before are closed: its lines and labels leave the plot.
+  void FinishReset();
+  // The probe chain, the fallback loaders and the conversion library.  True when record 1 is
+  // installed and the completion follows.
+  bool Read();
+  const LoadCompletionInput& CompletionInput() const { return input_; }
+
+ private:
+  std::optional<LoadFileScope> file_;
+  std::optional<platform::WorkingFolderScope> folder_;
+  std::string loadPathAtEntry_;
+  std::string refusal_;
+  RefusedKind refusedKind_ = RefusedKind::None;
+  LoadCompletionInput input_;
+  bool converted_ = false;
+};
+
+// What a run of the loader alone found (see LoadSpectrumFile).
+struct LoadRun {
+  OpenStart start = OpenStart::Ended;
+  bool secondSpectrumGoes = false;
+  bool resultsHeld = false;
+  CompletionOutcome completion;
+};
+
+// The loader's steps alone, without the reactions above it that the open-file command adds: for
+// the loader's tests, benchmarks and fuzzing.
+LoadRun LoadSpectrumFile();
 
 // A file that a zip viewer unpacked into its own folder (".../Temp/wz.../name") may vanish while it
 // is read: it is copied into the zip-copy folder first ("%ld(%ld)." and its extension) and the

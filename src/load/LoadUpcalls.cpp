@@ -14,6 +14,7 @@ LoadUpcalls& Up() { return LoadUpcallTable(); }
 void OnClearDisplay() { Upcall(Up().clearDisplay, "OnClearDisplay"); }
 void OnToggleMarkerLine() { Upcall(Up().toggleMarkerLine, "OnToggleMarkerLine"); }
 void OpenCountRateChart() { Upcall(Up().openCountRateChart, "OpenCountRateChart"); }
+void OpenFileFromLoader() { Upcall(Up().openFile, "OpenRequestedFile"); }
 
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind) {
   return Upcall(Up().loadSecondSpectrumFile, "LoadSecondSpectrumFile", path, name, record, kind);
@@ -24,7 +25,6 @@ void RebinPrimaryByPairs(int times) { Upcall(Up().rebinPrimaryByPairs, "RebinPri
 void CloseNormalizeDialog() { Upcall(Up().closeNormalizeDialog, "CloseNormalizeDialog"); }
 
 void CloseCountRateChart(bool keepSelection) { Upcall(Up().closeCountRateChart, "CloseCountRateChart", keepSelection); }
-void RedrawCountRateChart(const std::string& path) { Upcall(Up().redrawCountRateChart, "RedrawCountRateChart", path); }
 void ResetChartForNewFile() { Upcall(Up().resetChartForNewFile, "ResetChartForNewFile"); }
 ChartRectInMain CountRateChartRectInMain() { return Upcall(Up().countRateChartRectInMain, "CountRateChartRectInMain"); }
 void RefreshWaterfallAxisCaption(bool energyAxis) {
@@ -37,6 +37,5 @@ void FollowRecordStep(const RecordStepOutcome& step) {
 }
 
 void CloseDetectorViews() { Upcall(Up().closeDetectorViews, "CloseDetectorViews"); }
-void RepaintDetectorLayout() { Upcall(Up().repaintDetectorLayout, "RepaintDetectorLayout"); }
 
 void RunBatchRunner() { Upcall(Up().runBatch, "RunBatchOperation"); }

@@ -1,9 +1,10 @@
-// What the loader calls of the libraries above it: the shell's display commands, the second
-// spectrum, the spectrum arithmetic, the count-rate chart and detector layout windows, the batch
-// engine, the multi-record module and the built-in reader kit.  The shell fills the slots at
+// What the loader calls of the libraries above it: the shell's display commands and its open-file
+// command (for a drop of files), the second spectrum, the spectrum arithmetic, the count-rate chart
+// and detector layout windows for the record steps, the batch engine, the multi-record module and
+// the built-in reader kit.  Opening a file calls none of the display slots: the open-file command
+// (shell/OpenFileCommand.h) reacts between the loader's steps.  The shell fills the slots at
 // start-up (shell/Upcalls.cpp); the summing dialog's runner is the chart window's, filled while it
-// is open, the document opener the ui's (InstallDialogRunners), and the file information windows
-// the main window's.  Below the table, the callers' side.
+// is open, and the file information windows the main window's.  Below the table, the callers' side.
 #pragma once
 
 #include <functional>
@@ -44,20 +45,20 @@ struct LoadUpcalls {
   std::function<void()> closeNormalizeDialog;
   // ---- The count-rate chart window ----
   std::function<void(bool keepSelection)> closeCountRateChart;
-  std::function<void(const std::string& path)> redrawCountRateChart;
   std::function<void()> resetChartForNewFile;
   std::function<ChartRectInMain()> countRateChartRectInMain;
   std::function<void(bool energyAxis)> refreshWaterfallAxisCaption;
   // ---- The detector layout window ----
   std::function<void()> closeDetectorViews;
-  std::function<void()> repaintDetectorLayout;
   // ---- The record step's reactions ----
   // What a record step leaves to the windows (the marker line, the count-rate chart), for the
   // callers that step a record from below the shell: the open-file completion and the batch
   // engine.  The main window's and the chart's steps run the shell's command instead.
   std::function<void(const RecordStepOutcome& step)> followRecordStep;
-  // ---- The batch engine ----
+  // ---- The batch engine and the shell's open-file command ----
   std::function<void()> runBatch;
+  // A drop of a primary file opens it as File › Open does (shell/OpenFileCommand.h).
+  std::function<void()> openFile;
   // Window slot: the chart window runs the summing dialog over the samples it shows.
   std::function<void()> runSampleSumDialog;
   // ---- The multi-record module and the built-in reader kit ----
@@ -81,8 +82,6 @@ struct LoadUpcalls {
   // Puts `saved` back through the open dialog; false when no dialog is open.
   std::function<bool(const ChartEnergyWindows& saved, const std::string texts[4])> restoreThroughEnergyDialog;
   // ---- The ui ----
-  // Window slot, filled by the ui at start-up: opens a picture with the desktop's own program.
-  std::function<bool(const std::string& path)> openDocument;
   // The parameters and data windows, installed by the main window while it exists; without them
   // every window step is skipped, so the rules and their state still run in logic tests and quiet
   // programs.
@@ -100,14 +99,13 @@ struct LoadUpcalls {
     visit("RebinPrimaryByPairs", rebinPrimaryByPairs, UpcallOwner::kStartup);
     visit("CloseNormalizeDialog", closeNormalizeDialog, UpcallOwner::kStartup);
     visit("CloseCountRateChart", closeCountRateChart, UpcallOwner::kStartup);
-    visit("RedrawCountRateChart", redrawCountRateChart, UpcallOwner::kStartup);
     visit("ResetChartForNewFile", resetChartForNewFile, UpcallOwner::kStartup);
     visit("CountRateChartRectInMain", countRateChartRectInMain, UpcallOwner::kStartup);
     visit("RefreshWaterfallAxisCaption", refreshWaterfallAxisCaption, UpcallOwner::kStartup);
     visit("CloseDetectorViews", closeDetectorViews, UpcallOwner::kStartup);
-    visit("RepaintDetectorLayout", repaintDetectorLayout, UpcallOwner::kStartup);
     visit("FollowRecordStep", followRecordStep, UpcallOwner::kStartup);
     visit("RunBatchOperation", runBatch, UpcallOwner::kStartup);
+    visit("OpenRequestedFile", openFile, UpcallOwner::kStartup);
     visit("RunSampleSumDialog", runSampleSumDialog, UpcallOwner::kWindow);
     visit("ProcessSpectrumRecordRequest", moduleRequest, UpcallOwner::kStartup);
     visit("QSR_Load_File", kitLoad, UpcallOwner::kStartup);
@@ -117,7 +115,6 @@ struct LoadUpcalls {
     visit("IsDetectiveFile", isDetectiveFile, UpcallOwner::kStartup);
     visit("OpenEnergyDialogTexts", energyDialogTexts, UpcallOwner::kStartup);
     visit("RestoreEnergyStepThroughDialog", restoreThroughEnergyDialog, UpcallOwner::kStartup);
-    visit("OpenDocument", openDocument, UpcallOwner::kWindow);
   }
 };
 LoadUpcalls& LoadUpcallTable();
@@ -130,6 +127,8 @@ void OnClearDisplay();
 void OnToggleMarkerLine();
 // Opens the count-rate chart window for the loaded file.
 void OpenCountRateChart();
+// Opens the file the load globals ask for, with every reaction above the loader.
+void OpenFileFromLoader();
 
 // Combines the displayed channels in pairs, `times` times (the channel count halves each time).
 void RebinPrimaryByPairs(int times);
@@ -147,8 +146,6 @@ void LoadLibrarySpectrum();
 // Closes the chart window; with `keepSelection` the selection of gamma and neutron detectors 1
 // and 2 is put aside for the next opening.
 void CloseCountRateChart(bool keepSelection);
-// Redraws the open chart for the file at `path` (the chart keeps its own view meanwhile).
-void RedrawCountRateChart(const std::string& path);
 // The chart's per-file state back to its start: Y-axis maximum 1.01, the energy windows, the
 // detector selections.
 void ResetChartForNewFile();
@@ -167,6 +164,4 @@ void FollowRecordStep(const RecordStepOutcome& step);
 // Closes the detector layout window of the previous file (its selection saved first) and lets
 // the next layout window start from the selection the next file sets.
 void CloseDetectorViews();
-// Repaints the detector layout window when it is shown.
-void RepaintDetectorLayout();
 

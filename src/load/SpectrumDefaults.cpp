@@ -88,5 +88,5 @@ void ResetSpectrumDefaults() {
 void ForgetShownFile() {
   CloseFileInfoWindows();
   // The title of a window with no file in it.
-  UpdateWindowTitle("Official Use Only");
+  UpdateWindowTitle(kNoFileTitle);
 }

@@ -19,6 +19,8 @@ inline constexpr int kStoredCalibrationComboId = 1004;
 inline constexpr int kDateBoxId = 1092;
 inline constexpr int kTimeBoxId = 1014;
 inline constexpr int kAnyFileButtonId = 1050;
+// The main window's title with no file shown.
+inline constexpr const char* kNoFileTitle = "Official Use Only";
 // What the record box shows with no file.
 inline constexpr const char* kNoRecordsText = "0  of  0";
 

@@ -110,6 +110,8 @@ class ScriptedHost : public HostServices {
   int WaitCursorCount() const { return waitCursors_; }
   int WaitCursorDepth() const { return waitDepth_; }
   int ActivateCount() const { return activations_; }
+  // Every file handed to the desktop's own program, in order (none is opened: the answer is false).
+  const std::vector<std::string>& Documents() const { return documents_; }
   const std::vector<PictureOutput>& ClipboardPictures() const { return clipboard_; }
   const std::vector<PictureOutput>& SavedPictures() const { return saved_; }
   int SoundsPlayed() const { return sounds_; }
@@ -144,6 +146,10 @@ class ScriptedHost : public HostServices {
   std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
   void RepaintNow() override { ++repaints_; }
   void ActivateMainWindow() override { ++activations_; }
+  bool OpenDocument(const std::string& path) override {
+    documents_.push_back(path);
+    return false;
+  }
   Rect MainWindowRect() const override { return mainWindow_; }
   void CopyPictureToClipboard(const Canvas& picture) override;
   bool SavePictureFile(const Canvas& picture, const std::string& path, PictureFormat format,
@@ -183,6 +189,7 @@ class ScriptedHost : public HostServices {
   std::vector<std::unique_ptr<Progress>> progress_;
   int repaints_ = 0;
   int activations_ = 0;
+  std::vector<std::string> documents_;
   int waitCursors_ = 0;
   int waitDepth_ = 0;
   int charWidth_ = 6;

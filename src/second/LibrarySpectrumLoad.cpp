@@ -13,6 +13,7 @@
 #include "calibration/DeviationPairEnds.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"
+#include "second/SecondUpcalls.h"
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
 #include "load/RecordDisplay.h"
@@ -214,7 +215,7 @@ void RunLoadLibrarySpectrum() {
     g_DirectLoadPending = 1;
     CopyBounded(g_CurrentFilePath, path);
     CopyBounded(g_CurrentFileName, name);
-    LoadSpectrumFile();
+    Upcall(SecondUpcallTable().openFile, "OpenRequestedFile");
     g_LoadMode = 0;
     return;
   }

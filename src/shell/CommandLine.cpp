@@ -4,6 +4,7 @@
 
 #include "app/ShellHelpers.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/OpenFileCommand.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
@@ -54,7 +55,7 @@ bool OpenCommandLineFiles(const std::vector<std::string>& arguments) {
   g_LoadRequestPath = g_BatchFiles[0];
   if (platform::FolderExists(g_LoadRequestPath)) {
     g_LoadMode = 2;
-    LoadSpectrumFile();
+    OpenRequestedFile();
     g_LoadMode = 0;
     if (g_BatchPending == 1) RunBatchRunner();
     return true;
@@ -65,8 +66,6 @@ bool OpenCommandLineFiles(const std::vector<std::string>& arguments) {
     return false;
   }
   probe.Close();
-  g_LoadMode = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  OpenFileAt(g_LoadRequestPath);
   return true;
 }

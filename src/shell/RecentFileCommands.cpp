@@ -8,6 +8,7 @@
 #include "app/ShellHelpers.h"
 #include "shell/KeysAndToggles.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/OpenFileCommand.h"
 #include "platform/Paths.h"
 
 void OpenRecentFile(int k) {
@@ -20,11 +21,8 @@ void OpenRecentFile(int k) {
   }
   std::fclose(file);
 
-  g_LoadRequestPath = path;
-  g_LoadMode = 1;
   g_FromRecentList = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  OpenFileAt(path);
   g_FromRecentList = 0;
 
   if (k == 1) return;

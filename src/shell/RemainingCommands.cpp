@@ -22,6 +22,7 @@
 #include "load/EnterKey.h"
 #include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/OpenFileCommand.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "plot/PlotAxes.h"
@@ -121,18 +122,6 @@ namespace {
 // The start-up fillers of the loader's and the chart's slots that reach the chart and the detector
 // layout windows.
 
-void CloseChartWindowIfOpen(bool) {
-  if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
-}
-
-void RebuildChartWindowForFile(const std::string& path) {
-  if (g_ChartDlg == nullptr) return;
-  g_ChartFilePath = path;
-  g_ChartReloading = 1;
-  g_ChartDlg->RebuildForFile();
-  g_ChartReloading = 0;
-}
-
 ChartRectInMain ChartWindowRectInMain() {
   ChartRectInMain r;
   if (g_ChartDlg == nullptr) return r;
@@ -162,6 +151,20 @@ void ToggleLayoutWindowFromChart() {
   OpenCountRateChartWindows();
 }
 
+}  // namespace
+
+void CloseChartWindowIfOpen(bool /*keepSelection*/) {
+  if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
+}
+
+void RebuildChartWindowForFile(const std::string& path) {
+  if (g_ChartDlg == nullptr) return;
+  g_ChartFilePath = path;
+  g_ChartReloading = 1;
+  g_ChartDlg->RebuildForFile();
+  g_ChartReloading = 0;
+}
+
 void CloseLayoutWindowForNewFile() {
   if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
     CloseLayoutKeepingSelection();
@@ -175,12 +178,9 @@ void RepaintLayoutWindow() {
   if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
 }
 
-}  // namespace
-
 void InstallCountRateChartCalls() {
   LoadUpcalls& load = LoadUpcallTable();
   load.closeCountRateChart = &CloseChartWindowIfOpen;
-  load.redrawCountRateChart = &RebuildChartWindowForFile;
   load.resetChartForNewFile = &ResetChartViewForNewFile;
   load.countRateChartRectInMain = &ChartWindowRectInMain;
 }
@@ -195,7 +195,6 @@ void InstallChartLayoutCalls() {
 void InstallDetectorLayoutCalls() {
   LoadUpcalls& load = LoadUpcallTable();
   load.closeDetectorViews = &CloseLayoutWindowForNewFile;
-  load.repaintDetectorLayout = &RepaintLayoutWindow;
 }
 
 void OnCountRateChart() {
@@ -244,7 +243,7 @@ void OnCountRateChart() {
 void OnBatchProcessor() {
   g_BatchBinningChoice = 0;
   g_BatchSelectMode = 1;
-  LoadSpectrumFile();
+  OpenRequestedFile();
   g_BatchSelectMode = 0;
   if (g_FileChosen == 0) return;
   if (g_BatchPending != 1) {

@@ -75,12 +75,22 @@ ScreenPoint ChartWindowPosition(const platform::Rect& tabControl, int virtualScr
 bool LayoutWindowWanted(int systemType, int profileChartEnabled, int portalVariantL);
 
 // Places and makes the chart window and, for portal files, the layout window, through the main
-// window's slots (shell/ShellUpcalls.h).  The loader's
-// OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
+// window's slots (shell/ShellUpcalls.h).  The open-file command calls it directly; the menu
+// command's OpenCountRateChart comes here through InstallUpcalls (shell/Upcalls.h).
 void OpenCountRateChartWindows();
+// Closes the open chart window (the window keeps the selection of its detectors itself).
+void CloseChartWindowIfOpen(bool keepSelection);
+// Builds the open chart again, in place, for the file at `path`.
+void RebuildChartWindowForFile(const std::string& path);
+// Closes the detector layout window of the file shown before, its selection kept, and lets the
+// next layout window select every placed detector again.
+void CloseLayoutWindowForNewFile();
+// Repaints the detector layout window when it is open.
+void RepaintLayoutWindow();
 // Menu 32807.
 void OnCountRateChart();
-// What the loader asks of the open chart window (close, rebuild for a new file, its rectangle):
+// What the record steps, Clear Display and the batch ask of the open chart window (close, its
+// rectangle, the sample read-outs):
 // fills those slots of load/LoadUpcalls.h.  And what the chart asks of the detector layout
 // window: fills those slots of charts/ChartsUpcalls.h.  InstallUpcalls installs both.
 void InstallCountRateChartCalls();

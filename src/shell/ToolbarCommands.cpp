@@ -10,6 +10,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/OpenFileCommand.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
@@ -59,9 +60,9 @@ double PrimaryTopX() {
 }
 
 void OnOpenButton() {
-  LoadSpectrumFile();
+  OpenRequestedFile();
   FocusKeysWhenLoaded();
-  if (g_BatchPending == 1) RunBatchRunner();
+  if (g_BatchPending == 1) RunBatchOperation();
 }
 
 void OnSaveButton() {

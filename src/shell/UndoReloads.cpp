@@ -20,6 +20,7 @@
 #include "load/SecondUndoPart.h"
 #include "load/SpectrumRecord.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/OpenFileCommand.h"
 #include "load/ReadoutText.h"
 #include "load/RecordDisplay.h"
 #include "load/RecordNavigation.h"
@@ -214,13 +215,10 @@ bool AppendSummedRecord(const DisplayedUndoRecord& saved) {
 }
 
 void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
-  g_LoadRequestPath = saved.filePath;
-  g_LoadMode = 1;
   g_FromRecentList = 1;
   g_UndoReloading = 1;
-  LoadSpectrumFile();
+  OpenFileAt(saved.filePath);
   g_Busy = 1;
-  g_LoadMode = 0;
   g_FromRecentList = 0;
   g_UndoReloading = 0;
 

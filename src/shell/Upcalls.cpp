@@ -42,6 +42,7 @@
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/MainWindowClose.h"
+#include "shell/OpenFileCommand.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/PictureSources.h"
 #include "shell/RemainingCommands.h"
@@ -51,6 +52,7 @@
 #include "second/NormalizeDialog.h"
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
+#include "second/SecondUpcalls.h"
 #include "writers/Batch.h"
 #include "writers/WritersUpcalls.h"
 
@@ -101,8 +103,11 @@ void InstallUpcalls() {
   load.restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
   InstallChartLayoutCalls();
   InstallDetectorLayoutCalls();
-  // The loader sits below the batch engine.
+  // The loader sits below the batch engine and the open-file command.
   load.runBatch = &RunBatchOperation;
+  load.openFile = &OpenRequestedFile;
+  SecondUpcallTable().openFile = &OpenRequestedFile;
+  WritersUpcallTable().openFileAt = &OpenFileAt;
   load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;

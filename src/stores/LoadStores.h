@@ -258,7 +258,7 @@ extern int g_HpgeDetector;
 extern std::string g_LoadRequestPath;
 
 // 1: load g_LoadRequestPath; 2: open the file dialog in the folder g_LoadRequestPath; 0: the
-// plain file dialog.  Callers set it around one call of LoadSpectrumFile and put 0 back after it.
+// plain file dialog.  Callers set it around one opening (shell/OpenFileCommand.h) and put 0 back after it.
 extern int g_LoadMode;
 
 // 1 when the loader collected several files into g_BatchFiles instead of loading one; the caller

@@ -66,12 +66,9 @@ bool StepToRecord(int operation, int record) {
 }
 
 void LoadBatchFile(const std::string& path, int quiet) {
-  g_LoadRequestPath = path;
-  g_LoadMode = 1;
   g_Busy = 1;
   g_QuietLoad = quiet;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  Upcall(WritersUpcallTable().openFileAt, "OpenFileAt", path);
 }
 
 }  // namespace

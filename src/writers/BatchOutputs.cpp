@@ -17,6 +17,7 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadDeviationPairs.h"
 #include "load/LoadUpcalls.h"
+#include "writers/WritersUpcalls.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -540,10 +541,7 @@ int RunBatchAppend() {
   }
   g_Busy = 1;
   g_QuietLoad = 1;
-  g_LoadRequestPath = output;
-  g_LoadMode = 1;
-  LoadSpectrumFile();
-  g_LoadMode = 0;
+  Upcall(WritersUpcallTable().openFileAt, "OpenFileAt", output);
   const long files = g_BatchFileCount - run.ownOutput;
   ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchAppendName.c_str()));
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Appended", files));

@@ -1,4 +1,5 @@
-// What the writers (the batch engine and the saves) call of the libraries above them: the dialogs
+// What the writers (the batch engine and the saves) call of the libraries above them: the opening
+// of each batch file, which is the shell's open-file command (filled at start-up), and the dialogs
 // that ask the user, which are the interface's: the batch dialog and the library file's
 // description dialog (InstallDialogRunners, app/ui/DialogRunners.cpp) and the PCF save's title
 // dialog (the main window, while it is open).
@@ -19,12 +20,16 @@ struct WritersUpcalls {
   // The PCF save's title question: offered g_PcfTitle, it leaves the user's text there and returns
   // true, or returns false when cancelled.
   std::function<bool()> askPcfTitle;
+  // Opens the file at `path` as a recent file does, with every reaction above the loader
+  // (shell/OpenFileCommand.h); the load globals (g_QuietLoad, g_Busy) steer it.
+  std::function<void(const std::string& path)> openFileAt;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("RunBatchDialog", runBatchDialog, UpcallOwner::kWindow);
     visit("AskLibraryDescription", askLibraryDescription, UpcallOwner::kWindow);
     visit("AskPcfTitle", askPcfTitle, UpcallOwner::kWindow);
+    visit("OpenFileAt", openFileAt, UpcallOwner::kStartup);
   }
 };
 WritersUpcalls& WritersUpcallTable();

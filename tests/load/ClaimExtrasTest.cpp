@@ -380,16 +380,10 @@ TEST_F(ClaimExtras, TheProfileQuestionCountsAnythingButNoAsYesAndIsNotAskedQuiet
       if (call.mode == READER_OPEN) g_ProfilePresent = 1;
     };
     if (c.answer != 0) host_->QueueAnswer(c.answer, "independant count-rate profile data.\n\nDisplay profile too?");
-    int chartWithProfile = -1;
-    upcalls_.OnCall([&chartWithProfile](const std::string& call) {
-      if (call == "OpenCountRateChart") chartWithProfile = g_ProfileChartEnabled;
-    });
-    if (c.quiet) {
-      LoadQuietly(File("aram.xml"));
-      g_QuietLoad = 0;
-    } else {
-      Load(File("aram.xml"));
-    }
+    // The open-file command opens the chart when the completion asks for it.
+    const LoadRun run = c.quiet ? LoadQuietly(File("aram.xml")) : Load(File("aram.xml"));
+    g_QuietLoad = 0;
+    const int chartWithProfile = run.completion.showChart ? g_ProfileChartEnabled : -1;
     EXPECT_EQ(g_SystemType, c.systemType);
     EXPECT_EQ(chartWithProfile, c.systemType == 99 ? 1 : -1) << "the chart opens on the profile";
     EXPECT_EQ(g_CountRateProfile, c.systemType == 99 ? 1 : 0);

@@ -472,12 +472,11 @@ TEST_F(LoadCompletion, AMultiRecordPortalFileEndsAtItsFirstRecord) {
   g_SystemType = 99;
   g_RecordCount = 5;
   g_DisplaySlotCount = 1;
-  CompleteLoad(LoadCompletionInput{});
+  const CompletionOutcome outcome = CompleteLoad(LoadCompletionInput{});
   EXPECT_EQ(g_CurrentRecord, 1) << "record navigation wraps to record 1";
   EXPECT_EQ(Text(kRecordBoxId), "1  of  5");
   EXPECT_FALSE(Posted("------- Spectrum Number Change ---------")) << "a step the program makes posts no line";
-  const auto& calls = upcalls_.Calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenCountRateChart"), calls.end());
+  EXPECT_TRUE(outcome.showChart) << "the open-file command opens the chart";
   EXPECT_TRUE(controls_->CommandAt(32807).enabled);
   g_SystemType = 0;
 }
@@ -499,8 +498,7 @@ TEST_F(LoadCompletion, AChangedChannelCountUnlocksTheCalibrationWithoutAsking) {
   g_KeepCalibration = 1;
   g_KeepCalibrationAnswer = 1;
   Slot(1024, 100, 100, 0, 1.0);
-  CompleteLoad(LoadCompletionInput{});
-  EXPECT_EQ(prompts_.back(), "other dialog");
+  EXPECT_TRUE(CompleteLoad(LoadCompletionInput{}).askKeepCalibration) << "the open-file command asks";
   EXPECT_EQ(g_KeepCalibration, 1);
   g_KeepCalibrationAnswer = 0;
   Slot(1024, 100, 100, 0, 1.0);
@@ -514,9 +512,9 @@ TEST_F(LoadCompletion, AMarkerLineBeyondTheNewSpectrumIsSwitchedOff) {
   g_MarkerEnergy = 2000.0;
   g_MarkerChannel = 2000.0 / 1.5;  // the plot places the line by its channel
   Slot(1001, 100, 100, 0, 1.5);
-  CompleteLoad(LoadCompletionInput{});
+  const CompletionOutcome outcome = CompleteLoad(LoadCompletionInput{});
   EXPECT_EQ(g_MarkerEnergy, 0.0);
-  EXPECT_TRUE(Called("OnToggleMarkerLine"));
+  EXPECT_TRUE(outcome.switchOffMarkerLine) << "the open-file command switches the line off";
   g_MarkerLineOn = 0;
 }
 

@@ -78,55 +78,6 @@ TEST_F(LoadFrontEnd, FilesTooSmallAndNamesOfOtherKindsAreRefused) {
   }
 }
 
-TEST_F(LoadFrontEnd, ARefusalResetsTheDisplayAndSaysUndoCanRecoverIt) {
-  Load(Write("a.spe", SmallSpe()));
-  ASSERT_EQ(g_SpectrumLoaded, 1);
-  host_->ClearRecords();
-  upcalls_.Clear();
-  g_LineOverlay.count = 1;
-  g_OverlayLines.count = 1;
-  Load(Write("b.xls", kJunk));
-  ASSERT_EQ(host_->Boxes().size(), 1u);
-  EXPECT_EQ(host_->Boxes()[0].text, "Hint: Try exporting the Excel file to a CSV file.\n\nIf you wish to recover "
-                                    "displayed spectrum, use Undo (or Cntl-Z).");
-  EXPECT_EQ(g_SpectrumLoaded, 0);
-  EXPECT_EQ(Text(kRecordBoxId), "0  of  0");
-  // The second spectrum and the nuclide lines are gone with the displayed spectrum.
-  const auto& calls = upcalls_.Calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "ClearSecondSpectrum"), calls.end());
-  EXPECT_EQ(g_LineOverlay.count, 0);
-  EXPECT_EQ(g_OverlayLines.count, 0);
-
-  Load(Write("c.spe", SmallSpe()));
-  host_->ClearRecords();
-  Load(Write("d.dll", kJunk));
-  EXPECT_EQ(host_->LastText(), Refusal("d.dll") +
-                                   "\n\nIf you wish to recover previously displayed spectrum, \nuse Undo (or Cntl-Z).");
-}
-
-// A file refused by its name or by the conversion library leaves nothing of the file shown before
-// on screen: the title names no file and the file's parameter and result windows close.
-TEST_F(LoadFrontEnd, ARefusedFileLeavesNeitherTheTitleNorTheFileWindowsOfThePreviousFile) {
-  for (const auto& [name, content] : {std::pair<std::string, std::string>{"b.pdf", kJunk}, {"c.spe", std::string(101, 'x')}}) {
-    Load(Write("a.spe", SmallSpe()));
-    ASSERT_EQ(g_SpectrumLoaded, 1);
-    g_FileParametersOpen = 1;
-    g_DataWindowOpen = 1;
-    upcalls_.Clear();
-    Load(Write(name, content));
-    EXPECT_EQ(g_SpectrumLoaded, 0) << name;
-    std::string title = "(none)";
-    for (const std::string& call : upcalls_.Calls()) {
-      if (call.rfind("UpdateWindowTitle", 0) == 0) title = call;
-    }
-    EXPECT_EQ(title.find("a.spe"), std::string::npos) << name << ": " << title;
-    EXPECT_NE(title, "(none)") << name << ": the title still names a.spe";
-    EXPECT_EQ(g_FileParametersOpen, 0) << name;
-    EXPECT_EQ(g_DataWindowOpen, 0) << name;
-  }
-  g_FileParametersOpen = g_DataWindowOpen = 0;
-}
-
 // A found peak, a user line, a calibration line, another user line and another calibration line.
 void FillFoundPeaks() {
   const int kinds[] = {kFoundPeakKindFound, kFoundPeakKindUserLine, kFoundPeakKindCalibrationLine,
@@ -166,46 +117,6 @@ TEST_F(LoadFrontEnd, AnotherFileClearsFoundPeaksAndUserLinesButKeepsCalibrationL
   FillFoundPeaks();
   Load(Write("b.dll", kJunk));
   EXPECT_EQ(g_FoundPeakCount, 0);
-}
-
-TEST_F(LoadFrontEnd, AJpegPictureIsOfferedToTheDesktopOnceAskedAndAgainAfterNo) {
-  const std::string picture = Write("photo.dat", kJpegHead);
-  host_->QueueAnswer(platform::IDNO, "JPEG image file");
-  Load(picture);
-  EXPECT_EQ(host_->Boxes()[0].caption, " JPEG Image File");
-  EXPECT_EQ(host_->Boxes()[0].text,
-            "The file appears to be a JPEG image file. \n\nWould you like Windows to try to open it?");
-  EXPECT_EQ(host_->LastText(), Refusal("photo.dat")) << "No: the picture goes on to the readers";
-  EXPECT_TRUE(opened_.empty());
-
-  host_->ClearRecords();
-  host_->QueueAnswer(platform::IDYES, "JPEG image file");
-  Load(picture);
-  const std::string copy = g_ZipCopyFolder + "PHOTO.DAT(1).JPG";
-  EXPECT_EQ(opened_, std::vector<std::string>{copy});
-  EXPECT_TRUE(platform::FileExists(copy));
-  EXPECT_EQ(g_ZipCopyMade, 1);
-  EXPECT_STREQ(g_CurrentFileName, "PHOTO.DAT");
-  EXPECT_EQ(host_->Boxes().size(), 1u) << "nothing but the question";
-
-  host_->ClearRecords();
-  Load(Write("x.jpg", kJpegHead));
-  EXPECT_TRUE(host_->Boxes().empty()) << "after a Yes the program asks no more";
-  EXPECT_EQ(opened_.back(), files_ / "x.jpg") << "a .JPG name needs no copy";
-}
-
-TEST_F(LoadFrontEnd, AJpegPictureInABatchOrAQuietLoadGoesOnToTheNameTests) {
-  g_BatchFileCount = 2;
-  Load(Write("x.jpg", kJpegHead));
-  ASSERT_EQ(host_->Boxes().size(), 1u);
-  EXPECT_EQ(host_->LastText(), Refusal("x.jpg"));
-  g_BatchFileCount = 0;
-
-  host_->ClearRecords();
-  LoadQuietly(files_ / "x.jpg");
-  EXPECT_TRUE(host_->Boxes().empty());
-  EXPECT_EQ(g_QuietLoad, -1);
-  EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
@@ -283,12 +194,10 @@ class OpenDialog : public LoadFixture {
     LoadFixture::SetUp();
     dialogs_.SetUnexpectedHandler([](const std::string& what) { ADD_FAILURE() << what; });
     previous_ = platform::SetHost(&dialogs_);
-    previousBatch_ = std::exchange(LoadUpcallTable().runBatch, [this] { batchRuns_.push_back(g_BatchFileCount); });
   }
   void TearDown() override {
     EXPECT_EQ(dialogs_.PendingAnswers(), 0u);
     platform::SetHost(previous_);
-    LoadUpcallTable().runBatch = previousBatch_;
     LoadFixture::TearDown();
   }
   std::vector<std::string> Names(int n) {
@@ -299,14 +208,12 @@ class OpenDialog : public LoadFixture {
 
   DialogHost dialogs_;
   platform::HostServices* previous_ = nullptr;
-  std::function<void()> previousBatch_;
-  std::vector<int> batchRuns_;
 };
 
 TEST_F(OpenDialog, TheDialogStartsInTheLoadFolderWithItsFilters) {
   g_LoadFilePath = "/data/spectra/";
   dialogs_.QueueOpenFiles({});
-  OnOpenFile();
+  LoadSpectrumFile();
   ASSERT_EQ(dialogs_.requests.size(), 1u);
   const platform::FileDialogRequest& request = dialogs_.requests[0];
   EXPECT_EQ(request.title, "Open File / Load Spectra");
@@ -319,7 +226,7 @@ TEST_F(OpenDialog, TheDialogStartsInTheLoadFolderWithItsFilters) {
                                                "CHN Files (*.CHN) *.CHN", "IAEA Files (*.SPE) *.SPE",
                                                "Text Files (*.TXT) *.TXT"}));
   EXPECT_EQ(g_FileChosen, 0) << "cancelled";
-  EXPECT_TRUE(batchRuns_.empty());
+  EXPECT_EQ(g_BatchPending, 0);
 
   g_LoadMode = 2;
   g_LoadRequestPath = "/command/line/folder";
@@ -329,13 +236,13 @@ TEST_F(OpenDialog, TheDialogStartsInTheLoadFolderWithItsFilters) {
   EXPECT_EQ(dialogs_.requests.back().initialFolder, "/command/line/folder");
 }
 
-TEST_F(OpenDialog, SeveralFilesGoToTheBatchEngineAtMostFiveThousand) {
+// File › Open hands the batch list to the batch engine: tests/shell/OpenFileCommandTest.cpp.
+TEST_F(OpenDialog, SeveralFilesGoToTheBatchListAtMostFiveThousand) {
   dialogs_.QueueOpenFiles(Names(3), 4);
-  OnOpenFile();
+  LoadSpectrumFile();
   EXPECT_EQ(g_BatchPending, 1);
   EXPECT_EQ(g_BatchFileCount, 3);
   EXPECT_EQ(g_BatchFiles[2], files_ / "f2.spe");
-  EXPECT_EQ(batchRuns_, std::vector<int>{3});
   EXPECT_EQ(g_LoadedByIaeaSpe, 0) << "nothing loaded";
 
   g_BatchPending = 0;
@@ -419,26 +326,6 @@ TEST_F(LoadFrontEnd, TheRecentFilesListAndTheFolders) {
   ASSERT_TRUE(platform::CreateFolder(files_ / "VantorelLib(2.6)/NaI"));
   Load(Write("VantorelLib(2.6)/NaI/cs.spe", SmallSpe()));
   EXPECT_EQ(g_LibraryFolder, files_ / "VantorelLib(2.6)");
-}
-
-TEST_F(LoadFrontEnd, UndoStepsAndTheWorkingFolderOfTheLoad) {
-  std::string folderDuringLoad;
-  upcalls_.OnCall([&folderDuringLoad](const std::string& call) {
-    if (call == "ClearSecondSpectrum") folderDuringLoad = platform::GetCurrentFolder();
-  });
-  const std::string before = platform::GetCurrentFolder();
-  g_IdentResults.count = 2;
-  upcalls_.Clear();
-  Load(Write("a.spe", SmallSpe()));
-  EXPECT_EQ(upcalls_.Calls()[0], "RecordUndoStep 55");
-  EXPECT_EQ(upcalls_.Calls()[1], "RecordUndoStep 26");
-  EXPECT_EQ(folderDuringLoad, data_.Path());
-  EXPECT_EQ(platform::GetCurrentFolder(), before);
-
-  g_Busy = 1;
-  upcalls_.Clear();
-  Load(files_ / "a.spe");
-  EXPECT_NE(upcalls_.Calls()[0].rfind("RecordUndoStep", 0), 0u) << "no undo step while busy";
 }
 
 TEST_F(LoadFrontEnd, TheReferenceLibraryLoadsItsFileAsItStands) {

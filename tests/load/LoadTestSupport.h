@@ -111,10 +111,6 @@ class LoadFixture : public ::testing::Test {
       }
       return platform::IDOK;
     };
-    LoadUpcallTable().openDocument = [this](const std::string& path) {
-      opened_.push_back(path);
-      return true;
-    };
   }
   void TearDown() override {
     ReleaseKitFiles();
@@ -128,13 +124,14 @@ class LoadFixture : public ::testing::Test {
     EXPECT_TRUE(platform::WriteWholeFile(path, content));
     return path;
   }
-  // Loads `path` as a recent-files item or the command line does.
-  static void Load(const std::string& path) { LoadFileByPath(path); }
+  // Loads `path` as a recent-files item or the command line does, with the loader alone (the
+  // shell's open-file command adds the reactions above it: tests/shell/OpenFileCommandTest.cpp).
+  static LoadRun Load(const std::string& path) { return LoadFileByPath(path); }
   // Loads `path` as the batch engine does.
-  static void LoadQuietly(const std::string& path) {
+  static LoadRun LoadQuietly(const std::string& path) {
     g_LoadRequestPath = path;
     g_QuietLoad = 1;
-    LoadSpectrumFile();
+    return LoadSpectrumFile();
   }
   std::string Text(int id) { return controls_->ControlText(id); }
   std::vector<std::string> BoxCaptions() {
@@ -158,7 +155,6 @@ class LoadFixture : public ::testing::Test {
   FakeMorvilGuard morvil_;
   // Declared before the host so that it outlives the guard's check.
   std::vector<std::string> prompts_;
-  std::vector<std::string> opened_;
   ScriptedHostGuard host_;
   ControlsScope controls_;
   RecordingPlotHost plot_;

@@ -12,6 +12,7 @@
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallScreen.h"
 #include "load/LoadTestSupport.h"
+#include "shell/OpenFileCommand.h"
 #include "shell/RemainingCommands.h"
 #include "shell/StubChartWindow.h"
 #include "shell/UndoCommands.h"
@@ -65,6 +66,8 @@ class WiredChart : public StubChartWindow, public RecordingChartWindow {
 
 class ProgramWiredLoads : public LoadFixture {
  protected:
+  // As the program opens a file: through the shell's open-file command.
+  static void Load(const std::string& path) { OpenFileAt(path); }
   void SetUp() override {
     LoadFixture::SetUp();
     InstallUpcalls();

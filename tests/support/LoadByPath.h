@@ -1,5 +1,6 @@
 // Loads a file the way a recent-files item or the command line does: the path handed in, load
-// mode 1, the mode put back afterwards.
+// mode 1, the mode put back afterwards.  The loader alone: what it left to the shell's open-file
+// command comes back.
 #pragma once
 
 #include <string>
@@ -7,9 +8,10 @@
 #include "load/LoadSpectrumFile.h"
 #include "stores/LoadStores.h"
 
-inline void LoadFileByPath(const std::string& path) {
+inline LoadRun LoadFileByPath(const std::string& path) {
   g_LoadRequestPath = path;
   g_LoadMode = 1;
-  LoadSpectrumFile();
+  const LoadRun run = LoadSpectrumFile();
   g_LoadMode = 0;
+  return run;
 }

@@ -9,10 +9,17 @@
 #include <type_traits>
 
 #include "support/LinkedUpcallTables.h"
+#ifdef VANTOREL_TEST_LINKS_LOAD
+#include "support/LoaderOpensFiles.h"
+#endif
 
 namespace {
 
 const bool g_quietUpcalls = [] {
+#ifdef VANTOREL_TEST_LINKS_LOAD
+  // A file opened from below the shell (the batch engine's) is read by the loader alone.
+  OpenFileSlotsEmpty().OpenWithTheLoader();
+#endif
   ForEachLinkedUpcallTable([](auto& table) {
     table.ForEachSlot([](const char*, auto& slot, UpcallOwner) {
       using Slot = std::decay_t<decltype(slot)>;

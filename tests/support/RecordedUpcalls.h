@@ -15,6 +15,7 @@
 
 #ifdef VANTOREL_TEST_LINKS_LOAD
 #include "stores/AppStores.h"
+#include "support/LoaderOpensFiles.h"
 #endif
 #ifdef VANTOREL_TEST_LINKS_APP
 #include "app/PromptDialogs.h"
@@ -31,6 +32,7 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
     const bool toggleEmpty = !LoadUpcallTable().toggleHistogram;
+    const OpenFileSlotsEmpty openEmpty;
 #endif
     ForEachLinkedUpcallTable([this](auto& table) { Record(table); });
 #ifdef VANTOREL_TEST_LINKS_APP
@@ -48,6 +50,10 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
         g_HistogramMode = g_HistogramMode == 1 ? 0 : 1;
       };
     }
+    // A library below the shell that opens a file (a drop, a library spectrum, the batch engine)
+    // reaches the shell's open-file command: without the shell the recorder notes the opening and
+    // the loader alone opens the file.
+    if (record_) openEmpty.RecordAndOpenWithTheLoader();
 #endif
   }
   void OnTestEnd(const ::testing::TestInfo&) override {

@@ -55,6 +55,7 @@
 #include "load/ui/CFileDataDlg.h"
 #include "load/ui/CNeutronDlg.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/OpenFileCommand.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ScreenPlacement.h"

@@ -8,7 +8,6 @@
 // Installs, for the life of the program:
 //  - the line picker (CPeakEnergyDlg) and the store dialog (CStoreCalibrationDlg), the runLinePicker
 //    and runStoreDialog slots of calibration/CalibrationUpcalls.h,
-//  - the desktop's document opener (openDocument, a window slot of load/LoadUpcalls.h),
 //  - the views of the nuclide pages 1 to 3 (InstallNuclidePageViews),
 //  - the Marker Line Calculator's maker (CMarkerLinesDlg), the makeMarkerWindow slot of
 //    shell/ShellUpcalls.h,

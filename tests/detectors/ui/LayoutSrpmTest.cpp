@@ -19,6 +19,7 @@
 #include "detectors/ui/CShowDetWindow.h"
 #include "load/LoadTestSupport.h"
 #include "platform/qt/ScreenPlacement.h"
+#include "shell/OpenFileCommand.h"
 #include "shell/RemainingCommands.h"
 #include "shell/Upcalls.h"
 #include "stores/ChartStores.h"
@@ -31,6 +32,8 @@ using detectors::LayoutKind;
 
 class LayoutSrpmTest : public LoadFixture {
  protected:
+  // As the program opens a file: through the shell's open-file command.
+  static void Load(const std::string& path) { OpenFileAt(path); }
   void SetUp() override {
     LoadFixture::SetUp();
     ResetChartEngine();
@@ -178,7 +181,7 @@ TEST_F(LayoutSrpmTest, LoadingAgainClosesTheWindowAndTheNextOneSelectsAfresh) {
   EXPECT_EQ(g_DetectorLayoutDlg, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 0);
   EXPECT_EQ(g_LayoutSelectionSaved, 0);
-  RepaintDetectorLayout();  // nothing to repaint, nothing done
+  RepaintLayoutWindow();  // nothing to repaint, nothing done
 }
 
 }  // namespace

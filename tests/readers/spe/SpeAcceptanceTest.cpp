@@ -16,7 +16,6 @@ class SpeAcceptance : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    AppUpcallTable().updateWindowTitle = [this](const std::string& text) { title_ = text; };
   }
   // The energy search page shows the detector's width in both tolerance boxes.
   bool SearchWidthsShown(double width) {
@@ -40,14 +39,12 @@ class SpeAcceptance : public LoadFixture {
     EXPECT_TRUE(Posted("INFO> Detector: SPE File"));
     EXPECT_TRUE(Posted("WARNING> No File Calibration Found.  Setting to 3000 keV."));
     EXPECT_EQ(g_StatusText, "Spectrum from an unknown NaI detector.");
-    EXPECT_EQ(title_, "nai_detector.spe");
     EXPECT_EQ(g_DetectorResolutionMask, 4);
     EXPECT_TRUE(host_->Boxes().empty());
     EXPECT_EQ(g_Busy, 0);
     EXPECT_EQ(g_PlotPrimaryCount, 1001);
   }
 
-  std::string title_;
 };
 
 TEST_F(SpeAcceptance, AnUnknownNaiDetectorWithoutCalibration) {
@@ -59,7 +56,7 @@ TEST_F(SpeAcceptance, AnUnknownNaiDetectorWithoutCalibration) {
 
 TEST_F(SpeAcceptance, TheOpenDialogGivesTheSame) {
   host_->QueueOpenFiles({SpeFixture("nai_detector.spe")});
-  OnOpenFile();
+  LoadSpectrumFile();
   ExpectNaiDetectorFile();
   EXPECT_EQ(g_FileChosen, 1);
   EXPECT_EQ(g_LoadFilePath, std::string(VANTOREL_FIXTURES) + "/spe/");
@@ -90,7 +87,6 @@ TEST_F(SpeAcceptance, AnHpgeFileOfSixteenThousandChannels) {
   EXPECT_EQ(Text(kLiveTimeBoxId), "437817 sec");
   EXPECT_EQ(Text(kDeadTimeBoxId), "0.02 %");
   EXPECT_TRUE(prompts_.empty());
-  EXPECT_EQ(title_, "1110C NAA cave background May 2017.spe");
   // The whole spectrum is in view, to the upper edge of the last channel's histogram step.
   ASSERT_EQ(g_HistogramMode, 1);
   const double top = 16383.5;

@@ -1,0 +1,120 @@
+#include "shell/OpenFileCommand.h"
+
+#include "app/PromptDialogs.h"
+#include "app/ShellHelpers.h"
+#include "charts/ChartWindow.h"
+#include "load/LoadCompletion.h"
+#include "load/LoadSpectrumFile.h"
+#include "load/SpectrumDefaults.h"
+#include "nuclides/ResultsPanel.h"
+#include "platform/HostServices.h"
+#include "plot/PlotServices.h"
+#include "second/NormalizeDialog.h"
+#include "second/SecondSpectrum.h"
+#include "shell/KeysAndToggles.h"
+#include "shell/RecordStepCommand.h"
+#include "shell/RemainingCommands.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PlotStores.h"
+#include "writers/Batch.h"
+
+namespace {
+
+// A refused name leaves no file shown: the loader's reset around the second spectrum's clear.
+void ClearDisplayOfRefusedFile() {
+  BeginRefusalReset();
+  ClearSecondSpectrumNow();
+  EndRefusalReset();
+  UpdateWindowTitle(kNoFileTitle);
+}
+
+void RefuseFile(FileOpening& opening) {
+  const bool clearFirst = opening.ClearsDisplayBeforeWarning();
+  if (clearFirst) ClearDisplayOfRefusedFile();
+  opening.WarnOfRefusal();
+  if (!clearFirst) ClearDisplayOfRefusedFile();
+}
+
+// What showed the file before goes: the chart's view of it, the results panel, the normalise
+// dialog, the detector layout window and the chart window.
+void CloseWindowsOfPreviousFile(bool resultsHeld) {
+  ResetChartViewForNewFile();
+  if (resultsHeld) nuclides::DrawResultsPanelNow(-1);
+  CloseNormalizeDialogNow();
+  CloseLayoutWindowForNewFile();
+  if (g_ChartOpen == 1) {
+    CloseChartWindowIfOpen(false);
+    platform::Host().RepaintNow();
+  }
+}
+
+void SwitchOffMarkerLineIfAsked(CompletionOutcome& completion) {
+  if (completion.switchOffMarkerLine && g_MarkerLineOn == 1) ToggleMarkerLine();
+  completion.switchOffMarkerLine = false;
+}
+
+void ShowChartOfFile() {
+  if (g_SystemType == 24 || g_SystemType == 26) g_ProfileChartEnabled = 1;
+  OpenCountRateChartWindows();
+  RepaintLayoutWindow();
+  g_ProfileChartEnabled = 0;
+}
+
+// The completion of the record the loader installed, with the chart, the locked-calibration
+// question, the title and the marker line between its steps.
+void CompleteOpening(const LoadCompletionInput& input) {
+  CompletionOutcome completion = BeginCompletion();
+  if (!completion.completing) return;
+  // A file without a system type has no chart: an open one closes.
+  if (g_ChartOpen == 1 && g_SystemType == 0) CloseChartWindowIfOpen(true);
+  SwitchOffMarkerLineIfAsked(completion);
+  if (completion.askKeepCalibration) {
+    RunPromptDialog(PromptDialog::CalibrationLock);
+    RedrawPlotWithAxes();
+  }
+  SettleLockedCalibration(completion);
+  SwitchOffMarkerLineIfAsked(completion);
+  ContinueCompletion(completion);
+  if (completion.clearDisplay) {
+    ClearDisplay();
+    EndFailedCompletion();
+    return;
+  }
+  if (!completion.completing) return;
+  if (g_ChartOpen == 1 && g_SystemType > 0) RebuildChartWindowForFile(g_CurrentFilePath);
+  ShowCompletedRecord(input, completion);
+  ReactToRecordStep(completion.firstRecordStep);
+  if (completion.showChart) ShowChartOfFile();
+  UpdateWindowTitle(g_CurrentFileName);
+  EndCompletion(input, completion);
+  SwitchOffMarkerLineIfAsked(completion);
+}
+
+}  // namespace
+
+void OpenRequestedFile() {
+  FileOpening opening;
+  switch (opening.Start()) {
+    case OpenStart::Ended: return;
+    case OpenStart::Picture: platform::Host().OpenDocument(g_CurrentFilePath); return;
+    case OpenStart::RefusedByName: RefuseFile(opening); return;
+    case OpenStart::Reading: break;
+  }
+  if (opening.BeginNewFile()) ClearSecondSpectrumNow();
+  CloseWindowsOfPreviousFile(opening.ResetFileState());
+  opening.FinishReset();
+  if (opening.Read()) CompleteOpening(opening.CompletionInput());
+}
+
+void OpenFileAt(const std::string& path) {
+  g_LoadRequestPath = path;
+  g_LoadMode = 1;
+  OpenRequestedFile();
+  g_LoadMode = 0;
+}
+
+void OnOpenFile() {
+  OpenRequestedFile();
+  if (g_BatchPending == 1) RunBatchOperation();
+}
