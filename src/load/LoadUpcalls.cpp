@@ -12,8 +12,6 @@ LoadUpcalls& Up() { return LoadUpcallTable(); }
 }  // namespace
 
 void OnClearDisplay() { Upcall(Up().clearDisplay, "OnClearDisplay"); }
-void OnToggleMarkerLine() { Upcall(Up().toggleMarkerLine, "OnToggleMarkerLine"); }
-void OpenCountRateChart() { Upcall(Up().openCountRateChart, "OpenCountRateChart"); }
 void OpenFileFromLoader() { Upcall(Up().openFile, "OpenRequestedFile"); }
 
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind) {
@@ -22,14 +20,9 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
 void LoadSecondSpectrum() { Upcall(Up().loadSecondSpectrum, "LoadSecondSpectrum"); }
 void LoadLibrarySpectrum() { Upcall(Up().loadLibrarySpectrum, "LoadLibrarySpectrum"); }
 void RebinPrimaryByPairs(int times) { Upcall(Up().rebinPrimaryByPairs, "RebinPrimaryByPairs", times); }
-void CloseNormalizeDialog() { Upcall(Up().closeNormalizeDialog, "CloseNormalizeDialog"); }
 
 void CloseCountRateChart(bool keepSelection) { Upcall(Up().closeCountRateChart, "CloseCountRateChart", keepSelection); }
-void ResetChartForNewFile() { Upcall(Up().resetChartForNewFile, "ResetChartForNewFile"); }
 ChartRectInMain CountRateChartRectInMain() { return Upcall(Up().countRateChartRectInMain, "CountRateChartRectInMain"); }
-void RefreshWaterfallAxisCaption(bool energyAxis) {
-  Upcall(Up().refreshWaterfallAxisCaption, "RefreshWaterfallAxisCaption", energyAxis);
-}
 void RunSampleSumDialog() { Upcall(Up().runSampleSumDialog, "RunSampleSumDialog"); }
 
 void FollowRecordStep(const RecordStepOutcome& step) {

@@ -34,26 +34,22 @@ struct ChartRectInMain {
 struct LoadUpcalls {
   // ---- The shell's display commands ----
   std::function<void()> clearDisplay;
-  std::function<void()> toggleMarkerLine;
   std::function<void()> toggleHistogram;
-  std::function<void()> openCountRateChart;
   // ---- The second spectrum and the spectrum arithmetic ----
   std::function<int(const std::string& path, const std::string& name, int record, int kind)> loadSecondSpectrumFile;
   std::function<void()> loadSecondSpectrum;
   std::function<void()> loadLibrarySpectrum;
+  // The undo restore's double binning (the shell's; its tests stand in for it here).
   std::function<double(int times)> rebinPrimaryByPairs;
-  std::function<void()> closeNormalizeDialog;
   // ---- The count-rate chart window ----
   std::function<void(bool keepSelection)> closeCountRateChart;
-  std::function<void()> resetChartForNewFile;
   std::function<ChartRectInMain()> countRateChartRectInMain;
-  std::function<void(bool energyAxis)> refreshWaterfallAxisCaption;
   // ---- The detector layout window ----
   std::function<void()> closeDetectorViews;
   // ---- The record step's reactions ----
   // What a record step leaves to the windows (the marker line, the count-rate chart), for the
-  // callers that step a record from below the shell: the open-file completion and the batch
-  // engine.  The main window's and the chart's steps run the shell's command instead.
+  // batch engine, which steps records from below the shell.  The main window's, the chart's and
+  // the open-file command's steps react in the shell itself.
   std::function<void(const RecordStepOutcome& step)> followRecordStep;
   // ---- The batch engine and the shell's open-file command ----
   std::function<void()> runBatch;
@@ -90,18 +86,13 @@ struct LoadUpcalls {
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("OnClearDisplay", clearDisplay, UpcallOwner::kStartup);
-    visit("OnToggleMarkerLine", toggleMarkerLine, UpcallOwner::kStartup);
     visit("OnToggleHistogram", toggleHistogram, UpcallOwner::kStartup);
-    visit("OpenCountRateChart", openCountRateChart, UpcallOwner::kStartup);
     visit("LoadSecondSpectrumFile", loadSecondSpectrumFile, UpcallOwner::kStartup);
     visit("LoadSecondSpectrum", loadSecondSpectrum, UpcallOwner::kStartup);
     visit("LoadLibrarySpectrum", loadLibrarySpectrum, UpcallOwner::kStartup);
     visit("RebinPrimaryByPairs", rebinPrimaryByPairs, UpcallOwner::kStartup);
-    visit("CloseNormalizeDialog", closeNormalizeDialog, UpcallOwner::kStartup);
     visit("CloseCountRateChart", closeCountRateChart, UpcallOwner::kStartup);
-    visit("ResetChartForNewFile", resetChartForNewFile, UpcallOwner::kStartup);
     visit("CountRateChartRectInMain", countRateChartRectInMain, UpcallOwner::kStartup);
-    visit("RefreshWaterfallAxisCaption", refreshWaterfallAxisCaption, UpcallOwner::kStartup);
     visit("CloseDetectorViews", closeDetectorViews, UpcallOwner::kStartup);
     visit("FollowRecordStep", followRecordStep, UpcallOwner::kStartup);
     visit("RunBatchOperation", runBatch, UpcallOwner::kStartup);
@@ -123,17 +114,9 @@ LoadUpcalls& LoadUpcallTable();
 
 // Returns display and program state to the state before any file was opened.
 void OnClearDisplay();
-// Switches the vertical marker line (g_MarkerLineOn) on or off.
-void OnToggleMarkerLine();
-// Opens the count-rate chart window for the loaded file.
-void OpenCountRateChart();
 // Opens the file the load globals ask for, with every reaction above the loader.
 void OpenFileFromLoader();
 
-// Combines the displayed channels in pairs, `times` times (the channel count halves each time).
-void RebinPrimaryByPairs(int times);
-// Closes the normalise dialog, which shows values of the file being replaced.
-void CloseNormalizeDialog();
 // Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
 // nothing was read.
 int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
@@ -142,18 +125,14 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
 void LoadSecondSpectrum();
 // Loads a library spectrum as the second spectrum from g_LoadRequestPath, as LoadSecondSpectrum.
 void LoadLibrarySpectrum();
+// Combines the displayed channels in pairs, `times` times (the channel count halves each time).
+void RebinPrimaryByPairs(int times);
 
 // Closes the chart window; with `keepSelection` the selection of gamma and neutron detectors 1
 // and 2 is put aside for the next opening.
 void CloseCountRateChart(bool keepSelection);
-// The chart's per-file state back to its start: Y-axis maximum 1.01, the energy windows, the
-// detector selections.
-void ResetChartForNewFile();
 // The chart window's rectangle; an empty one while no chart window is open.
 ChartRectInMain CountRateChartRectInMain();
-// The waterfall view's X-axis caption follows the main plot's axis: "Channel Number" or
-// "Energy (keV)".  Does nothing unless the chart window is open in its waterfall view.
-void RefreshWaterfallAxisCaption(bool energyAxis);
 // Runs the summing dialog over the samples the chart shows (the sum lands in g_SampleSum and its
 // companions).
 void RunSampleSumDialog();

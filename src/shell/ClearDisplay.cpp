@@ -10,6 +10,8 @@
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
+#include "charts/ChartWindow.h"
+#include "second/NormalizeDialog.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RemainingCommands.h"
 #include "shell/ShellUpcalls.h"
@@ -116,7 +118,7 @@ void RememberCurrentFile() {
 }
 
 void CloseAnalysisWindows() {
-  CloseNormalizeDialog();
+  CloseNormalizeDialogNow();
   CloseDetectorViews();
   if (g_ChartOpen == 1) {
     CloseCountRateChart(true);
@@ -188,7 +190,7 @@ void ClearDisplay() {
   if (g_MarkerLineOn == 1) ToggleMarkerLine();
   ClearLabelsAndRois();
   // The chart's per-detector selection and background tables, its energy windows.
-  ResetChartForNewFile();
+  ResetChartViewForNewFile();
   RememberCurrentFile();
   CloseAnalysisWindows();
 

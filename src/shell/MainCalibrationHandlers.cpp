@@ -230,7 +230,7 @@ void RestoreUnbinnedCounts(int prev, int channels) {
     if (g_MarkerLineOn == 1) {
       const int busy = g_Busy;
       g_Busy = 1;
-      OnToggleMarkerLine();
+      ToggleMarkerLine();
       g_Busy = busy;
     }
   }

@@ -181,7 +181,6 @@ void RepaintLayoutWindow() {
 void InstallCountRateChartCalls() {
   LoadUpcalls& load = LoadUpcallTable();
   load.closeCountRateChart = &CloseChartWindowIfOpen;
-  load.resetChartForNewFile = &ResetChartViewForNewFile;
   load.countRateChartRectInMain = &ChartWindowRectInMain;
 }
 
@@ -210,7 +209,7 @@ void OnCountRateChart() {
   g_LayoutSelectionSaved = 0;
   if (g_SystemType == 24 || g_SystemType == 26) g_ProfileChartEnabled = 1;
 
-  OpenCountRateChart();
+  OpenCountRateChartWindows();
 
   if (g_ChartOpen == 1 && g_ChartDlg != nullptr && g_DetectorLayoutOpen == 0) {
     g_ChartGammaSelected[1] = g_ChartSavedSelection[0];

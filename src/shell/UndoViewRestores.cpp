@@ -35,6 +35,7 @@
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
+#include "charts/WaterfallScreen.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/MainTabSwitch.h"
@@ -183,7 +184,10 @@ void RestoreCalibrationAndView(int slot) {
     Redraw();
   }
   EnableRoiResultsUpdateOnce();
-  if (g_ChartOpen == 1) RefreshWaterfallAxisCaption(!channelView);
+  if (g_ChartOpen == 1) {
+    Note(std::string("RefreshWaterfallAxisCaption ") + (channelView ? "0" : "1"));
+    WaterfallAxisFollows(!channelView);
+  }
 }
 
 // ---- Marker line and reach-back texts --------------------------------------------------------
@@ -194,7 +198,7 @@ void RestoreMarkerLine(int slot) {
   if (saved->markerShown != g_MarkerLineOn) {
     // The toggle switches the line and the calculator together.
     Note("OnToggleMarkerLine");
-    OnToggleMarkerLine();
+    ToggleMarkerLine();
     return;
   }
   if (saved->calculatorOpen == 1 && g_MarkerWindowOpen != 1) {

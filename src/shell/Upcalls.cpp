@@ -94,11 +94,8 @@ void InstallUpcalls() {
   // engine, and the readers that live above it.
   LoadUpcalls& load = LoadUpcallTable();
   load.clearDisplay = &ClearDisplay;
-  load.toggleMarkerLine = &ToggleMarkerLine;
   load.toggleHistogram = &OnHistogramDisplay;
-  load.openCountRateChart = &OpenCountRateChartWindows;
   InstallCountRateChartCalls();
-  load.refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   load.energyDialogTexts = &OpenEnergyDialogTexts;
   load.restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
   InstallChartLayoutCalls();
@@ -112,7 +109,6 @@ void InstallUpcalls() {
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
   load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
-  load.closeNormalizeDialog = &CloseNormalizeDialogNow;
   // The open-file completion and the batch engine step records from below the shell.
   load.followRecordStep = &ReactToRecordStep;
   // Records of a file a built-in kit reader loaded are read through the displayed pair.

@@ -366,10 +366,8 @@ TEST_F(UndoViewRestoreTest, TheChannelViewComesBackToABuiltWaterfall) {
   g_ChartOpen = 1;
   g_WaterfallBuilt = 1;
   g_WaterfallEnergyAxis = 1;
-  LoadUpcallTable().refreshWaterfallAxisCaption = &WaterfallAxisFollows;
   RecordChangeUndo(kUndoCalibrationAndView, [] { g_StoredCalibrationChoice = 1; });
   ExpectQuietRestore(kUndoCalibrationAndView);
-  LoadUpcallTable().refreshWaterfallAxisCaption = nullptr;
   EXPECT_EQ(g_WaterfallEnergyAxis, 0);
 }
 
