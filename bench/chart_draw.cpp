@@ -15,6 +15,7 @@
 
 #include "charts/ChartEngine.h"
 #include "charts/ChartSigmas.h"
+#include "charts/ChartsUpcalls.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/qt/QtCanvas.h"
 #include "stores/ChartStores.h"
@@ -96,14 +97,14 @@ void SetUpChart(ChartHost& host) {
   g_ChartMarkerX = 5000.5;
   ChartLook& look = ChartLookNow();
   look.hasGammas = look.hasNeutrons = 1;
-  SetChartHost(&host);
+  ChartsUpcallTable().chartHost = &host;
   InitChartBox(kLeft, kTop, kRight, kBottom);
   SetChartYRange(0.0, 1000.0, 0);
   SetChartXRange(0.0, kSamples);
 }
 
 void TearDownChart() {
-  SetChartHost(nullptr);
+  ChartsUpcallTable().chartHost = nullptr;
   ResetChartEngine();
   ResetAllStores();
 }

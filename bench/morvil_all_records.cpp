@@ -123,59 +123,39 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
   std::filesystem::remove_all(folder);
 }
 
+// Every job runs once, at a tenth of the large size and at the large size, timed by the wall clock.
+void OneJobAtTwoSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(2000)->Arg(20000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+}
+
 void BM_ConvertAllRecordsOfMptIntoN42(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   ConvertAll(state, "vector.mpt", MptFile(records), records);
 }
-BENCHMARK(BM_ConvertAllRecordsOfMptIntoN42)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_ConvertAllRecordsOfMptIntoN42)->Apply(OneJobAtTwoSizes);
 
 void BM_ConvertAllRecordsOfPcfIntoN42(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records);
 }
-BENCHMARK(BM_ConvertAllRecordsOfPcfIntoN42)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_ConvertAllRecordsOfPcfIntoN42)->Apply(OneJobAtTwoSizes);
 
 void BM_ConvertAllRecordsOfN42IntoN42(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   ConvertAll(state, "survey.n42", N42File(records), records);
 }
-BENCHMARK(BM_ConvertAllRecordsOfN42IntoN42)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_ConvertAllRecordsOfN42IntoN42)->Apply(OneJobAtTwoSizes);
 
 void BM_ConvertAllRecordsOfPcfIntoPcf(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records, "PCF");
 }
-BENCHMARK(BM_ConvertAllRecordsOfPcfIntoPcf)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_ConvertAllRecordsOfPcfIntoPcf)->Apply(OneJobAtTwoSizes);
 
 void BM_ConvertAllRecordsOfPcfIntoAsc(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records, "TalmirAsc");
 }
-BENCHMARK(BM_ConvertAllRecordsOfPcfIntoAsc)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_ConvertAllRecordsOfPcfIntoAsc)->Apply(OneJobAtTwoSizes);
 
 }  // namespace

@@ -4,8 +4,10 @@
 // one entry file beside it (readers/<family>/<Format>Entry.cpp) as one `ProbeRow`; the ordered
 // list of load/ProbeRows.cpp names the entries.
 //
-// An entry reads, for instance:
+// An entry reads, for instance (its declaration stands right above it, in the entry file; no
+// header declares an entry):
 //
+//   extern const ProbeRow kN42v2006Entry;
 //   constinit const ProbeRow kN42v2006Entry = {
 //       .number = 40, .reader = "ReadN42v2006", .call = LongForm<&SpectrumReader::ReadN42v2006>,
 //       .form = RequestForm::Long, .info = true, .cap = kNoRecordCap,

@@ -33,6 +33,7 @@
 #include "platform/Timers.h"
 #include "plot/PlotServices.h"
 #include "plot/PlotView.h"
+#include "shell/KeysAndToggles.h"
 
 namespace {
 
