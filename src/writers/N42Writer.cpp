@@ -292,7 +292,12 @@ std::string N42CountedZeroes(const double* counts, int channels) {
 std::string N42PlainValues(const double* counts, int channels) {
   std::string text;
   text.reserve(static_cast<size_t>(std::max(channels, 0)) * 5);
-  for (int c = 0; c < channels; ++c) AppendChannelValue(text, counts[c]);
+  for (int c = 0; c < channels; ++c) {
+    // A value below 0 keeps the digits its size would have above 0: -12.37 stays -12.3700.
+    const double v = counts[c];
+    if (v < 0.0) text += '-';
+    AppendChannelValue(text, v < 0.0 ? -v : v);
+  }
   return text;
 }
 

@@ -28,12 +28,13 @@ void PutFileHeader(ByteWriter& out, int records) {
   out.AppendText("", kRecordBytes - 2, ' ');
 }
 
-// The stored pairs without the first and the last, among at most 32.
+// Every real pair the read result holds (the calibration's end entries never reach it), at most
+// 32.  The reader takes the list as it stands, so what is written here is what loads back.
 void PutDeviationPairs(ByteWriter& out) {
   const size_t start = out.Size();
   out.AppendText("DeviationPairsInFile", kRecordBytes, ' ');
   const int pairs = std::clamp(g_ReadDeviationPairCount, 0, kMostDeviationPairs);
-  for (int k = 1; k < pairs - 1; ++k) {
+  for (int k = 0; k < pairs; ++k) {
     out.Append(kLe, static_cast<float>(g_ReadDeviationEnergies[k]));
     out.Append(kLe, static_cast<float>(g_ReadDeviations[k]));
   }

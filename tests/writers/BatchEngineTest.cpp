@@ -499,28 +499,52 @@ TEST_F(BatchEngine, ConvertKeepsEveryDeviationPair) {
       << written;
 }
 
-// The append to N42 writes every pair of each input's calibration; the output loads back with them.
-TEST_F(BatchEngine, AppendToN42KeepsEveryDeviationPair) {
-  const double energies[] = {100, 662, 1460}, deviations[] = {1.5, -2, 0.25};
+constexpr double kPairEnergies[] = {100, 662, 1460}, kPairDeviations[] = {1.5, -2, 0.25};
+
+// An SPE file whose calibration carries the first `n` pairs of the two lists above.
+std::string BatchSpeWithPairs(int n) {
+  std::string text = "$SPEC_ID:\npairs\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$NON_LINEAR_DEVIATIONS:\n" +
+                     std::to_string(n) + "\n";
+  for (int k = 0; k < n; ++k) text += platform::FormatPrintf("%g %g\n", kPairEnergies[k], kPairDeviations[k]);
+  text += "$DATA:\n0 63\n";
+  for (int c = 0; c < 64; ++c) text += "5\n";
+  return text;
+}
+
+// The displayed calibration holds those `n` pairs between its two end entries.
+void ExpectDisplayedPairs(int n, const std::string& file) {
+  ASSERT_EQ(g_SpectrumLoaded, 1) << file;
+  const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
+  ASSERT_EQ(pairs.on, 1);
+  ASSERT_EQ(pairs.count, n + 2) << file;
+  for (int k = 0; k < n; ++k) {
+    EXPECT_DOUBLE_EQ(pairs.energies[k + 1], kPairEnergies[k]) << k;
+    EXPECT_DOUBLE_EQ(pairs.deviations[k + 1], kPairDeviations[k]) << k;
+  }
+}
+
+// A batch convert to PCF writes every pair of its source; the output loads back with them.
+TEST_F(BatchEngine, ConvertToPcfKeepsEveryDeviationPair) {
+  platform::testing::ScratchFolder out;
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(std::to_string(n) + " pairs");
-    std::string text = "$SPEC_ID:\npairs\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$NON_LINEAR_DEVIATIONS:\n" +
-                       std::to_string(n) + "\n";
-    for (int k = 0; k < n; ++k) text += platform::FormatPrintf("%g %g\n", energies[k], deviations[k]);
-    text += "$DATA:\n0 63\n";
-    for (int c = 0; c < 64; ++c) text += "5\n";
+    const std::string name = "pairs" + std::to_string(n);
+    ConvertTo(1, out.Path());
+    Batch({Write(name + ".spe", BatchSpeWithPairs(n))});
+    Load(out / (name + ".PCF"));
+    ExpectDisplayedPairs(n, name + ".PCF");
+  }
+}
+
+// The append to N42 writes every pair of each input's calibration; the output loads back with them.
+TEST_F(BatchEngine, AppendToN42KeepsEveryDeviationPair) {
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(std::to_string(n) + " pairs");
     const std::string output = files_ / ("pairs" + std::to_string(n) + ".N42");
     AppendTo(0, output);
-    Batch({Write("pairs" + std::to_string(n) + ".spe", text)});
+    Batch({Write("pairs" + std::to_string(n) + ".spe", BatchSpeWithPairs(n))});
     Load(output);
-    ASSERT_EQ(g_SpectrumLoaded, 1) << FileBytes(output);
-    const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
-    ASSERT_EQ(pairs.on, 1);
-    ASSERT_EQ(pairs.count, n + 2) << FileBytes(output);
-    for (int k = 0; k < n; ++k) {
-      EXPECT_DOUBLE_EQ(pairs.energies[k + 1], energies[k]) << k;
-      EXPECT_DOUBLE_EQ(pairs.deviations[k + 1], deviations[k]) << k;
-    }
+    ExpectDisplayedPairs(n, FileBytes(output));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "writers/IaeaSpeWriter.h"
 #include "writers/SaveDispatcher.h"
 #include "writers/WriterTestSupport.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -91,6 +92,29 @@ TEST_F(DeviationPairsSave, AnN42SaveKeepsOneTwoOrThreePairs) {
     ASSERT_EQ(g_SpectrumLoaded, 1);
     ASSERT_EQ(g_PrimaryCalibration.pairs.on, 1);
     ExpectRealPairs(g_PrimaryCalibration.pairs, n);
+  }
+}
+
+// File > Save as PCF writes every pair the display holds, the first and the last included, and the
+// file loads back with just those pairs.
+TEST_F(DeviationPairsSave, APcfSaveKeepsOneTwoOrThreePairs) {
+  WritersUpcallTable().askPcfTitle = [] { return true; };
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(std::to_string(n) + " pairs");
+    Load(Write("pairs" + std::to_string(n) + ".spe", SpeWithPairs(n)));
+    const std::string saved = files_ / ("pairs" + std::to_string(n) + ".pcf");
+    host_->QueueSaveFile(saved);
+    SaveSpectrumAs(kSavePcf);
+    Load(saved);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    ASSERT_EQ(g_PrimaryCalibration.pairs.on, 1);
+    // The file keeps single-precision numbers.
+    const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
+    ASSERT_EQ(pairs.count, n + 2);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(pairs.energies[k + 1], static_cast<float>(kPairs[k].energy)) << "pair " << k;
+      EXPECT_EQ(pairs.deviations[k + 1], static_cast<float>(kPairs[k].deviation)) << "pair " << k;
+    }
   }
 }
 

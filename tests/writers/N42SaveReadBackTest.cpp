@@ -56,20 +56,28 @@ TEST_F(N42SaveReadBack, ThePositionOfTheSavedRecordReadsBack) {
 }
 
 // A background-subtracted spectrum holds channels below 0; it reloads with every channel in its
-// place and value.
+// place and value, however many digits a negative value has and wherever it stands.
 TEST_F(N42SaveReadBack, NegativeAndFractionalChannelsReadBackAsSaved) {
-  std::vector<double> values(64);
-  for (int c = 0; c < 64; ++c) values[c] = c % 4 == 0 ? -3.0 : c % 4 == 1 ? 2.5 : c % 4 == 2 ? 0.0 : c == 63 ? -0.5 : c;
-  std::string text = "$SPEC_ID:\nsubtracted\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
-  for (double v : values) text += platform::FormatPrintf("%g\n", v);
-  Load(Write("subtracted.spe", text));
-  ASSERT_EQ(g_PrimaryChannelCount, 64);
-  ASSERT_EQ(g_PrimaryCounts[1], -3.0);
-  const std::string xml = Save("subtracted.n42");
-  Load(files_ / "subtracted.n42");
-  ASSERT_EQ(g_SpectrumLoaded, 1);
-  ASSERT_EQ(g_PrimaryChannelCount, 64) << xml;
-  for (int c = 0; c < 64; ++c) EXPECT_EQ(g_PrimaryCounts[c + 1], values[c]) << "channel " << c;
+  std::vector<double> mixed(64);
+  for (int c = 0; c < 64; ++c) mixed[c] = c % 4 == 0 ? -3.0 : c % 4 == 1 ? 2.5 : c % 4 == 2 ? 0.0 : c == 63 ? -0.5 : c;
+  mixed[5] = -12.37;
+  mixed[9] = -1234.5678;
+  std::vector<double> lastOnly(64, 4.0);
+  lastOnly[63] = -12.37;
+  int run = 0;
+  for (const std::vector<double>& values : {mixed, lastOnly}) {
+    const std::string name = "subtracted" + std::to_string(++run);
+    std::string text = "$SPEC_ID:\nsubtracted\n$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
+    for (double v : values) text += platform::FormatPrintf("%.10g\n", v);
+    Load(Write(name + ".spe", text));
+    ASSERT_EQ(g_PrimaryChannelCount, 64);
+    ASSERT_EQ(g_PrimaryCounts[64], values[63]);
+    const std::string xml = Save(name + ".n42");
+    Load(files_ / (name + ".n42"));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    ASSERT_EQ(g_PrimaryChannelCount, 64) << xml;
+    for (int c = 0; c < 64; ++c) EXPECT_EQ(g_PrimaryCounts[c + 1], values[c]) << "channel " << c << "\n" << xml;
+  }
 }
 
 // A start with a fraction and a zone, as instruments write it, survives loads and saves unchanged.

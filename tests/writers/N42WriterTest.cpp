@@ -37,6 +37,14 @@ TEST(N42Layout, CountedZeroesAndNumberForms) {
   }
 }
 
+// One value per channel, the form a spectrum with a channel below 0 takes: a negative value has the
+// digits of its size above 0.
+TEST(N42Layout, PlainValuesKeepTheDigitsOfNegativeValues) {
+  const std::vector<double> counts = {7, -3, -0.5, -12.37, -1234.5678, -0.05, -0.00005, 0, 2.5};
+  EXPECT_EQ(N42PlainValues(counts.data(), static_cast<int>(counts.size())),
+            "7 -3 -0.5000 -12.3700 -1234.5678 -0.050000 -5.00E-05 0 2.5000 ");
+}
+
 TEST(N42Layout, DatesYearMonthDay) {
   struct Case {
     const char* in;
@@ -188,7 +196,7 @@ TEST_F(N42Writer, NegativeChannelsAreWrittenOneValueEach) {
   g_ReadChannelCount = 8;
   const double counts[] = {5, -3, 0, 0, 2.5, -0.5, 0.05, 0};
   std::copy(std::begin(counts), std::end(counts), g_ReadCounts + 1);
-  EXPECT_TRUE(Has(WriteOne(), "            <ChannelData>5 -3 0 0 2.5000 -5.00E-01 0.050000 0 </ChannelData>"));
+  EXPECT_TRUE(Has(WriteOne(), "            <ChannelData>5 -3 0 0 2.5000 -0.5000 0.050000 0 </ChannelData>"));
 }
 
 TEST_F(N42Writer, FailuresLeaveTheFileAsItWas) {

@@ -86,10 +86,11 @@ TEST_F(PcfWriter, WidthsTitlesAndDeviationPairs) {
   ASSERT_EQ(f.size(), static_cast<size_t>(256 + 81 * 256 + 2 * 256));
   EXPECT_EQ(f[0], 2);
   EXPECT_EQ(f.substr(256, 21), "DeviationPairsInFile ");
-  EXPECT_EQ(At<float>(f, 512), 200.0f);  // the first and last pairs are left out
-  EXPECT_EQ(At<float>(f, 516), 1.5f);
-  EXPECT_EQ(At<float>(f, 520), 300.0f);
-  EXPECT_EQ(At<float>(f, 528), 0.0f);
+  for (int k = 0; k < 4; ++k) {  // every pair, the first and the last included
+    EXPECT_EQ(At<float>(f, 512 + 8 * k), 100.0f * (k + 1)) << "pair " << k;
+    EXPECT_EQ(At<float>(f, 516 + 8 * k), k + 0.5f) << "pair " << k;
+  }
+  EXPECT_EQ(At<float>(f, 544), 0.0f);
 }
 
 TEST_F(PcfWriter, AppendsOnRecordBoundariesCutToTheFileWidth) {

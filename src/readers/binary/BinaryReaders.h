@@ -7,8 +7,8 @@
 // The channels an MKC read keeps.
 inline constexpr int kMkcChannelLimit = 8192;
 
-// Deviation pairs a PCF read takes from its file: the tables' capacity less the two pairs that
-// frame them below and above.
+// Deviation pairs a PCF read takes from its file: as many as a calibration holds between its two
+// end entries.
 inline constexpr int kPcfDeviationPairLimit = kReadDeviationPairCapacity - 2;
 
 // Start of an open of a detector system's time series: `gamma` and `neutron` detectors, every

@@ -24,8 +24,6 @@ constexpr const char* kCompressedMark = "Compressed";
 constexpr const char* kEnergyMark = "Energy";
 // Above this the gain field holds the full energy range of the full-range-fraction form.
 constexpr double kFullRangeGainFloor = 800.0;
-constexpr double kLowestPairEnergy = -10000.0;
-constexpr double kHighestPairEnergy = 1000000.0;
 constexpr double kTimePresent = 0.02;
 
 bool BlockStartsWith(ReaderFrame& frame, int64_t at, std::string_view mark) {
@@ -71,9 +69,9 @@ int Open(ReaderFrame& frame) {
   return kept;
 }
 
-// The pairs of a section right after the file header, framed by a pair far below and one far
-// above that repeat the first and last deviation.  The tables hold kReadDeviationPairCapacity
-// entries and the frame takes two: pairs beyond kPcfDeviationPairLimit are left out.
+// The pairs of a section right after the file header, as the file lists them: the calibration puts
+// its own end entries around them, as it does for every reader's pairs.  A pair of energy 0 ends
+// the list; beyond the tables' room the rest are left out.
 void ReadDeviationPairs(ReaderFrame& frame) {
   const std::string mark = frame.ReadAt(kBlockBytes, 30);
   if (!platform::StartsWith(mark, kPairsMark)) return;
@@ -98,15 +96,11 @@ void ReadDeviationPairs(ReaderFrame& frame) {
       deviation = d;
     }
     if (energy == 0.0) break;
-    g_ReadDeviationEnergies[k + 1] = energy;
-    g_ReadDeviations[k + 1] = deviation;
+    g_ReadDeviationEnergies[k] = energy;
+    g_ReadDeviations[k] = deviation;
   }
   if (k == 0) return;
-  g_ReadDeviationEnergies[0] = kLowestPairEnergy;
-  g_ReadDeviations[0] = g_ReadDeviations[1];
-  g_ReadDeviationEnergies[k + 1] = kHighestPairEnergy;
-  g_ReadDeviations[k + 1] = g_ReadDeviations[k];
-  g_ReadDeviationPairCount = k + 2;
+  g_ReadDeviationPairCount = k;
   g_ReadDeviationPairsOn = 1;
 }
 

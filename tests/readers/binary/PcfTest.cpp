@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "calibration/DeviationPairEnds.h"
+#include "calibration/EnergyConversion.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordNavigation.h"
 #include "readers/binary/BinaryReaders.h"
@@ -78,30 +80,31 @@ TEST_F(PcfTest, SectionsMoveTheFirstRecordAndNameThemselvesInTheDevicePath) {
   }
 }
 
-TEST_F(PcfTest, DeviationPairsFramedBelowAndAbove) {
+// The pairs as the file lists them, without end entries of the reader's own: the calibration adds
+// those, as for every other reader.
+TEST_F(PcfTest, DeviationPairsAsTheFileListsThem) {
   for (bool compressed : {true, false}) {
     PcfLayout pcf;
     pcf.sections.pairs = true;
     pcf.sections.compressed = compressed;
     pcf.sections.pairList = {{100, 2.5}, {600, -3.0}};
     ReadOne(pcf);
-    const std::vector<std::pair<double, double>> expected = {{-10000, 2.5}, {100, 2.5}, {600, -3.0}, {1000000, -3.0}};
+    const std::vector<std::pair<double, double>> expected = {{100, 2.5}, {600, -3.0}};
     EXPECT_EQ(PairTable(), expected) << compressed;
     EXPECT_EQ(g_ReadDeviationPairsOn, 1);
   }
 }
 
-// Each pair takes an entry of the 100-entry tables and the frame two more: a list of 99 or 100
-// pairs wrote past the tables.
+// A calibration holds 98 real pairs between its end entries; a longer list keeps its first 98.
 TEST_F(PcfTest, LongPairListKeepsTheFirst98) {
   for (int listed : {98, 99, 100, 150}) {
     PcfLayout pcf;
     pcf.sections.pairs = true;
     for (int k = 1; k <= listed; ++k) pcf.sections.pairList.emplace_back(10.0 * k, 0.5);
     ReadOne(pcf);
-    ASSERT_EQ(g_ReadDeviationPairCount, kPcfDeviationPairLimit + 2) << listed;
-    EXPECT_EQ(g_ReadDeviationEnergies[kPcfDeviationPairLimit], 980.0);
-    EXPECT_EQ(g_ReadDeviationEnergies[kPcfDeviationPairLimit + 1], 1000000.0);
+    ASSERT_EQ(g_ReadDeviationPairCount, kPcfDeviationPairLimit) << listed;
+    EXPECT_EQ(g_ReadDeviationEnergies[0], 10.0);
+    EXPECT_EQ(g_ReadDeviationEnergies[kPcfDeviationPairLimit - 1], 980.0);
   }
 }
 
@@ -205,9 +208,10 @@ TEST_F(PcfLoad, PairsAndRecordStepsThroughTheLoader) {
   Load(Write("spectra.pcf", pcf.Build().Data()));
   ASSERT_EQ(g_LoadedByPcfBinary, 1);
   EXPECT_EQ(g_RecordCount, 3);
-  EXPECT_EQ(g_ReadDeviationPairCount, 4);
-  EXPECT_DOUBLE_EQ(g_ReadDeviationEnergies[0], -10000.0);
-  EXPECT_DOUBLE_EQ(g_ReadDeviations[3], -3.0);
+  EXPECT_EQ(g_ReadDeviationPairCount, 2);
+  EXPECT_DOUBLE_EQ(g_ReadDeviationEnergies[0], 100.0);
+  EXPECT_DOUBLE_EQ(g_ReadDeviations[1], -3.0);
+  EXPECT_EQ(g_PrimaryCalibration.pairs.count, 4);  // the two real pairs between the calibration's ends
   EXPECT_EQ(g_LoadedCounts.Get(0), 10);
   ReadNextRecord();
   EXPECT_EQ(Text(kRecordBoxId), "2  of  3");
@@ -215,6 +219,40 @@ TEST_F(PcfLoad, PairsAndRecordStepsThroughTheLoader) {
   ReadPreviousRecord();
   EXPECT_EQ(Text(kRecordBoxId), "1  of  3");
   EXPECT_EQ(g_LoadedCounts.Get(0), 10);
+}
+
+// A file written before the reader handed its pairs over bare loads with the energies it loaded
+// with when the reader framed them itself (-10000 keV and 1000000 keV, the end deviations repeated):
+// outside the pairs the correction stays flat either way.
+TEST_F(PcfLoad, AnOlderFileLoadsWithTheSameEnergies) {
+  for (bool compressed : {true, false}) {
+    SCOPED_TRACE(compressed ? "compressed" : "floats");
+    PcfLayout pcf;
+    pcf.sections.pairs = true;
+    pcf.sections.compressed = compressed;
+    pcf.sections.pairList = {{100, 2.5}, {600, -3.0}, {1400, 1.5}};
+    Load(Write("older.pcf", pcf.Build().Data()));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    ASSERT_EQ(g_PrimaryCalibration.pairs.on, 1);
+    const DeviationPairs loaded = g_PrimaryCalibration.pairs;
+    const double framedEnergies[] = {-10000, 100, 600, 1400, 1000000};
+    const double framedDeviations[] = {2.5, 2.5, -3.0, 1.5, 1.5};
+    DeviationPairs framed = loaded;
+    SetRealDeviationPairs(framed, framedEnergies, framedDeviations, 5);
+    for (double channel = -20.0; channel <= 1100.0; channel += 0.25) {
+      g_PrimaryCalibration.pairs = loaded;
+      const double now = ChannelToEnergy(channel);
+      g_PrimaryCalibration.pairs = framed;
+      ASSERT_EQ(now, ChannelToEnergy(channel)) << "channel " << channel;
+    }
+    for (double energy = -50.0; energy <= 3200.0; energy += 0.5) {
+      g_PrimaryCalibration.pairs = loaded;
+      const double now = EnergyToChannel(energy);
+      g_PrimaryCalibration.pairs = framed;
+      ASSERT_EQ(now, EnergyToChannel(energy)) << energy << " keV";
+    }
+    g_PrimaryCalibration.pairs = loaded;
+  }
 }
 
 }  // namespace
