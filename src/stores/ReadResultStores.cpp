@@ -16,6 +16,7 @@ int g_ReadDeviationPairsOn = 0;
 int g_ReadDeviationPairCount = 0;
 std::string g_ReadStartDate;
 std::string g_ReadStartTime;
+ReadStartZone g_ReadStartZone;
 std::string g_ReadRemark;
 std::string g_ReadAnalysisText;
 std::string g_ReadReportedNuclides;
@@ -182,6 +183,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ReadDeviationPairCount),
     stores::ResetEntry(g_ReadStartDate),
     stores::ResetEntry(g_ReadStartTime),
+    stores::ResetEntry(g_ReadStartZone),
     stores::ResetEntry(g_ReadRemark),
     stores::ResetEntry(g_ReadAnalysisText),
     stores::ResetEntry(g_ReadReportedNuclides),

@@ -105,6 +105,15 @@ extern int g_ReadDeviationPairsOn;    // > 0: the file gave deviation pairs
 extern int g_ReadDeviationPairCount;
 extern std::string g_ReadStartDate;  // reset "NA"
 extern std::string g_ReadStartTime;  // "hh:mm:ss", optional "Z"; reset "NA"
+// The zone of a start time as an N42 2011 read found it, whole ("Z", "+05:30", "-05:00"; empty when
+// the time had none), with the start date and time texts that read handed over: those texts keep
+// their cut or marked form ("21:15:00.25+05:", "10:15:30.5 Z"), and this is where the zone survives.
+// Only the N42 writer looks at it, and only for a start that is still the one read.  Set by the
+// primary read of those readers alone, so other reads (charts, a second spectrum) leave it be.
+struct ReadStartZone {
+  std::string date, time, zone;
+};
+extern ReadStartZone g_ReadStartZone;
 extern std::string g_ReadRemark;     // reset "No Description Provided."
 extern std::string g_ReadAnalysisText;
 extern std::string g_ReadReportedNuclides;

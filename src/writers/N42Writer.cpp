@@ -208,26 +208,80 @@ void SkipBlanks(std::string_view text, size_t& at) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
 }
 
-// A year-month-day text of a real day as xs:date's "YYYY-MM-DD"; nothing for anything else.
-std::optional<std::string> XsDate(std::string_view text) {
-  size_t at = 0;
+struct Day {
   int year = 0, month = 0, day = 0;
-  if (!Digits(text, at, 1, 4, year) || !Take(text, at, '-') || !Digits(text, at, 1, 2, month) ||
-      !Take(text, at, '-') || !Digits(text, at, 1, 2, day) || at != text.size()) {
+};
+
+int DaysIn(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// A year-month-day text of a real day; nothing for anything else.
+std::optional<Day> RealDay(std::string_view text) {
+  size_t at = 0;
+  Day d;
+  if (!Digits(text, at, 1, 4, d.year) || !Take(text, at, '-') || !Digits(text, at, 1, 2, d.month) ||
+      !Take(text, at, '-') || !Digits(text, at, 1, 2, d.day) || at != text.size()) {
     return std::nullopt;
   }
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
-  return platform::FormatPrintf("%04d-%02d-%02d", year, month, day);
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysIn(d.year, d.month)) return std::nullopt;
+  return d;
 }
+
+Day NextDay(Day d) {
+  if (++d.day <= DaysIn(d.year, d.month)) return d;
+  d.day = 1;
+  if (++d.month <= 12) return d;
+  d.month = 1;
+  ++d.year;
+  return d;
+}
+
+// xs:date's "YYYY-MM-DD".
+std::string XsDate(const Day& d) { return platform::FormatPrintf("%04d-%02d-%02d", d.year, d.month, d.day); }
+
+// A zone as xs:dateTime writes it ("Z", "+hh:mm") from "Z", "+hh:mm" or "+hhmm"; nothing from any
+// other text, a cut one ("+05:", "+05") included: a zone is written whole or not at all.
+std::optional<std::string> WholeZone(std::string_view text) {
+  if (text == "Z" || text == "z") return std::string("Z");
+  size_t at = 0;
+  if (text.empty() || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+  const char sign = text[at++];
+  int hours = 0, minutes = 0;
+  if (!Digits(text, at, 2, 2, hours)) return std::nullopt;
+  Take(text, at, ':');
+  if (!Digits(text, at, 2, 2, minutes) || at != text.size() || hours > 14 || minutes > 59) return std::nullopt;
+  return platform::FormatPrintf("%c%02d:%02d", sign, hours, minutes);
+}
+
+// The zone the reader kept whole for this start, when the start is still the one it read: the same
+// day, and a time text that is the one it handed over or the record's cut of it.  Nothing when the
+// start came from elsewhere; an empty text when the read start had no zone.
+std::optional<std::string> ReadZoneOf(std::string_view date, std::string_view time) {
+  const ReadStartZone& read = g_ReadStartZone;
+  const std::string shown = platform::Trimmed(time);
+  const std::string kept = platform::Trimmed(read.time);
+  if (shown.empty() || kept.compare(0, shown.size(), shown) != 0) return std::nullopt;
+  const std::optional<Day> day = RealDay(N42DateText(date));
+  const std::optional<Day> readDay = RealDay(N42DateText(read.date));
+  if (!day || !readDay || XsDate(*day) != XsDate(*readDay)) return std::nullopt;
+  return read.zone;
+}
+
+struct Clock {
+  std::string text;       // "hh:mm:ss[.fraction][zone]"
+  bool nextDay = false;   // "24:00:00" was written as 00:00:00 of the day after
+};
 
 // A clock text as the program and the readers keep it ("10:11:12", "03:16:38 AM",
 // "12:50:00.0 Z", "10:15:30-0400") as xs:time's 24-hour "hh:mm:ss[.fraction]" and its zone ("Z"
-// or "+hh:mm") right after it.  Text after the clock that is neither AM/PM nor a zone is left out;
-// nothing for a text that does not start with a clock.
-std::optional<std::string> XsTime(std::string_view raw) {
+// or "+hh:mm") right after it.  `zone`, when given, is the zone the reader kept whole and stands in
+// for what the text holds; otherwise the text's own zone is written when it is whole.  Text after
+// the clock that is neither AM/PM nor a zone is left out; nothing for a text that does not start
+// with a clock.  The end of a day, 24:00:00, is the start of the next one.
+std::optional<Clock> XsTime(std::string_view raw, const std::optional<std::string>& zone) {
   const std::string trimmed = platform::Trimmed(raw);
   const std::string_view text = trimmed;
   size_t at = 0;
@@ -247,20 +301,22 @@ std::optional<std::string> XsTime(std::string_view raw) {
     at += 2;
     SkipBlanks(text, at);
   }
-  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  std::string zone;
-  if (Take(text, at, 'Z') || Take(text, at, 'z')) {
-    zone = "Z";
-  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    const char sign = text[at++];
-    int zoneHours = 0, zoneMinutes = 0;
-    if (Digits(text, at, 2, 2, zoneHours)) {
-      Take(text, at, ':');
-      if (!Digits(text, at, 2, 2, zoneMinutes)) zoneMinutes = 0;
-      if (zoneHours <= 14 && zoneMinutes <= 59) zone = platform::FormatPrintf("%c%02d:%02d", sign, zoneHours, zoneMinutes);
-    }
+  Clock clock;
+  if (hour == 24 && minute == 0 && second == 0 && fraction.find_first_not_of(".0") == std::string::npos) {
+    hour = 0;
+    clock.nextDay = true;
   }
-  return platform::FormatPrintf("%02d:%02d:%02d", hour, minute, second) + fraction + zone;
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  std::string written;
+  if (zone) {
+    written = WholeZone(*zone).value_or("");
+  } else {
+    size_t end = at;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+    written = WholeZone(text.substr(at, end - at)).value_or("");
+  }
+  clock.text = platform::FormatPrintf("%02d:%02d:%02d", hour, minute, second) + fraction + written;
+  return clock;
 }
 
 }  // namespace
@@ -338,9 +394,11 @@ std::string N42DateText(std::string_view date) {
 }
 
 std::string N42StartDateTime(std::string_view date, std::string_view time) {
-  const std::optional<std::string> day = XsDate(N42DateText(date));
+  const std::optional<Day> day = RealDay(N42DateText(date));
   if (!day) return std::string();
-  return *day + "T" + XsTime(time).value_or("00:00:00");
+  const std::optional<Clock> clock = XsTime(time, ReadZoneOf(date, time));
+  if (!clock) return XsDate(*day) + "T00:00:00";
+  return XsDate(clock->nextDay ? NextDay(*day) : *day) + "T" + clock->text;
 }
 
 int WriteN42v2012File(WriterRequest request) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "load/LoadTestSupport.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
@@ -95,6 +96,45 @@ TEST_F(N42SaveReadBack, TheStartStaysTheSameOverSavesAndLoads) {
     const std::string name = "cycle" + std::to_string(cycle) + ".n42";
     EXPECT_EQ(Start(Save(name)), "2015-10-12T12:50:00.0Z");
     path = files_ / name;
+  }
+}
+
+// A start loaded from an N42 2011 file and saved again: the zone is the one the file gives, whole,
+// or none when it gives none; the end of a day is the start of the next.  The hand-held reader
+// keeps 15 characters of the time and the system reader marks any zone after a fraction " Z", so
+// the zone comes from what the read kept whole.
+TEST_F(N42SaveReadBack, TheStartKeepsItsZoneThroughLoadAndSave) {
+  struct Case {
+    const char* file;  // the hand-held reader's file or the system reader's
+    const char* start;
+    const char* saved;
+  } cases[] = {
+      {"kromek.n42", "2019-05-15T21:15:00.25+05:30", "2019-05-15T21:15:00.25+05:30"},
+      {"kromek.n42", "2019-05-15T21:15:00.2500+05:30", "2019-05-15T21:15:00.2500+05:30"},
+      {"kromek.n42", "2019-05-15T21:15:00.12345-03:00", "2019-05-15T21:15:00.12345-03:00"},
+      {"kromek.n42", "2019-05-15T16:12:04-0400", "2019-05-15T16:12:04-04:00"},
+      {"kromek.n42", "2019-05-15T10:15:30Z", "2019-05-15T10:15:30Z"},
+      {"kromek.n42", "2019-05-15T10:15:30", "2019-05-15T10:15:30"},
+      {"kromek.n42", "2019-01-31T24:00:00", "2019-02-01T00:00:00"},
+      {"kromek.n42", "2019-12-31T24:00:00-05:00", "2020-01-01T00:00:00-05:00"},
+      {"SRPM.xml", "2010-01-27T10:15:30.5-05:00", "2010-01-27T10:15:30.5-05:00"},
+      {"SRPM.xml", "2010-01-27T10:15:30.5+05:30", "2010-01-27T10:15:30.5+05:30"},
+      {"SRPM.xml", "2010-01-27T12:50:00.0Z", "2010-01-27T12:50:00.0Z"},
+      {"SRPM.xml", "2010-01-27T10:15:30.5", "2010-01-27T10:15:30.5"},
+      {"SRPM.xml", "2010-01-31T24:00:00", "2010-02-01T00:00:00"},
+      {"SRPM.xml", "2010-12-31T24:00:00.0Z", "2011-01-01T00:00:00.0Z"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.start);
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/n42-2011/" + c.file, text));
+    const size_t at = text.find("<StartDateTime>") + std::string("<StartDateTime>").size();
+    text.replace(at, text.find('<', at) - at, c.start);
+    const std::string name = "zone" + std::to_string(++run);
+    Load(Write(name + "." + std::string(c.file).substr(std::string(c.file).find('.') + 1), text));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    EXPECT_EQ(Start(Save(name + ".n42")), c.saved);
   }
 }
 

@@ -27,7 +27,8 @@ constexpr double kUnusableGain = 0.0001;
 constexpr const char* kNoRemark = "No Description Provided";
 
 // "2012-03-05T10:15:30.25+01:00": the date before the 'T'; a time with a fraction ends at the zone
-// and is marked " Z" when one follows; a time without a fraction is kept as written.
+// and is marked " Z" when one follows, whatever the zone; a time without a fraction is kept as
+// written.  The zone itself is kept whole beside them for the writer of N42 files.
 void TakeStartDateTime(const std::string& text) {
   const int t = platform::Find(text, 'T');
   if (t <= 0) return;
@@ -35,6 +36,7 @@ void TakeStartDateTime(const std::string& text) {
   const int point = platform::Find(text, '.', t);
   if (point < 0) {
     g_ReadStartTime = platform::Mid(text, t + 1);
+    n42::KeepStartZone(g_ReadStartTime);
     return;
   }
   int end = -1;
@@ -46,6 +48,7 @@ void TakeStartDateTime(const std::string& text) {
   if (!zoned) end = platform::Find(text, ' ', point);
   if (end < 0) end = static_cast<int>(text.size());
   g_ReadStartTime = platform::Mid(text, t + 1, end - t - 1) + (zoned ? " Z" : " ");
+  n42::KeepStartZone(platform::Mid(text, t + 1));
 }
 
 int FormOf(const double coeffs[5]) { return coeffs[n42::kX3] == 0.0 && coeffs[n42::kX4] == 0.0 ? 3 : 5; }
