@@ -45,6 +45,20 @@ void DetectorLines(Lines& line, const char* id, const char* category) {
   line("    </RadDetectorInformation>");
 }
 
+// A text as XML element content: its markup characters as entities, control characters as blanks.
+std::string XmlText(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch; break;
+    }
+  }
+  return out;
+}
+
 std::string BeginText() {
   Lines line;
   if (g_N42AppendInPlace == 0) line("<?xml version=\"1.0\"?>");
@@ -116,6 +130,8 @@ std::string MeasurementText(int n) {
   const long number = n;
   if (g_N42NewCalibrationId > 0) CalibrationLines(line, channels);
   line(platform::FormatPrintf("    <RadMeasurement id=\"%s%ld\">", kind, number));
+  // The template has no element of its own for the description; the measurement's remark keeps it.
+  if (HasDescription(g_ReadRemark)) line("        <Remark>" + XmlText(platform::Trimmed(g_ReadRemark)) + "</Remark>");
   line("        <MeasurementClassCode>Foreground</MeasurementClassCode>");
   g_ReadStartDate = N42DateText(g_ReadStartDate);
   const std::string start = N42StartDateTime(g_ReadStartDate, g_ReadStartTime);
@@ -320,6 +336,12 @@ std::optional<Clock> XsTime(std::string_view raw, const std::optional<std::strin
 }
 
 }  // namespace
+
+bool HasDescription(std::string_view remark) {
+  const std::string text = platform::Trimmed(remark);
+  return !text.empty() && !platform::StartsWith(text, "No Description") && !platform::StartsWith(text, "None") &&
+         !platform::StartsWith(text, "NONE");
+}
 
 std::string N42CountedZeroes(const double* counts, int channels) {
   std::string text;

@@ -22,6 +22,10 @@ std::string N42DateText(std::string_view date);
 // has none says "NA"): the element is then left out rather than filled with text that is no date.
 std::string N42StartDateTime(std::string_view date, std::string_view time);
 
+// Whether a record's description is one the file gave, not the placeholder a read puts in its place
+// ("No Description Provided.", "None") or nothing.
+bool HasDescription(std::string_view remark);
+
 // The position of sample `sample` of the time series as the read result's position, which a
 // measurement carries when its latitude is not 0.
 void SetReadPositionOfSample(int sample);

@@ -192,6 +192,46 @@ void SetReadDeviationPairsFromDisplay() { SetReadDeviationPairsFrom(Cal().pairs)
 
 bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(kNeutronBoxId)) == "NA"; }
 
+// ---- What a layout does not keep ----
+
+std::string DisplayedDescription() {
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  return std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+}
+
+// The zone the displayed start time carries ("Z", "+05:30", or what is left of one): what follows
+// the clock from its first "Z", "+" or "-" on; empty when there is none.
+std::string DisplayedZone() {
+  const std::string time = platform::Trimmed(Controls().ControlText(kTimeBoxId));
+  const size_t at = time.find_first_of("Zz+-");
+  return at == std::string::npos || at == 0 ? std::string() : platform::Trimmed(std::string_view(time).substr(at));
+}
+
+bool HasNeutronCounts() { return !NeutronReadoutMissing() && g_FileNeutronCounts >= 0.0; }
+
+bool HasTimes() {
+  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+  return KeptTime(g_RecordLiveTimes[slot]) > 0.0 || KeptTime(g_RecordRealTimes[slot]) > 0.0;
+}
+
+bool HasStart() {
+  const std::string date = platform::Trimmed(Controls().ControlText(kDateBoxId));
+  return !date.empty() && date != "NA";
+}
+
+// One Messages-pane line naming what the spectrum has that the layout of `path` does not keep;
+// nothing when it keeps all of it.
+void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  std::string list;
+  for (size_t k = 0; k < dropped.size(); ++k) {
+    if (k > 0) list += k + 1 == dropped.size() ? " and " : ", ";
+    list += dropped[k];
+  }
+  PostMessageLine(platform::FormatPrintf("WARNING> %s: the %s layout does not keep %s.", NameOf(path).c_str(), layout,
+                                         list.c_str()));
+}
+
 void SavePcf(const std::string& path, bool append) {
   g_PcfTitle = ProposedPcfTitle();
   if (!Upcall(WritersUpcallTable().askPcfTitle, "AskPcfTitle")) {
@@ -225,6 +265,9 @@ void SavePcf(const std::string& path, bool append) {
   const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
   g_ReadNeutronCounts = noNeutrons ? 0.0 : g_FileNeutronCounts;
   g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
+  // The start's field holds 23 characters; a zone beyond them is cut.
+  const std::string start = platform::Trimmed(g_ReadStartDate) + " " + platform::Trimmed(g_ReadStartTime);
+  const bool zoneCut = !DisplayedZone().empty() && start.size() > 23;
 
   const std::string name = NameOf(path);
   const int result = WritePcfFile({append ? 0 : 1, 0, path});
@@ -241,6 +284,11 @@ void SavePcf(const std::string& path, bool append) {
   ShowPlotStatusText(platform::FormatPrintf(append ? " Spectrum appended to: %s" : " Spectrum saved to: %s", name.c_str()));
   PostMessageLine(
       platform::FormatPrintf(append ? "INFO> Spectrum appended to: %s" : "INFO> Spectrum saved to: %s", name.c_str()));
+  // The layout always holds a neutron count: for a spectrum without neutron data its 0 is no reading.
+  std::vector<std::string> dropped;
+  if (zoneCut) dropped.push_back("the whole time zone (" + DisplayedZone() + ")");
+  if (noNeutrons) dropped.push_back("the absence of neutron data (its neutron count of 0 is no reading)");
+  ReportNotKept(path, "PCF", dropped);
 }
 
 // True when calibration element `c` of the target file says what the read result's calibration
@@ -293,6 +341,16 @@ void SetN42ReadResult() {
   const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
   g_ReadNeutronCounts = noNeutrons ? -1.0 : g_FileNeutronCounts;
   g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
+  g_ReadRemark = DisplayedDescription();
+}
+
+// True when the start as written carries no zone although the displayed time has one (a zone
+// that reached the display cut short, with no whole one read).
+bool N42ZoneLeftOut() {
+  if (DisplayedZone().empty()) return false;
+  const std::string start = N42StartDateTime(g_ReadStartDate, g_ReadStartTime);
+  const size_t t = start.find('T');
+  return t != std::string::npos && start.find_first_of("Z+-", t) == std::string::npos;
 }
 
 // Runs the writer's steps on a staged copy of the target and puts it in place only when every
@@ -305,6 +363,7 @@ void SaveN42(const std::string& path, bool append) {
     ReportN42Failure(-1, name);
     return;
   }
+  const bool zoneLeftOut = N42ZoneLeftOut();
   int measurement = 1;
   int result = 0;
   if (!append) {
@@ -345,7 +404,7 @@ void SaveN42(const std::string& path, bool append) {
   } else {
     ShowPlotStatusText(platform::FormatPrintf(" Spectrum Saved to File:  %s", name.c_str()));
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
-  }
+  }  if (zoneLeftOut) ReportNotKept(path, "N42", {"a time zone cut short (" + DisplayedZone() + ")"});
 }
 
 // False when the file could not be written: the writer has shown the system's error box.
@@ -383,11 +442,18 @@ void SaveChn(const std::string& path) {
   for (int k = 0; k < 3; ++k) g_ReadShapeCoeffs[4 - k] = g_RecordShapeCoeffs[k];
   g_ReadRemark.assign(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
   std::memcpy(g_ReadInstrumentInfo, g_FileInstrumentInfo, kInstrumentInfoSize);
+  const bool negative = std::any_of(counts.begin(), counts.end(), [](double v) { return v < 0.0; });
   if (WriteChnFile(path) == 0) {
     platform::Host().MessageBox(
         platform::FormatPrintf("%s\n\nNo Data Saved to: %s", g_LastErrorText.c_str(), path.c_str()), "File Write Error",
         platform::MB_ICONWARNING);
+    return;
   }
+  std::vector<std::string> dropped;
+  if (!DisplayedZone().empty()) dropped.push_back("the time zone");
+  if (HasNeutronCounts()) dropped.push_back("the neutron counts");
+  if (negative) dropped.push_back("channel values below 0 (written as 0)");
+  ReportNotKept(path, "CHN", dropped);
 }
 
 void SaveSpc(const std::string& path) {
@@ -406,6 +472,10 @@ void SaveSpc(const std::string& path) {
   const std::string name = NameOf(path);
   if (WriteIdentifinderSpcFile(path, name) != 0) {
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
+    std::vector<std::string> dropped;
+    if (!DisplayedZone().empty()) dropped.push_back("the time zone");
+    if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
+    ReportNotKept(path, "SPC", dropped);
   } else {
     platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()),
                                 "File Open Error:", platform::MB_ICONWARNING);
@@ -433,6 +503,13 @@ void SaveTextOrCsv(const std::string& path, int code) {
     platform::Host().MessageBox(platform::FormatPrintf("Error S710: Could Not Open %s for Saving!", path.c_str()), "", 0);
   } else {
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", NameOf(path).c_str()));
+    // The rows hold energies (or channels) and counts alone.
+    std::vector<std::string> dropped;
+    if (HasTimes()) dropped.push_back("the live and real times");
+    if (HasStart()) dropped.push_back("the start date and time");
+    if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
+    if (HasNeutronCounts() && !DisplayedFileHasTimeBins()) dropped.push_back("the neutron counts");
+    ReportNotKept(path, code == kSaveText ? "text" : "CSV", dropped);
   }
 }
 

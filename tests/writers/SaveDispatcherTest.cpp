@@ -485,4 +485,71 @@ TEST_F(SaveDispatch, EveryPathFromTheDialogOnReturnsTheKeysToThePlot) {
   EXPECT_EQ(plotHost_.FocusCount(), before) << "the refusals before the dialog";
 }
 
+// What each layout does not keep of the displayed spectrum is named in one Messages-pane line after
+// the save; a layout that keeps it all says nothing.  A spectrum without neutron data never gets a
+// neutron reading: the N42 file leaves the element out, the PCF layout, which always holds a count,
+// says its 0 is none.
+TEST_F(SaveDispatch, EachLayoutNamesWhatItDoesNotKeep) {
+  struct Spectrum {
+    const char* what;
+    const char* description;
+    const char* time;
+    const char* neutrons;  // the read-out; "NA" without neutron data
+  };
+  const Spectrum full{"full", "Shielded source", "11:05:11-07:00", "12"};
+  const Spectrum bare{"bare", "No Description Provided.", "11:05:11", "NA"};
+  struct Case {
+    const Spectrum& spectrum;
+    int code;
+    const char* name;
+    const char* warning;  // "" when none
+  } cases[] = {
+      {full, kSaveChn, "a.chn", "WARNING> a.chn: the CHN layout does not keep the time zone and the neutron counts."},
+      {full, kSaveSpe, "a.spe", ""},
+      {full, kSavePcf, "a.pcf", "WARNING> a.pcf: the PCF layout does not keep the whole time zone (-07:00)."},
+      {full, kSaveN42, "a.n42", ""},
+      {full, kSaveSpc, "a.spc", "WARNING> a.spc: the SPC layout does not keep the time zone and the description."},
+      {full, kSaveText, "a.txt",
+       "WARNING> a.txt: the text layout does not keep the live and real times, the start date and time, the "
+       "description and the neutron counts."},
+      {full, kSaveCsv, "a.csv",
+       "WARNING> a.csv: the CSV layout does not keep the live and real times, the start date and time, the "
+       "description and the neutron counts."},
+      {bare, kSaveChn, "b.chn", ""},
+      {bare, kSaveSpe, "b.spe", ""},
+      {bare, kSavePcf, "b.pcf",
+       "WARNING> b.pcf: the PCF layout does not keep the absence of neutron data (its neutron count of 0 is no "
+       "reading)."},
+      {bare, kSaveN42, "b.n42", ""},
+      {bare, kSaveSpc, "b.spc", ""},
+      {bare, kSaveCsv, "b.csv", "WARNING> b.csv: the CSV layout does not keep the live and real times and the start date and time."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.spectrum.what) + " " + c.name);
+    std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", c.spectrum.description);
+    controls_->SetControlText(kTimeBoxId, c.spectrum.time);
+    controls_->SetControlText(kNeutronBoxId, c.spectrum.neutrons);
+    g_FileNeutronCounts = std::string(c.spectrum.neutrons) == "NA" ? -1.0 : 12.0;
+    g_FileNeutronTime = 100.0;
+    const size_t before = host_->Lines().size();
+    host_->QueueSaveFile(folder_ / c.name);
+    SaveSpectrumAs(c.code);
+    ASSERT_TRUE(platform::FileExists(folder_ / c.name));
+    std::vector<std::string> warnings;
+    for (size_t k = before; k < host_->Lines().size(); ++k)
+      if (host_->Lines()[k].rfind("WARNING>", 0) == 0) warnings.push_back(host_->Lines()[k]);
+    EXPECT_EQ(warnings, std::string(c.warning).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+  }
+  const std::string full42 = FileBytes(folder_ / "a.n42");
+  EXPECT_NE(full42.find("        <Remark>Shielded source</Remark>\r\n        <MeasurementClassCode>"), std::string::npos)
+      << full42;
+  EXPECT_NE(full42.find("<StartDateTime>2017-04-26T11:05:11-07:00</StartDateTime>"), std::string::npos) << full42;
+  EXPECT_NE(full42.find("<CountData>12.000000</CountData>"), std::string::npos) << full42;
+  const std::string bare42 = FileBytes(folder_ / "b.n42");
+  EXPECT_EQ(bare42.find("<Remark>No"), std::string::npos) << bare42;
+  EXPECT_EQ(bare42.find("<GrossCounts"), std::string::npos) << bare42;
+  const std::string bareSpc = FileBytes(folder_ / "b.spc");
+  EXPECT_EQ(bareSpc.find("NeutronCounts"), std::string::npos) << bareSpc;
+}
+
 }  // namespace
