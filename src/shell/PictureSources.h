@@ -1,5 +1,6 @@
-// What the plot's picture file and printed page show of the loaded file: read from the loader's
-// stores, which sit above the plot.  InstallUpcalls installs them as the plot's sources.
+// What the plot's picture file and printed page show of the loaded file.  The plot sits below the
+// loader and cannot ask it; the shell, above both, reads the loader's state here, and
+// InstallUpcalls installs these functions as the plot's sources.
 #pragma once
 
 #include "plot/PlotPicture.h"
