@@ -80,6 +80,9 @@ class RecordingControls : public MainWindowControls {
   Command& CommandAt(int id) { return commands_[id]; }
   bool Touched(int id) const { return controls_.count(id) != 0; }
   bool CommandTouched(int id) const { return commands_.count(id) != 0; }
+  // Every control and command touched, by id.
+  const std::map<int, Control>& AllControls() const { return controls_; }
+  const std::map<int, Command>& AllCommands() const { return commands_; }
   void Clear() {
     controls_.clear();
     commands_.clear();

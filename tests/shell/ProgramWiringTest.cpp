@@ -3,6 +3,8 @@
 // step undone.  A call through a slot that start-up or an open window did not fill stops the test.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,12 @@
 #include "shell/StubChartWindow.h"
 #include "shell/UndoCommands.h"
 #include "shell/Upcalls.h"
-#include "stores/ChartStores.h"
 #include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/ChartStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "support/LoadByPath.h"
 #include "support/NuclidePagesAbsent.h"
 #include "support/RecordingUpcalls.h"
 
@@ -102,8 +108,9 @@ class ProgramWiredLoads : public LoadFixture {
 
 std::string Fixture(const std::string& path) { return std::string(VANTOREL_FIXTURES) + "/" + path; }
 
-TEST_F(ProgramWiredLoads, EveryReaderFamilyTheChartAndTheWaterfallThenUndoEachStep) {
-  const std::vector<std::string> files = {
+// One file of each reader family.
+std::vector<std::string> FamilyFiles() {
+  return {
       Fixture("n42/VABCD_M001_Cs137.n42"),         // N42
       Fixture("spe/nai_detector.spe"),             // SPE
       Fixture("chn/1110C NAA cave background May 2017.CHN"),  // the reader kit
@@ -113,6 +120,94 @@ TEST_F(ProgramWiredLoads, EveryReaderFamilyTheChartAndTheWaterfallThenUndoEachSt
       Fixture("fuzz/module/v1.dat"),               // multi-record module
       Fixture("fuzz/n42_icd1_portal/two_samples.n42"),  // portal, two samples for the chart
   };
+}
+
+// What the loader owns once a file is open, an entry a store or a main-window control, so that a
+// comparison names each difference.
+using LoadedState = std::map<std::string, std::string>;
+
+LoadedState LoaderState(const RecordingControls& controls) {
+  LoadedState state;
+  for (const auto& [id, c] : controls.AllControls()) {
+    std::ostringstream out;
+    out << "'" << c.text << "' shown " << c.shown << " enabled " << c.enabled << " check " << c.check
+        << " selection " << c.selection << " bitmap " << c.bitmap;
+    state["control " + std::to_string(id)] = out.str();
+  }
+  for (const auto& [id, c] : controls.AllCommands()) {
+    state["command " + std::to_string(id)] =
+        "enabled " + std::to_string(c.enabled) + " checked " + std::to_string(c.checked) + " '" + c.text + "'";
+  }
+  std::ostringstream out;
+  out << "peak search needed " << g_PeakSearchNeeded << " record reread " << g_RecordRereadAllowed
+      << " calibration kept " << g_KeepCalibration << " binning choice " << g_BatchBinningChoice
+      << " data window " << g_DataWindowWanted << " animate " << g_AnimateChanges << "\nshown " << g_DisplayedFilePath << " recent " << g_RecentFiles[1]
+      << "\nlast info '" << g_InfoStrings[kInfoStringElements - 1] << "'\n";
+  out << "file " << g_CurrentFilePath << " loaded " << g_SpectrumLoaded << " channels " << g_PrimaryChannelCount
+      << " record " << g_CurrentRecord << " of " << g_RecordCount << " system " << g_SystemType << "\n";
+  out.precision(17);
+  double sum = 0;
+  for (int c = 1; c <= g_PrimaryChannelCount && c < kPrimaryCountsCapacity; ++c) sum += g_PrimaryCounts[c] * c;
+  out << "weighted counts " << sum << "\ncalibration form " << g_PrimaryCalibration.form;
+  for (double c : g_PrimaryCalibration.coeffs) out << " " << c;
+  out << " table " << g_PrimaryCalibration.table.count << " pairs " << g_PrimaryCalibration.pairs.count << "/"
+      << g_PrimaryCalibration.pairs.on;
+  for (int k = 0; k < g_PrimaryCalibration.pairs.count && k < kDeviationPairCapacity; ++k) {
+    out << " " << g_PrimaryCalibration.pairs.energies[k] << ":" << g_PrimaryCalibration.pairs.deviations[k];
+  }
+  out << "\nstart " << g_ReadStartDate << " " << g_ReadStartTime << " record date " << g_RecordDates[1] << " "
+      << g_RecordTimes[1] << "\n";
+  state["stores"] = out.str();
+  return state;
+}
+
+// Each entry of the loader's run as the command left it (the command may touch more: the windows
+// it closes and the second spectrum it clears are its own).
+std::string Differences(const LoadedState& byLoader, LoadedState byCommand) {
+  std::string differences;
+  for (const auto& [name, value] : byLoader) {
+    if (byCommand[name] != value) differences += name + ": loader " + value + ", command " + byCommand[name] + "\n";
+  }
+  return differences;
+}
+
+// The loader's runner (which the programs that cannot link the shell open with) and the shell's
+// open-file command run the same steps: each family's file leaves the loader's state alike.
+TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
+  // Both start from the same state: a file opened as the program opens it, its peaks searched, and
+  // the calibration either free or locked with the analyst's "no" to keeping it already given.
+  const auto prepare = [](bool locked) {
+    Load(Fixture("spe/nai_detector.spe"));
+    g_PeakSearchNeeded = 0;
+    g_RecordRereadAllowed = 0;
+    g_KeepCalibration = locked ? 1 : 0;
+    g_NoCalibChangeQuestion = locked ? 1 : 0;
+    g_KeepCalibrationAnswer = 0;
+    g_InfoStrings[kInfoStringElements - 1] = "left by the file before";
+    g_BatchBinningChoice = 2;
+    g_DataWindowWanted = 1;
+    g_AnimateChanges = 1;
+  };
+  for (const bool locked : {false, true}) {
+    for (const std::string& path : FamilyFiles()) {
+      LoadedState byLoader;
+      {
+        prepare(locked);
+        ControlsScope controls;
+        LoadFileByPath(path);
+        byLoader = LoaderState(*controls);
+      }
+      prepare(locked);
+      ControlsScope controls;
+      Load(path);
+      EXPECT_EQ(Differences(byLoader, LoaderState(*controls)), "") << path << (locked ? " (locked)" : "");
+      EXPECT_EQ(g_SpectrumLoaded, 1) << path;
+    }
+  }
+}
+
+TEST_F(ProgramWiredLoads, EveryReaderFamilyTheChartAndTheWaterfallThenUndoEachStep) {
+  const std::vector<std::string> files = FamilyFiles();
   for (const std::string& path : files) {
     Load(path);
     EXPECT_EQ(g_SpectrumLoaded, 1) << path;
