@@ -62,7 +62,7 @@ void ApplyMenuRules(ChartControls& w) {
   ChartMenuInput in;
   in.systemType = g_SystemType;
   in.countRateSeries = CountRateSeriesLoaded();
-  // The MPS reader's own flag arrives with that reader; its files have system type 3.
+  // MPS files are known by their system type, 3.
   in.mpsFile = g_SystemType == 3;
   in.dailyLog = DailyLog();
   in.variantL = g_PortalVariantL == 1;

@@ -258,7 +258,7 @@ struct ProbeRow {
 // The line of a built reader in the probe list: the reader's entry, defined beside the reader in
 // readers/<family>/<Format>Entry.cpp.  The entry is declared here, at its one use, so the loader
 // includes no reader header.
-#define BUILT_READER(entry)                \
+#define READER_ENTRY(entry)                \
   []() -> const ProbeRow& {                \
     extern const ProbeRow entry;           \
     return entry;                          \

@@ -20,8 +20,8 @@ inline constexpr int kSigmaSpinId = 1345;
 
 // ---- The count-rate chart and the detector layout window ------------------------------------------
 //
-// The main window installs the makers: the chart window (charts/ui) and, once it arrives, the
-// detector layout window.  Without a maker no window is made and the open flag stays 0.  The
+// The main window installs the makers: the chart window (charts/ui) and the detector layout
+// window (detectors/ui).  Without a maker no window is made and the open flag stays 0.  The
 // operations named here are the ones the commands and the loader call.
 
 class CTimePlotDlg {

@@ -82,15 +82,8 @@ int OpenScan::Run() {
   RsiMultiState& state = g_RsiMulti;
   state = RsiMultiState{};
   ResetReadResult();
-  ClearRecordTables();
+  n42::ClearDetectorTables();
   g_GammaDetectorCount = g_NeutronDetectorCount = 0;
-  g_ProfilePresent = 0;
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-    g_GammaDetectorNames[d].clear();
-    g_NeutronDetectorNames[d].clear();
-  }
   frame_.SeekTo(0);
   scan_.Next();
   g_CorruptCharCount = 0;

@@ -94,16 +94,9 @@ class SystemScan {
 
 void SystemScan::Reset() {
   ResetReadResult();
-  ClearRecordTables();
+  n42::ClearDetectorTables();
   g_GammaDetectorCount = 0;
   g_NeutronDetectorCount = 0;
-  g_ProfilePresent = 0;
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-    g_GammaDetectorNames[d].clear();
-    g_NeutronDetectorNames[d].clear();
-  }
   state_ = N42SystemScan{};
 }
 
