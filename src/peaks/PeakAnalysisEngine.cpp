@@ -745,8 +745,9 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
   int splitIndex = -1;  // the last peak of a group cut at a split, until the group is done
   bool backgroundRetry = false, extremaRefitted = false;
   // A retry after a fitted background ran below zero holds a straight line across the region
-  // (its ends from the counts beside the region, BaselineEnd) in its place, pre-fit included: with nothing under it the peak would be fitted to the
-  // continuum as well, and the pre-fit's own background is the one that failed.
+  // (its ends from the counts beside the region, BaselineEnd) in its place, pre-fit included:
+  // with nothing under it the peak would be fitted to the continuum as well, and the pre-fit's
+  // own background is the one that failed.
   bool baselineRetry = false;
   if (!regions_.empty()) regions_[0].lastChannel = kRegionListEnd;
 
