@@ -182,6 +182,22 @@ double PeakAnalysisEngine::Sig(int i) const {
 
 double PeakAnalysisEngine::Count(int i) const { return i >= 0 && i < channels_ ? counts_[i] : 0.0; }
 
+double PeakAnalysisEngine::BaselineEnd(int edge, int outward) const {
+  // A region narrower than its peak ends on the peak's flanks, and a line through the edge
+  // channels then cuts the peak off.  The continuum beside the region is the better level there;
+  // the edge channel still caps it, so a neighbouring peak just outside never raises the line.
+  double sum = 0.0;
+  int n = 0;
+  for (int k = 1; k <= kBaselineSideChannels; ++k) {
+    const int i = edge + outward * k;
+    if (i < 0 || i >= channels_) break;
+    sum += counts_[i];
+    ++n;
+  }
+  const double at = Count(edge);
+  return n > 0 ? std::min(at, sum / n) : at;
+}
+
 double PeakAnalysisEngine::Source(int i) const {
   if (!binned_) return Count(i);
   const int at = binnedBase_ + i;
@@ -728,9 +744,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
   double hi = 0.0;
   int splitIndex = -1;  // the last peak of a group cut at a split, until the group is done
   bool backgroundRetry = false, extremaRefitted = false;
-  // A retry after a fitted background ran below zero holds the straight line between the region's
-  // edges in its place, pre-fit included: with nothing under it the peak would be fitted to the
-  // continuum as well, and the pre-fit's own background is the one that failed.
+  // A retry after a fitted background ran below zero holds a straight line across the region
+  // (its ends from the counts beside the region, BaselineEnd) in its place, pre-fit included:
+  // with nothing under it the peak would be fitted to the continuum as well, and the pre-fit's
+  // own background is the one that failed.
   bool baselineRetry = false;
   if (!regions_.empty()) regions_[0].lastChannel = kRegionListEnd;
 
@@ -825,8 +842,9 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
       region.c1 = (Count(top) - Count(lo)) / (top - lo);
     if (options_.backgroundTerms == 0) region.c0 = region.c1 = 0.0;
     if (baselineRetry) {
-      region.c0 = Count(lo);
-      region.c1 = top != lo ? (Count(top) - Count(lo)) / (top - lo) : 0.0;
+      const double left = BaselineEnd(lo, -1), right = BaselineEnd(top, +1);
+      region.c0 = left;
+      region.c1 = top != lo ? (right - left) / (top - lo) : 0.0;
     }
     region.firstChannel = lo;
     region.lastChannel = top;

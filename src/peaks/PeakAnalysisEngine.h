@@ -68,6 +68,9 @@ class PeakAnalysisEngine {
   static constexpr int kMaxQuickPeaks = 63;
   static constexpr int kMaxGroupPeaks = 16;
   static constexpr int kMaxGroupChannels = 1024;
+  // Channels beside a region whose mean sets an end of the straight baseline of a refit without
+  // background (the lower of that mean and the edge channel's count).
+  static constexpr int kBaselineSideChannels = 8;
 
   struct SearchWindow {
     int32_t start = 0;
@@ -131,6 +134,7 @@ class PeakAnalysisEngine {
   double Sig(int i) const;
   double Source(int i) const;
   double Count(int i) const;
+  double BaselineEnd(int edge, int outward) const;
   bool AddCandidate(int position, double significance, int multiplet);
   void AnalyseRegion(int cur, double rise, double fall, int p, double pm, double excess, double expected);
   void FinishWindow(double k, bool quick, bool& full);

@@ -99,6 +99,28 @@ class GeneratorTest(unittest.TestCase):
             self.assertEqual(shown.get(key), expected, key)
         self.assertEqual(len(shown), len(cases))
 
+    def test_key_lines_lie_at_or_above_each_columns_lowest_energy(self):
+        # An X-ray of 14 keV stronger than the gamma line at 60 keV: a key line only in the
+        # column whose finder keeps peaks that low.
+        codes = gen.id_codes([(13.9, 0.4, True), (59.5, 0.36, False)])
+        lowest = gen.LOWEST_KEY_LINE_KEV
+        for col in range(4):
+            for (e, _, _), code in zip([(13.9, 0, 0), (59.5, 0, 0)], codes):
+                key = code[2 * col] in "MA"
+                self.assertEqual(key, e >= lowest[col], (col, e, code))
+
+    def test_material_without_a_key_line_keys_its_strongest_gamma_lines(self):
+        # Lines of a few in a million decays: material keys its two gamma lines in every column
+        # (never the X-ray), a source of another element keys none.
+        lines = [(13.96, 6.2e-06, True), (59.54, 8.5e-06, False), (101.6, 6.3e-06, True), (208.0, 5.2e-06, False)]
+        material = gen.id_codes(lines, material=True)
+        other = gen.id_codes(lines)
+        for col in range(4):
+            self.assertEqual([c[2 * col] for c in material], ["*", "M", "*", "M"], col)
+            self.assertEqual([c[2 * col] for c in other], ["*"] * 4, col)
+        # Below the material floor nothing is a key line either.
+        self.assertEqual(gen.id_codes([(129.3, 5e-07, False)], material=True), ["*0*0*0*0"])
+
 
 if __name__ == "__main__":
     unittest.main()

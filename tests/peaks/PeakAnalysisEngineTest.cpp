@@ -315,9 +315,60 @@ TEST_F(PeakAnalysisEngineTest, AGroupRefittedWithoutItsBackgroundKeepsItsArea) {
   const FitPeak& p = g_FitPeakTable[0];
   const FitRegion& r = g_FitRegionTable[0];
   EXPECT_NEAR(p.area, 150000, 0.05 * 150000);
+  // Each end of the line: the lower of the edge channel and the mean of the channels beside it.
   const int lo = static_cast<int>(r.firstChannel), hi = static_cast<int>(r.lastChannel);
-  EXPECT_DOUBLE_EQ(r.c0, e.counts[lo]);
-  EXPECT_NEAR(r.c1, (e.counts[hi] - e.counts[lo]) / (hi - lo), 1e-9);
+  const int n = PeakAnalysisEngine::kBaselineSideChannels;
+  double below = 0.0, above = 0.0;
+  for (int k = 1; k <= n; ++k) below += e.counts[lo - k] / n, above += e.counts[hi + k] / n;
+  const double left = std::min(e.counts[lo], below), right = std::min(e.counts[hi], above);
+  EXPECT_DOUBLE_EQ(r.c0, left);
+  EXPECT_NEAR(r.c1, (right - left) / (hi - lo), 1e-9);
+}
+
+// A peak whose group was cut on both sides is fitted over a region narrower than +-1.5 FWHM, so
+// its edge channels lie on its flanks.  A cubic background that runs below zero there sends the
+// group to the refit on a straight line; drawn through the edge channels, that line cut the peak
+// (7 % low for a gaussian, more for a peak beside a shoulder).  The noisy copies are those whose
+// fit takes that refit.
+TEST_F(PeakAnalysisEngineTest, ARefitOnAStraightLineTakesItsEndsFromBesideANarrowRegion) {
+  const struct Case {
+    const char* what;
+    double area, centroid, tolerance;
+    synth::Exponential continuum;
+    synth::SmoothedStep shoulder;
+    uint64_t seed;
+  } cases[] = {
+      {"a gaussian on a falling continuum", 180000, 500, 0.03, {456 * std::exp(476 / 40.0), 40, false}, {}, 5},
+      {"the same, another draw", 180000, 500, 0.03, {456 * std::exp(476 / 40.0), 40, false}, {}, 6},
+      {"the same, a third draw", 180000, 500, 0.03, {456 * std::exp(476 / 40.0), 40, false}, {}, 10},
+      {"a 136 keV peak beside a 120 keV shoulder on a steep continuum", 60000, 136, 0.05, {3000, 60, false},
+       {120, 400, 12}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAllStores();
+    synth::SpectrumModel m;
+    m.exponentials.push_back(c.continuum);
+    m.constant = 20;
+    m.step = c.shoulder;
+    m.peaks = {{c.centroid, c.area, 12, 0}};
+    FitOptions cubic = SearchOptions();
+    cubic.backgroundTerms = 4;
+    Engine e(synth::Noisy(m, c.seed), {12, 0, 0, 3}, cubic);
+    const int found = e.Search(true);
+    int peak = -1;
+    for (int i = 0; i < found; ++i)
+      if (std::fabs(g_FitPeakTable[i].centroid - c.centroid) < 5) peak = i;
+    ASSERT_GE(peak, 0);
+    g_FitPeakTable[peak].region = 3;  // the first and the last peak of its group
+    ASSERT_GE(e.engine.FitPeaks(1, 1023, false, e.query), 1);
+    const FitPeak& p = g_FitPeakTable[peak];
+    ASSERT_NEAR(p.centroid, c.centroid, 2);
+    const FitRegion& r = g_FitRegionTable[p.region];
+    EXPECT_GT(r.firstChannel, c.centroid - 1.5 * 12);
+    EXPECT_LT(r.lastChannel, c.centroid + 1.5 * 12);
+    EXPECT_NEAR(p.area, c.area, c.tolerance * c.area);
+  }
 }
 
 TEST_F(PeakAnalysisEngineTest, PeaksAtOrBelowTheLowestChannelAreNotKept) {
