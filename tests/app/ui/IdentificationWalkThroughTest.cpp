@@ -71,7 +71,12 @@ bool WidthPositiveEverywhere() {
 // these peaks: one-line entries matched on real peaks (the 511 keV annihilation line, backscatter
 // peaks, W X-rays at Am-241's 59.5 keV), lines a few tenths of a FWHM from the peaks where the
 // file's own calibration is off (Co-60, the HPGe K-40), or the line-table evaluation's sum over
-// every line near a peak, which favours entries with long line lists.
+// every line near a peak, which favours entries with long line lists.  Since each detector column
+// keys no line below the lowest energy its finder hands over, entries that kept X-ray lines no NaI
+// spectrum matches are one-line entries now, and score about 1 on a real peak at their line:
+// Nb-92m at the Co-60 file's 935.7 keV feature, Cs-132 on the background's 665.9 keV peak, Cs-137
+// on Bi-214's 665 keV line; Co-60, the NaI K-40, Ra-226 and Th-232 stand lower for it (the
+// Eu-154 source rose to first, Am-241 to a tie for first).
 TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
   NoWaitGuard noWaits;
   // The CHN row loads through the reader kit; this test never closes the main window.
@@ -97,12 +102,12 @@ TEST(IdentificationWalkThrough, SampleFilesAreIdentifiedAndAPickedRowIsDrawn) {
     int telva, merix;  // the lowest place allowed: today's place under the scoring as it stands
   } cases[] = {
       {"n42/VABCD_M001_Cs137.n42", {"Cs-137"}, 1, 10},
-      {"n42/VABCD_M001_Co60.n42", {"Co-60"}, 2, 4},
-      {"n42/VABCD_M001_Th232.n42", thorium, 7, 1},
-      {"n42/VABCD_M001_Ra226.n42", radium, 4, 1},
-      {"n42/VABCD_M001_Eu154.n42", {"Eu-154"}, 2, 2},
+      {"n42/VABCD_M001_Co60.n42", {"Co-60"}, 3, 4},
+      {"n42/VABCD_M001_Th232.n42", thorium, 11, 1},
+      {"n42/VABCD_M001_Ra226.n42", radium, 6, 1},
+      {"n42/VABCD_M001_Eu154.n42", {"Eu-154"}, 1, 2},
       {"n42/VABCD_M001_Am241.n42", {"Am-241"}, 2, 1},
-      {"n42/VABCD_M001_Bgnd.n42", {"K-40"}, 2, 23},
+      {"n42/VABCD_M001_Bgnd.n42", {"K-40"}, 3, 22},
       {"spe/1110C NAA cave background May 2017.spe", {"K-40"}, 3, 22},
       {"chn/1110C NAA cave background May 2017.CHN", {"K-40"}, 3, 22},
   };
