@@ -29,8 +29,8 @@ namespace {
 
 using ChartSumTest = ChartTest;
 
-// A reader that leaves `channels` channels of count s in slot 1 for sample s, 2 s of live and
-// real time and 10 neutron counts in 5 s; the samples in `failing` are refused.
+// A reader that leaves `channels` channels of count s in slot 1 for sample s, 2 s of live time in
+// 2.5 s of real time and 10 neutron counts in 5 s; the samples in `failing` are refused.
 SumSampleReader FakeReader(int channels, std::vector<int> failing = {}, std::vector<int>* asked = nullptr) {
   return [=](int s) {
     if (asked != nullptr) asked->push_back(s);
@@ -40,7 +40,8 @@ SumSampleReader FakeReader(int channels, std::vector<int> failing = {}, std::vec
     g_SumSlotStart[1] = 0;
     g_SumSlotChannels[1] = channels;
     for (int c = 0; c < channels; ++c) g_SumSlotSpectra[c + 2] = s;
-    g_SumSlotLiveTime = g_SumSlotRealTime = 2.0;
+    g_SumSlotLiveTime = 2.0;
+    g_SumSlotRealTime = 2.5;
     g_SumSlotNeutronCounts = 10.0;
     g_SumSlotNeutronTime = 5.0;
     return 1;
@@ -55,6 +56,7 @@ TEST_F(ChartSumTest, SumsEveryReadSampleWithTimesAndMeanNeutronRate) {
   EXPECT_EQ(g_SampleSum[0], 3 + 4 + 5 + 6 + 7);
   EXPECT_EQ(g_SampleSum[8], 0.0);
   EXPECT_EQ(g_SampleSumLiveTime, 10.0);
+  EXPECT_EQ(g_SampleSumRealTime, 12.5);
   EXPECT_EQ(g_SampleSumTime, 25.0);
   EXPECT_DOUBLE_EQ(g_SampleSumNeutrons, 2.0);
   EXPECT_EQ(percents, (std::vector<int>{20, 40, 60, 80, 100}));
@@ -168,6 +170,7 @@ TEST_F(ChartSumTest, SumBecomesRecord11AndAnAdditionExtendsIt) {
   EXPECT_EQ(g_RecordFirstChannel[11], 50);
   EXPECT_EQ(g_LoadedCounts.Get(53), 25.0);
   EXPECT_EQ(g_RecordLiveTimes[11], 10.0);
+  EXPECT_EQ(g_RecordRealTimes[11], 12.5);
   EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[11], 50.0);  // 2 cps over 25 s
   EXPECT_EQ(g_RecordCalibCoeffs.gain[11], 1.5);
   EXPECT_STREQ(g_RecordDates[11], "01/02/2024");
@@ -177,6 +180,7 @@ TEST_F(ChartSumTest, SumBecomesRecord11AndAnAdditionExtendsIt) {
   EXPECT_STREQ(g_RecordDescriptions[11], "Summed Spectra: 3-7  +  8-9  ");
   EXPECT_EQ(g_LoadedCounts.Get(50), 25.0 + 17.0);
   EXPECT_EQ(g_RecordLiveTimes[11], 14.0);
+  EXPECT_EQ(g_RecordRealTimes[11], 17.5);
   EXPECT_EQ(g_RecordNeutronTimes[11], 35.0);
 }
 

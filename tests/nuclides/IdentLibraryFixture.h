@@ -60,14 +60,15 @@ class IdentLibraryTest : public ::testing::Test {
     return e;
   }
 
-  // A peak of `area` counts at `energy` keV (channel = energy), FWHM 10 channels.
+  // A peak of `area` counts at `energy` keV (channel = energy), FWHM 10 channels: sigma = 10 / 2.3548
+  // = 4.2466, so it stands area / (4.2466 * 2.5066) = 0.09394 area high.
   static int AddPeak(double energy, double area) {
     const int p = g_IdentPeaks.count++;
     g_IdentPeaks.centroid[p] = energy;
     g_IdentPeaks.energy[p] = energy;
     g_IdentPeaks.area[p] = area;
     g_IdentPeaks.fwhm[p] = 10.0;
-    g_IdentPeaks.amplitude[p] = area / 10.0 * 2.35482 * 0.3989;
+    g_IdentPeaks.amplitude[p] = area * 0.09394;
     return p;
   }
 

@@ -8,6 +8,7 @@
 #include "IdentLibraryFixture.h"
 #include "nuclides/AddNuclide.h"
 #include "nuclides/IdentAnalysisRun.h"
+#include "nuclides/IdentPeakTable.h"
 #include "nuclides/IdentPreparation.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "stores/CalibrationStores.h"
@@ -61,6 +62,23 @@ TEST_F(IdentRoadTest, BothButtonsListTheirNuclides) {
   nuclides::OnMerixAnalysis();
   EXPECT_EQ(g_ShownResultsAnalysis, 2);
   for (int i = 0; i < g_IdentResults.count; ++i) EXPECT_NE(g_IdentResults.rows[i].name, "Co-60");
+}
+
+// A found peak's height, which the continuum and the line heights use, is a Gaussian's: its area
+// over sigma sqrt(2 pi).  The curve 6 + 0.1 sqrt(ch) + 0.005 ch gives 6 + 2 + 2 = 10 channels at
+// channel 400, so sigma = 10 / 2.3548 = 4.2466 and an area of 1000 stands 1000 / (4.2466 * 2.5066)
+// = 93.94 counts high.
+TEST_F(IdentRoadTest, AFoundPeaksHeightIsItsAreaOverTheGaussianWidth) {
+  g_FwhmCurve = FwhmCurve{0.005, 0.1, 6.0};
+  g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{5, 0.5, 0, 0, 0});
+  g_SearchSummary[0] = 1;
+  g_SearchPeaks[0].centroid = 400.0;
+  g_SearchPeaks[0].area = 1000.0;
+  nuclides::CopySearchIntoIdentPeaks();
+  ASSERT_EQ(g_IdentPeaks.count, 1);
+  EXPECT_DOUBLE_EQ(g_IdentPeaks.fwhm[0], 10.0);
+  EXPECT_DOUBLE_EQ(g_IdentPeaks.energy[0], 205.0);
+  EXPECT_NEAR(g_IdentPeaks.amplitude[0], 93.94, 0.05);
 }
 
 TEST_F(IdentRoadTest, AFlatSpectrumHasNothingToMatch) {

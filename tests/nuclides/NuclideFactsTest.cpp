@@ -77,7 +77,17 @@ TEST(NuclideFacts, DoseRateFiltersDaughtersAndXRaysOfThatCase) {
 }
 
 TEST(NuclideFacts, SpecificActivityDensityAgeAndParents) {
-  EXPECT_EQ(SpecificActivityText(SpecificActivity("30.1 yrs", 136.907)), "86.75");
+  // ln 2 N_A / (t M) in Bq/g over 3.7e10 Bq/Ci: 30.1 years of M = 136.907; 8.02 days (692,928 s) of
+  // M = 130.9 gives 4.1739e23 / (692,928 * 130.9) / 3.7e10 = 1.24e5; 6.01 hours (21,636 s) of
+  // M = 98.9 gives 4.1739e23 / (21,636 * 98.9) / 3.7e10 = 5.27e6.
+  const struct {
+    const char* halfLife;
+    double atomicMass;
+    const char* text;
+  } activities[] = {{"30.1 yrs", 136.907, "86.75"}, {"8.02 days", 130.9, "1.24e+05"}, {"6.01 hrs", 98.9, "5.27e+06"}};
+  for (const auto& a : activities) {
+    EXPECT_EQ(SpecificActivityText(SpecificActivity(a.halfLife, a.atomicMass)), a.text) << a.halfLife;
+  }
   // Only YRS, DAYS, HRS and MIN convert: "sec", "ms" and a bare "y" are seconds.
   EXPECT_DOUBLE_EQ(SpecificActivity("10 y", 1.0), SpecificActivity("10 sec", 1.0));
   EXPECT_DOUBLE_EQ(SpecificActivity("10 ms", 1.0), SpecificActivity("10 sec", 1.0));

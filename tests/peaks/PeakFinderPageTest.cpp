@@ -136,6 +136,11 @@ TEST_F(PeakFinderPageTest, FindPeaksFillsThePageResultAndShowsANonZeroTime) {
   ASSERT_EQ(static_cast<int>(g_FinderPageSummary[0]), 3);
   EXPECT_EQ(g_FinderPageResultShown, 1);
   EXPECT_EQ(redraws_, 1);
+  // The spectrum's peaks hold 20000 counts each with FWHMs of 6, 7 and 8 channels; a Gaussian stands
+  // area / (sigma sqrt(2 pi)) high with sigma = FWHM / 2.3548: 20000 / (2.5480 * 2.5066) = 3131.5,
+  // 20000 / (2.9726 * 2.5066) = 2684.1 and 20000 / (3.3973 * 2.5066) = 2348.6.  The search's own
+  // areas and widths come within half a percent of the spectrum's.
+  const double heights[] = {3131.5, 2684.1, 2348.6};
   for (int o = 0; o < 3; ++o) {
     const SearchPeak& peak = g_FinderPagePeaks[o];
     // Every column of the identification table's row, not only the width and height.
@@ -143,7 +148,7 @@ TEST_F(PeakFinderPageTest, FindPeaksFillsThePageResultAndShowsANonZeroTime) {
     EXPECT_DOUBLE_EQ(g_IdentPeaks.energy[o], 5.0 + 0.5 * peak.centroid);
     EXPECT_DOUBLE_EQ(g_IdentPeaks.area[o], peak.area);
     EXPECT_DOUBLE_EQ(g_IdentPeaks.fwhm[o], peak.fwhm);
-    EXPECT_NEAR(g_IdentPeaks.amplitude[o], peak.area / peak.fwhm * 2.35482 * 0.3989, 1e-9);
+    EXPECT_NEAR(g_IdentPeaks.amplitude[o], heights[o], 0.01 * heights[o]) << o;
     EXPECT_EQ(g_FinderPageRegions[g_FinderPagePeakRegion[o]].index, peak.region);
   }
   EXPECT_NEAR(g_FinderPagePeaks[1].centroid, 900.0, 0.5);

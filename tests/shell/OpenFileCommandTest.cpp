@@ -11,6 +11,7 @@
 #include "app/ProgramInfo.h"
 #include "load/LoadTestSupport.h"
 #include "platform/Paths.h"
+#include "second/SecondTestSupport.h"
 #include "shell/OpenFileCommand.h"
 #include "stores/PlotStores.h"
 #include "stores/SecondStores.h"
@@ -91,6 +92,23 @@ TEST_F(OpenFileCommand, ARefusedFileLeavesNeitherTheTitleNorTheFileWindowsOfTheP
     EXPECT_EQ(g_DataWindowOpen, 0) << name;
   }
   g_FileParametersOpen = g_DataWindowOpen = 0;
+}
+
+// The second spectrum, loaded as the program loads it, and the primary opened through the command.
+using OpenFileWithSecond = SecondFixture;
+
+TEST_F(OpenFileWithSecond, AGoodFileTakesTheSecondSpectrumAwayOnlyWhenSetTo) {
+  for (int clear : {1, 0}) {
+    OpenFileAt(Write("a.spe", SmallSpe()));
+    LoadSecond(Write("second.spe", SmallSpe()));
+    ASSERT_EQ(g_SecondLoaded, 1) << clear;
+    g_ClearSecondOnLoad = clear;
+    OpenFileAt(Write("b.spe", SmallSpe()));
+    ASSERT_EQ(g_SpectrumLoaded, 1) << clear;
+    EXPECT_STREQ(g_DisplayedFileName, "b.spe") << clear;
+    EXPECT_EQ(g_SecondLoaded, 1 - clear) << "clear second spectrum on load: " << clear;
+    EXPECT_EQ(g_PlotSecondLoaded, 1 - clear) << "clear second spectrum on load: " << clear;
+  }
 }
 
 TEST_F(OpenFileCommand, AJpegPictureIsOfferedToTheDesktopOnceAskedAndAgainAfterNo) {

@@ -199,6 +199,7 @@ TEST_F(ModuleTest, AsciiExportScalesRatesByTheLiveTime) {
   } cases[] = {
       {"06:01:15 10:11:12 cpm Live time (s) 300", "15 Jan 2006", "10:11:12 AM"},
       {"95:12:31 12:00:01 cpm Live time (s) 300", "31 Dec 1995", "12:00:01 PM"},
+      {"06:01:15 13:05:06 cpm Live time (s) 300", "15 Jan 2006", "01:05:06 PM"},
       {"05:07:04 00:00:00 cpm Live time (s) 300", "04 Jul 2005", "12:00:00 AM"},
   };
   for (const Case& c : cases) {

@@ -85,6 +85,17 @@ TEST(ChnReader, RecordFieldsFromTheHeaderAndTrailer) {
          EXPECT_EQ(r.energy_units_code, 1);
          EXPECT_STREQ(r.energy_units_string, "keV");
        }},
+      {"MeV with a quadratic term", [](ChnLayout& c) {
+         c.units = "MeV";
+         c.offset = 0.01f;
+         c.gain = 0.0005f;
+         c.quadratic = 1e-9f;
+       },
+       [](const QSR_Record_Data& r) {  // each term times 1000: keV
+         EXPECT_NEAR(r.calib_coef[0], 10.0, 1e-4);
+         EXPECT_NEAR(r.calib_coef[1], 0.5, 1e-6);
+         EXPECT_NEAR(r.calib_coef[2], 1e-6, 1e-12);
+       }},
       {"Sec", [](ChnLayout& c) { c.units = "Sec"; },
        [](const QSR_Record_Data& r) {
          EXPECT_EQ(r.energy_units_code, 4);

@@ -60,6 +60,10 @@ TEST_F(PagerXTest, HeaderGivesRemarkDateTimeAndLiveTime) {
   EXPECT_EQ(g_ReadStartTime, "12:34:56");
   EXPECT_DOUBLE_EQ(g_ReadLiveTime, 300);
   EXPECT_DOUBLE_EQ(g_ReadRealTime, 0.02);
+  // Twenty minutes of live time take four digits.
+  ASSERT_EQ(Open(Write("01=STE 2006Jan15 12:34:56 SRC LT=1200\r\n1,2\r\n", "p.txt")), 1);
+  ASSERT_EQ(Read(1), 1);
+  EXPECT_DOUBLE_EQ(g_ReadLiveTime, 1200);
   // A colon too early for a date leaves the texts as they were.
   ASSERT_EQ(Open(Write("1=STE a:b\r\n1,2\r\n", "p.txt")), 1);
   ASSERT_EQ(Read(1), 1);
