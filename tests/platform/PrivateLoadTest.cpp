@@ -129,8 +129,13 @@ TEST(PrivateLoadReuse, ALibraryStillLoadedIsNotHandedToTheNextLoad) {
     SCOPED_TRACE(load);
     DynamicLibrary lib;
     ASSERT_TRUE(lib.LoadPrivate(scratch / "data/lib.so", scratch.Path())) << lib.LastError();
+    // The staying library would also give "cos", from the maths library it depends on.
+    EXPECT_EQ(lib.Symbol("staying_library_mark"), nullptr) << "the library still loaded was handed back";
     auto cosine = lib.Function<double (*)(double)>("cos");
-    ASSERT_NE(cosine, nullptr) << "the library still loaded was handed back";
+    ASSERT_NE(cosine, nullptr);
+    Dl_info info {};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(cosine), &info), 0);
+    EXPECT_EQ(std::string(info.dli_fname).rfind("/proc/self/fd/", 0), 0u) << info.dli_fname;
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
   }
 }
