@@ -80,7 +80,7 @@ TEST(DataFolderFifo, EveryUnpackedFileReplacesAFifoAtItsName) {
     FileManager::UnpackResult result{};
     EXPECT_TRUE(ReturnsAtOnce([&] { result = FileManager::UnpackBytes(target, folder.Path() + "/", &embedded); }));
     EXPECT_EQ(result, FileManager::UnpackResult::Written);
-    EXPECT_TRUE(IsRegular(path));
+    ASSERT_TRUE(IsRegular(path));
     std::string written;
     EXPECT_TRUE(platform::ReadWholeFile(path, written));
     EXPECT_EQ(written, "ours");
@@ -91,8 +91,13 @@ TEST(DataFolderFifo, EveryUnpackedFileReplacesAFifoAtItsName) {
 TEST(DataFolderFifo, TheSettingsAndPositionFilesReplaceAFifo) {
   ScratchFolder folder;
   ScriptedHostGuard host;
-  const std::string savedFolder = g_DataFolder;
-  const std::string savedSettings = g_FilePaths.settings;
+  struct PutBack {
+    std::string folder = g_DataFolder, settings = g_FilePaths.settings;
+    ~PutBack() {
+      g_DataFolder = folder;
+      g_FilePaths.settings = settings;
+    }
+  } putBack;
   g_DataFolder = folder.Path() + "/";
   g_FilePaths.settings = folder / kSettingsFileName;
   {
@@ -108,13 +113,11 @@ TEST(DataFolderFifo, TheSettingsAndPositionFilesReplaceAFifo) {
     EXPECT_TRUE(ReturnsAtOnce([&] { written = EditPositionFile([](const std::string&) { return std::string("1:2:3:\r\nEND\r\n"); }); }));
     EXPECT_TRUE(written);
   }
-  EXPECT_TRUE(IsRegular(positions));
+  ASSERT_TRUE(IsRegular(positions));  // a FIFO left there would hold the read below
   std::string content;
   EXPECT_TRUE(platform::ReadWholeFile(positions, content));
   EXPECT_EQ(content, "1:2:3:\r\nEND\r\n");
   EXPECT_TRUE(host->Boxes().empty());
-  g_DataFolder = savedFolder;
-  g_FilePaths.settings = savedSettings;
 }
 
 }  // namespace
