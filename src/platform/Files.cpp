@@ -173,7 +173,6 @@ bool CopyBytes(int from, int to, int64_t limit = -1) {
   }
 }
 
-
 // GNU strerror_r returns the text; the POSIX one fills the buffer and returns 0.
 [[maybe_unused]] const char* ErrorTextFrom(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
 [[maybe_unused]] const char* ErrorTextFrom(const char* text, const char*) { return text; }
