@@ -47,14 +47,12 @@ constexpr size_t kFirstLibraryRow = 1;
 constexpr size_t kFirstDocumentRow = 4;
 
 // Opens the copy in the folder and compares it with `embedded` (when given).  Returns errno of the
-// open, 0 when it opened.  A symbolic link is no copy of ours, whatever it points to: ELOOP, so it
-// is replaced.
+// open, 0 when it opened.  Only a regular file is a copy of ours: a symbolic link (ELOOP, whatever
+// it points to), a FIFO or a device (EINVAL) is stale and replaced, and never waited on.
 int ExamineExistingCopy(const std::string& path, const std::span<const uint8_t>* embedded, bool& sameBytes) {
   sameBytes = false;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
   platform::File file;
-  if (!file.Open(path, "rb")) return file.Error() != 0 ? file.Error() : EIO;
+  if (!file.OpenRegular(path)) return file.Error() != 0 ? file.Error() : EIO;
   if (embedded == nullptr || file.Size() != static_cast<int64_t>(embedded->size())) return 0;
   char chunk[65536];
   size_t offset = 0;

@@ -368,7 +368,8 @@ void SetOptionDefaults() {
 
 void ReadSettingsFile() {
   platform::File file;
-  if (!file.Open(g_FilePaths.settings, "rb")) return;
+  // Anything but a regular file (a FIFO would never end the read) is left for the save to replace.
+  if (!file.OpenRegular(g_FilePaths.settings)) return;
   g_DetCalibCaptionCount = 0;
   ReadState state;
   char line[kLineLimit + 1];

@@ -71,6 +71,15 @@ bool ReplaceContent(int fd, const std::string& content) {
   return true;
 }
 
+// The position file opened for reading and writing, made when missing.  Anything at its name but a
+// regular file (a FIFO, a device, a symbolic link) is no file of ours: it is removed and a new one
+// made, so start-up neither waits on it nor writes through it.
+int OpenPositionFile(const std::string& path) {
+  const int fd = platform::OpenRegularFile(path, O_RDWR | O_CREAT, 0666);
+  if (fd >= 0 || (errno != ELOOP && errno != EINVAL) || unlink(path.c_str()) != 0) return fd;
+  return platform::OpenRegularFile(path, O_RDWR | O_CREAT, 0666);
+}
+
 }  // namespace
 
 int CountRunningCopies(const std::string& procFolder, uid_t uid) {
@@ -132,10 +141,10 @@ std::string FormatPositionLine(int instance, int left, int top) {
 
 bool EditPositionFile(const std::function<std::string(const std::string& content)>& edit) {
   const std::string path = g_DataFolder + kPositionFileName;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = OpenPositionFile(path);
   if (fd < 0) {
     // A file this copy may read but not write: its lines still count, nothing is written.
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = platform::OpenRegularFile(path, O_RDONLY);
     std::string content;
     if (fd >= 0 && LockFile(fd, LOCK_SH)) content = ReadFromStart(fd);
     if (fd >= 0) close(fd);

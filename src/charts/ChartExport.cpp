@@ -194,7 +194,7 @@ CopyResult CopySimilarLayout(SimilarLayout layout, const std::string& source, co
       piece.resize(size_t(std::min(kCopyPiece, r.to - at)));
       if (std::fread(piece.data(), 1, piece.size(), in.get()) != piece.size()) return {CopyStatus::ReadFailed, 0};
       // The commit below flushes the whole copy once.
-      if (!platform::AppendWholeFile(staged.Path(), piece, platform::AppendFlush::kLater)) {
+      if (!staged.Append(piece)) {
         return {CopyStatus::TargetFailed, errno};
       }
     }

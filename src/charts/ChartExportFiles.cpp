@@ -35,7 +35,7 @@ bool TargetsLoadedFile(const std::string& target) {
 
 bool WriteStagedFile(const std::string& target, std::string_view bytes, int& error) {
   platform::StagedFile staged;
-  if (!staged.Begin(target) || !platform::WriteWholeFile(staged.Path(), bytes) || !staged.Commit()) {
+  if (!staged.Begin(target) || !staged.Append(bytes) || !staged.Commit()) {
     error = errno;
     return false;
   }

@@ -89,7 +89,7 @@ ExportResult ExportCsv(const std::string& target, const std::string& loadedFile,
   std::string pending;
   auto flush = [&]() {
     if (pending.empty()) return true;
-    const bool ok = platform::AppendWholeFile(staged.Path(), pending, platform::AppendFlush::kLater);
+    const bool ok = staged.Append(pending);
     pending.clear();
     return ok;
   };

@@ -36,6 +36,7 @@ class LibraryBinding : public MorvilBinding {
   bool Load(const std::string& path) override { return library_.LoadPrivate(path, LibraryRoot()); }
   void* Lookup(const char* name) override { return library_.IsLoaded() ? library_.Symbol(name) : nullptr; }
   void Free() override { library_.Free(); }
+  std::string Refusal() const override { return library_.LastError(); }
 
  private:
   platform::DynamicLibrary library_;
@@ -89,7 +90,21 @@ ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
   if (g_MorvilLoaded == 0) {
     g_MorvilLoaded = 1;
     const std::string path = DataPath(kMorvilLibraryFileName);
-    if (!LibraryMayBeLoaded(path) || !Binding()->Load(path)) {
+    if (!LibraryMayBeLoaded(path)) {
+      Binding()->Free();
+      libraryMissing = true;
+      return nullptr;
+    }
+    if (!Binding()->Load(path)) {
+      // Tried once a run, so told once: every conversion fails until the user changes what was
+      // refused.
+      const std::string refusal = Binding()->Refusal();
+      if (!refusal.empty()) {
+        platform::Host().MessageBox("Vantorel cannot load its conversion library " + path + "\n\n" + refusal +
+                                        "\n\nFiles that need it cannot be opened until this is changed and "
+                                        "Vantorel is started again.",
+                                    "Conversion Library", platform::MB_OK | platform::MB_ICONWARNING);
+      }
       Binding()->Free();
       libraryMissing = true;
       return nullptr;

@@ -18,6 +18,9 @@ class MorvilBinding {
   // nullptr when the export is missing or nothing is loaded.
   virtual void* Lookup(const char* name) = 0;
   virtual void Free() = 0;
+  // Why the last Load refused the library (which file or folder, why, what to change); "" when it
+  // gave no reason.
+  virtual std::string Refusal() const { return std::string(); }
 };
 
 // Puts `binding` in use (nullptr: the real one) and returns the previous one.

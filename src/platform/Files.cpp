@@ -17,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -95,6 +96,28 @@ struct Replacement {
 
 std::atomic<bool> s_flushBeforeReplace{true};
 
+// The permission bits fopen would give a new file: 0666 less the umask.  The kernel tells the
+// umask without changing it; setting it to learn it would, for a moment, leave every file another
+// thread creates open to all.
+mode_t NewFileMode() {
+  mode_t mask = 0;
+  bool known = false;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (!known && std::fgets(line, sizeof line, status) != nullptr) {
+      known = std::sscanf(line, "Umask: %o", &value) == 1;
+    }
+    std::fclose(status);
+    mask = static_cast<mode_t>(value);
+  }
+  if (!known) {
+    mask = umask(0);
+    umask(mask);
+  }
+  return 0666 & ~mask;
+}
+
 // Writes a file through a temporary file beside it; `body` writes the bytes to the descriptor.
 // Unless a replace group takes it (and flushes it with the others), the temporary file reaches the
 // disk before it is renamed over the target.
@@ -106,7 +129,8 @@ bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
   if (fd < 0) return false;
   ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
   const bool flush = group == nullptr && s_flushBeforeReplace.load(std::memory_order_relaxed);
-  bool ok = body(fd) && (!how.keepMode || fchmod(fd, how.mode) == 0) &&
+  // The temporary file is private until its body is written; then it takes the mode it keeps.
+  bool ok = body(fd) && fchmod(fd, how.keepMode ? how.mode : NewFileMode()) == 0 &&
             (how.times == nullptr || futimens(fd, how.times) == 0) && (!flush || fsync(fd) == 0);
   if (ok) {
     ok = close(fd) == 0;  // a failed close may mean lost data
@@ -149,13 +173,6 @@ bool CopyBytes(int from, int to, int64_t limit = -1) {
   }
 }
 
-// The permission bits fopen would give a new file: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // GNU strerror_r returns the text; the POSIX one fills the buffer and returns 0.
 [[maybe_unused]] const char* ErrorTextFrom(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
 [[maybe_unused]] const char* ErrorTextFrom(const char* text, const char*) { return text; }
@@ -175,14 +192,32 @@ void NoteOpen(const std::string& path) {
 }  // namespace
 
 int OpenTempBeside(const std::string& target, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  std::string prefix = FolderOf(target) + "." + FileNameOf(target) + "." + std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = prefix + std::to_string(counter++) + ".tmp";
-    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  static constexpr char kSuffix[] = ".tmp";
+  std::string name = FolderOf(target) + "." + FileNameOf(target) + ".XXXXXX" + kSuffix;
+  // Exclusive, 0600, the letters from the system's random source, tried until a free name comes.
+  const int fd = mkostemps(name.data(), static_cast<int>(sizeof kSuffix - 1), O_CLOEXEC);
+  if (fd >= 0) tempPath = std::move(name);
+  return fd;
+}
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = EINVAL;  // a socket, or a FIFO opened for writing with no reader
+    return -1;
   }
-  errno = EEXIST;
+  struct stat st {};
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
   return -1;
 }
 
@@ -315,7 +350,11 @@ int CountedOpens() {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : file_(other.file_), writable_(other.writable_), error_(other.error_), sharedSize_(other.sharedSize_) {
+    : file_(other.file_),
+      writable_(other.writable_),
+      error_(other.error_),
+      sharedSize_(other.sharedSize_),
+      temporary_(std::exchange(other.temporary_, false)) {
   other.file_ = nullptr;
   other.sharedSize_ = -1;
 }
@@ -327,6 +366,7 @@ File& File::operator=(File&& other) noexcept {
     writable_ = other.writable_;
     error_ = other.error_;
     sharedSize_ = other.sharedSize_;
+    temporary_ = std::exchange(other.temporary_, false);
     other.file_ = nullptr;
     other.sharedSize_ = -1;
   }
@@ -353,6 +393,22 @@ bool File::Open(const std::string& path, const char* mode) {
   return true;
 }
 
+bool File::OpenRegular(const std::string& path) {
+  Close();
+  error_ = 0;
+  NoteOpen(path);
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return Fail();
+  file_ = fdopen(fd, "rb");
+  if (file_ == nullptr) {
+    Fail();
+    close(fd);
+    return false;
+  }
+  writable_ = false;
+  return true;
+}
+
 bool File::OpenTempBeside(const std::string& target, std::string& tempPath) {
   Close();
   error_ = 0;
@@ -367,6 +423,7 @@ bool File::OpenTempBeside(const std::string& target, std::string& tempPath) {
     return false;
   }
   writable_ = true;
+  temporary_ = true;
   return true;
 }
 
@@ -448,7 +505,9 @@ bool File::Flush() {
 
 bool File::Close() {
   if (file_ == nullptr) return true;
-  bool ok = std::fclose(file_) == 0;
+  // A temporary file leaves its private mode only once its bytes are all written.
+  bool ok = !std::exchange(temporary_, false) || (std::fflush(file_) == 0 && fchmod(fileno(file_), NewFileMode()) == 0);
+  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   sharedSize_ = -1;
   return ok || Fail();
@@ -712,43 +771,89 @@ bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
     return false;
   }
   std::string temp;
-  int out = OpenTempBeside(resolved, temp);
+  const int out = OpenTempBeside(resolved, temp);
   if (out < 0) return false;
-  bool ok = fchmod(out, 0600) == 0;
+  struct stat made {};
+  bool ok = fstat(out, &made) == 0;
   if (ok && exists && keepBytes != 0) {
-    int in = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ok = in >= 0 && CopyBytes(in, out, keepBytes);
     if (in >= 0) {
       ErrnoKeeper keep;
       close(in);
     }
   }
-  if (ok) {
-    ok = close(out) == 0;
-  } else {
-    ErrnoKeeper keep;
-    close(out);
-  }
   if (!ok) {
     ErrnoKeeper keep;
+    close(out);
     unlink(temp.c_str());
     return false;
   }
   targetPath_ = resolved;
   stagedPath_ = temp;
+  fd_ = out;
+  device_ = made.st_dev;
+  inode_ = made.st_ino;
   return true;
 }
 
+bool StagedFile::Append(std::string_view bytes) {
+  const int64_t oldLength = Size();
+  if (oldLength < 0) return false;
+  if (lseek(fd_, static_cast<off_t>(oldLength), SEEK_SET) == oldLength && WriteAll(fd_, bytes.data(), bytes.size())) {
+    return true;
+  }
+  ErrnoKeeper keep;
+  [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(oldLength));
+  return false;
+}
+
+bool StagedFile::CutTo(int64_t length) {
+  const int64_t size = Size();
+  if (size < 0) return false;
+  return length >= size || ftruncate(fd_, static_cast<off_t>(std::max<int64_t>(length, 0))) == 0;
+}
+
+int64_t StagedFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool StagedFile::OpenForReading(File& file) const {
+  file.Close();
+  if (fd_ < 0) {
+    errno = EBADF;
+    return false;
+  }
+  // The descriptor's own entry opens the very file it holds, whatever its name now names.
+  return file.Open("/proc/self/fd/" + std::to_string(fd_), "rb");
+}
+
+bool StagedFile::StillNamed() const {
+  struct stat st {};
+  return lstat(stagedPath_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
 bool StagedFile::Commit() {
-  if (stagedPath_.empty()) {
+  if (fd_ < 0) {
     errno = EINVAL;
     return false;
   }
   struct stat existing {};
   const mode_t mode = Stat(targetPath_, existing) ? (existing.st_mode & 07777) : NewFileMode();
-  const bool flushed = !s_flushBeforeReplace.load(std::memory_order_relaxed) || FlushFile(stagedPath_);
-  const bool ok = flushed && chmod(stagedPath_.c_str(), mode) == 0 && MoveOver(stagedPath_, targetPath_, false);
-  if (ok) {
+  const bool flush = s_flushBeforeReplace.load(std::memory_order_relaxed);
+  bool ok = fchmod(fd_, mode) == 0 && (!flush || fsync(fd_) == 0);
+  const int fd = std::exchange(fd_, -1);
+  ok = close(fd) == 0 && ok;  // a failed close may mean lost data
+  if (ok && !StillNamed()) {
+    errno = ESTALE;
+    ok = false;
+  }
+  if (ok && MoveOver(stagedPath_, targetPath_, false)) {
     stagedPath_.clear();
     targetPath_.clear();
     return true;
@@ -759,10 +864,10 @@ bool StagedFile::Commit() {
 }
 
 void StagedFile::Drop() {
-  if (!stagedPath_.empty()) {
-    ErrnoKeeper keep;
-    unlink(stagedPath_.c_str());
-  }
+  ErrnoKeeper keep;
+  // Only the file this object made is removed: what another user put at its name is not ours.
+  if (!stagedPath_.empty() && StillNamed()) unlink(stagedPath_.c_str());
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
   stagedPath_.clear();
   targetPath_.clear();
 }

@@ -5,6 +5,8 @@
 // into the text the Windows message table would give.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +33,12 @@ class File {
   // fopen modes ("rb", "wb", "r+b", "ab", ...); a file already open is closed first.  The
   // descriptor is not inherited by programs the process starts.  On failure Error() keeps errno.
   bool Open(const std::string& path, const char* mode);
+  // Opens a file the program keeps in its own folder for reading, as OpenRegularFile (below)
+  // does: only a regular file opens, and nothing else at the name makes it wait.
+  bool OpenRegular(const std::string& path);
   // Makes a new temporary file beside `target` with OpenTempBeside (below) and opens it for
-  // writing; its path goes to tempPath.  A file already open is closed first.
+  // writing; its path goes to tempPath.  A file already open is closed first.  The file stays
+  // private while it is written; Close gives it the mode a new file gets (0666 less the umask).
   bool OpenTempBeside(const std::string& target, std::string& tempPath);
   // Opens a stream of its own, read-only, over bytes read once (SharedFileBytes), without opening
   // the file again: reads, seeks (also beyond the end), positions, Size and Eof are as for the file.
@@ -63,6 +69,7 @@ class File {
   bool writable_ = false;
   int error_ = 0;
   int64_t sharedSize_ = -1;  // the size of the shared bytes a stream of OpenShared reads; -1 otherwise
+  bool temporary_ = false;   // made by OpenTempBeside: Close sets its mode
 };
 
 // A file read once for many readers: its first bytes (all of a file no larger than the head) are
@@ -158,12 +165,22 @@ SizedRead ReadFileOfSize(const std::string& path, std::string& out, int64_t& fil
 using FilePieceReader = size_t (*)(std::FILE* file, char* into, size_t bytes);
 void SetFilePieceReader(FilePieceReader reader);
 
-// Makes a new file beside `target` named ".<name>.<pid>.<n>.tmp" (0666 less the umask) and opens
-// it write-only, close-on-exec.  The name is created exclusively: a name that exists already, a
-// symbolic link among them, is never opened or followed but passed over for the next number, so
-// a link another user planted in a shared folder cannot turn the write onto a file of theirs
-// choosing.  Returns the descriptor, with its path in tempPath, or -1 with errno.
+// Makes a new file beside `target` named ".<name>.XXXXXX.tmp", the six letters drawn at random,
+// readable and writable by this user only (0600), and opens it for reading and writing,
+// close-on-exec.  The name is created exclusively: a name that exists already, a symbolic link
+// among them, is never opened or followed but passed over for another, so a link another user
+// planted in a shared folder cannot turn the write onto a file of their choosing, and names
+// planted in advance cannot use up the tries.  Whoever renames the file into place first sets the
+// mode it is to have.  Returns the descriptor, with its path in tempPath, or -1 with errno.
 int OpenTempBeside(const std::string& target, std::string& tempPath);
+
+// Opens `path`, a file the program keeps in its own folder, with `flags` and `mode` as open(2)
+// takes them, but neither following a symbolic link nor waiting: a FIFO planted at the name would
+// otherwise hold start-up until a writer came.  Only a regular file is opened; anything else there
+// is no copy of the program's and fails, ELOOP for a symbolic link, EINVAL for a FIFO, device or
+// socket, EISDIR for a folder, so the caller can take it as stale and replace it.  Returns the
+// descriptor (blocking, close-on-exec) or -1 with errno.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
 
 // What a whole-file write does with a symbolic link at its path: a file the user named is written
 // where the link points, as the user meant; a file the program keeps in its own folder replaces
@@ -194,11 +211,12 @@ bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlus
 bool FlushFile(const std::string& path);
 
 // A file that several writes fill in turn before it replaces its target in one step.  The staged
-// bytes live in a private temporary file beside the target; Commit renames it over the target
-// (with the target's permission bits, or 0666 less the umask for a new target), Drop or the
-// destructor removes it, so until the commit the target is untouched and a reader that has it
-// open sees either the old or the new file, never a mix.  Writers fill it through Path() with the
-// whole-file calls above.
+// bytes live in a private temporary file beside the target (OpenTempBeside), and every step goes
+// through the descriptor that made it, never through its name, so nothing another user puts at
+// that name in a shared folder receives the bytes or the mode.  Commit sets the mode (the
+// target's permission bits, or 0666 less the umask for a new target), flushes it to the disk and
+// renames it over the target; Drop or the destructor removes it, so until the commit the target is
+// untouched and a reader that has it open sees either the old or the new file, never a mix.
 class StagedFile {
  public:
   StagedFile() = default;
@@ -210,16 +228,34 @@ class StagedFile {
   // (below 0: all of them; a missing target gives an empty file).  A staged file already begun is
   // dropped first.  False with errno when the target is a folder or the copy fails.
   bool Begin(const std::string& target, int64_t keepBytes = 0);
-  bool IsOpen() const { return !stagedPath_.empty(); }
+  bool IsOpen() const { return fd_ >= 0; }
+  // The staged file's name, for messages and tests; nothing here opens or changes it by name.
   const std::string& Path() const { return stagedPath_; }
+  // Adds `bytes` at the end.  Not flushed to the disk (the commit flushes once); a write that
+  // fails is cut back, so the staged file keeps what it held.  False with errno.
+  bool Append(std::string_view bytes);
+  // Cuts the staged file to its first `length` bytes; a shorter one stays as it is.
+  bool CutTo(int64_t length);
+  // Bytes staged so far; -1 with errno when nothing is staged or the size cannot be had.
+  int64_t Size() const;
+  // Opens `file` read-only over the staged bytes, at their start with a position of its own,
+  // through the open descriptor (/proc/self/fd/N), not the staged file's name.
+  bool OpenForReading(File& file) const;
   // Puts the staged file in the target's place; false with errno (the target then as it was and
-  // the staged file dropped).
+  // the staged file dropped).  When the staged name no longer names the staged file (another
+  // user moved something there), nothing is renamed: ESTALE.
   bool Commit();
   void Drop();
 
  private:
+  // The staged name still names the file this object made.
+  bool StillNamed() const;
+
   std::string targetPath_;
   std::string stagedPath_;
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 // A group of whole-file replaces that go in place together.  While a Use scope names the group on

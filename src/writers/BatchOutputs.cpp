@@ -142,7 +142,8 @@ struct AppendRun {
   int records = 0;
   bool n42Begun = false;
   int lastCutFile = -1;  // the input whose spectra the PCF output last cut, reported once
-  platform::StagedFile staged;
+  std::string output;
+  platform::StagedFile staged;  // the writers fill it through its open file, never by its name
   struct Calibration {
     double coeffs[5] = {};
     int pairsOn = 0;
@@ -183,8 +184,10 @@ bool ChooseN42Calibration(AppendRun& run) {
   return true;
 }
 
+// A writer's request for the run's staged output.
+WriterRequest IntoStaged(AppendRun& run, int mode, int index) { return {mode, index, run.output, &run.staged}; }
+
 int AppendRecord(AppendRun& run, int file) {
-  const std::string target = run.staged.Path();
   if (run.type != kAppendN42 && g_PrimaryCalibration.table.count > 0) return kBatchEnergyTable;
   run.records += 1;
   const int s = Slot();
@@ -201,22 +204,22 @@ int AppendRecord(AppendRun& run, int file) {
   switch (run.type) {
     case kAppendN42: {
       if (!run.n42Begun) {
-        if (WriteN42v2012File({0, 0, target}) < 0) return kBatchReadError;
+        if (WriteN42v2012File(IntoStaged(run, 0, 0)) < 0) return kBatchReadError;
         run.n42Begun = true;
       }
       if (!ChooseN42Calibration(run)) return kBatchStatusMinus4;
-      const int status = WriteN42v2012File({1, run.records, target});
+      const int status = WriteN42v2012File(IntoStaged(run, 1, run.records));
       return status < 0 ? status : kBatchDone;
     }
     case kAppendSpe: {
-      const int status = WriteIaeaSpeFile({first && !run.keepAppending ? 0 : 1, 0, target});
+      const int status = WriteIaeaSpeFile(IntoStaged(run, first && !run.keepAppending ? 0 : 1, 0));
       return status < 0 ? kBatchReadError : kBatchDone;
     }
     default: {
       g_PcfTitle = g_ReadRemark.substr(0, 60);
       const int channels = g_ReadChannelCount;
       // The PCF writer reports a failure as 0.
-      const int status = WritePcfFile({first && !run.keepAppending ? 1 : 0, 0, target});
+      const int status = WritePcfFile(IntoStaged(run, first && !run.keepAppending ? 1 : 0, 0));
       if (status < 1) return kBatchReadError;
       // The writer cuts a spectrum wider than the file's spectra to their width; the batch run
       // asks no question, so the Messages pane tells of it, once for each input.
@@ -513,8 +516,8 @@ int RunBatchAppend() {
 
   // The whole run goes into one staged copy of the output, put in place at the end.
   int status = kBatchDone;
+  run.output = output;
   if (output.empty() || !run.staged.Begin(output, run.keepAppending ? -1 : 0)) status = kBatchReadError;
-  StagedAppendScope unsynced(run.staged.Path());
   FileIdentity outputIdentity;
   const bool outputExists = IdentityOf(output, outputIdentity);
   BatchFrame frame;
@@ -530,7 +533,7 @@ int RunBatchAppend() {
   frame.work = [&](int file, int) { return AppendRecord(run, file); };
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.
-  if (run.n42Begun && WriteN42v2012File({2, 0, run.staged.Path()}) < 0 && status == kBatchDone) status = kBatchReadError;
+  if (run.n42Begun && WriteN42v2012File(IntoStaged(run, 2, 0)) < 0 && status == kBatchDone) status = kBatchReadError;
   if (run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() && status == kBatchDone) {
     status = kBatchReadError;
   }

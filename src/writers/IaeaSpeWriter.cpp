@@ -219,7 +219,7 @@ SpeRecord SpeRecordFromReadResult() {
 int WriteIaeaSpeFile(WriterRequest request) {
   const std::string text = FormatSpeRecord(SpeRecordFromReadResult());
   const WriteKind kind = request.mode == 1 ? WriteKind::kAppend : WriteKind::kReplace;
-  return WriteWriterOutput(request.path, text, kind, true) ? 0 : -1;
+  return WriteWriterOutput(request, text, kind, true) ? 0 : -1;
 }
 
 SpeRecord SpeRecordFromDisplay(bool withLabels) {

@@ -139,7 +139,10 @@ bool FindsWithin(Scan& scan, int limit, bool (*wanted)(const std::string&)) {
 
 int ProbeN42v2012File(const std::string& path) {
   platform::File file;
-  if (!file.Open(path, "rb")) return -1;
+  return file.Open(path, "rb") ? ProbeN42v2012File(file) : -1;
+}
+
+int ProbeN42v2012File(platform::File& file) {
   Scan scan(file);
   scan.Rewind();
   if (g_SpectrumReader.DetectXmlDeclaration(file) == 0) return -2;

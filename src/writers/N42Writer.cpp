@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calibration/EnergyConversion.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "stores/ChartStores.h"
@@ -437,18 +438,20 @@ int WriteN42v2012File(WriterRequest request) {
       // the old file's place in one step.  Without a tag found there is nothing to write over, and
       // the measurement is added at the end.
       if (g_N42AppendInPlace == 1 && g_N42CloseTagPosition > 0) {
-        return WriteWriterOutputAt(request.path, g_N42CloseTagPosition, text, true) ? 0 : -1;
+        return WriteWriterOutputAt(request, g_N42CloseTagPosition, text, true) ? 0 : -1;
       }
       break;
     case 2:
       text = "</RadInstrumentData>\r\n";
       break;
-    case 4:
-      return ProbeN42v2012File(request.path);
+    case 4: {
+      platform::File file;
+      return OpenWriterInput(request, file) ? ProbeN42v2012File(file) : -1;
+    }
     default:
       return 0;
   }
-  return WriteWriterOutput(request.path, text, kind, true) ? 0 : -1;
+  return WriteWriterOutput(request, text, kind, true) ? 0 : -1;
 }
 
 void SetReadPositionOfSample(int sample) {

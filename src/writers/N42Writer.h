@@ -35,6 +35,8 @@ void SetReadPositionOfSample(int sample);
 // its energy calibrations; -1 when it cannot be opened, -2 when it is not an N42 2011 file, -3
 // when its closing tag is missing or anything but white space follows it.
 int ProbeN42v2012File(const std::string& path);
+// The same probe of a file already open for reading, from its start.
+int ProbeN42v2012File(platform::File& file);
 
 // Mode 0 begins the file (instrument and detectors), 1 adds measurement `index` with its
 // calibration, 2 closes the file, 4 probes it (ProbeN42v2012File).  With g_N42AppendInPlace mode 1

@@ -77,21 +77,21 @@ void PutSpectrum(ByteWriter& out, int width) {
   out.Resize(start + kRecordBytes + 4 * static_cast<size_t>(width));
 }
 
-int CreateFile(const std::string& path) {
+int CreateFile(const WriterRequest& request) {
   const int n = std::clamp(g_ReadChannelCount, 0, kMostChannels);
   const int records = PcfRecordsPerSpectrum(n);
   ByteWriter out;
   PutFileHeader(out, records);
   if (g_ReadDeviationPairsOn > 0) PutDeviationPairs(out);
   PutSpectrum(out, (records - 1) * 64);
-  return WriteWriterOutput(path, out.Bytes(), WriteKind::kReplace, true) ? 1 : 0;
+  return WriteWriterOutput(request, out.Bytes(), WriteKind::kReplace, true) ? 1 : 0;
 }
 
 // Adds to a file only when its first record names a spectrum width of at least one record of
 // data: anything else is not a PCF file this writer can extend.
-int AppendToFile(const std::string& path) {
+int AppendToFile(const WriterRequest& request) {
   platform::File file;
-  if (!file.Open(path, "rb")) return 0;
+  if (!OpenWriterInput(request, file)) return 0;
   const int64_t length = file.Size();
   std::string head(kRecordBytes, '\0');
   const bool read = file.Read(head.data(), head.size()) == head.size();
@@ -108,7 +108,7 @@ int AppendToFile(const std::string& path) {
   ByteWriter out;
   if (length % kRecordBytes != 0) out.Resize(static_cast<size_t>(kRecordBytes - length % kRecordBytes));
   PutSpectrum(out, width);
-  return WriteWriterOutput(path, out.Bytes(), WriteKind::kAppend, true) ? result : 0;
+  return WriteWriterOutput(request, out.Bytes(), WriteKind::kAppend, true) ? result : 0;
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, dou
 }
 
 int WritePcfFile(WriterRequest request) {
-  if (request.mode == 1) return CreateFile(request.path);
-  if (request.mode == 0) return AppendToFile(request.path);
+  if (request.mode == 1) return CreateFile(request);
+  if (request.mode == 0) return AppendToFile(request);
   return 0;
 }

@@ -369,10 +369,10 @@ void SaveN42(const std::string& path, bool append) {
   if (!append) {
     g_N42NewCalibrationId = 1;
     g_N42CalibrationRef = 1;
-    result = WriteN42v2012File({0, 0, staged.Path()});
-    if (result >= 0) result = WriteN42v2012File({1, 1, staged.Path()});
+    result = WriteN42v2012File({0, 0, path, &staged});
+    if (result >= 0) result = WriteN42v2012File({1, 1, path, &staged});
   } else {
-    const int found = WriteN42v2012File({4, 0, staged.Path()});
+    const int found = WriteN42v2012File({4, 0, path, &staged});
     result = found == 0 ? -3 : found;
     if (result > 0) {
       measurement = found + 1;
@@ -387,11 +387,11 @@ void SaveN42(const std::string& path, bool append) {
         }
       }
       g_N42AppendInPlace = 1;
-      result = WriteN42v2012File({1, measurement, staged.Path()});
+      result = WriteN42v2012File({1, measurement, path, &staged});
       g_N42AppendInPlace = 0;
     }
   }
-  if (result >= 0) result = WriteN42v2012File({2, 0, staged.Path()});
+  if (result >= 0) result = WriteN42v2012File({2, 0, path, &staged});
   if (result >= 0 && !staged.Commit()) result = -1;
   RedrawPlot();
   if (result < 0) {

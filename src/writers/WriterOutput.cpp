@@ -15,31 +15,23 @@ namespace {
 // Below this a time counts as absent.
 constexpr double kShortestTime = 0.031;
 
-// The staged file whose appends go without a flush to the disk (StagedAppendScope), or empty.
-std::string s_unsyncedAppendPath;
-
 bool WriteAtOnce(const std::string& path, int64_t keepBytes, std::string_view bytes) {
   if (!platform::FileExists(path)) {
     errno = ENOENT;
     return false;
   }
   platform::StagedFile staged;
-  // The commit flushes the staged copy once, so its append need not.
-  return staged.Begin(path, keepBytes) &&
-         platform::AppendWholeFile(staged.Path(), bytes, platform::AppendFlush::kLater) && staged.Commit();
+  return staged.Begin(path, keepBytes) && staged.Append(bytes) && staged.Commit();
 }
 
 bool WriteOnce(const std::string& path, std::string_view bytes, WriteKind kind) {
-  if (kind == WriteKind::kAppend) {
-    if (s_unsyncedAppendPath.empty() || path != s_unsyncedAppendPath) return platform::AppendWholeFile(path, bytes);
-    // The run's staged copy is never made afresh: a missing one would lose the records before.
-    if (!platform::FileExists(path)) {
-      errno = ENOENT;
-      return false;
-    }
-    return platform::AppendWholeFile(path, bytes, platform::AppendFlush::kLater);
-  }
+  if (kind == WriteKind::kAppend) return platform::AppendWholeFile(path, bytes);
   return platform::WriteWholeFile(path, bytes);
+}
+
+// A staged copy is flushed once by its commit, so its writes need not be.
+bool WriteStagedOnce(platform::StagedFile& staged, int64_t keepBytes, std::string_view bytes) {
+  return (keepBytes < 0 || staged.CutTo(keepBytes)) && staged.Append(bytes);
 }
 
 // One try, and one more after 400 ms when the first fails and `retry` asks for it.
@@ -63,6 +55,21 @@ bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKin
   return TryTwice(retry, [&] { return WriteOnce(path, bytes, kind); });
 }
 
+bool WriteWriterOutput(const WriterRequest& request, std::string_view bytes, WriteKind kind, bool retry) {
+  if (request.staged == nullptr) return WriteWriterOutput(request.path, bytes, kind, retry);
+  const int64_t keepBytes = kind == WriteKind::kReplace ? 0 : -1;
+  return TryTwice(retry, [&] { return WriteStagedOnce(*request.staged, keepBytes, bytes); });
+}
+
+bool WriteWriterOutputAt(const WriterRequest& request, int64_t keepBytes, std::string_view bytes, bool retry) {
+  if (request.staged == nullptr) return WriteWriterOutputAt(request.path, keepBytes, bytes, retry);
+  return TryTwice(retry, [&] { return WriteStagedOnce(*request.staged, std::max<int64_t>(keepBytes, 0), bytes); });
+}
+
+bool OpenWriterInput(const WriterRequest& request, platform::File& file) {
+  return request.staged != nullptr ? request.staged->OpenForReading(file) : file.Open(request.path, "rb");
+}
+
 bool AppendWholeCount(std::string& out, double value) {
   if (!(value == std::trunc(value) && std::fabs(value) < 2147483648.0)) return false;
   char digits[16];
@@ -78,10 +85,4 @@ long WholeNumberWithin(double value, double low, double high) {
 void DropShortReadTimes() {
   if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
   if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;
-}
-
-StagedAppendScope::StagedAppendScope(const std::string& path) : path_(path) { s_unsyncedAppendPath = path; }
-
-StagedAppendScope::~StagedAppendScope() {
-  if (s_unsyncedAppendPath == path_) s_unsyncedAppendPath.clear();
 }

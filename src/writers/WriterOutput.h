@@ -5,12 +5,19 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class File;
+class StagedFile;
+}  // namespace platform
+
 // The argument of every spectrum writer, passed by value.  What `mode` means is each writer's
-// own; `index` is the record or measurement number where a writer uses one.
+// own; `index` is the record or measurement number where a writer uses one.  With `staged` the
+// writer reads and writes that open staged copy of `path` and never `path` itself.
 struct WriterRequest {
   int mode = 0;
   int index = 0;
   std::string path;
+  platform::StagedFile* staged = nullptr;
 };
 
 // Sets the read result's live and real times below 0.031 s to 0, in the read result itself: the
@@ -39,17 +46,9 @@ bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKin
 // failure is tried once more after 400 ms.  False with errno on failure.
 bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string_view bytes, bool retry);
 
-// While one lives, appends to `path` (a private staged copy that is put in place only when it is
-// complete) leave out the flush to the disk that every other append makes, so that a run of many
-// appends costs one flush instead of one per record: the staged copy's commit flushes it once,
-// before it is renamed into place.  A failed append is still cut back.
-class StagedAppendScope {
- public:
-  explicit StagedAppendScope(const std::string& path);
-  ~StagedAppendScope();
-  StagedAppendScope(const StagedAppendScope&) = delete;
-  StagedAppendScope& operator=(const StagedAppendScope&) = delete;
-
- private:
-  std::string path_;
-};
+// The same for a request: into its staged copy when it names one (through the copy's open file,
+// which the caller puts in place or drops as a whole), else into its path.
+bool WriteWriterOutput(const WriterRequest& request, std::string_view bytes, WriteKind kind, bool retry);
+bool WriteWriterOutputAt(const WriterRequest& request, int64_t keepBytes, std::string_view bytes, bool retry);
+// Opens what a request's writer reads back for reading: its staged copy, else its path.
+bool OpenWriterInput(const WriterRequest& request, platform::File& file);

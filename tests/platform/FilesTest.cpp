@@ -417,27 +417,37 @@ TEST(WholeFileTest, KeepsModeAndWritesThroughLinks) {
   EXPECT_EQ(ModeOf(scratch / "link"), NewFileMode());
 }
 
-TEST(OpenTempBesideTest, PassesOverEveryNameThatExistsAndFollowsNoLink) {
+// The temporary names cannot be foretold, so names planted in advance neither fail a save nor
+// catch its bytes; and a temporary file is private from the start, whatever it replaces.
+TEST(OpenTempBesideTest, NamesCannotBeForetoldAndTheFileIsPrivateUntilItIsInPlace) {
   ScratchFolder scratch;
   Put(scratch / "victim", "theirs");
   std::string first;
-  int fd = OpenTempBeside(scratch / "out.txt", first);
+  const int fd = OpenTempBeside(scratch / "out.txt", first);
   ASSERT_GE(fd, 0);
+  struct stat st {};
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   close(fd);
   EXPECT_EQ(first.rfind(scratch / ".out.txt.", 0), 0u) << first;
-  // The next names (the number goes up by one) planted as links, one of them dangling.
-  const size_t dot = first.rfind('.', first.size() - 5);
-  const unsigned number = static_cast<unsigned>(std::stoul(first.substr(dot + 1)));
-  auto name = [&](unsigned n) { return first.substr(0, dot + 1) + std::to_string(n) + ".tmp"; };
-  ASSERT_EQ(symlink((scratch / "victim").c_str(), name(number + 1).c_str()), 0);
-  ASSERT_EQ(symlink((scratch / "missing").c_str(), name(number + 2).c_str()), 0);
+  EXPECT_EQ(first.size(), (scratch / ".out.txt.XXXXXX.tmp").size()) << first;
+  // Links at every name a process-id-and-count scheme would give next, one of them dangling.
+  const std::string prefix = scratch / (".out.txt." + std::to_string(getpid()) + ".");
+  for (int n = 0; n < 3000; ++n) {
+    const std::string at = scratch / (n % 2 == 0 ? "victim" : "missing");
+    ASSERT_EQ(symlink(at.c_str(), (prefix + std::to_string(n) + ".tmp").c_str()), 0);
+  }
   File file;
   std::string second;
-  ASSERT_TRUE(file.OpenTempBeside(scratch / "out.txt", second));
-  EXPECT_EQ(second, name(number + 3));
+  ASSERT_TRUE(file.OpenTempBeside(scratch / "out.txt", second)) << SystemErrorText(file.Error());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ModeOf(second), 0600u);
   EXPECT_EQ(file.Write("ours", 4), 4u);
   ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ModeOf(second), NewFileMode());  // closed: the mode a new file gets
   EXPECT_EQ(Get(second), "ours");
+  ASSERT_TRUE(WriteWholeFile(scratch / "out.txt", "saved"));
+  EXPECT_EQ(Get(scratch / "out.txt"), "saved");
   EXPECT_EQ(Get(scratch / "victim"), "theirs");
   EXPECT_FALSE(FileExists(scratch / "missing"));
 }
@@ -564,8 +574,8 @@ TEST(StagedFileTest, FillsInTurnAndReplacesTheTargetOnlyOnCommit) {
   ASSERT_TRUE(staged.Begin(scratch / "target", 4));
   EXPECT_EQ(Get(staged.Path()), "0123");
   EXPECT_EQ(ModeOf(staged.Path()), 0600u);
-  ASSERT_TRUE(AppendWholeFile(staged.Path(), "ab"));
-  ASSERT_TRUE(AppendWholeFile(staged.Path(), "cd"));
+  ASSERT_TRUE(staged.Append("ab"));
+  ASSERT_TRUE(staged.Append("cd"));
   EXPECT_EQ(Get(scratch / "target"), "0123456789");
   ASSERT_TRUE(staged.Commit());
   EXPECT_FALSE(staged.IsOpen());
@@ -585,7 +595,7 @@ TEST(StagedFileTest, StartsEmptyOrWholeAndDropsWithoutTrace) {
     StagedFile staged;
     ASSERT_TRUE(staged.Begin(scratch / "target", -1));
     EXPECT_EQ(Get(staged.Path()), "old");
-    ASSERT_TRUE(WriteWholeFile(staged.Path(), "replaced"));
+    ASSERT_TRUE(staged.Append("replaced"));
     ASSERT_TRUE(staged.Begin(scratch / "target"));  // begun again: the first one goes
     EXPECT_EQ(Get(staged.Path()), "");
   }  // never committed
@@ -594,7 +604,7 @@ TEST(StagedFileTest, StartsEmptyOrWholeAndDropsWithoutTrace) {
 
   StagedFile fresh;
   ASSERT_TRUE(fresh.Begin(scratch / "new", -1));  // a missing target stages an empty file
-  ASSERT_TRUE(AppendWholeFile(fresh.Path(), "x"));
+  ASSERT_TRUE(fresh.Append("x"));
   ASSERT_TRUE(fresh.Commit());
   EXPECT_EQ(Get(scratch / "new"), "x");
   EXPECT_EQ(ModeOf(scratch / "new"), NewFileMode());

@@ -331,12 +331,12 @@ TEST_F(N42Writer, AProbeAndAppendOnOneStagedCopyReachTheFileOnlyWhenCommitted) {
   const std::string old = FileBytes(path_);
   platform::StagedFile staged;
   ASSERT_TRUE(staged.Begin(path_, -1));
-  ASSERT_EQ(WriteN42v2012File({4, 0, staged.Path()}), 1);
+  ASSERT_EQ(WriteN42v2012File({4, 0, path_, &staged}), 1);
   g_N42AppendInPlace = 1;
   g_N42NewCalibrationId = 2;
   g_N42CalibrationRef = 2;
-  ASSERT_EQ(WriteN42v2012File({1, 2, staged.Path()}), 0);
-  ASSERT_EQ(WriteN42v2012File({2, 0, staged.Path()}), 0);
+  ASSERT_EQ(WriteN42v2012File({1, 2, path_, &staged}), 0);
+  ASSERT_EQ(WriteN42v2012File({2, 0, path_, &staged}), 0);
   EXPECT_EQ(FileBytes(path_), old);
   ASSERT_TRUE(staged.Commit());
   g_N42AppendInPlace = 0;

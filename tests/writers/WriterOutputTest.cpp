@@ -10,25 +10,31 @@
 
 namespace {
 
-// A run's appends to its staged output skip the flush to the disk, but a failed one is still cut
-// back, and the scope ends with the file whole.
-TEST(StagedAppends, AFailedAppendIsCutBack) {
+// A writer's appends to a staged copy go through its open file; a failed one is cut back, and a
+// replace or a write at a place keeps only what it should.
+TEST(StagedWriterOutput, AFailedAppendIsCutBack) {
   platform::testing::ScratchFolder folder;
-  const std::string path = folder / "staged.tmp";
+  const std::string path = folder / "out.spe";
   ASSERT_TRUE(platform::WriteWholeFile(path, "head\n"));
+  platform::StagedFile staged;
+  ASSERT_TRUE(staged.Begin(path, -1));
+  const WriterRequest request{0, 0, path, &staged};
   const int status = StatusUnderFileSizeLimit(64, [&] {
-    StagedAppendScope scope(path);
-    const bool first = WriteWriterOutput(path, "record 1\n", WriteKind::kAppend, false);
-    const bool second = WriteWriterOutput(path, std::string(200, 'x'), WriteKind::kAppend, false);
+    const bool first = WriteWriterOutput(request, "record 1\n", WriteKind::kAppend, false);
+    const bool second = WriteWriterOutput(request, std::string(200, 'x'), WriteKind::kAppend, false);
     return first && !second ? 1 : 0;
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(FileBytes(path), "head\nrecord 1\n");
-
-  // A missing staged file is refused, not made.
-  StagedAppendScope scope(folder / "gone.tmp");
-  EXPECT_FALSE(WriteWriterOutput(folder / "gone.tmp", "x", WriteKind::kAppend, false));
-  EXPECT_FALSE(platform::FileExists(folder / "gone.tmp"));
+  ASSERT_TRUE(WriteWriterOutputAt(request, 4, "!\n", false));
+  platform::File file;
+  ASSERT_TRUE(OpenWriterInput(request, file));
+  char bytes[16] = {};
+  EXPECT_EQ(file.Read(bytes, sizeof bytes), 6u);
+  EXPECT_EQ(std::string(bytes), "head!\n");
+  EXPECT_EQ(FileBytes(path), "head\n");  // the target waits for the commit
+  ASSERT_TRUE(WriteWriterOutput(request, "new\n", WriteKind::kReplace, false));
+  ASSERT_TRUE(staged.Commit());
+  EXPECT_EQ(FileBytes(path), "new\n");
 }
 
 }  // namespace

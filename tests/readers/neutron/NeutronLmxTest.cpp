@@ -352,16 +352,9 @@ TEST_F(LmxTest, TextExportAndDiagnosticsHoldTheDumpLines) {
 // one at the target is replaced, and every file they point to keeps its bytes.
 TEST_F(LmxTest, TheDumpWritesThroughNoLinkPlantedAtItsNames) {
   const std::string target = folder_ / "Diagnostics.txt";
-  // The next temporary name this process would give a file beside the target, then the ones after.
-  std::string probe;
-  const int fd = platform::OpenTempBeside(target, probe);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  unlink(probe.c_str());
-  const size_t dot = probe.rfind('.', probe.size() - 5);
-  const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(dot + 1))) + 1;
+  // The temporary name cannot be foretold (platform::OpenTempBeside draws it at random), so the
+  // links go where a pass could be led to write: a ".part" name and the target itself.
   std::vector<std::string> names = {target + ".part", target};
-  for (unsigned n = next; n < next + 20; ++n) names.push_back(probe.substr(0, dot + 1) + std::to_string(n) + ".tmp");
   platform::testing::ScratchFolder elsewhere;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string victim = elsewhere / ("victim" + std::to_string(i));
