@@ -74,6 +74,7 @@ struct TextValueCase {
   // its sign; a CSV report or SPAWAR log admits only digits and points in short lines, so there
   // the value beyond the bound is 10^40 in digits.
   const char* huge = "1e308";
+  const char* question = nullptr;  // a question the load asks of this file, answered No
 };
 
 const char* const kBadTexts[] = {"nan", "inf", "-inf", "1e308"};
@@ -84,6 +85,28 @@ const TextValueCase kCases[] = {
     {"N42 2006 gain", "n42/VABCD_M001_Cs137.n42", "gain.n42", "3.0031845430e+000", "@"},
     {"N42 2011 count", "n42-2011/SimpleSpectrometer.xml", "count.xml", "\"None\"> 0 0 0 22", "\"None\"> 0 @ 0 22"},
     {"N42 2011 gain", "n42-2011/SimpleSpectrometer.xml", "gain.xml", "12.1", "@"},
+    {"N42 2011 hand-held count", "n42-2011/kromek.n42", "count.n42", "0 13 21 51", "0 13 @ 51"},
+    {"N42 2011 hand-held gain", "n42-2011/kromek.n42", "gain.n42", "1.46484375 2.92968750", "1.46484375 @"},
+    {"N42 2011 system count", "n42-2011/SRPM.xml", "count.xml", "0 57 15 23", "0 57 @ 23"},
+    {"N42 2011 system gain", "n42-2011/SRPM.xml", "gain.xml", "0 .3662 0", "0 @ 0"},
+    {"N42 RSI count", "fuzz/n42_rsi/one_sample.n42", "count.n42", "5 0 3 7 9", "5 0 3 @ 9"},
+    {"N42 RSI gain", "fuzz/n42_rsi/one_sample.n42", "gain.n42", "0 3 0.0001", "0 @ 0.0001"},
+    {"N42 ICD1 ORTEC count", "fuzz/n42_icd1_ortec/survey.n42", "count.n42", "5 0 3 7 1 2", "5 0 3 @ 1 2"},
+    {"N42 ICD1 ORTEC gain", "fuzz/n42_icd1_ortec/survey.n42", "gain.n42", "1 0.5 0.001", "1 @ 0.001"},
+    {"N42 ICD2 HPRDS count", "fuzz/n42_icd2_hprds/two_measurements.n42", "count.n42", "5 0 3 7 9", "5 0 3 @ 9"},
+    {"N42 RIIDEye count", "fuzz/n42_riideye/two_spectra.n42", "count.n42", "5 0 3 7 12", "5 0 3 @ 12"},
+    {"N42 RIIDEye gain", "fuzz/n42_riideye/two_spectra.n42", "gain.n42", "0.5 2.9", "0.5 @"},
+    {"N42 ARDIMS count", "fuzz/n42_ardims/survey.n42", "count.n42", "<ChannelData>1 1 1 1", "<ChannelData>1 @ 1 1"},
+    {"N42 Symetrica count", "fuzz/n42_icd2_symetrica/results_and_spectra.n42", "count.n42", "5 0 3 7 1 2",
+     "5 0 3 @ 1 2"},
+    {"N42 Symetrica gain", "fuzz/n42_icd2_symetrica/results_and_spectra.n42", "gain.n42", "1 2.5 0 0.001",
+     "1 @ 0 0.001"},
+    {"N42 RadSeeker count", "fuzz/n42_icd1_radseeker/item_stabilization_neutron.n42", "count.n42", "5 0 3 7 1 2",
+     "5 0 3 @ 1 2"},
+    {"N42 RadSeeker gain", "fuzz/n42_icd1_radseeker/item_stabilization_neutron.n42", "gain.n42", "1 2.5 0 0.001",
+     "1 @ 0 0.001"},
+    {"N42 SAM940 count", "fuzz/n42_sam940/two_records.n42", "count.n42", "7 0 3 9 12", "7 0 3 @ 12"},
+    {"N42 SAM940 gain", "fuzz/n42_sam940/two_records.n42", "gain.n42", "0.5 3.0 0.0001", "0.5 @ 0.0001"},
     // spe
     {"SPE count", "spe/nai_detector.spe", "count.spe", "0 1000\n     0\n     0\n", "0 1000\n     0\n@\n"},
     {"SPE MCA_CAL gain", "spe/nai_detector.spe", "mcacal.spe", "$DATA:", "$MCA_CAL:\n3\n0 @ 0 keV\n$DATA:"},
@@ -136,6 +159,18 @@ const TextValueCase kCases[] = {
     // module
     {"GR ASCII count", "=" + GrAsciiText(), "count.txt", "\n1001\r", "\n@\r"},
     // portal
+    {"ARAM count", "fuzz/aram_xml/plain.xml", "count.xml", ">9 9 9 9<", ">9 @ 9 9<", "1e308", "Display profile too?"},
+    {"ARAM gain", "fuzz/aram_xml/plain.xml", "gain.xml", "0.5 3 0.001", "0.5 @ 0.001", "1e308", "Display profile too?"},
+    {"RAIDER short XML count", "fuzz/raider_short_xml/result.xml", "count.xml", "<Spectrum>1 2", "<Spectrum>1 @"},
+    {"ICD1 portal count", "fuzz/n42_icd1_portal/two_samples.n42", "count.n42", "1 2 0 3 4 5", "1 @ 0 3 4 5"},
+    {"ICD2 Canberra count", "fuzz/n42_icd2_canberra/two_by_two.n42", "count.n42", "<ChannelData>2 2 2",
+     "<ChannelData>2 @ 2"},
+    {"ICD2 Raytheon count", "fuzz/n42_icd2_raytheon/three_blocks.n42", "count.n42", "<ChannelData>9 9 9",
+     "<ChannelData>9 @ 9"},
+    {"SpecPortal Raytheon count", "fuzz/n42_specportal_raytheon/three_samples.n42", "count.n42", "0 5 9 0 3",
+     "0 @ 9 0 3"},
+    {"SpecPortal Thermo count", "fuzz/n42_specportal_thermo/three_samples.n42", "count.n42", "5 0 3 7 2 9 1",
+     "5 0 3 @ 2 9 1"},
     {"SpecPortal CSV count", "fuzz/specportal_csv/two_rows.csv", "count.csv", "0 4 5   0.5 2", "0 4 @   0.5 2"},
     {"SpecPortal CSV gain", "fuzz/specportal_csv/two_rows.csv", "gain.csv", "<Coefficients>0 3<",
      "<Coefficients>0 @<"},
@@ -171,9 +206,11 @@ TEST_F(TextValues, NotNumbersAndValuesBeyondTheBoundRefuseTheRecordInEveryTextRe
       SCOPED_TRACE(std::string(c.reader) + " \"" + bad + "\"");
       const std::string name = (bad[0] == '-' ? "minus" + bad.substr(1) : bad) + c.name;
       // The reader reads the file with a plain number in the bad text's place.
+      if (c.question != nullptr) host_->QueueAnswer(platform::IDNO, c.question);
       Load(Write("plain" + name, Replaced(c, "7")));
       EXPECT_EQ(g_SpectrumLoaded, 1);
       const size_t boxes = host_->Boxes().size();
+      if (c.question != nullptr) host_->QueueAnswer(platform::IDNO, c.question);
       Load(Write(name, Replaced(c, bad)));
       EXPECT_EQ(g_SpectrumLoaded, 0);
       bool refused = false;
