@@ -156,6 +156,8 @@ const TextValueCase kCases[] = {
     {"A004 gain", "=" + A004Text(), "gain.txt", "2.00000000E+00", "@"},
     {"Lynx count", "=" + LynxText(), "count.csv", "\n1, 0.700000, 1", "\n1, 0.700000, @"},
     {"Lynx gain", "=" + LynxText(), "gain.csv", "Slope: 0.7 keV", "Slope: @ keV"},
+    // neutron
+    {"2A log count", "fuzz/neutron_2a_log/run.log", "count.log", "1,  250", "1,  @"},
     // module
     {"GR ASCII count", "=" + GrAsciiText(), "count.txt", "\n1001\r", "\n@\r"},
     // portal
@@ -207,12 +209,17 @@ TEST_F(TextValues, NotNumbersAndValuesBeyondTheBoundRefuseTheRecordInEveryTextRe
       const std::string name = (bad[0] == '-' ? "minus" + bad.substr(1) : bad) + c.name;
       // The reader reads the file with a plain number in the bad text's place.
       if (c.question != nullptr) host_->QueueAnswer(platform::IDNO, c.question);
+      const size_t plainPrompts = prompts_.size();
       Load(Write("plain" + name, Replaced(c, "7")));
       EXPECT_EQ(g_SpectrumLoaded, 1);
       const size_t boxes = host_->Boxes().size();
+      const size_t prompts = prompts_.size();
       if (c.question != nullptr) host_->QueueAnswer(platform::IDNO, c.question);
       Load(Write(name, Replaced(c, bad)));
       EXPECT_EQ(g_SpectrumLoaded, 0);
+      // Refused, not shown uncalibrated: no prompt for a missing calibration beyond those the file
+      // with a plain number gets.
+      EXPECT_LE(prompts_.size() - prompts, prompts - plainPrompts);
       bool refused = false;
       for (size_t b = boxes; b < host_->Boxes().size(); ++b) {
         const std::string& text = host_->Boxes()[b].text;
