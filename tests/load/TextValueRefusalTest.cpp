@@ -167,6 +167,7 @@ const TextValueCase kCases[] = {
     {"ARAM gain", "fuzz/aram_xml/plain.xml", "gain.xml", "0.5 3 0.001", "0.5 @ 0.001", "1e308", "Display profile too?"},
     {"RAIDER short XML count", "fuzz/raider_short_xml/result.xml", "count.xml", "<Spectrum>1 2", "<Spectrum>1 @"},
     {"ICD1 portal count", "fuzz/n42_icd1_portal/two_samples.n42", "count.n42", "1 2 0 3 4 5", "1 @ 0 3 4 5"},
+    {"ICD1 portal gain", "fuzz/n42_icd1_portal/two_samples.n42", "gain.n42", "0 3000 0 0", "0 @ 0 0"},
     {"ICD2 Canberra count", "fuzz/n42_icd2_canberra/two_by_two.n42", "count.n42", "<ChannelData>2 2 2",
      "<ChannelData>2 @ 2"},
     {"ICD2 Raytheon count", "fuzz/n42_icd2_raytheon/three_blocks.n42", "count.n42", "<ChannelData>9 9 9",

@@ -488,7 +488,8 @@ void FinishCalibration() {
   double* sum = g_RebinStage.sum_coeffs;
   const int n = g_ReadChannelCount;
   if (cal.form == 1) FullRangeToPolynomial(sum, n);
-  if (sum[kGain] < 0.0001 && cal.count > 0) {
+  // A gain spelled "-inf" stays, as "nan" does, for the load to refuse.
+  if (sum[kGain] < 0.0001 && IsReadableFileValue(sum[kGain]) && cal.count > 0) {
     std::copy(cal.coeffs[0], cal.coeffs[0] + 5, sum);
     cal.byId = 1;
   }
