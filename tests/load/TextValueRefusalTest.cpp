@@ -174,6 +174,8 @@ const TextValueCase kCases[] = {
      "<ChannelData>9 @ 9"},
     {"SpecPortal Raytheon count", "fuzz/n42_specportal_raytheon/three_samples.n42", "count.n42", "0 5 9 0 3",
      "0 @ 9 0 3"},
+    {"SpecPortal Raytheon gain", "fuzz/n42_specportal_raytheon/three_samples.n42", "gain.n42", "<Coefficients>0 3",
+     "<Coefficients>0 @"},
     {"SpecPortal Thermo count", "fuzz/n42_specportal_thermo/three_samples.n42", "count.n42", "5 0 3 7 2 9 1",
      "5 0 3 @ 2 9 1"},
     {"WFS XML count", "fuzz/wfs_xml/three_samples.xml", "count.xml", "<SpectrumMeasurement>3 1  2 3",
