@@ -494,7 +494,8 @@ CompletionOutcome BeginCompletion() {
   CloseLoadWindows();
 
   // A record holding values that are not numbers is malformed: refused, the load ends as one that
-  // read nothing.
+  // read nothing, and the box that names the field is the only one the user sees.
+  bool refused = false;
   if (const char* field = NonFiniteRecordField(); field != nullptr && g_RecordChannelCounts[kSlotOne] >= 2) {
     if (Interactive()) {
       ShowWarning(std::string("The file \"") + g_CurrentFileName + "\" is malformed: " + field +
@@ -502,11 +503,12 @@ CompletionOutcome BeginCompletion() {
                   "File Read Error");
     }
     g_RecordChannelCounts[kSlotOne] = 0;
+    refused = true;
   }
   ClearNonFiniteNote();
   if (g_RecordChannelCounts[kSlotOne] < 2) {
     if (Interactive()) {
-      ShowWarning(ReadErrorText(), "File Read Error");
+      if (!refused) ShowWarning(ReadErrorText(), "File Read Error");
       ResetSpectrumDefaults();
     }
     FailLoad();

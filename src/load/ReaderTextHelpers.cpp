@@ -23,6 +23,8 @@ bool IsNumberCharacter(char c) {
   return s > 42 && s < 102 && c != ',';
 }
 
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
 constexpr size_t kLongestExtensionName = 254;
 constexpr size_t kLongestNamedPath = 999;
 // A part of a position text is cut after this many characters.
@@ -54,10 +56,53 @@ int FindText(std::string_view text, std::string_view pattern, int start) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
+size_t NonFiniteWordAt(std::string_view text, size_t at, double& value) {
+  if (at >= text.size() || (at > 0 && IsAsciiAlnum(text[at - 1]))) return 0;
+  size_t i = at;
+  const bool negative = text[i] == '-';
+  if (text[i] == '-' || text[i] == '+') ++i;
+  const std::string_view rest = text.substr(i);
+  size_t word = 0;
+  if (platform::StartsWithNoCase(rest, "infinity")) {
+    word = 8;
+  } else if (platform::StartsWithNoCase(rest, "inf") || platform::StartsWithNoCase(rest, "nan")) {
+    word = 3;
+  }
+  if (word == 0 || (i + word < text.size() && IsAsciiAlnum(text[i + word]))) return 0;
+  const bool infinite = (rest[0] | 0x20) == 'i';
+  value = infinite ? (negative ? -HUGE_VAL : HUGE_VAL) : std::nan("");
+  return i + word - at;
+}
+
+double WholeCountOrUnreadable(std::string_view text, double whole) {
+  const double value = platform::Atof(text);
+  return IsReadableFileValue(value) ? whole : value;
+}
+
+std::string NonFiniteWordsAsZero(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  double ignored = 0.0;
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t word = NonFiniteWordAt(text, i, ignored); word > 0) {
+      out += '0';
+      i += word;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 int ParseNumbers(double* values, std::string_view text, int maximum) {
   int count = 0;
   size_t i = 0;
   while (i < text.size() && count < maximum) {
+    if (const size_t word = NonFiniteWordAt(text, i, values[count]); word > 0) {
+      ++count;
+      i += word;
+      continue;
+    }
     if (!IsNumberCharacter(text[i])) {
       ++i;
       continue;
@@ -90,7 +135,8 @@ int ParseNumberList(double* values, int count, std::string_view text, int counte
   int i = 0;
   while (i < held && position < count) {
     const double value = parsed[i++];
-    if (value > 0) {
+    // A count that is not a number is kept, so that the load refuses the record.
+    if (value > 0 || !std::isfinite(value)) {
       values[position++] = value;
       continue;
     }

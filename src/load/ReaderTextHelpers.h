@@ -4,6 +4,7 @@
 // Characters are compared as signed bytes, so every byte above 127 counts as a value below 0.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@
 #include "app/TextLineReader.h"
 // WaitTicks: a probe that re-opens a file after a pause.
 #include "app/ShellHelpers.h"
+
+// The largest magnitude a count or an energy calibration term of a file may have.  No instrument
+// counts 1e30 in a channel or calibrates with such a term; a file beyond it holds a spelled-out
+// overflow ("1e308") whose energies and sums overflow a few steps later.  The load refuses a
+// record with such a value as it refuses one holding "nan" or "inf".
+constexpr double kLargestFileValue = 1e30;
+inline bool IsReadableFileValue(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestFileValue; }
 
 // Removes from both ends every byte of value 0 to 32 or 127 to 255 (control characters, blanks,
 // DEL and every byte above 127); what remains moves to the start.  `text` is NUL-terminated.
@@ -28,8 +36,22 @@ int FindText(std::string_view text, std::string_view pattern, int start);
 // Splits `text` into numbers and converts each with the C library's text-to-double rule.  A
 // character belongs to a number when its value lies above 42 ('*') and below 102 ('f') and it is
 // not a comma; any other character ends the number.  At most `maximum` values are stored; the
-// result is how many.  "A004 12.5 3.0E2" gives 0, 12.5 and 300; "1.5f2" gives 1.5 and 2.
+// result is how many.  "A004 12.5 3.0E2" gives 0, 12.5 and 300; "1.5f2" gives 1.5 and 2.  A word
+// "nan", "inf" or "infinity" (any case, after an optional sign, with no letter or digit on either
+// side) is one number, NaN or +-infinity, so that a count or term spelled so is refused, never read
+// as 0 or skipped.
 int ParseNumbers(double* values, std::string_view text, int maximum);
+
+// A count that a layout writes as a whole number, `whole` as the reader's whole-number rule read
+// `text` ("12.7" gives 12), unless the text read as a number is not finite or lies beyond
+// kLargestFileValue ("nan", "1e308"): then that value, which the load refuses.
+double WholeCountOrUnreadable(std::string_view text, double whole);
+
+// The length of such a word at `at` (with its sign), its value in `value`; 0 when there is none.
+size_t NonFiniteWordAt(std::string_view text, size_t at, double& value);
+// `text` with each such word as "0": what a layout test that admits only digits and signs looks at,
+// so that a file spelling a count "nan" is claimed and refused rather than left to another reader.
+std::string NonFiniteWordsAsZero(std::string_view text);
 
 // The text after the last '.' of `name` (a dot in a folder name counts too); empty when there is
 // no dot, when the dot is the last character, or when `name` is 255 characters or longer.
@@ -38,8 +60,8 @@ std::string GetFileExtension(std::string_view name);
 // Fills `values` (room for `count`) from the numbers of `text` by the rule of ParseNumbers; at
 // most `count` numbers are parsed.  Without `countedZeroes` the parsed values are copied as they
 // are.  With it they are a counted-zeroes list: every entry starts at 0, a value above 0 is stored
-// at the next position, and a value of 0 or below is a marker whose following value is a run of
-// zero channels to skip.  A run that is not a positive finite number skips nothing, and a run never
+// at the next position (so is a value that is not finite), and a finite value of 0 or below is a
+// marker whose following value is a run of zero channels to skip.  A run that is not a positive finite number skips nothing, and a run never
 // reaches past the end of `values`.  The result is the number of channel positions filled.
 int ParseNumberList(double* values, int count, std::string_view text, int countedZeroes);
 

@@ -1,6 +1,7 @@
 #include "load/RebinnedSum.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "calibration/EnergyConversion.h"
 #include "load/CalibrationLoan.h"
 #include "load/ChannelMergeWalk.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "platform/Random.h"
 #include "stores/ReadResultStores.h"
@@ -88,6 +90,12 @@ bool SlotFits(int slot) {
 void SpectrumReader::AddRebinnedSpectrum() {
   RebinStage& stage = g_RebinStage;
   if (!FitsStage(stage.sum_channels) || !FitsStage(stage.source_channels)) return;
+  // A detector whose calibration has a term that is not finite or lies beyond the bound places its
+  // counts nowhere: the sum holds a count that is not a number, so the load refuses the record.
+  if (!std::all_of(stage.source_coeffs, stage.source_coeffs + 5, IsReadableFileValue)) {
+    stage.sum_counts[0] = std::nan("");
+    return;
+  }
 
   CalibrationLoan loan;
   stage.sum_form = Install(g_PrimaryCalibration, stage.sum_coeffs, stage.sum_deviations_on,

@@ -94,11 +94,11 @@ double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 // Set when an installer dropped a calibration with a term that is not finite.
 bool s_nonFiniteCalibration = false;
 
-// A calibration with a term that is not finite converts no channel to an energy: the record has
-// no calibration, and the note lets the load refuse the file (a record step shows the record
-// without it, and the default for a missing calibration applies).
+// A calibration with a term that is not finite, or beyond the bound, converts no channel to an
+// energy: the record has no calibration, and the note lets the load refuse the file (a record step
+// shows the record without it, and the default for a missing calibration applies).
 void DropNonFiniteCalibration(double* coeffs) {
-  if (std::all_of(coeffs, coeffs + 5, [](double v) { return std::isfinite(v); })) return;
+  if (std::all_of(coeffs, coeffs + 5, IsReadableFileValue)) return;
   s_nonFiniteCalibration = true;
   std::fill(coeffs, coeffs + 5, 0.0);
 }
@@ -529,7 +529,8 @@ void InstallModuleRecord(SpectrumRecord& record) {
 }
 
 namespace {
-constexpr const char* kNonFiniteCalibration = "its energy calibration has a term or gives an energy that is not a finite number";
+constexpr const char* kNonFiniteCalibration =
+    "its energy calibration has a term beyond 1e30 or a term or an energy that is not a finite number";
 }  // namespace
 
 const char* NonFiniteRecordField() {
@@ -538,7 +539,9 @@ const char* NonFiniteRecordField() {
   double sum = 0.0;
   for (int c = 0; c < channels; ++c) {
     const double count = g_LoadedCounts.Get(c);
-    if (!std::isfinite(count)) return "its channel counts hold a value that is not a finite number";
+    if (!IsReadableFileValue(count)) {
+      return "its channel counts hold a value that is not a finite number or lies beyond 1e30";
+    }
     sum += count;
   }
   if (!std::isfinite(sum)) return "the sum of its channel counts is not a finite number";

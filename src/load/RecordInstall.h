@@ -10,6 +10,8 @@
 // labels.
 #pragma once
 
+#include "load/ReaderTextHelpers.h"
+
 #include "load/QSR_Records.h"
 #include "load/SpectrumReader.h"
 #include "load/SpectrumRecord.h"
@@ -42,9 +44,11 @@ double LabelChannelWithin(double position, int channels);
 void ResetInstallMemories();
 
 // Values of a file that are not numbers ("nan", "inf", or beyond the largest double) make its record
-// malformed.  The installers above note a calibration with such a term (they install the record
-// without it); NonFiniteRecordField then says which field of slot 1 is not a finite number (its
-// channel counts, their sum, or its energy calibration, also one whose energy at the last channel
-// overflows) in a clause for the message, or returns nullptr.  ClearNonFiniteNote forgets the note before a new load.
+// malformed, and so does a count or calibration term beyond kLargestFileValue
+// (load/ReaderTextHelpers.h).  The installers above note a calibration with such a term (they
+// install the record without it); NonFiniteRecordField then says which field of slot 1 is not a
+// readable number (its channel counts, their sum, or its energy calibration, also one whose energy
+// at the last channel overflows) in a clause for the message, or returns nullptr.
+// ClearNonFiniteNote forgets the note before a new load.
 const char* NonFiniteRecordField();
 void ClearNonFiniteNote();

@@ -1,6 +1,6 @@
-// Counts and calibration terms that are not numbers ("nan"), or too large to add up, make a file
-// malformed: the load refuses the record with a message naming the file and the field, and ends as
-// a file with nothing read.
+// Counts and calibration terms that are not numbers ("nan"), or beyond the bound of 1e30, make a file
+// malformed: the load refuses the record with one message naming the file and the field, and ends
+// as a file with nothing read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace {
 
-// Two counts of 10^308 written out in digits.
+// Two counts of 10^308 written out in digits: each lies beyond the bound (their sum would overflow).
 const std::string kHugeCountLines = "\n1" + std::string(308, '0') + "\n1" + std::string(308, '0') + "\n";
 
 struct MalformedCase {
@@ -24,27 +24,27 @@ struct MalformedCase {
 
 const MalformedCase kCases[] = {
     {"CSV nan count", "csv/sim_spec.csv", "nan.csv", "\n500,", "\n500,nan\n501,", "channel counts"},
-    {"CSV counts beyond a sum", "csv/sim_spec.csv", "huge.csv", "\n1,5\n2,1\n", "\n1,1e308\n2,1e308\n",
-     "sum of its channel counts"},
+    {"CSV counts beyond the bound", "csv/sim_spec.csv", "huge.csv", "\n1,5\n2,1\n", "\n1,1e308\n2,1e308\n",
+     "lies beyond 1e30"},
     {"SPE nan count", "spe/nai_detector.spe", "nan.spe", "0 1000\n     0\n", "0 1000\n   nan\n", "channel counts"},
-    {"SPE counts beyond a sum", "spe/nai_detector.spe", "huge.spe", "0 1000\n     0\n     0\n",
-     "0 1000\n1e308\n1e308\n", "sum of its channel counts"},
+    {"SPE counts beyond the bound", "spe/nai_detector.spe", "huge.spe", "0 1000\n     0\n     0\n",
+     "0 1000\n1e308\n1e308\n", "lies beyond 1e30"},
     {"SPE calibration gain", "spe/nai_detector.spe", "gain.spe", "$DATA:", "$ENER_FIT:\n0 1e999\n$DATA:",
      "energy calibration"},
-    {"TKA counts beyond a sum", "tka/LaBr.TKA", "huge.tka", "\n0\n0\n", kHugeCountLines, "sum of its channel counts"},
-    {"N42 2006 counts beyond a sum", "n42/VABCD_M001_Cs137.n42", "huge.n42", "<ChannelData>",
-     "<ChannelData>1e308 1e308 ", "sum of its channel counts"},
+    {"TKA counts beyond the bound", "tka/LaBr.TKA", "huge.tka", "\n0\n0\n", kHugeCountLines, "lies beyond 1e30"},
+    {"N42 2006 counts beyond the bound", "n42/VABCD_M001_Cs137.n42", "huge.n42", "<ChannelData>",
+     "<ChannelData>1e308 1e308 ", "lies beyond 1e30"},
     {"N42 2006 calibration offset", "n42/VABCD_M001_Cs137.n42", "offset.n42", "-3.9706510970e+001", "1e309",
      "energy calibration"},
-    {"N42 2011 counts beyond a sum", "n42-2011/SimpleSpectrometer.xml", "huge.xml", "\"None\"> 0 0 0 22",
-     "\"None\"> 1e308 1e308 0 22", "sum of its channel counts"},
+    {"N42 2011 counts beyond the bound", "n42-2011/SimpleSpectrometer.xml", "huge.xml", "\"None\"> 0 0 0 22",
+     "\"None\"> 1e308 1e308 0 22", "lies beyond 1e30"},
     {"N42 2011 quadratic term", "n42-2011/SimpleSpectrometer.xml", "quadratic.xml", "6.55e-03", "1e308",
      "energy calibration"},
 };
 
 using NonFiniteValues = LoadFixture;
 
-TEST_F(NonFiniteValues, RefuseTheRecordNamingTheFileAndTheField) {
+TEST_F(NonFiniteValues, RefuseTheRecordInOneBoxNamingTheFileAndTheField) {
   for (const MalformedCase& c : kCases) {
     SCOPED_TRACE(c.format);
     std::string bytes;
@@ -55,15 +55,12 @@ TEST_F(NonFiniteValues, RefuseTheRecordNamingTheFileAndTheField) {
     const size_t boxes = host_->Boxes().size();
     Load(Write(c.name, bytes));
     EXPECT_EQ(g_SpectrumLoaded, 0);
-    bool named = false;
-    bool ended = false;
-    for (size_t b = boxes; b < host_->Boxes().size(); ++b) {
-      const std::string& text = host_->Boxes()[b].text;
-      named = named || (text.find(c.name) != std::string::npos && text.find(c.field) != std::string::npos);
-      ended = ended || text.rfind("Error encountered when reading this file!", 0) == 0;
-    }
-    EXPECT_TRUE(named);
-    EXPECT_TRUE(ended);
+    // One refused record, one box: the one naming the file and the field.
+    ASSERT_EQ(host_->Boxes().size(), boxes + 1);
+    const std::string& text = host_->Boxes()[boxes].text;
+    EXPECT_NE(text.find(c.name), std::string::npos) << text;
+    EXPECT_NE(text.find(c.field), std::string::npos) << text;
+    EXPECT_EQ(text.find("Error encountered when reading this file!"), std::string::npos) << text;
   }
 }
 

@@ -207,12 +207,14 @@ bool ReadElementNumbers(SpectrumReader& reader, platform::File& file, Fn&& take)
   return true;
 }
 
-// Channel data into counts[0 .. capacity - 1].  With CountedZeroes a number of 0 or below is a
+// Channel data into counts[0 .. capacity - 1].  With CountedZeroes a finite number of 0 or below is a
 // zero marker and the next number the length of the run of zero channels.  A run that is not a
 // positive finite number advances nothing; a longer one stops at the capacity.  Numbers beyond the
-// capacity are dropped; a count that is not finite is kept as 0.  Every channel below Count() is
-// written (runs as zeros); the first `dirty` channels are set to 0 first, so a caller that needs
-// zeros beyond the count passes how many leading channels may hold values from before.
+// capacity are dropped; a count that is not finite (also "-inf" in a counted-zeroes list) is kept
+// as it is, so that the load refuses the record rather than showing a 0 the file never held.
+// Every channel below Count() is written (runs as zeros); the first `dirty` channels are set to 0
+// first, so a caller that needs zeros beyond the count passes how many leading channels may hold
+// values from before.
 class ChannelDataParser {
  public:
   ChannelDataParser(double* counts, int capacity, bool countedZeroes, int dirty);
@@ -238,7 +240,7 @@ inline void ChannelDataParser::Take(double value) {
       cut_ = true;
       return;
     }
-    counts_[index_++] = std::isfinite(value) ? value : 0.0;
+    counts_[index_++] = value;
     return;
   }
   if (awaitingRun_) {
@@ -255,7 +257,7 @@ inline void ChannelDataParser::Take(double value) {
     }
     return;
   }
-  if (countedZeroes_ && !(value > 0.0) && !std::isnan(value)) {
+  if (countedZeroes_ && value <= 0.0 && std::isfinite(value)) {
     awaitingRun_ = true;
     return;
   }
@@ -263,7 +265,7 @@ inline void ChannelDataParser::Take(double value) {
     cut_ = true;
     return;
   }
-  counts_[index_++] = std::isfinite(value) ? value : 0.0;
+  counts_[index_++] = value;
 }
 
 inline constexpr int kChannelCapacity = 33000;

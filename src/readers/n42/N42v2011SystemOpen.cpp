@@ -298,8 +298,11 @@ void SystemScan::Finish() {
     if (HoldsAfterFirst(info, crystal)) g_ReadDevicePath += std::string(crystal) + "/";
   }
 
+  // A calibration with a term spelled "nan" or beyond the bound is taken as it is, so that the load
+  // refuses the record rather than giving it the full-scale default.
   const auto usable = std::find_if(state_.calibrations.begin(), state_.calibrations.end(), [](const N42IdCalibration& c) {
-    return c.coeffs[n42::kGain] > 0.0 || c.coeffs[n42::kX2] > 0.0;
+    return c.coeffs[n42::kGain] > 0.0 || c.coeffs[n42::kX2] > 0.0 ||
+           !std::all_of(c.coeffs, c.coeffs + 5, IsReadableFileValue);
   });
   if (usable != state_.calibrations.end()) {
     std::copy(usable->coeffs, usable->coeffs + 5, state_.defaultCoeffs);

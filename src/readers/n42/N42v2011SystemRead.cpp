@@ -265,7 +265,8 @@ void RecordRead::Channels(int detector) {
     stage_.source_channels = channels;
     SetDefault(stage_.sum_coeffs, stage_.sum_deviation_energies, stage_.sum_deviations, stage_.sum_deviation_count,
                stage_.sum_deviations_on);
-    if (stage_.source_coeffs[n42::kGain] < kUnusableGain) {
+    // A gain spelled "-inf" is kept like "nan": the re-binning refuses it.
+    if (stage_.source_coeffs[n42::kGain] < kUnusableGain && IsReadableFileValue(stage_.source_coeffs[n42::kGain])) {
       std::copy(stage_.sum_coeffs, stage_.sum_coeffs + 5, stage_.source_coeffs);
       stage_.source_deviation_count = 0;
       stage_.source_deviations_on = 0;
@@ -338,7 +339,8 @@ void RecordRead::Finish() {
     for (int c = 0; c < channels; ++c) g_ReadCounts[c + 1] = stage_.sum_counts[c];
   }
   std::copy(stage_.sum_coeffs, stage_.sum_coeffs + 5, g_ReadCalibCoeffs);
-  if (g_ReadCalibCoeffs[n42::kGain] < kUnusableGain && g_ReadCalibCoeffs[n42::kX2] < 1e-9) {
+  if (g_ReadCalibCoeffs[n42::kGain] < kUnusableGain && g_ReadCalibCoeffs[n42::kX2] < 1e-9 &&
+      IsReadableFileValue(g_ReadCalibCoeffs[n42::kGain])) {
     std::fill(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, 0.0);
     g_ReadCalibCoeffs[n42::kGain] = 1.0;
   }

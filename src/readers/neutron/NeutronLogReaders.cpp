@@ -147,7 +147,8 @@ int ReadTwoA(ReaderFrame& frame, int64_t position) {
     if (!NextLine(lines, line, kTwoALineLimit)) return 0;
     const size_t comma = line.find(',');
     if (comma == std::string::npos) return 0;
-    histogram[static_cast<size_t>(k)] = static_cast<double>(platform::Atoi64(std::string_view(line).substr(comma + 1)));
+    const std::string_view field = std::string_view(line).substr(comma + 1);
+    histogram[static_cast<size_t>(k)] = WholeCountOrUnreadable(field, static_cast<double>(platform::Atoi64(field)));
     sum += k * histogram[static_cast<size_t>(k)];
   }
   neutron::FillHistogramRead(histogram.data(), log.channelCount, log.channelCount + 10);

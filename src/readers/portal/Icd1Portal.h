@@ -61,7 +61,7 @@ int WalkChannels(const ChannelList& list, int cap, Fn&& channel) {
   const size_t n = list.numbers.size();
   for (size_t i = 0; i < n; ++i) {
     const double x = list.numbers[i];
-    if (list.countedZeroes && !(x > 0.0)) {
+    if (list.countedZeroes && x <= 0.0 && std::isfinite(x)) {
       if (++i >= n) break;
       const double run = list.numbers[i];
       if (std::isfinite(run) && run >= 1.0) counter = static_cast<int>(std::min<double>(counter + std::trunc(run), cap));

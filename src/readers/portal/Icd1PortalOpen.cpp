@@ -189,7 +189,8 @@ void TakeHeaderCalibration(N42TagScanner& tags) {
   if (std::fabs(entry[kX3]) > 0.1) entry[kX3] = 0.0;
   if (std::fabs(entry[kX4]) > 0.1) entry[kX4] = 0.0;
   cal.ids[cal.count] = id;
-  if (entry[kGain] > 0.0 || entry[kX2] > 0.0) ++cal.count;
+  // A list with a term spelled "nan" or beyond the bound is kept, so that the load refuses it.
+  if (entry[kGain] > 0.0 || entry[kX2] > 0.0 || !std::all_of(entry, entry + 5, IsReadableFileValue)) ++cal.count;
 }
 
 // A NonlinearityCorrection list; the scanner is left on the first tag after its points.
@@ -487,11 +488,12 @@ void FinishCalibration() {
   double* sum = g_RebinStage.sum_coeffs;
   const int n = g_ReadChannelCount;
   if (cal.form == 1) FullRangeToPolynomial(sum, n);
-  if (sum[kGain] < 0.0001 && cal.count > 0) {
+  // A gain spelled "-inf" stays, as "nan" does, for the load to refuse.
+  if (sum[kGain] < 0.0001 && IsReadableFileValue(sum[kGain]) && cal.count > 0) {
     std::copy(cal.coeffs[0], cal.coeffs[0] + 5, sum);
     cal.byId = 1;
   }
-  if (sum[kGain] < 0.0001) {
+  if (sum[kGain] < 0.0001 && IsReadableFileValue(sum[kGain])) {
     std::fill(sum, sum + 5, 0.0);
     sum[kGain] = n > 100 ? 3000.0 / (n - 1) : 1.0;
     g_PortalReaderState = 1;

@@ -62,7 +62,7 @@ void StageCalibration(const SpectrumCalibration& calib, int d, const std::string
   }
   if (cal.form == 1 && calib.taken) FullRangeToPolynomial(source, channels);
   stage.sum_channels = stage.source_channels = channels;
-  if (source[kGain] < 0.0001) std::copy(sum, sum + 5, source);
+  if (source[kGain] < 0.0001 && IsReadableFileValue(source[kGain])) std::copy(sum, sum + 5, source);
   stage.sum_deviation_count = stage.source_deviation_count = 0;
   stage.sum_deviations_on = stage.source_deviations_on = 0;
   if (cal.deviationsPresent != 1) return;
@@ -85,7 +85,9 @@ int StageCounts(const ChannelList& list, bool ratesToCounts, double S) {
   double* source = g_RebinStage.source_counts;
   std::fill(source, source + kRebinChannelCapacity, 0.0);
   const int counter = WalkChannels(list, kReadChannelCap, [&](int c, double value) {
-    if (value > 0.0) source[c] = ratesToCounts ? value * S : value;
+    // A count spelled "nan", "inf" or beyond the bound stays as it is: the load refuses the record.
+    if (!IsReadableFileValue(value)) source[c] = value;
+    else if (value > 0.0) source[c] = ratesToCounts ? value * S : value;
   });
   if (ratesToCounts) source[0] = source[1] = source[2] = 0.0;
   return counter;

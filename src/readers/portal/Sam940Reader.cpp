@@ -74,12 +74,13 @@ int Info(platform::File& file) {
 // ---- The open: records, reported nuclides, calibration ----
 
 // Up to five blank-separated numbers, offset first, into coeffs (memory order x^4 .. offset); the
-// ones after the last number keep their values.
+// ones after the last number keep their values.  A term spelled "nan" or "inf" is kept.
 void TakeCoefficients(std::string_view text, double coeffs[5]) {
   for (int k = 0; k < 5; ++k) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     const double value = platform::Atof(text);
-    coeffs[4 - k] = std::isfinite(value) ? value : 0.0;
+    // A term that is not finite stays as it is: the load refuses the record.
+    coeffs[4 - k] = value;
     const size_t blank = text.find(' ');
     if (blank == std::string_view::npos) return;
     text.remove_prefix(blank + 1);

@@ -28,6 +28,8 @@ struct Coefficients {
   double offset = 0.0;
   double gain = 0.0;
   double x2 = 0.0;
+  // The text held a term that is not finite or lies beyond the bound (read as 0 above).
+  bool unreadable = false;
 };
 
 // The detector a spectrum name belongs to: the last gamma detector of that name, then the last

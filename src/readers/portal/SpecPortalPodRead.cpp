@@ -252,6 +252,10 @@ class RecordRead {
     std::fill(stage.source_counts, stage.source_counts + kRebinChannelCapacity, 0.0);
     if (inSum) {
       ++summed_;
+      // A summed detector's calibration places its counts on the record's channels.
+      if (!std::all_of(stage.source_coeffs, stage.source_coeffs + 5, IsReadableFileValue)) {
+        unreadableCalibration_ = true;
+      }
       g_SumSlotLiveTime += live_;
       g_SumSlotRealTime += real_;
       Expand(text, countedZero, stage.source_counts);
@@ -277,11 +281,13 @@ class RecordRead {
         if (std::isfinite(v) && v >= 1.0) k += static_cast<int>(std::min(v, static_cast<double>(kChannels)));
         return;
       }
-      if (countedZero && !(v > 0.0)) {
+      if (countedZero && v <= 0.0 && std::isfinite(v)) {
         run = true;
         return;
       }
-      if (v > 0.0) counts[k] = std::trunc(v * live_ + 0.49);
+      // A rate the file spells "nan", "inf" or beyond the bound stays as it is: the load refuses it.
+      if (!IsReadableFileValue(v)) counts[k] = v;
+      else if (v > 0.0) counts[k] = std::trunc(v * live_ + 0.49);
       ++k;
     });
   }
@@ -310,6 +316,7 @@ class RecordRead {
       if (dialect_ == Dialect::Pod && record_ == 1) g_ReadAnalysisText = g_ReadRemark = "Background";
     }
     std::copy(stage.sum_coeffs, stage.sum_coeffs + 5, g_ReadCalibCoeffs);
+    if (unreadableCalibration_) g_ReadCalibCoeffs[n42::kGain] = std::nan("");
     g_ReadNeutronTime = 1.0;
   }
 
@@ -327,6 +334,7 @@ class RecordRead {
   bool neutron_ = false;
   bool detectorMet_ = false;
   bool startTaken_ = false;
+  bool unreadableCalibration_ = false;
   int names_ = 0;
   int summed_ = 0;
   Source source_ = kItem;

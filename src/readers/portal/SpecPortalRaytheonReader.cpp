@@ -40,8 +40,10 @@ Coefficients ParseCoefficients(std::string_view text) {
   c.gain = platform::Atof(rest);
   const size_t next = rest.find(' ');
   c.x2 = next == std::string_view::npos ? 0.0 : platform::Atof(rest.substr(next + 1));
-  for (double* v : {&c.offset, &c.gain, &c.x2})
+  for (double* v : {&c.offset, &c.gain, &c.x2}) {
+    if (!IsReadableFileValue(*v)) c.unreadable = true;
     if (!std::isfinite(*v)) *v = 0.0;
+  }
   if (c.x2 == 0.001) c.x2 = 0.0;
   return c;
 }

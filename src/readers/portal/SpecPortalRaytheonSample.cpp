@@ -195,6 +195,9 @@ int ReadSpecPortalRaytheonSample(SpectrumReader& reader, ReaderFrame& frame, int
       if (!use) continue;
       channels = sp.channels;
       AddOntoScale(reader, sp);
+      // A detector calibration the file spells "nan" or beyond the bound placed its counts nowhere
+      // it gave: the sample holds a count that is not a number, and the load refuses it.
+      if (sp.taken && sp.calib.unreadable) Slot(1)[0] = std::nan("");
       double total = 0.0;
       for (int c = 0; c < channels; ++c) total += Slot(1)[c];
       tally.AddGamma(total, sp.live, sp.real);

@@ -312,7 +312,11 @@ int Type1Read(ReaderFrame& frame, const ShortReaderRequest& request) {
   if (channels == 0) return 0;
   SetReadChannelCount(channels);
   g_ReadCalibCoeffs[2] = 0;
-  g_ReadCalibCoeffs[3] = 1;
+  // The energies are the calibration: one the file spells "nan" or beyond the bound makes a
+  // calibration the load refuses.
+  g_ReadCalibCoeffs[3] = std::all_of(energies.begin(), energies.end(), [](float e) { return IsReadableFileValue(e); })
+                             ? 1.0
+                             : std::nan("");
   g_ReadCalibCoeffs[4] = 0;
   const int entries = std::min<int>(static_cast<int>(energies.size()), kReadChannelEnergyCapacity);
   std::copy(energies.begin(), energies.begin() + entries, g_ReadChannelEnergies);

@@ -21,7 +21,8 @@ bool Claimed(const std::string&, ReaderFrame& frame) {
   TextLines lines(frame);
   int labelled = 0;
   for (int n = 0; n < kProbeLines && lines.Next(kLineLimit); ++n) {
-    const std::string& line = lines.Line();
+    // A count written "nan." or "inf." stands where a number stands; the load refuses it.
+    const std::string line = NonFiniteWordsAsZero(lines.Line());
     const size_t comma = line.find(',');
     const size_t dot = line.find('.');
     if (comma == std::string::npos || dot == std::string::npos || dot > comma) return false;

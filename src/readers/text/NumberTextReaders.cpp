@@ -33,11 +33,21 @@ bool NumberBytesClaimed(std::string_view bytes, NumberLayout layout) {
   const bool perLine = layout == NumberLayout::OnePerLine;
   if (bytes.empty()) return false;
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
-  if (!IsDigit(first) && !IsSign(first)) return false;
+  double ignored = 0.0;
+  if (!IsDigit(first) && !IsSign(first) && NonFiniteWordAt(bytes, 0, ignored) == 0) return false;
   int numbers = 0;
   bool afterComma = false, atTokenStart = true, exponentOpen = false;
-  for (const char ch : bytes) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(bytes[at]);
+    double ignored = 0.0;
+    // "nan" or "inf" in a number's place is a number the load then refuses, not another layout.
+    if (const size_t word = atTokenStart ? NonFiniteWordAt(bytes, at, ignored) : 0; word > 0) {
+      ++numbers;
+      atTokenStart = false;
+      afterComma = false;
+      at += word - 1;
+      continue;
+    }
     if (c == '\r' || c == '\n') {
       if (exponentOpen) return false;
       if (perLine ? numbers >= 2 : numbers <= 1) return false;
@@ -75,7 +85,7 @@ bool NumberBytesClaimed(std::string_view bytes, NumberLayout layout) {
 }
 
 // The number text of a Type_5 or Type_6 file ends at its first byte that no number, separator
-// or line end uses.
+// or line end uses (a "nan" or "inf" word counts as a number).
 bool InNumberText(unsigned char c) {
   return (c >= '\t' && c <= '\r') || c == ' ' || IsDigit(c) || IsSign(c) || c == ',' || c == '.' || c == '/' ||
          c == 'e' || c == 'E';
@@ -84,8 +94,18 @@ bool InNumberText(unsigned char c) {
 // Parses the number text from `start` into the read counts; returns the channel count.
 int ReadNumberText(ReaderFrame& frame, int64_t start) {
   std::string text = frame.ReadAt(start, kNumberTextBytes);
-  const auto end = std::find_if(text.begin(), text.end(), [](char c) { return !InNumberText(static_cast<unsigned char>(c)); });
-  text.erase(end, text.end());
+  size_t end = 0;
+  double ignored = 0.0;
+  while (end < text.size()) {
+    if (const size_t word = NonFiniteWordAt(text, end, ignored); word > 0) {
+      end += word;
+    } else if (InNumberText(static_cast<unsigned char>(text[end]))) {
+      ++end;
+    } else {
+      break;
+    }
+  }
+  text.erase(end);
   return SetReadChannelCount(ParseNumberList(g_ReadCounts + 1, kNumberListLimit, text, 0));
 }
 
@@ -133,8 +153,14 @@ int Type6Read(ReaderFrame& frame, const ShortReaderRequest& request) {
 bool Type3Claimed(const std::string& path, ReaderFrame& frame) {
   if (!PathNameEndsWith(path, "ASC") && !PathNameEndsWith(path, "TXT")) return false;
   int spaces = 0, lineFeeds = 0;
-  for (const char ch : frame.ReadAt(0, kProbeBytes)) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  const std::string probe = frame.ReadAt(0, kProbeBytes);
+  for (size_t at = 0; at < probe.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(probe[at]);
+    double ignored = 0.0;
+    if (const size_t word = NonFiniteWordAt(probe, at, ignored); word > 0) {
+      at += word - 1;
+      continue;
+    }
     if (!(c <= 0x0D || (c >= 0x20 && c <= 0x3B) || c == 'E' || c == 'e')) return false;
     spaces += c == ' ';
     lineFeeds += c == '\n';

@@ -75,37 +75,51 @@ void ReadLabelled(platform::File& file) {
       rest.remove_prefix(start);
       const std::string_view token = rest.substr(0, rest.find(' '));
       rest.remove_prefix(token.size());
-      if (token.find(':') == std::string_view::npos) SetReadChannel(values++, platform::Atoi(token));
+      if (token.find(':') == std::string_view::npos) {
+        SetReadChannel(values++, WholeCountOrUnreadable(token, platform::Atoi(token)));
+      }
     }
   }
 }
 
 // Only digits, commas and '=' count.  A comma closes a channel, empty or not; the '=' of the
 // next header ends the data, and the digits of that header's label, run on to the last count
-// because the line end between them is skipped, are cut off again.
+// because the line end between them is skipped, are cut off again.  A field whose whole text reads
+// as a number that is not finite or lies beyond the bound ("nan", "1e308") gives that number, which
+// the load refuses, rather than its digits or nothing.
 void ReadCommas(ReaderFrame& frame) {
   const std::string bytes = frame.ReadAt(frame.File().Tell(), kCommaBytes);
   std::string pending;
+  std::string field;  // every byte of the channel's field
   int channel = 0;
+  const auto store = [&] {
+    const double value = WholeCountOrUnreadable(field, pending.empty() ? 0.0 : platform::Atoi(pending));
+    if (!pending.empty() || !IsReadableFileValue(value)) SetReadChannel(channel, value);
+  };
   for (size_t i = 0; i < bytes.size() && channel < kChannels; ++i) {
     const char c = bytes[i];
     if (c >= '0' && c <= '9') {
       if (pending.size() < kPendingKeep) pending += c;
+      if (field.size() < kPendingKeep) field += c;
     } else if (c == ',') {
-      if (!pending.empty()) SetReadChannel(channel, platform::Atoi(pending));
+      store();
       pending.clear();
+      field.clear();
       ++channel;
     } else if (c == '=') {
       if (pending.size() >= 2) {
         const unsigned char before = i >= 2 ? static_cast<unsigned char>(bytes[i - 2]) : 0;
         const size_t cut = before > 20 ? 2 : before < 20 ? 1 : 0;
         pending.resize(pending.size() - cut);
-        if (!pending.empty()) SetReadChannel(channel, platform::Atoi(pending));
+        field = pending;
+        if (!pending.empty()) store();
       }
       return;
+    } else if (field.size() < kPendingKeep) {
+      field += c;
     }
   }
-  if (!pending.empty() && channel < kChannels) SetReadChannel(channel, platform::Atoi(pending));
+  if (channel < kChannels) store();
 }
 
 int Read(ReaderFrame& frame, const ShortReaderRequest& request) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "platform/Text.h"
 #include "readers/text/TextLogKit.h"
@@ -93,7 +94,7 @@ int Read(ReaderFrame& frame, int64_t position, int) {
       while (channels < limit && lines.Next(kLineLimit)) {
         const std::string count = TrimmedText(lines.Line());
         if (count.empty() || StartsWith(count, "Run Number")) break;
-        SetReadChannel(channels++, TextWhole(count));
+        SetReadChannel(channels++, WholeCountOrUnreadable(count, static_cast<double>(TextWhole(count))));
       }
       break;
     }

@@ -75,7 +75,8 @@ void ReadCountLine(const std::string& line, int wanted, int& channels) {
     at = line.find_first_not_of(' ', at);
     if (at == std::string::npos) break;
     const size_t end = line.find(' ', at);
-    SetReadChannel(channels++, static_cast<double>(TextWhole(std::string_view(line).substr(at, end - at))));
+    const std::string_view field = std::string_view(line).substr(at, end - at);
+    SetReadChannel(channels++, WholeCountOrUnreadable(field, static_cast<double>(TextWhole(field))));
     at = end;
   }
 }

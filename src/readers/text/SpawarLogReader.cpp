@@ -24,16 +24,18 @@ bool Claimed(const std::string& path, ReaderFrame& frame) {
   if (!PathNameEndsWith(path, "LOG")) return false;
   TextLines lines(frame);
   if (!lines.Next(kTitleLimit) || !lines.Next(kLineLimit)) return false;
-  for (const char c : lines.Line()) {
+  const std::string times = NonFiniteWordsAsZero(lines.Line());
+  for (const char c : times) {
     if (c < '\t' || c > '9') return false;
   }
-  if (Count(lines.Line(), '\t') != 4) return false;
+  if (Count(times, '\t') != 4) return false;
   for (int n = 0; n < 2; ++n) {
     if (!lines.Next(kLineLimit)) return false;
-    for (const char c : lines.Line()) {
+    const std::string counts = NonFiniteWordsAsZero(lines.Line());
+    for (const char c : counts) {
       if (c > '9') return false;
     }
-    if (Count(lines.Line(), ',') != kValuesPerLine) return false;
+    if (Count(counts, ',') != kValuesPerLine) return false;
   }
   return true;
 }
@@ -96,7 +98,8 @@ int Read(ReaderFrame& frame, int64_t position, int record) {
   bool more = true;
   while (more && lines.Next(kLineLimit)) {
     std::string line = TrimmedText(lines.Line());
-    if (line.empty() || line[0] > '9') break;
+    double ignored = 0.0;
+    if (line.empty() || (line[0] > '9' && NonFiniteWordAt(line, 0, ignored) == 0)) break;
     if (line.back() != ',') line += ',';
     auto fields = CommaFields(line);
     fields.pop_back();  // what follows the last comma

@@ -1,5 +1,6 @@
 #include "readers/text/TextLogKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -64,6 +65,13 @@ bool FitReadCalibration(const double* channels, const double* energies, int n, c
   // The fit numbers its terms by power (coef[0] the offset); the read calibration keeps x^4 first.
   double coef[5] = {heldOffset ? *heldOffset : 0.0, 0.0, 0.0, 0.0, 0.0};
   const unsigned char enable[5] = {static_cast<unsigned char>(heldOffset ? 0 : 1), 1, 1, 0, 0};
+  // A point the file spells as "nan" or beyond the bound gives a calibration the load refuses,
+  // rather than a fit that fails quietly and leaves the record uncalibrated.
+  if (n > 0 && (!std::all_of(channels, channels + n, IsReadableFileValue) ||
+                !std::all_of(energies, energies + n, IsReadableFileValue))) {
+    g_ReadCalibCoeffs[3] = std::nan("");
+    return true;
+  }
   if (!FitPolynomial(channels, energies, enable, coef, n, 5)) return false;
   g_ReadCalibCoeffs[4] = coef[0];
   g_ReadCalibCoeffs[3] = coef[1];

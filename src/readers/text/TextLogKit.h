@@ -74,5 +74,6 @@ void StampModificationTime(const std::string& path);
 
 // The energy calibration a reader fits from (channel, energy) pairs: x^2, gain and offset into
 // g_ReadCalibCoeffs, the x^3 and x^4 terms at 0.  With `heldOffset` the offset is not fitted but
-// kept at *heldOffset.  False, with the coefficients untouched, when the fit fails.
+// kept at *heldOffset.  False, with the coefficients untouched, when the fit fails.  A point that is
+// not finite or lies beyond kLargestFileValue leaves the gain NaN, so the load refuses the record.
 bool FitReadCalibration(const double* channels, const double* energies, int n, const double* heldOffset = nullptr);

@@ -116,7 +116,8 @@ int Type2Read(ReaderFrame& frame, const ShortReaderRequest& request) {
   for (size_t start = 0; start < line.size() && channels < kChannelLimit;) {
     const size_t comma = line.find(',', start + 1);
     if (comma == std::string::npos) break;
-    SetReadChannel(channels++, platform::Atoi(std::string_view(line).substr(start, std::min(comma - start, kFieldKeep))));
+    const std::string_view field = std::string_view(line).substr(start, std::min(comma - start, kFieldKeep));
+    SetReadChannel(channels++, WholeCountOrUnreadable(field, platform::Atoi(field)));
     start = comma + 1;
   }
   SetReadChannelCount(channels);

@@ -84,7 +84,9 @@ TEST_F(TracsType2Test, FieldsTable) {
       {"5,6,7,", {5, 6, 7}},
       {"5,,7", {5, 0}},
       {"12.9,-3,4", {12, -3, 4}},
-      {std::string(150, '7') + ",8", {2147483647, 8}},
+      {std::string(11, '9') + ",8", {2147483647, 8}},
+      // A field beyond 1e30 keeps its value (of its first 99 digits), which the load refuses.
+      {std::string(150, '7') + ",8", {std::stod(std::string(99, '7')), 8}},
   };
   for (const auto& c : cases) {
     OpenUnclaimed(Write(head + c.line + "\n", "f.dat"));
