@@ -160,7 +160,7 @@ void MarkFirstRemoved(int end, double energy, SourceMatch matches) {
 
 bool AppendToFile(const std::string& path, const std::string& text) {
   platform::File file;
-  if (!file.Open(path, "ab")) return false;
+  if (!file.OpenRegular(path, "ab")) return false;
   const bool written = file.Write(text.data(), text.size()) == text.size();
   return file.Close() && written;
 }
@@ -172,7 +172,7 @@ bool RewriteAddFileWithout(const Lib1CalibLines::Line& line, const std::string& 
   const std::string& path = g_FilePaths.calibrationListAdd;
   std::string kept;
   platform::File file;
-  if (file.Open(path, "rb")) {
+  if (file.OpenRegular(path)) {
     std::string text;
     int addLines = 0;
     for (int i = 0;
@@ -213,7 +213,7 @@ bool AppendSubRecord(const Lib1CalibLines::Line& line) {
 
 void ApplyCalibrationListSub() {
   platform::File file;
-  if (!file.Open(g_FilePaths.calibrationListSub, "rb")) return;
+  if (!file.OpenRegular(g_FilePaths.calibrationListSub)) return;
   std::string line;
   for (int i = 0; i < kSubLinesRead && ReadTextLine(file, kLineLimit, line); ++i) {
     if (!line.starts_with("SUB:")) continue;
@@ -229,7 +229,7 @@ void ApplyCalibrationListSub() {
 void ApplyCalibrationListAdd() {
   Table().userLineCount = 0;
   platform::File file;
-  if (!file.Open(g_FilePaths.calibrationListAdd, "rb")) return;
+  if (!file.OpenRegular(g_FilePaths.calibrationListAdd)) return;
   std::string line;
   for (int i = 0; i < kAddLinesRead && ReadTextLine(file, kLineLimit, line); ++i) {
     AddRecord record;

@@ -250,7 +250,7 @@ std::string StoredCalibrationCaption(const StoredCalibration& slot) {
 
 void LoadStoredCalibrations() {
   platform::File file;
-  if (!file.Open(g_FilePaths.storedCalibrationsV2, "rb") && !file.Open(g_FilePaths.storedCalibrations, "rb"))
+  if (!file.OpenRegular(g_FilePaths.storedCalibrationsV2) && !file.OpenRegular(g_FilePaths.storedCalibrations))
     return;
   std::string line;
   ReadTextLine(file, kLineLimit, line);

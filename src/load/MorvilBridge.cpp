@@ -282,7 +282,7 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   run();
   {
     platform::File answer;
-    if (!answer.Open(DataPath(kMorvilJobFileName), "rb")) return Fail("Error 103: Could Not Open MorvilDll.ini for reading");
+    if (!answer.OpenRegular(DataPath(kMorvilJobFileName))) return Fail("Error 103: Could Not Open MorvilDll.ini for reading");
     if (!ReadAnswer(answer)) {
       g_MorvilFailedPath = g_CurrentFilePath;
       return Refuse();
@@ -581,7 +581,7 @@ SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, 
   firstChannel = 0;
   ConvertedFacts found;
   platform::File file;
-  if (!file.Open(path, "rb")) return SpeParse::CannotOpen;
+  if (!file.OpenRegular(path)) return SpeParse::CannotOpen;
   std::optional<bool> rereadWithKind;
   SpeParse result = ParsePass(file, rules, std::nullopt, record, firstChannel, found, rereadWithKind);
   if (rereadWithKind.has_value() && file.Seek(0)) {
@@ -646,9 +646,9 @@ RecordConversion ConvertRecordWithLibrary(int record) {
   };
 
   platform::File answer;
-  if (!answer.Open(job, "rb")) {
+  if (!answer.OpenRegular(job)) {
     WaitTicks(500);
-    if (!answer.Open(job, "rb")) return finish(fail("Error 108G: Could Not Read MorvilDll.ini"));
+    if (!answer.OpenRegular(job)) return finish(fail("Error 108G: Could Not Read MorvilDll.ini"));
   }
   const bool recordError = AnswerReportsRecordError(answer);
   answer.Close();

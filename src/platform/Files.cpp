@@ -393,19 +393,24 @@ bool File::Open(const std::string& path, const char* mode) {
   return true;
 }
 
-bool File::OpenRegular(const std::string& path) {
+bool File::OpenRegular(const std::string& path, const char* mode) {
   Close();
   error_ = 0;
+  const bool append = std::string_view(mode) == "ab";
+  if (!append && std::string_view(mode) != "rb") {
+    errno = EINVAL;
+    return Fail();
+  }
   NoteOpen(path);
-  const int fd = OpenRegularFile(path, O_RDONLY);
+  const int fd = append ? OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return Fail();
-  file_ = fdopen(fd, "rb");
+  file_ = fdopen(fd, mode);
   if (file_ == nullptr) {
     Fail();
     close(fd);
     return false;
   }
-  writable_ = false;
+  writable_ = append;
   return true;
 }
 

@@ -33,9 +33,10 @@ class File {
   // fopen modes ("rb", "wb", "r+b", "ab", ...); a file already open is closed first.  The
   // descriptor is not inherited by programs the process starts.  On failure Error() keeps errno.
   bool Open(const std::string& path, const char* mode);
-  // Opens a file the program keeps in its own folder for reading, as OpenRegularFile (below)
-  // does: only a regular file opens, and nothing else at the name makes it wait.
-  bool OpenRegular(const std::string& path);
+  // Opens a file the program keeps in its own folder for reading ("rb") or appending ("ab", made
+  // when missing), as OpenRegularFile (below) does: only a regular file opens, and nothing else at
+  // the name makes it wait.
+  bool OpenRegular(const std::string& path, const char* mode = "rb");
   // Makes a new temporary file beside `target` with OpenTempBeside (below) and opens it for
   // writing; its path goes to tempPath.  A file already open is closed first.  The file stays
   // private while it is written; Close gives it the mode a new file gets (0666 less the umask).
