@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <string>
 
 #include "load/RebinnedSum.h"
@@ -28,7 +29,17 @@ void BM_AddRebinnedSpectrum16384(benchmark::State& state) {
   stage.sum_channels = 16384;
   StageLinear(stage.source_coeffs, 1.3, 0.183, 2e-7);
   StageLinear(stage.sum_coeffs, 0.0, 0.18, 0.0);
-  for (int j = 0; j < 16384; ++j) stage.source_counts[j] = (j % 5 == 0) ? 1.0 : 40.0 + j % 17;
+  double sourceTotal = 0;
+  for (int j = 0; j < 16384; ++j) sourceTotal += stage.source_counts[j] = (j % 5 == 0) ? 1.0 : 40.0 + j % 17;
+  // Once from an empty sum: the counts land in it, less those above the sum's top energy.
+  std::fill(stage.sum_counts, stage.sum_counts + 16384, 0.0);
+  platform::WinSrand(1);
+  g_SpectrumReader.AddRebinnedSpectrum();
+  const double summed = std::accumulate(stage.sum_counts, stage.sum_counts + 16384, 0.0);
+  if (!(summed > 0.9 * sourceTotal && summed < 1.001 * sourceTotal)) {
+    state.SkipWithError("the counts did not land in the sum");
+    return;
+  }
   for (auto _ : state) {
     platform::WinSrand(1);
     g_SpectrumReader.AddRebinnedSpectrum();
@@ -66,11 +77,12 @@ void BM_XmlScannersOver5MB(benchmark::State& state) {
     return;
   }
   int64_t bytes = 0;
+  int tags = 0;
   for (auto _ : state) {
     platform::File file;
     file.Open(path, "rb");
     MarkXmlWindowUsedUp();
-    int tags = 0;
+    tags = 0;
     for (int call = 0;; ++call) {
       const std::string got =
           call % 2 == 0 ? g_SpectrumReader.ReadXmlTag(file) : g_SpectrumReader.ReadXmlText(file);
@@ -80,6 +92,8 @@ void BM_XmlScannersOver5MB(benchmark::State& state) {
     benchmark::DoNotOptimize(tags);
     bytes += file.Size();
   }
+  // The file holds more than a thousand measurements of eight tags each.
+  if (tags < 1000 * 5) state.SkipWithError("the scanners did not walk the file's tags");
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_XmlScannersOver5MB)->Unit(benchmark::kMillisecond);
