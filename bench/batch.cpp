@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "app/AppUpcalls.h"
@@ -44,11 +45,13 @@ struct Inputs {
   std::string folder;
   std::string outputs;
   std::vector<std::string> files;
+  // A folder of this run's own, so that two runs side by side do not remove each other's files.
   Inputs() {
-    folder = (std::filesystem::temp_directory_path() / "vantorel-bench-batch").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-batch-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder = pattern;
     outputs = folder + "/out";
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(outputs, ignored);
     const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024);
     const std::vector<double> counts = set.Noisy();
@@ -59,7 +62,7 @@ struct Inputs {
   }
   ~Inputs() {
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   }
 };
 

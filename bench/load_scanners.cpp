@@ -1,13 +1,12 @@
 // Cost of the readers' shared helpers at the sizes portal files bring: re-binning a detector of
 // 16,384 channels onto a sum of another scale, and walking a 5 MB XML file with the two scanners.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
 #include <string>
 
+#include "BenchFile.h"
 #include "load/RebinnedSum.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
@@ -49,11 +48,9 @@ void BM_AddRebinnedSpectrum16384(benchmark::State& state) {
 }
 BENCHMARK(BM_AddRebinnedSpectrum16384)->Unit(benchmark::kMillisecond);
 
-// A 5 MB N42-like file of many spectra, written once.
-const std::string& SyntheticXmlFile() {
-  static const std::string path = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return std::string();
+// A 5 MB N42-like file of many spectra, written once and removed when the program ends.
+const BenchFile& SyntheticXmlFile() {
+  static const BenchFile file("synthetic.n42", [] {
     std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<N42InstrumentData>\r\n";
     std::string channels;
     for (int c = 0; c < 1024; ++c) channels += std::to_string(c % 97) + " ";
@@ -63,16 +60,14 @@ const std::string& SyntheticXmlFile() {
                "</ChannelData>\r\n</Spectrum>\r\n"
                "</Measurement>\r\n";
     }
-    bytes += "</N42InstrumentData>\r\n";
-    const std::string file = folder + "/synthetic.n42";
-    return platform::WriteWholeFile(file, bytes) ? file : std::string();
-  }();
-  return path;
+    return bytes + "</N42InstrumentData>\r\n";
+  }());
+  return file;
 }
 
 void BM_XmlScannersOver5MB(benchmark::State& state) {
-  const std::string& path = SyntheticXmlFile();
-  if (path.empty()) {
+  const std::string& path = SyntheticXmlFile().path;
+  if (SyntheticXmlFile().bytes == 0) {
     state.SkipWithError("cannot write the synthetic file");
     return;
   }

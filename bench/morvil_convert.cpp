@@ -6,6 +6,8 @@
 // once: bytes of CNF input per second.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -25,10 +27,14 @@ constexpr int kFiles = 1000;
 constexpr int kChannels = 1024;
 
 // A fresh folder under the system's temporary folder, removed with everything in it when the
-// program ends.
+// program ends.  Without one the program cannot run at all, and ends with a failure status.
 std::string ScratchFolder() {
   static std::vector<std::unique_ptr<BenchFile>> folders;
   folders.push_back(std::make_unique<BenchFile>("unused", ""));
+  if (folders.back()->folder.empty()) {
+    std::fprintf(stderr, "no scratch folder could be made under the temporary folder\n");
+    std::exit(1);
+  }
   return folders.back()->folder + "/";
 }
 
