@@ -4,7 +4,7 @@
 The timed programs (the benchmark library's) write their results as JSON as well: a case that
 reported an error (SkipWithError: "ERROR OCCURRED" on the console, error_occurred in the JSON)
 fails the run, as does a program that ends with a non-zero status, and in a smoke run a program
-that ran no case.  The plain programs print their own figures and fail by their exit status.
+that ran no case (given a filter, a program may match none).  The plain programs print their own figures and fail by their exit status.
 Then bench/startup.py times the start-up.
 
 With VANTOREL_BENCH_SMOKE=1 (BenchSmoke.h) each program runs only the first, smallest case of each
@@ -44,12 +44,13 @@ def run(command, env, log_path, quiet):
 
 
 def failed_cases(json_path):
-    """The cases that reported an error, and how many cases ran; None when there is no result."""
+    """The cases that reported an error, and how many cases ran.  A program whose filter matched
+    no case writes no results: no case ran."""
     try:
         with open(json_path, encoding="utf-8") as f:
             results = json.load(f).get("benchmarks", [])
     except (OSError, ValueError):
-        return None
+        results = []
     failed = [f"{r.get('name')}: {r.get('error_message', '')}" for r in results if r.get("error_occurred")]
     return failed, len(results)
 
@@ -84,14 +85,10 @@ def main():
             if status != 0:
                 problems.append(f"exit status {status}")
             if kind == "timed":
-                outcome = failed_cases(json_path)
-                if outcome is None:
-                    problems.append("no results written")
-                else:
-                    failed, ran = outcome
-                    problems += [f"error in {case}" for case in failed]
-                    if smoke and ran == 0:
-                        problems.append("no case ran")
+                failed, ran = failed_cases(json_path)
+                problems += [f"error in {case}" for case in failed]
+                if smoke and ran == 0:
+                    problems.append("no case ran")
             if problems:
                 failures.append(name)
                 if smoke:
