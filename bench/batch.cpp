@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "app/AppUpcalls.h"
@@ -26,7 +27,9 @@
 #include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "platform/Paths.h"
 #include "platform/ScriptedHost.h"
+#include "platform/Text.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
 #include "stores/WriterStores.h"
@@ -42,11 +45,13 @@ struct Inputs {
   std::string folder;
   std::string outputs;
   std::vector<std::string> files;
+  // A folder of this run's own, so that two runs side by side do not remove each other's files.
   Inputs() {
-    folder = (std::filesystem::temp_directory_path() / "vantorel-bench-batch").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-batch-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder = pattern;
     outputs = folder + "/out";
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(outputs, ignored);
     const synth::NamedSpectrumSet set = synth::MakeNamedSpectrum(synth::NamedSpectrum::NaI1024);
     const std::vector<double> counts = set.Noisy();
@@ -57,7 +62,7 @@ struct Inputs {
   }
   ~Inputs() {
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   }
 };
 
@@ -130,6 +135,42 @@ void Report(benchmark::State& state, int files, double seconds) {
 
 // Runs before each timed run, untimed.
 using Prepare = std::function<void()>;
+// What the operation must have left behind, for `files` files: an empty text when it did, else
+// what is missing.
+using Check = std::function<std::string(int files)>;
+
+// The outputs named after the inputs ("in1000.spe", ...) with the extension `ext`, in any case.
+int OutputsWith(const std::string& ext) {
+  int n = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(TheInputs().outputs, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("in", 0) == 0 && platform::EqualsNoCase(platform::ExtensionOf(name), ext)) ++n;
+  }
+  return n;
+}
+
+Check Converted(const char* ext) {
+  return [ext](int files) {
+    return OutputsWith(ext) == files ? std::string() : "not every file was converted to " + std::string(ext);
+  };
+}
+
+// The appended file holds at least `files` spectra, each starting with `mark`.
+Check Appended(const char* name, const char* mark) {
+  return [name, mark](int files) {
+    std::string text;
+    platform::ReadWholeFile(TheInputs().outputs + "/" + name, text);
+    int n = 0;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) ++n;
+    return n >= files ? std::string() : "not every file was appended to " + std::string(name);
+  };
+}
+
+// The last file (or the sum) is the displayed spectrum.
+std::string Loaded(int) {
+  return g_SpectrumLoaded == 1 && g_PrimaryChannelCount == 1024 ? std::string() : "no spectrum of 1,024 channels is shown";
+}
 
 void EmptyOutputs() {
   std::error_code ignored;
@@ -138,7 +179,7 @@ void EmptyOutputs() {
   sync();
 }
 
-void RunOperation(benchmark::State& state, std::function<void()> choose, const Prepare& prepare = {}) {
+void RunOperation(benchmark::State& state, std::function<void()> choose, const Check& check, const Prepare& prepare = {}) {
   const int files = static_cast<int>(state.range(0));
   if (static_cast<int>(TheInputs().files.size()) < files) {
     state.SkipWithError("the input files could not be written");
@@ -158,6 +199,7 @@ void RunOperation(benchmark::State& state, std::function<void()> choose, const P
     RunBatchOperation();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  if (const std::string missing = check(files); !missing.empty()) state.SkipWithError(missing.c_str());
   Report(state, files, seconds);
 }
 
@@ -170,6 +212,7 @@ void BM_BatchLoadAlone(benchmark::State& state) {
     LoadAlone(files);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  if (const std::string missing = Loaded(files); !missing.empty()) state.SkipWithError(missing.c_str());
   Report(state, files, seconds);
 }
 BENCHMARK(BM_BatchLoadAlone)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -181,13 +224,13 @@ void Convert(int type) {
   g_BatchLastFolder = TheInputs().outputs + "/";
 }
 
-void BM_BatchConvertSpe(benchmark::State& state) { RunOperation(state, [] { Convert(0); }, EmptyOutputs); }
+void BM_BatchConvertSpe(benchmark::State& state) { RunOperation(state, [] { Convert(0); }, Converted("spe"), EmptyOutputs); }
 BENCHMARK(BM_BatchConvertSpe)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BatchConvertChn(benchmark::State& state) { RunOperation(state, [] { Convert(4); }, EmptyOutputs); }
+void BM_BatchConvertChn(benchmark::State& state) { RunOperation(state, [] { Convert(4); }, Converted("chn"), EmptyOutputs); }
 BENCHMARK(BM_BatchConvertChn)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BatchConvertSpeReplacing(benchmark::State& state) { RunOperation(state, [] { Convert(0); }); }
+void BM_BatchConvertSpeReplacing(benchmark::State& state) { RunOperation(state, [] { Convert(0); }, Converted("spe")); }
 BENCHMARK(BM_BatchConvertSpeReplacing)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Append(int type, const char* name) {
@@ -197,17 +240,20 @@ void Append(int type, const char* name) {
   g_BatchAppendName = name;
 }
 
-void BM_BatchAppendN42(benchmark::State& state) { RunOperation(state, [] { Append(0, "all.N42"); }); }
+void BM_BatchAppendN42(benchmark::State& state) { RunOperation(state, [] { Append(0, "all.N42"); }, Appended("all.N42", "<Measurement")); }
 BENCHMARK(BM_BatchAppendN42)->Arg(100)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BatchAppendSpe(benchmark::State& state) { RunOperation(state, [] { Append(1, "all.SPE"); }); }
+void BM_BatchAppendSpe(benchmark::State& state) { RunOperation(state, [] { Append(1, "all.SPE"); }, Appended("all.SPE", "$DATA:")); }
 BENCHMARK(BM_BatchAppendSpe)->Arg(100)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BatchSum(benchmark::State& state) {
-  RunOperation(state, [] {
-    g_BatchOperation = 1;
-    g_BatchSumMode = 1;
-  });
+  RunOperation(
+      state,
+      [] {
+        g_BatchOperation = 1;
+        g_BatchSumMode = 1;
+      },
+      Loaded);
 }
 BENCHMARK(BM_BatchSum)->Arg(kFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 

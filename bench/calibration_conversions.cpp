@@ -4,6 +4,7 @@
 // the inverse, one energy per channel); the rate is conversions per second.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "calibration/CalibrationStore.h"
@@ -43,6 +44,11 @@ void Install(Form form) {
 
 void ChannelToEnergyAll(benchmark::State& state, Form form) {
   Install(form);
+  const double low = ChannelToEnergy(100.25), high = ChannelToEnergy(8000.25);
+  if (!std::isfinite(low) || !std::isfinite(high) || !(low < high)) {
+    state.SkipWithError("the energies do not rise with the channel");
+    return;
+  }
   for (auto _ : state) {
     for (int ch = 0; ch < kChannels; ++ch) benchmark::DoNotOptimize(ChannelToEnergy(ch + 0.25));
   }
@@ -54,6 +60,15 @@ void EnergyToChannelAll(benchmark::State& state, Form form, int precise) {
   std::vector<double> energies;
   for (int ch = 0; ch < kChannels; ++ch) energies.push_back(ChannelToEnergy(ch + 0.25));
   g_PreciseInverseLines = precise;
+  // The inverse gives the channel back, within a channel (the screen's precision is coarser than
+  // the precise one's).
+  for (int ch : {100, 8000, kChannels - 100}) {
+    if (!(std::abs(EnergyToChannel(energies[ch]) - (ch + 0.25)) < 1.0)) {
+      g_PreciseInverseLines = 0;
+      state.SkipWithError("the inverse did not give the channel back");
+      return;
+    }
+  }
   for (auto _ : state) {
     for (double e : energies) benchmark::DoNotOptimize(EnergyToChannel(e));
   }

@@ -30,23 +30,30 @@ constexpr int kBands = 50;
 // The chart box of a window half as large again as its design size.
 constexpr int kLeft = 82, kTop = 6, kRight = 1194, kBottom = 264;
 
-// Fonts need an application object; the benchmarks draw offscreen.
+// Fonts need an application object; the benchmarks draw offscreen.  It lives until the process
+// ends: destroyed by a static destructor, after Qt's own, it crashed the program's exit.
 void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "bench_chart_draw";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> app;
   if (QGuiApplication::instance() != nullptr) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  app = std::make_unique<QGuiApplication>(argc, argv);
+  new QGuiApplication(argc, argv);
 }
 
 class QtChartHost : public ChartHost {
  public:
-  QtChartHost() : image_(1300, 320, QImage::Format_RGB32), surface_(image_) {}
+  QtChartHost() : image_(1300, 320, QImage::Format_RGB32), surface_(image_) { image_.fill(Qt::white); }
   platform::Canvas& Surface() override { return surface_; }
   std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
     return std::make_unique<platform::qt::QtCanvas>(w, h);
+  }
+  // The window's picture is no longer blank.
+  bool Drew() const {
+    for (int y = 0; y < image_.height(); ++y)
+      for (int x = 0; x < image_.width(); ++x)
+        if (image_.pixel(x, y) != image_.pixel(0, 0)) return true;
+    return false;
   }
 
  private:
@@ -59,6 +66,10 @@ class RecordingChartHost : public ChartHost {
   platform::Canvas& Surface() override { return surface_; }
   std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
     return std::make_unique<platform::RecordingCanvas>(w, h);
+  }
+  bool Drew() const {
+    const auto* picture = static_cast<const platform::RecordingCanvas*>(ChartPicture());
+    return !surface_.Ops().empty() || (picture != nullptr && !picture->Ops().empty());
   }
   // Forgets what the recording canvases remembered, so that memory stays flat.
   void Forget() {
@@ -114,9 +125,23 @@ void Plot() {
   AplotChartCommand(cmd);
 }
 
+// The chart set up on the host and drawn once, untimed; false (reported) when nothing was drawn.
+template <typename Host>
+bool SetUpAndDraw(benchmark::State& state, Host& host) {
+  SetUpChart(host);
+  Plot();
+  const bool drew = host.Drew();
+  if constexpr (std::is_same_v<Host, RecordingChartHost>) host.Forget();
+  if (!drew) {
+    state.SkipWithError("the chart was not drawn");
+    TearDownChart();
+  }
+  return drew;
+}
+
 template <typename Host>
 void FullRedraw(benchmark::State& state, Host& host) {
-  SetUpChart(host);
+  if (!SetUpAndDraw(state, host)) return;
   for (auto _ : state) {
     SetChartXRange(0.0, kSamples);
     Plot();
@@ -128,8 +153,7 @@ void FullRedraw(benchmark::State& state, Host& host) {
 
 template <typename Host>
 void RescaleY(benchmark::State& state, Host& host) {
-  SetUpChart(host);
-  Plot();
+  if (!SetUpAndDraw(state, host)) return;
   int k = 0;
   for (auto _ : state) {
     SetChartYRange(0.0, ++k % 2 == 0 ? 1000.0 : 1400.0, 0);
@@ -143,7 +167,7 @@ void RescaleY(benchmark::State& state, Host& host) {
 // A window of 20,000 samples moved 10 samples at a time, as a live pan does.
 template <typename Host>
 void PanBy10(benchmark::State& state, Host& host) {
-  SetUpChart(host);
+  if (!SetUpAndDraw(state, host)) return;
   double x = 0.0;
   for (auto _ : state) {
     x = x + 10.0 > kSamples - 20000 ? 0.0 : x + 10.0;
@@ -212,7 +236,7 @@ void BM_PlainCopyOfTheTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopyOfTheTotals)->Unit(benchmark::kMillisecond);
 
-// Sigmas of 40 gamma and 15 neutron detectors over every sample.
+// Sigmas of 40 gamma and 15 neutron detectors over every sample, each counted for a second.
 void BM_ComputeSigmas55Detectors(benchmark::State& state) {
   ResetAllStores();
   g_GammaDetectorCount = 40;
@@ -223,14 +247,22 @@ void BM_ComputeSigmas55Detectors(benchmark::State& state) {
   for (int d = 1; d <= 40; ++d) {
     g_GammaBkgRate[d] = 300.0 + d;
     g_GammaDetectorOn[d] = 1;
-    for (int s = 1; s <= kSamples; ++s) g_TimeSeries.SetValue(SeriesKind::Gamma, d, s, GammaAt(s) * 0.8);
+    for (int s = 1; s <= kSamples; ++s) {
+      g_TimeSeries.SetValue(SeriesKind::Gamma, d, s, GammaAt(s) * 0.8);
+      g_TimeSeries.SetTime(SeriesKind::Gamma, d, s, 1.0);
+    }
   }
   for (int d = 1; d <= 15; ++d) {
     g_NeutronBkgRate[d] = 6.0 + d;
     g_NeutronDetectorOn[d] = 1;
-    for (int s = 1; s <= kSamples; ++s) g_TimeSeries.SetValue(SeriesKind::Neutron, d, s, NeutronAt(s));
+    for (int s = 1; s <= kSamples; ++s) {
+      g_TimeSeries.SetValue(SeriesKind::Neutron, d, s, NeutronAt(s));
+      g_TimeSeries.SetTime(SeriesKind::Neutron, d, s, 1.0);
+    }
   }
   g_SigmaBothKinds = 1;
+  ComputeSigmas();
+  if (g_GammaSigma[1] == kNoSigma || g_NeutronSigma[15] == kNoSigma) state.SkipWithError("no sigma was computed");
   for (auto _ : state) benchmark::DoNotOptimize(ComputeSigmas());
   ResetAllStores();
 }

@@ -77,6 +77,7 @@ void Run(benchmark::State& state, synth::NamedSpectrum which, int detectorType, 
   }
   state.counters["peaks"] = g_IdentPeaks.count;
   state.counters["results"] = g_IdentResults.count;
+  if (stage != Stage::Finder && g_IdentResults.count < 1) state.SkipWithError("the analysis named no nuclide");
   ResetAllStores();
 }
 

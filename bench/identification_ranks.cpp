@@ -1,7 +1,8 @@
 // Ranks on real spectra: each file loaded as a user opens it, the detector type left as the
 // program chose it, both analyses pressed, and the place of the file's source in each list.
 // A plain program (not a timed benchmark loop): give FILE:NUCLIDE pairs, or none for the sample
-// files of the fixtures.  The last line sums the ranks up.
+// files of the fixtures (in a smoke run the first alone).  The last line sums the ranks up; the exit
+// status is 1 when a file did not load.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSmoke.h"
 #include "load/LoadSpectrumFile.h"
 #include "nuclides/DetectorModel.h"
 #include "nuclides/GammaLineTable.h"
@@ -164,12 +166,13 @@ int main(int argc, char** argv) {
     cases.push_back({arg.substr(0, colon), arg.substr(colon + 1)});
   }
   if (cases.empty()) cases = DefaultCases();
+  if (BenchSmokeRun()) cases.resize(1);
   InstallUpcalls();
   // The Messages pane's lines and the message boxes a load posts stay in a recording host, so the
   // output holds the ranks alone.
   platform::ScriptedHost quietHost;
   platform::HostServices* const consoleHost = platform::SetHost(&quietHost);
-  int telvaFirst = 0, merixTop3 = 0;
+  int telvaFirst = 0, merixTop3 = 0, notLoaded = 0;
   for (const Case& c : cases) {
     ResetAllStores();
     // The plot box and its axes as the main window sets them: the finder's filters read the
@@ -189,6 +192,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", c.path.c_str());
     if (g_SpectrumLoaded != 1) {
       std::printf("  not loaded\n");
+      ++notLoaded;
       continue;
     }
     g_Busy = 1;  // no undo steps
@@ -222,5 +226,5 @@ int main(int argc, char** argv) {
   ResetAllStores();
   platform::SetHost(consoleHost);
   std::printf("telva first: %d of %zu; merix top 3: %d of %zu\n", telvaFirst, cases.size(), merixTop3, cases.size());
-  return 0;
+  return notLoaded == 0 ? 0 : 1;
 }

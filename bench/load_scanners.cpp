@@ -1,12 +1,12 @@
 // Cost of the readers' shared helpers at the sizes portal files bring: re-binning a detector of
 // 16,384 channels onto a sum of another scale, and walking a 5 MB XML file with the two scanners.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <numeric>
 #include <string>
 
+#include "BenchFile.h"
 #include "load/RebinnedSum.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
@@ -28,7 +28,17 @@ void BM_AddRebinnedSpectrum16384(benchmark::State& state) {
   stage.sum_channels = 16384;
   StageLinear(stage.source_coeffs, 1.3, 0.183, 2e-7);
   StageLinear(stage.sum_coeffs, 0.0, 0.18, 0.0);
-  for (int j = 0; j < 16384; ++j) stage.source_counts[j] = (j % 5 == 0) ? 1.0 : 40.0 + j % 17;
+  double sourceTotal = 0;
+  for (int j = 0; j < 16384; ++j) sourceTotal += stage.source_counts[j] = (j % 5 == 0) ? 1.0 : 40.0 + j % 17;
+  // Once from an empty sum: the counts land in it, less those above the sum's top energy.
+  std::fill(stage.sum_counts, stage.sum_counts + 16384, 0.0);
+  platform::WinSrand(1);
+  g_SpectrumReader.AddRebinnedSpectrum();
+  const double summed = std::accumulate(stage.sum_counts, stage.sum_counts + 16384, 0.0);
+  if (!(summed > 0.9 * sourceTotal && summed < 1.001 * sourceTotal)) {
+    state.SkipWithError("the counts did not land in the sum");
+    return;
+  }
   for (auto _ : state) {
     platform::WinSrand(1);
     g_SpectrumReader.AddRebinnedSpectrum();
@@ -38,11 +48,9 @@ void BM_AddRebinnedSpectrum16384(benchmark::State& state) {
 }
 BENCHMARK(BM_AddRebinnedSpectrum16384)->Unit(benchmark::kMillisecond);
 
-// A 5 MB N42-like file of many spectra, written once.
-const std::string& SyntheticXmlFile() {
-  static const std::string path = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) return std::string();
+// A 5 MB N42-like file of many spectra, written once and removed when the program ends.
+const BenchFile& SyntheticXmlFile() {
+  static const BenchFile file("synthetic.n42", [] {
     std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<N42InstrumentData>\r\n";
     std::string channels;
     for (int c = 0; c < 1024; ++c) channels += std::to_string(c % 97) + " ";
@@ -52,25 +60,24 @@ const std::string& SyntheticXmlFile() {
                "</ChannelData>\r\n</Spectrum>\r\n"
                "</Measurement>\r\n";
     }
-    bytes += "</N42InstrumentData>\r\n";
-    const std::string file = folder + "/synthetic.n42";
-    return platform::WriteWholeFile(file, bytes) ? file : std::string();
-  }();
-  return path;
+    return bytes + "</N42InstrumentData>\r\n";
+  }());
+  return file;
 }
 
 void BM_XmlScannersOver5MB(benchmark::State& state) {
-  const std::string& path = SyntheticXmlFile();
-  if (path.empty()) {
+  const std::string& path = SyntheticXmlFile().path;
+  if (SyntheticXmlFile().bytes == 0) {
     state.SkipWithError("cannot write the synthetic file");
     return;
   }
   int64_t bytes = 0;
+  int tags = 0;
   for (auto _ : state) {
     platform::File file;
     file.Open(path, "rb");
     MarkXmlWindowUsedUp();
-    int tags = 0;
+    tags = 0;
     for (int call = 0;; ++call) {
       const std::string got =
           call % 2 == 0 ? g_SpectrumReader.ReadXmlTag(file) : g_SpectrumReader.ReadXmlText(file);
@@ -80,6 +87,8 @@ void BM_XmlScannersOver5MB(benchmark::State& state) {
     benchmark::DoNotOptimize(tags);
     bytes += file.Size();
   }
+  // The file holds more than a thousand measurements of eight tags each.
+  if (tags < 1000 * 5) state.SkipWithError("the scanners did not walk the file's tags");
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_XmlScannersOver5MB)->Unit(benchmark::kMillisecond);

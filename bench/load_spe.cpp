@@ -25,11 +25,19 @@ int Call(int mode, int record = 0) {
 }
 
 void BM_SpeDetect(benchmark::State& state) {
+  if (Call(READER_DETECT) != 1) {
+    state.SkipWithError("the fixture was not claimed");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(Call(READER_DETECT));
 }
 BENCHMARK(BM_SpeDetect)->Unit(benchmark::kMicrosecond);
 
 void BM_SpeScanRecords(benchmark::State& state) {
+  if (Call(READER_OPEN) != 1) {
+    state.SkipWithError("the fixture did not open as one record");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(Call(READER_OPEN));
   state.SetItemsProcessed(state.iterations() * kChannels);
 }
@@ -57,6 +65,7 @@ void BM_SpeClaimAndInstall(benchmark::State& state) {
     benchmark::DoNotOptimize(g_PrimaryCounts[kChannels]);
   }
   platform::SetHost(previous);
+  if (g_PrimaryChannelCount != kChannels) state.SkipWithError("the record was not installed with 16,384 channels");
   state.SetItemsProcessed(state.iterations() * kChannels);
 }
 BENCHMARK(BM_SpeClaimAndInstall)->Unit(benchmark::kMillisecond);

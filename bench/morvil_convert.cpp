@@ -5,14 +5,17 @@
 // Then one large CNF file (65,536 channels) converted to SPE repeatedly with the library loaded
 // once: bytes of CNF input per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchFile.h"
 #include "MorvilBenchFiles.h"
 #include "platform/ByteFields.h"
 #include "platform/DynamicLibrary.h"
@@ -23,6 +26,18 @@ namespace {
 constexpr int kFiles = 1000;
 constexpr int kChannels = 1024;
 
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// program ends.  Without one the program cannot run at all, and ends with a failure status.
+std::string ScratchFolder() {
+  static std::vector<std::unique_ptr<BenchFile>> folders;
+  folders.push_back(std::make_unique<BenchFile>("unused", ""));
+  if (folders.back()->folder.empty()) {
+    std::fprintf(stderr, "no scratch folder could be made under the temporary folder\n");
+    std::exit(1);
+  }
+  return folders.back()->folder + "/";
+}
+
 struct Corpus {
   std::string folder;
   std::vector<std::string> inputs;
@@ -32,8 +47,7 @@ struct Corpus {
 const Corpus& Files() {
   static const Corpus corpus = [] {
     Corpus c;
-    char pattern[] = "/tmp/morvil-bench-XXXXXX";
-    c.folder = std::string(mkdtemp(pattern)) + "/";
+    c.folder = ScratchFolder();
     for (int f = 0; f < kFiles; ++f) {
       std::string text = "$SPEC_ID:\r\nbench " + std::to_string(f) +
                          "\r\n$MEAS_TIM:\r\n100 120\r\n$DATE_MEA:\r\n3/4/2010 10:20:30\r\n$DATA:\r\n0 1023\r\n";
@@ -49,7 +63,8 @@ const Corpus& Files() {
   return corpus;
 }
 
-void Convert(platform::DynamicLibrary& library, const std::string& input, const std::string& folder, int record = 1) {
+// One conversion; false when the library's answer reports an error.
+bool Convert(platform::DynamicLibrary& library, const std::string& input, const std::string& folder, int record = 1) {
   char buffer[1024] = {};
   std::memcpy(buffer, folder.data(), folder.size());
   library.Function<int (*)(const char*)>("SetSpecialPath")(buffer);
@@ -59,7 +74,19 @@ void Convert(platform::DynamicLibrary& library, const std::string& input, const 
   library.Function<void (*)()>("ReadAnyWriteSpe")();
   std::ifstream in(folder + "MorvilDll.ini", std::ios::binary);
   const std::string answers((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (answers.find("ErrorMessage=No errors found") == std::string::npos) std::abort();
+  return answers.find("ErrorMessage=No errors found") != std::string::npos;
+}
+
+// Each conversion of an iteration answered without an error; else that is reported.
+bool Converted(benchmark::State& state, bool allConverted) {
+  if (!allConverted) state.SkipWithError("a conversion reported an error");
+  return allConverted;
+}
+
+bool Loaded(benchmark::State& state, platform::DynamicLibrary& library) {
+  if (library.Load(MORVIL_LIBRARY_PATH)) return true;
+  state.SkipWithError("the conversion library did not load");
+  return false;
 }
 
 void Report(benchmark::State& state, const Corpus& c) {
@@ -71,12 +98,14 @@ void Report(benchmark::State& state, const Corpus& c) {
 void BM_ConvertLoadingEachTime(benchmark::State& state) {
   const Corpus& c = Files();
   for (auto _ : state) {
+    bool all = true;
     for (const std::string& input : c.inputs) {
       platform::DynamicLibrary library;
-      if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
-      Convert(library, input, c.folder);
+      if (!Loaded(state, library)) return;
+      all = Convert(library, input, c.folder) && all;
       library.Free();
     }
+    if (!Converted(state, all)) return;
   }
   Report(state, c);
 }
@@ -85,9 +114,11 @@ BENCHMARK(BM_ConvertLoadingEachTime)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ConvertLoadedOnce(benchmark::State& state) {
   const Corpus& c = Files();
   platform::DynamicLibrary library;
-  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  if (!Loaded(state, library)) return;
   for (auto _ : state) {
-    for (const std::string& input : c.inputs) Convert(library, input, c.folder);
+    bool all = true;
+    for (const std::string& input : c.inputs) all = Convert(library, input, c.folder) && all;
+    if (!Converted(state, all)) return;
   }
   Report(state, c);
 }
@@ -105,9 +136,11 @@ void BM_ConvertLargeCnfLoadedOnce(benchmark::State& state) {
   const std::string input = c.folder + "large.cnf";
   std::ofstream(input, std::ios::binary) << bytes;
   platform::DynamicLibrary library;
-  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  if (!Loaded(state, library)) return;
   for (auto _ : state) {
-    for (int i = 0; i < kCnfConversions; ++i) Convert(library, input, c.folder);
+    bool all = true;
+    for (int i = 0; i < kCnfConversions; ++i) all = Convert(library, input, c.folder) && all;
+    if (!Converted(state, all)) return;
   }
   state.SetItemsProcessed(state.iterations() * kCnfConversions);
   state.SetBytesProcessed(state.iterations() * kCnfConversions * static_cast<int64_t>(bytes.size()));
@@ -151,8 +184,9 @@ void BM_ConvertN42Record(benchmark::State& state) {
   const N42Corpus& c = N42File();
   const int record = static_cast<int>(state.range(0));
   platform::DynamicLibrary library;
-  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
-  for (auto _ : state) Convert(library, c.path, Files().folder, record);
+  if (!Loaded(state, library)) return;
+  for (auto _ : state)
+    if (!Converted(state, Convert(library, c.path, Files().folder, record))) return;
   state.SetBytesProcessed(state.iterations() * c.bytes);
   state.counters["input_bytes"] = static_cast<double>(c.bytes);
 }
@@ -163,8 +197,7 @@ constexpr int kPcfRecords = 1000;
 
 const std::string& PcfFile() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/morvil-bench-pcf-XXXXXX";
-    const std::string file = std::string(mkdtemp(pattern)) + "/records.pcf";
+    const std::string file = ScratchFolder() + "records.pcf";
     std::ofstream(file, std::ios::binary) << PcfRecordsFile(kPcfRecords);
     return file;
   }();
@@ -177,11 +210,12 @@ void BM_ConvertPcfRecord(benchmark::State& state) {
   const std::string& input = PcfFile();
   const std::string folder = input.substr(0, input.rfind('/') + 1);
   platform::DynamicLibrary library;
-  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  if (!Loaded(state, library)) return;
   const int record = static_cast<int>(state.range(0));
   std::ifstream in(input, std::ios::binary | std::ios::ate);
   const int64_t bytes = static_cast<int64_t>(in.tellg());
-  for (auto _ : state) Convert(library, input, folder, record);
+  for (auto _ : state)
+    if (!Converted(state, Convert(library, input, folder, record))) return;
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["file_bytes"] = static_cast<double>(bytes);

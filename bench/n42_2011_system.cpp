@@ -96,12 +96,14 @@ void StepEveryRecord(benchmark::State& state, int mode) {
   if (!Opened(state)) return;
   g_ChartSumChannelLow = 100;
   g_ChartSumChannelEnd = 900;
+  int failed = 0;
   for (auto _ : state) {
     for (int r = 1; r <= kRecords; ++r) {
       platform::WinSrand(1);
-      benchmark::DoNotOptimize(Call(mode, r, g_ScanRecordPositions.Get(r)));
+      failed += Call(mode, r, g_ScanRecordPositions.Get(r)) != 1;
     }
   }
+  if (failed > 0) state.SkipWithError("a record failed");
   state.SetBytesProcessed(state.iterations() * File().bytes);
 }
 

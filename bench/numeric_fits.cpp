@@ -14,6 +14,12 @@ static void BM_FitPolynomial9000(benchmark::State& state) {
     y[i] = 1.5 + 0.3 * i + 1e-6 * i * i;
   }
   const unsigned char enable[5] = {1, 1, 1, 0, 0};
+  double fitted[5] = {0, 0, 0, 0, 0};
+  if (!FitPolynomial(x.data(), y.data(), enable, fitted, n, 3) || std::abs(fitted[0] - 1.5) > 1e-6 ||
+      std::abs(fitted[1] - 0.3) > 1e-9 || std::abs(fitted[2] - 1e-6) > 1e-12) {
+    state.SkipWithError("the fit did not give back the polynomial");
+    return;
+  }
   for (auto _ : state) {
     double coef[5] = {0, 0, 0, 0, 0};
     benchmark::DoNotOptimize(FitPolynomial(x.data(), y.data(), enable, coef, n, 3));
@@ -30,6 +36,12 @@ static void BM_FitHalfPowerSeries550(benchmark::State& state) {
     y[i] = 0.8 + 0.05 * std::sqrt(x[i]);
   }
   const unsigned char enable[5] = {1, 1, 1, 0, 0};
+  double fitted[5] = {0, 0, 0, 0, 0};
+  if (!FitHalfPowerSeries(x.data(), y.data(), w.data(), enable, fitted, n, 3) || std::abs(fitted[0] - 0.8) > 1e-6 ||
+      std::abs(fitted[1] - 0.05) > 1e-7 || std::abs(fitted[2]) > 1e-8) {
+    state.SkipWithError("the fit did not give back the series");
+    return;
+  }
   for (auto _ : state) {
     double coef[5] = {0, 0, 0, 0, 0};
     benchmark::DoNotOptimize(FitHalfPowerSeries(x.data(), y.data(), w.data(), enable, coef, n, 3));

@@ -30,6 +30,7 @@ void RunSearch(benchmark::State& state, synth::NamedSpectrum which, double c0, d
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(counts.size()));
   state.counters["peaks"] = summary[0];
   state.counters["status"] = status;
+  if (status != 0 || summary[0] < 1) state.SkipWithError("the search found no peak");
 }
 
 void BM_SearchHpge8192(benchmark::State& state) { RunSearch(state, synth::NamedSpectrum::HPGe8192, 2.0, 0.055); }

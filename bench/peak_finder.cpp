@@ -34,6 +34,7 @@ void RunFinder(benchmark::State& state, synth::NamedSpectrum which) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(counts.size()));
   state.counters["peaks"] = g_SearchPeakCount;
+  if (g_SearchPeakCount < 1) state.SkipWithError("the search found no peak");
   ResetAllStores();
 }
 

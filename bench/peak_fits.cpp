@@ -58,6 +58,10 @@ void RunFits(benchmark::State& state, const Problem& problem) {
   }
   state.counters["status"] = status;
   state.counters["iterations"] = fitter.Iterations();
+  // Each peak back where the counts put it (each was started 0.4 channel off).
+  bool found = status == kFitConverged || status == kFitConvergedNoTails;
+  for (int i = 0; i < n; ++i) found = found && std::abs(peaks[i].centroid - (problem.start[i].centroid - 0.4)) < 0.1;
+  if (!found) state.SkipWithError("the fit did not converge on the peaks");
 }
 
 void BM_Fit16PeaksOver1024Channels(benchmark::State& state) {

@@ -47,6 +47,11 @@ class PlotSetup {
     double record[kPlotDataRecordSize] = {1, kChannels};
     SetPrimaryPlotData(record, values_);
   }
+  // Something was drawn on the surface or into the kept picture since the last Forget.
+  bool Drew() {
+    const auto* picture = static_cast<const platform::RecordingCanvas*>(g_AplotState.plotPicture.get());
+    return !host_.Recording().Ops().empty() || (picture != nullptr && !picture->Ops().empty());
+  }
   // Forgets what the recording canvases remembered, so that memory stays flat.
   void Forget() {
     host_.Recording().Clear();
@@ -61,6 +66,12 @@ class PlotSetup {
 
 void BM_LoadAndDrawFullSpectrum(benchmark::State& state) {
   PlotSetup plot;
+  plot.Load();
+  if (g_AplotState.primaryPointCount <= 0 || !plot.Drew()) {
+    state.SkipWithError("the spectrum was not drawn");
+    return;
+  }
+  plot.Forget();
   for (auto _ : state) {
     plot.Load();
     plot.Forget();
@@ -72,6 +83,10 @@ BENCHMARK(BM_LoadAndDrawFullSpectrum);
 void BM_ReplotAfterZoom(benchmark::State& state) {
   PlotSetup plot;
   plot.Load();
+  if (!plot.Drew()) {
+    state.SkipWithError("the spectrum was not drawn");
+    return;
+  }
   g_HistogramMode = static_cast<int>(state.range(0));
   double record[kPlotDataRecordSize] = {2};
   int step = 0;
@@ -119,6 +134,9 @@ void BM_FullDrawWithRoisLabelsAndMarkers(benchmark::State& state) {
     categories[m] = 1 + m % 8;
   }
   SetPlotLineMarkers(kMarkers, positions, categories, texts1, texts2, kinds, sources, searchPeaks);
+  plot.Forget();
+  RedrawPlot();
+  if (!plot.Drew()) state.SkipWithError("the plot was not drawn");
   for (auto _ : state) {
     RedrawPlot();
     plot.Forget();

@@ -6,12 +6,13 @@
 // search and the drawing.  The rate is bytes of the input file per second; `goal_MB_per_s` is
 // the least the parse alone should reach.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "BenchFile.h"
 #include "app/FileManager.h"
@@ -24,6 +25,7 @@
 #include "platform/ByteFields.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "platform/Paths.h"
 #include "platform/ScriptedHost.h"
 #include "readers/plugin/ReaderClient.h"
 #include "shell/Upcalls.h"
@@ -104,20 +106,25 @@ const BenchFile& Cnf() {
   return file;
 }
 
-// The data folder the library works in: this run's private copy of the built library, as the
-// start-up unpack leaves it.
-const BenchFile& DataFolder() {
-  static const BenchFile folder("placeholder", "");
-  static const bool ready = [] {
-    std::string bytes;
-    if (!platform::ReadWholeFile(MORVIL_LIBRARY_PATH, bytes)) return false;
-    const std::string library = folder.folder + "/" + kMorvilLibraryFileName;
-    if (!platform::WriteWholeFile(library, bytes)) return false;
-    chmod(library.c_str(), 0700);
-    return true;
+// The data folder the library works in: the one the program makes under the user's cache folder
+// (the only place the library is loaded from), holding the built library as the start-up unpack
+// leaves it there.  "" when it cannot be made.
+const std::string& DataFolder() {
+  static int unpacked = -1;
+  static const std::string folder = [] {
+    const std::string temp = platform::TempPath();
+    std::string data = temp.empty() ? std::string() : DataFolderFromTempPath(temp);
+    std::string error, bytes;
+    if (data.empty() || !platform::PreparePrivateFolder(data, error) || !platform::ReadWholeFile(MORVIL_LIBRARY_PATH, bytes))
+      return std::string();
+    const std::span<const uint8_t> built(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    for (const FileManager::UnpackTarget& target : FileManager::Targets())
+      if (std::string_view(target.fileName) == kMorvilLibraryFileName)
+        unpacked = static_cast<int>(FileManager::UnpackBytes(target, data, &built));
+    return data;
   }();
-  g_DataFolder = ready ? folder.folder + "/" : std::string();
-  g_MorvilUnpackResult = static_cast<int>(FileManager::UnpackResult::Written);
+  g_DataFolder = folder;
+  g_MorvilUnpackResult = unpacked;
   return folder;
 }
 

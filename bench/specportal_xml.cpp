@@ -118,9 +118,12 @@ void ReadEverySample(benchmark::State& state, Reader reader, const BenchFile& fi
   std::fill(g_GammaSumFlags + 1, g_GammaSumFlags + kSumFlagElements - 1, 1);
   std::fill(g_NeutronSumFlags + 1, g_NeutronSumFlags + kSumFlagElements - 1, 1);
   if (Call(reader, file, READER_OPEN) != kSamples) state.SkipWithError("the file did not open");
+  int failed = 0;
   for (auto _ : state) {
-    for (int s = 1; s <= kSamples; ++s) benchmark::DoNotOptimize(Call(reader, file, READER_READ_FOR_SUM, s));
+    // A read returns the sample number.
+    for (int s = 1; s <= kSamples; ++s) failed += Call(reader, file, READER_READ_FOR_SUM, s) != s;
   }
+  if (failed > 0) state.SkipWithError("a sample failed");
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
 

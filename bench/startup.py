@@ -10,6 +10,8 @@ Without a display the offscreen platform is used, with one 1600 x 1000 screen: i
 of 800 x 600 is smaller than the main window, which then asks "Vantorel Works Best at a Higher
 Screen Resolution!" first, and the benchmark would time that box instead of the window.
 
+With VANTOREL_BENCH_SMOKE=1 (the smoke run of CI) each program starts once, without a warm-up.
+
 Usage: bench/startup.py BUILD_FOLDER [RUNS]
 """
 import json
@@ -42,7 +44,8 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    smoke = os.environ.get("VANTOREL_BENCH_SMOKE", "") not in ("", "0")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else (1 if smoke else 20)
     programs = {
         "vantorel": os.path.join(build, "vantorel"),
         "minimal Qt window": os.path.join(build, "bench", "startup_minimal_window"),
@@ -61,8 +64,9 @@ def main():
                 json.dump(OFFSCREEN_SCREEN, f)
             env["QT_QPA_PLATFORM"] = f"offscreen:configfile={screen}"
             platform_name = "offscreen, 1600 x 1000 screen"
-        for program in programs.values():
-            launch(program, env, folder)
+        if not smoke:
+            for program in programs.values():
+                launch(program, env, folder)
         for _ in range(runs):
             for name, program in programs.items():
                 elapsed, title = launch(program, env, folder)

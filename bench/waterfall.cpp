@@ -57,6 +57,8 @@ waterfall::BuildInput Input() {
   return in;
 }
 
+bool IsBuilt(const waterfall::Model& model) { return model.columnCount > 0 && !model.image.empty(); }
+
 waterfall::Model& BuiltOnce() {
   static waterfall::Model& model = [&]() -> waterfall::Model& {
     waterfall::Model& m = waterfall::BuiltModel();
@@ -64,6 +66,23 @@ waterfall::Model& BuiltOnce() {
     return m;
   }();
   return model;
+}
+
+// The built image, or nullptr (reported) when the build failed.
+waterfall::Model* Built(benchmark::State& state) {
+  waterfall::Model& model = BuiltOnce();
+  if (IsBuilt(model)) return &model;
+  state.SkipWithError("the image was not built");
+  return nullptr;
+}
+
+// The view drawn once, untimed: false (reported) when nothing was drawn.
+bool Draws(benchmark::State& state, platform::RecordingCanvas& canvas, const platform::Rect& box) {
+  waterfall::DrawImage(canvas, box);
+  const bool drew = !canvas.Ops().empty();
+  canvas.Clear();
+  if (!drew) state.SkipWithError("the image was not drawn");
+  return drew;
 }
 
 void BM_PlainCopy(benchmark::State& state) {
@@ -79,6 +98,11 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
 void BM_Build(benchmark::State& state) {
   const waterfall::BuildInput in = Input();
+  waterfall::Model built;
+  if (waterfall::Build(in, ReadFromMemory, built) != waterfall::BuildStatus::Built || !IsBuilt(built)) {
+    state.SkipWithError("the image was not built");
+    return;
+  }
   for (auto _ : state) {
     waterfall::Model model;
     benchmark::DoNotOptimize(waterfall::Build(in, ReadFromMemory, model));
@@ -87,28 +111,31 @@ void BM_Build(benchmark::State& state) {
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond);
 
 void BM_Recolour(benchmark::State& state) {
-  waterfall::Model& model = BuiltOnce();
+  waterfall::Model* model = Built(state);
+  if (model == nullptr) return;
   for (auto _ : state) {
-    waterfall::Recolour(model);
-    benchmark::DoNotOptimize(model.image.data());
+    waterfall::Recolour(*model);
+    benchmark::DoNotOptimize(model->image.data());
   }
 }
 BENCHMARK(BM_Recolour)->Unit(benchmark::kMillisecond);
 
-// The built image with its first 400 rows and every column in view, on the channel axis.
-waterfall::Model& ShownView() {
+// The built image with its first 400 rows and every column in view, on the channel axis; nullptr
+// (reported) when the build failed.
+waterfall::Model* ShownView(benchmark::State& state) {
   ResetAllStores();
-  waterfall::Model& model = BuiltOnce();
+  waterfall::Model* model = Built(state);
+  if (model == nullptr) return nullptr;
   g_WaterfallEnergyAxis = 0;
-  g_WaterfallChannelsPerColumn = model.channelsPerColumn;
-  waterfall::SetViewNow(waterfall::View{0, model.columnCount, 1, 400});
+  g_WaterfallChannelsPerColumn = model->channelsPerColumn;
+  waterfall::SetViewNow(waterfall::View{0, model->columnCount, 1, 400});
   return model;
 }
 
 void BM_Redraw700x400(benchmark::State& state) {
-  ShownView();
   platform::RecordingCanvas canvas(800, 460);
   const platform::Rect box{40, 10, 741, 410};
+  if (ShownView(state) == nullptr || !Draws(state, canvas, box)) return;
   for (auto _ : state) {
     waterfall::DrawImage(canvas, box);
     canvas.Clear();
@@ -120,11 +147,12 @@ BENCHMARK(BM_Redraw700x400)->Unit(benchmark::kMillisecond);
 // The first draw after a build or a row combination: the whole image taken into the kept picture,
 // then the view drawn.
 void BM_FirstRedrawAfterBuild(benchmark::State& state) {
-  waterfall::Model& model = ShownView();
+  waterfall::Model* model = ShownView(state);
   platform::RecordingCanvas canvas(800, 460);
   const platform::Rect box{40, 10, 741, 410};
+  if (model == nullptr || !Draws(state, canvas, box)) return;
   for (auto _ : state) {
-    model.changed.whole = true;
+    model->changed.whole = true;
     waterfall::DrawImage(canvas, box);
     canvas.Clear();
   }
@@ -135,14 +163,15 @@ BENCHMARK(BM_FirstRedrawAfterBuild)->Unit(benchmark::kMillisecond);
 // The colour-range thumb moving: the shown rows recoloured, then drawn.  Only what changed goes
 // into the kept picture of the whole image.
 void BM_ShownRecolourAndRedraw(benchmark::State& state) {
-  waterfall::Model& model = ShownView();
+  waterfall::Model* model = ShownView(state);
   platform::RecordingCanvas canvas(800, 460);
   const platform::Rect box{40, 10, 741, 410};
+  if (model == nullptr || !Draws(state, canvas, box)) return;
   int position = 0;
   for (auto _ : state) {
     position = position == 50 ? -50 : 50;
-    const waterfall::ColourScale scale = waterfall::MakeScale(waterfall::TrackbarTop(model.colourTop, position));
-    waterfall::RecolourWindow(model, scale, 1, 400, 0, model.columnCount - 1);
+    const waterfall::ColourScale scale = waterfall::MakeScale(waterfall::TrackbarTop(model->colourTop, position));
+    waterfall::RecolourWindow(*model, scale, 1, 400, 0, model->columnCount - 1);
     waterfall::DrawImage(canvas, box);
     canvas.Clear();
   }
@@ -151,13 +180,15 @@ void BM_ShownRecolourAndRedraw(benchmark::State& state) {
 BENCHMARK(BM_ShownRecolourAndRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_CombineRowsOf4(benchmark::State& state) {
-  waterfall::Model& model = BuiltOnce();
+  waterfall::Model* model = Built(state);
+  if (model == nullptr) return;
   for (auto _ : state) {
     // Each combination starts again from the record cells, so repeating it does the same work.
-    waterfall::CombineRows(model, 4);
-    benchmark::DoNotOptimize(model.image.data());
+    waterfall::CombineRows(*model, 4);
+    benchmark::DoNotOptimize(model->image.data());
   }
-  waterfall::CombineRows(model, 1);
+  if (model->rowsCombined != 4) state.SkipWithError("the rows were not combined");
+  waterfall::CombineRows(*model, 1);
 }
 BENCHMARK(BM_CombineRowsOf4)->Unit(benchmark::kMillisecond);
 

@@ -39,3 +39,14 @@ use_ccache() {
     VANTOREL_LAUNCHER="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
   fi
 }
+
+# The Release build of the program and of every benchmark, in build-bench/: scripts/bench builds
+# it and runs the benchmarks, scripts/test builds it and makes the benchmarks' smoke run.  Its
+# compile settings are those of scripts/run's build/ (the default compiler, GCC; Release; each
+# source compiled on its own, no unity batches), so the compiler cache serves one from the other.
+VANTOREL_RELEASE_BUILD=build-bench
+build_release_and_benchmarks() {
+  cmake $VANTOREL_LAUNCHER -S . -B "$VANTOREL_RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVANTOREL_BENCH=ON >/dev/null
+  cmake --build "$VANTOREL_RELEASE_BUILD" -j"$(jobs)" --target vantorel benchmarks
+}
