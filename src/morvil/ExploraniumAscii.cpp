@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
+#include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/rtl/Rtl.h"
@@ -76,20 +78,39 @@ void ReadStart(TSpectrum& s, const std::string& cell) {
                    cell.substr(0, c1) + " " + FirstToken(cell.substr(blank));
 }
 
-// Record `record` of `records` values per channel line; the values run on across line ends.
-int64_t ReadColumn(TSpectrum& s, const std::vector<std::string>& lines, int record, int records) {
-  NumberCursor cursor(lines, 0);
+// What a file holds for all its records: the header cells, one a record, and the numbers after
+// the header line up to the first text that is not one (values run on across line ends).
+struct ExploraniumColumns {
+  bool header = false;
+  std::vector<std::string> cells;
+  std::vector<double> values;
+};
+
+ExploraniumColumns ReadColumns(const std::vector<std::string>& lines) {
+  ExploraniumColumns file;
+  int header = -1;
+  for (int i = 0; i < kHeaderSearchLines && i < static_cast<int>(lines.size()) && header < 0; ++i) {
+    if (lines[i].find(kLiveKey) != std::string::npos) header = i;
+  }
+  if (header < 0) return file;
+  file.header = true;
+  file.cells = SplitHeader(SeparatorsToBlanks(lines[header]));
+  if (file.cells.empty()) return file;
+  std::vector<std::string> data;
+  for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
+  NumberCursor cursor(data, 0);
+  double value = 0.0;
+  while (cursor.Next(value) == NumberCursor::kNumber) file.values.push_back(value);
+  return file;
+}
+
+// Record `record` of `records` values per channel.
+int64_t ReadColumn(TSpectrum& s, const std::vector<double>& values, int record, int records) {
   int64_t channels = 0;
-  for (;;) {
-    double value = 0.0;
-    for (int k = 0; k < record; ++k) {
-      if (cursor.Next(value) != NumberCursor::kNumber) return channels;
-    }
-    StoreCount(s, ++channels, value);
-    double skipped = 0.0;
-    for (int k = record; k < records; ++k) {
-      if (cursor.Next(skipped) != NumberCursor::kNumber) return channels;
-    }
+  for (size_t first = 0;; first += static_cast<size_t>(records)) {
+    if (first + static_cast<size_t>(record) > values.size()) return channels;
+    StoreCount(s, ++channels, values[first + static_cast<size_t>(record) - 1]);
+    if (first + static_cast<size_t>(records) > values.size()) return channels;
   }
 }
 
@@ -115,19 +136,14 @@ constexpr Format kFormats[] = {
 void ReadExploraniumAscii(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    int header = -1;
-    for (int i = 0; i < kHeaderSearchLines && i < static_cast<int>(lines.size()) && header < 0; ++i) {
-      if (lines[i].find(kLiveKey) != std::string::npos) header = i;
-    }
-    if (header < 0) return;
-    const std::vector<std::string> cells = SplitHeader(SeparatorsToBlanks(lines[header]));
+    const std::shared_ptr<const ExploraniumColumns> file = KeptParse<ExploraniumColumns>(
+        s.InputPath, "Exploranium columns",
+        [&s](const std::shared_ptr<const std::string>&) { return ReadColumns(LineText::Kept(s.InputPath)->Lines()); });
+    if (!file->header) return;
+    const std::vector<std::string>& cells = file->cells;
     s.RecordCount = static_cast<int32_t>(cells.size());
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
-    std::vector<std::string> data;
-    for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
-    WriteTextLines(g_WorkFolder + "Scratch1.txt", data);
 
     std::string cell = cells[static_cast<size_t>(s.RecordNumber) - 1];
     const int checksum = Pos("Checksum Error", cell);
@@ -147,7 +163,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
     s.LiveTimeRead = s.LiveTime > 0;
     s.ChannelCount = 0;
     if (s.LiveTimeRead) {
-      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, data, s.RecordNumber, s.RecordCount));
+      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, file->values, s.RecordNumber, s.RecordCount));
       // The last two channels hold no gamma counts.
       if (s.ChannelCount >= 2) s.Counts[s.ChannelCount - 1] = 0.0f;
       if (s.ChannelCount >= 1) s.Counts[s.ChannelCount] = 0.0f;

@@ -181,32 +181,49 @@ void ReadRecord(TSpectrum& s, const ZeroFields& f, Kind kind, int64_t s0, int64_
   }
 }
 
-void ReadGr(TSpectrum& s) {
-  const std::string bytes = LoadInputFile(s.InputPath);
-  const ZeroFields f(bytes);
-  s.RecordCount = 0;
-  KindTests fixed;
-  bool decided = false;
+// Where a file's records start (its end last), and the kind of its records; no starts when
+// the file holds no record.
+struct GrRecords {
   std::vector<int64_t> starts;
+  KindTests fixed;
+};
+
+GrRecords FindGrRecords(const std::string& bytes) {
+  const ZeroFields f(bytes);
+  GrRecords found;
+  bool decided = false;
+  std::vector<int64_t>& starts = found.starts;
   for (int64_t p = 0; p + 513 <= f.Size(); ++p) {
     if (bytes.compare(static_cast<size_t>(p), 4, "ZZZZ") != 0) continue;
     const std::string probe = f.Bytes(p, kProbeBytes);
     if (!decided) {
-      fixed = KindTests(probe);
-      decided = fixed.Holding() == 1;
+      found.fixed = KindTests(probe);
+      decided = found.fixed.Holding() == 1;
     }
+    const KindTests& fixed = found.fixed;
     const int n = fixed.gr130 ? 256 : 1024;
     const bool starting = (fixed.gr130 && probe[6] == 'A') || (fixed.version1 && OneOf(probe[4], "AC")) ||
                           (fixed.version2 && OneOf(probe[8], "AC"));
     if (starting && (starts.empty() || p - starts.back() > 2 * n)) starts.push_back(p);
   }
+  if (!starts.empty()) starts.push_back(f.Size());
+  return found;
+}
+
+void ReadGr(TSpectrum& s) {
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+  const std::shared_ptr<const GrRecords> records = KeptParse<GrRecords>(
+      s.InputPath, "GR records", [](const std::shared_ptr<const std::string>& bytes) { return FindGrRecords(*bytes); });
+  const ZeroFields f(*loaded);
+  s.RecordCount = 0;
+  const std::vector<int64_t>& starts = records->starts;
+  const KindTests& fixed = records->fixed;
   if (starts.empty()) {
     FailRead(s, "No synchronization string not found");
     return;
   }
-  s.RecordCount = static_cast<int32_t>(std::min<size_t>(starts.size(), INT32_MAX));
+  s.RecordCount = static_cast<int32_t>(std::min<size_t>(starts.size() - 1, INT32_MAX));
   if (s.RecordCount < s.RecordNumber && s.RecordCount > 0) s.RecordNumber = s.RecordCount;
-  starts.push_back(f.Size());
   const size_t index = static_cast<size_t>(std::max(s.RecordNumber, 1) - 1);
   const Kind kind = fixed.gr130 ? Kind::Gr130 : (fixed.version1 ? Kind::Version1 : Kind::Version2);
   ReadRecord(s, f, kind, starts[index], starts[index + 1] - starts[index]);

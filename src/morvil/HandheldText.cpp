@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/rtl/IniFile.h"
@@ -174,7 +175,8 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
 void ReadPalmCztText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     s.RecordCount = text.CountHolding("Run Number");
     LimitRecordNumber(s);
     const int start = text.FindNth("STRT", s.RecordNumber);
@@ -210,7 +212,8 @@ void ReadPalmCztText(TSpectrum& s) {
 void ReadPolarisText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     const int begin = text.Find("BEGIN");
     const bool twoSpectra = text.Find("Alternate", 0, begin) >= 0;
     if (twoSpectra) s.RecordCount = 2;
@@ -256,7 +259,8 @@ void ReadPolarisText(TSpectrum& s) {
 void ReadBertholdText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     s.RecordCount = text.CountHolding("#");
     LimitRecordNumber(s);
     const int header = text.FindNth("#", s.RecordNumber);
@@ -306,7 +310,8 @@ void ReadBertholdText(TSpectrum& s) {
 void ReadTk2Text(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText whole(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& whole = *kept;
     s.RecordCount = whole.CountHolding("RUN NUMBER");
     LimitRecordNumber(s);
     if (s.RecordCount == 0) return;
@@ -371,14 +376,16 @@ void ReadTk3Text(TSpectrum& s) {
         "Warning: TK3 header provides only the month and day of collection, so the year has been assumed. Edit if need "
         "be. ";
     s.WarningPresent = 1;
-    std::string bytes;
-    if (!ReadWholeFile(s.InputPath, bytes)) throw MorvilError("Cannot open file " + s.InputPath);
-    for (char& c : bytes) {
-      if (c == '\t' || c == ',') c = ' ';
-    }
-    const std::string scratch1 = ScratchPath("Scratch1.txt");
-    WriteScratch(scratch1, SplitLines(bytes));
-    const LineText whole(scratch1);
+    // Tabs and commas read as blanks.
+    const std::shared_ptr<const LineText> kept =
+        KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
+          std::string bytes = *loaded;
+          for (char& c : bytes) {
+            if (c == '\t' || c == ',') c = ' ';
+          }
+          return LineText(SplitLines(bytes));
+        });
+    const LineText& whole = *kept;
     s.RecordCount = whole.CountHolding("TEMPERATURE");
     LimitRecordNumber(s);
     if (s.RecordCount == 0) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morvil/FreeFormatText.h"
+#include "morvil/LineText.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/Numbers.h"
 
@@ -127,16 +128,14 @@ bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line
 void ReadIdentiFinderSpcText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    int records = 0;
-    for (const std::string& l : lines) records += l.find(kRecordStart) != std::string::npos;
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const std::vector<std::string>& lines = kept->Lines();
+    const std::vector<int>& starts = kept->LinesHolding(kRecordStart);
+    const int records = static_cast<int>(starts.size());
     s.RecordCount = std::max(records, 1);
     if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
     size_t line = 0;
-    if (s.RecordCount > 1 && s.RecordNumber > 1) {
-      for (int seen = 0; line < lines.size() && seen < s.RecordNumber; ++line)
-        seen += lines[line].find(kRecordStart) != std::string::npos;
-    }
+    if (s.RecordCount > 1 && s.RecordNumber > 1) line = static_cast<size_t>(starts[static_cast<size_t>(s.RecordNumber) - 1]) + 1;
     Instrument instrument = Instrument::Unknown;
     int announced = s.ChannelCount;
     for (; line < lines.size(); ++line) {

@@ -78,6 +78,7 @@ class Job {
   std::string pending_ = kNoErrorsFound;
   std::string caption_;
   std::string stopMessage_;  // the last "ErrorMessage" answered
+  const ReaderRow* lastRow_ = nullptr;  // the reader of the last record read
   bool readWholeFile_ = false;  // the last read's reader gives the whole file's spectrum for any record
   TSpectrum& s_ = g_ConversionSpectrum;
 };
@@ -116,7 +117,8 @@ std::string Job::ChooseCaption() {
 
 bool Job::ReadRecord() {
   try {
-    const ReaderRow* row = ReadRecordOfAnyFile(s_);
+    const ReaderRow* row = ReadRecordOfAnyFile(s_, lastRow_);
+    lastRow_ = row;
     readWholeFile_ = row && row->wholeFile;
   } catch (const std::exception&) {
     Answer("ErrorMessage", "Could not open file " + s_.InputPath);
