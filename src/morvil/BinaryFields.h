@@ -53,6 +53,8 @@ class KeptInputFile {
 };
 // The whole input file, kept or loaded now; MorvilError when it cannot be read.
 std::shared_ptr<const std::string> LoadSharedInput(const std::string& path);
+// The same, nullptr when the file cannot be read: for a reader that leaves such a file to others.
+std::shared_ptr<const std::string> LoadSharedInputOrNothing(const std::string& path);
 // What `maker` made of a kept file (its cleaned text, where its records lie) is kept beside it and
 // dropped with it, so that the next record's read finds it ready.  KeptReading gives nullptr when
 // `bytes` is not a kept file or nothing of `maker`'s is kept; KeepReading does nothing then.

@@ -181,7 +181,8 @@ void ReadRadSmartCsv(TSpectrum& s) {
 void ReadIcs4000Csv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     const bool correction = text.Find("CZTCorrection:") >= 0;
     int line = text.Find("Date:");
     if (line >= 0) {
@@ -222,7 +223,8 @@ void ReadIcs4000Csv(TSpectrum& s) {
 void ReadNanoSpecCsv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     if (text.Find("Comments,") < 0) return;
     std::string value;
     if (NanoSpecValue(text, "Collection Date", value)) s.DateTimeText = value;

@@ -50,12 +50,8 @@ bool GrSpcHeaderProbe(const std::string& bytes, int64_t& headerBytes, int64_t& r
 void ReadGr460Binary(TSpectrum& s) {
   // Every ".SPC" file comes here first: one that fails the header test is left untouched for the
   // readers after this one.
-  std::shared_ptr<const std::string> loaded;
-  try {
-    loaded = LoadSharedInput(s.InputPath);
-  } catch (const std::exception&) {
-    return;
-  }
+  const std::shared_ptr<const std::string> loaded = LoadSharedInputOrNothing(s.InputPath);
+  if (!loaded) return;
   const std::string& bytes = *loaded;
   int64_t headerBytes = 0, recordBytes = 0;
   if (!GrSpcHeaderProbe(bytes, headerBytes, recordBytes)) return;

@@ -44,13 +44,12 @@ bool LeadingCoefficients(TSpectrum& s, const std::string& line) {
   return true;
 }
 
-// Lines `first` to `last` (inclusive, clipped to the text) as a scratch file, read back.
-LineText ScratchCopy(const char* name, const LineText& text, int first, int last) {
+// Lines `first` to `last` (inclusive, clipped to the text), kept in memory: a file of many
+// records is not written out again for each.
+LineText LinesOf(const LineText& text, int first, int last) {
   std::vector<std::string> lines;
   for (int i = std::max(first, 0); i <= last && i < text.Count(); ++i) lines.push_back(text[i]);
-  const std::string path = ScratchPath(name);
-  WriteScratch(path, lines);
-  return LineText(path);
+  return LineText(std::move(lines));
 }
 
 // The line after `from` up to and including the next line holding `key` (the end when none).
@@ -317,7 +316,7 @@ void ReadTk2Text(TSpectrum& s) {
     if (s.RecordCount == 0) return;
     const int first = whole.FindNth("RUN NUMBER", s.RecordNumber);
     if (first < 0) return;
-    const LineText text = ScratchCopy("Scratch2.txt", whole, first, ThroughNext(whole, "RUN NUMBER", first));
+    const LineText text = LinesOf(whole, first, ThroughNext(whole, "RUN NUMBER", first));
     const int collect = text.Find("COLLECT TIME");
     if (collect >= 0) TakeNumber(Copy(text[collect], 13, static_cast<int>(text[collect].size())), s.LiveTime, s.LiveTimeRead);
     double offset = 0.0, gain = 0.0, curvature = 0.0;
@@ -336,7 +335,7 @@ void ReadTk2Text(TSpectrum& s) {
       if (text[i].size() <= 256) continue;
       const std::string& line = text[i];
       const std::string data = line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1);
-      const LineText numbers = ScratchCopy("Scratch1.txt", LineText(std::vector<std::string>{data}), 0, 0);
+      const LineText numbers = LinesOf(LineText(std::vector<std::string>{data}), 0, 0);
       for (const std::string& token : SplitBlanks(numbers.Count() > 0 ? numbers[0] : std::string())) {
         double count = 0.0;
         if (n >= 256 || !TryStrToFloat(token, count)) break;
@@ -391,7 +390,7 @@ void ReadTk3Text(TSpectrum& s) {
     if (s.RecordCount == 0) return;
     const int marker = whole.FindNth("TEMPERATURE", s.RecordNumber);
     if (marker < 0) return;
-    const LineText text = ScratchCopy("Scratch2.txt", whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
+    const LineText text = LinesOf(whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
 
     const std::string monthDay = Tk3MonthDay(text);
     if (!monthDay.empty()) s.DateTimeText = AssumeTk3Year(monthDay, NowDateTime());

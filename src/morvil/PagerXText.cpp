@@ -65,7 +65,8 @@ void ReadPagerXText(TSpectrum& s) {
     int64_t channel = 0;
     for (size_t i = next; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      if (line.empty() || line[0] < '0' || line[0] > '9') break;
+      // The next record's header starts with its number: its counts are not this record's.
+      if (line.empty() || line[0] < '0' || line[0] > '9' || IsHeader(line)) break;
       size_t at = 0;
       for (;;) {
         const size_t comma = line.find(',', at);

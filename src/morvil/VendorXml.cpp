@@ -13,9 +13,7 @@ namespace morvil {
 
 namespace {
 
-std::string LoadStream(const std::string& path) {
-  std::string stream;
-  if (!ReadWholeFile(path, stream)) throw MorvilError("Cannot open file " + path);
+std::string CleanStream(std::string stream) {
   TabsToBlanks(stream);
   StripXmlComments(stream);
   return stream;
@@ -245,9 +243,9 @@ void ReadAramXml(TSpectrum& s) {
   ResetSpectrum(s);
   try {
     const std::shared_ptr<const AramFile> file =
-        KeptParse<AramFile>(s.InputPath, "ARAM stream", [&s](const std::shared_ptr<const std::string>&) {
+        KeptParse<AramFile>(s.InputPath, "ARAM stream", [](const std::shared_ptr<const std::string>& loaded) {
           AramFile made;
-          made.stream = LoadStream(s.InputPath);
+          made.stream = CleanStream(*loaded);
           made.spectra = CountTags(made.stream, "<channels>");
           made.neutrons = std::make_unique<TSpectrum>();
           ResetSpectrum(*made.neutrons);
@@ -311,7 +309,7 @@ void ReadAramXml(TSpectrum& s) {
 void ReadNucSafeXml(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::string stream = LoadStream(s.InputPath);
+    const std::string stream = CleanStream(*LoadSharedInput(s.InputPath));
     const StreamMatch root = FindXmlTag(stream, "<NucSafeDat>", 0);
     if (!root.found) return;
     size_t cursor = root.after;
@@ -357,7 +355,7 @@ void ReadNucSafeXml(TSpectrum& s) {
 void ReadMiniradiacXml(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::string stream = LoadStream(s.InputPath);
+    const std::string stream = CleanStream(*LoadSharedInput(s.InputPath));
     std::string text;
     if (ElementText(stream, "<SiteName>", 0, text)) s.Title = text;
     if (ElementText(stream, "<specNum>", 0, text)) s.Title += ", Spectrum Number " + text;

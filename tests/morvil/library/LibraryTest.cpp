@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,39 @@ std::string OnePcfRecord(int32_t channels) {
     std::memcpy(record.data() + 256 + 4 * k, &count, 4);
   }
   return header + record;
+}
+
+// Records of 1,024 small counts at offset 10 of 2,265 bytes each, a different shape in each, and
+// `extra` bytes more.
+std::string MptFile(int records, size_t extra = 0) {
+  std::string mpt(static_cast<size_t>(records) * 2265 + extra, '\0');
+  for (int r = 0; r < records; ++r) {
+    for (int k = 0; k < 1024; ++k) {
+      const uint16_t count = static_cast<uint16_t>((k * 13 + r * 7) % 41);
+      std::memcpy(mpt.data() + r * 2265 + 10 + 2 * k, &count, 2);
+    }
+  }
+  return mpt;
+}
+
+// How many times `path` was opened while `run` ran.
+template <typename F>
+int OpensDuring(const std::string& path, F run) {
+  const int fd = inotify_init1(IN_NONBLOCK);
+  // Closes are watched too: identical events in a row would be merged into one.
+  if (fd < 0 || inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE) < 0) return -1;
+  run();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      opens += (event->mask & IN_OPEN) != 0;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(fd);
+  return opens;
 }
 
 class MorvilLibrary : public ::testing::Test {
@@ -627,15 +661,8 @@ TEST_F(MorvilLibrary, AnAccuspecTimeRoundedToNothingIsAnsweredAndReadsBack) {
 
 TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneByOne) {
   // Three MPT records and 5 bytes more: the reader warns of the size each time it reads the file.
-  std::string mpt(3 * 2265 + 5, '\0');
-  for (int r = 0; r < 3; ++r) {
-    for (int k = 0; k < 1024; ++k) {
-      const uint16_t count = static_cast<uint16_t>((k * 13 + r * 7) % 41);
-      std::memcpy(mpt.data() + r * 2265 + 10 + 2 * k, &count, 2);
-    }
-  }
   const std::string input = folder / "vector.mpt";
-  WriteFile(input, mpt);
+  WriteFile(input, MptFile(3, 5));
   const std::string one = folder / "one.n42";
   for (const char* record : {"1", "2", "3"}) {
     ASSERT_EQ(Answer(Convert(input, record, one, "N42"), "ErrorMessage"), "No errors found") << record;
@@ -654,4 +681,43 @@ TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneBy
   const std::string unsaved = folder / "missing/all.n42";
   EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"), "Could not save to file " + unsaved);
   EXPECT_FALSE(std::filesystem::exists(unsaved));
+}
+
+TEST_F(MorvilLibrary, AllRecordsOfEveryMultiRecordLayoutComeFromOneReadOfTheInput) {
+  struct Case {
+    const char* fixture;  // under morvil/multi, or "" for a file made here
+    const char* name;
+    int records;
+  } cases[] = {
+      {"", "vector.mpt", 3},
+      {"three.pcf", "portal.pcf", 3},
+      {"", "teeth.n42", 2},
+      {"three.dat", "survey.dat", 3},
+      {"three-aram.xml", "portal.xml", 4},
+      {"three.asc", "records.asc", 3},
+      {"three.pcc", "records.pcc", 3},
+      {"three-tk2.txt", "tk2.txt", 3},
+      {"three-identifinder.spc", "identifinder.spc", 3},
+      {"three-columns.csv", "columns.csv", 3},
+      {"three-exploranium.txt", "exploranium.txt", 3},
+      {"three-pagerx.txt", "pagerx.txt", 3},
+      {"three-pfpa.bin", "portal.bin", 3},
+      {"three-ranger.txt", "ranger.txt", 3},
+      {"three-gr460.spc", "survey.spc", 3},
+  };
+  for (const Case& c : cases) {
+    std::string input = folder / c.name;
+    if (std::string(c.name) == "vector.mpt") WriteFile(input, MptFile(3));
+    if (std::string(c.name) == "teeth.n42") input = Fixture(kTeeth, c.name);
+    if (*c.fixture) input = Fixture(std::string("morvil/multi/") + c.fixture, c.name);
+    const std::string output = folder / "all.pcf";
+    std::filesystem::remove(output);
+    std::string answers;
+    const int opens = OpensDuring(input, [&] { answers = Convert(input, "ALL", output, "PCF"); });
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << c.name;
+    EXPECT_EQ(Answer(answers, "Number of spectral records in the parent file"), std::to_string(c.records)) << c.name;
+    EXPECT_EQ(PcfRecords(ReadFile(output)).size(), static_cast<size_t>(c.records)) << c.name;
+    // The job reads the file once and takes every record from what it read.
+    EXPECT_EQ(opens, 1) << c.name;
+  }
 }
