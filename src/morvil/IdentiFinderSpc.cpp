@@ -180,12 +180,16 @@ void WriteIdentiFinderSpc(TSpectrum& s) {
   line("Realtime     :", FormatFixed(s.TrueTime, 3));
   line("Livetime     :", FormatFixed(s.LiveTime, 3));
   line("Deadtime     :", FormatFixed(std::max(s.TrueTime - s.LiveTime, 0.0), 2));
-  line("Starttime    :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime));
-  line("Stoptime     :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime + s.TrueTime / 86400.0));
+  // An undated spectrum has no start or stop to write.
+  const bool dated = s.DateTimeRead != 0;
+  line("Starttime    :", dated ? FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime) : std::string());
+  line("Stoptime     :",
+       dated ? FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime + s.TrueTime / 86400.0) : std::string());
   for (const char* key : {"CalibPoint1  :", "CalibPoint2  :", "CalibPoint3  :", "CalibPoint4  :"})
     line(key, "0.0000 0.0000");
-  line("CalibCoeff   :", "a=" + coefficient(s.EnergyCoefficients[3]) + " b=" + coefficient(s.EnergyCoefficients[2]) +
-                          " c=" + coefficient(s.EnergyCoefficients[1]) + " d=" + coefficient(s.EnergyCoefficients[0]));
+  const std::array<double, 6> c = WrittenCalibration(s);
+  line("CalibCoeff   :", "a=" + coefficient(c[3]) + " b=" + coefficient(c[2]) + " c=" + coefficient(c[1]) +
+                          " d=" + coefficient(c[0]));
   line(kLastKey, "0");
   for (int k = 1; k <= n; ++k) {
     out += std::to_string(RoundEven(s.Counts[k]));

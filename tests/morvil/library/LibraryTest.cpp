@@ -171,6 +171,7 @@ class MorvilLibrary : public ::testing::Test {
 const char* const kTeeth = "n42/DUMMY_M001_Teeth_Teeth.n42";
 const char* const kCave = "chn/1110C NAA cave background May 2017.CHN";
 const char* const kCs137 = "n42/VABCD_M001_Cs137.n42";
+const char* const kBdf = "cnf/BDF.cnf";
 
 }  // namespace
 
@@ -596,9 +597,13 @@ TEST_F(MorvilLibrary, ACubicCalibrationTermIsWrittenOrItsLossAnswered) {
   for (const auto& [type, format] : dropping) {
     const std::string answers = Convert(cs, "1", folder / "dropped.x", type);
     EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << type;
-    EXPECT_EQ(Answer(answers, "Warning"), "The energy calibration's cubic term 1.47518247E-7 was not written: " +
-                                              std::string(format) + " file holds only the offset, gain and quadratic terms.")
-        << type;
+    // First (the undated sample's GR-135 file also says it has no date).
+    EXPECT_EQ(Answer(answers, "Warning")
+                  .rfind("The energy calibration's cubic term 1.47518247E-7 was not written: " + std::string(format) +
+                             " file holds only the offset, gain and quadratic terms.",
+                         0),
+              0u)
+        << type << " " << Answer(answers, "Warning");
   }
   // The identiFINDER layout has a place for it.
   const std::string identifinder = Convert(cs, "1", folder / "cs-out.spc", "TARGETSPC");
@@ -608,21 +613,18 @@ TEST_F(MorvilLibrary, ACubicCalibrationTermIsWrittenOrItsLossAnswered) {
 }
 
 TEST_F(MorvilLibrary, DetectiveSpcOutputCarriesTheSourcesReadingsOnly) {
-  // A GR-135 file names its instrument's serial number.
-  ASSERT_EQ(Answer(Convert(Fixture(kCave, "cave.chn"), "1", folder / "source.dat", "GR135"), "ErrorMessage"),
-            "No errors found");
-  const std::string gr135 = folder / "source.dat";
-  const std::string source = Convert(gr135, "1", folder / "source.spe", "SPE");
-  const std::string serial = Answer(source, "SerialNumber");
-  ASSERT_NE(serial, "not available");
-  ASSERT_EQ(Answer(Convert(gr135, "1", folder / "out.spc", "DetectiveExSpc"), "ErrorMessage"), "No errors found");
+  // A real instrument's file names its serial number, times and start.
+  const std::string cnf = Fixture(kBdf, "bdf.cnf");
+  const std::string serial = Answer(Convert(cnf, "1", folder / "source.spe", "SPE"), "SerialNumber");
+  ASSERT_EQ(serial, "13000106");
+  ASSERT_EQ(Answer(Convert(cnf, "1", folder / "out.spc", "DetectiveExSpc"), "ErrorMessage"), "No errors found");
   const std::string spc = ReadFile(folder / "out.spc");
   EXPECT_EQ(Answer(Convert(folder / "out.spc", "1", folder / "back.spe", "SPE"), "SerialNumber"), serial);
   EXPECT_EQ(spc.substr(919, 4 + serial.size() + 2), "SN: " + serial + "\r\n");
-  // The cave background's own times (437,817 s live, 437,903 s real) and start, 26 April 2017 11:05:11.
-  EXPECT_EQ(spc.substr(300, 18), "437817  " + std::string(2, '\0') + "437903  ");
-  EXPECT_EQ(spc.substr(348, 36), "26-Apr-17111:05:1126-Apr-17111:05:11");
-  EXPECT_EQ(spc.substr(13 * 128 + 118, 8), "3514    ");
+  // Its own times (18,296.71 s live, 18,327.16 s real, whole seconds) and start, 24 July 2009 10:22:46.
+  EXPECT_EQ(spc.substr(300, 18), "18297   " + std::string(2, '\0') + "18327   ");
+  EXPECT_EQ(spc.substr(348, 36), "24-Jul-09110:22:4624-Jul-09110:22:46");
+  EXPECT_EQ(spc.substr(13 * 128 + 118, 8), serial);
 
   // A source without a serial number, times or date of its own leaves those fields blank.
   std::string plain = "$SPEC_ID:\r\nno readings\r\n$DATA:\r\n0 511\r\n";
@@ -720,4 +722,55 @@ TEST_F(MorvilLibrary, AllRecordsOfEveryMultiRecordLayoutComeFromOneReadOfTheInpu
     // The job reads the file once and takes every record from what it read.
     EXPECT_EQ(opens, 1) << c.name;
   }
+}
+
+// An SPE file of `channels` counts (k % 9) and nothing else, or with a calibration.
+std::string PlainSpe(int channels, const std::string& calibration = "") {
+  std::string spe = "$SPEC_ID:\r\nno readings\r\n$DATA:\r\n0 " + std::to_string(channels - 1) + "\r\n";
+  for (int k = 0; k < channels; ++k) spe += std::to_string(k % 9) + "\r\n";
+  if (!calibration.empty()) spe += "$MCA_CAL:\r\n3\r\n" + calibration + "\r\n";
+  return spe;
+}
+
+TEST_F(MorvilLibrary, AnOutputCarriesNoReadingTheSourceLacked) {
+  struct Case {
+    const char* type;
+    const char* name;
+    int channels;
+  } cases[] = {
+      {"GR130", "out.dat", 256},         {"GR135", "out.dat", 1024},        {"DetectiveExSpc", "out.spc", 1024},
+      {"TARGETSPC", "out.spc", 1024},    {"AccuspecDat", "out.dat", 1024},
+  };
+  for (const Case& c : cases) {
+    // Without a serial number, a date or a calibration: none of them reads back as real.
+    WriteFile(folder / "plain.spe", PlainSpe(c.channels));
+    const std::string written = Convert(folder / "plain.spe", "1", folder / c.name, c.type);
+    ASSERT_EQ(Answer(written, "ErrorMessage"), "No errors found") << c.type;
+    const std::string back = Convert(folder / c.name, "1", folder / "back.spe", "SPE");
+    EXPECT_EQ(Answer(back, "SerialNumber"), "not available") << c.type;
+    // No date, or (a layout that cannot say so) the write's warning naming it.
+    EXPECT_TRUE(Answer(back, "Date and time of acquisition read successfully from the original file") ==
+                    "No (a default value is provided instead)" ||
+                Answer(written, "Warning").find("The spectrum has no date: a GR-13") != std::string::npos)
+        << c.type << " " << Answer(written, "Warning");
+    // No calibration, or the reader's default with its warning.
+    const bool calibrated = ReadFile(folder / "back.spe").find("$MCA_CAL:") != std::string::npos;
+    EXPECT_TRUE(!calibrated || Answer(back, "Warning").find("Default GR") != std::string::npos)
+        << c.type << " " << Answer(back, "Warning");
+
+    // With a calibration: the source's, not a template's.
+    WriteFile(folder / "calibrated.spe", PlainSpe(c.channels, "-4.5 2.75 0.0002"));
+    ASSERT_EQ(Answer(Convert(folder / "calibrated.spe", "1", folder / c.name, c.type), "ErrorMessage"),
+              "No errors found")
+        << c.type;
+    Convert(folder / c.name, "1", folder / "back.spe", "SPE");
+    EXPECT_NE(ReadFile(folder / "back.spe").find("$MCA_CAL:\r\n3\r\n-4.5"), std::string::npos) << c.type;
+  }
+  // A real serial goes into the GR layouts' word when it fits, and its loss is answered when not.
+  const std::string cnf = Fixture(kBdf, "bdf.cnf");
+  const std::string written = Convert(cnf, "1", folder / "bdf.dat", "GR135");
+  EXPECT_NE(Answer(written, "Warning").find("The serial number 13000106 was not written: a GR-135 file holds"),
+            std::string::npos)
+      << Answer(written, "Warning");
+  EXPECT_EQ(Answer(Convert(folder / "bdf.dat", "1", folder / "back.spe", "SPE"), "SerialNumber"), "not available");
 }
