@@ -10,6 +10,7 @@
 #include "morvil/BinaryFields.h"
 #include "morvil/Calibration.h"
 #include "morvil/ReaderHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -345,8 +346,12 @@ void WriteGr135Dat(TSpectrum& s) {
   w.PutBytes(19, std::string("\x00\x04", 2));
   w.Put<uint32_t>(21, kLe, Milliseconds(s.TrueTime));
   w.PutBytes(25, std::string("\x0C\x02\x96\x08\x43\x00\x00\x08\x02\x00\x00", 11));
-  int ignored = 0;
-  w.Put<int16_t>(36, kLe, static_cast<int16_t>(s.NeutronsPresent ? FitCount(s.NeutronCounts, 0, INT16_MAX, ignored) : 0));
+  int clamped = 0;
+  w.Put<int16_t>(36, kLe, static_cast<int16_t>(s.NeutronsPresent ? FitCount(s.NeutronCounts, 0, INT16_MAX, clamped) : 0));
+  if (clamped) {
+    AddWarning(s, "The neutron count " + WholeNumberText(s.NeutronCounts) + " was written as " +
+                      std::to_string(s.NeutronCounts < 0 ? 0 : INT16_MAX) + ": a GR-135 file holds 0 to 32767.");
+  }
   w.PutBytes(38, std::string("\x5F\x05\xBA\x0D\x7D\x00", 6));
   w.Put<uint16_t>(40, kLe, SerialWord(s, "GR-135"));
   for (int k = 0; k < 3; ++k) w.Put<float>(44 + 4 * k, kLe, static_cast<float>(calibration[k]));

@@ -56,7 +56,8 @@ Instrument AnalyseSpectrumName(TSpectrum& s, const std::string& value) {
   return Instrument::IdentiFinder;
 }
 
-// "a=.. b=.. c=.." is quadratic, gain, offset; with "d=" the first term (cubic) is not used.
+// "a=.. b=.. c=.." is quadratic, gain, offset; with "d=" the first term is the cubic one (the
+// library's writer keeps it there).
 void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
   const bool four = value.find("d=") != std::string::npos;
   const char* letters = four ? "bcd" : "abc";
@@ -68,6 +69,12 @@ void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
     text = i < 2 ? text.substr(0, text.find(' ')) : text.substr(0, 22);
     if (!TryStrToFloat(TrimText(text), terms[i])) return;
     s.EnergyCoefficients[2 - i] = terms[i];
+  }
+  const size_t cubic = value.find("a=");
+  double term = 0.0;
+  if (four && cubic != std::string::npos) {
+    const std::string text = value.substr(cubic + 2);
+    if (TryStrToFloat(TrimText(text.substr(0, text.find(' '))), term)) s.EnergyCoefficients[3] = term;
   }
   s.CalibrationValid = terms[1] > 0.0;
 }

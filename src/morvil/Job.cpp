@@ -208,9 +208,10 @@ void Job::RunSteps() {
     };
     // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
     std::unique_ptr<TSpectrum> wholeFile;
-    // Ends after the last record, a failed read, or the highest record number a job reads, even
-    // when a reader reports no records at all.
-    for (int number = 1; number <= kMaxJobRecords; ++number) {
+    // Ends after the last record or a failed read; a reader that reports fewer records than it
+    // reads (none at all) ends at the highest record number a job reads, a file of more records
+    // after its last.
+    for (int number = 1; number <= std::max(kMaxJobRecords, s_.RecordCount); ++number) {
       s_.RecordNumber = number;
       if (wholeFile) {
         s_ = *wholeFile;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "morvil/BinaryFields.h"
 #include "morvil/FreeFormatText.h"
@@ -51,6 +53,17 @@ bool ReadCounts(TSpectrum& s, NumberStream& numbers, int channels) {
     AddWarning(s, std::to_string(bad) + " channel values from channel " + std::to_string(firstBad) +
                       " on did not convert and were read as 0.");
   return true;
+}
+
+// A file this layout appends to: text whose first line is a channel count and whose second marks
+// a record ("!      Record #1").  An empty file is started afresh.
+bool IsAscFile(const std::string& bytes) {
+  if (bytes.empty()) return true;
+  if (bytes.find('\0') != std::string::npos) return false;
+  const std::vector<std::string> lines = SplitLines(bytes.substr(0, std::min<size_t>(bytes.size(), 4096)));
+  int channels = 0;
+  return lines.size() >= 2 && TryStrToInt(TrimText(lines[0]), channels) && channels >= 0 &&
+         TrimText(lines[1]).rfind('!', 0) == 0;
 }
 
 }  // namespace
@@ -126,6 +139,9 @@ void WriteTalmirAsc(TSpectrum& s) {
   const bool fromKept = KeptOutput(s.OutputPath) != nullptr;
   if (!fromKept && FileExists(s.OutputPath)) {
     if (!ReadWholeFile(s.OutputPath, out)) throw MorvilError("Cannot read " + s.OutputPath);
+    // Records are added to an ASC file only: any other file at the path is left as it was.
+    if (!IsAscFile(out)) throw MorvilError("The file at the output path is not an ASC file");
+    if (out.empty()) out = std::to_string(n) + "\r\n";
   } else if (!fromKept) {
     out = std::to_string(n) + "\r\n";
   }

@@ -462,7 +462,9 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
   };
   const Case cases[] = {
       {Fixture(kCave, "cave.chn"), "1", "GR135",
-       "Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels.", "1"},
+       "Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels. The "
+       "source's title was not written: a GR-135 DAT file has no place for it.",
+       "1"},
       {folder / "cut.chn", "1", "SPE", "The file ends early: 6384 of its 16384 channels are missing and were read as 0.",
        "1"},
       {Fixture(kTeeth, "teeth.n42"), "0", "SPE", "There is no record number 0: record 1 was read instead.", "1"},
@@ -773,4 +775,78 @@ TEST_F(MorvilLibrary, AnOutputCarriesNoReadingTheSourceLacked) {
             std::string::npos)
       << Answer(written, "Warning");
   EXPECT_EQ(Answer(Convert(folder / "bdf.dat", "1", folder / "back.spe", "SPE"), "SerialNumber"), "not available");
+}
+
+TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
+  // A real instrument's file: serial number, calibration, times, date and title, no neutrons.
+  const std::string cnf = Fixture(kBdf, "bdf.cnf");
+  const std::string everything = "serial number, energy calibration, live and real times, date and time and title";
+  const std::pair<const char*, std::string> cases[] = {
+      {"CHN", "The source's serial number was not written: an ORTEC CHN file has no place for it."},
+      {"N42", "The source's serial number was not written: an N42 XML file has no place for it."},
+      {"TalmirAsc",
+       "The source's serial number and energy calibration were not written: a TALMIR ASC file has no place for them."},
+      {"ChnTabVal", "The source's " + everything + " were not written: a Channel-tab-value file has no place for them."},
+      {"ExcelCsv", "The source's " + everything + " were not written: an Excel CSV file has no place for them."},
+      {"TessanSp", "The source's " + everything + " were not written: a Tessan SP file has no place for them."},
+      {"AccuspecDat", "The source's serial number was not written: an Accuspec DAT file has no place for it."},
+      {"TARGETSPC", "The source's serial number was not written: an IdentiFinder SPC file has no place for it."},
+      {"PCF", "None"},
+      {"DetectiveExSpc", "None"},
+  };
+  for (const auto& [type, warning] : cases) {
+    std::filesystem::remove(folder / "out.x");
+    const std::string answers = Convert(cnf, "1", folder / "out.x", type);
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << type;
+    EXPECT_EQ(Answer(answers, "Warning"), warning) << type;
+  }
+  // The PCF layout keeps the serial number, and its reader reads it back.
+  Convert(cnf, "1", folder / "serial.pcf", "PCF");
+  EXPECT_EQ(Answer(Convert(folder / "serial.pcf", "1", folder / "back.spe", "SPE"), "SerialNumber"), "13000106");
+
+  // A neutron count (1e12) the layouts without a place for it name, and GR-135 cannot hold whole.
+  WriteFile(folder / "neutrons.spe", PlainSpe(1024) + "$MORVIL:\r\nNeutrons: 1000000000000\r\n");
+  for (const char* type : {"N42", "CHN", "ExcelCsv", "TessanSp", "AccuspecDat"}) {
+    const std::string answers = Convert(folder / "neutrons.spe", "1", folder / "out.x", type);
+    EXPECT_NE(Answer(answers, "Warning").find("neutron counts"), std::string::npos) << type << Answer(answers, "Warning");
+  }
+  EXPECT_NE(Answer(Convert(folder / "neutrons.spe", "1", folder / "n.dat", "GR135"), "Warning")
+                .find("The neutron count 1000000000000 was written as 32767: a GR-135 file holds 0 to 32767."),
+            std::string::npos);
+
+  // The identiFINDER layout's cubic term is read back.
+  const std::string cs = Fixture(kCs137, "cs.n42");
+  Convert(cs, "1", folder / "cs.spc", "TARGETSPC");
+  Convert(folder / "cs.spc", "1", folder / "cs-back.spe", "SPE");
+  EXPECT_NE(ReadFile(folder / "cs-back.spe").find("$MCA_CAL:\r\n4\r\n"), std::string::npos);
+
+  // A CNF file cut short says so.
+  const std::string whole = ReadFile(Fixture("cnf/BeGe.CNF", "bege.cnf"));
+  WriteFile(folder / "cut.cnf", whole.substr(0, whole.size() * 6 / 10));
+  const std::string cut = Convert(folder / "cut.cnf", "1", folder / "cut.spe", "SPE");
+  EXPECT_NE(Answer(cut, "Warning").find("The file ends early: "), std::string::npos) << Answer(cut, "Warning");
+
+  // An ASC output is added to an ASC file only.
+  const std::string chn = Fixture(kCave, "cave.asc");
+  const std::string before = ReadFile(chn);
+  EXPECT_EQ(Answer(Convert(cnf, "1", chn, "TalmirAsc"), "ErrorMessage"), "Could not save to file " + chn);
+  EXPECT_TRUE(ReadFile(chn) == before);
+  Convert(cnf, "1", folder / "two.asc", "TalmirAsc");
+  ASSERT_EQ(Answer(Convert(cnf, "1", folder / "two.asc", "TalmirAsc"), "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(Convert(folder / "two.asc", "1", folder / "back.spe", "SPE"), "Number of spectral records in the parent file"),
+            "2");
+}
+
+TEST_F(MorvilLibrary, AllRecordsOfAFileOfMoreThan99999RecordsAreConverted) {
+  // 100,005 PCF records of one channel each.
+  constexpr int kRecords = 100005;
+  std::string pcf = OnePcfRecord(1);
+  const std::string record = pcf.substr(256);
+  pcf.reserve(256 + record.size() * kRecords);
+  for (int r = 1; r < kRecords; ++r) pcf += record;
+  WriteFile(folder / "many.pcf", pcf);
+  const std::string answers = Convert(folder / "many.pcf", "ALL", folder / "all.pcf", "PCF");
+  EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "100005");
+  EXPECT_EQ(PcfRecords(ReadFile(folder / "all.pcf")).size(), static_cast<size_t>(kRecords));
 }
