@@ -850,3 +850,24 @@ TEST_F(MorvilLibrary, AllRecordsOfAFileOfMoreThan99999RecordsAreConverted) {
   EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "100005");
   EXPECT_EQ(PcfRecords(ReadFile(folder / "all.pcf")).size(), static_cast<size_t>(kRecords));
 }
+
+TEST_F(MorvilLibrary, AnN42StartKeepsItsFractionAndWritesItsZoneAsADateTime) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2009-07-24T10:22:46.25-0400", "2009-07-24T10:22:46.25-04:00"},
+      {"2009-07-24T10:22:46+05:30", "2009-07-24T10:22:46+05:30"},
+      {"2009-07-24T10:22:46.5Z", "2009-07-24T10:22:46.5+00:00"},
+  };
+  for (const auto& [start, written] : cases) {
+    std::string n42 =
+        "<?xml version=\"1.0\"?>\r\n<N42InstrumentData>\r\n<Measurement>\r\n<Spectrum Type=\"PHA\">\r\n<StartTime>" +
+        std::string(start) + "</StartTime>\r\n<LiveTime>PT100S</LiveTime>\r\n<ChannelData>\r\n";
+    for (int k = 0; k < 256; ++k) n42 += std::to_string(k % 7) + " ";
+    n42 += "\r\n</ChannelData>\r\n</Spectrum>\r\n</Measurement>\r\n</N42InstrumentData>\r\n";
+    WriteFile(folder / "zoned.n42", n42);
+    std::filesystem::remove(folder / "out.n42");
+    ASSERT_EQ(Answer(Convert(folder / "zoned.n42", "1", folder / "out.n42", "N42"), "ErrorMessage"), "No errors found")
+        << start;
+    EXPECT_NE(ReadFile(folder / "out.n42").find(std::string("<StartTime>") + written + "</StartTime>"), std::string::npos)
+        << start << "\n" << ReadFile(folder / "out.n42").substr(0, 900);
+  }
+}
