@@ -162,7 +162,9 @@ void ReadRadSmartCsv(TSpectrum& s) {
     for (int k = 1; k <= 1024; ++k) {
       const size_t row = static_cast<size_t>(k - 1);
       if (row >= file->rows.size() || file->rows[row].Count() <= r) throw MorvilError("Short data row");
-      PutCount(s, k, StrToFloat(file->rows[row].Field(r)));
+      const std::string count = file->rows[row].Field(r);
+      RefuseUnboundedNumber(count);
+      PutCount(s, k, StrToFloat(count));
     }
     s.Counts[1024] = 0.0f;
     s.ChannelCount = 1024;
@@ -302,7 +304,10 @@ void ReadYugoCsv(TSpectrum& s) {
     CountFiller counts(s);
     for (const FieldStarts& fields : file->rows) {
       double count = 0.0;
-      if (static_cast<size_t>(r) >= fields.Count() || !TryStrToFloat(TrimText(fields.Field(static_cast<size_t>(r))), count)) continue;
+      if (static_cast<size_t>(r) >= fields.Count()) continue;
+      const std::string text = fields.Field(static_cast<size_t>(r));
+      RefuseUnboundedNumber(text);
+      if (!TryStrToFloat(TrimText(text), count)) continue;
       if (!counts.Add(count)) break;
     }
     if (counts.Refuse()) return;

@@ -32,13 +32,19 @@ std::string Before(std::string_view text, std::string_view separator, std::strin
 
 bool ToNumber(std::string_view text, double& value) { return TryStrToFloat(TrimText(text), value); }
 
+// A count or calibration term: NaN, an infinity or a magnitude past the bound refuses the record.
+bool CountOrTerm(std::string_view text, double& value) {
+  RefuseUnboundedNumber(text);
+  return ToNumber(text, value);
+}
+
 // Offset, gain and quadratic term as the first three blank-separated numbers of a line.
 bool LeadingCoefficients(TSpectrum& s, const std::string& line) {
   const std::vector<std::string> tokens = SplitBlanks(line);
   double c[3] = {0.0, 0.0, 0.0};
   if (tokens.size() < 3) return false;
   for (int k = 0; k < 3; ++k) {
-    if (!TryStrToFloat(tokens[static_cast<size_t>(k)], c[k])) return false;
+    if (!CountOrTerm(tokens[static_cast<size_t>(k)], c[k])) return false;
   }
   for (int k = 0; k < 3; ++k) s.EnergyCoefficients[k] = c[k];
   return true;
@@ -194,7 +200,7 @@ void ReadPalmCztText(TSpectrum& s) {
       int line = spectrum + 1;
       for (; line < text.Count() && n < kMaxChannels; ++line) {
         double count = 0.0;
-        if (!ToNumber(text[line], count)) break;
+        if (!CountOrTerm(text[line], count)) break;
         PutCount(s, ++n, count);
       }
       endedAtEnd = line >= text.Count();
@@ -236,7 +242,7 @@ void ReadPolarisText(TSpectrum& s) {
       for (int line = begin + 1; line < text.Count() && values.size() < static_cast<size_t>(kMaxChannels); ++line) {
         if (text[line].find("END") != std::string::npos) break;
         double value = 0.0;
-        if (ToNumber(text[line], value)) values.push_back(value);
+        if (CountOrTerm(text[line], value)) values.push_back(value);
       }
     }
     int n = static_cast<int>(values.size());

@@ -67,6 +67,7 @@ void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
     if (at == std::string::npos) return;
     std::string text = value.substr(at + 2);
     text = i < 2 ? text.substr(0, text.find(' ')) : text.substr(0, 22);
+    RefuseUnboundedNumber(text);
     if (!TryStrToFloat(TrimText(text), terms[i])) return;
     s.EnergyCoefficients[2 - i] = terms[i];
   }
@@ -74,6 +75,7 @@ void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
   double term = 0.0;
   if (four && cubic != std::string::npos) {
     const std::string text = value.substr(cubic + 2);
+    RefuseUnboundedNumber(text.substr(0, text.find(' ')));
     if (TryStrToFloat(TrimText(text.substr(0, text.find(' '))), term)) s.EnergyCoefficients[3] = term;
   }
   s.CalibrationValid = terms[1] > 0.0;
@@ -120,6 +122,7 @@ bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line
       const size_t comma = text.find(',', start);
       const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (comma == std::string::npos && TrimText(piece).empty()) break;
+      RefuseUnboundedNumber(piece);
       if (!PutCountOrRefuse(s, stored + 1, StrToFloat(TrimText(piece)))) return false;
       ++stored;
       if (comma == std::string::npos) break;

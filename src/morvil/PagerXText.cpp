@@ -71,7 +71,9 @@ void ReadPagerXText(TSpectrum& s) {
       for (;;) {
         const size_t comma = line.find(',', at);
         double count = 0.0;
-        if (!TryStrToFloat(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at), count)) break;
+        const std::string text = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        RefuseUnboundedNumber(text);
+        if (!TryStrToFloat(text, count)) break;
         StoreCount(s, ++channel, count);
         if (comma == std::string::npos) break;
         at = comma + 1;

@@ -175,7 +175,8 @@ const DispatchTables kTables{
 // it, or `read` when none of these did.
 // Runs one row when its test passes and nothing has read the file yet; whether it read the file.
 bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe) {
-  if (s.ReadOk || !row.reader || !row.test(probe)) return false;
+  // A count or calibration term no spectrum can hold refused the file: no other reader takes it.
+  if (s.ReadOk || ReadRefused() || !row.reader || !row.test(probe)) return false;
   // A reader sets only the channels it reports: none may show an earlier reader's counts.
   std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
   row.reader(s);
@@ -306,6 +307,7 @@ const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely) {
 
 const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely) {
   s.ReadOk = 0;
+  ClearReadRefused();
   const std::string userPath = s.InputPath;
   // A job reading every record of a long file loads it once.
   const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
@@ -355,6 +357,10 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     read = RunRows(s, tables.signatures, probe, read);
     read = RunRows(s, tables.fallbacks, probe, read);
     read = RunRows(s, tables.lastTries, probe, read);
+  }
+  if (ReadRefused()) {
+    s.ReadOk = 0;
+    read = nullptr;
   }
   s.InputPath = userPath;
   s.OriginalInputPath = keepOriginal;

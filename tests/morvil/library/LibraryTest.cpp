@@ -871,3 +871,52 @@ TEST_F(MorvilLibrary, AnN42StartKeepsItsFractionAndWritesItsZoneAsADateTime) {
         << start << "\n" << ReadFile(folder / "out.n42").substr(0, 900);
   }
 }
+
+TEST_F(MorvilLibrary, ACountOrCalibrationTermNoSpectrumCanHoldRefusesTheRecord) {
+  std::string n42 = "<?xml version=\"1.0\"?>\r\n<N42InstrumentData>\r\n<Measurement>\r\n<Spectrum Type=\"PHA\">\r\n"
+                    "<LiveTime>PT100S</LiveTime>\r\n<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\">"
+                    "<Coefficients>1.5 3 0</Coefficients></Equation></Calibration>\r\n<ChannelData>\r\n5 ";
+  for (int k = 1; k < 256; ++k) n42 += std::to_string(k % 7 + 1) + " ";
+  n42 += "\r\n</ChannelData>\r\n</Spectrum>\r\n</Measurement>\r\n</N42InstrumentData>\r\n";
+  std::string tka = "100\r\n120\r\n";
+  for (int k = 3; k <= 256; ++k) tka += std::to_string(k % 9 + 1) + "\r\n";
+  const std::string spe = PlainSpe(1024);
+  auto multi = [](const char* name) { return ReadFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/" + name); };
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string text;
+    std::string field;  // the text where the value is tried
+    std::string tried;  // the same with the count or term as "V"
+  } cases[] = {
+      {"SPE count", "counts.spe", spe, "\r\n0\r\n1\r\n2\r\n", "\r\n0\r\nV\r\n2\r\n"},
+      {"SPE calibration term", "term.spe", PlainSpe(1024, "-4.5 2.75 0.0002"), "-4.5 2.75", "-4.5 V"},
+      {"N42 count", "counts.n42", n42, "<ChannelData>\r\n5 ", "<ChannelData>\r\nV "},
+      {"N42 calibration term", "term.n42", n42, "<Coefficients>1.5 3", "<Coefficients>1.5 V"},
+      {"TKA count", "counts.tka", tka, "120\r\n4\r\n", "120\r\nV\r\n"},
+      {"ASC count", "counts.asc", multi("three.asc"), "0 0 0 0 0 0 0 0 0 7\r\n13, ", "0 0 0 0 0 0 0 0 0 7\r\nV, "},
+      {"identiFINDER count", "counts.spc", multi("three-identifinder.spc"), "SpectrumText : 0\r\n13,",
+       "SpectrumText : 0\r\nV,"},
+      {"identiFINDER calibration term", "term.spc", multi("three-identifinder.spc"), "c=2.876045000E+000", "c=V"},
+      {"CSV count", "counts.csv", multi("three-columns.csv"), "\r\n1,13,", "\r\n1,V,"},
+      {"Pager-X count", "counts.txt", multi("three-pagerx.txt"), "SRC LT=300\r\n13,26,", "SRC LT=300\r\n13,V,"},
+      {"Ranger count", "ranger.txt", multi("three-ranger.txt"), "ADC COUNTS =\r\n1 13 ", "ADC COUNTS =\r\n1 V "},
+  };
+  auto with = [](const std::string& text, const std::string& field, std::string tried, const std::string& value) {
+    const size_t at = text.find(field);
+    EXPECT_NE(at, std::string::npos) << field;
+    tried.replace(tried.find('V'), 1, value);
+    return text.substr(0, at) + tried + text.substr(at + field.size());
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder / c.name;
+    // The same file with an ordinary value reads.
+    WriteFile(path, with(c.text, c.field, c.tried, "7"));
+    EXPECT_EQ(Answer(Convert(path, "1", folder / "out.spe", "SPE"), "ErrorMessage"), "No errors found") << c.what;
+    for (const char* value : {"nan", "inf", "-inf", "1e308", "-2e31"}) {
+      WriteFile(path, with(c.text, c.field, c.tried, value));
+      EXPECT_EQ(Answer(Convert(path, "1", folder / "out.spe", "SPE"), "ErrorMessage"), "Could not read Record 1 of " + path)
+          << c.what << " " << value;
+    }
+  }
+}
