@@ -163,8 +163,9 @@ void ReadRadSmartCsv(TSpectrum& s) {
       const size_t row = static_cast<size_t>(k - 1);
       if (row >= file->rows.size() || file->rows[row].Count() <= r) throw MorvilError("Short data row");
       const std::string count = file->rows[row].Field(r);
-      RefuseUnboundedNumber(count);
-      PutCount(s, k, StrToFloat(count));
+      double value = 0.0;
+      if (!TryCountOrTerm(count, value)) throw MorvilError("'" + count + "' is not a valid floating point value");
+      PutCount(s, k, value);
     }
     s.Counts[1024] = 0.0f;
     s.ChannelCount = 1024;
@@ -305,9 +306,7 @@ void ReadYugoCsv(TSpectrum& s) {
     for (const FieldStarts& fields : file->rows) {
       double count = 0.0;
       if (static_cast<size_t>(r) >= fields.Count()) continue;
-      const std::string text = fields.Field(static_cast<size_t>(r));
-      RefuseUnboundedNumber(text);
-      if (!TryStrToFloat(TrimText(text), count)) continue;
+      if (!TryCountOrTerm(fields.Field(static_cast<size_t>(r)), count)) continue;
       if (!counts.Add(count)) break;
     }
     if (counts.Refuse()) return;

@@ -29,8 +29,7 @@ bool NumberStream::Next(double& value, bool& converted) {
   const size_t start = column_;
   while (column_ < text.size() && separators_.find(text[column_]) == std::string::npos) ++column_;
   const std::string_view token = std::string_view(text).substr(start, column_ - start);
-  RefuseUnboundedNumber(token);
-  converted = TryStrToFloat(token, value);
+  converted = TryCountOrTerm(token, value);
   return true;
 }
 

@@ -33,10 +33,7 @@ std::string Before(std::string_view text, std::string_view separator, std::strin
 bool ToNumber(std::string_view text, double& value) { return TryStrToFloat(TrimText(text), value); }
 
 // A count or calibration term: NaN, an infinity or a magnitude past the bound refuses the record.
-bool CountOrTerm(std::string_view text, double& value) {
-  RefuseUnboundedNumber(text);
-  return ToNumber(text, value);
-}
+bool CountOrTerm(std::string_view text, double& value) { return TryCountOrTerm(TrimText(text), value); }
 
 // Offset, gain and quadratic term as the first three blank-separated numbers of a line.
 bool LeadingCoefficients(TSpectrum& s, const std::string& line) {

@@ -100,9 +100,7 @@ class SpeText {
   // A calibration term: NaN, an infinity or a magnitude past the bound refuses the record.
   bool NextTerm(double& value) {
     std::string token;
-    if (!NextToken(token)) return false;
-    RefuseUnboundedNumber(token);
-    return TryStrToFloat(token, value);
+    return NextToken(token) && TryCountOrTerm(token, value);
   }
 
  private:
@@ -183,8 +181,7 @@ int ReadData(TSpectrum& s, const SpeText& text) {
     const std::string& l = text.Line(line);
     if (!l.empty() && l[0] == '$') break;
     double value = 0.0;
-    RefuseUnboundedNumber(l);
-    if (!TryStrToFloat(l, value)) break;
+    if (!TryCountOrTerm(l, value)) break;
     PutCount(s, ++stored, value);
   }
   s.ChannelCount = stored;

@@ -122,8 +122,9 @@ bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line
       const size_t comma = text.find(',', start);
       const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (comma == std::string::npos && TrimText(piece).empty()) break;
-      RefuseUnboundedNumber(piece);
-      if (!PutCountOrRefuse(s, stored + 1, StrToFloat(TrimText(piece)))) return false;
+      double count = 0.0;
+      if (!TryCountOrTerm(piece, count)) throw MorvilError("'" + piece + "' is not a valid floating point value");
+      if (!PutCountOrRefuse(s, stored + 1, count)) return false;
       ++stored;
       if (comma == std::string::npos) break;
       start = comma + 1;

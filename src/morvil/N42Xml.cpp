@@ -95,8 +95,7 @@ std::vector<double> NumbersOf(std::string_view text) {
     const size_t start = at;
     while (at < text.size() && text[at] != ' ' && text[at] != '\r' && text[at] != '\n' && text[at] != '\t') ++at;
     double value = 0.0;
-    if (at > start) RefuseUnboundedNumber(text.substr(start, at - start));
-    if (at > start && TryStrToFloat(text.substr(start, at - start), value)) numbers.push_back(value);
+    if (at > start && TryCountOrTerm(text.substr(start, at - start), value)) numbers.push_back(value);
   }
   return numbers;
 }
@@ -254,8 +253,7 @@ bool ReadChannelData(TSpectrum& s, std::string_view text, const StreamMatch& tag
     while (at < end && !separator(text[at]) && text[at] != '<') ++at;
     if (at == start) continue;
     double value = 0.0;
-    RefuseUnboundedNumber(text.substr(start, at - start));
-    if (!TryStrToFloat(text.substr(start, at - start), value)) continue;
+    if (!TryCountOrTerm(text.substr(start, at - start), value)) continue;
     if (afterZero) {
       afterZero = false;
       if (!(value > 0.0)) continue;  // a run of none, a negative one or NaN adds nothing

@@ -72,8 +72,7 @@ void ReadPagerXText(TSpectrum& s) {
         const size_t comma = line.find(',', at);
         double count = 0.0;
         const std::string text = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        RefuseUnboundedNumber(text);
-        if (!TryStrToFloat(text, count)) break;
+        if (!TryCountOrTerm(text, count)) break;
         StoreCount(s, ++channel, count);
         if (comma == std::string::npos) break;
         at = comma + 1;

@@ -145,6 +145,21 @@ bool g_ReadRefused = false;
 }  // namespace
 
 bool IsUnboundedNumber(std::string_view text) {
+  // Plain decimals (the counts of nearly every file) are settled without a parse: they are
+  // unbounded only with more than 30 digits before the point.
+  int digits = 0;
+  bool plain = true, point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits += point ? 0 : 1;
+    } else if (c == '.') {
+      point = true;
+    } else if (!(c == '+' || c == '-' || static_cast<unsigned char>(c) <= ' ')) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain && digits <= 30) return false;
   const std::string t = TrimText(text);
   const char* first = t.data();
   const char* last = t.data() + t.size();
@@ -165,6 +180,13 @@ void RefuseUnboundedNumber(std::string_view text) {
   if (!IsUnboundedNumber(text)) return;
   g_ReadRefused = true;
   throw MorvilError("'" + TrimText(text) + "' is not a count or calibration term a spectrum can hold");
+}
+
+bool TryCountOrTerm(std::string_view text, double& value) {
+  // The text is looked at again only when it is no plain number or a large one.
+  if (TryStrToFloat(text, value) && std::fabs(value) <= kLargestReadValue) return true;
+  RefuseUnboundedNumber(text);
+  return TryStrToFloat(text, value);
 }
 
 bool ReadRefused() { return g_ReadRefused; }

@@ -42,6 +42,8 @@ bool IsUnboundedNumber(std::string_view text);
 // For a count or calibration term: MorvilError when `text` is such a number, and the read is
 // marked refused, so that the dispatch tries no other reader on the file.
 void RefuseUnboundedNumber(std::string_view text);
+// TryStrToFloat for a count or calibration term, with RefuseUnboundedNumber's refusal.
+bool TryCountOrTerm(std::string_view text, double& value);
 bool ReadRefused();
 void ClearReadRefused();
 int StrToIntDef(std::string_view text, int fallback);
