@@ -109,7 +109,8 @@ void WarnFieldsNotHeld(TSpectrum& s, const WriterRow& row) {
   for (size_t k = 0; k < lost.size(); ++k)
     list += std::string(k == 0 ? "" : k + 1 == lost.size() ? " and " : ", ") + lost[k];
   const std::string format = FormatName(row);
-  const bool many = lost.size() > 1;
+  const bool many = lost.size() > 1 || std::string_view(lost[0]).find(" and ") != std::string_view::npos ||
+                    std::string_view(lost[0]) == "neutron counts";
   AddWarning(s, "The source's " + list + (many ? " were" : " was") + " not written: " + Article(format) + format +
                     " file has no place for " + (many ? "them." : "it."));
 }

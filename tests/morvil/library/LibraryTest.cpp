@@ -803,6 +803,13 @@ TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
   // The PCF layout keeps the serial number, and its reader reads it back.
   Convert(cnf, "1", folder / "serial.pcf", "PCF");
   EXPECT_EQ(Answer(Convert(folder / "serial.pcf", "1", folder / "back.spe", "SPE"), "SerialNumber"), "13000106");
+  // A lost field of its own is named in the plural where it is one.
+  const std::string tka = folder / "plain.tka";
+  std::string counts = "100\r\n120\r\n";
+  for (int k = 3; k <= 256; ++k) counts += std::to_string(k % 9 + 1) + "\r\n";
+  WriteFile(tka, counts);
+  EXPECT_EQ(Answer(Convert(tka, "1", folder / "out.x", "ExcelCsv"), "Warning"),
+            "The source's live and real times were not written: an Excel CSV file has no place for them.");
 
   // A neutron count (1e12) the layouts without a place for it name, and GR-135 cannot hold whole.
   WriteFile(folder / "neutrons.spe", PlainSpe(1024) + "$MORVIL:\r\nNeutrons: 1000000000000\r\n");
