@@ -49,23 +49,29 @@ struct WriterRow {
   // every term, or no calibration at all, are false.
   bool quadraticAtMost = false;
   unsigned holds = 0;
+  // What the layout writes even for a source without it (the record's default date or times),
+  // having no way to leave it out: its reader takes the value for a reading.
+  unsigned writesAnyway = 0;
 };
 
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
-    {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true, false, kAllButSerialAndNeutrons | kSerial | kNeutrons},
-    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true, false, kNeutrons | kTimes | kDate | kTitle},
+    {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true, false, kAllButSerialAndNeutrons | kSerial | kNeutrons,
+     kDate | kTimes},
+    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true, false, kNeutrons | kTimes | kDate | kTitle, kDate | kTimes},
     {"N42 XML (*.n42)", ".n42", WriteN42, true, false, kAllButSerialAndNeutrons},
-    {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons},
-    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate},
-    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true, kSerial | kNeutrons | kCalibration | kTimes | kDate},
-    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons},
-    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons},
+    {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons, kDate | kTimes},
+    // The GR writers say "no date" themselves.
+    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate, kTimes},
+    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true, kSerial | kNeutrons | kCalibration | kTimes | kDate,
+     kTimes},
+    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons, kDate | kTimes},
+    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons, kTimes},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
     {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true, kAllButSerialAndNeutrons},
     {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false, true,
-     kAllButSerialAndNeutrons | kSerial | kNeutrons},
+     kAllButSerialAndNeutrons | kSerial | kNeutrons, kTimes},
     {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 
@@ -103,6 +109,18 @@ void WarnFieldsNotHeld(TSpectrum& s, const WriterRow& row) {
   std::vector<const char*> lost;
   for (const auto& [missing, name] : fields) {
     if (missing) lost.push_back(name);
+  }
+  // What the layout writes for a source without it, which its reader takes for a reading.
+  std::vector<const char*> lacking;
+  if (!s.DateTimeRead && (row.writesAnyway & kDate)) lacking.push_back("date");
+  if ((!s.LiveTimeRead || !s.TrueTimeRead) && (row.writesAnyway & kTimes))
+    lacking.push_back(!s.LiveTimeRead && !s.TrueTimeRead ? "live and real times" : !s.LiveTimeRead ? "live time" : "real time");
+  if (!lacking.empty()) {
+    const std::string format = FormatName(row);
+    std::string list = lacking[0];
+    if (lacking.size() > 1) list += std::string(" and no ") + lacking[1];
+    AddWarning(s, "The spectrum has no " + list + ": " + Article(format) + format +
+                      " file cannot say so, and the values written in their place are not readings.");
   }
   if (lost.empty()) return;
   std::string list;

@@ -473,7 +473,9 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
        "1"},
       {folder / "cut.spe", "1", "CHN", "The file ends early: 614 of its 1024 channels are missing.", "1"},
       {folder / "cut.n42", "1", "SPE",
-       "The file ends early: the spectrum stops after 314 channels, and the rest of it is missing.", "1"},
+       "The file ends early: the spectrum stops after 314 channels, and the rest of it is missing. The spectrum has "
+       "no date: an IAEA SPE file cannot say so, and the values written in their place are not readings.",
+       "1"},
   };
   for (const Case& c : cases) {
     const std::string answers = Convert(c.input, c.record, folder / "out.dat", c.type);
@@ -554,7 +556,12 @@ TEST_F(MorvilLibrary, ARecordReplacedInAPcfIsAnswered) {
   for (size_t k = 0; k < 3; ++k) {
     const std::string answers = Convert(inputs[k], "1", out, "PCF");
     EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << inputs[k];
-    EXPECT_EQ(Answer(answers, "Warning"), k == 0 ? "None" : "Record 1 already in " + out + " was replaced.")
+    // None of the three is dated: the PCF layout always holds a date, and the answer says so.
+    const std::string undated =
+        "The spectrum has no date: a TALMIR PCF file cannot say so, and the values written in their place are not "
+        "readings.";
+    EXPECT_EQ(Answer(answers, "Warning"),
+              k == 0 ? undated : "Record 1 already in " + out + " was replaced. " + undated)
         << inputs[k];
   }
   EXPECT_EQ(PcfRecords(ReadFile(out)).size(), 1u);
@@ -803,6 +810,16 @@ TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
   // The PCF layout keeps the serial number, and its reader reads it back.
   Convert(cnf, "1", folder / "serial.pcf", "PCF");
   EXPECT_EQ(Answer(Convert(folder / "serial.pcf", "1", folder / "back.spe", "SPE"), "SerialNumber"), "13000106");
+  // A date or times the source lacked, which a layout writes all the same, are answered.
+  WriteFile(folder / "undated.spe", PlainSpe(1024));
+  for (const char* type : {"CHN", "SPE", "PCF", "TalmirAsc"}) {
+    EXPECT_EQ(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning")
+                  .rfind("The spectrum has no date and no live and real times: ", 0),
+              0u)
+        << type << " " << Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning");
+  }
+  EXPECT_EQ(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", "N42"), "Warning"), "None");
+
   // A lost field of its own is named in the plural where it is one.
   const std::string tka = folder / "plain.tka";
   std::string counts = "100\r\n120\r\n";
