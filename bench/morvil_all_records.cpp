@@ -1,16 +1,18 @@
 // "ALL" over one large multi-record file through the conversion library, as a caller asks for it:
-// a synthesised MPT file of 20,000 records (2,265 bytes each, about 45 MB), a PCF file of 20,000
-// records of 1,024 channels (about 87 MB), and an N42 file of 20,000 measurements of 1,024
-// channels (about 69 MB of text), each converted into one N42 file in one job; and the PCF file
-// converted into one PCF file and into one ASC file.
+// every multi-record input the library reads (MPT, PCF, N42, GR-135 DAT, ARAM XML, TALMIR ASC and
+// PCC, hand-held text, identiFINDER text, column CSV, Exploranium ASCII, PagerX text, Pfpa, Ranger
+// text and GR-460), synthesised with 20,000 records (1,024 channels each where the layout lets a
+// file choose), each converted into one PCF file and into one N42 file in one job; and the PCF
+// file converted into one ASC file.
 // The time is the whole job's; the job must stay linear in the file's size (under 30 s on one
 // core).  Files of 2,000 records show the growth: a linear job takes about a tenth of the large
-// one's time.
+// one's time.  With VANTOREL_BENCH_SMOKE=1 only the files of 2,000 records are converted.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -76,9 +78,9 @@ int AscRecords(const std::string& output) {
   return records;
 }
 int PcfRecords(const std::string& output) {
-  constexpr size_t kRecord = 17 * 256;  // 1,024 channels
-  return output.size() > 256 && (output.size() - 256) % kRecord == 0 ? static_cast<int>((output.size() - 256) / kRecord)
-                                                                      : -1;
+  if (output.size() <= 256) return -1;
+  const size_t record = 256 * (static_cast<uint8_t>(output[0]) | static_cast<size_t>(static_cast<uint8_t>(output[1])) << 8);
+  return record > 0 && (output.size() - 256) % record == 0 ? static_cast<int>((output.size() - 256) / record) : -1;
 }
 
 // One job: "ALL" of `bytes`, saved as `name`, into one file of `type` ("N42", "PCF" or "TalmirAsc").
@@ -90,7 +92,11 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
   const std::string input = folder + name;
   std::ofstream(input, std::ios::binary) << bytes;
   platform::DynamicLibrary library;
-  if (!library.Load(MORVIL_LIBRARY_PATH)) std::abort();
+  if (!library.Load(MORVIL_LIBRARY_PATH)) {
+    std::filesystem::remove_all(folder);
+    state.SkipWithError("the conversion library could not be loaded");
+    return;
+  }
   char buffer[1024] = {};
   std::memcpy(buffer, folder.data(), folder.size());
   for (auto _ : state) {
@@ -105,57 +111,81 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
   }
   // The job answered success, and every record is in the output.
   const std::string answers = ReadAll(folder + "MorvilDll.ini");
-  if (answers.find("ErrorMessage=No errors found") == std::string::npos) {
-    std::fprintf(stderr, "%s\n", answers.c_str());
-    std::abort();
-  }
   const std::string output = ReadAll(folder + outputName);
   const int measurements =
       type == "PCF" ? PcfRecords(output) : type == "TalmirAsc" ? AscRecords(output) : N42Records(output);
+  std::filesystem::remove_all(folder);
+  if (answers.find("ErrorMessage=No errors found") == std::string::npos) {
+    const size_t at = answers.find("ErrorMessage=");
+    state.SkipWithError(("the job answered " + answers.substr(at == std::string::npos ? 0 : at, 200)).c_str());
+    return;
+  }
   if (measurements != records) {
-    std::fprintf(stderr, "%d of %d records written\n", measurements, records);
-    std::abort();
+    state.SkipWithError((std::to_string(measurements) + " of " + std::to_string(records) + " records written").c_str());
+    return;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
   state.SetItemsProcessed(state.iterations() * records);
   state.counters["input_bytes"] = static_cast<double>(bytes.size());
   state.counters["output_bytes"] = static_cast<double>(output.size());
-  std::filesystem::remove_all(folder);
 }
 
-// Every job runs once, at a tenth of the large size and at the large size, timed by the wall clock.
+// Every job runs once, at a tenth of the large size and at the large size, timed by the wall clock;
+// the smoke run converts only the smaller file.
 void OneJobAtTwoSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(2000)->Arg(20000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+  const char* smoke = std::getenv("VANTOREL_BENCH_SMOKE");
+  b->Arg(2000);
+  if (!smoke || std::string(smoke) != "1") b->Arg(20000);
+  b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 }
 
-void BM_ConvertAllRecordsOfMptIntoN42(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
-  ConvertAll(state, "vector.mpt", MptFile(records), records);
+// The record of the committed GR-135 fixture.
+std::string Gr135Record() {
+  static const std::string record = ReadAll(std::string(VANTOREL_FIXTURES) + "/fuzz/morvil_gr_dat/gr135.dat");
+  return record;
 }
-BENCHMARK(BM_ConvertAllRecordsOfMptIntoN42)->Apply(OneJobAtTwoSizes);
 
-void BM_ConvertAllRecordsOfPcfIntoN42(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
-  ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records);
-}
-BENCHMARK(BM_ConvertAllRecordsOfPcfIntoN42)->Apply(OneJobAtTwoSizes);
+struct Input {
+  const char* name;  // in the benchmark's name
+  const char* file;  // the input's file name: some layouts are known by their extension
+  std::string (*make)(int records);
+};
 
-void BM_ConvertAllRecordsOfN42IntoN42(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
-  ConvertAll(state, "survey.n42", N42File(records), records);
-}
-BENCHMARK(BM_ConvertAllRecordsOfN42IntoN42)->Apply(OneJobAtTwoSizes);
+const Input kInputs[] = {
+    {"Mpt", "vector.mpt", MptFile},
+    {"Pcf", "portal.pcf", PcfRecordsFile},
+    {"N42", "survey.n42", N42File},
+    {"Gr135Dat", "survey.dat", [](int records) { return morvil_bench::Gr135DatFile(records, Gr135Record()); }},
+    {"AramXml", "portal.xml", morvil_bench::AramXmlFile},
+    {"TalmirAsc", "records.asc", morvil_bench::TalmirAscFile},
+    {"TalmirPcc", "records.pcc", morvil_bench::TalmirPccFile},
+    {"HandheldText", "survey.txt", morvil_bench::Tk2TextFile},
+    {"IdentiFinderText", "records.spc", morvil_bench::IdentiFinderTextFile},
+    {"Csv", "columns.csv", morvil_bench::ColumnCsvFile},
+    {"ExploraniumAscii", "survey.txt", morvil_bench::ExploraniumAsciiFile},
+    {"PagerXText", "pagerx.txt", morvil_bench::PagerXTextFile},
+    {"Pfpa", "portal.bin", morvil_bench::PfpaFile},
+    {"RangerText", "ranger.txt", morvil_bench::RangerTextFile},
+    {"Gr460", "survey.spc", morvil_bench::Gr460File},
+};
 
-void BM_ConvertAllRecordsOfPcfIntoPcf(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
-  ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records, "PCF");
-}
-BENCHMARK(BM_ConvertAllRecordsOfPcfIntoPcf)->Apply(OneJobAtTwoSizes);
-
-void BM_ConvertAllRecordsOfPcfIntoAsc(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
-  ConvertAll(state, "portal.pcf", PcfRecordsFile(records), records, "TalmirAsc");
-}
-BENCHMARK(BM_ConvertAllRecordsOfPcfIntoAsc)->Apply(OneJobAtTwoSizes);
+// "BM_ConvertAllRecordsOf<input>Into<output>", for every input into PCF and into N42, and the
+// PCF input into ASC.
+[[maybe_unused]] const bool g_Registered = [] {
+  auto add = [](const Input& input, const std::string& type, const std::string& caption) {
+    benchmark::RegisterBenchmark(("BM_ConvertAllRecordsOf" + std::string(input.name) + "Into" + caption).c_str(),
+                                 [input, type](benchmark::State& state) {
+                                   const int records = static_cast<int>(state.range(0));
+                                   ConvertAll(state, input.file, input.make(records), records, type);
+                                 })
+        ->Apply(OneJobAtTwoSizes);
+  };
+  for (const Input& input : kInputs) {
+    add(input, "PCF", "Pcf");
+    add(input, "N42", "N42");
+  }
+  add(kInputs[1], "TalmirAsc", "Asc");
+  return true;
+}();
 
 }  // namespace

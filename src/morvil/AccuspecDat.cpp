@@ -80,7 +80,8 @@ void ReadDate(TSpectrum& s, const platform::ByteFields& fields) {
   int32_t seconds = 0;
   if (!fields.ReadLE(kDayAt, day) || !fields.ReadLE(kYearAt, year) || !ReadSwapped(fields, kSecondsAt, seconds)) return;
   double newYear = 0.0;
-  if (!TryEncodeDateTime(year, 1, 1, 0, 0, 0, 0, newYear)) return;
+  // Year 0 is the mark of a file without a date.
+  if (year == 0 || day == 0 || !TryEncodeDateTime(year, 1, 1, 0, 0, 0, 0, newYear)) return;
   s.AcquisitionDateTime = newYear - 1.0 + day + seconds / 86400.0;
   s.DateTimeText = DateTimeToStr(s.AcquisitionDateTime);
   s.DateTimeRead = 1;
@@ -158,6 +159,10 @@ void WriteAccuspecDat(TSpectrum& s) {
                         " s was written as 0 s: an Accuspec DAT file holds whole seconds.");
     }
   }
+  // An undated spectrum keeps no date: day, year and seconds 0 (the template's are an example's).
+  out.Put(kDayAt, ByteOrder::Little, static_cast<uint16_t>(0));
+  out.Put(kYearAt, ByteOrder::Little, static_cast<uint16_t>(0));
+  PutSwapped(out, kSecondsAt, 0.0);
   if (s.DateTimeRead) {
     int year, month, day, hour, minute, second, ms;
     DecodeDateTime(s.AcquisitionDateTime, year, month, day, hour, minute, second, ms);
@@ -167,7 +172,8 @@ void WriteAccuspecDat(TSpectrum& s) {
     out.Put(kYearAt, ByteOrder::Little, static_cast<uint16_t>(year));
     PutSwapped(out, kSecondsAt, (sinceNewYear + 1.0 - dayOfYear) * 86400.0);
   }
-  for (int i = 0; i < 3; ++i) out.Put(kCalibrationAt + 4 * i, ByteOrder::Little, ToVaxSingle(s.EnergyCoefficients[i]));
+  const std::array<double, 6> calibration = WrittenCalibration(s);
+  for (int i = 0; i < 3; ++i) out.Put(kCalibrationAt + 4 * i, ByteOrder::Little, ToVaxSingle(calibration[static_cast<size_t>(i)]));
   out.PutText(kTitleAt, s.Title, kTitleWidth, ' ');
   out.PutText(kSecondTextAt, s.SampleDescription, kSecondTextWidth, ' ');
   for (int k = 1; k <= n; ++k) PutSwapped(out, static_cast<int64_t>(kAccuspecHeaderBytes) + 4LL * (k - 1), s.Counts[k]);

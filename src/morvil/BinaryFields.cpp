@@ -90,6 +90,14 @@ std::shared_ptr<const std::string> LoadSharedInput(const std::string& path) {
   return bytes;
 }
 
+std::shared_ptr<const std::string> LoadSharedInputOrNothing(const std::string& path) {
+  try {
+    return LoadSharedInput(path);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker) {
   if (const Kept* k = KeptOf(bytes)) {
     for (const auto& [name, reading] : k->readings) {

@@ -53,11 +53,24 @@ class KeptInputFile {
 };
 // The whole input file, kept or loaded now; MorvilError when it cannot be read.
 std::shared_ptr<const std::string> LoadSharedInput(const std::string& path);
+// The same, nullptr when the file cannot be read: for a reader that leaves such a file to others.
+std::shared_ptr<const std::string> LoadSharedInputOrNothing(const std::string& path);
 // What `maker` made of a kept file (its cleaned text, where its records lie) is kept beside it and
 // dropped with it, so that the next record's read finds it ready.  KeptReading gives nullptr when
 // `bytes` is not a kept file or nothing of `maker`'s is kept; KeepReading does nothing then.
 std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker);
 void KeepReading(const std::shared_ptr<const std::string>& bytes, const char* maker, std::shared_ptr<void> reading);
+// What `make` makes of the whole input file at `path` (its lines, where its records start), made
+// once for every record a job reads and handed out again; made afresh when no job keeps the file.
+// MorvilError when the file cannot be read.
+template <class T, class Make>
+std::shared_ptr<const T> KeptParse(const std::string& path, const char* maker, Make make) {
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(path);
+  if (std::shared_ptr<void> kept = KeptReading(loaded, maker)) return std::static_pointer_cast<const T>(kept);
+  std::shared_ptr<T> made = std::make_shared<T>(make(loaded));
+  KeepReading(loaded, maker, made);
+  return made;
+}
 
 // Refuses (FailRead) a stated channel count that Counts cannot hold.
 bool ChannelCountFits(TSpectrum& s, int64_t channels);

@@ -1,5 +1,6 @@
 #include "morvil/CanberraCnf.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/ProgramInfo.h"
@@ -159,6 +160,12 @@ void ReadCanberraCnf(TSpectrum& s) {
       s.WarningPresent = 1;
       s.WarningText =
           "This CNF file appears to have been corrupted or created from a file of another format or with a Falcon 5000";
+    }
+    // A file cut short reads zeros for the channels it lacks, and the caller learns of it.
+    const int64_t held = std::clamp<int64_t>((static_cast<int64_t>(bytes.size()) - static_cast<int64_t>(counts)) / 4, 0, n);
+    if (held < n) {
+      AddWarning(s, "The file ends early: " + std::to_string(n - held) + " of its " + std::to_string(n) +
+                        " channels are missing and were read as 0.");
     }
   } catch (const std::exception&) {
     FailRead(s, "Error reading the Canberra CNF spectrum file");

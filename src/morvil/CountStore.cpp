@@ -85,7 +85,7 @@ bool NumberCursor::NextToken(std::string& token) {
 NumberCursor::Result NumberCursor::Next(double& value) {
   std::string token;
   if (!NextToken(token)) return kEnd;
-  return TryStrToFloat(token, value) ? kNumber : kNotNumber;
+  return TryCountOrTerm(token, value) ? kNumber : kNotNumber;
 }
 
 void NumberCursor::SkipRestOfLine() {

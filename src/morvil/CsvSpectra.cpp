@@ -1,8 +1,12 @@
 #include "morvil/CsvSpectra.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
+#include "morvil/LineText.h"
 #include "morvil/Messages.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/rtl/Rtl.h"
@@ -34,16 +38,50 @@ std::string Without(std::string text, char c) {
   return text;
 }
 
-// RadSMART: field `record` of a line whose fields are separated by single commas.
-std::string RadSmartField(const std::string& line, int record) {
-  std::string rest = Without(line, '"');
-  for (int k = 0; k < record; ++k) {
-    const size_t comma = rest.find(',');
-    if (comma == std::string::npos) return {};
-    rest.erase(0, comma + 1);
+// Where the fields of a long line start, found once for every record a job reads: a field runs
+// from its start to the next separator.
+struct FieldStarts {
+  const std::string* line = nullptr;
+  std::vector<uint32_t> starts;
+  const char* separators = ",\t";
+  size_t Count() const { return starts.size(); }
+  std::string Field(size_t k) const {
+    const size_t start = starts[k];
+    const size_t end = line->find_first_of(separators, start);
+    return line->substr(start, end == std::string::npos ? std::string::npos : end - start);
   }
-  return rest.substr(0, rest.find(','));
+};
+
+// The fields CsvFields gives: a run of commas and tabs separates two fields.
+FieldStarts CsvFieldStarts(const std::string& line) {
+  FieldStarts f{&line, {}, ",\t"};
+  uint32_t start = 0;
+  bool afterSeparator = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ',' || line[i] == '\t') {
+      if (!afterSeparator) f.starts.push_back(start);
+      start = static_cast<uint32_t>(i + 1);
+      afterSeparator = true;
+    } else {
+      afterSeparator = false;
+    }
+  }
+  if (!afterSeparator || f.starts.empty()) f.starts.push_back(start);
+  return f;
 }
+
+// The tokens SplitBlanks gives once commas are blanks.
+FieldStarts BlankFieldStarts(const std::string& line) {
+  FieldStarts f{&line, {}, " \t,"};
+  for (size_t at = 0; at < line.size();) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == ',')) ++at;
+    const size_t start = at;
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != ',') ++at;
+    if (at > start) f.starts.push_back(static_cast<uint32_t>(start));
+  }
+  return f;
+}
+
 
 std::string Line(const LineText& text, int index) { return index < text.Count() ? text[index] : std::string(); }
 
@@ -74,32 +112,60 @@ int CountCsvRecords(const LineText& text) {
   return static_cast<int>(CsvFields(text[29]).size()) - 1;
 }
 
+// What every record of a RadSMART file reads from: its lines, the fields of its start and
+// real-time lines, and where the numbers of its count lines start.
+struct RadSmartFile {
+  std::shared_ptr<const LineText> text;
+  std::vector<std::string> starts, reals;
+  std::vector<FieldStarts> rows;  // the lines of channels 1 to 1024
+};
+
+std::vector<std::string> CommaFields(const std::string& line) {
+  const std::string text = Without(line, '"');
+  std::vector<std::string> fields;
+  for (size_t at = 0;;) {
+    const size_t comma = text.find(',', at);
+    fields.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return fields;
+    at = comma + 1;
+  }
+}
+
 void ReadRadSmartCsv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     const std::string tenth = Line(text, 9);
     s.RecordCount = static_cast<int32_t>(std::count(tenth.begin(), tenth.end(), ','));
     LimitRecordNumber(s);
     if (UpperCase(Line(text, 0)).find("RADSMART") == std::string::npos || s.RecordCount <= 0) return;
     if (s.RecordNumber < 1) return;
-    std::string start = RadSmartField(Line(text, 2), s.RecordNumber);
+    const std::shared_ptr<const RadSmartFile> file =
+        KeptParse<RadSmartFile>(s.InputPath, "RadSMART fields", [&kept](const std::shared_ptr<const std::string>&) {
+          RadSmartFile made;
+          made.text = kept;
+          made.starts = CommaFields(Line(*kept, 2));
+          made.reals = CommaFields(Line(*kept, 4));
+          for (int k = 1; k <= 1024 && 8 + k < kept->Count(); ++k) made.rows.push_back(BlankFieldStarts((*kept)[8 + k]));
+          return made;
+        });
+    const size_t r = static_cast<size_t>(s.RecordNumber);
+    std::string start = r < file->starts.size() ? file->starts[r] : std::string();
     start = start.substr(std::min(start.size(), start.find(' ') + 1));
     if (start.size() >= 15) {
       s.DateTimeText = MonthNameToNumber(Copy(start, 1, 3)) + "/" + Copy(start, 5, 2) + "/" +
                        start.substr(start.size() - 2) + " " + Copy(start, 8, 8);
     }
-    TakeNumber(RadSmartField(Line(text, 4), s.RecordNumber), s.TrueTime, s.TrueTimeRead);
+    TakeNumber(r < file->reals.size() ? file->reals[r] : std::string(), s.TrueTime, s.TrueTimeRead);
 
-    std::vector<std::string> lines = text.Lines();
-    for (std::string& line : lines) std::replace(line.begin(), line.end(), ',', ' ');
-    const std::string scratch = ScratchPath("Scratch1.txt");
-    WriteScratch(scratch, lines);
-    const LineText blanks(scratch);
     for (int k = 1; k <= 1024; ++k) {
-      const std::vector<std::string> numbers = SplitBlanks(Line(blanks, 8 + k));
-      if (numbers.size() <= static_cast<size_t>(s.RecordNumber)) throw MorvilError("Short data row");
-      PutCount(s, k, StrToFloat(numbers[static_cast<size_t>(s.RecordNumber)]));
+      const size_t row = static_cast<size_t>(k - 1);
+      if (row >= file->rows.size() || file->rows[row].Count() <= r) throw MorvilError("Short data row");
+      const std::string count = file->rows[row].Field(r);
+      double value = 0.0;
+      if (!TryCountOrTerm(count, value)) throw MorvilError("'" + count + "' is not a valid floating point value");
+      PutCount(s, k, value);
     }
     s.Counts[1024] = 0.0f;
     s.ChannelCount = 1024;
@@ -118,7 +184,8 @@ void ReadRadSmartCsv(TSpectrum& s) {
 void ReadIcs4000Csv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     const bool correction = text.Find("CZTCorrection:") >= 0;
     int line = text.Find("Date:");
     if (line >= 0) {
@@ -159,7 +226,8 @@ void ReadIcs4000Csv(TSpectrum& s) {
 void ReadNanoSpecCsv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     if (text.Find("Comments,") < 0) return;
     std::string value;
     if (NanoSpecValue(text, "Collection Date", value)) s.DateTimeText = value;
@@ -188,30 +256,57 @@ void ReadNanoSpecCsv(TSpectrum& s) {
 void ReadYugoCsv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     bool detector = false;
     for (int i = 0; i < text.Count() && !detector; ++i) {
       detector = text[i].find("Detector Name:") != std::string::npos || text[i].find("Detector ID:") != std::string::npos;
     }
     if (!detector) return;
-    s.RecordCount = CountCsvRecords(text);
+    const int head = text.Find("Channel");
+    // The fields of the labelled lines and of the count lines, found once for every record.
+    static constexpr const char* kLabels[] = {"Start Date:", "Start Time:", "Live Time:", "Real Time:"};
+    struct YugoFile {
+      std::shared_ptr<const LineText> text;
+      int records = 0;
+      std::vector<FieldStarts> labelled;  // empty when no line holds the label
+      std::vector<FieldStarts> rows;
+    };
+    const std::shared_ptr<const YugoFile> file =
+        KeptParse<YugoFile>(s.InputPath, "Yugo fields", [&kept, head](const std::shared_ptr<const std::string>&) {
+          YugoFile made;
+          made.text = kept;
+          made.records = CountCsvRecords(*kept);
+          for (const char* label : kLabels) {
+            const int line = kept->Find(label);
+            made.labelled.push_back(line < 0 ? FieldStarts{} : CsvFieldStarts((*kept)[line]));
+          }
+          for (int i = head < 0 ? kept->Count() : head + 1; i < kept->Count(); ++i)
+            made.rows.push_back(CsvFieldStarts((*kept)[i]));
+          return made;
+        });
+    s.RecordCount = file->records;
     if (s.RecordNumber < 1) s.RecordNumber = 1;
     LimitRecordNumber(s);
     const int r = s.RecordNumber;
-    s.DateTimeText = FindCsvField("Start Date:", r, text) + " " + FindCsvField("Start Time:", r, text);
-    TakeNumber(FirstToken(FindCsvField("Live Time:", r, text)), s.LiveTime, s.LiveTimeRead);
-    TakeNumber(FirstToken(FindCsvField("Real Time:", r, text)), s.TrueTime, s.TrueTimeRead);
+    auto field = [&](int label) {
+      const FieldStarts& f = file->labelled[static_cast<size_t>(label)];
+      if (!f.line) return std::string(kCsvStringNotFound);
+      return static_cast<size_t>(r) < f.Count() ? TrimText(f.Field(static_cast<size_t>(r))) : std::string();
+    };
+    s.DateTimeText = field(0) + " " + field(1);
+    TakeNumber(FirstToken(field(2)), s.LiveTime, s.LiveTimeRead);
+    TakeNumber(FirstToken(field(3)), s.TrueTime, s.TrueTimeRead);
     const std::string comments = FindCsvField("Comments:", 1, text);
     if (comments != kCsvStringNotFound) s.Title = comments;
     int gain = 0;
     const bool gainRead = TryStrToInt(FindCsvField("Conversion Gain:", 1, text), gain);
 
-    const int head = text.Find("Channel");
     CountFiller counts(s);
-    for (int i = head < 0 ? text.Count() : head + 1; i < text.Count(); ++i) {
-      const std::vector<std::string> fields = CsvFields(text[i]);
+    for (const FieldStarts& fields : file->rows) {
       double count = 0.0;
-      if (static_cast<size_t>(r) >= fields.size() || !TryStrToFloat(TrimText(fields[static_cast<size_t>(r)]), count)) continue;
+      if (static_cast<size_t>(r) >= fields.Count()) continue;
+      if (!TryCountOrTerm(fields.Field(static_cast<size_t>(r)), count)) continue;
       if (!counts.Add(count)) break;
     }
     if (counts.Refuse()) return;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
+#include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/rtl/Rtl.h"
@@ -24,9 +26,20 @@ std::string SeparatorsToBlanks(std::string line) {
   return line;
 }
 
-std::string FirstToken(const std::string& text) {
-  const std::vector<std::string> t = SplitTokens(text);
-  return t.empty() ? std::string() : t[0];
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string LeadingToken(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  size_t end = at;
+  while (end < text.size() && !IsBlank(text[end])) ++end;
+  return std::string(text.substr(at, end - at));
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
 }
 
 std::string WithoutFirstToken(const std::string& text) {
@@ -35,24 +48,71 @@ std::string WithoutFirstToken(const std::string& text) {
   return blank == std::string::npos ? std::string() : TrimText(trimmed.substr(blank));
 }
 
+// The header not yet split, as a view that only moves forward, with the next place of each word
+// searched for once: a header of many cells is split in one pass.
+class HeaderRest {
+ public:
+  explicit HeaderRest(std::string_view header) : rest_(header), offset_(0) {}
+  std::string_view Text() const { return rest_; }
+  // Moves the start on by `n` characters.
+  void Skip(size_t n) {
+    n = std::min(n, rest_.size());
+    rest_.remove_prefix(n);
+    offset_ += n;
+  }
+  void Trim() {
+    const std::string_view t = Trimmed(rest_);
+    Skip(static_cast<size_t>(t.data() - rest_.data()));
+    rest_ = rest_.substr(0, t.size());
+  }
+  // 0-based place of `word` in the rest, npos when absent.
+  size_t Find(std::string_view word, size_t& cachedAt) const {
+    if (cachedAt != std::string_view::npos && cachedAt < offset_) cachedAt = FindFrom(word);
+    if (cachedAt == kNotSearched) cachedAt = FindFrom(word);
+    return cachedAt == std::string_view::npos ? cachedAt : cachedAt - offset_;
+  }
+  static constexpr size_t kNotSearched = std::string_view::npos - 1;
+
+ private:
+  size_t FindFrom(std::string_view word) const {
+    const size_t at = rest_.find(word);
+    return at == std::string_view::npos ? at : at + offset_;
+  }
+  std::string_view rest_;
+  size_t offset_;
+};
+
 // An extra value named by `word` ends the cell; its value is left for the next cell's text.
-void DropWord(std::string& header, const std::string& word) {
-  const int at = Pos(word, header);
-  if (at == 0) return;
-  Delete(header, 1, at);
-  header = TrimText(header);
-  Delete(header, 1, static_cast<int>(word.size()) - 1);
+void DropWord(HeaderRest& header, std::string_view word, size_t& cachedAt) {
+  const size_t at = header.Find(word, cachedAt);
+  if (at == std::string_view::npos) return;
+  header.Skip(at + 1);
+  header.Trim();
+  header.Skip(word.size() - 1);
 }
 
 // One description per header cell: its text through the live time.
-std::vector<std::string> SplitHeader(std::string header) {
+std::vector<std::string> SplitHeader(const std::string& whole) {
   std::vector<std::string> cells;
-  for (int at = Pos(kLiveKey, header); at > 0; at = Pos(kLiveKey, header)) {
-    const std::string rest = TrimText(Copy(header, at + kLiveKeyLength + 1, static_cast<int>(header.size())));
-    cells.push_back(TrimText(Copy(header, 1, at + kLiveKeyLength) + " " + FirstToken(rest)));
-    header = WithoutFirstToken(rest);
-    DropWord(header, "neutron");
-    DropWord(header, "gieger");
+  HeaderRest header(whole);
+  size_t live = HeaderRest::kNotSearched, neutron = HeaderRest::kNotSearched, gieger = HeaderRest::kNotSearched;
+  for (size_t at = header.Find(kLiveKey, live); at != std::string_view::npos; at = header.Find(kLiveKey, live)) {
+    // The key, one character after it, then the live time's value.
+    const std::string_view text = header.Text();
+    const std::string_view rest = Trimmed(text.substr(std::min(text.size(), at + kLiveKeyLength + 1)));
+    const std::string value = LeadingToken(rest);
+    cells.push_back(TrimText(std::string(text.substr(0, std::min(text.size(), at + kLiveKeyLength + 1))) + " " + value));
+    // What follows the value, trimmed.
+    header.Skip(static_cast<size_t>(rest.data() - text.data()));
+    const size_t blank = header.Text().find(' ');
+    if (blank == std::string_view::npos) {
+      header.Skip(header.Text().size());
+    } else {
+      header.Skip(blank);
+      header.Trim();
+    }
+    DropWord(header, "neutron", neutron);
+    DropWord(header, "gieger", gieger);
   }
   return cells;
 }
@@ -73,23 +133,42 @@ void ReadStart(TSpectrum& s, const std::string& cell) {
   const size_t blank = c2 == std::string::npos ? std::string::npos : cell.find(' ', c2 + 1);
   if (blank == std::string::npos) return;
   s.DateTimeText = cell.substr(c1 + 1, c2 - c1 - 1) + "/" + cell.substr(c2 + 1, blank - c2 - 1) + "/" +
-                   cell.substr(0, c1) + " " + FirstToken(cell.substr(blank));
+                   cell.substr(0, c1) + " " + LeadingToken(cell.substr(blank));
 }
 
-// Record `record` of `records` values per channel line; the values run on across line ends.
-int64_t ReadColumn(TSpectrum& s, const std::vector<std::string>& lines, int record, int records) {
-  NumberCursor cursor(lines, 0);
+// What a file holds for all its records: the header cells, one a record, and the numbers after
+// the header line up to the first text that is not one (values run on across line ends).
+struct ExploraniumColumns {
+  bool header = false;
+  std::vector<std::string> cells;
+  std::vector<double> values;
+};
+
+ExploraniumColumns ReadColumns(const std::vector<std::string>& lines) {
+  ExploraniumColumns file;
+  int header = -1;
+  for (int i = 0; i < kHeaderSearchLines && i < static_cast<int>(lines.size()) && header < 0; ++i) {
+    if (lines[i].find(kLiveKey) != std::string::npos) header = i;
+  }
+  if (header < 0) return file;
+  file.header = true;
+  file.cells = SplitHeader(SeparatorsToBlanks(lines[header]));
+  if (file.cells.empty()) return file;
+  std::vector<std::string> data;
+  for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
+  NumberCursor cursor(data, 0);
+  double value = 0.0;
+  while (cursor.Next(value) == NumberCursor::kNumber) file.values.push_back(value);
+  return file;
+}
+
+// Record `record` of `records` values per channel.
+int64_t ReadColumn(TSpectrum& s, const std::vector<double>& values, int record, int records) {
   int64_t channels = 0;
-  for (;;) {
-    double value = 0.0;
-    for (int k = 0; k < record; ++k) {
-      if (cursor.Next(value) != NumberCursor::kNumber) return channels;
-    }
-    StoreCount(s, ++channels, value);
-    double skipped = 0.0;
-    for (int k = record; k < records; ++k) {
-      if (cursor.Next(skipped) != NumberCursor::kNumber) return channels;
-    }
+  for (size_t first = 0;; first += static_cast<size_t>(records)) {
+    if (first + static_cast<size_t>(record) > values.size()) return channels;
+    StoreCount(s, ++channels, values[first + static_cast<size_t>(record) - 1]);
+    if (first + static_cast<size_t>(records) > values.size()) return channels;
   }
 }
 
@@ -115,19 +194,14 @@ constexpr Format kFormats[] = {
 void ReadExploraniumAscii(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    int header = -1;
-    for (int i = 0; i < kHeaderSearchLines && i < static_cast<int>(lines.size()) && header < 0; ++i) {
-      if (lines[i].find(kLiveKey) != std::string::npos) header = i;
-    }
-    if (header < 0) return;
-    const std::vector<std::string> cells = SplitHeader(SeparatorsToBlanks(lines[header]));
+    const std::shared_ptr<const ExploraniumColumns> file = KeptParse<ExploraniumColumns>(
+        s.InputPath, "Exploranium columns",
+        [&s](const std::shared_ptr<const std::string>&) { return ReadColumns(LineText::Kept(s.InputPath)->Lines()); });
+    if (!file->header) return;
+    const std::vector<std::string>& cells = file->cells;
     s.RecordCount = static_cast<int32_t>(cells.size());
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
-    std::vector<std::string> data;
-    for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
-    WriteTextLines(g_WorkFolder + "Scratch1.txt", data);
 
     std::string cell = cells[static_cast<size_t>(s.RecordNumber) - 1];
     const int checksum = Pos("Checksum Error", cell);
@@ -140,14 +214,14 @@ void ReadExploraniumAscii(TSpectrum& s) {
     cell = WithoutFirstToken(cell);
     ReadStart(s, cell);
     double live = 0.0;
-    if (TryStrToFloat(FirstToken(Copy(cell, Pos(kLiveKey, cell) + kLiveKeyLength, static_cast<int>(cell.size()))),
+    if (TryStrToFloat(LeadingToken(Copy(cell, Pos(kLiveKey, cell) + kLiveKeyLength, static_cast<int>(cell.size()))),
                       live)) {
       s.LiveTime = live;
     }
     s.LiveTimeRead = s.LiveTime > 0;
     s.ChannelCount = 0;
     if (s.LiveTimeRead) {
-      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, data, s.RecordNumber, s.RecordCount));
+      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, file->values, s.RecordNumber, s.RecordCount));
       // The last two channels hold no gamma counts.
       if (s.ChannelCount >= 2) s.Counts[s.ChannelCount - 1] = 0.0f;
       if (s.ChannelCount >= 1) s.Counts[s.ChannelCount] = 0.0f;

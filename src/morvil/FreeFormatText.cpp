@@ -28,7 +28,8 @@ bool NumberStream::Next(double& value, bool& converted) {
   const std::string& text = lines_[line_];
   const size_t start = column_;
   while (column_ < text.size() && separators_.find(text[column_]) == std::string::npos) ++column_;
-  converted = TryStrToFloat(std::string_view(text).substr(start, column_ - start), value);
+  const std::string_view token = std::string_view(text).substr(start, column_ - start);
+  converted = TryCountOrTerm(token, value);
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "morvil/Gr135Dat.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "morvil/BinaryFields.h"
 #include "morvil/Calibration.h"
 #include "morvil/ReaderHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -123,11 +126,13 @@ void ReadRecord(TSpectrum& s, const ZeroFields& f, Kind kind, int64_t s0, int64_
     s.NeutronCounts = f.Le<uint16_t>(s0 + 36);
     s.NeutronsPresent = 1;
   }
+  // A serial of 0 is a file without one; coefficients without a gain are no calibration.
   const uint16_t serial = f.Le<uint16_t>(s0 + at.serial);
   s.SerialNumber = std::to_string(serial);
-  s.SerialNumberPresent = 1;
+  s.SerialNumberPresent = serial != 0;
   for (int k = 0; k < 3; ++k) s.EnergyCoefficients[k] = f.Le<float>(s0 + at.calibration + 4 * k);
-  s.CalibrationValid = 1;
+  s.CalibrationValid = std::isfinite(s.EnergyCoefficients[0]) && std::isfinite(s.EnergyCoefficients[1]) &&
+                       std::isfinite(s.EnergyCoefficients[2]) && s.EnergyCoefficients[1] != 0.0;
 
   const double timeB = f.Le<uint32_t>(s0 + at.timeB) / 1000.0;
   if (kind == Kind::Version1) {
@@ -181,32 +186,49 @@ void ReadRecord(TSpectrum& s, const ZeroFields& f, Kind kind, int64_t s0, int64_
   }
 }
 
-void ReadGr(TSpectrum& s) {
-  const std::string bytes = LoadInputFile(s.InputPath);
-  const ZeroFields f(bytes);
-  s.RecordCount = 0;
-  KindTests fixed;
-  bool decided = false;
+// Where a file's records start (its end last), and the kind of its records; no starts when
+// the file holds no record.
+struct GrRecords {
   std::vector<int64_t> starts;
+  KindTests fixed;
+};
+
+GrRecords FindGrRecords(const std::string& bytes) {
+  const ZeroFields f(bytes);
+  GrRecords found;
+  bool decided = false;
+  std::vector<int64_t>& starts = found.starts;
   for (int64_t p = 0; p + 513 <= f.Size(); ++p) {
     if (bytes.compare(static_cast<size_t>(p), 4, "ZZZZ") != 0) continue;
     const std::string probe = f.Bytes(p, kProbeBytes);
     if (!decided) {
-      fixed = KindTests(probe);
-      decided = fixed.Holding() == 1;
+      found.fixed = KindTests(probe);
+      decided = found.fixed.Holding() == 1;
     }
+    const KindTests& fixed = found.fixed;
     const int n = fixed.gr130 ? 256 : 1024;
     const bool starting = (fixed.gr130 && probe[6] == 'A') || (fixed.version1 && OneOf(probe[4], "AC")) ||
                           (fixed.version2 && OneOf(probe[8], "AC"));
     if (starting && (starts.empty() || p - starts.back() > 2 * n)) starts.push_back(p);
   }
+  if (!starts.empty()) starts.push_back(f.Size());
+  return found;
+}
+
+void ReadGr(TSpectrum& s) {
+  const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+  const std::shared_ptr<const GrRecords> records = KeptParse<GrRecords>(
+      s.InputPath, "GR records", [](const std::shared_ptr<const std::string>& bytes) { return FindGrRecords(*bytes); });
+  const ZeroFields f(*loaded);
+  s.RecordCount = 0;
+  const std::vector<int64_t>& starts = records->starts;
+  const KindTests& fixed = records->fixed;
   if (starts.empty()) {
     FailRead(s, "No synchronization string not found");
     return;
   }
-  s.RecordCount = static_cast<int32_t>(std::min<size_t>(starts.size(), INT32_MAX));
+  s.RecordCount = static_cast<int32_t>(std::min<size_t>(starts.size() - 1, INT32_MAX));
   if (s.RecordCount < s.RecordNumber && s.RecordCount > 0) s.RecordNumber = s.RecordCount;
-  starts.push_back(f.Size());
   const size_t index = static_cast<size_t>(std::max(s.RecordNumber, 1) - 1);
   const Kind kind = fixed.gr130 ? Kind::Gr130 : (fixed.version1 ? Kind::Version1 : Kind::Version2);
   ReadRecord(s, f, kind, starts[index], starts[index + 1] - starts[index]);
@@ -215,7 +237,16 @@ void ReadGr(TSpectrum& s) {
 // Two decimal digits as one BCD byte.
 uint8_t Bcd(int value) { return static_cast<uint8_t>((value / 10 % 10) * 16 + value % 10); }
 
-void PutBcdDate(platform::ByteWriter& w, int64_t at, double when) {
+// An undated spectrum's date bytes stay 0; the layout has no way to say "no date" (its reader then
+// searches the header for one), so the caller is told.
+void PutBcdDate(platform::ByteWriter& w, int64_t at, TSpectrum& s, const char* layout) {
+  if (!s.DateTimeRead) {
+    for (int k = 0; k < 6; ++k) w.Put<uint8_t>(at + k, kLe, 0);
+    AddWarning(s, std::string("The spectrum has no date: a ") + layout +
+                      " file cannot say so, and its date was written as 0.");
+    return;
+  }
+  const double when = s.AcquisitionDateTime;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
   DecodeDateTime(when, year, month, day, hour, minute, second, ms);
   const int parts[6] = {year % 100, month, day, hour, minute, second};
@@ -226,6 +257,18 @@ void PutBcdDate(platform::ByteWriter& w, int64_t at, double when) {
 void SetChannelCount(TSpectrum& s, int channels) {
   for (int j = std::max(s.ChannelCount, 0) + 1; j <= channels; ++j) s.Counts[j] = 0.0f;
   s.ChannelCount = channels;
+}
+
+// The source's serial as the file's word; 0 (no serial) when it has none, and a warning naming it
+// when it is not a whole number the word holds.
+uint16_t SerialWord(TSpectrum& s, const char* layout) {
+  if (!s.SerialNumberPresent) return 0;
+  const std::string serial = TrimText(s.SerialNumber);
+  int value = 0;
+  if (TryStrToInt(serial, value) && value >= 1 && value <= UINT16_MAX) return static_cast<uint16_t>(value);
+  AddWarning(s, "The serial number " + serial + " was not written: a " + layout +
+                    " file holds a whole number from 1 to 65535.");
+  return 0;
 }
 
 uint32_t Milliseconds(double seconds) {
@@ -261,19 +304,24 @@ void WriteGr130Dat(TSpectrum& s) {
   SetChannelCount(s, 256);
   platform::ByteWriter w;
   w.PutBytes(0, std::string("ZZZZ0\x02" "A", 7));
-  PutBcdDate(w, 7, s.AcquisitionDateTime);
+  PutBcdDate(w, 7, s, "GR-130");
   w.Put<uint8_t>(13, kLe, 0x1A);
   int ignored = 0;
   w.Put<uint16_t>(14, kLe, static_cast<uint16_t>(FitCount(s.TrueTime, 0, UINT16_MAX, ignored)));
   w.PutBytes(16, std::string("\x01\x70\x26\x02\x41\x00\x52\xAE\x0B\x00\x00\x49\x06\x03\x02\x00"
                              "\xF6\xD0\xD1\xC0\xD8\xB5\x3C\x41\x7D\x2F\xD7\x3B\x00\x00\x00",
                              31));
+  // The source's serial and calibration in place of the template's (0 where it has none).
+  w.Put<uint16_t>(27, kLe, SerialWord(s, "GR-130"));
+  const std::array<double, 6> calibration = WrittenCalibration(s);
+  for (int k = 0; k < 3; ++k) w.Put<float>(31 + 4 * k, kLe, static_cast<float>(calibration[static_cast<size_t>(k)]));
   w.Put<uint32_t>(47, kLe, Milliseconds(s.LiveTime));
   PutChannelsAndSave(s, w, 51, 560);
 }
 
 void WriteGr135Dat(TSpectrum& s) {
-  double calibration[3] = {kTypicalGr135[0], kTypicalGr135[1], kTypicalGr135[2]};
+  // Without a calibration the coefficients are 0, which the reader takes as none.
+  double calibration[3] = {0.0, 0.0, 0.0};
   if (s.CalibrationValid && (s.QccBinning || s.PointCalibration || s.Sam940Source || s.EnergyTableCalibration)) {
     auto target = std::make_unique<TSpectrum>(s);
     for (double& c : target->EnergyCoefficients) c = 0.0;
@@ -294,13 +342,18 @@ void WriteGr135Dat(TSpectrum& s) {
 
   platform::ByteWriter w;
   w.PutBytes(0, std::string("ZZZZ135UA\x81UUU", 13));
-  PutBcdDate(w, 13, s.AcquisitionDateTime);
+  PutBcdDate(w, 13, s, "GR-135");
   w.PutBytes(19, std::string("\x00\x04", 2));
   w.Put<uint32_t>(21, kLe, Milliseconds(s.TrueTime));
   w.PutBytes(25, std::string("\x0C\x02\x96\x08\x43\x00\x00\x08\x02\x00\x00", 11));
-  int ignored = 0;
-  w.Put<int16_t>(36, kLe, static_cast<int16_t>(s.NeutronsPresent ? FitCount(s.NeutronCounts, 0, INT16_MAX, ignored) : 0));
+  int clamped = 0;
+  w.Put<int16_t>(36, kLe, static_cast<int16_t>(s.NeutronsPresent ? FitCount(s.NeutronCounts, 0, INT16_MAX, clamped) : 0));
+  if (clamped) {
+    AddWarning(s, "The neutron count " + WholeNumberText(s.NeutronCounts) + " was written as " +
+                      std::to_string(s.NeutronCounts < 0 ? 0 : INT16_MAX) + ": a GR-135 file holds 0 to 32767.");
+  }
   w.PutBytes(38, std::string("\x5F\x05\xBA\x0D\x7D\x00", 6));
+  w.Put<uint16_t>(40, kLe, SerialWord(s, "GR-135"));
   for (int k = 0; k < 3; ++k) w.Put<float>(44 + 4 * k, kLe, static_cast<float>(calibration[k]));
   w.PutBytes(56, std::string("\x18\x1B\x19", 3));
   w.Put<uint32_t>(75, kLe, Milliseconds(s.LiveTime));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
@@ -49,9 +50,11 @@ bool GrSpcHeaderProbe(const std::string& bytes, int64_t& headerBytes, int64_t& r
 void ReadGr460Binary(TSpectrum& s) {
   // Every ".SPC" file comes here first: one that fails the header test is left untouched for the
   // readers after this one.
-  std::string bytes;
+  const std::shared_ptr<const std::string> loaded = LoadSharedInputOrNothing(s.InputPath);
+  if (!loaded) return;
+  const std::string& bytes = *loaded;
   int64_t headerBytes = 0, recordBytes = 0;
-  if (!ReadWholeFile(s.InputPath, bytes) || !GrSpcHeaderProbe(bytes, headerBytes, recordBytes)) return;
+  if (!GrSpcHeaderProbe(bytes, headerBytes, recordBytes)) return;
   ResetSpectrum(s);
   s.ParentFileType = "Exploranium GR-460/660";
   const int64_t channels = (recordBytes - kRecordHeaderBytes) / 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/rtl/IniFile.h"
@@ -31,25 +32,27 @@ std::string Before(std::string_view text, std::string_view separator, std::strin
 
 bool ToNumber(std::string_view text, double& value) { return TryStrToFloat(TrimText(text), value); }
 
+// A count or calibration term: NaN, an infinity or a magnitude past the bound refuses the record.
+bool CountOrTerm(std::string_view text, double& value) { return TryCountOrTerm(TrimText(text), value); }
+
 // Offset, gain and quadratic term as the first three blank-separated numbers of a line.
 bool LeadingCoefficients(TSpectrum& s, const std::string& line) {
   const std::vector<std::string> tokens = SplitBlanks(line);
   double c[3] = {0.0, 0.0, 0.0};
   if (tokens.size() < 3) return false;
   for (int k = 0; k < 3; ++k) {
-    if (!TryStrToFloat(tokens[static_cast<size_t>(k)], c[k])) return false;
+    if (!CountOrTerm(tokens[static_cast<size_t>(k)], c[k])) return false;
   }
   for (int k = 0; k < 3; ++k) s.EnergyCoefficients[k] = c[k];
   return true;
 }
 
-// Lines `first` to `last` (inclusive, clipped to the text) as a scratch file, read back.
-LineText ScratchCopy(const char* name, const LineText& text, int first, int last) {
+// Lines `first` to `last` (inclusive, clipped to the text), kept in memory: a file of many
+// records is not written out again for each.
+LineText LinesOf(const LineText& text, int first, int last) {
   std::vector<std::string> lines;
   for (int i = std::max(first, 0); i <= last && i < text.Count(); ++i) lines.push_back(text[i]);
-  const std::string path = ScratchPath(name);
-  WriteScratch(path, lines);
-  return LineText(path);
+  return LineText(std::move(lines));
 }
 
 // The line after `from` up to and including the next line holding `key` (the end when none).
@@ -174,7 +177,8 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
 void ReadPalmCztText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     s.RecordCount = text.CountHolding("Run Number");
     LimitRecordNumber(s);
     const int start = text.FindNth("STRT", s.RecordNumber);
@@ -193,7 +197,7 @@ void ReadPalmCztText(TSpectrum& s) {
       int line = spectrum + 1;
       for (; line < text.Count() && n < kMaxChannels; ++line) {
         double count = 0.0;
-        if (!ToNumber(text[line], count)) break;
+        if (!CountOrTerm(text[line], count)) break;
         PutCount(s, ++n, count);
       }
       endedAtEnd = line >= text.Count();
@@ -210,7 +214,8 @@ void ReadPalmCztText(TSpectrum& s) {
 void ReadPolarisText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     const int begin = text.Find("BEGIN");
     const bool twoSpectra = text.Find("Alternate", 0, begin) >= 0;
     if (twoSpectra) s.RecordCount = 2;
@@ -234,7 +239,7 @@ void ReadPolarisText(TSpectrum& s) {
       for (int line = begin + 1; line < text.Count() && values.size() < static_cast<size_t>(kMaxChannels); ++line) {
         if (text[line].find("END") != std::string::npos) break;
         double value = 0.0;
-        if (ToNumber(text[line], value)) values.push_back(value);
+        if (CountOrTerm(text[line], value)) values.push_back(value);
       }
     }
     int n = static_cast<int>(values.size());
@@ -256,7 +261,8 @@ void ReadPolarisText(TSpectrum& s) {
 void ReadBertholdText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText text(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& text = *kept;
     s.RecordCount = text.CountHolding("#");
     LimitRecordNumber(s);
     const int header = text.FindNth("#", s.RecordNumber);
@@ -306,13 +312,14 @@ void ReadBertholdText(TSpectrum& s) {
 void ReadTk2Text(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const LineText whole(s.InputPath);
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const LineText& whole = *kept;
     s.RecordCount = whole.CountHolding("RUN NUMBER");
     LimitRecordNumber(s);
     if (s.RecordCount == 0) return;
     const int first = whole.FindNth("RUN NUMBER", s.RecordNumber);
     if (first < 0) return;
-    const LineText text = ScratchCopy("Scratch2.txt", whole, first, ThroughNext(whole, "RUN NUMBER", first));
+    const LineText text = LinesOf(whole, first, ThroughNext(whole, "RUN NUMBER", first));
     const int collect = text.Find("COLLECT TIME");
     if (collect >= 0) TakeNumber(Copy(text[collect], 13, static_cast<int>(text[collect].size())), s.LiveTime, s.LiveTimeRead);
     double offset = 0.0, gain = 0.0, curvature = 0.0;
@@ -331,7 +338,7 @@ void ReadTk2Text(TSpectrum& s) {
       if (text[i].size() <= 256) continue;
       const std::string& line = text[i];
       const std::string data = line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1);
-      const LineText numbers = ScratchCopy("Scratch1.txt", LineText(std::vector<std::string>{data}), 0, 0);
+      const LineText numbers = LinesOf(LineText(std::vector<std::string>{data}), 0, 0);
       for (const std::string& token : SplitBlanks(numbers.Count() > 0 ? numbers[0] : std::string())) {
         double count = 0.0;
         if (n >= 256 || !TryStrToFloat(token, count)) break;
@@ -371,20 +378,22 @@ void ReadTk3Text(TSpectrum& s) {
         "Warning: TK3 header provides only the month and day of collection, so the year has been assumed. Edit if need "
         "be. ";
     s.WarningPresent = 1;
-    std::string bytes;
-    if (!ReadWholeFile(s.InputPath, bytes)) throw MorvilError("Cannot open file " + s.InputPath);
-    for (char& c : bytes) {
-      if (c == '\t' || c == ',') c = ' ';
-    }
-    const std::string scratch1 = ScratchPath("Scratch1.txt");
-    WriteScratch(scratch1, SplitLines(bytes));
-    const LineText whole(scratch1);
+    // Tabs and commas read as blanks.
+    const std::shared_ptr<const LineText> kept =
+        KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
+          std::string bytes = *loaded;
+          for (char& c : bytes) {
+            if (c == '\t' || c == ',') c = ' ';
+          }
+          return LineText(SplitLines(bytes));
+        });
+    const LineText& whole = *kept;
     s.RecordCount = whole.CountHolding("TEMPERATURE");
     LimitRecordNumber(s);
     if (s.RecordCount == 0) return;
     const int marker = whole.FindNth("TEMPERATURE", s.RecordNumber);
     if (marker < 0) return;
-    const LineText text = ScratchCopy("Scratch2.txt", whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
+    const LineText text = LinesOf(whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
 
     const std::string monthDay = Tk3MonthDay(text);
     if (!monthDay.empty()) s.DateTimeText = AssumeTk3Year(monthDay, NowDateTime());

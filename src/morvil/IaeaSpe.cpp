@@ -97,6 +97,11 @@ class SpeText {
     std::string token;
     return NextToken(token) && TryStrToFloat(token, value);
   }
+  // A calibration term: NaN, an infinity or a magnitude past the bound refuses the record.
+  bool NextTerm(double& value) {
+    std::string token;
+    return NextToken(token) && TryCountOrTerm(token, value);
+  }
 
  private:
   std::vector<std::string> lines_;
@@ -176,7 +181,7 @@ int ReadData(TSpectrum& s, const SpeText& text) {
     const std::string& l = text.Line(line);
     if (!l.empty() && l[0] == '$') break;
     double value = 0.0;
-    if (!TryStrToFloat(l, value)) break;
+    if (!TryCountOrTerm(l, value)) break;
     PutCount(s, ++stored, value);
   }
   s.ChannelCount = stored;
@@ -207,7 +212,7 @@ bool ReadMcaCal(TSpectrum& s, SpeText& text) {
   if (k >= 1 && k <= kMostSpeTerms && k == std::floor(k)) {
     for (int i = 0; i < static_cast<int>(k); ++i) {
       double value = 0.0;
-      if (!text.NextNumber(value)) {
+      if (!text.NextTerm(value)) {
         s.CalibrationValid = 0;
         return false;
       }
@@ -223,14 +228,14 @@ bool ReadEnerFit(TSpectrum& s, SpeText& text) {
   if (head < 0) return false;
   text.StartTokens(head + 1);
   double offset = 0.0, gain = 0.0;
-  if (!text.NextNumber(offset) || !text.NextNumber(gain)) return false;
+  if (!text.NextTerm(offset) || !text.NextTerm(gain)) return false;
   s.EnergyCoefficients[0] = offset;
   s.EnergyCoefficients[1] = gain;
   s.CalibrationValid = gain > 0.0;
   double value = 0.0;
-  s.EnergyCoefficients[2] = text.NextNumber(value) ? value : 0.0;
+  s.EnergyCoefficients[2] = text.NextTerm(value) ? value : 0.0;
   // Higher terms, when the line holds them.
-  for (int k = 3; k < kMostSpeTerms && text.NextNumber(value); ++k) s.EnergyCoefficients[k] = value;
+  for (int k = 3; k < kMostSpeTerms && text.NextTerm(value); ++k) s.EnergyCoefficients[k] = value;
   return s.CalibrationValid;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morvil/FreeFormatText.h"
+#include "morvil/LineText.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/Numbers.h"
 
@@ -55,7 +56,8 @@ Instrument AnalyseSpectrumName(TSpectrum& s, const std::string& value) {
   return Instrument::IdentiFinder;
 }
 
-// "a=.. b=.. c=.." is quadratic, gain, offset; with "d=" the first term (cubic) is not used.
+// "a=.. b=.. c=.." is quadratic, gain, offset; with "d=" the first term is the cubic one (the
+// library's writer keeps it there).
 void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
   const bool four = value.find("d=") != std::string::npos;
   const char* letters = four ? "bcd" : "abc";
@@ -65,8 +67,16 @@ void ReadCalibCoeff(TSpectrum& s, const std::string& value) {
     if (at == std::string::npos) return;
     std::string text = value.substr(at + 2);
     text = i < 2 ? text.substr(0, text.find(' ')) : text.substr(0, 22);
+    RefuseUnboundedNumber(text);
     if (!TryStrToFloat(TrimText(text), terms[i])) return;
     s.EnergyCoefficients[2 - i] = terms[i];
+  }
+  const size_t cubic = value.find("a=");
+  double term = 0.0;
+  if (four && cubic != std::string::npos) {
+    const std::string text = value.substr(cubic + 2);
+    RefuseUnboundedNumber(text.substr(0, text.find(' ')));
+    if (TryStrToFloat(TrimText(text.substr(0, text.find(' '))), term)) s.EnergyCoefficients[3] = term;
   }
   s.CalibrationValid = terms[1] > 0.0;
 }
@@ -112,7 +122,9 @@ bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line
       const size_t comma = text.find(',', start);
       const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (comma == std::string::npos && TrimText(piece).empty()) break;
-      if (!PutCountOrRefuse(s, stored + 1, StrToFloat(TrimText(piece)))) return false;
+      double count = 0.0;
+      if (!TryCountOrTerm(piece, count)) throw MorvilError("'" + piece + "' is not a valid floating point value");
+      if (!PutCountOrRefuse(s, stored + 1, count)) return false;
       ++stored;
       if (comma == std::string::npos) break;
       start = comma + 1;
@@ -127,16 +139,14 @@ bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line
 void ReadIdentiFinderSpcText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    int records = 0;
-    for (const std::string& l : lines) records += l.find(kRecordStart) != std::string::npos;
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const std::vector<std::string>& lines = kept->Lines();
+    const std::vector<int>& starts = kept->LinesHolding(kRecordStart);
+    const int records = static_cast<int>(starts.size());
     s.RecordCount = std::max(records, 1);
     if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
     size_t line = 0;
-    if (s.RecordCount > 1 && s.RecordNumber > 1) {
-      for (int seen = 0; line < lines.size() && seen < s.RecordNumber; ++line)
-        seen += lines[line].find(kRecordStart) != std::string::npos;
-    }
+    if (s.RecordCount > 1 && s.RecordNumber > 1) line = static_cast<size_t>(starts[static_cast<size_t>(s.RecordNumber) - 1]) + 1;
     Instrument instrument = Instrument::Unknown;
     int announced = s.ChannelCount;
     for (; line < lines.size(); ++line) {
@@ -181,12 +191,16 @@ void WriteIdentiFinderSpc(TSpectrum& s) {
   line("Realtime     :", FormatFixed(s.TrueTime, 3));
   line("Livetime     :", FormatFixed(s.LiveTime, 3));
   line("Deadtime     :", FormatFixed(std::max(s.TrueTime - s.LiveTime, 0.0), 2));
-  line("Starttime    :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime));
-  line("Stoptime     :", FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime + s.TrueTime / 86400.0));
+  // An undated spectrum has no start or stop to write.
+  const bool dated = s.DateTimeRead != 0;
+  line("Starttime    :", dated ? FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime) : std::string());
+  line("Stoptime     :",
+       dated ? FormatDateTime("dd.mm.yyyy hh:nn:ss", s.AcquisitionDateTime + s.TrueTime / 86400.0) : std::string());
   for (const char* key : {"CalibPoint1  :", "CalibPoint2  :", "CalibPoint3  :", "CalibPoint4  :"})
     line(key, "0.0000 0.0000");
-  line("CalibCoeff   :", "a=" + coefficient(s.EnergyCoefficients[3]) + " b=" + coefficient(s.EnergyCoefficients[2]) +
-                          " c=" + coefficient(s.EnergyCoefficients[1]) + " d=" + coefficient(s.EnergyCoefficients[0]));
+  const std::array<double, 6> c = WrittenCalibration(s);
+  line("CalibCoeff   :", "a=" + coefficient(c[3]) + " b=" + coefficient(c[2]) + " c=" + coefficient(c[1]) +
+                          " d=" + coefficient(c[0]));
   line(kLastKey, "0");
   for (int k = 1; k <= n; ++k) {
     out += std::to_string(RoundEven(s.Counts[k]));

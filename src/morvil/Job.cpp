@@ -78,6 +78,7 @@ class Job {
   std::string pending_ = kNoErrorsFound;
   std::string caption_;
   std::string stopMessage_;  // the last "ErrorMessage" answered
+  const ReaderRow* lastRow_ = nullptr;  // the reader of the last record read
   bool readWholeFile_ = false;  // the last read's reader gives the whole file's spectrum for any record
   TSpectrum& s_ = g_ConversionSpectrum;
 };
@@ -116,7 +117,8 @@ std::string Job::ChooseCaption() {
 
 bool Job::ReadRecord() {
   try {
-    const ReaderRow* row = ReadRecordOfAnyFile(s_);
+    const ReaderRow* row = ReadRecordOfAnyFile(s_, lastRow_);
+    lastRow_ = row;
     readWholeFile_ = row && row->wholeFile;
   } catch (const std::exception&) {
     Answer("ErrorMessage", "Could not open file " + s_.InputPath);
@@ -206,9 +208,10 @@ void Job::RunSteps() {
     };
     // A reader whose spectrum is the whole file's, whichever record is asked for, reads it once.
     std::unique_ptr<TSpectrum> wholeFile;
-    // Ends after the last record, a failed read, or the highest record number a job reads, even
-    // when a reader reports no records at all.
-    for (int number = 1; number <= kMaxJobRecords; ++number) {
+    // Ends after the last record or a failed read; a reader that reports fewer records than it
+    // reads (none at all) ends at the highest record number a job reads, a file of more records
+    // after its last.
+    for (int number = 1; number <= std::max(kMaxJobRecords, s_.RecordCount); ++number) {
       s_.RecordNumber = number;
       if (wholeFile) {
         s_ = *wholeFile;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
@@ -14,6 +15,22 @@ LineText::LineText(const std::string& path) {
   lines_ = SplitLines(bytes);
 }
 
+std::shared_ptr<const LineText> LineText::Kept(const std::string& path) {
+  return KeptParse<LineText>(path, "lines", [](const std::shared_ptr<const std::string>& bytes) {
+    return LineText(SplitLines(*bytes));
+  });
+}
+
+const std::vector<int>& LineText::LinesHolding(std::string_view key) const {
+  const auto found = holding_.find(key);
+  if (found != holding_.end()) return found->second;
+  std::vector<int> lines;
+  for (int i = 0; i < Count(); ++i) {
+    if (lines_[static_cast<size_t>(i)].find(key) != std::string::npos) lines.push_back(i);
+  }
+  return holding_.emplace(std::string(key), std::move(lines)).first->second;
+}
+
 int LineText::Find(std::string_view key, int from, int before) const {
   const int end = before < 0 ? Count() : std::min(before, Count());
   for (int i = std::max(from, 0); i < end; ++i) {
@@ -22,21 +39,12 @@ int LineText::Find(std::string_view key, int from, int before) const {
   return -1;
 }
 
-int LineText::CountHolding(std::string_view key) const {
-  int n = 0;
-  for (const std::string& line : lines_) {
-    if (line.find(key) != std::string::npos) ++n;
-  }
-  return n;
-}
+int LineText::CountHolding(std::string_view key) const { return static_cast<int>(LinesHolding(key).size()); }
 
 int LineText::FindNth(std::string_view key, int n) const {
-  int line = -1;
-  for (int k = 0; k < n; ++k) {
-    line = Find(key, line + 1);
-    if (line < 0) return -1;
-  }
-  return line;
+  const std::vector<int>& lines = LinesHolding(key);
+  if (n < 1) return -1;
+  return static_cast<size_t>(n) <= lines.size() ? lines[static_cast<size_t>(n) - 1] : -1;
 }
 
 bool LineText::ValueAfter(std::string_view key, std::string& value, int from, int before) const {

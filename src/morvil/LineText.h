@@ -3,6 +3,8 @@
 // bounded filling of counts from a list of unknown length.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,8 @@ class LineText {
  public:
   explicit LineText(const std::string& path);  // MorvilError when the file cannot be read
   explicit LineText(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  // The lines of the input file at `path`, split once for every record a job reads.
+  static std::shared_ptr<const LineText> Kept(const std::string& path);
 
   int Count() const { return static_cast<int>(lines_.size()); }
   const std::string& operator[](int i) const { return lines_[static_cast<size_t>(i)]; }
@@ -27,11 +31,14 @@ class LineText {
   int CountHolding(std::string_view key) const;
   // The n-th (1-based) line holding `key`.
   int FindNth(std::string_view key, int n) const;
+  // Every line holding `key`, in order; looked for once per key.
+  const std::vector<int>& LinesHolding(std::string_view key) const;
   // The rest of the first line holding `key` after the key's first occurrence, trimmed.
   bool ValueAfter(std::string_view key, std::string& value, int from = 0, int before = -1) const;
 
  private:
   std::vector<std::string> lines_;
+  mutable std::map<std::string, std::vector<int>, std::less<>> holding_;
 };
 
 // The text after the first occurrence of `key` in `line`, trimmed; "" when absent.

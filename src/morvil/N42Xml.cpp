@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -94,7 +95,7 @@ std::vector<double> NumbersOf(std::string_view text) {
     const size_t start = at;
     while (at < text.size() && text[at] != ' ' && text[at] != '\r' && text[at] != '\n' && text[at] != '\t') ++at;
     double value = 0.0;
-    if (at > start && TryStrToFloat(text.substr(start, at - start), value)) numbers.push_back(value);
+    if (at > start && TryCountOrTerm(text.substr(start, at - start), value)) numbers.push_back(value);
   }
   return numbers;
 }
@@ -252,7 +253,7 @@ bool ReadChannelData(TSpectrum& s, std::string_view text, const StreamMatch& tag
     while (at < end && !separator(text[at]) && text[at] != '<') ++at;
     if (at == start) continue;
     double value = 0.0;
-    if (!TryStrToFloat(text.substr(start, at - start), value)) continue;
+    if (!TryCountOrTerm(text.substr(start, at - start), value)) continue;
     if (afterZero) {
       afterZero = false;
       if (!(value > 0.0)) continue;  // a run of none, a negative one or NaN adds nothing
@@ -512,6 +513,44 @@ void ReadN42File(TSpectrum& s) {
   }
 }
 
+namespace {
+
+// A zone as xs:dateTime writes it: "Z" or "+hh:mm" (a source's "-0400" or "+05" too); "" for a
+// text that is no zone, which is then left out.
+std::string IsoZone(const std::string& text) {
+  const std::string zone = TrimText(text);
+  if (zone.empty() || zone == "Z") return zone;
+  if (zone[0] != '+' && zone[0] != '-') return {};
+  std::string digits;
+  for (size_t k = 1; k < zone.size(); ++k) {
+    if (zone[k] >= '0' && zone[k] <= '9') {
+      digits += zone[k];
+    } else if (zone[k] != ':') {
+      return {};
+    }
+  }
+  if (digits.size() == 2) digits += "00";
+  if (digits.size() != 4) return {};
+  return zone.substr(0, 1) + digits.substr(0, 2) + ":" + digits.substr(2);
+}
+
+// The start with its fraction of a second (to the millisecond) and its zone.
+std::string IsoStart(const TSpectrum& s) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  DecodeDateTime(s.AcquisitionDateTime, year, month, day, hour, minute, second, ms);
+  std::string text = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", s.AcquisitionDateTime);
+  if (ms > 0) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", ms);
+    std::string digits = fraction;
+    while (digits.back() == '0') digits.pop_back();
+    text += digits;
+  }
+  return text + IsoZone(s.TimeZoneText);
+}
+
+}  // namespace
+
 void WriteN42(TSpectrum& s) {
   if (std::string_view(kTagCharacters).find(s.PcfTagChar) == std::string_view::npos) s.PcfTagChar = 'N';
   if (s.OriginalFileType == "None") s.OriginalFileType = s.ParentFileType;
@@ -535,7 +574,7 @@ void WriteN42(TSpectrum& s) {
   line(AddXmlAttribute("    <Spectrum>", "Type=\"PHA\""));
   if (!TrimText(s.Title).empty()) element("      <Remark>", TrimText(s.Title));
   if (s.DateTimeRead)
-    element("      <StartTime>", FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", s.AcquisitionDateTime) + s.TimeZoneText);
+    element("      <StartTime>", IsoStart(s));
   if (s.LiveTimeRead) element("      <LiveTime>", "PT" + FloatToStr(s.LiveTime) + "S");
   if (s.TrueTimeRead) element("      <RealTime>", "PT" + FloatToStr(s.TrueTime) + "S");
   if (s.CalibrationValid && !s.QccBinning && !s.PointCalibration && !s.Sam940Source && !s.EnergyTableCalibration) {

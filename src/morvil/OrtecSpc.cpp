@@ -234,8 +234,9 @@ void WriteDetectiveExSpc(TSpectrum& s) {
   w.Put<uint16_t>(64, kLe, static_cast<uint16_t>(n));
   w.Put<float>(90, kLe, static_cast<float>(s.TrueTime));
   w.Put<float>(94, kLe, static_cast<float>(s.LiveTime));
-  w.PutText(272, FormatDateTime("dd-mmm-yy", when), 9);
-  w.PutText(284, FormatDateTime("hh:nn:ss", when), 8);
+  // An undated spectrum leaves the date blank (a date here reads back as the start).
+  w.PutText(272, s.DateTimeRead ? FormatDateTime("dd-mmm-yy", when) : std::string(), 9, ' ');
+  w.PutText(284, s.DateTimeRead ? FormatDateTime("hh:nn:ss", when) : std::string(), 8, ' ');
   w.PutText(kLiveTextAt, s.LiveTimeRead ? FormatFixed(s.LiveTime, 0) : std::string(), kTimeTextWidth, ' ');
   w.PutText(kRealTextAt, s.TrueTimeRead ? FormatFixed(s.TrueTime, 0) : std::string(), kTimeTextWidth, ' ');
   const std::string copy =
@@ -248,9 +249,8 @@ void WriteDetectiveExSpc(TSpectrum& s) {
   // Each text keeps to its record so that the fields after it stay in place.
   w.PutText(384, s.Title, kRecordBytes);
   w.PutText(512, s.SampleDescription, kRecordBytes);
-  w.Put<float>(660, kLe, static_cast<float>(s.EnergyCoefficients[0]));
-  w.Put<float>(664, kLe, static_cast<float>(s.EnergyCoefficients[1]));
-  w.Put<float>(668, kLe, static_cast<float>(s.EnergyCoefficients[2]));
+  const std::array<double, 6> calibration = WrittenCalibration(s);
+  for (int k = 0; k < 3; ++k) w.Put<float>(660 + 4 * k, kLe, static_cast<float>(calibration[static_cast<size_t>(k)]));
 
   double rate = 0.0;
   if (s.NeutronsPresent) {

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
+#include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/rtl/Rtl.h"
 
@@ -41,11 +43,17 @@ void ReadHeader(TSpectrum& s, const std::string& line) {
 void ReadPagerXText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    std::vector<int> headers;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (IsHeader(lines[i])) headers.push_back(static_cast<int>(i));
-    }
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const std::vector<std::string>& lines = kept->Lines();
+    const std::shared_ptr<const std::vector<int>> keptHeaders =
+        KeptParse<std::vector<int>>(s.InputPath, "PagerX headers", [&lines](const std::shared_ptr<const std::string>&) {
+          std::vector<int> headers;
+          for (size_t i = 0; i < lines.size(); ++i) {
+            if (IsHeader(lines[i])) headers.push_back(static_cast<int>(i));
+          }
+          return headers;
+        });
+    const std::vector<int>& headers = *keptHeaders;
     s.RecordCount = static_cast<int32_t>(headers.size());
     ClampRecordNumber(s);
     size_t next = 0;
@@ -57,12 +65,14 @@ void ReadPagerXText(TSpectrum& s) {
     int64_t channel = 0;
     for (size_t i = next; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      if (line.empty() || line[0] < '0' || line[0] > '9') break;
+      // The next record's header starts with its number: its counts are not this record's.
+      if (line.empty() || line[0] < '0' || line[0] > '9' || IsHeader(line)) break;
       size_t at = 0;
       for (;;) {
         const size_t comma = line.find(',', at);
         double count = 0.0;
-        if (!TryStrToFloat(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at), count)) break;
+        const std::string text = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (!TryCountOrTerm(text, count)) break;
         StoreCount(s, ++channel, count);
         if (comma == std::string::npos) break;
         at = comma + 1;

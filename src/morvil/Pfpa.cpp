@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/FixedLayoutInput.h"
 #include "morvil/Huffman.h"
 #include "morvil/rtl/Rtl.h"
@@ -119,9 +120,14 @@ void ApplyDefaults(TSpectrum& s, uint32_t timeOfDay) {
 void ReadPfpaBinary(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::string bytes = LoadInput(s);
+    const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+    const std::string& bytes = *loaded;
     const LayoutFields f(bytes);
-    const std::vector<Record> records = FindRecords(f);
+    const std::shared_ptr<const std::vector<Record>> kept = KeptParse<std::vector<Record>>(
+        s.InputPath, "PFPA records", [](const std::shared_ptr<const std::string>& all) {
+          return FindRecords(LayoutFields(*all));
+        });
+    const std::vector<Record>& records = *kept;
     s.RecordCount = static_cast<int32_t>(records.size());
     uint32_t timeOfDay = 0;
     if (s.RecordNumber >= 1 && s.RecordNumber <= s.RecordCount) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "morvil/CountStore.h"
+#include "morvil/LineText.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -42,15 +43,12 @@ void ReadRangerTxt(TSpectrum& s) {
   ResetSpectrum(s);
   s.ParentFileType = "Quantrad Ranger TXT";
   try {
-    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    s.RecordCount = 0;
-    for (const std::string& line : lines) {
-      if (line.find("FILE#") != std::string::npos) ++s.RecordCount;
-    }
+    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
+    const std::vector<std::string>& lines = kept->Lines();
+    s.RecordCount = kept->CountHolding("FILE#");
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
-    int at = -1;
-    for (int k = 0; k < s.RecordNumber; ++k) at = FindLineWith(lines, "FILE#", at + 1);
+    int at = kept->FindNth("FILE#", s.RecordNumber);
 
     const int collect = FindLineWith(lines, "COLLECT TIME", at + 1);
     if (collect >= 0) {

@@ -173,14 +173,20 @@ const DispatchTables kTables{
 
 // Runs the rows whose test passed, in order, while nothing has read the file; the row that read
 // it, or `read` when none of these did.
+// Runs one row when its test passes and nothing has read the file yet; whether it read the file.
+bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe) {
+  // A count or calibration term no spectrum can hold refused the file: no other reader takes it.
+  if (s.ReadOk || ReadRefused() || !row.reader || !row.test(probe)) return false;
+  // A reader sets only the channels it reports: none may show an earlier reader's counts.
+  std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+  row.reader(s);
+  return s.ReadOk;
+}
+
 const ReaderRow* RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe,
                          const ReaderRow* read) {
   for (const ReaderRow& row : rows) {
-    if (s.ReadOk || !row.reader || !row.test(probe)) continue;
-    // A reader sets only the channels it reports: none may show an earlier reader's counts.
-    std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
-    row.reader(s);
-    if (s.ReadOk) read = &row;
+    if (RunRow(s, row, probe)) read = &row;
   }
   return read;
 }
@@ -295,12 +301,13 @@ const DispatchTables& BuiltInTables() { return kTables; }
 
 void ReadAnySpectrumFile(TSpectrum& s) { ReadRecordOfAnyFile(s); }
 
-const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s) {
-  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables);
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely) {
+  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables, likely);
 }
 
-const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables) {
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely) {
   s.ReadOk = 0;
+  ClearReadRefused();
   const std::string userPath = s.InputPath;
   // A job reading every record of a long file loads it once.
   const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
@@ -344,9 +351,16 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables)
   // The outside converter of these files cannot run here: they are left to the program.
   const ReaderRow* read = nullptr;
   if (!s.AspHelperNeeded) {
+    // The next record of a file a job reads record after record: the readers that could not read
+    // the last one are not asked again first, each of them a pass through the whole file.
+    if (likely && RunRow(s, *likely, probe)) read = likely;
     read = RunRows(s, tables.signatures, probe, read);
     read = RunRows(s, tables.fallbacks, probe, read);
     read = RunRows(s, tables.lastTries, probe, read);
+  }
+  if (ReadRefused()) {
+    s.ReadOk = 0;
+    read = nullptr;
   }
   s.InputPath = userPath;
   s.OriginalInputPath = keepOriginal;

@@ -1,6 +1,8 @@
 #include "morvil/Spectrum.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "morvil/Calibration.h"
 #include "morvil/rtl/Rtl.h"
@@ -116,6 +118,12 @@ void FinishSpectrumRead(TSpectrum& s) {
 
 bool CheckChannelCount(const TSpectrum& s) {
   return s.ChannelCount > g_Limits.ChannelCountMin - 4 && s.ChannelCount <= g_Limits.ChannelCountMax;
+}
+
+std::array<double, 6> WrittenCalibration(const TSpectrum& s) {
+  std::array<double, 6> c{};
+  if (s.CalibrationValid) std::copy(std::begin(s.EnergyCoefficients), std::end(s.EnergyCoefficients), c.begin());
+  return c;
 }
 
 bool CheckCalibration(const TSpectrum& s) {

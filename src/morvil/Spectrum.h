@@ -3,6 +3,7 @@
 // seconds, dates are day counts from 30 December 1899.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -102,6 +103,9 @@ void ResetSpectrum(TSpectrum& s);
 void FinishSpectrumRead(TSpectrum& s);
 
 bool CheckCalibration(const TSpectrum& s);
+// The energy coefficients a writer stores: the record's when it has a calibration, all 0 when it
+// has none (no reader takes a gain of 0 for a calibration), never a default passed off as read.
+std::array<double, 6> WrittenCalibration(const TSpectrum& s);
 bool CheckAcquisitionDate(const TSpectrum& s);
 bool CheckTrueTime(const TSpectrum& s);
 bool CheckLiveTime(const TSpectrum& s);

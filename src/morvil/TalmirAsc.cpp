@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "morvil/BinaryFields.h"
 #include "morvil/FreeFormatText.h"
+#include "morvil/LineText.h"
 #include "morvil/Messages.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/WriteDispatch.h"
+#include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -17,8 +21,6 @@ namespace {
 constexpr int kNumbersBeforeCounts = 10;
 constexpr int kValuesPerLine = 16;
 constexpr const char* kTagCharacters = "BCKNTckt";
-
-bool IsRecordLine(const std::string& line) { return line.find('!') != std::string::npos; }
 
 char CheckedTag(char tag) { return std::string_view(kTagCharacters).find(tag) == std::string_view::npos ? 'N' : tag; }
 
@@ -53,19 +55,36 @@ bool ReadCounts(TSpectrum& s, NumberStream& numbers, int channels) {
   return true;
 }
 
+// A file this layout appends to: text whose first line is a channel count and whose second marks
+// a record ("!      Record #1").  An empty file is started afresh.
+bool IsAscFile(const std::string& bytes) {
+  if (bytes.empty()) return true;
+  if (bytes.find('\0') != std::string::npos) return false;
+  const std::vector<std::string> lines = SplitLines(bytes.substr(0, std::min<size_t>(bytes.size(), 4096)));
+  int channels = 0;
+  return lines.size() >= 2 && TryStrToInt(TrimText(lines[0]), channels) && channels >= 0 &&
+         TrimText(lines[1]).rfind('!', 0) == 0;
+}
+
 }  // namespace
 
 void ReadTalmirAsc(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    const int records = static_cast<int>(std::count_if(lines.begin(), lines.end(), IsRecordLine));
+    // Commas read as blanks; the lines holding a '!' start the records.
+    const std::shared_ptr<const LineText> kept =
+        KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
+          std::vector<std::string> lines = SplitLines(*loaded);
+          for (std::string& l : lines) std::replace(l.begin(), l.end(), ',', ' ');
+          return LineText(std::move(lines));
+        });
+    const std::vector<std::string>& lines = kept->Lines();
+    const std::vector<int>& starts = kept->LinesHolding("!");
+    const int records = static_cast<int>(starts.size());
     s.RecordCount = records;
     if (records == 0) return;
     if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
-    for (std::string& l : lines) std::replace(l.begin(), l.end(), ',', ' ');
-    size_t line = 0;
-    for (int seen = 0; line < lines.size() && seen < s.RecordNumber; ++line) seen += IsRecordLine(lines[line]);
+    size_t line = s.RecordNumber >= 1 ? static_cast<size_t>(starts[static_cast<size_t>(s.RecordNumber) - 1]) + 1 : 0;
     if (s.RecordNumber < 1) {
       ShowMessage("Record #" + std::to_string(s.RecordNumber) + " was not found");
       return;
@@ -120,6 +139,9 @@ void WriteTalmirAsc(TSpectrum& s) {
   const bool fromKept = KeptOutput(s.OutputPath) != nullptr;
   if (!fromKept && FileExists(s.OutputPath)) {
     if (!ReadWholeFile(s.OutputPath, out)) throw MorvilError("Cannot read " + s.OutputPath);
+    // Records are added to an ASC file only: any other file at the path is left as it was.
+    if (!IsAscFile(out)) throw MorvilError("The file at the output path is not an ASC file");
+    if (out.empty()) out = std::to_string(n) + "\r\n";
   } else if (!fromKept) {
     out = std::to_string(n) + "\r\n";
   }

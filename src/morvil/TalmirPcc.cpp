@@ -1,7 +1,9 @@
 #include "morvil/TalmirPcc.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
@@ -24,8 +26,8 @@ void ReadTalmirPcc(TSpectrum& s) {
   ResetSpectrum(s);
   s.ParentFileType = "Varnes TALMIR PCC";
   try {
-    std::string bytes;
-    if (!ReadWholeFile(s.InputPath, bytes)) throw MorvilError("Cannot open file " + s.InputPath);
+    const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+    const std::string& bytes = *loaded;
     const platform::ByteFields file(bytes);
     uint16_t blocks = 0;
     std::string version;
@@ -38,12 +40,19 @@ void ReadTalmirPcc(TSpectrum& s) {
     s.RecordCount = data > 0 ? static_cast<int32_t>((data + recordBytes - 1) / recordBytes) : 0;
     if (s.RecordCount == 0) throw MorvilError("No PCC record");
     ClampRecordNumber(s);
-    std::string records = bytes.substr(kHeaderBytes);
-    records.resize(static_cast<size_t>(s.RecordCount) * static_cast<size_t>(recordBytes), '\0');
+    // The record's header and as many words as a channel count can ask for, the records padded
+    // with zero bytes: the counts of a record that claims more channels than it holds run on into
+    // the next record, as the library has always read them.
     const int64_t start = (s.RecordNumber - 1) * recordBytes;
-    const platform::ByteFields all(records);
+    const int64_t padding = static_cast<int64_t>(s.RecordCount) * recordBytes;
+    if (start + 64 > padding) throw MorvilError("Short PCC record");
+    std::string padded(static_cast<size_t>(std::min<int64_t>(padding - start, 64 + 2 * 32768)), '\0');
+    const int64_t held = std::min<int64_t>(static_cast<int64_t>(padded.size()),
+                                           static_cast<int64_t>(bytes.size()) - kHeaderBytes - start);
+    if (held > 0) padded.replace(0, static_cast<size_t>(held), bytes, static_cast<size_t>(kHeaderBytes + start), static_cast<size_t>(held));
+    const platform::ByteFields all(padded);
     std::string header;
-    if (!all.ReadBytes(start, 64, header)) throw MorvilError("Short PCC record");
+    all.ReadBytes(0, 64, header);
     const platform::ByteFields record(header);
     std::string title;
     record.ReadBytes(0, 16, title);
@@ -66,7 +75,7 @@ void ReadTalmirPcc(TSpectrum& s) {
     // Signed words, as the library has always read them; words past the data are 0.
     for (int k = 1; k <= channels; ++k) {
       int16_t count = 0;
-      all.ReadLE(start + 64 + 2 * static_cast<int64_t>(k - 1), count);
+      all.ReadLE(64 + 2 * static_cast<int64_t>(k - 1), count);
       StoreCount(s, k, static_cast<double>(count) * multiplier);
     }
     s.LiveTimeRead = s.LiveTime > 0;

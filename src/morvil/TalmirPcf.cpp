@@ -106,7 +106,15 @@ void ReadPcf(TSpectrum& s) {
   for (const Vendor& v : kVendors) {
     if (!vendorType && FindBytes(bytes, v.text, 0, v.lastStart).found) vendorType = v.type;
   }
-  if (f.Bytes(2, 3) == "DHS") ReadHeaderFields(s, f);
+  if (f.Bytes(2, 3) == "DHS") {
+    ReadHeaderFields(s, f);
+    // The writer keeps the instrument's serial number in the header's seventh text.
+    const std::string serial = TrimText(f.Text(kSerialAt, kSerialWidth));
+    if (!serial.empty()) {
+      s.SerialNumber = serial;
+      s.SerialNumberPresent = 1;
+    }
+  }
 
   const int64_t record = kBlock + (static_cast<int64_t>(s.RecordNumber) - 1) * blocks * kBlock;
   const int32_t n = f.Le<int32_t>(record + 252);

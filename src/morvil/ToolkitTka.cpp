@@ -29,7 +29,7 @@ void ReadToolkitTka(TSpectrum& s) {
       StoreCount(s, 2, 0.0);
       int64_t channel = 2;
       for (size_t i = 2; i < lines.size(); ++i) {
-        const bool number = TryStrToFloat(lines[i], value);
+        const bool number = TryCountOrTerm(lines[i], value);
         StoreCount(s, ++channel, number ? value : 0.0);
         if (!number) break;
       }

@@ -1,7 +1,9 @@
 #include "morvil/TracsMpt.h"
 
 #include <cstdint>
+#include <memory>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/Messages.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
@@ -18,8 +20,9 @@ constexpr int64_t kCountsOffset = 10;
 void ReadTracsMpt(TSpectrum& s) {
   ResetSpectrum(s);
   s.ParentFileType = "TRACS Vector MPT";
-  std::string bytes;
-  if (!ReadWholeFile(s.InputPath, bytes)) return;
+  const std::shared_ptr<const std::string> loaded = LoadSharedInputOrNothing(s.InputPath);
+  if (!loaded) return;
+  const std::string& bytes = *loaded;
   if (bytes.size() % kMptRecordBytes != 0) ShowMessage("Invalid file size for MPT");
   s.RecordCount = static_cast<int32_t>(bytes.size() / kMptRecordBytes);
   if (s.RecordCount == 0) return;

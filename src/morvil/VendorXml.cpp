@@ -1,8 +1,10 @@
 #include "morvil/VendorXml.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/LineText.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/rtl/Rtl.h"
@@ -11,9 +13,7 @@ namespace morvil {
 
 namespace {
 
-std::string LoadStream(const std::string& path) {
-  std::string stream;
-  if (!ReadWholeFile(path, stream)) throw MorvilError("Cannot open file " + path);
+std::string CleanStream(std::string stream) {
   TabsToBlanks(stream);
   StripXmlComments(stream);
   return stream;
@@ -230,11 +230,30 @@ int ReadNumberList(std::string_view stream, size_t from, const std::function<boo
   return n;
 }
 
+// What every record of an ARAM file reads the same: the cleaned stream, its spectra and its
+// neutron pods.
+struct AramFile {
+  std::string stream;
+  int spectra = 0;
+  std::unique_ptr<TSpectrum> neutrons;  // only the neutron fields and the pods' information
+  size_t neutronsEnd = 0;
+};
+
 void ReadAramXml(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::string stream = LoadStream(s.InputPath);
-    s.RecordCount = CountTags(stream, "<channels>");
+    const std::shared_ptr<const AramFile> file =
+        KeptParse<AramFile>(s.InputPath, "ARAM stream", [](const std::shared_ptr<const std::string>& loaded) {
+          AramFile made;
+          made.stream = CleanStream(*loaded);
+          made.spectra = CountTags(made.stream, "<channels>");
+          made.neutrons = std::make_unique<TSpectrum>();
+          ResetSpectrum(*made.neutrons);
+          made.neutronsEnd = ReadAramNeutrons(*made.neutrons, made.stream);
+          return made;
+        });
+    const std::string& stream = file->stream;
+    s.RecordCount = file->spectra;
     const StreamMatch event = FindXmlTag(stream, "<event>", 0);
     const StreamMatch gamma = FindXmlTag(stream, "<gamma>", event.found ? event.after : 0);
     const size_t gammaEnd = gamma.found ? gamma.after : 0;
@@ -250,7 +269,17 @@ void ReadAramXml(TSpectrum& s) {
                                                                                           : "ARAM Unknown Version";
     const bool isSample = s.RecordNumber % 2 == 0;
     size_t coefficientsFrom = event.found ? event.after : 0;
-    if (isSample) coefficientsFrom = ReadAramNeutrons(s, stream);
+    if (isSample) {
+      const TSpectrum& pods = *file->neutrons;
+      s.NeutronsPresent = pods.NeutronsPresent;
+      s.NeutronCounts += pods.NeutronCounts;
+      s.NeutronRealTime = pods.NeutronRealTime;
+      if (pods.InformationPresent) {
+        s.InformationText = pods.InformationText;
+        s.InformationPresent = 1;
+      }
+      coefficientsFrom = file->neutronsEnd;
+    }
     ReadAramCalibration(s, stream, coefficientsFrom);
 
     s.Title = isSample ? "Sample" : "Background";
@@ -280,7 +309,7 @@ void ReadAramXml(TSpectrum& s) {
 void ReadNucSafeXml(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::string stream = LoadStream(s.InputPath);
+    const std::string stream = CleanStream(*LoadSharedInput(s.InputPath));
     const StreamMatch root = FindXmlTag(stream, "<NucSafeDat>", 0);
     if (!root.found) return;
     size_t cursor = root.after;
@@ -326,7 +355,7 @@ void ReadNucSafeXml(TSpectrum& s) {
 void ReadMiniradiacXml(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::string stream = LoadStream(s.InputPath);
+    const std::string stream = CleanStream(*LoadSharedInput(s.InputPath));
     std::string text;
     if (ElementText(stream, "<SiteName>", 0, text)) s.Title = text;
     if (ElementText(stream, "<specNum>", 0, text)) s.Title += ", Spectrum Number " + text;

@@ -1,9 +1,12 @@
 #include "morvil/WriteDispatch.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "morvil/AccuspecDat.h"
 #include "morvil/Calibration.h"
@@ -26,6 +29,17 @@ namespace {
 
 using Writer = void (*)(TSpectrum&);
 
+// What of a record a layout holds besides its counts.
+enum Holds : unsigned {
+  kSerial = 1,
+  kNeutrons = 2,
+  kCalibration = 4,
+  kTimes = 8,
+  kDate = 16,
+  kTitle = 32,
+  kAllButSerialAndNeutrons = kCalibration | kTimes | kDate | kTitle,
+};
+
 struct WriterRow {
   const char* caption;
   const char* extension;
@@ -34,22 +48,30 @@ struct WriterRow {
   // Its layout holds the offset, gain and quadratic term and no higher one; formats that hold
   // every term, or no calibration at all, are false.
   bool quadraticAtMost = false;
+  unsigned holds = 0;
+  // What the layout writes even for a source without it (the record's default date or times),
+  // having no way to leave it out: its reader takes the value for a reading.
+  unsigned writesAnyway = 0;
 };
 
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
-    {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true},
-    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true},
-    {"N42 XML (*.n42)", ".n42", WriteN42, true},
-    {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false},
-    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true},
-    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true},
-    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true},
-    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false},
+    {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true, false, kAllButSerialAndNeutrons | kSerial | kNeutrons,
+     kDate | kTimes},
+    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true, false, kNeutrons | kTimes | kDate | kTitle, kDate | kTimes},
+    {"N42 XML (*.n42)", ".n42", WriteN42, true, false, kAllButSerialAndNeutrons},
+    {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons, kDate | kTimes},
+    // The GR writers say "no date" themselves.
+    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate, kTimes},
+    {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true, kSerial | kNeutrons | kCalibration | kTimes | kDate,
+     kTimes},
+    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons, kDate | kTimes},
+    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons, kTimes},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
-    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true},
-    {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false, true},
+    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true, kAllButSerialAndNeutrons},
+    {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false, true,
+     kAllButSerialAndNeutrons | kSerial | kNeutrons, kTimes},
     {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 
@@ -58,6 +80,57 @@ const WriterRow* FindWriter(const std::string& caption) {
     if (caption == row.caption) return &row;
   }
   return nullptr;
+}
+
+// The format's name, without its file pattern.
+std::string FormatName(const WriterRow& row) {
+  const std::string caption = row.caption;
+  return TrimText(caption.substr(0, caption.find(" (*")));
+}
+
+// "an" before a vowel, and before a letter read out by its name ("an N42 XML file").
+const char* Article(const std::string& name) {
+  const bool spelled = name.size() > 1 && (std::isdigit(static_cast<unsigned char>(name[1])) || name[1] == '-');
+  const bool vowel = std::string_view("AEIOU").find(name[0]) != std::string_view::npos ||
+                     (spelled && std::string_view("FHLMNRSX").find(name[0]) != std::string_view::npos);
+  return vowel ? "an " : "a ";
+}
+
+// One warning naming what the source had that the format has no place for.
+void WarnFieldsNotHeld(TSpectrum& s, const WriterRow& row) {
+  const std::pair<bool, const char*> fields[] = {
+      {s.SerialNumberPresent && !(row.holds & kSerial) && !TrimText(s.SerialNumber).empty(), "serial number"},
+      {s.NeutronsPresent && !(row.holds & kNeutrons), "neutron counts"},
+      {s.CalibrationValid && !(row.holds & kCalibration), "energy calibration"},
+      {(s.LiveTimeRead || s.TrueTimeRead) && !(row.holds & kTimes), "live and real times"},
+      {s.DateTimeRead && !(row.holds & kDate), "date and time"},
+      {!TrimText(s.Title).empty() && !(row.holds & kTitle), "title"},
+  };
+  std::vector<const char*> lost;
+  for (const auto& [missing, name] : fields) {
+    if (missing) lost.push_back(name);
+  }
+  // What the layout writes for a source without it, which its reader takes for a reading.
+  std::vector<const char*> lacking;
+  if (!s.DateTimeRead && (row.writesAnyway & kDate)) lacking.push_back("date");
+  if ((!s.LiveTimeRead || !s.TrueTimeRead) && (row.writesAnyway & kTimes))
+    lacking.push_back(!s.LiveTimeRead && !s.TrueTimeRead ? "live and real times" : !s.LiveTimeRead ? "live time" : "real time");
+  if (!lacking.empty()) {
+    const std::string format = FormatName(row);
+    std::string list = lacking[0];
+    if (lacking.size() > 1) list += std::string(" and no ") + lacking[1];
+    AddWarning(s, "The spectrum has no " + list + ": " + Article(format) + format +
+                      " file cannot say so, and the values written in their place are not readings.");
+  }
+  if (lost.empty()) return;
+  std::string list;
+  for (size_t k = 0; k < lost.size(); ++k)
+    list += std::string(k == 0 ? "" : k + 1 == lost.size() ? " and " : ", ") + lost[k];
+  const std::string format = FormatName(row);
+  const bool many = lost.size() > 1 || std::string_view(lost[0]).find(" and ") != std::string_view::npos ||
+                    std::string_view(lost[0]) == "neutron counts";
+  AddWarning(s, "The source's " + list + (many ? " were" : " was") + " not written: " + Article(format) + format +
+                    " file has no place for " + (many ? "them." : "it."));
 }
 
 // Names the polynomial terms above the quadratic that a format cannot hold, in a warning.
@@ -73,11 +146,9 @@ void WarnDroppedTerms(TSpectrum& s, const WriterRow& row) {
     dropped += std::string(count++ ? " and " : "") + kTermNames[k - 3] + " term " + FloatToStr(s.EnergyCoefficients[k]);
   }
   if (count == 0) return;
-  std::string format = row.caption;
-  format = TrimText(format.substr(0, format.find(" (*")));
-  const char* article = std::string_view("AEIOU").find(format[0]) == std::string_view::npos ? "a " : "an ";
-  AddWarning(s, "The energy calibration's " + dropped + (count > 1 ? " were" : " was") + " not written: " + article +
-                    format + " file holds only the offset, gain and quadratic terms.");
+  const std::string format = FormatName(row);
+  AddWarning(s, "The energy calibration's " + dropped + (count > 1 ? " were" : " was") + " not written: " +
+                    Article(format) + format + " file holds only the offset, gain and quadratic terms.");
 }
 
 }  // namespace
@@ -155,6 +226,7 @@ void SaveSpectrumInFormat(const std::string& caption, const std::string& path, T
     if (row->writer == WriteTalmirPcf) s.PcfSaveRecordNumber = s.RecordNumber;
     WarnDroppedTerms(s, *row);
     RunWriter(row->writer, s);
+    WarnFieldsNotHeld(s, *row);
   } catch (const UnwritableValue& e) {
     pendingError = kCouldNotSave + s.OutputPath + ": " + e.what();
   } catch (const std::exception&) {

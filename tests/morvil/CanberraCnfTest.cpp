@@ -244,7 +244,9 @@ TEST_F(MorvilCnfJob, TheInspectorFileConvertsWhole) {
   morvil_test::WriteFile(input, Inspector().Build());
   const std::string answers = Run(input);
   EXPECT_TRUE(morvil_test::Messages().empty());
-  EXPECT_TRUE(Has(answers, "Warning=None")) << answers;
+  // The SPE layout has no place for the serial number: the answer says so.
+  EXPECT_TRUE(Has(answers, "Warning=The source's serial number was not written: an IAEA SPE file has no place for it."))
+      << answers;
   EXPECT_TRUE(Has(answers, "SerialNumber=13000106"));
   EXPECT_TRUE(Has(answers, "Information=Canberra Inspector 1000. Probe detector type: LaBr3 Dimensions : 1.5x1.5"));
   const std::string spe = morvil_test::ReadFile(output);

@@ -170,6 +170,7 @@ TEST_F(MorvilGrDat, WrittenRecordsReadBack) {
     s.ChannelCount = channels;
     for (int j = 1; j <= 1024; ++j) s.Counts[j] = static_cast<float>(j <= channels ? j : 99);
     s.AcquisitionDateTime = EncodeDateTime(2009, 11, 12, 13, 14, 15);
+    s.DateTimeRead = 1;
     s.TrueTime = 200.0;
     s.LiveTime = 180.5;
     s.CalibrationValid = 1;
@@ -192,8 +193,11 @@ TEST_F(MorvilGrDat, WrittenRecordsReadBack) {
   s.InputPath = s.OutputPath;
   ReadGr135Dat(s);
   ASSERT_EQ(s.ReadOk, 1);
-  EXPECT_EQ(s.SerialNumber, "1609");
-  EXPECT_EQ(s.WarningText.rfind("Warning. Default GR130 energy calibration", 0), 0u) << s.WarningText;
+  // The source has no serial number; its calibration is written in place of the template's.
+  EXPECT_EQ(s.SerialNumberPresent, 0);
+  EXPECT_EQ(s.WarningText.find("Default GR130 energy calibration"), std::string::npos) << s.WarningText;
+  EXPECT_NEAR(s.EnergyCoefficients[1], 2.5, 1e-6);
+  EXPECT_NEAR(s.EnergyCoefficients[2], 0.0001, 1e-9);
   EXPECT_EQ(s.DateTimeText, "11/12/2009 13:14:15");
   EXPECT_DOUBLE_EQ(s.TrueTime, 200.0);
   EXPECT_DOUBLE_EQ(s.LiveTime, 180.5);
@@ -208,7 +212,8 @@ TEST_F(MorvilGrDat, WrittenRecordsReadBack) {
   s.InputPath = s.OutputPath;
   ReadGr135Dat(s);
   ASSERT_EQ(s.ReadOk, 1);
-  EXPECT_EQ(s.ParentFileType, "GR-135 v2, Serial #3514, RecordSize: 2124 bytes");
+  EXPECT_EQ(s.ParentFileType, "GR-135 v2, Serial #0, RecordSize: 2124 bytes");
+  EXPECT_EQ(s.SerialNumberPresent, 0);
   EXPECT_EQ(s.WarningPresent, 0) << s.WarningText;
   EXPECT_NEAR(s.EnergyCoefficients[1], 2.5, 1e-6);
   EXPECT_DOUBLE_EQ(s.NeutronCounts, 42.0);

@@ -103,7 +103,7 @@ TEST_F(MorvilHandheld, BertholdGainIsTheFullScaleOverTheChannels) {
   }
 }
 
-TEST_F(MorvilHandheld, Tk2ReadsItsRecordFromTheScratchCopy) {
+TEST_F(MorvilHandheld, Tk2ReadsItsRecordAlone) {
   struct Case {
     Tk2File file;
     int asked;
@@ -125,8 +125,6 @@ TEST_F(MorvilHandheld, Tk2ReadsItsRecordFromTheScratchCopy) {
     EXPECT_DOUBLE_EQ(s.EnergyCoefficients[2], 0.001);
     EXPECT_DOUBLE_EQ(s.LiveTime, 300.0);
     EXPECT_EQ(s.ParentFileType, "QRDL TK-2");
-    EXPECT_NE(morvil_test::ReadFile(folder / "Scratch2.txt").find("RUN NUMBER " + std::to_string(c.asked)),
-              std::string::npos);
   }
   Read("no records here\r\n", ReadTk2Text);
   EXPECT_EQ(s.RecordCount, 0);

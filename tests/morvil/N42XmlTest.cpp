@@ -74,7 +74,7 @@ TEST_F(MorvilN42, ChannelData) {
       {"<ChannelData Compression=\"CountedZeroes\">5 0 -5 7</ChannelData>", {5, 7}},
       {"<ChannelData Compression=\"CountedZeroes\">5 0 0.4 7 0 2.6</ChannelData>", {5, 7, 0, 0, 0}},
       {"<ChannelData>5\t!x 6\r\n7</ChannelData>", {5, 6, 7}},
-      {"<ChannelData Compression=\"CountedZeroes\">5 0 1e300 7</ChannelData>", {}},
+      {"<ChannelData Compression=\"CountedZeroes\">5 0 1e20 7</ChannelData>", {}},
       {"<ChannelData Compression=\"CountedZeroes\">5 0 65536</ChannelData>", {}},
   };
   for (const Case& c : cases) {

@@ -300,7 +300,7 @@ TEST_F(MorvilChnJob, EachBinaryWriterThroughAJobAndBack) {
       {"OrtecChn", "o.chn", "ORTEC CHN"},
       {"DetectiveExSpc", "o.spc", "ORTEC DetectiveEX SPC"},
       {"TalmirPcf", "o.pcf", "Varnes TALMIR PCF"},
-      {"Gr135Dat", "o.dat", "GR-135 v2, Serial #3514, RecordSize: 2124 bytes"},
+      {"Gr135Dat", "o.dat", "GR-135 v2, Serial #0, RecordSize: 2124 bytes"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Convert(input, c.type, c.out).empty()) << c.type;

@@ -173,6 +173,7 @@ TEST_F(MorvilSpc, WrittenFilesReadBack) {
     s.Counts[7] = 2.5f;
     s.Title = "Written title";
     s.AcquisitionDateTime = EncodeDateTime(2011, 9, 3, 8, 7, 6);
+    s.DateTimeRead = 1;
     s.LiveTime = 100.25;
     s.TrueTime = 120.5;
     s.CalibrationValid = 1;
@@ -238,6 +239,7 @@ TEST_F(MorvilSpc, WriterOutputIsTheSharedFixture) {
   for (int j = 1; j <= 1024; ++j) s.Counts[j] = static_cast<float>(j % 40);
   s.Title = "Written by the library";
   s.AcquisitionDateTime = EncodeDateTime(2008, 1, 25, 10, 59, 3);
+  s.DateTimeRead = 1;
   s.LiveTime = 959.5;
   s.TrueTime = 1013.5;
   s.CalibrationValid = 1;

@@ -177,6 +177,7 @@ TEST_F(MorvilTalmirAccuspec, AccuspecRoundTrip) {
   s.EnergyCoefficients[0] = 1.0;
   s.EnergyCoefficients[1] = 0.5;
   s.EnergyCoefficients[2] = 0.0;
+  s.CalibrationValid = 1;
   s.Title = std::string(70, 'T');
   s.SampleDescription = "ABC";
   s.AcquisitionDateTime = EncodeDateTime(2008, 2, 1, 1, 0, 0);
@@ -201,15 +202,19 @@ TEST_F(MorvilTalmirAccuspec, AccuspecRoundTrip) {
   EXPECT_EQ(s.Title, std::string(63, 'T') + " ABC");
   EXPECT_EQ(s.ParentFileType, "Canberra Accuspec DAT");
 
-  // Without a date the template's stays: day 5 of 1998.
+  // Without a date or a calibration none is written: not the template's example (5 January 1998),
+  // not 0 + 1 x channel.
   s.DateTimeRead = 0;
+  s.CalibrationValid = 0;
   s.SampleDescription.clear();
   s.OutputPath = folder / "out2.dat";
   WriteAccuspecDat(s);
-  Read("out.dat", morvil_test::ReadFile(s.OutputPath), ReadAccuspecDat);
-  int year, month, day, hour, minute, second, ms;
-  DecodeDateTime(s.AcquisitionDateTime, year, month, day, hour, minute, second, ms);
-  EXPECT_EQ(year * 10000 + month * 100 + day, 19980105);
+  const std::string undated = morvil_test::ReadFile(s.OutputPath);
+  EXPECT_EQ(undated.substr(80, 8), std::string(8, '\0'));
+  Read("out.dat", undated, ReadAccuspecDat);
+  ASSERT_EQ(s.ReadOk, 1);
+  EXPECT_EQ(s.DateTimeRead, 0);
+  EXPECT_EQ(s.CalibrationValid, 0);
 
   // An implausible real time, a short file, and too many channels to write.
   std::string broken = bytes;

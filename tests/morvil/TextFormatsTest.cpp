@@ -219,6 +219,8 @@ TEST_F(MorvilTextFormats, IdentiFinderRoundTrip) {
   s.EnergyCoefficients[0] = -1.5;
   s.EnergyCoefficients[1] = 2.876045;
   s.EnergyCoefficients[2] = 1e-5;
+  s.CalibrationValid = 1;
+  s.DateTimeRead = 1;
   const std::string text = Write("out.spc", WriteIdentiFinderSpc);
   EXPECT_NE(text.find("SpectrumName : source-file.spe\r\nXUnit        : keV\r\nYUnit        :\r\nLength       : 1024\r\n"
                       "SubSpcNum    : 0\r\nStartSubSpc  : 0\r\nStopSubSpc   : 0\r\nComment      : my title\r\n"

@@ -140,6 +140,58 @@ bool TryStrToInt(std::string_view text, int& value) {
   return true;
 }
 
+namespace {
+bool g_ReadRefused = false;
+}  // namespace
+
+bool IsUnboundedNumber(std::string_view text) {
+  // Plain decimals (the counts of nearly every file) are settled without a parse: they are
+  // unbounded only with more than 30 digits before the point.
+  int digits = 0;
+  bool plain = true, point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits += point ? 0 : 1;
+    } else if (c == '.') {
+      point = true;
+    } else if (!(c == '+' || c == '-' || static_cast<unsigned char>(c) <= ' ')) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain && digits <= 30) return false;
+  const std::string t = TrimText(text);
+  const char* first = t.data();
+  const char* last = t.data() + t.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  double parsed = 0.0;
+  const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
+  if (result.ptr != last || result.ec == std::errc::invalid_argument) return false;
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large for a double; a number too small for one ("1e-400") is merely small.
+    const size_t exponent = t.find_first_of("eE");
+    return exponent == std::string::npos || exponent + 1 >= t.size() || t[exponent + 1] != '-';
+  }
+  return !std::isfinite(parsed) || std::fabs(parsed) > kLargestReadValue;
+}
+
+void RefuseUnboundedNumber(std::string_view text) {
+  if (!IsUnboundedNumber(text)) return;
+  g_ReadRefused = true;
+  throw MorvilError("'" + TrimText(text) + "' is not a count or calibration term a spectrum can hold");
+}
+
+bool TryCountOrTerm(std::string_view text, double& value) {
+  // The text is looked at again only when it is no plain number or a large one.
+  if (TryStrToFloat(text, value) && std::fabs(value) <= kLargestReadValue) return true;
+  RefuseUnboundedNumber(text);
+  return TryStrToFloat(text, value);
+}
+
+bool ReadRefused() { return g_ReadRefused; }
+void ClearReadRefused() { g_ReadRefused = false; }
+
 bool TryStrToFloat(std::string_view text, double& value) {
   const std::string t = TrimText(text);
   if (t.empty()) return false;

@@ -34,6 +34,18 @@ bool TryStrToInt(std::string_view text, int& value);
 bool TryStrToFloat(std::string_view text, double& value);
 int StrToInt(std::string_view text);        // MorvilError when not a number
 double StrToFloat(std::string_view text);   // MorvilError when not a number
+// The largest magnitude a count or calibration term read from text may have: past it every energy
+// or sum taken from the spectrum overflows or loses all its digits, and no instrument counts so far.
+inline constexpr double kLargestReadValue = 1e30;
+// A text that is a number naming NaN or an infinity, or of a magnitude above kLargestReadValue.
+bool IsUnboundedNumber(std::string_view text);
+// For a count or calibration term: MorvilError when `text` is such a number, and the read is
+// marked refused, so that the dispatch tries no other reader on the file.
+void RefuseUnboundedNumber(std::string_view text);
+// TryStrToFloat for a count or calibration term, with RefuseUnboundedNumber's refusal.
+bool TryCountOrTerm(std::string_view text, double& value);
+bool ReadRefused();
+void ClearReadRefused();
 int StrToIntDef(std::string_view text, int fallback);
 // Shortest form at 15 significant digits: "2.5", "100", "1.5E-7" (exponent form outside 1e-5 to
 // 1e15).

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,39 @@ std::string OnePcfRecord(int32_t channels) {
   return header + record;
 }
 
+// Records of 1,024 small counts at offset 10 of 2,265 bytes each, a different shape in each, and
+// `extra` bytes more.
+std::string MptFile(int records, size_t extra = 0) {
+  std::string mpt(static_cast<size_t>(records) * 2265 + extra, '\0');
+  for (int r = 0; r < records; ++r) {
+    for (int k = 0; k < 1024; ++k) {
+      const uint16_t count = static_cast<uint16_t>((k * 13 + r * 7) % 41);
+      std::memcpy(mpt.data() + r * 2265 + 10 + 2 * k, &count, 2);
+    }
+  }
+  return mpt;
+}
+
+// How many times `path` was opened while `run` ran.
+template <typename F>
+int OpensDuring(const std::string& path, F run) {
+  const int fd = inotify_init1(IN_NONBLOCK);
+  // Closes are watched too: identical events in a row would be merged into one.
+  if (fd < 0 || inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE) < 0) return -1;
+  run();
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      opens += (event->mask & IN_OPEN) != 0;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(fd);
+  return opens;
+}
+
 class MorvilLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,6 +171,7 @@ class MorvilLibrary : public ::testing::Test {
 const char* const kTeeth = "n42/DUMMY_M001_Teeth_Teeth.n42";
 const char* const kCave = "chn/1110C NAA cave background May 2017.CHN";
 const char* const kCs137 = "n42/VABCD_M001_Cs137.n42";
+const char* const kBdf = "cnf/BDF.cnf";
 
 }  // namespace
 
@@ -427,7 +462,9 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
   };
   const Case cases[] = {
       {Fixture(kCave, "cave.chn"), "1", "GR135",
-       "Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels.", "1"},
+       "Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels. The "
+       "source's title was not written: a GR-135 DAT file has no place for it.",
+       "1"},
       {folder / "cut.chn", "1", "SPE", "The file ends early: 6384 of its 16384 channels are missing and were read as 0.",
        "1"},
       {Fixture(kTeeth, "teeth.n42"), "0", "SPE", "There is no record number 0: record 1 was read instead.", "1"},
@@ -436,7 +473,9 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
        "1"},
       {folder / "cut.spe", "1", "CHN", "The file ends early: 614 of its 1024 channels are missing.", "1"},
       {folder / "cut.n42", "1", "SPE",
-       "The file ends early: the spectrum stops after 314 channels, and the rest of it is missing.", "1"},
+       "The file ends early: the spectrum stops after 314 channels, and the rest of it is missing. The spectrum has "
+       "no date: an IAEA SPE file cannot say so, and the values written in their place are not readings.",
+       "1"},
   };
   for (const Case& c : cases) {
     const std::string answers = Convert(c.input, c.record, folder / "out.dat", c.type);
@@ -517,7 +556,12 @@ TEST_F(MorvilLibrary, ARecordReplacedInAPcfIsAnswered) {
   for (size_t k = 0; k < 3; ++k) {
     const std::string answers = Convert(inputs[k], "1", out, "PCF");
     EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << inputs[k];
-    EXPECT_EQ(Answer(answers, "Warning"), k == 0 ? "None" : "Record 1 already in " + out + " was replaced.")
+    // None of the three is dated: the PCF layout always holds a date, and the answer says so.
+    const std::string undated =
+        "The spectrum has no date: a TALMIR PCF file cannot say so, and the values written in their place are not "
+        "readings.";
+    EXPECT_EQ(Answer(answers, "Warning"),
+              k == 0 ? undated : "Record 1 already in " + out + " was replaced. " + undated)
         << inputs[k];
   }
   EXPECT_EQ(PcfRecords(ReadFile(out)).size(), 1u);
@@ -562,9 +606,13 @@ TEST_F(MorvilLibrary, ACubicCalibrationTermIsWrittenOrItsLossAnswered) {
   for (const auto& [type, format] : dropping) {
     const std::string answers = Convert(cs, "1", folder / "dropped.x", type);
     EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << type;
-    EXPECT_EQ(Answer(answers, "Warning"), "The energy calibration's cubic term 1.47518247E-7 was not written: " +
-                                              std::string(format) + " file holds only the offset, gain and quadratic terms.")
-        << type;
+    // First (the undated sample's GR-135 file also says it has no date).
+    EXPECT_EQ(Answer(answers, "Warning")
+                  .rfind("The energy calibration's cubic term 1.47518247E-7 was not written: " + std::string(format) +
+                             " file holds only the offset, gain and quadratic terms.",
+                         0),
+              0u)
+        << type << " " << Answer(answers, "Warning");
   }
   // The identiFINDER layout has a place for it.
   const std::string identifinder = Convert(cs, "1", folder / "cs-out.spc", "TARGETSPC");
@@ -574,21 +622,18 @@ TEST_F(MorvilLibrary, ACubicCalibrationTermIsWrittenOrItsLossAnswered) {
 }
 
 TEST_F(MorvilLibrary, DetectiveSpcOutputCarriesTheSourcesReadingsOnly) {
-  // A GR-135 file names its instrument's serial number.
-  ASSERT_EQ(Answer(Convert(Fixture(kCave, "cave.chn"), "1", folder / "source.dat", "GR135"), "ErrorMessage"),
-            "No errors found");
-  const std::string gr135 = folder / "source.dat";
-  const std::string source = Convert(gr135, "1", folder / "source.spe", "SPE");
-  const std::string serial = Answer(source, "SerialNumber");
-  ASSERT_NE(serial, "not available");
-  ASSERT_EQ(Answer(Convert(gr135, "1", folder / "out.spc", "DetectiveExSpc"), "ErrorMessage"), "No errors found");
+  // A real instrument's file names its serial number, times and start.
+  const std::string cnf = Fixture(kBdf, "bdf.cnf");
+  const std::string serial = Answer(Convert(cnf, "1", folder / "source.spe", "SPE"), "SerialNumber");
+  ASSERT_EQ(serial, "13000106");
+  ASSERT_EQ(Answer(Convert(cnf, "1", folder / "out.spc", "DetectiveExSpc"), "ErrorMessage"), "No errors found");
   const std::string spc = ReadFile(folder / "out.spc");
   EXPECT_EQ(Answer(Convert(folder / "out.spc", "1", folder / "back.spe", "SPE"), "SerialNumber"), serial);
   EXPECT_EQ(spc.substr(919, 4 + serial.size() + 2), "SN: " + serial + "\r\n");
-  // The cave background's own times (437,817 s live, 437,903 s real) and start, 26 April 2017 11:05:11.
-  EXPECT_EQ(spc.substr(300, 18), "437817  " + std::string(2, '\0') + "437903  ");
-  EXPECT_EQ(spc.substr(348, 36), "26-Apr-17111:05:1126-Apr-17111:05:11");
-  EXPECT_EQ(spc.substr(13 * 128 + 118, 8), "3514    ");
+  // Its own times (18,296.71 s live, 18,327.16 s real, whole seconds) and start, 24 July 2009 10:22:46.
+  EXPECT_EQ(spc.substr(300, 18), "18297   " + std::string(2, '\0') + "18327   ");
+  EXPECT_EQ(spc.substr(348, 36), "24-Jul-09110:22:4624-Jul-09110:22:46");
+  EXPECT_EQ(spc.substr(13 * 128 + 118, 8), serial);
 
   // A source without a serial number, times or date of its own leaves those fields blank.
   std::string plain = "$SPEC_ID:\r\nno readings\r\n$DATA:\r\n0 511\r\n";
@@ -627,15 +672,8 @@ TEST_F(MorvilLibrary, AnAccuspecTimeRoundedToNothingIsAnsweredAndReadsBack) {
 
 TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneByOne) {
   // Three MPT records and 5 bytes more: the reader warns of the size each time it reads the file.
-  std::string mpt(3 * 2265 + 5, '\0');
-  for (int r = 0; r < 3; ++r) {
-    for (int k = 0; k < 1024; ++k) {
-      const uint16_t count = static_cast<uint16_t>((k * 13 + r * 7) % 41);
-      std::memcpy(mpt.data() + r * 2265 + 10 + 2 * k, &count, 2);
-    }
-  }
   const std::string input = folder / "vector.mpt";
-  WriteFile(input, mpt);
+  WriteFile(input, MptFile(3, 5));
   const std::string one = folder / "one.n42";
   for (const char* record : {"1", "2", "3"}) {
     ASSERT_EQ(Answer(Convert(input, record, one, "N42"), "ErrorMessage"), "No errors found") << record;
@@ -654,4 +692,255 @@ TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneBy
   const std::string unsaved = folder / "missing/all.n42";
   EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"), "Could not save to file " + unsaved);
   EXPECT_FALSE(std::filesystem::exists(unsaved));
+}
+
+TEST_F(MorvilLibrary, AllRecordsOfEveryMultiRecordLayoutComeFromOneReadOfTheInput) {
+  struct Case {
+    const char* fixture;  // under morvil/multi, or "" for a file made here
+    const char* name;
+    int records;
+  } cases[] = {
+      {"", "vector.mpt", 3},
+      {"three.pcf", "portal.pcf", 3},
+      {"", "teeth.n42", 2},
+      {"three.dat", "survey.dat", 3},
+      {"three-aram.xml", "portal.xml", 4},
+      {"three.asc", "records.asc", 3},
+      {"three.pcc", "records.pcc", 3},
+      {"three-tk2.txt", "tk2.txt", 3},
+      {"three-identifinder.spc", "identifinder.spc", 3},
+      {"three-columns.csv", "columns.csv", 3},
+      {"three-exploranium.txt", "exploranium.txt", 3},
+      {"three-pagerx.txt", "pagerx.txt", 3},
+      {"three-pfpa.bin", "portal.bin", 3},
+      {"three-ranger.txt", "ranger.txt", 3},
+      {"three-gr460.spc", "survey.spc", 3},
+  };
+  for (const Case& c : cases) {
+    std::string input = folder / c.name;
+    if (std::string(c.name) == "vector.mpt") WriteFile(input, MptFile(3));
+    if (std::string(c.name) == "teeth.n42") input = Fixture(kTeeth, c.name);
+    if (*c.fixture) input = Fixture(std::string("morvil/multi/") + c.fixture, c.name);
+    const std::string output = folder / "all.pcf";
+    std::filesystem::remove(output);
+    std::string answers;
+    const int opens = OpensDuring(input, [&] { answers = Convert(input, "ALL", output, "PCF"); });
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << c.name;
+    EXPECT_EQ(Answer(answers, "Number of spectral records in the parent file"), std::to_string(c.records)) << c.name;
+    EXPECT_EQ(PcfRecords(ReadFile(output)).size(), static_cast<size_t>(c.records)) << c.name;
+    // The job reads the file once and takes every record from what it read.
+    EXPECT_EQ(opens, 1) << c.name;
+  }
+}
+
+// An SPE file of `channels` counts (k % 9) and nothing else, or with a calibration.
+std::string PlainSpe(int channels, const std::string& calibration = "") {
+  std::string spe = "$SPEC_ID:\r\nno readings\r\n$DATA:\r\n0 " + std::to_string(channels - 1) + "\r\n";
+  for (int k = 0; k < channels; ++k) spe += std::to_string(k % 9) + "\r\n";
+  if (!calibration.empty()) spe += "$MCA_CAL:\r\n3\r\n" + calibration + "\r\n";
+  return spe;
+}
+
+TEST_F(MorvilLibrary, AnOutputCarriesNoReadingTheSourceLacked) {
+  struct Case {
+    const char* type;
+    const char* name;
+    int channels;
+  } cases[] = {
+      {"GR130", "out.dat", 256},         {"GR135", "out.dat", 1024},        {"DetectiveExSpc", "out.spc", 1024},
+      {"TARGETSPC", "out.spc", 1024},    {"AccuspecDat", "out.dat", 1024},
+  };
+  for (const Case& c : cases) {
+    // Without a serial number, a date or a calibration: none of them reads back as real.
+    WriteFile(folder / "plain.spe", PlainSpe(c.channels));
+    const std::string written = Convert(folder / "plain.spe", "1", folder / c.name, c.type);
+    ASSERT_EQ(Answer(written, "ErrorMessage"), "No errors found") << c.type;
+    const std::string back = Convert(folder / c.name, "1", folder / "back.spe", "SPE");
+    EXPECT_EQ(Answer(back, "SerialNumber"), "not available") << c.type;
+    // No date, or (a layout that cannot say so) the write's warning naming it.
+    EXPECT_TRUE(Answer(back, "Date and time of acquisition read successfully from the original file") ==
+                    "No (a default value is provided instead)" ||
+                Answer(written, "Warning").find("The spectrum has no date: a GR-13") != std::string::npos)
+        << c.type << " " << Answer(written, "Warning");
+    // No calibration, or the reader's default with its warning.
+    const bool calibrated = ReadFile(folder / "back.spe").find("$MCA_CAL:") != std::string::npos;
+    EXPECT_TRUE(!calibrated || Answer(back, "Warning").find("Default GR") != std::string::npos)
+        << c.type << " " << Answer(back, "Warning");
+
+    // With a calibration: the source's, not a template's.
+    WriteFile(folder / "calibrated.spe", PlainSpe(c.channels, "-4.5 2.75 0.0002"));
+    ASSERT_EQ(Answer(Convert(folder / "calibrated.spe", "1", folder / c.name, c.type), "ErrorMessage"),
+              "No errors found")
+        << c.type;
+    Convert(folder / c.name, "1", folder / "back.spe", "SPE");
+    EXPECT_NE(ReadFile(folder / "back.spe").find("$MCA_CAL:\r\n3\r\n-4.5"), std::string::npos) << c.type;
+  }
+  // A real serial goes into the GR layouts' word when it fits, and its loss is answered when not.
+  const std::string cnf = Fixture(kBdf, "bdf.cnf");
+  const std::string written = Convert(cnf, "1", folder / "bdf.dat", "GR135");
+  EXPECT_NE(Answer(written, "Warning").find("The serial number 13000106 was not written: a GR-135 file holds"),
+            std::string::npos)
+      << Answer(written, "Warning");
+  EXPECT_EQ(Answer(Convert(folder / "bdf.dat", "1", folder / "back.spe", "SPE"), "SerialNumber"), "not available");
+}
+
+TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
+  // A real instrument's file: serial number, calibration, times, date and title, no neutrons.
+  const std::string cnf = Fixture(kBdf, "bdf.cnf");
+  const std::string everything = "serial number, energy calibration, live and real times, date and time and title";
+  const std::pair<const char*, std::string> cases[] = {
+      {"CHN", "The source's serial number was not written: an ORTEC CHN file has no place for it."},
+      {"N42", "The source's serial number was not written: an N42 XML file has no place for it."},
+      {"TalmirAsc",
+       "The source's serial number and energy calibration were not written: a TALMIR ASC file has no place for them."},
+      {"ChnTabVal", "The source's " + everything + " were not written: a Channel-tab-value file has no place for them."},
+      {"ExcelCsv", "The source's " + everything + " were not written: an Excel CSV file has no place for them."},
+      {"TessanSp", "The source's " + everything + " were not written: a Tessan SP file has no place for them."},
+      {"AccuspecDat", "The source's serial number was not written: an Accuspec DAT file has no place for it."},
+      {"TARGETSPC", "The source's serial number was not written: an IdentiFinder SPC file has no place for it."},
+      {"PCF", "None"},
+      {"DetectiveExSpc", "None"},
+  };
+  for (const auto& [type, warning] : cases) {
+    std::filesystem::remove(folder / "out.x");
+    const std::string answers = Convert(cnf, "1", folder / "out.x", type);
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << type;
+    EXPECT_EQ(Answer(answers, "Warning"), warning) << type;
+  }
+  // The PCF layout keeps the serial number, and its reader reads it back.
+  Convert(cnf, "1", folder / "serial.pcf", "PCF");
+  EXPECT_EQ(Answer(Convert(folder / "serial.pcf", "1", folder / "back.spe", "SPE"), "SerialNumber"), "13000106");
+  // A date or times the source lacked, which a layout writes all the same, are answered.
+  WriteFile(folder / "undated.spe", PlainSpe(1024));
+  for (const char* type : {"CHN", "SPE", "PCF", "TalmirAsc"}) {
+    EXPECT_EQ(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning")
+                  .rfind("The spectrum has no date and no live and real times: ", 0),
+              0u)
+        << type << " " << Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning");
+  }
+  EXPECT_EQ(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", "N42"), "Warning"), "None");
+
+  // A lost field of its own is named in the plural where it is one.
+  const std::string tka = folder / "plain.tka";
+  std::string counts = "100\r\n120\r\n";
+  for (int k = 3; k <= 256; ++k) counts += std::to_string(k % 9 + 1) + "\r\n";
+  WriteFile(tka, counts);
+  EXPECT_EQ(Answer(Convert(tka, "1", folder / "out.x", "ExcelCsv"), "Warning"),
+            "The source's live and real times were not written: an Excel CSV file has no place for them.");
+
+  // A neutron count (1e12) the layouts without a place for it name, and GR-135 cannot hold whole.
+  WriteFile(folder / "neutrons.spe", PlainSpe(1024) + "$MORVIL:\r\nNeutrons: 1000000000000\r\n");
+  for (const char* type : {"N42", "CHN", "ExcelCsv", "TessanSp", "AccuspecDat"}) {
+    const std::string answers = Convert(folder / "neutrons.spe", "1", folder / "out.x", type);
+    EXPECT_NE(Answer(answers, "Warning").find("neutron counts"), std::string::npos) << type << Answer(answers, "Warning");
+  }
+  EXPECT_NE(Answer(Convert(folder / "neutrons.spe", "1", folder / "n.dat", "GR135"), "Warning")
+                .find("The neutron count 1000000000000 was written as 32767: a GR-135 file holds 0 to 32767."),
+            std::string::npos);
+
+  // The identiFINDER layout's cubic term is read back.
+  const std::string cs = Fixture(kCs137, "cs.n42");
+  Convert(cs, "1", folder / "cs.spc", "TARGETSPC");
+  Convert(folder / "cs.spc", "1", folder / "cs-back.spe", "SPE");
+  EXPECT_NE(ReadFile(folder / "cs-back.spe").find("$MCA_CAL:\r\n4\r\n"), std::string::npos);
+
+  // A CNF file cut short says so.
+  const std::string whole = ReadFile(Fixture("cnf/BeGe.CNF", "bege.cnf"));
+  WriteFile(folder / "cut.cnf", whole.substr(0, whole.size() * 6 / 10));
+  const std::string cut = Convert(folder / "cut.cnf", "1", folder / "cut.spe", "SPE");
+  EXPECT_NE(Answer(cut, "Warning").find("The file ends early: "), std::string::npos) << Answer(cut, "Warning");
+
+  // An ASC output is added to an ASC file only.
+  const std::string chn = Fixture(kCave, "cave.asc");
+  const std::string before = ReadFile(chn);
+  EXPECT_EQ(Answer(Convert(cnf, "1", chn, "TalmirAsc"), "ErrorMessage"), "Could not save to file " + chn);
+  EXPECT_TRUE(ReadFile(chn) == before);
+  Convert(cnf, "1", folder / "two.asc", "TalmirAsc");
+  ASSERT_EQ(Answer(Convert(cnf, "1", folder / "two.asc", "TalmirAsc"), "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(Convert(folder / "two.asc", "1", folder / "back.spe", "SPE"), "Number of spectral records in the parent file"),
+            "2");
+}
+
+TEST_F(MorvilLibrary, AllRecordsOfAFileOfMoreThan99999RecordsAreConverted) {
+  // 100,005 PCF records of one channel each.
+  constexpr int kRecords = 100005;
+  std::string pcf = OnePcfRecord(1);
+  const std::string record = pcf.substr(256);
+  pcf.reserve(256 + record.size() * kRecords);
+  for (int r = 1; r < kRecords; ++r) pcf += record;
+  WriteFile(folder / "many.pcf", pcf);
+  const std::string answers = Convert(folder / "many.pcf", "ALL", folder / "all.pcf", "PCF");
+  EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "100005");
+  EXPECT_EQ(PcfRecords(ReadFile(folder / "all.pcf")).size(), static_cast<size_t>(kRecords));
+}
+
+TEST_F(MorvilLibrary, AnN42StartKeepsItsFractionAndWritesItsZoneAsADateTime) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2009-07-24T10:22:46.25-0400", "2009-07-24T10:22:46.25-04:00"},
+      {"2009-07-24T10:22:46+05:30", "2009-07-24T10:22:46+05:30"},
+      {"2009-07-24T10:22:46.5Z", "2009-07-24T10:22:46.5+00:00"},
+  };
+  for (const auto& [start, written] : cases) {
+    std::string n42 =
+        "<?xml version=\"1.0\"?>\r\n<N42InstrumentData>\r\n<Measurement>\r\n<Spectrum Type=\"PHA\">\r\n<StartTime>" +
+        std::string(start) + "</StartTime>\r\n<LiveTime>PT100S</LiveTime>\r\n<ChannelData>\r\n";
+    for (int k = 0; k < 256; ++k) n42 += std::to_string(k % 7) + " ";
+    n42 += "\r\n</ChannelData>\r\n</Spectrum>\r\n</Measurement>\r\n</N42InstrumentData>\r\n";
+    WriteFile(folder / "zoned.n42", n42);
+    std::filesystem::remove(folder / "out.n42");
+    ASSERT_EQ(Answer(Convert(folder / "zoned.n42", "1", folder / "out.n42", "N42"), "ErrorMessage"), "No errors found")
+        << start;
+    EXPECT_NE(ReadFile(folder / "out.n42").find(std::string("<StartTime>") + written + "</StartTime>"), std::string::npos)
+        << start << "\n" << ReadFile(folder / "out.n42").substr(0, 900);
+  }
+}
+
+TEST_F(MorvilLibrary, ACountOrCalibrationTermNoSpectrumCanHoldRefusesTheRecord) {
+  std::string n42 = "<?xml version=\"1.0\"?>\r\n<N42InstrumentData>\r\n<Measurement>\r\n<Spectrum Type=\"PHA\">\r\n"
+                    "<LiveTime>PT100S</LiveTime>\r\n<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\">"
+                    "<Coefficients>1.5 3 0</Coefficients></Equation></Calibration>\r\n<ChannelData>\r\n5 ";
+  for (int k = 1; k < 256; ++k) n42 += std::to_string(k % 7 + 1) + " ";
+  n42 += "\r\n</ChannelData>\r\n</Spectrum>\r\n</Measurement>\r\n</N42InstrumentData>\r\n";
+  std::string tka = "100\r\n120\r\n";
+  for (int k = 3; k <= 256; ++k) tka += std::to_string(k % 9 + 1) + "\r\n";
+  const std::string spe = PlainSpe(1024);
+  auto multi = [](const char* name) { return ReadFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/" + name); };
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string text;
+    std::string field;  // the text where the value is tried
+    std::string tried;  // the same with the count or term as "V"
+  } cases[] = {
+      {"SPE count", "counts.spe", spe, "\r\n0\r\n1\r\n2\r\n", "\r\n0\r\nV\r\n2\r\n"},
+      {"SPE calibration term", "term.spe", PlainSpe(1024, "-4.5 2.75 0.0002"), "-4.5 2.75", "-4.5 V"},
+      {"N42 count", "counts.n42", n42, "<ChannelData>\r\n5 ", "<ChannelData>\r\nV "},
+      {"N42 calibration term", "term.n42", n42, "<Coefficients>1.5 3", "<Coefficients>1.5 V"},
+      {"TKA count", "counts.tka", tka, "120\r\n4\r\n", "120\r\nV\r\n"},
+      {"ASC count", "counts.asc", multi("three.asc"), "0 0 0 0 0 0 0 0 0 7\r\n13, ", "0 0 0 0 0 0 0 0 0 7\r\nV, "},
+      {"identiFINDER count", "counts.spc", multi("three-identifinder.spc"), "SpectrumText : 0\r\n13,",
+       "SpectrumText : 0\r\nV,"},
+      {"identiFINDER calibration term", "term.spc", multi("three-identifinder.spc"), "c=2.876045000E+000", "c=V"},
+      {"CSV count", "counts.csv", multi("three-columns.csv"), "\r\n1,13,", "\r\n1,V,"},
+      {"Pager-X count", "counts.txt", multi("three-pagerx.txt"), "SRC LT=300\r\n13,26,", "SRC LT=300\r\n13,V,"},
+      {"Ranger count", "ranger.txt", multi("three-ranger.txt"), "ADC COUNTS =\r\n1 13 ", "ADC COUNTS =\r\n1 V "},
+  };
+  auto with = [](const std::string& text, const std::string& field, std::string tried, const std::string& value) {
+    const size_t at = text.find(field);
+    EXPECT_NE(at, std::string::npos) << field;
+    tried.replace(tried.find('V'), 1, value);
+    return text.substr(0, at) + tried + text.substr(at + field.size());
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder / c.name;
+    // The same file with an ordinary value reads.
+    WriteFile(path, with(c.text, c.field, c.tried, "7"));
+    EXPECT_EQ(Answer(Convert(path, "1", folder / "out.spe", "SPE"), "ErrorMessage"), "No errors found") << c.what;
+    for (const char* value : {"nan", "inf", "-inf", "1e308", "-2e31"}) {
+      WriteFile(path, with(c.text, c.field, c.tried, value));
+      EXPECT_EQ(Answer(Convert(path, "1", folder / "out.spe", "SPE"), "ErrorMessage"), "Could not read Record 1 of " + path)
+          << c.what << " " << value;
+    }
+  }
 }
