@@ -332,6 +332,10 @@ struct ThermoCalibrations {
   double scaleOffset;
   double scaleGain;
   int scaleChannels;
+  // A calibration term or lower edge of the file is not finite or lies beyond the largest value a
+  // file may hold: it is read as 0 for the scale and the windows, and every sample it re-bins is
+  // refused.
+  bool unreadableTerm;
 };
 extern ThermoCalibrations g_ThermoCalibrations;
 extern N42DefaultCalib g_N42DefaultCalib[kN42Slots];

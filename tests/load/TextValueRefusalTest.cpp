@@ -160,6 +160,8 @@ const TextValueCase kCases[] = {
     {"Lynx gain", "=" + LynxText(), "gain.csv", "Slope: 0.7 keV", "Slope: @ keV"},
     // neutron
     {"2A log count", "fuzz/neutron_2a_log/run.log", "count.log", "1,  250", "1,  @"},
+    {"Fission Meter bin", "fuzz/fission_meter_log/fm.txt", "bin.txt", "10\t990\t8", "10\t@\t8"},
+    {"Fission Meter row", "fuzz/fission_meter_log/fm.txt", "row.txt", "\n10\t990", "\n@\t990"},
     // module
     {"GR ASCII count", "=" + GrAsciiText(), "count.txt", "\n1001\r", "\n@\r"},
     // portal
@@ -178,6 +180,8 @@ const TextValueCase kCases[] = {
      "<Coefficients>0 @"},
     {"SpecPortal Thermo count", "fuzz/n42_specportal_thermo/three_samples.n42", "count.n42", "5 0 3 7 2 9 1",
      "5 0 3 @ 2 9 1"},
+    {"SpecPortal Thermo gain", "fuzz/n42_specportal_thermo/three_samples.n42", "gain.n42",
+     "<Coefficients>0.5 2900", "<Coefficients>0.5 @"},
     {"WFS XML count", "fuzz/wfs_xml/three_samples.xml", "count.xml", "<SpectrumMeasurement>3 1  2 3",
      "<SpectrumMeasurement>3 1  @ 3"},
     {"ARIS XML count", "fuzz/aris_xml/two_records.xml", "count.xml", "\n1 2 3\n", "\n1 @ 3\n"},

@@ -3,6 +3,7 @@
 // read) and the Fission Meter's real-time log (its per-interval rows summed into one histogram and
 // a one-second count series).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -238,14 +239,18 @@ int OpenFissionMeter(ReaderFrame& frame) {
       ++rows;
       const int a = platform::Atol(line);
       sampleSum += a;
+      // A row or bin spelled "nan" or beyond the bound makes the histogram unreadable, and the load
+      // refuses it; the count series keeps whole numbers.
+      if (!IsReadableFileValue(WholeCountOrUnreadable(line, a))) meter.histogram[0] = std::nan("");
       const bool inRange = normal || (samples + 1 >= first && samples + 1 <= last);
       int field0 = 0;
       size_t tab = line.find('\t');
       for (int j = 0; j < kMeterFields && tab != std::string::npos; ++j, tab = line.find('\t', tab + 1)) {
-        const int value = platform::Atol(std::string_view(line).substr(tab + 1, kFieldWidth));
+        const std::string_view field = std::string_view(line).substr(tab + 1, kFieldWidth);
+        const int value = platform::Atol(field);
         if (j == 0) field0 = value;
         if (value > 0 && j > meter.channelCount) meter.channelCount = j;
-        if (inRange) meter.histogram[j] += value;
+        if (inRange) meter.histogram[j] += WholeCountOrUnreadable(field, value);
       }
       if (firstRow) {
         firstRow = false;

@@ -159,6 +159,7 @@ void TakeLowerEdgeEquation(platform::File& file, OpenScan& s) {
     if (tag == kEndOfFile || Contains(tag, "</Equation")) break;
     if (!Contains(tag, "<Coefficients>")) continue;
     ReadNumbers(file, [&](double v) {
+      if (!IsReadableFileValue(v)) t.unreadableTerm = true;
       t.lowerEdges[d][count] = static_cast<float>(std::isfinite(v) ? v : 0.0);
       if (count < kEdgeListLimit) ++count;
     });
@@ -181,7 +182,9 @@ bool TakeEdgeArray(platform::File& file, OpenScan& s) {
     if (tag.rfind("<Y>", 0) != 0) continue;
     const std::string text = Text(file);
     const size_t blank = text.find(' ');
-    const float y = blank == std::string::npos ? 0.0f : static_cast<float>(platform::Atof(text.substr(0, blank)));
+    const double read = blank == std::string::npos ? 0.0 : platform::Atof(text.substr(0, blank));
+    if (!IsReadableFileValue(read)) t.unreadableTerm = true;
+    const float y = std::isfinite(read) ? static_cast<float>(read) : 0.0f;
     const int k = std::min(n, kEdgeListLimit);
     for (int d = 0; d <= kGammaLimit; ++d) t.lowerEdges[d][k] = y;
     if (n < kEdgeListLimit) ++n;
@@ -198,7 +201,10 @@ bool TakeEdgeArray(platform::File& file, OpenScan& s) {
 void TakeCoefficients(platform::File& file, OpenScan& s) {
   const std::string text = Text(file);
   double numbers[3] = {};
-  n42::ForEachBlankSeparated(text, 3, [&](int place, double v) { numbers[place] = std::isfinite(v) ? v : 0.0; });
+  n42::ForEachBlankSeparated(text, 3, [&](int place, double v) {
+    if (!IsReadableFileValue(v)) g_ThermoCalibrations.unreadableTerm = true;
+    numbers[place] = std::isfinite(v) ? v : 0.0;
+  });
   s.offset = numbers[0];
   s.range = numbers[1] <= 1000.0 ? kShortRangeReplacement : numbers[1];
   const Scale scale = ScaleFromRange(s.offset, s.range, s.channels);

@@ -220,6 +220,9 @@ int ReadSpecPortalThermoSample(SpectrumReader& reader, ReaderFrame& frame, int m
     if (!sp.neutron) {
       if (g_GammaSumFlags[sp.d] != 1) continue;
       AddOntoScale(reader, sp, channels);
+      // A calibration the file spells "nan" or beyond the bound placed the counts nowhere it gave:
+      // the sample holds a count that is not a number, and the load refuses it.
+      if (t.unreadableTerm) SlotCounts(1)[0] = std::nan("");
       double total = 0.0;
       for (int c = 0; c < channels; ++c) total += SlotCounts(1)[c];
       tally.AddGamma(total, sp.live, sp.real);
