@@ -507,11 +507,7 @@ bool FileOpening::BeginNewFile() {
   CopyBounded(g_DisplayedFileName, g_CurrentFileName);
   Controls().EnableControl(kDescriptionEditId, true);
   KeepLibraryFolder();
-  if (g_ClearSecondOnLoad == 1 || Quiet()) return true;
-  g_CalibrationPageLoading = 1;
-  OnApplyToPrimary();
-  g_CalibrationPageLoading = 0;
-  return false;
+  return g_ClearSecondOnLoad == 1 || Quiet();
 }
 
 bool FileOpening::ResetFileState() {
@@ -587,6 +583,13 @@ LoadRun LoadSpectrumFile() {
   }
   if (run.start != OpenStart::Reading) return run;
   run.secondSpectrumGoes = opening.BeginNewFile();
+  if (!run.secondSpectrumGoes) {
+    // The page's part, asked through the calibration library's table as the runner cannot call the
+    // shell's page: its calibration applied to the primary spectrum as while it loads.
+    g_CalibrationPageLoading = 1;
+    OnApplyToPrimary();
+    g_CalibrationPageLoading = 0;
+  }
   run.resultsHeld = opening.ResetFileState();
   opening.FinishReset();
   if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput());

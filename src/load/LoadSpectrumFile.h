@@ -60,8 +60,8 @@ class FileOpening {
   bool ClearsDisplayBeforeWarning() const;
   void WarnOfRefusal();
   // The calibration marks, the shown file's name and the library folder.  True when the second
-  // spectrum goes with the file shown before; otherwise the calibration page has applied its
-  // calibration to the primary spectrum.
+  // spectrum goes with the file shown before; otherwise it stays, and the calibration page applies
+  // its calibration to the primary spectrum (the caller asks the page).
   bool BeginNewFile();
   // Every per-file state of the loader and the libraries below it back to its default.  True when
   // identification results were held, whose panel then still shows them.
