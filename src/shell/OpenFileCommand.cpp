@@ -12,6 +12,7 @@
 #include "second/NormalizeDialog.h"
 #include "second/SecondSpectrum.h"
 #include "shell/CalibrationPageCommands.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/RemainingCommands.h"
@@ -35,6 +36,15 @@ void RefuseFile(FileOpening& opening) {
   if (clearFirst) ClearDisplayOfRefusedFile();
   opening.WarnOfRefusal();
   if (!clearFirst) ClearDisplayOfRefusedFile();
+}
+
+// A CALv file opened as a spectrum would be: the calibration import takes it, as its command does
+// with the file named.
+void ImportOpenedCalibrationFile(FileOpening& opening) {
+  g_UseLoaderPath = 1;
+  ImportCalibrationCommand();
+  g_UseLoaderPath = 0;
+  opening.EndCalibrationImport();
 }
 
 // What showed the file before goes: the chart's view of it, the results panel, the normalise
@@ -103,6 +113,7 @@ void OpenRequestedFile() {
     case OpenStart::Ended: return;
     case OpenStart::Picture: platform::Host().OpenDocument(g_CurrentFilePath); return;
     case OpenStart::RefusedByName: RefuseFile(opening); return;
+    case OpenStart::CalibrationFile: ImportOpenedCalibrationFile(opening); return;
     case OpenStart::Reading: break;
   }
   if (opening.BeginNewFile()) {
