@@ -451,7 +451,7 @@ OpenStart FileOpening::Start() {
       return OpenStart::Ended;
     }
     if (!Quiet() && HandToRoiImporter()) {
-      EndCalibrationImport();
+      EndImport();
       return OpenStart::Ended;
     }
     if (!Quiet() && IsCalibrationFile()) return OpenStart::CalibrationFile;
@@ -478,7 +478,7 @@ OpenStart FileOpening::Start() {
   return OpenStart::RefusedByName;
 }
 
-void FileOpening::EndCalibrationImport() {
+void FileOpening::EndImport() {
   CopyBounded(g_CurrentFilePath, pathAtEntry_);
   CopyBounded(g_CurrentFileName, nameAtEntry_);
 }
@@ -584,7 +584,7 @@ LoadRun LoadSpectrumFile() {
     opening.WarnOfRefusal();
     if (!clearFirst) ClearRefusedDisplay();
   }
-  if (run.start == OpenStart::CalibrationFile) opening.EndCalibrationImport();
+  if (run.start == OpenStart::CalibrationFile) opening.EndImport();
   if (run.start != OpenStart::Reading) return run;
   run.secondSpectrumGoes = opening.BeginNewFile();
   if (!run.secondSpectrumGoes) {

@@ -37,7 +37,7 @@ void ResetDisplayForRefusal();
 // How an opening began.
 enum class OpenStart {
   Ended,          // nothing (more) to do: no file, the ROI importer took it, a refusal was shown
-  CalibrationFile,  // g_CurrentFilePath is a CALv file for the calibration import, then EndCalibrationImport
+  CalibrationFile,  // g_CurrentFilePath is a CALv file for the calibration import, then EndImport
   Picture,        // g_CurrentFilePath is a picture to hand to the desktop
   RefusedByName,  // warn (WarnOfRefusal) and clear the display, in the order asked
   Reading,        // the per-file state is reset and the file read, step by step below
@@ -57,9 +57,9 @@ class FileOpening {
 
   // The undo steps, the path, the importers, the tests of the file's first bytes and of its name.
   OpenStart Start();
-  // For CalibrationFile, once the import has read g_CurrentFilePath (g_UseLoaderPath 1): the path
-  // and name of the file shown before come back.
-  void EndCalibrationImport();
+  // Once an importer has read g_CurrentFilePath (g_UseLoaderPath 1; for CalibrationFile the
+  // caller's calibration import): the path and name of the file shown before come back.
+  void EndImport();
   // For RefusedByName: whether the display is cleared before the warning (else after it).
   bool ClearsDisplayBeforeWarning() const;
   void WarnOfRefusal();

@@ -44,7 +44,7 @@ void ImportOpenedCalibrationFile(FileOpening& opening) {
   g_UseLoaderPath = 1;
   ImportCalibrationCommand();
   g_UseLoaderPath = 0;
-  opening.EndCalibrationImport();
+  opening.EndImport();
 }
 
 // What showed the file before goes: the chart's view of it, the results panel, the normalise

@@ -137,7 +137,7 @@ TEST_F(LoadFrontEnd, RoiFilesGoToTheirImporterAndCalibrationFilesBackToTheCaller
     ASSERT_EQ(opening.Start(), OpenStart::CalibrationFile);
     g_LoadMode = 0;
     EXPECT_EQ(std::string(g_CurrentFilePath), calibration);
-    opening.EndCalibrationImport();
+    opening.EndImport();
   }
   EXPECT_EQ(Load(calibration).start, OpenStart::CalibrationFile);
   g_SpectrumLoaded = 0;
