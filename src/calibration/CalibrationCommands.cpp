@@ -3,7 +3,6 @@
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
 
-void OnImportCalibration() { Upcall(CalibrationUpcallTable().importCalibration, "OnImportCalibration"); }
 // OnApplyToPrimary is the calibration page's (calibration/CalibrationPage.cpp).
 void EnableCalibrationFileButtons() {
   PageView().EnableControl(calib_page::kResetButton, true);

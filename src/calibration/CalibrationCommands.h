@@ -3,9 +3,6 @@
 #pragma once
 #include "stores/CalibrationStores.h"
 
-// Imports a CALv calibration file; while g_UseLoaderPath is 1 it takes the file the loader names
-// (g_CurrentFilePath) instead of asking for one.
-void OnImportCalibration();
 // Makes the calibration commands act on the primary spectrum and refreshes the page's captions.
 // While g_CalibrationPageLoading is 1 (the loader sets it around the call) it skips its own checks
 // and records no undo step.

@@ -40,7 +40,6 @@ struct CalibrationUpcalls {
   std::function<void()> updateLineMarkers;                 // UpdatePlotLineMarkers
   std::function<void()> focusMainWindow;                   // the plot keys take the focus
   std::function<void(const std::string&)> showStatusText;  // ShowPlotStatusText
-  std::function<void()> importCalibration;                 // the CALv import
 
   // ---- Window slots: the dialogs ----
   // Shows the line picker over the exchange stores (calibration/LinePicker.h); returns the action.
@@ -75,7 +74,6 @@ struct CalibrationUpcalls {
     visit("UpdatePlotLineMarkers", updateLineMarkers, UpcallOwner::kStartup);
     visit("FocusMainWindow", focusMainWindow, UpcallOwner::kStartup);
     visit("ShowPlotStatusText", showStatusText, UpcallOwner::kStartup);
-    visit("OnImportCalibration", importCalibration, UpcallOwner::kStartup);
     visit("RunLinePicker", runLinePicker, UpcallOwner::kWindow);
     visit("RunStoreDialog", runStoreDialog, UpcallOwner::kWindow);
   }

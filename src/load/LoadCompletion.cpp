@@ -321,12 +321,7 @@ void WarnAboutTimes() {
 // A new channel count (and every batch load) starts the analysis afresh; the marker line goes off
 // with it.
 void ClearAnalysisForNewChannelCount(CompletionOutcome& outcome) {
-  if (g_CalibrationPoints.count > 0) {
-    const int busy = g_Busy;
-    g_Busy = 1;
-    ClearCalibrationPointTable();
-    g_Busy = busy;
-  }
+  if (g_CalibrationPoints.count > 0) outcome.page.clearPointTable = true;
   g_FoundPeakCount = 0;
   Controls().CheckControl(kKeepCalibrationCheckId, 0);
   g_KeepCalibration = 0;
@@ -577,11 +572,9 @@ void ContinueCompletion(CompletionOutcome& outcome) {
   UpdateXScrollBar();
   if (g_FileParametersOpen == 1) OnFileParameters();
   if (g_QuietLoad < 2) {
-    // The page ticks the fit checks of the terms a freshly loaded calibration uses.
-    g_CalibrationJustLoaded = 1;
-    UpdateCalibrationReadout();
-    g_CalibrationJustLoaded = 0;
-    if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
+    outcome.page.refreshReadout = true;
+    outcome.page.freshCalibration = true;
+    outcome.page.refillPointList = true;
   }
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
@@ -632,17 +625,37 @@ void EndCompletion(const LoadCompletionInput& input, CompletionOutcome& outcome)
   SetDetectorModels();
 }
 
+void DoCalibrationPageWorkThroughTable(CalibrationPageWork& work) {
+  if (work.clearPointTable) {
+    const int busy = g_Busy;
+    g_Busy = 1;
+    ClearCalibrationPointTable();
+    g_Busy = busy;
+  }
+  if (work.refreshReadout) {
+    if (work.freshCalibration) g_CalibrationJustLoaded = 1;
+    UpdateCalibrationReadout();
+    g_CalibrationJustLoaded = 0;
+  }
+  if (work.refillPointList && g_CalibrationPoints.count > 0) RefillCalibrationPointList();
+  work = {};
+}
+
 CompletionOutcome CompleteLoad(const LoadCompletionInput& input) {
   CompletionOutcome outcome = BeginCompletion();
+  DoCalibrationPageWorkThroughTable(outcome.page);
   if (!outcome.completing) return outcome;
   SettleLockedCalibration(outcome);
+  DoCalibrationPageWorkThroughTable(outcome.page);
   ContinueCompletion(outcome);
   if (outcome.clearDisplay) {
     EndFailedCompletion();
     return outcome;
   }
+  DoCalibrationPageWorkThroughTable(outcome.page);
   if (!outcome.completing) return outcome;
   ShowCompletedRecord(input, outcome);
+  DoCalibrationPageWorkThroughTable(outcome.firstRecordStep.page);
   EndCompletion(input, outcome);
   return outcome;
 }

@@ -42,6 +42,8 @@ struct CompletionOutcome {
   bool switchOffMarkerLine = false;
   // The file brings a count-rate chart: a system type, or a full count-rate profile.
   bool showChart = false;
+  // What the calibration page does after the step that set it (the caller empties it once done).
+  CalibrationPageWork page;
   // What the step to a multi-record file's first record leaves to the windows.
   RecordStepOutcome firstRecordStep;
 };
@@ -63,8 +65,13 @@ void ShowCompletedRecord(const LoadCompletionInput& input, CompletionOutcome& ou
 // range and the detector models.  Sets g_Busy to 0 for an interactive load.
 void EndCompletion(const LoadCompletionInput& input, CompletionOutcome& outcome);
 
-// The whole completion of a record installed in slot 1, without the reactions above the loader.
+// The whole completion of a record installed in slot 1, without the reactions above the loader but
+// the calibration page's work, which it asks of the page through the calibration library's table
+// (calibration/CalibrationPage.h) where the open-file command calls the page itself.
 CompletionOutcome CompleteLoad(const LoadCompletionInput& input);
+// The runner's way to the calibration page: `work` done through the calibration library's table
+// (calibration/CalibrationUpcalls.h), as the shell's page does it, then emptied.
+void DoCalibrationPageWorkThroughTable(CalibrationPageWork& work);
 
 // The detector line of the loaded file by the table of detector lines (the last line whose test
 // holds wins).  A few rows also set state: the PFPA row the neutron alarm level and system type,

@@ -136,9 +136,8 @@ bool AskForFile() {
   return true;
 }
 
-// ROIv settings files and CALv calibration files go to their importers; true when one took the
-// file.
-bool HandToImporter() {
+// ROIv settings files go to their importer; true when it took the file.
+bool HandToRoiImporter() {
   const std::string upperName = platform::ToUpper(g_CurrentFileName);
   if (platform::Find(upperName, ".ROIV", 1) >= 1) {
     platform::File file;
@@ -153,15 +152,14 @@ bool HandToImporter() {
       return true;
     }
   }
-  std::string trimmed = upperName;
-  TrimSpaces(trimmed);
-  if (trimmed.size() >= 5 && trimmed.compare(trimmed.size() - 5, 5, ".CALV") == 0) {
-    g_UseLoaderPath = 1;
-    OnImportCalibration();
-    g_UseLoaderPath = 0;
-    return true;
-  }
   return false;
+}
+
+// A CALv calibration file, which the calibration import takes.
+bool IsCalibrationFile() {
+  std::string trimmed = platform::ToUpper(g_CurrentFileName);
+  TrimSpaces(trimmed);
+  return trimmed.size() >= 5 && trimmed.compare(trimmed.size() - 5, 5, ".CALV") == 0;
 }
 
 void KeepFolderOfFile() {
@@ -439,8 +437,8 @@ OpenStart FileOpening::Start() {
   g_FileChosen = 0;
   loadPathAtEntry_ = g_LoadFilePath;
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
-  const std::string pathAtEntry = g_CurrentFilePath;
-  const std::string nameAtEntry = g_CurrentFileName;
+  pathAtEntry_ = g_CurrentFilePath;
+  nameAtEntry_ = g_CurrentFileName;
 
   if (g_DirectLoadPending == 1 && g_QuietLoad == 0) {
     g_DirectLoadPending = 0;
@@ -452,11 +450,11 @@ OpenStart FileOpening::Start() {
     } else if (!AskForFile()) {
       return OpenStart::Ended;
     }
-    if (!Quiet() && HandToImporter()) {
-      CopyBounded(g_CurrentFilePath, pathAtEntry);
-      CopyBounded(g_CurrentFileName, nameAtEntry);
+    if (!Quiet() && HandToRoiImporter()) {
+      EndImport();
       return OpenStart::Ended;
     }
+    if (!Quiet() && IsCalibrationFile()) return OpenStart::CalibrationFile;
     KeepFolderOfFile();
   }
 
@@ -478,6 +476,11 @@ OpenStart FileOpening::Start() {
     return OpenStart::Ended;
   }
   return OpenStart::RefusedByName;
+}
+
+void FileOpening::EndImport() {
+  CopyBounded(g_CurrentFilePath, pathAtEntry_);
+  CopyBounded(g_CurrentFileName, nameAtEntry_);
 }
 
 bool FileOpening::ClearsDisplayBeforeWarning() const { return refusedKind_ == RefusedKind::NotSpectrum; }
@@ -507,11 +510,7 @@ bool FileOpening::BeginNewFile() {
   CopyBounded(g_DisplayedFileName, g_CurrentFileName);
   Controls().EnableControl(kDescriptionEditId, true);
   KeepLibraryFolder();
-  if (g_ClearSecondOnLoad == 1 || Quiet()) return true;
-  g_CalibrationPageLoading = 1;
-  OnApplyToPrimary();
-  g_CalibrationPageLoading = 0;
-  return false;
+  return g_ClearSecondOnLoad == 1 || Quiet();
 }
 
 bool FileOpening::ResetFileState() {
@@ -585,8 +584,16 @@ LoadRun LoadSpectrumFile() {
     opening.WarnOfRefusal();
     if (!clearFirst) ClearRefusedDisplay();
   }
+  if (run.start == OpenStart::CalibrationFile) opening.EndImport();
   if (run.start != OpenStart::Reading) return run;
   run.secondSpectrumGoes = opening.BeginNewFile();
+  if (!run.secondSpectrumGoes) {
+    // The page's part, asked through the calibration library's table as the runner cannot call the
+    // shell's page: its calibration applied to the primary spectrum as while it loads.
+    g_CalibrationPageLoading = 1;
+    OnApplyToPrimary();
+    g_CalibrationPageLoading = 0;
+  }
   run.resultsHeld = opening.ResetFileState();
   opening.FinishReset();
   if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput());

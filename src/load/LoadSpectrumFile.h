@@ -2,10 +2,10 @@
 //
 // The loader takes no path argument: callers steer it through the globals below and read
 // g_BatchPending afterwards.  An opening records the undo steps, takes a path handed over or asks
-// for one in the open dialog (several files chosen go to the batch list instead), sends ROIv and
-// CALv files to their importers, finds JPEG pictures for the desktop, refuses files too small to
-// hold a spectrum and names that no spectrum has, resets the per-file state, and hands the file to
-// the probe chain.  Every exit puts the working folder back.  The loader closes, clears and
+// for one in the open dialog (several files chosen go to the batch list instead), sends ROIv files
+// to their importer, hands CALv files back for the calibration import, finds JPEG pictures for the
+// desktop, refuses files too small to hold a spectrum and names that no spectrum has, resets the
+// per-file state, and hands the file to the probe chain.  Every exit puts the working folder back.  The loader closes, clears and
 // redraws nothing above it: the shell's open-file command (shell/OpenFileCommand.*) runs the
 // steps of FileOpening and the completion (load/LoadCompletion.h) with those reactions between.
 #pragma once
@@ -36,7 +36,8 @@ void ResetDisplayForRefusal();
 
 // How an opening began.
 enum class OpenStart {
-  Ended,          // nothing (more) to do: no file, an importer took it, a refusal was shown
+  Ended,          // nothing (more) to do: no file, the ROI importer took it, a refusal was shown
+  CalibrationFile,  // g_CurrentFilePath is a CALv file for the calibration import, then EndImport
   Picture,        // g_CurrentFilePath is a picture to hand to the desktop
   RefusedByName,  // warn (WarnOfRefusal) and clear the display, in the order asked
   Reading,        // the per-file state is reset and the file read, step by step below
@@ -56,12 +57,15 @@ class FileOpening {
 
   // The undo steps, the path, the importers, the tests of the file's first bytes and of its name.
   OpenStart Start();
+  // Once an importer has read g_CurrentFilePath (g_UseLoaderPath 1; for CalibrationFile the
+  // caller's calibration import): the path and name of the file shown before come back.
+  void EndImport();
   // For RefusedByName: whether the display is cleared before the warning (else after it).
   bool ClearsDisplayBeforeWarning() const;
   void WarnOfRefusal();
   // The calibration marks, the shown file's name and the library folder.  True when the second
-  // spectrum goes with the file shown before; otherwise the calibration page has applied its
-  // calibration to the primary spectrum.
+  // spectrum goes with the file shown before; otherwise it stays, and the calibration page applies
+  // its calibration to the primary spectrum (the caller asks the page).
   bool BeginNewFile();
   // Every per-file state of the loader and the libraries below it back to its default.  True when
   // identification results were held, whose panel then still shows them.
@@ -77,6 +81,8 @@ class FileOpening {
   std::optional<LoadFileScope> file_;
   std::optional<platform::WorkingFolderScope> folder_;
   std::string loadPathAtEntry_;
+  std::string pathAtEntry_;
+  std::string nameAtEntry_;
   std::string refusal_;
   RefusedKind refusedKind_ = RefusedKind::None;
   LoadCompletionInput input_;
@@ -92,7 +98,8 @@ struct LoadRun {
 };
 
 // The loader's steps alone, without the reactions above it that the open-file command adds: for
-// the loader's tests, benchmarks and fuzzing.
+// the loader's tests, benchmarks and fuzzing.  A CALv file is handed back unread (start
+// CalibrationFile): the calibration import is the shell's.
 LoadRun LoadSpectrumFile();
 
 // A file that a zip viewer unpacked into its own folder (".../Temp/wz.../name") may vanish while it

@@ -213,8 +213,8 @@ RecordStepOutcome RunRecordFollowUp(RecordEntry entry) {
   const bool typed = entry == RecordEntry::Typed;
   if (!typed) UpdateXScrollBar();
   if (g_FileParametersOpen == 1) OnFileParameters();
-  UpdateCalibrationReadout();
-  if (!typed && g_CalibrationPoints.count > 0) RefillCalibrationPointList();
+  step.page.refreshReadout = true;
+  step.page.refillPointList = !typed;
   Controls().SetControlText(kDateBoxId, g_RecordDates[s]);
   Controls().SetControlText(kTimeBoxId, g_RecordTimes[s]);
 

@@ -2,8 +2,9 @@
 // channel count and calibration take effect (or the locked calibration stays), the read-outs and
 // the record-kind caption are rewritten and the record is put on the screen by
 // SelectDetectorClass.  The three entry points of record navigation differ in a few steps.  What
-// the windows above the loader do about the change (the marker line, the count-rate chart) is
-// returned, not done: the shell's record-step command (shell/RecordStepCommand.h) does it.
+// the windows above the loader do about the change (the marker line, the count-rate chart, the
+// calibration page) is returned, not done: the shell's record-step command
+// (shell/RecordStepCommand.h) does it.
 #pragma once
 #include "stores/LoadStores.h"
 
@@ -16,6 +17,22 @@ enum class RecordEntry { Next, Previous, Typed };
 // independently.
 bool CountRateSeriesLoaded();
 
+// What the calibration page (shell/CalibrationPageCommands.h) still has to do after a step of the
+// loader changed the record, its channel count or its calibration; the open-file command and the
+// record step do it, in this order, right after the step.
+struct CalibrationPageWork {
+  // A new channel count ends the fit: the point table empties, quietly (no undo step).
+  bool clearPointTable = false;
+  // The read-outs are rewritten from the calibration in force; with `freshCalibration` they also
+  // tick the fit checks of the terms a freshly loaded calibration uses.
+  bool refreshReadout = false;
+  bool freshCalibration = false;
+  // The list of fit points is refilled, when there are points.
+  bool refillPointList = false;
+
+  bool Any() const { return clearPointTable || refreshReadout || refillPointList; }
+};
+
 // What a record step leaves to the windows above the loader.
 struct RecordStepOutcome {
   // Double binning ended (the record brings its own calibration) while the marker line was on:
@@ -26,8 +43,10 @@ struct RecordStepOutcome {
   bool chartFollows = false;
   int chartSample = 0;
   bool repaintChart = false;
+  // The calibration page follows the record's calibration (before the marker line and the chart).
+  CalibrationPageWork page;
 
-  bool Any() const { return markerLineOff || chartFollows; }
+  bool Any() const { return markerLineOff || chartFollows || page.Any(); }
 };
 
 // Runs the follow-up for the record in g_DisplaySlot.

@@ -798,6 +798,26 @@ void InstallCalibrationPageCommands() {
   a.applyToBoth = &ApplyCalibrationToBoth;
 }
 
+void DoCalibrationPageWork(CalibrationPageWork& work) {
+  if (work.clearPointTable) {
+    BusyScope busy;
+    OnClearTable();
+  }
+  if (work.refreshReadout) {
+    if (work.freshCalibration) g_CalibrationJustLoaded = 1;
+    UpdateReadout();
+    g_CalibrationJustLoaded = 0;
+  }
+  if (work.refillPointList && g_CalibrationPoints.count > 0) RefillPointList();
+  work = {};
+}
+
+void ApplyPageCalibrationToNewFile() {
+  g_CalibrationPageLoading = 1;
+  OnApplyTarget(1);
+  g_CalibrationPageLoading = 0;
+}
+
 void SetCalibrationReplotObserver(std::function<void()> observer) { s_replotObserver = std::move(observer); }
 
 // ---- Page set-up and handlers ------------------------------------------------------------------------

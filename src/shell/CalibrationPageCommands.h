@@ -10,6 +10,7 @@
 
 #include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationPage.h"
+#include "load/RecordFollowUp.h"
 #include "peaks/FoundPeaks.h"  // MergeSearchPeaks and ListSearchPeaksAboveThreshold, which the threshold drives
 #include "stores/CalibrationStores.h"
 
@@ -57,3 +58,12 @@ void OnApplyTarget(int target);
 // spectrum and the primary, then gives the keys back to the main window.
 inline constexpr int kSecondOnlyCommand = 32801;
 void OnSecondOnlyCommand();
+
+// ---- What the loader's steps leave to the page -------------------------------------------------------
+
+// Does what a step of the loader asked of the page (the clear, the read-outs, the point list), then
+// empties `work`.  The open-file command and the record step call it right after the step.
+void DoCalibrationPageWork(CalibrationPageWork& work);
+// A new file is opened while the second spectrum stays: the page applies its calibration to the
+// primary spectrum as it does while it loads (g_CalibrationPageLoading 1: no checks, no undo step).
+void ApplyPageCalibrationToNewFile();

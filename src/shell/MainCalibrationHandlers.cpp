@@ -274,7 +274,6 @@ void InstallMainCalibrationHandlers() {
   services.updateLineMarkers = &UpdatePlotLineMarkers;
   services.focusMainWindow = &FocusWindow;
   services.showStatusText = &StatusText;
-  services.importCalibration = &ImportCalibrationCommand;
 }
 
 // ---- Combo 1004 --------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "plot/PlotServices.h"
 #include "second/NormalizeDialog.h"
 #include "second/SecondSpectrum.h"
+#include "shell/CalibrationPageCommands.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/RemainingCommands.h"
@@ -34,6 +36,15 @@ void RefuseFile(FileOpening& opening) {
   if (clearFirst) ClearDisplayOfRefusedFile();
   opening.WarnOfRefusal();
   if (!clearFirst) ClearDisplayOfRefusedFile();
+}
+
+// A CALv file opened as a spectrum would be: the calibration import takes it, as its command does
+// with the file named.
+void ImportOpenedCalibrationFile(FileOpening& opening) {
+  g_UseLoaderPath = 1;
+  ImportCalibrationCommand();
+  g_UseLoaderPath = 0;
+  opening.EndImport();
 }
 
 // What showed the file before goes: the chart's view of it, the results panel, the normalise
@@ -61,10 +72,11 @@ void ShowChartOfFile() {
   g_ProfileChartEnabled = 0;
 }
 
-// The completion of the record the loader installed, with the chart, the locked-calibration
-// question, the title and the marker line between its steps.
+// The completion of the record the loader installed, with the calibration page, the chart, the
+// locked-calibration question, the title and the marker line between its steps.
 void CompleteOpening(const LoadCompletionInput& input) {
   CompletionOutcome completion = BeginCompletion();
+  DoCalibrationPageWork(completion.page);
   if (!completion.completing) return;
   // A file without a system type has no chart: an open one closes.
   if (g_ChartOpen == 1 && g_SystemType == 0) CloseChartWindowIfOpen(true);
@@ -74,6 +86,7 @@ void CompleteOpening(const LoadCompletionInput& input) {
     RedrawPlotWithAxes();
   }
   SettleLockedCalibration(completion);
+  DoCalibrationPageWork(completion.page);
   SwitchOffMarkerLineIfAsked(completion);
   ContinueCompletion(completion);
   if (completion.clearDisplay) {
@@ -81,6 +94,7 @@ void CompleteOpening(const LoadCompletionInput& input) {
     EndFailedCompletion();
     return;
   }
+  DoCalibrationPageWork(completion.page);
   if (!completion.completing) return;
   if (g_ChartOpen == 1 && g_SystemType > 0) RebuildChartWindowForFile(g_CurrentFilePath);
   ShowCompletedRecord(input, completion);
@@ -99,9 +113,14 @@ void OpenRequestedFile() {
     case OpenStart::Ended: return;
     case OpenStart::Picture: platform::Host().OpenDocument(g_CurrentFilePath); return;
     case OpenStart::RefusedByName: RefuseFile(opening); return;
+    case OpenStart::CalibrationFile: ImportOpenedCalibrationFile(opening); return;
     case OpenStart::Reading: break;
   }
-  if (opening.BeginNewFile()) ClearSecondSpectrumNow();
+  if (opening.BeginNewFile()) {
+    ClearSecondSpectrumNow();
+  } else {
+    ApplyPageCalibrationToNewFile();
+  }
   CloseWindowsOfPreviousFile(opening.ResetFileState());
   opening.FinishReset();
   if (opening.Read()) CompleteOpening(opening.CompletionInput());

@@ -2,11 +2,15 @@
 
 #include "load/EnterKey.h"
 #include "load/RecordNavigation.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RemainingCommands.h"
 #include "stores/AppStores.h"
 
 void ReactToRecordStep(const RecordStepOutcome& step) {
+  // The calibration page shows the record's calibration.
+  CalibrationPageWork page = step.page;
+  DoCalibrationPageWork(page);
   // The record brought its own calibration, so the double-binned view and the marker line placed
   // on it end; no undo step of its own, the step's covers it.
   if (step.markerLineOff && g_MarkerLineOn == 1) {

@@ -119,13 +119,7 @@ TEST_F(LoadFrontEnd, AnotherFileClearsFoundPeaksAndUserLinesButKeepsCalibrationL
   EXPECT_EQ(g_FoundPeakCount, 0);
 }
 
-TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
-  std::vector<std::string> seen;
-  upcalls_.OnCall([&seen](const std::string& call) {
-    if (call == "OnImportCalibration") {
-      seen.push_back(call + " " + std::to_string(g_UseLoaderPath) + " " + g_CurrentFilePath);
-    }
-  });
+TEST_F(LoadFrontEnd, RoiFilesGoToTheirImporterAndCalibrationFilesBackToTheCaller) {
   CopyBounded(g_CurrentFilePath, "/before");
   CopyBounded(g_CurrentFileName, "before");
   const std::string roi = Write("x.roiv", "#Vantorel ROIv File Ver: 4.00\n" + kJunk);
@@ -133,9 +127,20 @@ TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
   const std::string calibration = Write("z.CALv ", kJunk);
   g_SpectrumLoaded = 1;
   g_PlotXFullMax = 1000;
-  for (const std::string& path : {roi, marked, calibration}) Load(path);
+  for (const std::string& path : {roi, marked}) Load(path);
+  // The calibration import is the shell's: the opening names the file to it, then puts the file
+  // shown before back.
+  {
+    FileOpening opening;
+    g_LoadMode = 1;
+    g_LoadRequestPath = calibration;
+    ASSERT_EQ(opening.Start(), OpenStart::CalibrationFile);
+    g_LoadMode = 0;
+    EXPECT_EQ(std::string(g_CurrentFilePath), calibration);
+    opening.EndImport();
+  }
+  EXPECT_EQ(Load(calibration).start, OpenStart::CalibrationFile);
   g_SpectrumLoaded = 0;
-  EXPECT_EQ(seen, std::vector<std::string>{"OnImportCalibration 1 " + calibration});
   // Both ROI files were read (the junk holds no ROI); the second, old one set the report path.
   EXPECT_EQ(host_->Lines(), std::vector<std::string>(2, "WARNING> No ROI Data Loaded."));
   EXPECT_EQ(g_ReportPaths[1], marked);
@@ -145,7 +150,6 @@ TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
   EXPECT_TRUE(host_->Boxes().empty());
 
   // Without a ROI header, a name that begins ".roiv", and any quiet load: an ordinary file.
-  seen.clear();
   for (const std::string& path : {Write("plain.roiv", kJunk), Write(".roiv", "#Vantorel ROIv\n" + kJunk)}) {
     host_->ClearRecords();
     Load(path);
@@ -153,7 +157,7 @@ TEST_F(LoadFrontEnd, RoiAndCalibrationFilesGoToTheirImporters) {
   }
   LoadQuietly(roi);
   EXPECT_EQ(g_QuietLoad, -1);
-  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(LoadQuietly(calibration).start, OpenStart::Reading);
 }
 
 TEST_F(LoadFrontEnd, AFileInAZipViewersFolderIsReadFromACopy) {

@@ -14,6 +14,7 @@
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
 #include "shell/MainCalibrationHandlers.h"
+#include "shell/OpenFileCommand.h"
 #include "load/CalibrationChoice.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
@@ -312,11 +313,13 @@ TEST_F(MainCalibrationHandlersTest, ExportedFileComesBackWhenDroppedWithoutADial
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, "Calibration Saved");
 
+  // Opened as a spectrum would be (a drop, the command line): the open-file command hands it to the
+  // import, and the file shown before stays the current one.
   SetPolynomial(g_PrimaryCalibration, 0, 3);
-  std::strncpy(g_CurrentFilePath, path.c_str(), kFilePathSize - 1);
-  g_UseLoaderPath = 1;
-  ImportCalibrationCommand();
-  g_UseLoaderPath = 0;
+  std::strncpy(g_CurrentFilePath, "/shown.spe", kFilePathSize - 1);
+  OpenFileAt(path);
+  EXPECT_STREQ(g_CurrentFilePath, "/shown.spe");
+  EXPECT_EQ(g_UseLoaderPath, 0);
   EXPECT_EQ(host_->Boxes().size(), 1u);  // no dialog, no further box
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.Polynomial().offset, -1.5);
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.Polynomial().gain, 0.5);
@@ -326,6 +329,7 @@ TEST_F(MainCalibrationHandlersTest, ExportedFileComesBackWhenDroppedWithoutADial
   EXPECT_EQ(Count("AnimateCalibrationChange"), 1);
 
   g_SpectrumLoaded = 0;
+  std::strncpy(g_CurrentFilePath, path.c_str(), kFilePathSize - 1);
   g_UseLoaderPath = 1;
   ImportCalibrationCommand();
   EXPECT_EQ(g_StatusText, "  Calibration Not Applied.   No Spectrum Loaded!   ");

@@ -3,6 +3,7 @@
 // step undone.  A call through a slot that start-up or an open window did not fill stops the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "charts/WaterfallScreen.h"
 #include "load/LoadTestSupport.h"
 #include "shell/OpenFileCommand.h"
+#include "shell/RecordStepCommand.h"
 #include "shell/RemainingCommands.h"
 #include "shell/StubChartWindow.h"
 #include "shell/UndoCommands.h"
@@ -158,6 +160,14 @@ LoadedState LoaderState(const RecordingControls& controls) {
   out << "\nstart " << g_ReadStartDate << " " << g_ReadStartTime << " record date " << g_RecordDates[1] << " "
       << g_RecordTimes[1] << "\n";
   state["stores"] = out.str();
+  // The calibration page, which the command calls and the runner reaches through the calibration
+  // library's table.
+  std::ostringstream page;
+  for (const std::string& box : g_CalibrationPage.shown) page << "'" << box << "' ";
+  for (int flag : g_CalibrationPage.fitFlags) page << flag;
+  page << " caption " << g_CalibrationPage.captionMode << "/" << g_CalibrationPage.specialShown << " points "
+       << g_CalibrationPoints.count << " target " << g_CalibrationTarget;
+  state["calibration page"] = page.str();
   return state;
 }
 
@@ -204,6 +214,32 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
       EXPECT_EQ(g_SpectrumLoaded, 1) << path;
     }
   }
+}
+
+// The open-file command and the record step have the calibration page follow what the loader's
+// steps changed: a new channel count empties its point table, and its read-outs show the opened
+// file's and the stepped record's calibration.
+TEST_F(ProgramWiredLoads, TheCalibrationPageFollowsTheOpenedFileAndTheSteppedRecord) {
+  const auto staleReadouts = [] {
+    for (std::string& box : g_CalibrationPage.shown) box = "stale";
+  };
+  const auto readoutsShown = [] {
+    return std::none_of(std::begin(g_CalibrationPage.shown), std::end(g_CalibrationPage.shown),
+                        [](const std::string& box) { return box == "stale"; });
+  };
+  Load(Fixture("spe/nai_detector.spe"));
+  const int channels = g_PrimaryChannelCount;
+  g_CalibrationPoints.count = 2;
+  staleReadouts();
+  Load(Fixture("fuzz/n42_icd1_portal/two_samples.n42"));
+  ASSERT_NE(g_PrimaryChannelCount, channels);
+  ASSERT_GE(g_RecordCount, 2);
+  EXPECT_EQ(g_CalibrationPoints.count, 0);
+  EXPECT_TRUE(readoutsShown());
+
+  staleReadouts();
+  OnNextRecord();
+  EXPECT_TRUE(readoutsShown());
 }
 
 TEST_F(ProgramWiredLoads, EveryReaderFamilyTheChartAndTheWaterfallThenUndoEachStep) {
