@@ -7,6 +7,9 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -20,13 +23,33 @@ namespace {
 
 std::optional<Rect> s_areaForTests;
 
+std::vector<QPointer<QWidget>>& KeptOff() {
+  static std::vector<QPointer<QWidget>> parts;
+  return parts;
+}
+
 // The column sizes the tree's entries and titles need.
 int NeededWidth(const QTreeView& tree, int column) {
   const QAbstractItemView& view = tree;  // the tree narrows the public measure to protected
   return std::max(view.sizeHintForColumn(column), tree.header()->sectionSizeHint(column));
 }
 
+// The side bar of places as wide as its widest entry, taken from the file list beside it.
+void FitSideBar(QFileDialog& dialog) {
+  auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (side == nullptr || splitter == nullptr || splitter->count() < 2) return;
+  const QAbstractItemView& view = *side;  // the list narrows the public measure to protected
+  const int needed = view.sizeHintForColumn(0) + 2 * side->frameWidth() + side->verticalScrollBar()->sizeHint().width();
+  QList<int> sizes = splitter->sizes();
+  if (sizes[0] >= needed) return;
+  sizes[1] -= needed - sizes[0];
+  sizes[0] = needed;
+  splitter->setSizes(sizes);
+}
+
 void FitColumns(QFileDialog& dialog, QTreeView& tree) {
+  FitSideBar(dialog);
   QHeaderView* header = tree.header();
   int needed = 0;
   for (int c = 0; c < header->count(); ++c) {
@@ -39,8 +62,9 @@ void FitColumns(QFileDialog& dialog, QTreeView& tree) {
     const int frameExtra = dialog.frameGeometry().width() - dialog.width();
     const int width = std::min(dialog.width() + missing, area.Width() - frameExtra);
     if (width > dialog.width()) {
-      dialog.resize(width, dialog.height());
-      if (dialog.isVisible()) KeepOnScreen(&dialog);
+      ResizeOnScreen(&dialog, width, dialog.height());
+      // The columns are fitted again once the dialog has the width.
+      if (dialog.width() != width) return;
     }
   }
   // Size, type and date first get all they need; the name takes the rest, and its whole text
@@ -178,13 +202,22 @@ void Place(QWidget* window) {
   const std::vector<QWidget*> others = OtherWindows(window);
   std::vector<Rect> otherFrames;
   for (const QWidget* other : others) otherFrames.push_back(FrameOf(other));
-  const Rect placed = ClearOf(inside, otherFrames, area);
+  // The parts of other windows that every window keeps off, as it keeps off whole windows.
+  std::vector<Rect> parts;
+  for (const QPointer<QWidget>& part : KeptOff()) {
+    if (part.isNull() || !part->isVisible() || part->window() == window) continue;
+    parts.push_back(FromQRect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+  }
+  std::vector<Rect> avoided = otherFrames;
+  avoided.insert(avoided.end(), parts.begin(), parts.end());
+  const Rect placed = ClearOf(inside, avoided, area);
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   // No free place for this window: a window it covers that has one elsewhere goes there.
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
     if (other->parentWidget() == nullptr || IsAncestorOf(window, other) || !Overlap(placed, otherFrames[i])) continue;
     std::vector<Rect> rest{placed};
+    rest.insert(rest.end(), parts.begin(), parts.end());
     for (size_t k = 0; k < others.size(); ++k) {
       if (k != i && !IsAncestorOf(others[k], other)) rest.push_back(otherFrames[k]);
     }
@@ -240,7 +273,30 @@ bool FramesComeLater() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// How long a change waits for the window manager's frame, in ticks of kFrameTickMs.
+constexpr int kFrameTickMs = 25;
+constexpr int kFrameWaitTicks = 160;
+
+void ResizeWhenFramed(QWidget* window, QSize size, int ticksLeft) {
+  if (window->isVisible() && !HasFrame(window) && FramesComeLater() && ticksLeft > 0) {
+    QTimer::singleShot(kFrameTickMs, window, [window, size, ticksLeft] { ResizeWhenFramed(window, size, ticksLeft - 1); });
+    return;
+  }
+  const bool grown = window->size() != size;
+  window->resize(size);
+  if (window->isVisible()) KeepOnScreen(window);
+  if (grown) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+      if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) FitColumns(*dialog, *tree);
+    }
+  }
+}
+
 }  // namespace
+
+void ResizeOnScreen(QWidget* window, int width, int height) {
+  if (window != nullptr) ResizeWhenFramed(window, QSize(width, height), kFrameWaitTicks);
+}
 
 void KeepOnScreen(QWidget* window) {
   if (window == nullptr) return;
@@ -249,6 +305,45 @@ void KeepOnScreen(QWidget* window) {
       window->findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr) {
     new PlaceWhenFramed(window);
   }
+}
+
+namespace {
+
+class AboveKeeper : public QObject {
+ public:
+  AboveKeeper(QWidget* window, QWidget* below, bool yieldToClicks)
+      : QObject(window), window_(window), yieldToClicks_(yieldToClicks) {
+    below->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The program's raise() tells the window of its new place; the window manager's raise on a
+    // click comes with the activation.
+    const bool raised = event->type() == QEvent::ZOrderChange ||
+                        (!yieldToClicks_ && event->type() == QEvent::WindowActivate);
+    if (raised && window_->isVisible() && !window_->isMinimized()) {
+      // After the window manager has put `below` in front.
+      QTimer::singleShot(0, window_, [w = window_] {
+        if (w->isVisible() && !w->isMinimized()) w->raise();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool yieldToClicks_;
+};
+
+}  // namespace
+
+void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks) {
+  if (window != nullptr && below != nullptr) new AboveKeeper(window, below, yieldToClicks);
+}
+
+void KeepWindowsOff(QWidget* part) {
+  if (part != nullptr) KeptOff().emplace_back(part);
 }
 
 void FitFileDialogColumns(QFileDialog& dialog) {
