@@ -469,6 +469,10 @@ std::vector<std::string> InsideFaults(const QWidget* window) {
   return faults;
 }
 
+// The windows a click on the main window may put behind it: the count-rate chart, which no
+// screen has room for beside the main window's pages.
+bool YieldsToMain(const QWidget* w) { return w->windowTitle().contains(QLatin1String("Count Rate Chart")); }
+
 // Menu items that are greyed, as they should be, for a file the tour opens.
 bool ListedGreyed(const std::string& file, const std::string& item) {
   static const std::pair<const char*, const char*> kGreyed[] = {
@@ -598,6 +602,17 @@ class Tour : public QObject {
       }
     }
     if (!page) return;
+    // The main window, brought in front by a click, stays behind the other windows (the chart
+    // aside, which yields to it), and covers none of their controls.
+    QWidget* main = MainWindow();
+    for (QWidget* v : shown) {
+      if (IsMain(v) || main == nullptr || level(v) > level(main) || YieldsToMain(v)) continue;
+      for (const QWidget* c : Controls(v)) {
+        if (!GlobalRect(c).intersects(frames[main])) continue;
+        Fail("\"" + Title(v) + "\" lies under the main window brought in front, which covers its " + Describe(c));
+        break;
+      }
+    }
     for (QWidget* v : shown) {
       if (IsMain(v)) continue;
       QRegion visible(frames[v]);
