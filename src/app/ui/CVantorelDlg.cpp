@@ -373,6 +373,10 @@ void CVantorelDlg::BuildControls() {
   auto* panel = new QFrame(tabControl_);
   panel->setObjectName(QStringLiteral("panel"));
   panel->setFrameShape(QFrame::StyledPanel);
+  // The windows opened over the main window keep off its pages and its menus where the screen
+  // has room.
+  platform::qt::KeepWindowsOff(tabControl_);
+  platform::qt::KeepWindowsOff(menuBar_);
   // The strip stands on the page rectangle's top edge, however tall the style draws its items.
   tabBar_ = new QTabBar(client_);
   tabBar_->setExpanding(false);

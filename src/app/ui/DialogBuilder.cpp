@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
 
 #include "app/ui/ProgramImages.h"
@@ -45,6 +48,24 @@ void WidenListToItems(QComboBox* combo) {
   QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
   QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
   QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
+}
+
+// A push button's caption wider than the button, broken into lines at its spaces where the
+// button is tall enough for them, as a multi-line button shows it.  The caption as given stays
+// the button's text for the program (property "caption").
+void FitButtonLines(QPushButton* button) {
+  const QString text = button->property("caption").isValid() ? button->property("caption").toString() : button->text();
+  if (text.contains(QLatin1Char('\n'))) return;
+  const QFontMetrics metrics(button->font());
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = text;
+  const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  if (metrics.horizontalAdvance(text) <= room) return;
+  const QStringList lines = BreakIntoLines(metrics, text, room);
+  if (lines.size() < 2 || static_cast<int>(lines.size()) * metrics.height() > button->height()) return;
+  button->setProperty("caption", text);
+  button->setText(lines.join(QLatin1Char('\n')));
 }
 
 QWidget* MakeControl(const ControlSpec& control, QWidget* parent) {
@@ -124,6 +145,7 @@ QWidget* DialogControls::Create(const ControlSpec& control) {
   QWidget* w = MakeControl(control, parent_);
   w->setFont(font_);
   w->setGeometry(units_.Map(control.x, control.y, control.width, control.height));
+  if (auto* button = qobject_cast<QPushButton*>(w)) FitButtonLines(button);
   if (control.id != 0) {
     w->setObjectName(QString::number(control.id));
     controls_[control.id] = w;
@@ -148,7 +170,9 @@ void DialogControls::SetText(int id, const std::string& bytes) {
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     group->setTitle(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setProperty("caption", QVariant());
     button->setText(text);
+    if (auto* push = qobject_cast<QPushButton*>(button)) FitButtonLines(push);
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     combo->setEditText(text);
   }
@@ -160,7 +184,10 @@ std::string DialogControls::Text(int id) const {
   if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return ToStdString(plain->toPlainText());
   if (auto* label = qobject_cast<QLabel*>(w)) return ToStdString(label->text());
   if (auto* group = qobject_cast<QGroupBox*>(w)) return ToStdString(group->title());
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return ToStdString(button->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    const QVariant caption = button->property("caption");
+    return ToStdString(caption.isValid() ? caption.toString() : button->text());
+  }
   if (auto* combo = qobject_cast<QComboBox*>(w)) return ToStdString(combo->currentText());
   return std::string();
 }
@@ -172,6 +199,35 @@ void DialogControls::SetCheck(int id, int state) {
 int DialogControls::Check(int id) const {
   const auto* button = Get<QAbstractButton>(id);
   return button != nullptr && button->isChecked() ? 1 : 0;
+}
+
+QStringList BreakIntoLines(const QFontMetrics& metrics, const QString& text, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(tried) > width) {
+      lines << line;
+      line = word;
+    } else {
+      line = tried;
+    }
+  }
+  lines << line;
+  return lines;
+}
+
+void KeepBelowTitle(QWidget* group, QWidget* control) {
+  const auto* box = qobject_cast<const QGroupBox*>(group);
+  if (box == nullptr || control == nullptr) return;
+  QStyleOptionGroupBox option;
+  option.initFrom(box);
+  option.text = box->title();
+  option.subControls = QStyle::SC_GroupBoxLabel;
+  const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+  const int top = box->y() + title.bottom() + 2;
+  const QRect r = control->geometry();
+  if (r.top() < top && r.bottom() > top) control->setGeometry(r.left(), top, r.width(), r.bottom() - top + 1);
 }
 
 void CentreWindowOn(QWidget* window, int x, int y) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QRect>
 #include <QWidget>
 #include <map>
@@ -79,3 +81,10 @@ class DialogControls {
 
 // Moves a window so that its frame is centred on a screen point.
 void CentreWindowOn(QWidget* window, int x, int y);
+
+// `text` broken at its spaces into lines no wider than `width` where its words allow.
+QStringList BreakIntoLines(const QFontMetrics& metrics, const QString& text, int width);
+
+// Moves the top of `control` below the title of the group box `group` at the font the desktop
+// gives the title, keeping the control's foot: a control laid out on the title's line covers it.
+void KeepBelowTitle(QWidget* group, QWidget* control);

@@ -283,6 +283,7 @@ void CMainTab4Dlg::SetListColumns(const std::vector<Column>& columns) {
     list_->setColumnWidth(i, std::max(columns[i].width, metrics.horizontalAdvance(titles[i]) + margins));
     list_->headerItem()->setTextAlignment(i, Qt::AlignHCenter);
   }
+  FitMessageRows();
 }
 
 void CMainTab4Dlg::SetListRows(const std::vector<std::vector<std::string>>& rows) {
@@ -294,6 +295,30 @@ void CMainTab4Dlg::SetListRows(const std::vector<std::vector<std::string>>& rows
       item->setText(i, ToQString(row[i]));
       item->setTextAlignment(i, Qt::AlignHCenter);
     }
+  }
+  FitMessageRows();
+}
+
+void CMainTab4Dlg::FitMessageRows() {
+  // A row of one cell is a message: broken into lines that the list shows whole (its first column
+  // may run past the list's right edge), the row as tall as the lines.
+  const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+  int room = list_->viewport()->width();
+  if (list_->columnWidth(0) > 0) room = std::min(room, list_->columnWidth(0));
+  room -= 2 * margin;
+  const QFontMetrics metrics(list_->font());
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list_->topLevelItem(i);
+    if (item->columnCount() != 1) continue;
+    QString text = item->data(0, Qt::UserRole).toString();
+    if (text.isEmpty()) {
+      text = item->text(0);
+      item->setData(0, Qt::UserRole, text);
+    }
+    const QStringList lines = BreakIntoLines(metrics, text, room);
+    item->setText(0, lines.join(QLatin1Char('\n')));
+    item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    item->setSizeHint(0, QSize(-1, static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * margin));
   }
 }
 

@@ -43,6 +43,8 @@ class CMainTab4Dlg : public MainTabPage, public CalibrationPageView {
   void ClearListSelection() override;
 
  protected:
+  // The rows that carry a message in place of points, sized to its wrapped lines.
+  void FitMessageRows();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +94,52 @@ const ControlSpec kChartControls[] = {
     {kWaterfallGammas, K::Label, "Gammas:", 522, 160, 40, 8},
 };
 
+// The colour range's captions stand between the row bar and the colour slider, where the layout
+// lets them run under both: from the bar's edge, as wide as their widest line at the desktop's
+// fonts, the slider moved right to make the room; "Rows Combined" starts at the bar's edge too.
+void SeparateColourRange(const DialogControls& controls) {
+  QWidget* bar = controls.Find(kWaterfallScroll);
+  QWidget* slider = controls.Find(kColourSlider);
+  if (bar == nullptr || slider == nullptr) return;
+  const int left = bar->geometry().right() + 1;
+  int width = 0;
+  for (int id : {kHigher, kLower, kColourLabel}) {
+    if (const auto* label = qobject_cast<const QLabel*>(controls.Find(id))) {
+      const QFontMetrics metrics(label->font());
+      for (const QString& line : label->text().split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line) + 1);
+    }
+  }
+  for (int id : {kHigher, kLower, kColourLabel}) {
+    if (QWidget* label = controls.Find(id)) label->setGeometry(left, label->y(), width, label->height());
+  }
+  slider->move(std::max(slider->x(), left + width), slider->y());
+  if (QWidget* rows = controls.Find(kRowsLabel)) {
+    const int right = rows->geometry().right();
+    if (rows->x() < left) rows->setGeometry(left, rows->y(), right - left + 1, rows->height());
+  }
+}
+
+// At the desktop's fonts the x-axis caption, kept below the axis's labels, reaches down into the
+// Detectors group's title line: the group then starts below the caption, its foot where the layout
+// put it.  Run after either moves.
+constexpr const char* kLaidOutTop = "laidOutTop";
+constexpr const char* kLaidOutHeight = "laidOutHeight";
+
+void LowerDetectorsGroup(const DialogControls& controls) {
+  QWidget* caption = controls.Find(kXCaption);
+  QWidget* group = controls.Find(kDetectorsGroup);
+  if (caption == nullptr || group == nullptr) return;
+  if (!group->property(kLaidOutTop).isValid()) group->setProperty(kLaidOutTop, group->y());
+  if (!group->property(kLaidOutHeight).isValid()) group->setProperty(kLaidOutHeight, group->height());
+  const int laidOutTop = group->property(kLaidOutTop).toInt();
+  const int foot = laidOutTop + group->property(kLaidOutHeight).toInt() - 1;
+  const bool under = caption->x() <= group->geometry().right() && group->x() <= caption->geometry().right() &&
+                     caption->geometry().bottom() >= laidOutTop;
+  const int top = under ? caption->geometry().bottom() + 1 : laidOutTop;
+  if (top < foot) group->setGeometry(group->x(), top, group->width(), foot - top + 1);
+}
+
 struct MenuItem {
   int id;  // 0: separator
   const char* caption;
@@ -171,7 +218,13 @@ QString ToQ(const std::string& s) { return QString::fromLatin1(s.data(), static_
 }  // namespace
 
 CTimePlotWindow::CTimePlotWindow(QWidget* parent)
-    : QDialog(parent), client_(new QWidget(this)), controls_(client_, TemplateFont()) {
+    // Not tied to the main window by the window manager: no screen but a very large one has room
+    // for the chart beside the main window's tab pages, and a click on the main window has to
+    // bring the pages in front of the chart (and one on the chart the chart in front again).
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      client_(new QWidget(this)),
+      controls_(client_, TemplateFont()) {
   setObjectName(QStringLiteral("CTimePlotDlg"));
   setWindowTitle(QStringLiteral("  Count Rate Chart"));
   setModal(false);
@@ -188,6 +241,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   surfaceView_ = new ChartSurfaceView(this, client_, &surface_.Image());
   surfaceView_->setGeometry(0, 0, design.width(), design.height());
   controls_.Create(kChartControls);
+  SeparateColourRange(controls_);
   // The key box takes the focus but shows nothing: one pixel in the corner.
   keys_ = new CKeyboard(client_, [this](char c) { OnKeyboardChar(c); });
   keys_->setObjectName(QStringLiteral("control1030"));
@@ -249,6 +303,9 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
   // Below a main window near the screen's foot the chart would open partly off the screen.
   platform::qt::KeepOnScreen(this);
+  // In front of the main window when the program brings that forward (as after a file opens);
+  // a click on the main window puts its pages in front of the chart.
+  platform::qt::KeepAbove(this, parent, true);
   DrawChart(*this, members_, layout_);
   for (int k = 0; k < 4; ++k) detectorChecks[k] = members_.series.shown[k];
   // The window never gets smaller than it first was.
@@ -416,10 +473,23 @@ void CTimePlotWindow::EnableMenuItem(int id, bool enabled) {
 void CTimePlotWindow::SetTitle(const std::string& title) { setWindowTitle(ToQ(title)); }
 platform::Point CTimePlotWindow::ControlPos(int id) const {
   const QWidget* w = controls_.Find(id);
-  return w != nullptr ? platform::Point{w->x(), w->y()} : platform::Point{};
+  if (w == nullptr) return {};
+  // The Detectors group where the layout put it, not where the caption pushed its top.
+  const QVariant laidOutTop = w->property(kLaidOutTop);
+  return platform::Point{w->x(), laidOutTop.isValid() ? laidOutTop.toInt() : w->y()};
 }
 void CTimePlotWindow::MoveControl(int id, platform::Point p) {
-  if (QWidget* w = controls_.Find(id)) w->move(p.x, p.y);
+  QWidget* w = controls_.Find(id);
+  if (w == nullptr) return;
+  if (id == kDetectorsGroup) {
+    // Where the layout puts it; then below the caption if that reaches it.
+    LowerDetectorsGroup(controls_);
+    w->setProperty(kLaidOutTop, p.y);
+    w->move(p.x, w->y());
+  } else {
+    w->move(p.x, p.y);
+  }
+  if (id == kDetectorsGroup || id == kXCaption) LowerDetectorsGroup(controls_);
 }
 void CTimePlotWindow::PlaceControl(int id, const platform::Rect& r) {
   if (QWidget* w = controls_.Find(id)) w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -140,6 +140,9 @@ CShowDetWindow::CShowDetWindow(QWidget* mainWindow)
   // Shown, the window has its frame; beside a chart near the screen's foot it would open partly
   // off the screen.
   platform::qt::KeepOnScreen(this);
+  // Its own window for the window manager (so that it minimises alone), yet in front of the main
+  // window like the windows the main window opens as dialogs.
+  platform::qt::KeepAbove(this, main_);
   SetUpLayout();
 
   if (g_LayoutSelectionSaved == 1) {

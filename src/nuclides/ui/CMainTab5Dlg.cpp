@@ -103,8 +103,8 @@ CMainTab5Dlg::~CMainTab5Dlg() {
 }
 
 void CMainTab5Dlg::BuildControls() {
-  controls_.Create({0, K::Group, "Auto Identification", 2, 0, 268, 95});
-  controls_.Create({kTelvaButtonId, K::Button, "Telva's Analysis", 6, 7, 72, 26});
+  QWidget* autoGroup = controls_.Create({0, K::Group, "Auto Identification", 2, 0, 268, 95});
+  KeepBelowTitle(autoGroup, controls_.Create({kTelvaButtonId, K::Button, "Telva's Analysis", 6, 7, 72, 26}));
   controls_.Create({kMerixButtonId, K::Button, "Merix's Analysis", 6, 34, 72, 26});
   controls_.Create({0, K::Label, "You must have a good \nenergy calibration first.", 6, 61, 74, 21});
   controls_.Create({kOptionsButtonId, K::Button, "Options", 6, 82, 40, 11});

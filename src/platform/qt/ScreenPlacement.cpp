@@ -2,11 +2,16 @@
 
 #include "platform/qt/QtConvert.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,11 +19,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <xcb/xcb.h>
+
 namespace platform::qt {
 
 namespace {
 
 std::optional<Rect> s_areaForTests;
+
+std::vector<QPointer<QWidget>>& KeptOff() {
+  static std::vector<QPointer<QWidget>> parts;
+  return parts;
+}
 
 // The column sizes the tree's entries and titles need.
 int NeededWidth(const QTreeView& tree, int column) {
@@ -26,7 +38,22 @@ int NeededWidth(const QTreeView& tree, int column) {
   return std::max(view.sizeHintForColumn(column), tree.header()->sectionSizeHint(column));
 }
 
+// The side bar of places as wide as its widest entry, taken from the file list beside it.
+void FitSideBar(QFileDialog& dialog) {
+  auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (side == nullptr || splitter == nullptr || splitter->count() < 2) return;
+  const QAbstractItemView& view = *side;  // the list narrows the public measure to protected
+  const int needed = view.sizeHintForColumn(0) + 2 * side->frameWidth() + side->verticalScrollBar()->sizeHint().width();
+  QList<int> sizes = splitter->sizes();
+  if (sizes[0] >= needed) return;
+  sizes[1] -= needed - sizes[0];
+  sizes[0] = needed;
+  splitter->setSizes(sizes);
+}
+
 void FitColumns(QFileDialog& dialog, QTreeView& tree) {
+  FitSideBar(dialog);
   QHeaderView* header = tree.header();
   int needed = 0;
   for (int c = 0; c < header->count(); ++c) {
@@ -39,8 +66,9 @@ void FitColumns(QFileDialog& dialog, QTreeView& tree) {
     const int frameExtra = dialog.frameGeometry().width() - dialog.width();
     const int width = std::min(dialog.width() + missing, area.Width() - frameExtra);
     if (width > dialog.width()) {
-      dialog.resize(width, dialog.height());
-      if (dialog.isVisible()) KeepOnScreen(&dialog);
+      ResizeOnScreen(&dialog, width, dialog.height());
+      // The columns are fitted again once the dialog has the width.
+      if (dialog.width() != width) return;
     }
   }
   // Size, type and date first get all they need; the name takes the rest, and its whole text
@@ -178,13 +206,22 @@ void Place(QWidget* window) {
   const std::vector<QWidget*> others = OtherWindows(window);
   std::vector<Rect> otherFrames;
   for (const QWidget* other : others) otherFrames.push_back(FrameOf(other));
-  const Rect placed = ClearOf(inside, otherFrames, area);
+  // The parts of other windows that every window keeps off, as it keeps off whole windows.
+  std::vector<Rect> parts;
+  for (const QPointer<QWidget>& part : KeptOff()) {
+    if (part.isNull() || !part->isVisible() || part->window() == window) continue;
+    parts.push_back(FromQRect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+  }
+  std::vector<Rect> avoided = otherFrames;
+  avoided.insert(avoided.end(), parts.begin(), parts.end());
+  const Rect placed = ClearOf(inside, avoided, area);
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   // No free place for this window: a window it covers that has one elsewhere goes there.
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
     if (other->parentWidget() == nullptr || IsAncestorOf(window, other) || !Overlap(placed, otherFrames[i])) continue;
     std::vector<Rect> rest{placed};
+    rest.insert(rest.end(), parts.begin(), parts.end());
     for (size_t k = 0; k < others.size(); ++k) {
       if (k != i && !IsAncestorOf(others[k], other)) rest.push_back(otherFrames[k]);
     }
@@ -240,7 +277,30 @@ bool FramesComeLater() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// How long a change waits for the window manager's frame, in ticks of kFrameTickMs.
+constexpr int kFrameTickMs = 25;
+constexpr int kFrameWaitTicks = 160;
+
+void ResizeWhenFramed(QWidget* window, QSize size, int ticksLeft) {
+  if (window->isVisible() && !HasFrame(window) && FramesComeLater() && ticksLeft > 0) {
+    QTimer::singleShot(kFrameTickMs, window, [window, size, ticksLeft] { ResizeWhenFramed(window, size, ticksLeft - 1); });
+    return;
+  }
+  const bool grown = window->size() != size;
+  window->resize(size);
+  if (window->isVisible()) KeepOnScreen(window);
+  if (grown) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+      if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) FitColumns(*dialog, *tree);
+    }
+  }
+}
+
 }  // namespace
+
+void ResizeOnScreen(QWidget* window, int width, int height) {
+  if (window != nullptr) ResizeWhenFramed(window, QSize(width, height), kFrameWaitTicks);
+}
 
 void KeepOnScreen(QWidget* window) {
   if (window == nullptr) return;
@@ -249,6 +309,131 @@ void KeepOnScreen(QWidget* window) {
       window->findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr) {
     new PlaceWhenFramed(window);
   }
+}
+
+namespace {
+
+// The window manager's stacking of the program's windows, bottom first, from the root window's
+// _NET_CLIENT_LIST_STACKING; empty where there is no X server or window manager to ask.
+std::vector<xcb_window_t> StackingOrder(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
+  std::vector<xcb_window_t> out;
+  const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, root, atom, XCB_ATOM_WINDOW, 0, 4096);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  if (reply == nullptr) return out;
+  const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+  out.assign(ids, ids + xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_window_t)));
+  std::free(reply);
+  return out;
+}
+
+class AboveKeeper;
+
+// Tells every keeper when the window manager restacks windows: it rewrites the stacking list on
+// the root window, whose property changes the X connection of the program hears of.
+class StackWatcher : public QAbstractNativeEventFilter {
+ public:
+  static StackWatcher* Get() {
+    static StackWatcher* watcher = [] {
+      auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+      if (x11 == nullptr || x11->connection() == nullptr) return static_cast<StackWatcher*>(nullptr);
+      auto* w = new StackWatcher(x11->connection());
+      QCoreApplication::instance()->installNativeEventFilter(w);
+      return w;
+    }();
+    return watcher;
+  }
+  std::vector<xcb_window_t> Order() const { return StackingOrder(connection_, root_, atom_); }
+  std::vector<QPointer<AboveKeeper>> keepers;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+ private:
+  explicit StackWatcher(xcb_connection_t* connection) : connection_(connection) {
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    static const char kName[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+    atom_ = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    // The root's property changes, added to what the connection hears of the root already.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root_), nullptr);
+    const uint32_t mask = (attributes != nullptr ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+  }
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = 0;
+  xcb_atom_t atom_ = XCB_ATOM_NONE;
+};
+
+class AboveKeeper : public QObject {
+ public:
+  AboveKeeper(QWidget* window, QWidget* below, bool yieldToClicks)
+      : QObject(window), window_(window), below_(below), yieldToClicks_(yieldToClicks) {
+    below->installEventFilter(this);
+    if (!yieldToClicks) {
+      if (StackWatcher* watcher = StackWatcher::Get()) watcher->keepers.emplace_back(this);
+    }
+  }
+
+  // After the window manager restacked: in front of `below` again if it went behind it.
+  void Restacked(const std::vector<xcb_window_t>& order) {
+    if (below_.isNull() || !Shown() || !below_->isVisible()) return;
+    const auto at = [&order](const QWidget* w) {
+      return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
+    };
+    const auto mine = at(window_), theirs = at(below_);
+    if (mine < static_cast<long>(order.size()) && theirs < static_cast<long>(order.size()) && mine < theirs)
+      RaiseSoon();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The program's raise() tells the window of its new place; the window manager's raise on a
+    // click comes with the activation (and, where an X server tells, with the new stacking).
+    const bool raised = event->type() == QEvent::ZOrderChange ||
+                        (!yieldToClicks_ && event->type() == QEvent::WindowActivate);
+    if (raised && Shown()) RaiseSoon();
+    return false;
+  }
+
+ private:
+  bool Shown() const { return window_->isVisible() && !window_->isMinimized(); }
+  void RaiseSoon() {
+    // After the window manager has put `below` in front.
+    QTimer::singleShot(0, window_, [this] {
+      if (Shown()) window_->raise();
+    });
+  }
+
+  QWidget* window_;
+  QPointer<QWidget> below_;
+  bool yieldToClicks_;
+};
+
+bool StackWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t" || atom_ == XCB_ATOM_NONE) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+  const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+  if (change->window != root_ || change->atom != atom_) return false;
+  std::erase_if(keepers, [](const QPointer<AboveKeeper>& k) { return k.isNull(); });
+  if (keepers.empty()) return false;
+  const std::vector<xcb_window_t> order = Order();
+  for (const QPointer<AboveKeeper>& keeper : keepers) keeper->Restacked(order);
+  return false;
+}
+
+}  // namespace
+
+void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks) {
+  if (window != nullptr && below != nullptr) new AboveKeeper(window, below, yieldToClicks);
+}
+
+void KeepWindowsOff(QWidget* part) {
+  if (part != nullptr) KeptOff().emplace_back(part);
 }
 
 void FitFileDialogColumns(QFileDialog& dialog) {

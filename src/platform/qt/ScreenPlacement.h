@@ -36,6 +36,23 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
 // once the frame is there the window is placed again by it.
 void KeepOnScreen(QWidget* window);
 
+// Gives the top-level `window` the size `size` and keeps it on the screen.  A shown window that
+// the window manager has not framed yet gets the size once it is framed: a size asked for
+// between the showing and the frame may be lost, or the window put where the frame was not
+// counted.
+void ResizeOnScreen(QWidget* window, int width, int height);
+
+// Keeps the shown `window` in front of `below`, as a window the window manager ties to its parent
+// stays in front of it, while `window` still minimises and restores on its own: each time the
+// program raises `below`, and (unless `yieldToClicks`) each time `below` becomes the active
+// window, `window` is raised over it again.  With `yieldToClicks`, a click on `below` brings
+// `below` in front of `window`, and one on `window` brings `window` back.
+void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks = false);
+
+// A part of a window (the main window's tab pages) that the program's other windows keep off
+// where the screen has room, as they keep off each other.
+void KeepWindowsOff(QWidget* part);
+
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column
 // to its widest entry, widening the dialog (within the screen) when the list has not the room.
 void FitFileDialogColumns(QFileDialog& dialog);

@@ -65,7 +65,8 @@ TEST_F(CMainTab4DlgTest, StartsWithItsCaptionsAndHiddenTargetControls) {
   EXPECT_EQ(Get<QLineEdit>(kThresholdEdit)->text(), "Auto");
   EXPECT_EQ(page_.Slider()->value(), 110);
   ASSERT_EQ(page_.PointList()->topLevelItemCount(), 1);
-  EXPECT_EQ(page_.PointList()->topLevelItem(0)->text(0), kClickToAddItem);
+  // The message shows in lines the list has room for.
+  EXPECT_EQ(page_.PointList()->topLevelItem(0)->text(0).replace('\n', ' '), kClickToAddItem);
 }
 
 TEST_F(CMainTab4DlgTest, EnterInABoxLabelClicksAndATrackClickOnTheSlider) {

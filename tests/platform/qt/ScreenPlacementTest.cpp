@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QWidget>
 #include <vector>
 
 namespace {
@@ -33,6 +35,28 @@ TEST(ClearOfTest, MovesTheLeastDistanceToAFreePlaceOrStays) {
     EXPECT_EQ(r.Width(), c.window.Width()) << c.what;
     EXPECT_EQ(r.Height(), c.window.Height()) << c.what;
   }
+}
+
+// A window opened over the main window's pages moves off them where the screen has room; a shown
+// window is resized at once where no window manager frames it later.
+TEST(KeepOnScreenTest, AWindowKeepsOffTheMainWindowsPagesAndIsResizedWhereNothingFramesIt) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1280, 800});
+  QWidget main;
+  main.setGeometry(0, 0, 1000, 700);
+  auto* pages = new QWidget(&main);
+  pages->setGeometry(100, 500, 800, 200);
+  platform::qt::KeepWindowsOff(pages);
+  main.show();
+  QDialog dialog(&main);
+  dialog.setGeometry(200, 450, 300, 200);
+  dialog.show();
+  platform::qt::KeepOnScreen(&dialog);
+  const QRect pagesOnScreen(pages->mapToGlobal(QPoint(0, 0)), pages->size());
+  EXPECT_FALSE(dialog.frameGeometry().intersects(pagesOnScreen)) << dialog.frameGeometry().y();
+  EXPECT_LE(dialog.frameGeometry().bottom(), pagesOnScreen.top());  // moved up: the least distance
+  platform::qt::ResizeOnScreen(&dialog, 360, 200);
+  EXPECT_EQ(dialog.width(), 360);
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
 }  // namespace
