@@ -2,6 +2,7 @@
 // position and its start come back as they were saved.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ TEST_F(N42SaveReadBack, ThePositionOfTheSavedRecordReadsBack) {
   EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsLatitude, 1), 45.5);
   EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsLongitude, 1), -73.25);
   EXPECT_DOUBLE_EQ(g_TimeSeries.Gps(kGpsElevation, 1), 120.5);
+}
+
+// The record's description is kept in the measurement's remark and comes back as the description,
+// markup characters and all; a record without one comes back named by its measurement.
+TEST_F(N42SaveReadBack, TheDescriptionComesBackFromTheRemark) {
+  Load(Write("described.spe", MultiRecordSpeText(1)));
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", "Shielded <Cs-137> & lead");
+  Save("described.n42");
+  Load(files_ / "described.n42");
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  EXPECT_STREQ(g_RecordDescriptions[1], "Shielded <Cs-137> & lead");
+  // Saved again, it stays.
+  Save("again.n42");
+  Load(files_ / "again.n42");
+  EXPECT_STREQ(g_RecordDescriptions[1], "Shielded <Cs-137> & lead");
+
+  std::snprintf(g_RecordDescriptions[1], kRecordDescriptionSize, "%s", "No Description Provided.");
+  Save("plain.n42");
+  Load(files_ / "plain.n42");
+  EXPECT_STREQ(g_RecordDescriptions[1], "Saved1");
 }
 
 // A background-subtracted spectrum holds channels below 0; it reloads with every channel in its

@@ -202,6 +202,7 @@ class HandheldRead {
   // Handles one tag of the record; false when it ends the read.
   bool Tag();
   void Measurement();
+  void Remark();
   void Calibration();
   void Point();
   void Counts();
@@ -212,6 +213,8 @@ class HandheldRead {
   const ReaderRequest& request_;
   const N42HandheldSlot& slot_;
   bool measurementTaken_ = false, startTaken_ = false, calibrationTaken_ = false, countsTaken_ = false;
+  // The measurement's first element may be its remark, which then describes the record.
+  bool remarkMayFollow_ = false;
 };
 
 int HandheldRead::Run() {
@@ -241,7 +244,12 @@ bool HandheldRead::Tag() {
     if (StartsWith(raw, "</")) return !StartsWith(raw, "</RadMeasurement>");
     if (!measurementTaken_ && (StartsWith(raw, "<RadMeasurement ") || StartsWith(raw, "<DerivedData "))) {
       Measurement();
+      remarkMayFollow_ = StartsWith(raw, "<RadMeasurement ");
       return true;
+    }
+    if (remarkMayFollow_) {
+      remarkMayFollow_ = false;
+      if (StartsWith(raw, "<Remark>")) Remark();
     }
     if (!startTaken_ && StartsWith(raw, "<StartDateTime")) {
       startTaken_ = true;
@@ -288,6 +296,19 @@ void HandheldRead::Measurement() {
     g_ReadRemark = kN42IntrinsicRemark;
     g_ReadAnalysisText = kN42IntrinsicRemark;
   }
+}
+
+// A remark as the measurement's first element (as the program's own N42 saves keep the record's
+// description there) is the record's description, in place of the measurement's id; an empty one
+// leaves the id.
+void HandheldRead::Remark() {
+  std::string text = platform::Trimmed(scan_.Text());
+  for (const auto& [entity, ch] : {std::pair<const char*, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}}) {
+    for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+      text.replace(at, std::string_view(entity).size(), 1, ch);
+    }
+  }
+  if (!text.empty()) g_ReadRemark = text;
 }
 
 void HandheldRead::Calibration() {
