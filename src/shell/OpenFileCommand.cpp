@@ -15,7 +15,7 @@
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RecordStepCommand.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
