@@ -24,12 +24,13 @@
 
 #include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
-#include "load/LoadSpectrumFile.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedHost.h"
 #include "platform/Text.h"
+#include "shell/OpenFileCommand.h"
+#include "shell/Upcalls.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
 #include "stores/WriterStores.h"
@@ -78,6 +79,13 @@ struct Session {
   std::function<int(PromptDialog)> previousPrompt;
   std::function<void()> previousDialog;
   explicit Session(std::function<void()> choose) {
+    // The program's start-up wiring, once: the batch engine opens each file through the shell's
+    // open-file command, as in the program.
+    static const bool wired = [] {
+      InstallUpcalls();
+      return true;
+    }();
+    (void)wired;
     previousHost = platform::SetHost(&host);
     previousPrompt = std::exchange(AppUpcallTable().runPromptDialog, [](PromptDialog) { return platform::IDOK; });
     previousDialog = std::exchange(WritersUpcallTable().runBatchDialog, std::move(choose));
@@ -97,15 +105,12 @@ void SetBatch(int count) {
 
 void LoadAlone(int count) {
   for (int i = 0; i < count; ++i) {
-    g_LoadRequestPath = TheInputs().files[i];
-    g_LoadMode = 1;
     g_Busy = 1;
     g_QuietLoad = 1;
-    LoadSpectrumFile();
+    OpenFileAt(TheInputs().files[i]);
   }
   g_Busy = 0;
   g_QuietLoad = 0;
-  g_LoadMode = 0;
 }
 
 // Files per second of loading alone, measured once: the best of five runs, so that a slow moment

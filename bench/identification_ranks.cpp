@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "BenchSmoke.h"
-#include "load/LoadSpectrumFile.h"
 #include "nuclides/DetectorModel.h"
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/IdentAnalysisRun.h"
@@ -21,6 +20,7 @@
 #include "plot/PlotAxes.h"
 #include "platform/HostServices.h"
 #include "platform/ScriptedHost.h"
+#include "shell/OpenFileCommand.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -185,10 +185,7 @@ int main(int argc, char** argv) {
       platform::SetHost(consoleHost);
       return 1;
     }
-    g_LoadRequestPath = c.path;
-    g_LoadMode = 1;
-    LoadSpectrumFile();
-    g_LoadMode = 0;
+    OpenFileAt(c.path);
     std::printf("%s\n", c.path.c_str());
     if (g_SpectrumLoaded != 1) {
       std::printf("  not loaded\n");

@@ -19,7 +19,6 @@
 #include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "app/StartupConfig.h"
-#include "load/LoadSpectrumFile.h"
 #include "load/MorvilBridge.h"
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
@@ -28,6 +27,7 @@
 #include "platform/Paths.h"
 #include "platform/ScriptedHost.h"
 #include "readers/plugin/ReaderClient.h"
+#include "shell/OpenFileCommand.h"
 #include "shell/Upcalls.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -171,11 +171,8 @@ void WholeLoad(benchmark::State& state, const BenchFile& file, double goal, int 
   if (!Written(state, file)) return;
   Session session;
   auto load = [&] {
-    g_LoadRequestPath = file.path;
-    g_LoadMode = 1;
     g_Busy = 1;
-    LoadSpectrumFile();
-    g_LoadMode = 0;
+    OpenFileAt(file.path);
     g_Busy = 0;
   };
   platform::CountOpensOf(file.path);

@@ -193,12 +193,27 @@ function(vantorel_test name)
   endif()
   vantorel_unity(${name})
   vantorel_upcall_fillers(${name} RecordedUpcalls.h ${ARG_LIBS})
+  vantorel_link_reader_fuzz_driver(${name} ${ARG_LIBS})
   # One process runs the whole program: starting a sanitized program per test cost more than the
   # tests themselves.  Each program writes its results for the test count of scripts/test.
   add_test(NAME ${name}
            COMMAND ${name} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
+# vantorel_link_reader_fuzz_driver(<program> <libraries>...)
+# The reader fuzz driver (tests/support/ReaderFuzzDriver.h) for a test or fuzz program that links
+# the loader or a library above it.
+function(vantorel_link_reader_fuzz_driver name)
+  set(loader_and_above vantorel_load vantorel_second vantorel_writers vantorel_charts vantorel_detectors
+      vantorel_shell vantorel_ui)
+  foreach(lib IN LISTS ARGN)
+    if(lib IN_LIST loader_and_above)
+      target_link_libraries(${name} PRIVATE vantorel_reader_fuzz_driver)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # vantorel_fuzz_target(<program> SOURCES <files>... LIBS <logic targets>... SEEDS <folders>...
@@ -218,6 +233,7 @@ function(vantorel_fuzz_target name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   vantorel_upcall_fillers(${name} QuietUpcalls.h ${ARG_LIBS})
+  vantorel_link_reader_fuzz_driver(${name} ${ARG_LIBS})
   # scripts/test reads this list to know which programs to run and from which seeds.
   list(JOIN ARG_SEEDS " " seeds)
   file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${name} ${seeds}\n")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppUpcalls.h"
 #include "app/CProgressBarDlg.h"
 #include "app/MainLayout.h"
 #include "app/PromptDialogs.h"
@@ -249,7 +250,7 @@ StepVerdict AskSurveyQuestion() {
     g_FileDevicePath.clear();
     g_ProgressShowRecordText = 0;
     CloseProgressWindow();
-    ResetDisplayForRefusal();
+    ClearDisplayOfRefusedFile(&ClearSecondSpectrum);
     return StepVerdict::Ended;
   }
   g_SurveyChoice = answer;

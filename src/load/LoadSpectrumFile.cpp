@@ -396,32 +396,18 @@ bool InstallConvertedRecord(ConvertedRecord record, LoadCompletionInput& input) 
   return true;
 }
 
-// The loader's own part of clearing the display after a refused name.
-void ClearRefusedDisplay() {
-  BeginRefusalReset();
-  EndRefusalReset();
-}
-
 }  // namespace
 
-void BeginRefusalReset() {
+void ClearDisplayOfRefusedFile(void (*clearSecondSpectrum)()) {
   ClearCalibrationHandMarks();
   g_Busy = 1;
   ResetSpectrumDefaults();
-}
-
-void EndRefusalReset() {
+  if (clearSecondSpectrum != nullptr) clearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();
   CloseFileInfoWindows();
   g_Busy = 0;
-}
-
-void ResetDisplayForRefusal() {
-  BeginRefusalReset();
-  ClearSecondSpectrum();
-  EndRefusalReset();
-  UpdateWindowTitle(kNoFileTitle);
+  if (clearSecondSpectrum != nullptr) UpdateWindowTitle(kNoFileTitle);
 }
 
 FileOpening::~FileOpening() {
@@ -580,9 +566,9 @@ LoadRun LoadSpectrumFile() {
   run.start = opening.Start();
   if (run.start == OpenStart::RefusedByName) {
     const bool clearFirst = opening.ClearsDisplayBeforeWarning();
-    if (clearFirst) ClearRefusedDisplay();
+    if (clearFirst) ClearDisplayOfRefusedFile();
     opening.WarnOfRefusal();
-    if (!clearFirst) ClearRefusedDisplay();
+    if (!clearFirst) ClearDisplayOfRefusedFile();
   }
   if (run.start == OpenStart::CalibrationFile) opening.EndImport();
   if (run.start != OpenStart::Reading) return run;

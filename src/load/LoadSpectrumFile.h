@@ -25,14 +25,12 @@ inline constexpr int kBatchPathLength = 499;
 // load/LoadUpcalls.h) over g_BatchFiles, for the loader's own callers (a drop of files).
 void RunBatchRunner();
 
-// The display back to no file after a refused name, in two halves around the second spectrum's
-// clear: the calibration page's changed-by-hand marks and the spectrum (g_Busy 1), then the
-// nuclide lines, the found peaks and the file's parameter and result windows (g_Busy 0).  The
-// title names no file afterwards (kNoFileTitle).
-void BeginRefusalReset();
-void EndRefusalReset();
-// Both halves with the second spectrum and the title between, for a question closed inside a read.
-void ResetDisplayForRefusal();
+// The display back to no file after a refused name: the calibration page's changed-by-hand marks
+// and the spectrum (g_Busy 1), then the nuclide lines, the found peaks and the file's parameter and
+// result windows (g_Busy 0).  Given clearSecondSpectrum, the second spectrum goes between the two
+// halves and the title then names no file (kNoFileTitle); the loader's runner, which may run where
+// no shell is wired, gives none and leaves both.
+void ClearDisplayOfRefusedFile(void (*clearSecondSpectrum)() = nullptr);
 
 // How an opening began.
 enum class OpenStart {

@@ -13,7 +13,6 @@
 #include "charts/ChartWindow.h"
 #include "second/NormalizeDialog.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/RemainingCommands.h"
 #include "shell/ShellUpcalls.h"
 #include "shell/MainTabSwitch.h"
 #include "calibration/CalibrationPage.h"

@@ -1,7 +1,7 @@
 #include "app/KeyEdit.h"
 #include "shell/UndoCommands.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "writers/SaveDispatcher.h"
 #include "calibration/CalibrationPage.h"
 #include "peaks/PeakLabelSettings.h"
@@ -14,6 +14,10 @@
 #include "plot/PlotView.h"
 #include "second/ChannelPairs.h"
 #include "second/NormalizeDialog.h"
+#include "second/SecondSpectrum.h"
+#include "shell/ShellUpcalls.h"
+#include "load/LoadUpcalls.h"
+#include "plot/PlotHost.h"
 
 int RunHotKeyCommand(int id) {
   switch (id) {
@@ -53,3 +57,12 @@ int RunHotKeyCommand(int id) {
   }
   return 0;
 }
+
+void OnLoadSecondSpectrum() { OnLoadSecondSpectrumCommand(); }
+void OnCompareLibrarySpectrum() {
+  LoadLibrarySpectrum();
+  // The arrow keys step the primary's records again.
+  if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
+}
+
+MarkerCalculatorView* MakeMarkerWindow() { return Upcall(ShellUpcallTable().makeMarkerWindow, "MakeMarkerWindow"); }

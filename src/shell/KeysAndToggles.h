@@ -67,6 +67,15 @@ inline constexpr int kHelpDocumentCommand = 32805;
 inline constexpr int kExitMenuCommand = 32772;
 inline constexpr int kPrintCommand = 57607;
 
+// Ctrl+B and Ctrl+L: the second spectrum from a file, and a library spectrum to compare with.
+void OnLoadSecondSpectrum();
+void OnCompareLibrarySpectrum();
+
+class MarkerCalculatorView;
+// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); when none is made the
+// open flag still follows the marker line.
+MarkerCalculatorView* MakeMarkerWindow();
+
 // ---- Display toggles --------------------------------------------------------------------------------
 
 inline constexpr int kDisplayLegendCommand = 32777;

@@ -15,7 +15,7 @@
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/RecordStepCommand.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
@@ -23,19 +23,11 @@
 
 namespace {
 
-// A refused name leaves no file shown: the loader's reset around the second spectrum's clear.
-void ClearDisplayOfRefusedFile() {
-  BeginRefusalReset();
-  ClearSecondSpectrumNow();
-  EndRefusalReset();
-  UpdateWindowTitle(kNoFileTitle);
-}
-
 void RefuseFile(FileOpening& opening) {
   const bool clearFirst = opening.ClearsDisplayBeforeWarning();
-  if (clearFirst) ClearDisplayOfRefusedFile();
+  if (clearFirst) ClearDisplayOfRefusedFile(&ClearSecondSpectrumNow);
   opening.WarnOfRefusal();
-  if (!clearFirst) ClearDisplayOfRefusedFile();
+  if (!clearFirst) ClearDisplayOfRefusedFile(&ClearSecondSpectrumNow);
 }
 
 // A CALv file opened as a spectrum would be: the calibration import takes it, as its command does

@@ -4,7 +4,7 @@
 #include "load/RecordNavigation.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "stores/AppStores.h"
 
 void ReactToRecordStep(const RecordStepOutcome& step) {

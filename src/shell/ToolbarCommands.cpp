@@ -6,7 +6,6 @@
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/RemainingCommands.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"

@@ -41,7 +41,6 @@
 #include "shell/MainTabSwitch.h"
 #include "shell/Preferences.h"
 #include "shell/ShellUndoPart.h"
-#include "shell/RemainingCommands.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"

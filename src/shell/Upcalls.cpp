@@ -45,7 +45,7 @@
 #include "shell/OpenFileCommand.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/PictureSources.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "shell/ShellUndoPart.h"
 #include "second/ChannelPairs.h"
 #include "second/LibrarySpectrumFile.h"

@@ -13,7 +13,6 @@
 #include "app/StartupConfig.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/RecordDisplay.h"
 #include "platform/ScriptedHost.h"
 #include "plot/PlotAxes.h"
@@ -25,6 +24,7 @@
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace whole_program {
 

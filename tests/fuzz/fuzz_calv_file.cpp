@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/CalvFile.h"
 #include "calibration/EnergyConversion.h"
@@ -12,6 +11,7 @@
 #include "stores/LoadStores.h"
 #include "stores/SecondStores.h"
 #include "platform/ScriptedHost.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScriptedHost host;

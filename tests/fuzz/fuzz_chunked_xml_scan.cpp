@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "platform/Files.h"
 #include "readers/portal/ChunkedXmlScan.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteReaderFuzzInput(data, size, ".xml");

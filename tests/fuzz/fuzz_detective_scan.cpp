@@ -7,8 +7,8 @@
 #include <string>
 
 #include "load/DetectiveReport.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteReaderFuzzInput(data, size, ".spc");

@@ -14,10 +14,10 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/ProbeChain.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/RecordInstall.h"
 #include "platform/Random.h"
 #include "platform/ScriptedHost.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "readers/module/Module.h"
 #include "stores/ModuleStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "load/MorvilBridge.h"
-#include "load/ReaderFuzzDriver.h"
 #include "platform/ScriptedHost.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScriptedHost host;

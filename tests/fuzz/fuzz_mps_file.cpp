@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "load/ReaderFuzzDriver.h"
 #include "readers/portal/MpsFile.h"
 #include "stores/LoadStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No READER_INFO; the reader installs its records and keeps no positions.

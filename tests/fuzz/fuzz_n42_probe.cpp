@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "stores/Stores.h"
 #include "stores/WriterStores.h"
+#include "support/ReaderFuzzDriver.h"
 #include "writers/N42Writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

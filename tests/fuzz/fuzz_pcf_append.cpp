@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "platform/Files.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 #include "writers/PcfWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

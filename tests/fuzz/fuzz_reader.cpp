@@ -24,10 +24,10 @@
 
 #include "fuzz/ReaderMemberCall.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 #ifdef VANTOREL_FUZZ_KIT_READER
 #include "readers/plugin/BuiltInReaders.h"

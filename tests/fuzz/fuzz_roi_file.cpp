@@ -6,7 +6,6 @@
 #include <string>
 
 #include "calibration/EnergyConversion.h"
-#include "load/ReaderFuzzDriver.h"
 #include "peaks/RoiFile.h"
 #include "platform/ScriptedHost.h"
 #include "stores/AppStores.h"
@@ -14,6 +13,7 @@
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScriptedHost host;

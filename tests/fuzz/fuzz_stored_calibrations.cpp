@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "app/StartupConfig.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/StoredCalibrations.h"
 #include "platform/ScriptedHost.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScriptedHost host;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "load/ReaderFuzzDriver.h"
 #include "second/SampleSum.h"
 #include "stores/SecondStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteReaderFuzzInput(data, size, ".spe");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/TextLineReader.h"
-#include "load/ReaderFuzzDriver.h"
 #include "platform/Files.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

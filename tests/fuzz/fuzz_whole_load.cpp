@@ -1,9 +1,10 @@
-// One input through the whole load as the program makes it for a file named on the command line:
-// the front end's checks, the probe chain asking the built readers in their order, the claimant's
-// read installed by AcceptReadResult, and the load completion; then the plot draws what was
-// installed onto the recording canvas with every switchable layer on (peak labels, legend,
-// marker line, sigma strip), in linear and logarithmic Y and as a histogram, with its axes.  The
-// reader fuzz targets stop at the reader; this one finds the faults of installation and display.
+// One input through the whole load as the program makes it for a file named on the command line,
+// through the shell's open-file command: the front end's checks, the probe chain asking the built
+// readers in their order, the claimant's read installed by AcceptReadResult, and the load
+// completion; then the plot draws what was installed onto the recording canvas with every
+// switchable layer on (peak labels, legend, marker line, sigma strip), in linear and logarithmic Y
+// and as a histogram, with its axes.  The reader fuzz targets stop at the reader; this one finds
+// the faults of installation and display.
 //
 // Built a second time as fuzz_whole_save (VANTOREL_WHOLE_SAVE): the installed spectrum is then
 // saved in every layout of the File menu and each file written is loaded back, so the writers and
@@ -17,7 +18,7 @@
 
 #include "calibration/EnergyConversion.h"
 #include "fuzz/WholeProgram.h"
-#include "support/LoadByPath.h"
+#include "shell/OpenFileCommand.h"
 #if VANTOREL_WHOLE_SAVE
 #include "platform/Files.h"
 #include "writers/SaveDispatcher.h"
@@ -62,7 +63,7 @@ void SaveEveryLayoutAndReadBack(const std::string& folder) {
     SaveSpectrumAs(layout.format);
     if (platform::FileExists(out)) written.push_back(out);
   }
-  for (const std::string& out : written) LoadFileByPath(out);
+  for (const std::string& out : written) OpenFileAt(out);
 }
 #endif
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (path.empty()) return 0;
   whole_program::FreshProgram(path.substr(0, path.rfind('/')));
 
-  LoadFileByPath(path);
+  OpenFileAt(path);
   if (g_SpectrumLoaded == 1) DrawEveryLayer();
 #if VANTOREL_WHOLE_SAVE
   if (g_SpectrumLoaded == 1) SaveEveryLayoutAndReadBack(path.substr(0, path.rfind('/')));

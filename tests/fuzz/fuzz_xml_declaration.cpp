@@ -9,10 +9,10 @@
 #include <string>
 
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
 #include "platform/Numbers.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
 #include "platform/Files.h"
+#include "support/ReaderFuzzDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteReaderFuzzInput(data, size, ".xml");

@@ -10,10 +10,10 @@
 #include "app/CProgressBarDlg.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
+#include "support/ReaderFuzzDriver.h"
 #include "support/ScriptedHostGuard.h"
 
 namespace {

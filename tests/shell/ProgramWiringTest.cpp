@@ -17,7 +17,7 @@
 #include "load/LoadTestSupport.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/RecordStepCommand.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "shell/StubChartWindow.h"
 #include "shell/UndoCommands.h"
 #include "shell/Upcalls.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/HostServices.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 
 class StubChartWindow : public CTimePlotDlg {
  public:

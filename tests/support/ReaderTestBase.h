@@ -14,12 +14,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "load/ReaderFuzzDriver.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 template <auto Reader>
 class ReaderTestBase : public ::testing::Test {

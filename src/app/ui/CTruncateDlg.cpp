@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "shell/RemainingCommands.h"
+#include "shell/TruncateCommand.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"

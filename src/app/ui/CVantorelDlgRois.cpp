@@ -22,7 +22,6 @@
 #include "peaks/ui/CSumPeakDlg.h"
 #include "peaks/ui/CZPlotDlg.h"
 #include "platform/qt/QtConvert.h"
-#include "shell/RemainingCommands.h"
 
 void CVantorelDlg::AddRoiCommands(QMenu* help) {
   auto* menu = new QMenu(tr("&ROI"), menuBar_);

@@ -18,7 +18,7 @@
 #include "second/ui/CSubtractDlg.h"
 #include "second/ui/CSumDlg.h"
 #include "shell/LibraryFileCommands.h"
-#include "shell/RemainingCommands.h"
+#include "shell/KeysAndToggles.h"
 
 void CVantorelDlg::AddSecondSpectrumCommands(QMenu* help) {
   auto* library = new QMenu(tr("Spectrum &Library"), menuBar_);

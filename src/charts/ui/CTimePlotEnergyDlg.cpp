@@ -20,7 +20,7 @@
 #include "charts/WaterfallScreen.h"
 #include "platform/qt/QtConvert.h"
 #include "plot/PlotEngine.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 

@@ -12,7 +12,7 @@
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallView.h"
 #include "plot/ui/PlotSurface.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 
 class CKeyboard;
 class QAction;

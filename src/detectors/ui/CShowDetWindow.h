@@ -10,7 +10,7 @@
 
 #include "app/ui/DialogBuilder.h"
 #include "detectors/LayoutDrawing.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 
 class QTabBar;
 

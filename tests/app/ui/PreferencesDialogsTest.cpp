@@ -14,7 +14,6 @@
 #include "shell/ColourPreferences.h"
 #include "shell/Preferences.h"
 #include "shell/Reachback.h"
-#include "shell/RemainingCommands.h"
 #include "app/ui/CAdvancedOptionsDlg.h"
 #include "app/ui/CReachbackDlgs.h"
 #include "app/ui/CSelectColorsDlg.h"

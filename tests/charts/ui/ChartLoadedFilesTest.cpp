@@ -21,7 +21,7 @@
 #include "load/RecordNavigation.h"
 #include "shell/RecordStepCommand.h"
 #include "readers/portal/Icd1PortalFixture.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"

@@ -20,7 +20,7 @@
 #include "load/LoadTestSupport.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "shell/OpenFileCommand.h"
-#include "shell/RemainingCommands.h"
+#include "shell/ChartLayoutWindows.h"
 #include "shell/Upcalls.h"
 #include "stores/ChartStores.h"
 #include "stores/DetectorLayoutStores.h"

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ScratchFolder.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "support/MorvilXmlFixtures.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/n42/N42v2006Reader.h"
 #include "readers/portal/CanberraAva.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace n42test {
 

@@ -12,13 +12,13 @@
 #include "../../support/ReaderTestBase.h"
 #include "../../support/ScriptedHostGuard.h"
 #include "load/LoadTestSupport.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/RecordNavigation.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

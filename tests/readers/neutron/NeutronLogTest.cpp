@@ -9,12 +9,12 @@
 #include "../../support/ReaderTestBase.h"
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

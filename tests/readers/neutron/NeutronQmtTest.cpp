@@ -8,12 +8,12 @@
 #include "../../support/NeutronLayouts.h"
 #include "../../support/ReaderTestBase.h"
 #include "load/LoadTestSupport.h"
-#include "load/ReaderFuzzDriver.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

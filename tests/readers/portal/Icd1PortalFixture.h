@@ -10,11 +10,11 @@
 
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace icd1test {
 

@@ -12,12 +12,12 @@
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
 #include "load/RecordNavigation.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/portal/PortalRpm.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

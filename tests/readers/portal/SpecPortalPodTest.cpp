@@ -9,12 +9,12 @@
 
 #include "load/LoadTestSupport.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "readers/portal/SpecPortalFixture.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "readers/spe/IaeaSpeReader.h"
 #include "load/ReadResult.h"
-#include "load/ReaderFuzzDriver.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
@@ -13,6 +12,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

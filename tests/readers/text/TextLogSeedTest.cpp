@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "load/ReaderFuzzDriver.h"
 #include "platform/Files.h"
 #include "stores/Stores.h"
+#include "support/ReaderFuzzDriver.h"
 
 namespace {
 

@@ -1,25 +1,16 @@
-// The main window's remaining commands: the count-rate chart and the detector layout window
-// beside it, the Batch Processor, Truncate Spectrum Data, the sigma strip's spin, the focus
-// handlers of the offset and gain edits, and the sum-peak tool's pointer.
+// The count-rate chart window and the detector layout window beside it: the menu command, their
+// opening, closing and rebuilding for a file, the chart's waterfall hot key, and what the loader
+// and the chart ask of them through their tables.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "charts/ChartWindow.h"
-#include "load/SpectrumDefaults.h"  // kOffsetEditId, kGainEditId
-#include "load/LoadUpcalls.h"
 #include "platform/HostServices.h"
-#include "shell/ShellUpcalls.h"
 #include "stores/AppStores.h"
 
 inline constexpr int kCountRateChartCommand = 32807;
-inline constexpr int kBatchProcessorCommand = 32884;
-inline constexpr int kTruncateSpectrumCommand = 32901;
-inline constexpr int kSigmaSpinId = 1345;
 
-// ---- The count-rate chart and the detector layout window ------------------------------------------
-//
 // The main window installs the makers: the chart window (charts/ui) and the detector layout
 // window (detectors/ui).  Without a maker no window is made and the open flag stays 0.  The
 // operations named here are the ones the commands and the loader call.
@@ -99,50 +90,6 @@ void InstallChartLayoutCalls();
 // close it the standard way (the next window then starts afresh, g_LayoutSelectionSaved 0), and
 // repaint it when it is open: fills those slots of load/LoadUpcalls.h (InstallUpcalls does it).
 void InstallDetectorLayoutCalls();
-
-// ---- Batch Processor, Truncate, sigma spin, edits -------------------------------------------------
-
-// Menu 32884.
-void OnBatchProcessor();
-
-// Keeps the peak labels at or below `channels`, in their order; returns how many were kept.
-int KeepPeakLabelsUpTo(double channels);
-// Menu 32901: runs the truncate dialog, which leaves the count it accepted in
-// g_TruncateChannelCount (0: nothing accepted).
-void OnTruncateSpectrum();
-// The truncate dialog's up-down: the power of two below the typed count (delta > 0) or above it
-// (delta < 0), kept within 8 and the current count.
-int TruncateSpinStep(int typed, int current, int delta);
-// The dialog's OK: the count accepted (0 when refused), with the box for a count below 8.
-int AcceptTruncateCount(int current, int requested, bool spectrumShown);
-
-// The sigma strip's next scale for a spin of `delta` (only its sign counts), within 2 to 100.
-double NextSigmaScale(double scale, int delta);
-// Spin 1345: steps g_SigmaFullScale, draws the sigma axis and redraws the plot.
-void OnSigmaScaleSpin(int delta);
-
-// The offset (1010) and gain (1011) edits got or lost the keyboard focus.
-void OnOffsetEditSetFocus();
-void OnGainEditSetFocus();
-void OnOffsetEditKillFocus();
-void OnGainEditKillFocus();
-
-// ---- Commands the hot keys, the toolbar and Clear Display call ---------------------------------------
-
-class MarkerCalculatorView;
-
-// ---- Second spectrum -----------------------------------------------------------------------------
-
-void OnLoadSecondSpectrum();      // Ctrl+B
-void OnCompareLibrarySpectrum();  // Ctrl+L
-
-// ---- Marker Line Calculator --------------------------------------------------------------------------
-
-// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); when none is made the
-// open flag still follows the marker line.
-MarkerCalculatorView* MakeMarkerWindow();
-
-// ---- Count-rate chart ------------------------------------------------------------------------------
 
 // Ctrl+W: the chart's waterfall picture; beeps while the chart is closed or minimised.
 void OnWaterfallHotKey();

@@ -1,4 +1,4 @@
-#include "load/ReaderFuzzDriver.h"
+#include "support/ReaderFuzzDriver.h"
 
 #include <stdlib.h>
 
