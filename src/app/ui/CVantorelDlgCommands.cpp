@@ -1,7 +1,8 @@
 // The main window's preference and colour commands, the Reachback and Help menus, and the
 // remaining commands: count-rate chart, Batch Processor, Truncate, the sigma strip's spin and the
 // focus handlers of the offset and gain edits.  What each does is logic (shell/Preferences.h,
-// ColourPreferences.h, Reachback.h, RemainingCommands.h); this file builds the menus, routes the
+// ColourPreferences.h, Reachback.h, ChartLayoutWindows.h, BatchProcessorCommand.h,
+// TruncateCommand.h, SigmaSpinAndEdits.h); this file builds the menus, routes the
 // events and backs the logic's dialogs with the Qt ones.
 #include <QAction>
 #include <QEvent>
