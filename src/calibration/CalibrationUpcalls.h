@@ -34,9 +34,6 @@ struct CalibrationUpcalls {
   std::function<void()> applyToBoth;
 
   // ---- The main window's calibration controls ----
-  std::function<int()> undoSuppressed;                     // g_Busy: nothing records an undo step
-  std::function<int()> spectrumLoaded;                     // g_SpectrumLoaded
-  std::function<int()> spectrumSlot;                       // the displayed record's slot, 0 = none
   std::function<void()> updateLineMarkers;                 // UpdatePlotLineMarkers
   std::function<void()> focusMainWindow;                   // the plot keys take the focus
   std::function<void(const std::string&)> showStatusText;  // ShowPlotStatusText
@@ -68,9 +65,6 @@ struct CalibrationUpcalls {
     visit("OnApplyToPrimary", applyToPrimary, UpcallOwner::kStartup);
     visit("OnApplyToSecond", applyToSecond, UpcallOwner::kStartup);
     visit("OnApplyToBoth", applyToBoth, UpcallOwner::kStartup);
-    visit("CalibrationUndoSuppressed", undoSuppressed, UpcallOwner::kStartup);
-    visit("CalibrationSpectrumLoaded", spectrumLoaded, UpcallOwner::kStartup);
-    visit("CalibrationSpectrumSlot", spectrumSlot, UpcallOwner::kStartup);
     visit("UpdatePlotLineMarkers", updateLineMarkers, UpcallOwner::kStartup);
     visit("FocusMainWindow", focusMainWindow, UpcallOwner::kStartup);
     visit("ShowPlotStatusText", showStatusText, UpcallOwner::kStartup);

@@ -48,9 +48,6 @@ constexpr int kDisplayableChannels = kPrimaryCountsCapacity - 2;
 
 // ---- Services for the calibration library ---------------------------------------------------------
 
-int UndoSuppressed() { return g_Busy; }
-int SpectrumShown() { return g_SpectrumLoaded; }
-int DisplayedSlot() { return g_DisplaySlot; }
 void FocusWindow() { GetPlotHost().FocusPlotKeys(); }
 void StatusText(const std::string& text) { ShowPlotStatusText(text); }
 
@@ -268,9 +265,6 @@ const char kCalvPatterns[] = "*.CALv";
 
 void InstallMainCalibrationHandlers() {
   CalibrationUpcalls& services = CalibrationUpcallTable();
-  services.undoSuppressed = &UndoSuppressed;
-  services.spectrumLoaded = &SpectrumShown;
-  services.spectrumSlot = &DisplayedSlot;
   services.updateLineMarkers = &UpdatePlotLineMarkers;
   services.focusMainWindow = &FocusWindow;
   services.showStatusText = &StatusText;

@@ -158,7 +158,12 @@ TEST_F(CalibrationCheckTest, KeepCalibrationTakesTheTickBackWithoutASpectrum) {
   EXPECT_EQ(g_KeepCalibration, 0);
   EXPECT_EQ(controls_->ControlAt(kKeepCalibrationCheckId).check, 0);
 
-  CalibrationUpcallTable().spectrumSlot = [] { return 1; };
+  // A record shown in slot 1 (put back as the test found it).
+  struct ShownSlot {
+    int kept = g_DisplaySlot;
+    ShownSlot() { g_DisplaySlot = 1; }
+    ~ShownSlot() { g_DisplaySlot = kept; }
+  } shown;
   OnKeepCalibrationClicked(1);
   EXPECT_EQ(g_KeepCalibration, 1);
   OnKeepCalibrationClicked(0);

@@ -106,7 +106,12 @@ TEST_F(CalvFile, AnImportInsideASuppressedStepRecordsNoStepOfItsOwn) {
   SetPolynomial(g_PrimaryCalibration, 0.5, 1.25);
   ASSERT_TRUE(ExportCalibrationToCalv(Path("cal.CALv")));
   ResetStores();
-  CalibrationUpcallTable().undoSuppressed = [] { return 1; };
+  // Inside a step whose undo is suppressed (put back as the test found it).
+  struct Suppressed {
+    int kept = g_Busy;
+    Suppressed() { g_Busy = 1; }
+    ~Suppressed() { g_Busy = kept; }
+  } suppressed;
   UpcallLog log;
   ASSERT_TRUE(ImportCalibrationFromCalv(Path("cal.CALv")));
   EXPECT_TRUE(log.Calls().empty()) << log.Calls().front();
