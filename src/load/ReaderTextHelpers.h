@@ -16,13 +16,11 @@
 #include "app/TextLineReader.h"
 // WaitTicks: a probe that re-opens a file after a pause.
 #include "app/ShellHelpers.h"
+#include "platform/Numbers.h"
 
-// The largest magnitude a count or an energy calibration term of a file may have.  No instrument
-// counts 1e30 in a channel or calibrates with such a term; a file beyond it holds a spelled-out
-// overflow ("1e308") whose energies and sums overflow a few steps later.  The load refuses a
-// record with such a value as it refuses one holding "nan" or "inf".
-constexpr double kLargestFileValue = 1e30;
-inline bool IsReadableFileValue(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestFileValue; }
+// The bound on a count or calibration term (platform/Numbers.h): the load refuses a record beyond it.
+using platform::IsReadableFileValue;
+using platform::kLargestFileValue;
 
 // Removes from both ends every byte of value 0 to 32 or 127 to 255 (control characters, blanks,
 // DEL and every byte above 127); what remains moves to the start.  `text` is NUL-terminated.

@@ -6,6 +6,7 @@
 // changes it), so the decimal point is always '.'.
 #pragma once
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,13 @@ double Atof(std::string_view text);
 // INT32_MIN or INT32_MAX instead of overflowing (the result strtol would give).
 int32_t Atol(std::string_view text);
 inline int32_t Atoi(std::string_view text) { return Atol(text); }
+// The largest magnitude a count or an energy calibration term of a file may have, for the program's
+// readers and the conversion library's alike.  No instrument counts 1e30 in a channel or calibrates
+// with such a term; a file beyond it holds a spelled-out overflow ("1e308") whose energies and sums
+// overflow a few steps later.  A record with such a value is refused as one holding "nan" or "inf".
+inline constexpr double kLargestFileValue = 1e30;
+inline bool IsReadableFileValue(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestFileValue; }
+
 // The same for 64 bits (_atoi64), saturating at the int64_t range.
 int64_t Atoi64(std::string_view text);
 

@@ -173,7 +173,7 @@ bool IsUnboundedNumber(std::string_view text) {
     const size_t exponent = t.find_first_of("eE");
     return exponent == std::string::npos || exponent + 1 >= t.size() || t[exponent + 1] != '-';
   }
-  return !std::isfinite(parsed) || std::fabs(parsed) > kLargestReadValue;
+  return !platform::IsReadableFileValue(parsed);
 }
 
 void RefuseUnboundedNumber(std::string_view text) {
@@ -184,7 +184,7 @@ void RefuseUnboundedNumber(std::string_view text) {
 
 bool TryCountOrTerm(std::string_view text, double& value) {
   // The text is looked at again only when it is no plain number or a large one.
-  if (TryStrToFloat(text, value) && std::fabs(value) <= kLargestReadValue) return true;
+  if (TryStrToFloat(text, value) && std::fabs(value) <= platform::kLargestFileValue) return true;
   RefuseUnboundedNumber(text);
   return TryStrToFloat(text, value);
 }

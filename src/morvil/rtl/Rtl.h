@@ -34,10 +34,8 @@ bool TryStrToInt(std::string_view text, int& value);
 bool TryStrToFloat(std::string_view text, double& value);
 int StrToInt(std::string_view text);        // MorvilError when not a number
 double StrToFloat(std::string_view text);   // MorvilError when not a number
-// The largest magnitude a count or calibration term read from text may have: past it every energy
-// or sum taken from the spectrum overflows or loses all its digits, and no instrument counts so far.
-inline constexpr double kLargestReadValue = 1e30;
-// A text that is a number naming NaN or an infinity, or of a magnitude above kLargestReadValue.
+// A text that is a number naming NaN or an infinity, or of a magnitude above the bound the
+// program's readers keep too (platform::kLargestFileValue).
 bool IsUnboundedNumber(std::string_view text);
 // For a count or calibration term: MorvilError when `text` is such a number, and the read is
 // marked refused, so that the dispatch tries no other reader on the file.
