@@ -404,7 +404,8 @@ void SaveN42(const std::string& path, bool append) {
   } else {
     ShowPlotStatusText(platform::FormatPrintf(" Spectrum Saved to File:  %s", name.c_str()));
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
-  }  if (zoneLeftOut) ReportNotKept(path, "N42", {"a time zone cut short (" + DisplayedZone() + ")"});
+    if (zoneLeftOut) ReportNotKept(path, "N42", {"a time zone cut short (" + DisplayedZone() + ")"});
+  }
 }
 
 // False when the file could not be written: the writer has shown the system's error box.
