@@ -14,11 +14,8 @@ void AddCalibrationPoint(int markerIndex) { Upcall(Page().addCalibrationPoint, "
 void DrawCalibrationLineLabel(int markerIndex) { Upcall(Page().drawCalibrationLineLabel, "DrawCalibrationLineLabel", markerIndex); }
 void ClearCalibrationPointTable() { Upcall(Page().clearPointTable, "ClearCalibrationPointTable"); }
 void ToggleChannelEnergyAxis() { Upcall(Page().toggleChannelEnergyAxis, "ToggleChannelEnergyAxis"); }
-void SaveOverlayState() { Upcall(Page().saveOverlayState, "SaveOverlayState"); }
-void RestoreOverlayState() { Upcall(Page().restoreOverlayState, "RestoreOverlayState"); }
 void UpdateCalibrationReadout() { Upcall(Page().updateReadout, "UpdateCalibrationReadout"); }
 void RefillCalibrationPointList() { Upcall(Page().refillPointList, "RefillCalibrationPointList"); }
-void MarkCalibrationPageEmpty() { Upcall(Page().markPageEmpty, "MarkCalibrationPageEmpty"); }
 
 void SaveCalibrationForAnimation() {
   SavePreviousCalibration();
@@ -28,8 +25,6 @@ void SaveCalibrationForAnimation() {
 void AnimateCalibrationChange() { Upcall(Page().animate, "AnimateCalibrationChange"); }
 void RefreshCalibrationEdits() { Upcall(Page().refreshEdits, "RefreshCalibrationEdits"); }
 void OnApplyToPrimary() { Upcall(Page().applyToPrimary, "OnApplyToPrimary"); }
-void OnApplyToSecond() { Upcall(Page().applyToSecond, "OnApplyToSecond"); }
-void OnApplyToBoth() { Upcall(Page().applyToBoth, "OnApplyToBoth"); }
 
 void ReleaseStoredCalibrations() {
   for (StoredCalibration& slot : g_StoredCalibrations) {

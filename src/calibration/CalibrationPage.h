@@ -23,18 +23,12 @@ void BuildCalibrationSourceSummary();
 // Switches the plot's X axis between channel numbers and energies (Ctrl+K, item 0 of combo 1004)
 // and refreshes the calibration read-outs.
 void ToggleChannelEnergyAxis();
-// Put aside the nuclide-overlay and line-list selections while the calibration page is shown, and
-// bring them back when it is left.
-void SaveOverlayState();
-void RestoreOverlayState();
 // Shows or refreshes the selected sources' calibration lines on the plot.
 void OnShowCalibrationLines();
 // Rewrites the calibration page's coefficient boxes and captions from the calibration in force.
 void UpdateCalibrationReadout();
 // Refills the calibration page's list of fit points.
 void RefillCalibrationPointList();
-// The page without a spectrum: its point list emptied, its buttons 1228 and 1032 disabled.
-void MarkCalibrationPageEmpty();
 
 // Copies both spectra's coefficients (g_PreviousCalibration) and every ROI's channel bounds aside:
 // the starting point of the next AnimateCalibrationChange.  Every calibration change calls it
@@ -48,12 +42,6 @@ void AnimateCalibrationChange();
 // (animated while g_AnimateChanges is 1), then refreshes the page and the date and time boxes.
 // Called by the main window's Enter and by undo.
 void RefreshCalibrationEdits();
-
-// The target radios "Primary", "Second *" and "Both Spectra" (OnApplyToPrimary is declared in
-// calibration/CalibrationCommands.h).  While g_CalibrationPageLoading is 1 they switch without a
-// second spectrum and record no undo step.
-void OnApplyToSecond();
-void OnApplyToBoth();
 
 // Gives back the table buffers of the 25 stored calibration slots (at close).
 void ReleaseStoredCalibrations();

@@ -18,20 +18,15 @@ struct CalibrationUpcalls {
   std::function<void(int markerIndex)> drawCalibrationLineLabel;
   std::function<void()> clearPointTable;
   std::function<void()> toggleChannelEnergyAxis;
-  std::function<void()> saveOverlayState;
-  std::function<void()> restoreOverlayState;
   std::function<void()> updateReadout;
   std::function<void()> refillPointList;
-  std::function<void()> markPageEmpty;
   // Copies every ROI's channel bounds aside for the next animation (the library saves the
   // coefficients itself).
   std::function<void()> saveRoiBoundsForAnimation;
   std::function<void()> animate;
   std::function<void()> refreshEdits;
-  // The target radios "Primary", "Second *" and "Both Spectra".
+  // The target radio "Primary".
   std::function<void()> applyToPrimary;
-  std::function<void()> applyToSecond;
-  std::function<void()> applyToBoth;
 
   // ---- The main window's calibration controls ----
   std::function<void()> updateLineMarkers;                 // UpdatePlotLineMarkers
@@ -54,17 +49,12 @@ struct CalibrationUpcalls {
     visit("DrawCalibrationLineLabel", drawCalibrationLineLabel, UpcallOwner::kStartup);
     visit("ClearCalibrationPointTable", clearPointTable, UpcallOwner::kStartup);
     visit("ToggleChannelEnergyAxis", toggleChannelEnergyAxis, UpcallOwner::kStartup);
-    visit("SaveOverlayState", saveOverlayState, UpcallOwner::kStartup);
-    visit("RestoreOverlayState", restoreOverlayState, UpcallOwner::kStartup);
     visit("UpdateCalibrationReadout", updateReadout, UpcallOwner::kStartup);
     visit("RefillCalibrationPointList", refillPointList, UpcallOwner::kStartup);
-    visit("MarkCalibrationPageEmpty", markPageEmpty, UpcallOwner::kStartup);
     visit("SaveRoiBoundsForAnimation", saveRoiBoundsForAnimation, UpcallOwner::kStartup);
     visit("AnimateCalibrationChange", animate, UpcallOwner::kStartup);
     visit("RefreshCalibrationEdits", refreshEdits, UpcallOwner::kStartup);
     visit("OnApplyToPrimary", applyToPrimary, UpcallOwner::kStartup);
-    visit("OnApplyToSecond", applyToSecond, UpcallOwner::kStartup);
-    visit("OnApplyToBoth", applyToBoth, UpcallOwner::kStartup);
     visit("UpdatePlotLineMarkers", updateLineMarkers, UpcallOwner::kStartup);
     visit("FocusMainWindow", focusMainWindow, UpcallOwner::kStartup);
     visit("ShowPlotStatusText", showStatusText, UpcallOwner::kStartup);

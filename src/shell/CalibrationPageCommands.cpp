@@ -368,13 +368,17 @@ void RefillPointList() {
   }
 }
 
-void MarkPageEmpty() {
+}  // namespace
+
+void MarkCalibrationPageEmpty() {
   PageView().SetListRows({});
   PageView().EnableControl(kResetButton, false);
   PageView().EnableControl(kStoreButton, false);
   // The next load that brings a spectrum enables them again.
   g_CalibrationButtonsWanted = 1;
 }
+
+namespace {
 
 void DrawLineLabel(int m) {
   if (m < 0 || m >= std::min(g_LineMarkerCount, kLineMarkerCapacity)) return;
@@ -654,7 +658,9 @@ SavedOverlayState& SavedOverlay() {
   return state;
 }
 
-void SaveOverlay() {
+}  // namespace
+
+void SaveOverlayState() {
   SavedOverlayState& s = SavedOverlay();
   s.allowMultipleNuclides = g_AllowMultipleNuclides;
   s.calibrationLinesShown = g_CalibLinesShown;
@@ -665,7 +671,7 @@ void SaveOverlay() {
   s.dataComboIndex = g_NuclideDataState.comboIndex;
 }
 
-void RestoreOverlay() {
+void RestoreOverlayState() {
   SavedOverlayState& s = SavedOverlay();
   BusyScope busy;
   if (g_AllowMultipleNuclides != s.allowMultipleNuclides) {
@@ -686,6 +692,8 @@ void RestoreOverlay() {
   UpdatePlotLineMarkers();
   if (g_ActiveMainTab == 2 && g_IdAnalysisDone == 1) HighlightDisplayedNuclides();
 }
+
+namespace {
 
 void RefreshEdits() {
   ShowTargetInMainBoxes();
@@ -775,8 +783,6 @@ void RunFit() {
 
 namespace {
 void ApplyCalibrationToPrimary() { OnApplyTarget(1); }
-void ApplyCalibrationToSecond() { OnApplyTarget(2); }
-void ApplyCalibrationToBoth() { OnApplyTarget(3); }
 }  // namespace
 
 void InstallCalibrationPageCommands() {
@@ -785,17 +791,12 @@ void InstallCalibrationPageCommands() {
   a.drawCalibrationLineLabel = DrawLineLabel;
   a.clearPointTable = ClearPointTable;
   a.toggleChannelEnergyAxis = ToggleAxis;
-  a.saveOverlayState = SaveOverlay;
-  a.restoreOverlayState = RestoreOverlay;
   a.updateReadout = UpdateReadout;
   a.refillPointList = RefillPointList;
-  a.markPageEmpty = MarkPageEmpty;
   a.saveRoiBoundsForAnimation = SaveRoiBoundsForAnimation;
   a.animate = Animate;
   a.refreshEdits = RefreshEdits;
   a.applyToPrimary = &ApplyCalibrationToPrimary;
-  a.applyToSecond = &ApplyCalibrationToSecond;
-  a.applyToBoth = &ApplyCalibrationToBoth;
 }
 
 void DoCalibrationPageWork(CalibrationPageWork& work) {

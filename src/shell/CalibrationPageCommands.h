@@ -51,8 +51,15 @@ void OnFitAndApply();
 // Check box 1227 and "Reset Using Calib. in File" (1228).
 void OnSpecialCalibrationCheck(int state);
 void OnResetFromFile();
-// The target radios (target 1, 2, 3).
+// The target radios (target 1, 2, 3).  While g_CalibrationPageLoading is 1 they switch without a
+// second spectrum and record no undo step.
 void OnApplyTarget(int target);
+// Put aside the nuclide-overlay and line-list selections while the calibration page is shown, and
+// bring them back when it is left.
+void SaveOverlayState();
+void RestoreOverlayState();
+// The page without a spectrum: its point list emptied, its buttons 1228 and 1032 disabled.
+void MarkCalibrationPageEmpty();
 // Main menu 32801 "Apply Gain Adjustments to Second Spectrum Only", ticked while the target is the
 // second spectrum: with a second spectrum loaded it switches the target between the second
 // spectrum and the primary, then gives the keys back to the main window.

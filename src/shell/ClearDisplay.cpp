@@ -12,6 +12,7 @@
 #include "app/Undo.h"
 #include "charts/ChartWindow.h"
 #include "second/NormalizeDialog.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/ShellUpcalls.h"
 #include "shell/MainTabSwitch.h"

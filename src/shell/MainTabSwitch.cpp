@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
 #include "app/Undo.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/MainWindowLayout.h"
 #include "calibration/CalibrationPage.h"
 #include "nuclides/EnergySearchPage.h"

@@ -20,6 +20,7 @@
 #include "load/SecondUndoPart.h"
 #include "load/SpectrumRecord.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/OpenFileCommand.h"
 #include "load/ReadoutText.h"
 #include "load/RecordDisplay.h"
@@ -98,8 +99,8 @@ void CheckSecondSpectrum(bool arithmetic) {
 // The calibration page's radio of the target put back, run as if clicked.
 void RunCalibrationTargetHandler() {
   switch (g_CalibrationTarget) {
-    case kTargetSecond: OnApplyToSecond(); break;
-    case kTargetBoth: OnApplyToBoth(); break;
+    case kTargetSecond: OnApplyTarget(kTargetSecond); break;
+    case kTargetBoth: OnApplyTarget(kTargetBoth); break;
     default: OnApplyToPrimary(); break;
   }
 }

@@ -82,8 +82,7 @@ void UpdateLineMarkers() {
 void RunTargetHandler(int target) {
   Note("ApplyTarget " + std::to_string(target));
   if (target == 1) OnApplyToPrimary();
-  if (target == 2) OnApplyToSecond();
-  if (target == 3) OnApplyToBoth();
+  if (target == 2 || target == 3) OnApplyTarget(target);
 }
 
 void RunFitTermHandlers(const int (&flags)[kCoefficientBoxCount]) {

@@ -9,6 +9,7 @@
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
 #include "load/LoadTestSupport.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/Upcalls.h"
 #include "stores/CalibrationStores.h"

@@ -65,7 +65,7 @@ TEST_F(CalibrationPageTest, EnterWritesTheTargetsCalibration) {
   g_SecondLoaded = 1;
   g_SecondChannelCount = 1024;
   SetPolynomial(g_SecondCalibration, 5.0, 3.0);
-  OnApplyToSecond();
+  OnApplyTarget(2);
   EXPECT_EQ(Box(kOffsetBox), "5.000");
   EXPECT_EQ(controls_->ControlText(kMainOffsetEdit), "5.000  *");
   EXPECT_TRUE(controls_->CommandAt(32801).checked);
@@ -78,7 +78,7 @@ TEST_F(CalibrationPageTest, EnterWritesTheTargetsCalibration) {
   OnClearCoefficient(kOffsetBox);
   EXPECT_DOUBLE_EQ(g_SecondCalibration.Polynomial().offset, 7.0);
 
-  OnApplyToBoth();
+  OnApplyTarget(3);
   EXPECT_FALSE(controls_->CommandAt(32801).checked);
   EXPECT_DOUBLE_EQ(g_SecondCalibration.Polynomial().offset, 0.0);  // the primary copied over
   Type(kOffsetBox, "2");
@@ -194,7 +194,7 @@ TEST_F(CalibrationPageTest, RefreshEditsAnimatesOrRedrawsAtOnce) {
   LoadPrimary(1024, 1.0, 2.0);
   g_SecondLoaded = 1;
   g_CalibrationPageLoading = 1;
-  OnApplyToSecond();
+  OnApplyTarget(2);
   g_CalibrationPageLoading = 0;
   SetPolynomial(g_SecondCalibration, 0.5, 0.25);
   std::snprintf(g_RecordDates[g_DisplaySlot], kRecordDateSize, "%s", "05/17/2017");
@@ -557,14 +557,14 @@ TEST_F(CalibrationPageTest, AFailedFitLeavesNoTrace) {
 
 TEST_F(CalibrationPageTest, TargetRadiosNeedASecondSpectrum) {
   LoadPrimary(1024, 0.0, 1.0);
-  OnApplyToSecond();
+  OnApplyTarget(2);
   EXPECT_EQ(g_CalibrationTarget, 1);
   EXPECT_TRUE(undo_.empty());
   EXPECT_EQ(view_.At(kRadios[0]).check, 1);
 
   g_SecondLoaded = 1;
   g_SecondChannelCount = 1024;
-  OnApplyToSecond();
+  OnApplyTarget(2);
   EXPECT_EQ(g_CalibrationTarget, 2);
   EXPECT_EQ(undo_, (std::vector<int>{20}));
   EXPECT_EQ(view_.ControlText(kGroup), "Current Calibration  (Second Spectrum)");
@@ -581,7 +581,7 @@ TEST_F(CalibrationPageTest, SecondOnlyMenuGoesToTheSecondSpectrumFromEitherOther
 
   g_SecondLoaded = 1;
   g_SecondChannelCount = 1024;
-  OnApplyToBoth();
+  OnApplyTarget(3);
   OnSecondOnlyCommand();
   EXPECT_EQ(g_CalibrationTarget, 2);
   EXPECT_TRUE(controls_->CommandAt(kSecondOnlyCommand).checked);
@@ -597,14 +597,14 @@ TEST_F(CalibrationPageTest, BothSpectraCopiesAnExactTableOrRefusesOnChannelCount
   g_SecondChannelCount = 2048;
   g_PrimaryCalibration.table.count = 1024;
   for (int k = 0; k < 1024; ++k) g_PrimaryCalibration.table[k] = 3.0f * k;
-  OnApplyToBoth();
+  OnApplyTarget(3);
   EXPECT_EQ(host_->Boxes().back().text,
             "The number channels are not the same.\nExact energies cannot be applied to the second spectrum.");
   EXPECT_EQ(g_CalibrationTarget, 1);
   EXPECT_EQ(view_.At(kRadios[0]).check, 1);
 
   g_SecondChannelCount = 1024;
-  OnApplyToBoth();
+  OnApplyTarget(3);
   EXPECT_EQ(g_CalibrationTarget, 3);
   EXPECT_EQ(g_SecondCalibration.table.count, 1024);
   EXPECT_DOUBLE_EQ(SecondChannelToEnergy(100.0), ChannelToEnergy(100.0));

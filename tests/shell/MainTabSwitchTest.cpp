@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainTemplateSample.h"
@@ -10,6 +11,8 @@
 #include "shell/MainTabSwitch.h"
 #include "shell/MainWindowLayout.h"
 #include "calibration/CalibrationPage.h"
+#include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -95,7 +98,7 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
       {0, {}, {}, 2, 0},
       {1, {}, {1}, 0, 1},
       {2, {}, {2}, 0, 1},
-      {3, {"RecordUndoStep 31", "SaveOverlayState", "ShowPlotStatusText   No Peaks Found  "}, {}, 1, 0},
+      {3, {"RecordUndoStep 31", "ShowPlotStatusText   No Peaks Found  "}, {}, 1, 0},
       {4, {"DrawResultsPanel 2"}, {}, 0, 1},
       {5, {}, {}, 0, 1},
   };
@@ -148,14 +151,14 @@ TEST_F(MainTabSwitchTest, LeavingTheCalibrationPageInChannelsSkipsTheQuestionOnR
   g_FoundPeakCount = 7;
   Switch(0);
   EXPECT_EQ(g_CalibPageLeftInChannels, 1);
-  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "UpdatePlotLineMarkers", "RestoreOverlayState"}));
+  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "UpdatePlotLineMarkers"}));
   EXPECT_EQ(g_FoundPeakCount, 0);
   EXPECT_TRUE(controls_->CommandAt(kDoubleBinCommand).enabled);
 
   g_FoundPeakCount = 0;
   log_.Clear();
   Switch(kCalibrationTab);  // no question is queued: asking would fail the test
-  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31", "SaveOverlayState"}));
+  EXPECT_EQ(log_.Calls(), (Calls{"RecordUndoStep 31"}));
   EXPECT_EQ(g_FoundPeakCount, 7);  // the remembered peaks come back instead of a new search
   EXPECT_EQ(g_StatusText, "  Click on line to add calibration point ");
   EXPECT_FALSE(controls_->CommandAt(kDoubleBinCommand).enabled);
@@ -163,9 +166,29 @@ TEST_F(MainTabSwitchTest, LeavingTheCalibrationPageInChannelsSkipsTheQuestionOnR
 
 TEST_F(MainTabSwitchTest, CalibrationPageWithoutASpectrumIsMarkedEmpty) {
   g_SpectrumLoaded = 0;
+  g_CalibrationButtonsWanted = 0;
+  RecordingPageView page;
+  CalibrationPageView* previous = std::exchange(CalibrationUpcallTable().pageView, &page);
+  page.SetListRows({{"1", "661.7"}});
+  page.EnableControl(calib_page::kResetButton, true);
+  page.EnableControl(calib_page::kStoreButton, true);
   Switch(kCalibrationTab);
-  EXPECT_EQ(log_.Calls(), (Calls{"SaveOverlayState", "MarkCalibrationPageEmpty"}));
+  CalibrationUpcallTable().pageView = previous;
+  EXPECT_TRUE(log_.Calls().empty());
+  EXPECT_TRUE(page.Rows().empty());
+  EXPECT_FALSE(page.At(calib_page::kResetButton).enabled);
+  EXPECT_FALSE(page.At(calib_page::kStoreButton).enabled);
+  EXPECT_EQ(g_CalibrationButtonsWanted, 1) << "the next spectrum enables them again";
   EXPECT_EQ(g_StatusTextShown, 0);
+}
+
+TEST_F(MainTabSwitchTest, TheNuclideMarkersPutAsideOnTheCalibrationPageComeBackWhenItIsLeft) {
+  g_NuclideMarkerPlotList.count = 2;
+  Switch(kCalibrationTab);
+  EXPECT_EQ(g_NuclideMarkerPlotList.count, 0);
+  Switch(0);
+  EXPECT_EQ(g_NuclideMarkerPlotList.count, 2);
+  g_NuclideMarkerPlotList.count = 0;
 }
 
 TEST_F(MainTabSwitchTest, ResidualsShrinkThePlotOnTheIdentificationPageOnly) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Undo.h"
+#include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "calibration/EnergyConversion.h"
 #include "load/DisplayedUndoPart.h"
 #include "load/LoadTestSupport.h"
@@ -92,6 +95,8 @@ TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDup
   RecordUndoStep(kUndoSecondSpectrum);
   ClearSecondByHand();
   controls_->ControlAt(1291).shown = false;
+  RecordingPageView page;
+  CalibrationPageView* previousPage = std::exchange(CalibrationUpcallTable().pageView, &page);
   upcalls_.Clear();
   g_StatusText.clear();
   g_PlotLogY = 0;
@@ -112,8 +117,10 @@ TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDup
   EXPECT_EQ(Calls("ProcessSpectrumRecordRequest"), 0);
   EXPECT_TRUE(host_->Boxes().empty());
   // The calibration page offers its choice of spectrum again, and the choice in force is applied.
+  CalibrationUpcallTable().pageView = previousPage;
   EXPECT_TRUE(controls_->ControlAt(1291).shown);
-  EXPECT_EQ(Calls("OnApplyToSecond"), 1);
+  EXPECT_EQ(page.At(calib_page::kRadios[1]).check, 1);
+  EXPECT_EQ(page.At(calib_page::kRadios[0]).check, 0);
 }
 
 TEST_F(UndoSecondSpectrum, TheStatusLineAfterASecondSpectrumComesBack) {
