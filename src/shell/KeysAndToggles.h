@@ -11,10 +11,6 @@ class MainTabs;
 // through InstallUpcalls.
 MainTabs* InstalledMainTabs();
 
-// Registering the hot keys means the main window is active again: a document opened meanwhile no
-// longer holds the mouse away from the plot (the hot keys' registration observer).
-void ClearShellDocumentFlag();
-
 // ---- Focus -------------------------------------------------------------------------------------
 
 // The key box takes the focus when a spectrum is shown.

@@ -29,7 +29,6 @@ int g_PictureWidth = 0;
 int g_PictureHeight = 0;
 std::unique_ptr<platform::Canvas> g_PictureCanvas;
 std::string g_PictureFilePath;
-int g_ShellDocumentOpen = 0;
 int g_GainEditFocused = 0;
 int g_OffsetEditFocused = 0;
 int g_SumToolEditFocus = 0;
@@ -204,7 +203,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PictureHeight),
     stores::ResetEntry(g_PictureCanvas),
     stores::ResetEntry(g_PictureFilePath),
-    stores::ResetEntry(g_ShellDocumentOpen),
     stores::ResetEntry(g_GainEditFocused),
     stores::ResetEntry(g_OffsetEditFocused),
     stores::ResetEntry(g_SumToolEditFocus),

@@ -277,9 +277,6 @@ extern int g_PlotMouseCaptured;
 // The toolbar's magnifier tool is selected (click-zoom mode; the main window's toolbar).
 extern int g_ClickZoomMode;
 
-// A reference document was opened in its own application (the main window's hot keys).
-extern int g_ShellDocumentOpen;
-
 // The main window's gain edit 1011 / offset edit 1010 has the keyboard focus (calibration
 // controls), and the sum/escape-peak window's edit 1011 has it (peak capability).
 extern int g_GainEditFocused;
