@@ -67,10 +67,10 @@ inline constexpr int kPrintCommand = 57607;
 void OnLoadSecondSpectrum();
 void OnCompareLibrarySpectrum();
 
-class MarkerCalculatorView;
-// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); when none is made the
-// open flag still follows the marker line.
-MarkerCalculatorView* MakeMarkerWindow();
+// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); the window holds its
+// own handle (PlotUpcalls::markerCalculator).  When none is made the open flag still follows the
+// marker line.
+void MakeMarkerWindow();
 
 // ---- Display toggles --------------------------------------------------------------------------------
 

@@ -478,7 +478,8 @@ extern double g_PendingLabelValue;
 extern int g_SelectedResultCount;
 
 extern int g_ResultLabelMode;
-// 1 while the calculator window is open (g_MarkerLinesDlg holds it once the window exists).
+// 1 while the calculator window is open (PlotUpcalls::markerCalculator holds it once the window
+// exists).
 extern int g_MarkerWindowOpen;
 
 // 1 while the chart window is minimised.

@@ -2,7 +2,6 @@
 
 #include "stores/StoreReset.h"
 
-ModelessWindow* g_PlotPopupWindow = nullptr;
 int g_LastMouseX = -1, g_LastMouseY = -1;
 int g_ReadoutIsNA = 0;
 int g_MarkerHighlightX = 0;
@@ -161,7 +160,6 @@ int g_YZoomPreviewPending = 0;
 double g_SecondOffsetAtDragStart = 0.0, g_SecondLogOffsetAtDragStart = 0.0;
 int g_SecondOffsetDragging = 0;
 int g_LastPictureFormat = kPictureJpeg;
-MarkerCalculatorView* g_MarkerLinesDlg = nullptr;
 int g_ClickZoomMode = 0;
 int g_PrintingPage = 0;
 long long g_UserLineClickTick = 0;
@@ -175,7 +173,6 @@ namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
 const stores::ResetTable kResets{
-    stores::ResetEntry(g_PlotPopupWindow),
     stores::ResetEntry(g_LastMouseX),
     stores::ResetEntry(g_LastMouseY),
     stores::ResetEntry(g_ReadoutIsNA),
@@ -353,7 +350,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondLogOffsetAtDragStart),
     stores::ResetEntry(g_SecondOffsetDragging),
     stores::ResetEntry(g_LastPictureFormat),
-    stores::ResetEntry(g_MarkerLinesDlg),
     stores::ResetEntry(g_ClickZoomMode),
     stores::ResetEntry(g_PrintingPage),
     stores::ResetEntry(g_UserLineClickTick),

@@ -7,10 +7,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
-#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
-
-class MarkerCalculatorView;
 
 // Pens the mouse code draws on the window with, rebuilt with the category pens.
 enum PlotScreenPen : int {
@@ -225,13 +222,6 @@ struct IdOverlayLineTops {
   double channels[kIdOverlayLineTopCapacity] = {};
   double tops[kIdOverlayLineTopCapacity] = {};  // counts
 };
-
-// The modeless pop-up window the plot's mouse code keeps open (null when none); a record change
-// or a calibration edit destroys it.
-extern ModelessWindow* g_PlotPopupWindow;
-
-// The open calculator, null while it is closed.
-extern MarkerCalculatorView* g_MarkerLinesDlg;
 
 // The format of the last picture written (1 JPEG, 2 BMP, 3 TIFF, 4 GIF, 5 the upload picture); the
 // save dialog opens on its filter.  The folder of the last picture is g_FilePaths.pictureFolder
