@@ -1,6 +1,6 @@
 // What the application helpers call of the libraries above them: the second spectrum's clear, the
-// identification results panel, the ROI results window, the shell's answer to the hot keys'
-// registration, and the main window's title, prompt dialogs, scroll bars and hot-key window.
+// identification results panel, the ROI results window, and the main window's title, prompt
+// dialogs, scroll bars and hot-key window.
 #pragma once
 
 #include <functional>
@@ -27,8 +27,6 @@ struct AppUpcalls {
   std::function<void()> clearResults;
   // Draws (1) or erases (0) the vertical "Peak Height Adjust" caption.
   std::function<void(int draw)> drawPeakHeightAdjustLabel;
-  // After the hot keys were registered: the shell forgets its open-document flag.
-  std::function<void()> hotKeysRegistered;
   // Window slots, the main window's.  Arms the "Update" button of the ROI results window when one
   // is open.
   std::function<void()> enableRoiResultsUpdate;
@@ -56,7 +54,6 @@ struct AppUpcalls {
     visit("DrawResultsPanel", drawResultsPanel, UpcallOwner::kStartup);
     visit("OnClearResults", clearResults, UpcallOwner::kStartup);
     visit("DrawPeakHeightAdjustLabel", drawPeakHeightAdjustLabel, UpcallOwner::kStartup);
-    visit("HotKeysRegistered", hotKeysRegistered, UpcallOwner::kStartup);
     visit("EnableRoiResultsUpdate", enableRoiResultsUpdate, UpcallOwner::kWindow);
     visit("UpdateWindowTitle", updateWindowTitle, UpcallOwner::kWindow);
     visit("RunPromptDialog", runPromptDialog, UpcallOwner::kWindow);

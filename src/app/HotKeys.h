@@ -35,6 +35,3 @@ class HotKeyWindow {
   virtual bool RegisterHotKey(int id, unsigned modifiers, unsigned key) = 0;
   virtual void UnregisterHotKey(int id) = 0;
 };
-// Called each time the keys are registered: the shell clears the plot's g_ShellDocumentOpen
-// there (the plot sits above this library; app/AppUpcalls.h).
-void NotifyHotKeysRegistered();

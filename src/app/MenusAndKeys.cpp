@@ -18,7 +18,9 @@ void RegisterHotKeys() {
     for (const HotKeyEntry& entry : kHotKeyTable) window->RegisterHotKey(entry.id, entry.modifiers, entry.key);
   }
   g_HotKeysRegistered = 1;
-  NotifyHotKeysRegistered();
+  // The main window is active again: a reference document opened meanwhile no longer keeps a
+  // mouse move from giving the plot the keyboard focus.
+  g_ShellDocumentOpen = 0;
 }
 
 void UnregisterHotKeys() {

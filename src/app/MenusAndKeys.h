@@ -2,8 +2,7 @@
 #pragma once
 
 // Registers the hot-key table (app/HotKeys.h) on the main window, unless the keys are registered
-// already or the count-rate chart's waterfall request runs; the shell then clears
-// g_ShellDocumentOpen.
+// already or the count-rate chart's waterfall request runs, and then clears g_ShellDocumentOpen.
 void RegisterHotKeys();
 // Brings the recent-file items of the File menu (app/RecentFiles.h) in line with g_RecentFiles
 // and g_MaxLastFiles (cut to 9 here).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/MainWindowControls.h"
+#include "app/ModelessWindow.h"
 #include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/Undo.h"
@@ -21,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "platform/Random.h"
 #include "plot/PlotServices.h"
+#include "plot/PlotUpcalls.h"
 
 namespace {
 
@@ -106,10 +108,7 @@ void PrepareCalibrationEdit() {
     if (g_ShownResultsAnalysis == 1) Controls().SetControlText(1032, "Telva's Analysis\n(Needs Update)");
     if (g_ShownResultsAnalysis == 2) Controls().SetControlText(1033, "Merix's Analysis\n(Needs Update)");
   }
-  if (g_PlotPopupWindow != nullptr) {
-    g_PlotPopupWindow->Destroy();
-    g_PlotPopupWindow = nullptr;
-  }
+  if (ModelessWindow* popup = PlotInput().popupWindow) popup->Destroy();
   g_AnimateChanges = 1;
   g_AnimateRoiBounds = 1;
   SaveCalibrationForAnimation();

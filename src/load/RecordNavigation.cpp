@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
+#include "app/ModelessWindow.h"
 #include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
@@ -25,6 +26,7 @@
 #include "platform/Text.h"
 #include "plot/LineMarkers.h"
 #include "plot/PlotServices.h"
+#include "plot/PlotUpcalls.h"
 
 namespace {
 
@@ -124,10 +126,8 @@ void ClearPeaksAndRecordUndo() {
 
 void ResetForRecordChange(RecordEntry entry) {
   const bool keepPopup = entry == RecordEntry::Next && g_KeepPopupOnRecordStep == 1;
-  if (g_PlotPopupWindow != nullptr && !keepPopup) {
-    g_PlotPopupWindow->Destroy();
-    g_PlotPopupWindow = nullptr;
-  }
+  ModelessWindow* popup = PlotInput().popupWindow;
+  if (popup != nullptr && !keepPopup) popup->Destroy();
   g_FirstAnalysisRun = 0;
   g_SecondAnalysisRun = 0;
   if (IdentificationOnShow()) DrawResultsPanel(-1);

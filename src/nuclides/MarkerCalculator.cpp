@@ -7,7 +7,6 @@
 #include "calibration/EnergyConversion.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
-#include "plot/MarkerCalculatorView.h"
 #include "plot/PlotEngine.h"
 #include "stores/PlotStores.h"
 #include "stores/AppStores.h"
@@ -79,11 +78,10 @@ void SetCompanionSwitch(int index, bool on, const std::function<void()>& readCon
   Redraw();
 }
 
-void OnCalculatorCancel(const MarkerCalculatorView* window) {
+void OnCalculatorCancel() {
   // Recorded while the window still counts as open, so that undo opens it again.
   RecordUndoStep(kUndoMarkerLine);
   g_MarkerWindowOpen = 0;
-  if (g_MarkerLinesDlg == window) g_MarkerLinesDlg = nullptr;
 }
 
 int CompanionSwitch(int index) {

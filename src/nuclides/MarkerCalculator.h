@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-class MarkerCalculatorView;
-
 inline constexpr double kCalculatorHighestEnergy = 15000.0;  // keV
 
 // The step of one spin click at `angle` degrees: larger at large angles while the clicks come
@@ -32,7 +30,7 @@ bool ApplyCalculatorEntry(const std::string& keptEnergyText, const std::string& 
 // `readControls`, when given, takes what the window's boxes hold (a typed angle) after the undo
 // step is recorded, as the window's other handlers do.
 void SetCompanionSwitch(int index, bool on, const std::function<void()>& readControls = {});
-// Close, Esc or the title bar's close: records undo step 5, clears the calculator-open flag and
-// g_MarkerLinesDlg when it holds `window`.  The marker line and its companion lines stay on.
-void OnCalculatorCancel(const MarkerCalculatorView* window);
+// Close, Esc or the title bar's close: records undo step 5 and clears the calculator-open flag
+// (the window then lets go of its handle).  The marker line and its companion lines stay on.
+void OnCalculatorCancel();
 int CompanionSwitch(int index);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/MainWindowControls.h"
+#include "app/ModelessWindow.h"
 #include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/EnergyConversion.h"
@@ -257,10 +258,7 @@ void EditRoi(int roi) {
 void CloseLabelWindow() {
   g_LabelDialogOpen = 0;
   g_LabelEditIndex = 0;
-  if (ModelessWindow* window = g_PeakLabelDlg) {
-    g_PeakLabelDlg = nullptr;
-    window->Destroy();
-  }
+  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/Upcall.h"
 
 class MainWindowControls;
+class ModelessWindow;
 class SumPeakToolView;
 
 struct PeaksUpcalls {
@@ -49,6 +50,9 @@ struct PeaksUpcalls {
   // The open sum/escape-peak tool window (not owned): its controls and list, the plot's pick and
   // closing it.  The window sets it when it opens and clears it as it closes.
   SumPeakToolView* sumPeakTool = nullptr;
+  // The open peak-label window (not owned): the window sets it when it shows and clears it as it
+  // is destroyed.
+  ModelessWindow* peakLabelWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -1,9 +1,8 @@
 // The Marker Line Calculator as the plot's draw fills it: the identification capability's
-// modeless window implements this view and the main window's marker-line toggle keeps it in
-// g_MarkerLinesDlg while it is open.  Every draw with the marker line on writes its eight fields
-// and enables or disables its seven check boxes, then refreshes it.
+// modeless window implements this view and is PlotUpcalls::markerCalculator while it is open.
+// Every draw with the marker line on writes its eight fields and enables or disables its seven
+// check boxes, then refreshes it.
 #pragma once
-#include "stores/PlotStores.h"
 
 #include <string>
 

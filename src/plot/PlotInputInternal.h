@@ -35,6 +35,9 @@ bool InsidePlot(int x, int y);
 double PixelSpan();                                // right - left of the plot box, never 0
 double XPerPixel();
 void SetCursor(int cursor);
+// Shows the cursor of the plot's current mode again (g_PlotCursor), after the peak search's wait
+// cursor: the peaks library's RestorePlotCursor slot.
+void ShowModeCursor();
 int MagnifierCursor();
 int HandCursor();
 void SetCapture(bool captured);

@@ -91,6 +91,8 @@ void SetCursor(int cursor) {
   Upcall(PlotInput().setCursor, "SetPlotCursor", cursor);
 }
 
+void ShowModeCursor() { SetCursor(g_PlotCursor); }
+
 int MagnifierCursor() { return g_DarkBackground == 1 ? kCursorMagnifierDark : kCursorMagnifierLight; }
 int HandCursor() { return g_DarkBackground == 1 ? kCursorHandDark : kCursorHandLight; }
 

@@ -9,17 +9,18 @@
 
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
+#include "app/ModelessWindow.h"
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
-#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "stores/SecondStores.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotStore.h"
+#include "peaks/PeaksUpcalls.h"
 #include "plot/PlotUpcalls.h"
 
 namespace plotdetail {
@@ -330,8 +331,7 @@ void DrawEnergyWindows(const RenderProfile& p) {
 
 void ClosePeakLabelWindow() {
   if (g_LabelDialogOpen != 1 || g_RedrawFromLabelDialog != 0) return;
-  ModelessWindow* window = std::exchange(g_PeakLabelDlg, nullptr);
-  if (window != nullptr) window->Destroy();
+  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
   g_LabelDialogOpen = 0;
 }
 

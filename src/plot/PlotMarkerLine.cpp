@@ -18,6 +18,7 @@
 #include "stores/PlotStores.h"
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotUpcalls.h"
 
 namespace plotdetail {
 
@@ -133,7 +134,7 @@ void ReadoutColours(Canvas& c) {
 std::string Kev(double e) { return platform::FormatPrintf(" %.1f keV", e); }
 
 void FillCalculator(double e) {
-  MarkerCalculatorView& view = *g_MarkerLinesDlg;
+  MarkerCalculatorView& view = *PlotInput().markerCalculator;
   const bool energyAxis = g_StoredCalibrationChoice > 0;
   for (int box : {kCalculatorSumPeakBox, kCalculatorScatterBox, kCalculatorSingleEscapeBox, kCalculatorDoubleEscapeBox,
                   kCalculatorSingleEscapeSourceBox, kCalculatorDoubleEscapeSourceBox, kCalculatorComptonEdgeBox}) {
@@ -306,7 +307,7 @@ void DrawMarkerLine(const RenderProfile& p) {
   if (g_StoredCalibrationChoice > 0 && g_XAxisForcedChannels == 0) {
     c.TextOut(column, top + TruncToInt(26 * p.scaleY), readout.value);
   }
-  if (g_MarkerLinesDlg != nullptr) FillCalculator(e);
+  if (PlotInput().markerCalculator != nullptr) FillCalculator(e);
   DrawCompanionLines(p, e);
 }
 

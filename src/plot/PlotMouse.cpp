@@ -8,6 +8,7 @@
 
 #include "app/ColourScheme.h"
 #include "app/MainState.h"
+#include "app/ModelessWindow.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/Upcall.h"
@@ -21,7 +22,6 @@
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
-#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "stores/ReadResultStores.h"
@@ -73,11 +73,7 @@ int LastMarkerAt(double channel, Accept accept) {
 void OpenLabelSettings() { OnLabelHighlightedPeak(); }
 
 void DestroyLabelDialog() {
-  if (g_PeakLabelDlg != nullptr) {
-    ModelessWindow* window = g_PeakLabelDlg;
-    g_PeakLabelDlg = nullptr;
-    window->Destroy();
-  }
+  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
   g_LabelDialogOpen = 0;
 }
 
@@ -575,7 +571,7 @@ void plotinput::LeftClick(int x, int /*y*/) {
   g_DragStartX = 0;
   if (g_CursorLineDrawn == 1) RedrawPlot();
   RedrawPlotWithAxes();
-  if (g_PeakLabelDlg != nullptr || g_LabelDialogOpen == 1) DestroyLabelDialog();
+  if (PeaksUpcallTable().peakLabelWindow != nullptr || g_LabelDialogOpen == 1) DestroyLabelDialog();
 
   const double xv = PlotXAt(x);
   g_HighlightedRoi = 0;

@@ -14,6 +14,8 @@
 #include "plot/PrintPage.h"
 
 class EnergyWindowDialog;
+class MarkerCalculatorView;
+class ModelessWindow;
 class PlotHost;
 
 struct PlotUpcalls {
@@ -41,6 +43,13 @@ struct PlotUpcalls {
   // The main window as the plot's host (not owned); the window sets it when it is made and puts
   // back the one it found when it goes.
   PlotHost* plotHost = nullptr;
+  // The open Marker Line Calculator (not owned), which every draw with the marker line on fills:
+  // the window sets it when it is made and clears it as it closes.
+  MarkerCalculatorView* markerCalculator = nullptr;
+  // The modeless pop-up window of the plot's mouse code (not owned), which a record change and a
+  // typed calibration destroy; a window that opens as the pop-up sets it and clears it as it is
+  // destroyed.
+  ModelessWindow* popupWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

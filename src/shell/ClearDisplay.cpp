@@ -156,8 +156,6 @@ void FreeModuleFile() {
 
 MainTabs* InstalledMainTabs() { return ShellUpcallTable().mainTabs; }
 
-void ClearShellDocumentFlag() { g_ShellDocumentOpen = 0; }
-
 void ClearDisplay() {
   g_AnimateChanges = 0;
   g_AnimateRoiBounds = 0;

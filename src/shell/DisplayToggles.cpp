@@ -24,6 +24,7 @@
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotStore.h"
+#include "plot/PlotUpcalls.h"
 #include "plot/PlotView.h"
 
 namespace {
@@ -45,8 +46,7 @@ int64_t s_lastIntervalPress = 0;
 bool s_intervalPressed = false;
 
 void CloseMarkerWindow() {
-  delete g_MarkerLinesDlg;
-  g_MarkerLinesDlg = nullptr;
+  delete PlotInput().markerCalculator;  // the window lets go of its handle as it goes
   g_MarkerWindowOpen = 0;
 }
 
@@ -110,9 +110,10 @@ void ToggleMarkerLine() {
     const platform::Rect main = platform::Host().MainWindowRect();
     g_DataWindowAnchor = {main.top, main.right};
     g_MarkerWindowOpen = 1;
-    // The calculator takes the companion-line switches it keeps in the plot's stores itself.
-    g_MarkerLinesDlg = MakeMarkerWindow();
-    if (g_MarkerLinesDlg != nullptr) g_MarkerLinesDlg->Refresh();
+    // The calculator takes the companion-line switches it keeps in the plot's stores itself, and
+    // its handle.
+    MakeMarkerWindow();
+    if (MarkerCalculatorView* calculator = PlotInput().markerCalculator) calculator->Refresh();
   }
   g_MarkerLineOn = 1;
   Controls().CheckCommand(kMarkerLineCommand, true);

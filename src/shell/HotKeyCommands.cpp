@@ -1,4 +1,6 @@
 #include "app/KeyEdit.h"
+#include "app/ModelessWindow.h"
+#include "peaks/PeaksUpcalls.h"
 #include "shell/UndoCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/ChartLayoutWindows.h"
@@ -9,7 +11,6 @@
 #include "load/FileParameters.h"
 #include "platform/Clock.h"
 #include "stores/AppStores.h"
-#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
 #include "plot/PlotView.h"
 #include "second/ChannelPairs.h"
@@ -29,10 +30,8 @@ int RunHotKeyCommand(int id) {
     case 405: OnSaveAsPcf(); break;
     case 406:
       if (g_LabelDialogOpen == 1) {
-        ModelessWindow* window = g_PeakLabelDlg;
-        g_PeakLabelDlg = nullptr;
         g_LabelDialogOpen = 0;
-        if (window != nullptr) window->Destroy();
+        if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
       } else {
         g_PendingLabelValue = 0;
         OnLabelHighlightedPeak();
@@ -65,4 +64,4 @@ void OnCompareLibrarySpectrum() {
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
 
-MarkerCalculatorView* MakeMarkerWindow() { return Upcall(ShellUpcallTable().makeMarkerWindow, "MakeMarkerWindow"); }
+void MakeMarkerWindow() { Upcall(ShellUpcallTable().makeMarkerWindow, "MakeMarkerWindow"); }

@@ -11,10 +11,6 @@ class MainTabs;
 // through InstallUpcalls.
 MainTabs* InstalledMainTabs();
 
-// Registering the hot keys means the main window is active again: a document opened meanwhile no
-// longer holds the mouse away from the plot (the hot keys' registration observer).
-void ClearShellDocumentFlag();
-
 // ---- Focus -------------------------------------------------------------------------------------
 
 // The key box takes the focus when a spectrum is shown.
@@ -71,10 +67,10 @@ inline constexpr int kPrintCommand = 57607;
 void OnLoadSecondSpectrum();
 void OnCompareLibrarySpectrum();
 
-class MarkerCalculatorView;
-// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); when none is made the
-// open flag still follows the marker line.
-MarkerCalculatorView* MakeMarkerWindow();
+// Makes the calculator window through the ui's maker (shell/ShellUpcalls.h); the window holds its
+// own handle (PlotUpcalls::markerCalculator).  When none is made the open flag still follows the
+// marker line.
+void MakeMarkerWindow();
 
 // ---- Display toggles --------------------------------------------------------------------------------
 

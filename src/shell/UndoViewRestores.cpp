@@ -35,6 +35,7 @@
 #include "plot/MarkerCalculatorView.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
+#include "plot/PlotUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
@@ -201,14 +202,13 @@ void RestoreMarkerLine(int slot) {
   }
   if (saved->calculatorOpen == 1 && g_MarkerWindowOpen != 1) {
     g_MarkerWindowOpen = 1;
-    g_MarkerLinesDlg = MakeMarkerWindow();
+    MakeMarkerWindow();  // the window takes its handle
   } else if (saved->calculatorOpen != 1 && g_MarkerWindowOpen == 1) {
-    delete g_MarkerLinesDlg;
-    g_MarkerLinesDlg = nullptr;
+    delete PlotInput().markerCalculator;  // and lets go of it as it goes
     g_MarkerWindowOpen = 0;
   }
   // The calculator reads its companion-line switches from the stores the part put back.
-  if (g_MarkerLinesDlg != nullptr) g_MarkerLinesDlg->Refresh();
+  if (MarkerCalculatorView* calculator = PlotInput().markerCalculator) calculator->Refresh();
   Redraw();
 }
 

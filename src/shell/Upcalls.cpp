@@ -85,8 +85,6 @@ void LayoutPlotPeakLabels() {
   AplotCommand(command);
 }
 
-void ShowPlotModeCursor() { plotinput::SetCursor(g_PlotCursor); }
-
 }  // namespace
 
 void InstallUpcalls() {
@@ -126,7 +124,6 @@ void InstallUpcalls() {
 
   AppUpcalls& app = AppUpcallTable();
   app.clearSecondSpectrum = &ClearSecondSpectrumNow;
-  app.hotKeysRegistered = &ClearShellDocumentFlag;
   app.drawResultsPanel = &nuclides::DrawResultsPanelCall;
   app.clearResults = &nuclides::ClearResultOverlay;
   app.drawPeakHeightAdjustLabel = &nuclides::DrawHeightLabelCall;
@@ -163,7 +160,7 @@ void InstallUpcalls() {
   peaks.layoutPeakLabels = &LayoutPlotPeakLabels;
   peaks.updatePlotLineMarkers = &UpdatePlotLineMarkers;
   // After a search the plot shows its own mode's cursor again.
-  peaks.restorePlotCursor = &ShowPlotModeCursor;
+  peaks.restorePlotCursor = &plotinput::ShowModeCursor;
 
   InstallUndoParts();
 }

@@ -41,6 +41,7 @@ std::string g_VersionText;
 CProgressBarDlg* g_ProgressDialog = nullptr;
 platform::Point g_ProgressPos;
 int g_HotKeysRegistered = 0;
+int g_ShellDocumentOpen = 0;
 int g_SpecialMessageKind = 1;
 std::string g_SpecialMessageTitle;
 std::string g_SpecialMessageText;
@@ -227,6 +228,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ProgressDialog),
     stores::ResetEntry(g_ProgressPos),
     stores::ResetEntry(g_HotKeysRegistered),
+    stores::ResetEntry(g_ShellDocumentOpen),
     stores::ResetEntry(g_SpecialMessageKind),
     stores::ResetEntry(g_SpecialMessageTitle),
     stores::ResetEntry(g_SpecialMessageText),

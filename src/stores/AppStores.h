@@ -227,6 +227,10 @@ extern int g_SchemeEntryCount;                // 6, the highest entry the scheme
 extern int g_SchemeBuilt;
 // 1 while the hot keys are registered.
 extern int g_HotKeysRegistered;
+// 1 from the opening of a reference document in its own application until the hot keys are
+// registered again (the main window is active again): meanwhile a mouse move over the plot does
+// not take the keyboard focus to it.
+extern int g_ShellDocumentOpen;
 
 // 1 while a key box erases its own characters after a key release; the plot's change handler
 // ignores the changes meanwhile.
@@ -474,7 +478,8 @@ extern double g_PendingLabelValue;
 extern int g_SelectedResultCount;
 
 extern int g_ResultLabelMode;
-// 1 while the calculator window is open (g_MarkerLinesDlg holds it once the window exists).
+// 1 while the calculator window is open (PlotUpcalls::markerCalculator holds it once the window
+// exists).
 extern int g_MarkerWindowOpen;
 
 // 1 while the chart window is minimised.

@@ -63,7 +63,6 @@ double g_SumToolTolerance = 0.5;
 SumToolEfficiency g_SumToolMaxEfficiency;
 SumToolSpecific g_SumToolSpecific;
 uint32_t g_SumToolCustomColors[16] = {};
-ModelessWindow* g_PeakLabelDlg = nullptr;
 int g_LabelDialogOpen = 0;
 int g_RedrawFromLabelDialog = 0;
 int g_LabelEditIndex = 0;
@@ -163,7 +162,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SumToolMaxEfficiency),
     stores::ResetEntry(g_SumToolSpecific),
     stores::ResetEntry(g_SumToolCustomColors),
-    stores::ResetEntry(g_PeakLabelDlg),
     stores::ResetEntry(g_LabelDialogOpen),
     stores::ResetEntry(g_RedrawFromLabelDialog),
     stores::ResetEntry(g_LabelEditIndex),

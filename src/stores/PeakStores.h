@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "stores/ModelessWindow.h"
 
 // The peak and region records of the peak analysis engine, the multi-gaussian fitter and the
 // analysis driver (peaks/FitRecords.h has the helpers that walk their tables).  Plain data kept in
@@ -324,7 +323,6 @@ struct SumToolSpecific {
 extern SumToolSpecific g_SumToolSpecific;
 extern uint32_t g_SumToolCustomColors[16];
 
-extern ModelessWindow* g_PeakLabelDlg;
 extern int g_LabelDialogOpen;
 extern int g_RedrawFromLabelDialog;
 // The peak-label window's state: the label being edited (1-based; 0 while a ROI is edited), where

@@ -2,7 +2,6 @@
 
 #include "stores/StoreReset.h"
 
-ModelessWindow* g_PlotPopupWindow = nullptr;
 int g_LastMouseX = -1, g_LastMouseY = -1;
 int g_ReadoutIsNA = 0;
 int g_MarkerHighlightX = 0;
@@ -29,7 +28,6 @@ int g_PictureWidth = 0;
 int g_PictureHeight = 0;
 std::unique_ptr<platform::Canvas> g_PictureCanvas;
 std::string g_PictureFilePath;
-int g_ShellDocumentOpen = 0;
 int g_GainEditFocused = 0;
 int g_OffsetEditFocused = 0;
 int g_SumToolEditFocus = 0;
@@ -162,7 +160,6 @@ int g_YZoomPreviewPending = 0;
 double g_SecondOffsetAtDragStart = 0.0, g_SecondLogOffsetAtDragStart = 0.0;
 int g_SecondOffsetDragging = 0;
 int g_LastPictureFormat = kPictureJpeg;
-MarkerCalculatorView* g_MarkerLinesDlg = nullptr;
 int g_ClickZoomMode = 0;
 int g_PrintingPage = 0;
 long long g_UserLineClickTick = 0;
@@ -176,7 +173,6 @@ namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
 const stores::ResetTable kResets{
-    stores::ResetEntry(g_PlotPopupWindow),
     stores::ResetEntry(g_LastMouseX),
     stores::ResetEntry(g_LastMouseY),
     stores::ResetEntry(g_ReadoutIsNA),
@@ -204,7 +200,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_PictureHeight),
     stores::ResetEntry(g_PictureCanvas),
     stores::ResetEntry(g_PictureFilePath),
-    stores::ResetEntry(g_ShellDocumentOpen),
     stores::ResetEntry(g_GainEditFocused),
     stores::ResetEntry(g_OffsetEditFocused),
     stores::ResetEntry(g_SumToolEditFocus),
@@ -355,7 +350,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondLogOffsetAtDragStart),
     stores::ResetEntry(g_SecondOffsetDragging),
     stores::ResetEntry(g_LastPictureFormat),
-    stores::ResetEntry(g_MarkerLinesDlg),
     stores::ResetEntry(g_ClickZoomMode),
     stores::ResetEntry(g_PrintingPage),
     stores::ResetEntry(g_UserLineClickTick),

@@ -7,10 +7,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
-#include "stores/ModelessWindow.h"
 #include "stores/PeakStores.h"
-
-class MarkerCalculatorView;
 
 // Pens the mouse code draws on the window with, rebuilt with the category pens.
 enum PlotScreenPen : int {
@@ -226,13 +223,6 @@ struct IdOverlayLineTops {
   double tops[kIdOverlayLineTopCapacity] = {};  // counts
 };
 
-// The modeless pop-up window the plot's mouse code keeps open (null when none); a record change
-// or a calibration edit destroys it.
-extern ModelessWindow* g_PlotPopupWindow;
-
-// The open calculator, null while it is closed.
-extern MarkerCalculatorView* g_MarkerLinesDlg;
-
 // The format of the last picture written (1 JPEG, 2 BMP, 3 TIFF, 4 GIF, 5 the upload picture); the
 // save dialog opens on its filter.  The folder of the last picture is g_FilePaths.pictureFolder
 // (app/StartupConfig.h).
@@ -276,9 +266,6 @@ extern int g_PlotMouseCaptured;
 // flag over when it is built.
 // The toolbar's magnifier tool is selected (click-zoom mode; the main window's toolbar).
 extern int g_ClickZoomMode;
-
-// A reference document was opened in its own application (the main window's hot keys).
-extern int g_ShellDocumentOpen;
 
 // The main window's gain edit 1011 / offset edit 1010 has the keyboard focus (calibration
 // controls), and the sum/escape-peak window's edit 1011 has it (peak capability).

@@ -42,7 +42,7 @@ class HotKeyRegistration : public ::testing::Test {
   void TearDown() override {
     g_HotKeysRegistered = 0;
     g_WaterfallToggleRequest = 0;
-    AppUpcallTable().hotKeysRegistered = nullptr;
+    g_ShellDocumentOpen = 0;
   }
   FakeHotKeyWindow window_;
 };
@@ -61,21 +61,23 @@ TEST_F(HotKeyRegistration, RegistersTheTableInItsOrderWithCtrlAndCtrlShift) {
 }
 
 TEST_F(HotKeyRegistration, ActivationRunsInAnyOrderNeverRegisterTwice) {
-  static int observed = 0;
-  observed = 0;
-  AppUpcallTable().hotKeysRegistered = [] { ++observed; };
+  // A reference document opened before each step; a registration (the main window active again)
+  // forgets it, a run's repeat that registers nothing does not.
+  int documentsForgotten = 0;
   // Activate, activate, deactivate, deactivate, activate, activate.
   for (bool active : {true, true, false, false, true, true}) {
+    g_ShellDocumentOpen = 1;
     if (active) {
       RegisterHotKeys();
     } else {
       UnregisterHotKeys();
     }
+    if (g_ShellDocumentOpen == 0) ++documentsForgotten;
     EXPECT_EQ(window_.held.size(), active ? 22u : 0u);
   }
   EXPECT_EQ(window_.doubleRegistrations, 0);
   EXPECT_EQ(window_.order.size(), 44u);
-  EXPECT_EQ(observed, 2);
+  EXPECT_EQ(documentsForgotten, 2);
 }
 
 TEST_F(HotKeyRegistration, NothingIsRegisteredWhileTheWaterfallRequestRuns) {

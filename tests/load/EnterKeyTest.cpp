@@ -47,8 +47,10 @@ TEST_F(EnterKey, TypedOffsetsAndGainsWithinTheirLimitsAreTaken) {
     g_PrimaryCalibration.coeffs[EnergyCalibration::kQuadraticTerm] = c.x2;
     upcalls_.Clear();
     const int beeps = Beeps();
+    PopupWindow popup;
     tracking_.Type(c.edit, c.typed);
     ApplyEnterKey();
+    EXPECT_EQ(popup.destroyed, 1) << "the plot's pop-up closes on any typed value";
     const double value = c.edit == kOffsetEditId ? Offset() : Gain();
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(Beeps() - beeps, c.taken ? 0 : 1);

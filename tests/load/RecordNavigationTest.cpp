@@ -137,6 +137,28 @@ TEST_F(RecordNavigation, AOneRecordFileNeitherStepsNorReads) {
   EXPECT_EQ(host_->Lines().size(), lines);
 }
 
+// The pop-up goes with the record it was opened over, except on the chart's step that asks to
+// keep it.
+TEST_F(RecordNavigation, ARecordStepClosesThePlotPopUpUnlessTheChartKeepsIt) {
+  Load(MultiRecordFile(3));
+  struct Case {
+    const char* name;
+    RecordStepOutcome (*press)();
+    int chartKeeps;
+    int destroyed;
+  } cases[] = {{">", ReadNextRecord, 0, 1}, {"> of the chart, keeping it", ReadNextRecord, 1, 0},
+               {"<", ReadPreviousRecord, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupWindow popup;
+    g_ChartRecordStep = g_KeepPopupOnRecordStep = c.chartKeeps;
+    c.press();
+    g_ChartRecordStep = g_KeepPopupOnRecordStep = 0;
+    EXPECT_EQ(popup.destroyed, c.destroyed);
+    EXPECT_EQ(PlotInput().popupWindow, c.destroyed == 1 ? nullptr : &popup);
+  }
+}
+
 // ---- Summed spectra in the chart's slots ---------------------------------------------------------------------
 
 TEST_F(RecordNavigation, SummedSpectraAreShownFromTheirSlotsWithoutARead) {

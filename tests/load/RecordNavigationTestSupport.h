@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppUpcalls.h"
+#include "app/ModelessWindow.h"
 #include "calibration/CalibrationPage.h"
 #include "load/EnterKey.h"
 #include "load/LoadTestSupport.h"
@@ -17,6 +18,7 @@
 #include "load/RecordNavigation.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Numbers.h"
+#include "plot/PlotUpcalls.h"
 
 // Controls whose program-set texts reach the Enter key's memory, as the main window's do.
 class TrackingControls : public RecordingControls {
@@ -27,6 +29,19 @@ class TrackingControls : public RecordingControls {
   }
   // What the analyst types: the control changes, the program's memory does not.
   void Type(int id, const std::string& text) { ControlAt(id).text = text; }
+};
+
+// The plot's pop-up window, held by its handle from the making until it is destroyed.
+struct PopupWindow : ModelessWindow {
+  PopupWindow() { PlotInput().popupWindow = this; }
+  ~PopupWindow() override {
+    if (PlotInput().popupWindow == this) PlotInput().popupWindow = nullptr;
+  }
+  void Destroy() override {
+    ++destroyed;
+    if (PlotInput().popupWindow == this) PlotInput().popupWindow = nullptr;
+  }
+  int destroyed = 0;
 };
 
 class RecordFixture : public LoadFixture {

@@ -32,15 +32,16 @@ TEST(DataLibraries, UnpacksThenClearsMessagesAndFinishesTheStartUp) {
   UpcallLog log;
   LeaveNuclidePagesUnbuilt();
   g_HotKeysRegistered = 0;
+  g_ShellDocumentOpen = 1;
   LoadDataLibraries();
   EXPECT_EQ(host->Lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
-  const std::vector<std::string> expected{"HotKeysRegistered"};
-  EXPECT_EQ(log.Calls(), expected);
+  EXPECT_TRUE(log.Calls().empty());
   // The Add Nuclide list is built from the identification library just read.
   EXPECT_GT(g_AddNuclideCount, 100);
   EXPECT_EQ(g_AddNuclideListType, g_DetectorTypeIndex);
   EXPECT_EQ(g_CalibrationSourceSummary, CalibrationSourceSummaryText());  // built for combo 1012
   EXPECT_EQ(g_HotKeysRegistered, 1);
+  EXPECT_EQ(g_ShellDocumentOpen, 0) << "the hot keys registered: the main window is active";
   EXPECT_EQ(g_StartupFinished, 1);
   // The conversion library, the three nuclide data libraries and the three documents are written
   // with their embedded bytes.

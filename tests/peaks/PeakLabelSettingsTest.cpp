@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/MainWindowControls.h"
+#include "app/ModelessWindow.h"
 #include "peaks/PeaksUpcalls.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -153,10 +154,14 @@ TEST_F(PeakLabelSettingsTest, ANewLabelTurnsHiddenLabelsOn) {
 
 namespace {
 
-// The window the logic closes, and the up-calls it makes, as one test sees them.
+// The window the logic closes, and the up-calls it makes, as one test sees them.  Like the
+// window, it lets go of its handle as it is destroyed.
 class FakeWindow : public ModelessWindow {
  public:
-  void Destroy() override { ++destroyed; }
+  void Destroy() override {
+    ++destroyed;
+    if (PeaksUpcallTable().peakLabelWindow == this) PeaksUpcallTable().peakLabelWindow = nullptr;
+  }
   int destroyed = 0;
 };
 
@@ -311,7 +316,7 @@ TEST_F(LabelWindowTest, SettingButtonsChangeTheRoiAndRefit) {
 TEST_F(LabelWindowTest, OkAppliesTheTextAndClosesTheWindow) {
   PeakInRoi();
   FakeWindow window;
-  g_PeakLabelDlg = &window;
+  PeaksUpcallTable().peakLabelWindow = &window;
   g_LabelDialogOpen = 1;
   OnLabelHighlightedPeak();
   calls.clear();
@@ -321,7 +326,7 @@ TEST_F(LabelWindowTest, OkAppliesTheTextAndClosesTheWindow) {
   EXPECT_NEAR(g_PeakLabels[0].position, 500, 0.5);
   EXPECT_EQ(calls, (std::vector<std::string>{"layout", "draw"})) << "one peak: no relink; not the calibration page";
   EXPECT_EQ(window.destroyed, 1);
-  EXPECT_EQ(g_PeakLabelDlg, nullptr);
+  EXPECT_EQ(PeaksUpcallTable().peakLabelWindow, nullptr);
   EXPECT_EQ(g_LabelDialogOpen, 0);
 
   // Two fitted peaks relink their labels without a second undo step; the calibration page aligns.

@@ -28,7 +28,10 @@
 #include "stores/SecondStores.h"
 #include "stores/WriterStores.h"
 #include "platform/RecordingCanvas.h"
+#include "app/ModelessWindow.h"
+#include "peaks/PeaksUpcalls.h"
 #include "plot/MarkerCalculatorView.h"
+#include "plot/PlotUpcalls.h"
 #include "plot/PlotServices.h"
 #include "support/ScriptedHostGuard.h"
 #include "stores/Stores.h"
@@ -99,7 +102,7 @@ class PlotFixture : public ::testing::Test {
     g_QuietRoiInfo = g_PictureCopyActive = 0;
     g_MarkerLineOn = 0;
     g_MarkerChannel = g_MarkerEnergy = 0.0;
-    g_MarkerLinesDlg = nullptr;
+    PlotInput().markerCalculator = nullptr;
     g_ScatterAngle = 180.0;
     g_ShowScatterLine = g_ShowSingleEscapeLine = g_ShowDoubleEscapeLine = g_ShowSingleEscapeSourceLine = 0;
     g_ShowDoubleEscapeSourceLine = g_ShowSumPeakLine = g_ShowComptonEdgeLine = 0;
@@ -114,7 +117,7 @@ class PlotFixture : public ::testing::Test {
     g_MarkerHighlightShown = 0;
     g_HighlightedMarkerDrawnAt = -1;
     g_TimeIntervalDisplay = 0;
-    g_PeakLabelDlg = nullptr;
+    PeaksUpcallTable().peakLabelWindow = nullptr;
     g_LabelDialogOpen = g_RedrawFromLabelDialog = 0;
     g_IdAnalysisDone = g_IdDiagMode = g_IdDiagPeaksShown = g_ResultLabelsShown = 0;
     g_IdentResults.count = 0;

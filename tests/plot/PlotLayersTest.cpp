@@ -173,7 +173,10 @@ TEST_F(PlotLayersTest, TheSelectedCountRateWindowIsShadedLast) {
 TEST_F(PlotLayersTest, ADrawResetsItsStateAndClosesThePeakLabelWindow) {
   struct Window : ModelessWindow {
     int destroyed = 0;
-    void Destroy() override { ++destroyed; }
+    void Destroy() override {
+      ++destroyed;
+      if (PeaksUpcallTable().peakLabelWindow == this) PeaksUpcallTable().peakLabelWindow = nullptr;
+    }
   } window;
   struct Case {
     int mouseMove, keepHighlight, ownRedraw;
@@ -185,7 +188,7 @@ TEST_F(PlotLayersTest, ADrawResetsItsStateAndClosesThePeakLabelWindow) {
     g_HighlightedMarker = 4;
     g_MarkerHighlightShown = 1;
     g_KeepMarkerHighlight = c.keepHighlight;
-    g_PeakLabelDlg = &window;
+    PeaksUpcallTable().peakLabelWindow = &window;
     g_LabelDialogOpen = 1;
     g_RedrawFromLabelDialog = c.ownRedraw;
     window.destroyed = 0;
@@ -196,7 +199,7 @@ TEST_F(PlotLayersTest, ADrawResetsItsStateAndClosesThePeakLabelWindow) {
     EXPECT_EQ(g_StickyStatusHint, kept ? "hint" : "");
     EXPECT_EQ(g_HighlightedMarker, c.keepHighlight == 1 ? 4 : -1);
     EXPECT_EQ(window.destroyed, c.ownRedraw == 1 ? 0 : 1);
-    EXPECT_EQ(g_PeakLabelDlg, c.ownRedraw == 1 ? &window : nullptr);
+    EXPECT_EQ(PeaksUpcallTable().peakLabelWindow, c.ownRedraw == 1 ? &window : nullptr);
     EXPECT_EQ(g_LabelDialogOpen, c.ownRedraw == 1 ? 1 : 0);
     EXPECT_EQ(g_RoiInfoBoxShown, 0);
   }

@@ -32,10 +32,10 @@ class PlotMarkerLineTest : public DrawFixture {
     DrawFixture::SetUp();
     InitPlot();
     g_MarkerLineOn = 1;
-    g_MarkerLinesDlg = &calculator_;
+    PlotInput().markerCalculator = &calculator_;
   }
   void TearDown() override {
-    g_MarkerLinesDlg = nullptr;
+    PlotInput().markerCalculator = nullptr;
     DrawFixture::TearDown();
   }
 
@@ -196,7 +196,7 @@ TEST_F(PlotMarkerLineTest, PresentationModeDrawsThreePixelLinesAndBlackOnPink) {
 }
 
 TEST_F(PlotMarkerLineTest, TheSigmaStripHasItsLinesAndFrame) {
-  g_MarkerLinesDlg = nullptr;
+  PlotInput().markerCalculator = nullptr;
   g_SigmaStripShown = 1;
   g_SigmaStripTop = 470, g_SigmaStripBottom = 530;
   InitPlot();

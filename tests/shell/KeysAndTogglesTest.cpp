@@ -40,6 +40,7 @@
 #include "stores/SecondStores.h"
 #include "plot/LineMarkers.h"
 #include "plot/MarkerCalculatorView.h"
+#include "plot/PlotUpcalls.h"
 #include "plot/PlotFixture.h"
 #include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
@@ -49,10 +50,15 @@
 
 namespace {
 
-// A calculator window that counts how often one was deleted.
+// A calculator window that counts how often one was deleted; like the window, it holds its handle
+// from its making until it goes.
 class FakeCalculator : public MarkerCalculatorView {
  public:
-  ~FakeCalculator() override { ++deleted; }
+  FakeCalculator() { PlotInput().markerCalculator = this; }
+  ~FakeCalculator() override {
+    ++deleted;
+    if (PlotInput().markerCalculator == this) PlotInput().markerCalculator = nullptr;
+  }
   void SetFieldText(int, const std::string&) override {}
   void EnableCheckBox(int, bool) override {}
   void Refresh() override {}
@@ -92,8 +98,7 @@ class KeysAndToggles : public PlotFixture {
   void TearDown() override {
     ShellUpcallTable().mainTabs = nullptr;
     RemoveUpcalls();
-    if (g_MarkerLinesDlg != nullptr) delete g_MarkerLinesDlg;
-    g_MarkerLinesDlg = nullptr;
+    delete PlotInput().markerCalculator;
     g_MarkerWindowOpen = 0;
     for (std::string& f : g_RecentFiles) f = " ";
     g_CurrentFilePath[0] = '\0';
@@ -267,11 +272,11 @@ TEST_F(KeysAndToggles, MarkerLineOpensItsCalculatorAndClosesIt) {
   ShellUpcallTable().makeMarkerWindow = &FakeCalculator::Make;
   ToggleMarkerLine();
   EXPECT_EQ(g_MarkerWindowOpen, 1);
-  EXPECT_NE(g_MarkerLinesDlg, nullptr);
+  EXPECT_NE(PlotInput().markerCalculator, nullptr);
   EXPECT_TRUE(controls_->CommandAt(kMarkerLineCommand).checked);
   ToggleMarkerLine();
   EXPECT_EQ(g_MarkerWindowOpen, 0);
-  EXPECT_EQ(g_MarkerLinesDlg, nullptr);
+  EXPECT_EQ(PlotInput().markerCalculator, nullptr);
   EXPECT_EQ(FakeCalculator::deleted, 1);
   EXPECT_FALSE(controls_->CommandAt(kMarkerLineCommand).checked);
 }

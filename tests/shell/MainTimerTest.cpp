@@ -85,11 +85,13 @@ TEST_F(MainTimerTest, TheFirstTickFinishesTheStartUpOnce) {
   timers_.Advance(199);
   EXPECT_EQ(g_FirstTickDone, 0);
   g_HotKeysRegistered = 0;
+  g_ShellDocumentOpen = 1;
   timers_.Advance(1);
   EXPECT_EQ(g_FirstTickDone, 1);
   EXPECT_EQ(g_StartupFinished, 1);
   EXPECT_FALSE(timers_.IsRunning(kMainTimerId));
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"HotKeysRegistered"}));
+  EXPECT_TRUE(log_.Calls().empty());
+  EXPECT_EQ(g_ShellDocumentOpen, 0) << "the hot keys registered: the main window is active";
   EXPECT_GT(g_AddNuclideCount, 100);
   EXPECT_EQ(g_EnergySearch.toleranceText[0], "10.0");
   EXPECT_EQ(g_EnergySearch.toleranceText[1], "10.0");

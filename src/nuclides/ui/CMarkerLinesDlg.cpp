@@ -21,13 +21,14 @@
 #include <QTimer>
 
 #include "nuclides/MarkerCalculator.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/Clock.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/WindowCaption.h"
-#include "shell/KeysAndToggles.h"
+#include "plot/PlotUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 
@@ -140,11 +141,14 @@ CMarkerLinesDlg::CMarkerLinesDlg(QWidget* mainWindow) : QWidget(mainWindow, Qt::
   close->setObjectName(QStringLiteral("2"));
   grid->addWidget(close, row, 1);
   connect(close, &QPushButton::clicked, this, &CMarkerLinesDlg::OnCancel);
-  // Ctrl+M switches the marker line off while the calculator is the active window.
+  // Ctrl+M switches the marker line off while the calculator is the active window (the line is on
+  // while the calculator is open), through the main window's marker-line toggle.
   auto* hotKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), this);
   hotKey->setContext(Qt::WindowShortcut);
   // The toggle destroys this window: let the shortcut's notice finish first.
-  connect(hotKey, &QShortcut::activated, qApp, [] { QTimer::singleShot(0, qApp, [] { ToggleMarkerLine(); }); });
+  connect(hotKey, &QShortcut::activated, qApp, [] {
+    QTimer::singleShot(0, qApp, [] { Upcall(NuclidesUpcallTable().switchOffMarkerLine, "SwitchOffMarkerLine"); });
+  });
 
   for (int i = 0; i < 7; ++i) boxes_[i]->setChecked(CompanionSwitch(i) == 1);
   setMinimumWidth(platform::qt::CaptionFitWidth(windowTitle()));
@@ -160,9 +164,15 @@ CMarkerLinesDlg::CMarkerLinesDlg(QWidget* mainWindow) : QWidget(mainWindow, Qt::
   Refresh();
   show();
   platform::qt::KeepOnScreen(this);
+  // Made whole: from now on every draw with the marker line on fills it.
+  PlotInput().markerCalculator = this;
 }
 
-CMarkerLinesDlg::~CMarkerLinesDlg() = default;
+CMarkerLinesDlg::~CMarkerLinesDlg() { Forget(); }
+
+void CMarkerLinesDlg::Forget() {
+  if (PlotInput().markerCalculator == this) PlotInput().markerCalculator = nullptr;
+}
 
 void CMarkerLinesDlg::SetFieldText(int editId, const std::string& text) { texts_[editId] = text; }
 
@@ -205,7 +215,8 @@ void CMarkerLinesDlg::OnCancel() {
   if (cancelled_) return;
   cancelled_ = true;
   // Nothing may draw into the window once it is closed.
-  OnCalculatorCancel(this);
+  OnCalculatorCancel();
+  Forget();
   hide();
   deleteLater();
 }

@@ -1,8 +1,9 @@
 // "Marker Line Calculator": the tool window beside the main window while the marker line is on.
 // The plot's draw fills its eight read-outs and enables its seven check boxes (through
 // MarkerCalculatorView); Enter applies a typed energy or angle, the up-down control spins the
-// angle, the boxes switch the companion lines.  "Close", Esc and the title bar's close record an
-// undo step, destroy it and clear g_MarkerLinesDlg.
+// angle, the boxes switch the companion lines.  The window is PlotUpcalls::markerCalculator from
+// its making until it closes: "Close", Esc and the title bar's close record an undo step, let go
+// of the handle and destroy the window; deleting it lets go of the handle too.
 #pragma once
 
 #include <map>
@@ -39,6 +40,8 @@ class CMarkerLinesDlg : public QWidget, public MarkerCalculatorView {
  private:
   // What a check box reads first: the angle typed, confirmed with Enter or not.
   void ReadAngle();
+  // Clears PlotUpcalls::markerCalculator when it holds this window.
+  void Forget();
 
   std::map<int, std::string> texts_;
   std::map<int, QLineEdit*> fields_;

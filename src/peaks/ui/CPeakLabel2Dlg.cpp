@@ -14,6 +14,7 @@
 
 #include "app/ui/DialogBuilder.h"
 #include "peaks/PeakLabelSettings.h"
+#include "peaks/PeaksUpcalls.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/WindowCaption.h"
 #include "stores/PeakStores.h"
@@ -92,10 +93,14 @@ CPeakLabel2Dlg::CPeakLabel2Dlg(QWidget* parent) : QDialog(parent) {
   connect(hotKey, &QShortcut::activated, this, &CPeakLabel2Dlg::OnOK);
 }
 
+CPeakLabel2Dlg::~CPeakLabel2Dlg() {
+  if (PeaksUpcallTable().peakLabelWindow == this) PeaksUpcallTable().peakLabelWindow = nullptr;
+}
+
 void CPeakLabel2Dlg::Show(QWidget* parent) {
   const bool created = s_window == nullptr;
   if (created) s_window = new CPeakLabel2Dlg(parent);
-  g_PeakLabelDlg = s_window;
+  PeaksUpcallTable().peakLabelWindow = s_window;
   g_LabelDialogOpen = 1;
   s_window->Refresh();
   s_window->Place(parent);
@@ -159,12 +164,14 @@ void CPeakLabel2Dlg::OnOK() { OnLabelWindowOk(FromQString(combo_->currentText(),
 void CPeakLabel2Dlg::Destroy() {
   if (closing_) return;
   closing_ = true;
+  // Forgotten first: nothing that the hiding sets off may reach the window again.
+  if (PeaksUpcallTable().peakLabelWindow == this) PeaksUpcallTable().peakLabelWindow = nullptr;
   hide();
   deleteLater();
 }
 
 void CPeakLabel2Dlg::reject() {
-  if (g_PeakLabelDlg == this) {
+  if (PeaksUpcallTable().peakLabelWindow == this) {
     OnLabelWindowClosed();
   } else {
     Destroy();

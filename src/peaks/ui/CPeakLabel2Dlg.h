@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QHash>
 
-#include "stores/ModelessWindow.h"
+#include "app/ModelessWindow.h"
 
 class QComboBox;
 
@@ -18,9 +18,11 @@ class CPeakLabel2Dlg : public QDialog, public ModelessWindow {
                        kPreviousBackgroundId = 1026, kNextBackgroundId = 1027, kStepId = 1106;
 
   explicit CPeakLabel2Dlg(QWidget* parent);
+  ~CPeakLabel2Dlg() override;
 
   // Opens the window beside the requested point of `parent` (g_LabelDialogX/Y), or refreshes the
-  // open one.  The main window installs this as the ROI commands' up-call.
+  // open one, and makes it PeaksUpcalls::peakLabelWindow.  The main window installs this as the
+  // ROI commands' up-call.
   static void Show(QWidget* parent);
   static CPeakLabel2Dlg* Current();
 

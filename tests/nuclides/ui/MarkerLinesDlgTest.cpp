@@ -13,14 +13,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "app/Undo.h"
+#include "nuclides/NuclidesUpcalls.h"
 #include "platform/Clock.h"
 
 #include "plot/MarkerCalculatorView.h"
+#include "plot/PlotUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
 #include "stores/PlotStores.h"
@@ -37,6 +40,7 @@ class MarkerLinesDlgTest : public ::testing::Test {
     previous_ = SetUndoStepObserver([this](int action) { steps_.push_back(action); });
   }
   void TearDown() override {
+    NuclidesUpcallTable().switchOffMarkerLine = nullptr;
     SetUndoStepObserver(previous_);
     ResetAllStores();
   }
@@ -76,12 +80,21 @@ TEST_F(MarkerLinesDlgTest, TypedValuesOutsideTheirRangesAreRefused) {
 
 TEST_F(MarkerLinesDlgTest, CloseLeavesNothingToDrawInto) {
   auto* dlg = new CMarkerLinesDlg(&main_);
-  g_MarkerLinesDlg = dlg;
+  EXPECT_EQ(PlotInput().markerCalculator, dlg) << "made, the window is the one the draws fill";
   g_MarkerWindowOpen = 1;
   dlg->OnCancel();
-  EXPECT_EQ(g_MarkerLinesDlg, nullptr);
+  EXPECT_EQ(PlotInput().markerCalculator, nullptr);
   EXPECT_EQ(g_MarkerWindowOpen, 0);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window is gone too
+
+  // Deleted outright (the marker line switched off, an undo step), it lets go of its handle too;
+  // an older window going later leaves a newer one's handle alone.
+  auto* older = new CMarkerLinesDlg(&main_);
+  auto* newer = new CMarkerLinesDlg(&main_);
+  delete older;
+  EXPECT_EQ(PlotInput().markerCalculator, newer);
+  delete newer;
+  EXPECT_EQ(PlotInput().markerCalculator, nullptr);
 }
 
 TEST_F(MarkerLinesDlgTest, CloseEscAndTheTitleBarEachRecordOneUndoStepAndForgetTheWindow) {
@@ -96,18 +109,31 @@ TEST_F(MarkerLinesDlgTest, CloseEscAndTheTitleBarEachRecordOneUndoStepAndForgetT
   };
   for (const auto& [name, cancel] : ways) {
     auto* dlg = new CMarkerLinesDlg(&main_);
-    g_MarkerLinesDlg = dlg;
     g_MarkerWindowOpen = 1;
     g_MarkerLineOn = 1;
     steps_.clear();
     cancel(dlg);
     EXPECT_EQ(steps_, std::vector<int>{kUndoMarkerLine}) << name;
-    EXPECT_EQ(g_MarkerLinesDlg, nullptr) << name;
+    EXPECT_EQ(PlotInput().markerCalculator, nullptr) << name;
     EXPECT_EQ(g_MarkerWindowOpen, 0) << name;
     EXPECT_EQ(g_MarkerLineOn, 1) << name << ": the marker line stays on";
     EXPECT_FALSE(dlg->isVisible()) << name;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+TEST_F(MarkerLinesDlgTest, CtrlMSwitchesTheMarkerLineOffOnceItsNoticeIsDone) {
+  int switchedOff = 0;
+  NuclidesUpcallTable().switchOffMarkerLine = [&switchedOff] { ++switchedOff; };
+  CMarkerLinesDlg dlg(&main_);
+  auto* hotKey = dlg.findChild<QShortcut*>();
+  ASSERT_NE(hotKey, nullptr);
+  EXPECT_EQ(hotKey->key(), QKeySequence(Qt::CTRL | Qt::Key_M));
+  EXPECT_EQ(hotKey->context(), Qt::WindowShortcut);
+  emit hotKey->activated();
+  EXPECT_EQ(switchedOff, 0) << "the switch destroys the window: not while the shortcut's notice runs";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(switchedOff, 1);
 }
 
 TEST_F(MarkerLinesDlgTest, ACheckBoxRecordsItsOwnUndoStep) {

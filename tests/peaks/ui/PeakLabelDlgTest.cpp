@@ -37,7 +37,7 @@ class PeakLabelDlgTest : public ::testing::Test {
     PeaksUpcallTable().showLabelWindow = [this] { CPeakLabel2Dlg::Show(&parent_); };
   }
   void TearDown() override {
-    if (g_PeakLabelDlg != nullptr) OnLabelWindowClosed();
+    if (PeaksUpcallTable().peakLabelWindow != nullptr) OnLabelWindowClosed();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ResetAllStores();
   }
@@ -52,7 +52,7 @@ TEST_F(PeakLabelDlgTest, OpensOnceAndStepsTheBackground) {
   OnLabelHighlightedPeak();
   CPeakLabel2Dlg* window = CPeakLabel2Dlg::Current();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(g_PeakLabelDlg, static_cast<ModelessWindow*>(window));
+  EXPECT_EQ(PeaksUpcallTable().peakLabelWindow, static_cast<ModelessWindow*>(window));
   EXPECT_EQ(g_LabelDialogOpen, 1);
   EXPECT_EQ(window->windowTitle(), "ROI #1 Settings");
   EXPECT_EQ(window->Combo()->itemText(0), "(none)");
@@ -80,7 +80,7 @@ TEST_F(PeakLabelDlgTest, OkAddsTheLabelAndCloses) {
   static_cast<QPushButton*>(Control(CPeakLabel2Dlg::kOkId))->click();
   ASSERT_EQ(g_PeakLabelCount, 1);
   EXPECT_EQ(g_PeakLabels[0].text, "Cs-137");
-  EXPECT_EQ(g_PeakLabelDlg, nullptr);
+  EXPECT_EQ(PeaksUpcallTable().peakLabelWindow, nullptr);
   EXPECT_EQ(g_LabelDialogOpen, 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(CPeakLabel2Dlg::Current(), nullptr);

@@ -1,5 +1,0 @@
-#include "app/HotKeys.h"
-
-#include "app/AppUpcalls.h"
-
-void NotifyHotKeysRegistered() { Upcall(AppUpcallTable().hotKeysRegistered, "HotKeysRegistered"); }
