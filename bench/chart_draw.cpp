@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charts/ChartEngine.h"
+#include "charts/ChartRecorders.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartsUpcalls.h"
 #include "platform/RecordingCanvas.h"
@@ -41,9 +42,10 @@ void EnsureGuiApplication() {
   new QGuiApplication(argc, argv);
 }
 
-class QtChartHost : public ChartHost {
+// An open chart window whose surface is a Qt image (its controls are only recorded).
+class QtChart : public RecordingChartWindow {
  public:
-  QtChartHost() : image_(1300, 320, QImage::Format_RGB32), surface_(image_) { image_.fill(Qt::white); }
+  QtChart() : image_(1300, 320, QImage::Format_RGB32), surface_(image_) { image_.fill(Qt::white); }
   platform::Canvas& Surface() override { return surface_; }
   std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
     return std::make_unique<platform::qt::QtCanvas>(w, h);
@@ -61,33 +63,28 @@ class QtChartHost : public ChartHost {
   platform::qt::QtCanvas surface_;
 };
 
-class RecordingChartHost : public ChartHost {
+// An open chart window that draws on recording canvases.
+class RecordingChart : public RecordingChartWindow {
  public:
-  platform::Canvas& Surface() override { return surface_; }
-  std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
-    return std::make_unique<platform::RecordingCanvas>(w, h);
-  }
+  RecordingChart() : RecordingChartWindow(platform::Size{1300, 320}) {}
   bool Drew() const {
     const auto* picture = static_cast<const platform::RecordingCanvas*>(ChartPicture());
-    return !surface_.Ops().empty() || (picture != nullptr && !picture->Ops().empty());
+    return !surface.Ops().empty() || (picture != nullptr && !picture->Ops().empty());
   }
   // Forgets what the recording canvases remembered, so that memory stays flat.
   void Forget() {
-    surface_.Clear();
+    surface.Clear();
     if (const platform::Canvas* p = ChartPicture()) {
       const_cast<platform::RecordingCanvas&>(static_cast<const platform::RecordingCanvas&>(*p)).Clear();
     }
   }
-
- private:
-  platform::RecordingCanvas surface_{1300, 320};
 };
 
 double GammaAt(int s) { return 400.0 + 150.0 * std::sin(s / 700.0) + (s % 97) * 2.0; }
 double NeutronAt(int s) { return 8.0 + 3.0 * std::cos(s / 1100.0) + (s % 13) * 0.25; }
 
 // A portal file's chart: both totals, 50 occupancy bands, the marker, the axes laid out.
-void SetUpChart(ChartHost& host) {
+void SetUpChart(OpenChartWindow& host) {
   ResetAllStores();
   ResetChartEngine();
   g_SystemType = 7;
@@ -108,14 +105,14 @@ void SetUpChart(ChartHost& host) {
   g_ChartMarkerX = 5000.5;
   ChartLook& look = ChartLookNow();
   look.hasGammas = look.hasNeutrons = 1;
-  ChartsUpcallTable().chartHost = &host;
+  ChartsUpcallTable().chartWindow = &host;
   InitChartBox(kLeft, kTop, kRight, kBottom);
   SetChartYRange(0.0, 1000.0, 0);
   SetChartXRange(0.0, kSamples);
 }
 
 void TearDownChart() {
-  ChartsUpcallTable().chartHost = nullptr;
+  ChartsUpcallTable().chartWindow = nullptr;
   ResetChartEngine();
   ResetAllStores();
 }
@@ -131,7 +128,7 @@ bool SetUpAndDraw(benchmark::State& state, Host& host) {
   SetUpChart(host);
   Plot();
   const bool drew = host.Drew();
-  if constexpr (std::is_same_v<Host, RecordingChartHost>) host.Forget();
+  if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   if (!drew) {
     state.SkipWithError("the chart was not drawn");
     TearDownChart();
@@ -145,7 +142,7 @@ void FullRedraw(benchmark::State& state, Host& host) {
   for (auto _ : state) {
     SetChartXRange(0.0, kSamples);
     Plot();
-    if constexpr (std::is_same_v<Host, RecordingChartHost>) host.Forget();
+    if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   TearDownChart();
@@ -158,7 +155,7 @@ void RescaleY(benchmark::State& state, Host& host) {
   for (auto _ : state) {
     SetChartYRange(0.0, ++k % 2 == 0 ? 1000.0 : 1400.0, 0);
     RescaleChartY();
-    if constexpr (std::is_same_v<Host, RecordingChartHost>) host.Forget();
+    if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   TearDownChart();
@@ -175,7 +172,7 @@ void PanBy10(benchmark::State& state, Host& host) {
     SetChartXRange(x, x + 20000.0);
     g_ChartPanning = 0;
     Plot();
-    if constexpr (std::is_same_v<Host, RecordingChartHost>) host.Forget();
+    if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   TearDownChart();
@@ -183,39 +180,39 @@ void PanBy10(benchmark::State& state, Host& host) {
 
 void BM_FullRedrawQt(benchmark::State& state) {
   EnsureGuiApplication();
-  QtChartHost host;
+  QtChart host;
   FullRedraw(state, host);
 }
 BENCHMARK(BM_FullRedrawQt)->Unit(benchmark::kMillisecond);
 
 void BM_FullRedrawRecording(benchmark::State& state) {
-  RecordingChartHost host;
+  RecordingChart host;
   FullRedraw(state, host);
 }
 BENCHMARK(BM_FullRedrawRecording)->Unit(benchmark::kMillisecond);
 
 void BM_RescaleYQt(benchmark::State& state) {
   EnsureGuiApplication();
-  QtChartHost host;
+  QtChart host;
   RescaleY(state, host);
 }
 BENCHMARK(BM_RescaleYQt)->Unit(benchmark::kMillisecond);
 
 void BM_RescaleYRecording(benchmark::State& state) {
-  RecordingChartHost host;
+  RecordingChart host;
   RescaleY(state, host);
 }
 BENCHMARK(BM_RescaleYRecording)->Unit(benchmark::kMillisecond);
 
 void BM_PanBy10Qt(benchmark::State& state) {
   EnsureGuiApplication();
-  QtChartHost host;
+  QtChart host;
   PanBy10(state, host);
 }
 BENCHMARK(BM_PanBy10Qt)->Unit(benchmark::kMillisecond);
 
 void BM_PanBy10Recording(benchmark::State& state) {
-  RecordingChartHost host;
+  RecordingChart host;
   PanBy10(state, host);
 }
 BENCHMARK(BM_PanBy10Recording)->Unit(benchmark::kMillisecond);

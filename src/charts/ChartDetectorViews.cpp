@@ -26,3 +26,7 @@ void OnDetectorGraphics() {
 void RefreshChannelLayoutWindow() {
   UpcallIfFilled(ChartsUpcallTable().refreshChannelLayout);
 }
+
+void MaskChannelLayoutWindow() { UpcallIfFilled(ChartsUpcallTable().maskChannelLayout); }
+
+void CloseChannelLayoutWindow() { UpcallIfFilled(ChartsUpcallTable().closeChannelLayout); }

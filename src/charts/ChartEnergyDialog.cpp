@@ -7,6 +7,7 @@
 #include "load/ChartUndoPart.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "plot/PlotUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 
@@ -46,12 +47,12 @@ EnergyPresetBounds EnergyPreset(int preset, int resolution) {
 ChartEnergyDialog::~ChartEnergyDialog() { Unregister(); }
 
 void ChartEnergyDialog::Unregister() {
-  if (g_EnergyDiscriminationDlg == this) g_EnergyDiscriminationDlg = nullptr;
+  if (PlotInput().energyDialog == this) PlotInput().energyDialog = nullptr;
 }
 
 void ChartEnergyDialog::Init() {
   ChartEnergyWindows& w = W();
-  g_EnergyDiscriminationDlg = this;
+  PlotInput().energyDialog = this;
   w.norm_mode = 0;
   data_.normalizeCheck = w.normalize_on;
   view_.EnableNormalization(w.normalize_on == 1);
@@ -329,7 +330,7 @@ void ChartEnergyDialog::ChartClosed() {
 }
 
 void CloseEnergyDialogWithChart() {
-  if (g_EnergyDiscriminationDlg != nullptr) g_EnergyDiscriminationDlg->ChartClosed();
+  if (ChartEnergyDialog* dialog = OpenEnergyDialog()) dialog->ChartClosed();
   g_ChartEnergyWindows.sum_pick = g_ChartEnergyWindows.norm_pick = g_ChartEnergyWindows.pick_drag = 0;
 }
 
@@ -365,14 +366,16 @@ void ChartEnergyDialog::RestoreStep(const ChartEnergyWindows& saved, const std::
 }
 
 bool OpenEnergyDialogTexts(std::string out[4]) {
-  if (g_EnergyDiscriminationDlg == nullptr) return false;
-  for (int slot = 0; slot < 4; ++slot) out[slot] = g_EnergyDiscriminationDlg->Data().texts[slot];
+  const ChartEnergyDialog* dialog = OpenEnergyDialog();
+  if (dialog == nullptr) return false;
+  for (int slot = 0; slot < 4; ++slot) out[slot] = dialog->Data().texts[slot];
   return true;
 }
 
 bool RestoreEnergyStepThroughDialog(const ChartEnergyWindows& saved, const std::string texts[4]) {
-  if (g_EnergyDiscriminationDlg == nullptr) return false;
-  g_EnergyDiscriminationDlg->RestoreStep(saved, texts);
+  ChartEnergyDialog* dialog = OpenEnergyDialog();
+  if (dialog == nullptr) return false;
+  dialog->RestoreStep(saved, texts);
   return true;
 }
 
@@ -492,8 +495,9 @@ void ChartEnergyDialog::PickNormWindowWithMouse() {
 // ---- Opening ----------------------------------------------------------------------------------
 
 void OnEnergyDiscrimination() {
-  if (g_EnergyDiscriminationDlg != nullptr) return;
+  if (PlotInput().energyDialog != nullptr) return;
   Upcall(ChartsUpcallTable().createEnergyDialog, "CreateEnergyDialog");
 }
 
-ChartEnergyDialog* OpenEnergyDialog() { return g_EnergyDiscriminationDlg; }
+// Only the chart's dialog registers itself there.
+ChartEnergyDialog* OpenEnergyDialog() { return dynamic_cast<ChartEnergyDialog*>(PlotInput().energyDialog); }

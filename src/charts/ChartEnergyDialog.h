@@ -73,7 +73,8 @@ class ChartEnergyDialog : public EnergyWindowDialog {
   ChartEnergyDialog(EnergyDialogView& view, EnergyChart& chart) : view_(view), chart_(chart) {}
   ~ChartEnergyDialog() override;
 
-  // Fills the controls from the record and becomes g_EnergyDiscriminationDlg.
+  // Fills the controls from the record and registers the dialog as the open one
+  // (PlotUpcalls::energyDialog, which the plot's mouse handling and the chart read).
   void Init();
 
   // What the plot's mouse handling calls.
@@ -139,5 +140,5 @@ void CloseEnergyDialogWithChart();
 // Undo's hooks: the open dialog's texts, and a step put back through it (false: no dialog).
 bool OpenEnergyDialogTexts(std::string out[4]);
 bool RestoreEnergyStepThroughDialog(const ChartEnergyWindows& saved, const std::string texts[4]);
-// The open dialog's rules, or none.
+// The open dialog's rules (PlotUpcalls::energyDialog), or none.
 ChartEnergyDialog* OpenEnergyDialog();

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "charts/ChartsUpcalls.h"
 #include "charts/ChartAxes.h"
+#include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallBuild.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -28,7 +29,7 @@ constexpr int kPixelReach = 10000;
 ChartLook s_look;
 
 // The open chart window, when there is one.
-ChartHost* Host() { return ChartsUpcallTable().chartHost; }
+OpenChartWindow* Host() { return ChartsUpcallTable().chartWindow; }
 
 platform::Font BoxFont() {
   platform::Font f;

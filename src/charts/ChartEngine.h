@@ -45,16 +45,9 @@ struct ChartLook {
   int neutronListMode = 0;  // neutron list-mode file: the left axis counts neutrons
 };
 
-// Where the engine draws: the window's surface and the pictures it blits from.
-class ChartHost {
- public:
-  virtual ~ChartHost() = default;
-  virtual platform::Canvas& Surface() = 0;
-  virtual std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) = 0;
-  // The system's button-face colour the axis strips are erased with.
-  virtual platform::Colour FaceColour() const { return 0x00F0F0F0; }
-};
-// The host is ChartsUpcalls::chartHost; without one the commands that draw do nothing.
+// The engine draws on the open chart window's surface (ChartsUpcalls::chartWindow,
+// charts/ChartWindow.h); without one the commands that draw do nothing.
+
 ChartLook& ChartLookNow();
 
 // The interpreter: cmd[0] is the opcode; data and text as each opcode says.

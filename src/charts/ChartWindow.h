@@ -1,12 +1,14 @@
 // The count-rate chart window's logic, over the few things it needs of the window itself
 // (ChartControls): building the chart for the loaded file, following a resize, and closing.
-// The Qt window (charts/ui/) implements ChartControls and forwards its events here.
+// The Qt window (charts/ui/) implements OpenChartWindow and forwards its events here.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "charts/ChartLoaders.h"
 #include "charts/ChartSigmas.h"
+#include "platform/Canvas.h"
 #include "platform/HostServices.h"
 #include "stores/ChartStores.h"
 
@@ -70,11 +72,43 @@ struct ChartMembers {
   std::string gammaReadout, neutronReadout, gpsText;
 };
 
-// The open chart window as the chart's menu commands and the detector views reach it: its controls
-// and its members.  The window sets itself as ChartsUpcalls::chartWindow while it is open.
+// The open count-rate chart window as everything outside it reaches it: its controls and members
+// (the chart's logic and menu commands), the surface the chart engine draws on, and what the main
+// window's commands, the record step and the windows beside the chart ask of it.  The window sets
+// itself as ChartsUpcalls::chartWindow when it is made and clears it when it closes.
 class OpenChartWindow : public ChartControls {
  public:
   virtual const ChartMembers& Members() const = 0;
+
+  // ---- The drawing surface and the pictures the engine blits from ----
+  virtual platform::Canvas& Surface() = 0;
+  virtual std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) = 0;
+  // The system's button-face colour the axis strips are erased with.
+  virtual platform::Colour FaceColour() const { return 0x00F0F0F0; }
+
+  // ---- What the commands and windows outside the chart ask ----
+  virtual void RecomputeGammaTotals() = 0;
+  virtual void RecomputeNeutronTotals() = 0;
+  // Re-reads an MPS file's gamma series under the energy windows, then its gamma totals.
+  virtual void ReloadTimeSeries() {}
+  virtual void RefreshAfterOpen() = 0;
+  virtual void ShowAllSamples() = 0;
+  // Shows the minimised window again (SW_RESTORE).
+  virtual void Restore() = 0;
+  // The controls from the members (the four check boxes among them).
+  virtual void UpdateControls() = 0;
+  // Builds the chart again, in place, for the file at g_ChartFilePath (g_ChartReloading is 1).
+  virtual void RebuildForFile() = 0;
+  // Closes the window as its close box does (nothing while the batch dialog is up).
+  virtual void CloseWindow() = 0;
+  // The window's frame, screen pixels.
+  virtual platform::Rect FrameRect() const = 0;
+  // The main window moved to record `sample`: the marker and read-outs follow.
+  virtual void UpdateSampleReadouts(int /*sample*/) {}
+  // Paints the window at once.
+  virtual void RepaintNow() {}
+  // "Det1 (+8)", "Det2 (+8)", "Det1N (+8)", "Det2N (+8)".
+  int detectorChecks[4] = {1, 1, 1, 1};
 };
 
 // The layout captured at the first build: client size, the moved controls' positions and the X

@@ -1,7 +1,7 @@
 // What the count-rate chart calls of the libraries above it.  The shell fills the detector layout
 // window's and the main window's slots at start-up (shell/Upcalls.cpp).  The rest are window slots:
-// the main window fills the energy dialog's maker while it is open, the chart window its hot keys,
-// its detector views and its waterfall view while it is open.  A window slot is empty while its
+// the main window fills the energy dialog's maker and the detector windows of QMT and LMX files
+// while it is open, the chart window its hot keys and its waterfall view while it is open.  A window slot is empty while its
 // window is closed, and the chart then leaves that step out (UpcallIfFilled).
 #pragma once
 
@@ -20,7 +20,6 @@ enum class ViewEntry {
 };
 }  // namespace waterfall
 
-class ChartHost;
 class OpenChartWindow;
 
 struct ChartsUpcalls {
@@ -36,15 +35,19 @@ struct ChartsUpcalls {
 
   // ---- Window slots: the main window makes the "Energy Discrimination" dialog ----
   std::function<void()> createEnergyDialog;
+  // ---- Window slots: the main window's detector windows over the open chart window ----
+  // "Detector Graphics" of a QMT file (the Qelt totals, modal) and of an LMX file (the KV-15
+  // window switched on and off, its values again after a re-analysis, its channels greyed after
+  // the chart's neutron boxes changed, and closed before the chart window goes).
+  std::function<void()> showQeltTotals;
+  std::function<void()> toggleChannelLayout;
+  std::function<void()> refreshChannelLayout;
+  std::function<void()> maskChannelLayout;
+  std::function<void()> closeChannelLayout;
   // ---- Window slots: the chart window ----
   // Its Ctrl+W, Ctrl+C, Ctrl+Z and Ctrl+F taken and given back.
   std::function<void()> takeHotKeys;
   std::function<void()> giveBackHotKeys;
-  // "Detector Graphics" of a QMT file (the Qelt totals, modal) and of an LMX file (the KV-15
-  // window switched on and off, and its values again after a re-analysis).
-  std::function<void()> showQeltTotals;
-  std::function<void()> toggleChannelLayout;
-  std::function<void()> refreshChannelLayout;
   // The waterfall view: back to the curves, read-outs and menus.
   std::function<void()> leaveWaterfall;
   // Shows the view once its image is ready; `updateWasPending`: "Update Required" was up before
@@ -64,11 +67,9 @@ struct ChartsUpcalls {
   // The x just right of the "Update Required" button while the window shows it, else nothing.
   std::function<std::optional<int>()> updateButtonEnd;
 
-  // The open chart window's drawing surface (not owned); the window sets and clears it itself.
-  // Without one the commands that draw do nothing.
-  ChartHost* chartHost = nullptr;
-  // The open chart window's controls and members (not owned), for its menu commands and the
-  // detector views; the window sets and clears it itself.
+  // The open count-rate chart window (not owned): its controls, members and drawing surface and
+  // what the shell and the windows beside it ask of it.  The window sets it when it is made and
+  // clears it when it closes; without one the commands that draw do nothing.
   OpenChartWindow* chartWindow = nullptr;
 
   template <typename Visit>
@@ -78,11 +79,13 @@ struct ChartsUpcalls {
     visit("ToggleLayoutWindow", toggleLayoutWindow, UpcallOwner::kStartup);
     visit("ShowMainWindowRecord", showMainWindowRecord, UpcallOwner::kStartup);
     visit("CreateEnergyDialog", createEnergyDialog, UpcallOwner::kWindow);
-    visit("TakeChartHotKeys", takeHotKeys, UpcallOwner::kWindow);
-    visit("GiveBackChartHotKeys", giveBackHotKeys, UpcallOwner::kWindow);
     visit("ShowQeltTotals", showQeltTotals, UpcallOwner::kWindow);
     visit("ToggleChannelLayout", toggleChannelLayout, UpcallOwner::kWindow);
     visit("RefreshChannelLayout", refreshChannelLayout, UpcallOwner::kWindow);
+    visit("MaskChannelLayout", maskChannelLayout, UpcallOwner::kWindow);
+    visit("CloseChannelLayout", closeChannelLayout, UpcallOwner::kWindow);
+    visit("TakeChartHotKeys", takeHotKeys, UpcallOwner::kWindow);
+    visit("GiveBackChartHotKeys", giveBackHotKeys, UpcallOwner::kWindow);
     visit("LeaveWaterfall", leaveWaterfall, UpcallOwner::kWindow);
     visit("ShowWaterfallView", showWaterfallView, UpcallOwner::kWindow);
     visit("CombineMoreRows", combineMoreRows, UpcallOwner::kWindow);

@@ -29,7 +29,7 @@ PlotUpcalls& PlotInput() {
   return services;
 }
 
-EnergyWindowDialog* OpenEnergyWindowDialog() { return Upcall(PlotInput().openEnergyDialog, "OpenEnergyDialog"); }
+EnergyWindowDialog* OpenEnergyWindowDialog() { return PlotInput().energyDialog; }
 
 double PlotXAt(int x) {
   return g_PlotXMin + (x - g_PlotBoxLeft) * (g_PlotXMax - g_PlotXMin) / plotinput::PixelSpan();

@@ -78,6 +78,6 @@ class EnergyWindowDialog {
   virtual void SelectManualEntry() = 0;
 };
 
-// The open Energy Discrimination dialog, or nullptr while it is closed (PlotInput().openEnergyDialog).
+// The open Energy Discrimination dialog, or nullptr while it is closed (PlotInput().energyDialog).
 EnergyWindowDialog* OpenEnergyWindowDialog();
 

@@ -25,8 +25,6 @@ struct PlotUpcalls {
   std::function<void(double multiplier)> showNormalizeFactor;
   // The energy-search page shows g_EnergySearch's texts again and repaints.
   std::function<void()> refreshEnergySearchPage;
-  // The count-rate chart's open Energy Discrimination dialog, or nullptr while it is closed.
-  std::function<EnergyWindowDialog*()> openEnergyDialog;
   // Full-energy efficiency at `energy` keV of the current detector with its shielding, which
   // scales the identification overlay's line shapes.
   std::function<double(double energy)> detectorEfficiency;
@@ -50,13 +48,15 @@ struct PlotUpcalls {
   // typed calibration destroy; a window that opens as the pop-up sets it and clears it as it is
   // destroyed.
   ModelessWindow* popupWindow = nullptr;
+  // The count-rate chart's open Energy Discrimination dialog (not owned), null while it is closed;
+  // the dialog sets it as it is built and clears it as it goes.
+  EnergyWindowDialog* energyDialog = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("EraseHighlightedRoi", eraseHighlightedRoi, UpcallOwner::kStartup);
     visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
     visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
-    visit("OpenEnergyDialog", openEnergyDialog, UpcallOwner::kStartup);
     visit("DetectorEfficiencyAt", detectorEfficiency, UpcallOwner::kStartup);
     visit("CurrentPictureFileInfo", pictureFileInfo, UpcallOwner::kStartup);
     visit("CurrentPrintPageInputs", printPageInputs, UpcallOwner::kStartup);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "charts/ChartCommands.h"
+#include "charts/ChartWindow.h"
 #include "charts/ChartsUpcalls.h"
+#include "detectors/DetectorLayoutWindow.h"
 #include "load/LoadUpcalls.h"
 #include "platform/HostServices.h"
 #include "shell/ShellUpcalls.h"
@@ -14,11 +16,14 @@
 
 namespace {
 
-// The layout window keeps the chart's selection aside, then goes.
+// The open windows, as they registered themselves.
+OpenChartWindow* ChartWindowNow() { return ChartsUpcallTable().chartWindow; }
+DetectorLayoutWindow* LayoutWindowNow() { return ShellUpcallTable().layoutWindow; }
+
+// The layout window keeps the chart's selection aside, then goes (clearing its handle).
 void CloseLayoutKeepingSelection() {
-  g_DetectorLayoutDlg->SaveChartSelection();
-  delete g_DetectorLayoutDlg;
-  g_DetectorLayoutDlg = nullptr;
+  LayoutWindowNow()->SaveChartSelection();
+  delete LayoutWindowNow();
   g_DetectorLayoutOpen = 0;
   g_DetectorLayoutMinimized = 0;
 }
@@ -46,20 +51,20 @@ void OpenCountRateChartWindows() {
   g_ChartWindowPos = ChartWindowPosition(where.tabControl, where.virtualScreenWidth, g_LayoutScaleX, g_LayoutScaleY);
 
   if (g_ChartOpen == 0) {
-    if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+    if (g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) {
       CloseLayoutKeepingSelection();
       platform::Host().RepaintNow();
     }
     g_ChartFilePath = g_CurrentFilePath;
     g_ChartOpen = 1;
     g_ChartDrawingState = 0;
-    g_ChartDlg = Upcall(ui.makeChartWindow, "MakeChartWindow");
-    if (g_ChartDlg == nullptr) g_ChartOpen = 0;  // no window was made
+    Upcall(ui.makeChartWindow, "MakeChartWindow");
+    if (ChartWindowNow() == nullptr) g_ChartOpen = 0;  // no window was made
   }
 
   if (g_DetectorLayoutOpen == 0 && LayoutWindowWanted(g_SystemType, g_ProfileChartEnabled, g_PortalVariantL)) {
-    g_DetectorLayoutDlg = Upcall(ui.makeLayoutWindow, "MakeLayoutWindow");
-    if (g_DetectorLayoutDlg != nullptr) {
+    Upcall(ui.makeLayoutWindow, "MakeLayoutWindow");
+    if (LayoutWindowNow() != nullptr) {
       g_DetectorLayoutOpen = 1;
       g_DetectorLayoutMinimized = 0;
     }
@@ -73,8 +78,8 @@ namespace {
 
 ChartRectInMain ChartWindowRectInMain() {
   ChartRectInMain r;
-  if (g_ChartDlg == nullptr) return r;
-  const platform::Rect frame = g_ChartDlg->FrameRect();
+  if (ChartWindowNow() == nullptr) return r;
+  const platform::Rect frame = ChartWindowNow()->FrameRect();
   const platform::Rect main = platform::Host().MainWindowRect();
   r.left = frame.left - main.left;
   r.top = frame.top - main.top;
@@ -84,15 +89,15 @@ ChartRectInMain ChartWindowRectInMain() {
 }
 
 void MapLayoutWindowBoxes(int mode) {
-  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->MapCheckBoxesToDetectors(mode);
+  if (g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) LayoutWindowNow()->MapCheckBoxesToDetectors(mode);
 }
 
 void CloseOpenLayoutWindow() {
-  if (g_DetectorLayoutDlg != nullptr) CloseLayoutKeepingSelection();
+  if (LayoutWindowNow() != nullptr) CloseLayoutKeepingSelection();
 }
 
 void ToggleLayoutWindowFromChart() {
-  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+  if (g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) {
     CloseLayoutKeepingSelection();
     return;
   }
@@ -103,19 +108,19 @@ void ToggleLayoutWindowFromChart() {
 }  // namespace
 
 void CloseChartWindowIfOpen(bool /*keepSelection*/) {
-  if (g_ChartDlg != nullptr) g_ChartDlg->CloseWindow();
+  if (ChartWindowNow() != nullptr) ChartWindowNow()->CloseWindow();
 }
 
 void RebuildChartWindowForFile(const std::string& path) {
-  if (g_ChartDlg == nullptr) return;
+  if (ChartWindowNow() == nullptr) return;
   g_ChartFilePath = path;
   g_ChartReloading = 1;
-  g_ChartDlg->RebuildForFile();
+  ChartWindowNow()->RebuildForFile();
   g_ChartReloading = 0;
 }
 
 void CloseLayoutWindowForNewFile() {
-  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
+  if (g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) {
     CloseLayoutKeepingSelection();
     platform::Host().RepaintNow();
   }
@@ -124,7 +129,7 @@ void CloseLayoutWindowForNewFile() {
 }
 
 void RepaintLayoutWindow() {
-  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->RepaintNow();
+  if (g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) LayoutWindowNow()->RepaintNow();
 }
 
 void InstallCountRateChartCalls() {
@@ -146,8 +151,8 @@ void InstallDetectorLayoutCalls() {
 }
 
 void OnCountRateChart() {
-  if (g_ChartMinimised == 1 && g_ChartOpen == 1 && g_ChartDlg != nullptr) g_ChartDlg->Restore();
-  if (g_DetectorLayoutMinimized == 1 && g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) g_DetectorLayoutDlg->Restore();
+  if (g_ChartMinimised == 1 && g_ChartOpen == 1 && ChartWindowNow() != nullptr) ChartWindowNow()->Restore();
+  if (g_DetectorLayoutMinimized == 1 && g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) LayoutWindowNow()->Restore();
   if (g_ChartOpen == 1) return;
 
   if (g_CountRateProfile == 1 && g_DialectSaicRpm8 == 1) {
@@ -160,29 +165,31 @@ void OnCountRateChart() {
 
   OpenCountRateChartWindows();
 
-  if (g_ChartOpen == 1 && g_ChartDlg != nullptr && g_DetectorLayoutOpen == 0) {
+  if (g_ChartOpen == 1 && ChartWindowNow() != nullptr && g_DetectorLayoutOpen == 0) {
     g_ChartGammaSelected[1] = g_ChartSavedSelection[0];
     g_ChartGammaSelected[2] = g_ChartSavedSelection[1];
     g_ChartNeutronSelected[1] = g_ChartSavedSelection[2];
     g_ChartNeutronSelected[2] = g_ChartSavedSelection[3];
-    for (int i = 0; i < 4; ++i) g_ChartDlg->detectorChecks[i] = g_ChartSavedSelection[i];
-    g_ChartDlg->UpdateControls();
-    g_ChartDlg->RecomputeNeutronTotals();
-    g_ChartDlg->RecomputeGammaTotals();
+    OpenChartWindow* chart = ChartWindowNow();
+    for (int i = 0; i < 4; ++i) chart->detectorChecks[i] = g_ChartSavedSelection[i];
+    chart->UpdateControls();
+    chart->RecomputeNeutronTotals();
+    chart->RecomputeGammaTotals();
   }
-  if (g_DetectorLayoutOpen == 1 && g_DetectorLayoutDlg != nullptr) {
-    g_DetectorLayoutDlg->RestoreChartSelection();
-    g_DetectorLayoutDlg->LoadCheckBoxes();
-    g_DetectorLayoutDlg->UpdateControls();
-    g_DetectorLayoutDlg->OnDetectorCheckBox();
+  if (g_DetectorLayoutOpen == 1 && LayoutWindowNow() != nullptr) {
+    DetectorLayoutWindow* layout = LayoutWindowNow();
+    layout->RestoreChartSelection();
+    layout->LoadCheckBoxes();
+    layout->UpdateControls();
+    layout->OnDetectorCheckBox();
   }
-  if (g_ChartOpen == 1 && g_ChartDlg != nullptr) {
+  if (g_ChartOpen == 1 && ChartWindowNow() != nullptr) {
     if (g_NeutronFileLoaded == 0 &&
         std::any_of(g_ChartNeutronSelected + 1, g_ChartNeutronSelected + kChartDetectorSlots,
                     [](int v) { return v > 0; })) {
-      g_ChartDlg->RefreshAfterOpen();
+      ChartWindowNow()->RefreshAfterOpen();
     }
-    if (g_NeutronFileLoaded == 1) g_ChartDlg->ShowAllSamples();
+    if (g_NeutronFileLoaded == 1) ChartWindowNow()->ShowAllSamples();
   }
 }
 

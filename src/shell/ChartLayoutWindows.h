@@ -5,58 +5,15 @@
 
 #include <string>
 
-#include "charts/ChartWindow.h"
 #include "platform/HostServices.h"
 #include "stores/AppStores.h"
 
 inline constexpr int kCountRateChartCommand = 32807;
 
 // The main window installs the makers: the chart window (charts/ui) and the detector layout
-// window (detectors/ui).  Without a maker no window is made and the open flag stays 0.  The
-// operations named here are the ones the commands and the loader call.
-
-class CTimePlotDlg {
- public:
-  virtual ~CTimePlotDlg() = default;
-  virtual void RecomputeGammaTotals() = 0;
-  virtual void RecomputeNeutronTotals() = 0;
-  // Re-reads an MPS file's gamma series under the energy windows, then its gamma totals.
-  virtual void ReloadTimeSeries() {}
-  virtual void RefreshAfterOpen() = 0;
-  virtual void ShowAllSamples() = 0;
-  // Shows the minimised window again (SW_RESTORE).
-  virtual void Restore() = 0;
-  // The controls from the members (the four check boxes among them).
-  virtual void UpdateControls() = 0;
-  // Builds the chart again, in place, for the file at g_ChartFilePath (g_ChartReloading is 1).
-  virtual void RebuildForFile() = 0;
-  // Closes the window as its close box does (nothing while the batch dialog is up).
-  virtual void CloseWindow() = 0;
-  // The window's frame, screen pixels.
-  virtual platform::Rect FrameRect() const = 0;
-  // The main window moved to record `sample`: the marker and read-outs follow.
-  virtual void UpdateSampleReadouts(int /*sample*/) {}
-  // Paints the window at once.
-  virtual void RepaintNow() {}
-  // "Det1 (+8)", "Det2 (+8)", "Det1N (+8)", "Det2N (+8)".
-  int detectorChecks[4] = {1, 1, 1, 1};
-};
-
-class CShowDetDlg {
- public:
-  virtual ~CShowDetDlg() = default;
-  virtual void SaveChartSelection() = 0;
-  virtual void RestoreChartSelection() = 0;
-  virtual void LoadCheckBoxes() = 0;
-  virtual void OnDetectorCheckBox() = 0;
-  virtual void Restore() = 0;
-  virtual void UpdateControls() = 0;
-  // Captions and colours of the layout's check boxes from the chart's sigma labels (mode 0 a full
-  // repaint, 2 the boxes and captions); a layout window that does not map them leaves them as they are.
-  virtual void MapCheckBoxesToDetectors(int /*mode*/) {}
-  // Paints the window at once when it is shown.
-  virtual void RepaintNow() {}
-};
+// window (detectors/ui).  Each window registers itself as it is made (ChartsUpcalls::chartWindow,
+// charts/ChartWindow.h; ShellUpcalls::layoutWindow, detectors/DetectorLayoutWindow.h); without a
+// maker no window is made and the open flag stays 0.
 
 // The chart's top-left corner: tab control left + 120 x scaleX, bottom + 5 x scaleY (each product
 // truncated), pulled left so that a window 900 x scaleX wide ends at the virtual screen's width.

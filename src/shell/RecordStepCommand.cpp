@@ -1,10 +1,11 @@
 #include "shell/RecordStepCommand.h"
 
+#include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "load/EnterKey.h"
 #include "load/RecordNavigation.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
-#include "shell/ChartLayoutWindows.h"
 #include "stores/AppStores.h"
 
 void ReactToRecordStep(const RecordStepOutcome& step) {
@@ -19,9 +20,10 @@ void ReactToRecordStep(const RecordStepOutcome& step) {
     ToggleMarkerLine();
     g_Busy = busy;
   }
-  if (step.chartFollows && g_ChartDlg != nullptr) {
-    g_ChartDlg->UpdateSampleReadouts(step.chartSample);
-    if (step.repaintChart) g_ChartDlg->RepaintNow();
+  OpenChartWindow* chart = ChartsUpcallTable().chartWindow;
+  if (step.chartFollows && chart != nullptr) {
+    chart->UpdateSampleReadouts(step.chartSample);
+    if (step.repaintChart) chart->RepaintNow();
   }
 }
 

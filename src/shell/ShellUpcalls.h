@@ -12,8 +12,7 @@
 #include "stores/AppStores.h"
 
 struct AdvancedOptions;
-class CShowDetDlg;
-class CTimePlotDlg;
+class DetectorLayoutWindow;
 class MainTabs;
 class MainWindowFrame;
 class MarkerCalculatorView;
@@ -28,10 +27,11 @@ struct ChartPlacementInput {
 struct ShellUpcalls {
   // The main window's tab control and screen, where the count-rate chart opens.
   std::function<ChartPlacementInput()> chartPlacement;
-  // Make the chart and the detector layout window with the main window as parent; null when no
+  // Make the chart and the detector layout window with the main window as parent.  Each window
+  // registers itself (ChartsUpcalls::chartWindow, layoutWindow below); none is registered when no
   // window was made.
-  std::function<CTimePlotDlg*()> makeChartWindow;
-  std::function<CShowDetDlg*()> makeLayoutWindow;
+  std::function<void()> makeChartWindow;
+  std::function<void()> makeLayoutWindow;
   // The truncate dialog; it leaves the accepted count in g_TruncateChannelCount.
   std::function<void()> runTruncateDialog;
   // Makes the Marker Line Calculator window; null when none was made.
@@ -50,6 +50,9 @@ struct ShellUpcalls {
   // The main window's frame, which applies the layout's rectangles (not owned); the main window
   // sets and clears it itself.
   MainWindowFrame* mainWindowFrame = nullptr;
+  // The open detector layout window (not owned); the window sets it when it is made and clears it
+  // when it closes or is deleted.
+  DetectorLayoutWindow* layoutWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

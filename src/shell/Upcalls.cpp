@@ -137,7 +137,6 @@ void InstallUpcalls() {
   // A pick on the plot fills the energy search page's fields.
   plot.refreshEnergySearchPage = &UpdateEnergySearchPage;
   // A drag on the plot sets the open energy dialog's windows.
-  plot.openEnergyDialog = &OpenEnergyDialog;
   // The plot draws library lines with the identification's efficiency.
   plot.detectorEfficiency = &nuclides::DetectorEfficiencyAt;
   plot.pictureFileInfo = &CurrentPictureFileInfo;

@@ -145,10 +145,8 @@ int g_ChartGammaSelected[kChartDetectorSlots] = {};
 int g_ChartNeutronSelected[kChartDetectorSlots] = {};
 int g_ChartSavedSelection[4] = {1, 1, 1, 1};
 ScreenPoint g_ChartWindowPos;
-CTimePlotDlg* g_ChartDlg = nullptr;
 std::string g_ChartFilePath;
 int g_ChartDrawingState = 0;
-CShowDetDlg* g_DetectorLayoutDlg = nullptr;
 int g_DetectorLayoutOpen = 0;
 int g_DetectorLayoutMinimized = 0;
 int g_LayoutSelectionSaved = 0;
@@ -330,10 +328,8 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ChartNeutronSelected),
     stores::ResetEntry(g_ChartSavedSelection),
     stores::ResetEntry(g_ChartWindowPos),
-    stores::ResetEntry(g_ChartDlg),
     stores::ResetEntry(g_ChartFilePath),
     stores::ResetEntry(g_ChartDrawingState),
-    stores::ResetEntry(g_DetectorLayoutDlg),
     stores::ResetEntry(g_DetectorLayoutOpen),
     stores::ResetEntry(g_DetectorLayoutMinimized),
     stores::ResetEntry(g_LayoutSelectionSaved),

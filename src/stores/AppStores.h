@@ -10,8 +10,6 @@
 #include "stores/LoadStores.h"
 
 class CProgressBarDlg;
-class CShowDetDlg;
-class CTimePlotDlg;
 
 inline constexpr int kSchemeClasses = 8;  // the plot may ask for class 7: a copy of entry 6
 // The anchors as the template lays them out (client pixels), and the client size at set-up.
@@ -501,10 +499,8 @@ extern int g_ChartNeutronSelected[kChartDetectorSlots];
 extern int g_ChartSavedSelection[4];
 
 extern ScreenPoint g_ChartWindowPos;
-extern CTimePlotDlg* g_ChartDlg;
 extern std::string g_ChartFilePath;
 extern int g_ChartDrawingState;
-extern CShowDetDlg* g_DetectorLayoutDlg;
 // 1 while the layout window exists; 1 while it is minimised; 1 once a layout window was made
 // since the chart was last opened afresh (the next window takes the saved selection back).
 extern int g_DetectorLayoutOpen;

@@ -76,7 +76,6 @@ int g_ChartHotKeysRegistered = 0;
 int g_ChartSumRunning = 0;
 int g_ChartRedrawPending = 0;
 ChartEnergyWindows g_ChartEnergyWindows;
-ChartEnergyDialog* g_EnergyDiscriminationDlg = nullptr;
 int g_ChartSumChannelLow = 0;
 int g_ChartSumChannelEnd = 0;
 int g_ChartNormChannelLow = 0;
@@ -138,7 +137,6 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_ChartSumRunning),
     stores::ResetEntry(g_ChartRedrawPending),
     stores::ResetEntry(g_ChartEnergyWindows),
-    stores::ResetEntry(g_EnergyDiscriminationDlg),
     stores::ResetEntry(g_ChartSumChannelLow),
     stores::ResetEntry(g_ChartSumChannelEnd),
     stores::ResetEntry(g_ChartNormChannelLow),

@@ -124,10 +124,6 @@ class TimeSeries {
 };
 
 extern ChartEnergyWindows g_ChartEnergyWindows;
-// The open Energy Discrimination dialog's rules (charts/ChartEnergyDialog.h), null when none is
-// open: at most one exists.
-class ChartEnergyDialog;
-extern ChartEnergyDialog* g_EnergyDiscriminationDlg;
 // 1 while the count-rate chart window is open.
 extern int g_ChartOpen;
 

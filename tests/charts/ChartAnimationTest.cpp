@@ -18,7 +18,7 @@ class ChartAnimationTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    ChartsUpcallTable().chartHost = &host_;
+    ChartsUpcallTable().chartWindow = &drawnOn_;
     g_ChartSampleCount = 100;
     for (int s = 0; s <= 100; ++s) {
       g_ChartSampleX.Set(s, s);
@@ -33,11 +33,11 @@ class ChartAnimationTest : public ChartTest {
     SetChartXRange(g_ChartXMin, g_ChartXMax);
   }
   void TearDown() override {
-    ChartsUpcallTable().chartHost = nullptr;
+    ChartsUpcallTable().chartWindow = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }
-  RecordingChartHost host_;
+  RecordingChartWindow drawnOn_;  // the open window the engine draws on
   ChartLook look_;
 };
 

@@ -91,7 +91,7 @@ TEST_F(ChartEnergyDialogTest, ANewProgramStartsOffWithNormalizationOn) {
   EXPECT_EQ(w.shown + w.applied + w.norm_mode, 0);
   ExpectWindows(0, 0, 0, 0);
   ChartEnergyDialog& d = Open();
-  EXPECT_EQ(g_EnergyDiscriminationDlg, &d);
+  EXPECT_EQ(OpenEnergyWindowDialog(), &d);
   EXPECT_EQ(d.Data().normalizeCheck, 1);
   EXPECT_TRUE(View().normControls);
   EXPECT_FALSE(View().radiosEnabled);
@@ -223,7 +223,7 @@ TEST_F(ChartEnergyDialogTest, RecalculateAppliesAndCloses) {
   EXPECT_EQ(chart_.codes, (std::vector<int>{kEnergyUndoStep, kEnergyRedrawPlot, kEnergyApplied}));
   EXPECT_TRUE(View().closed);
   EXPECT_TRUE(d.Closed());
-  EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr);
+  EXPECT_EQ(OpenEnergyWindowDialog(), nullptr);
 }
 
 TEST_F(ChartEnergyDialogTest, RecalculateWithoutANormalizationWindowSwitchesItOff) {
@@ -287,7 +287,7 @@ TEST_F(ChartEnergyDialogTest, ClosingPutsTheAppliedWindowsBackOrClearsThePreview
   ExpectWindows(575, 740, 800, 2800);
   EXPECT_EQ(g_ChartEnergyWindows.shown, 1);
   EXPECT_EQ(chart_.codes, std::vector<int>{kEnergyRedrawPlot});
-  EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr);
+  EXPECT_EQ(OpenEnergyWindowDialog(), nullptr);
 
   // A preview only goes away.
   ResetAllStores();
@@ -370,7 +370,7 @@ TEST_F(ChartEnergyDialogTest, UndoThroughTheOpenDialogReappliesOrResetsTheChart)
   EXPECT_EQ(g_ChartEnergyWindows.applied, 0);
   EXPECT_EQ(g_ChartEnergyWindows.apply_parity, preview.apply_parity);
   EXPECT_EQ(chart_.Count(kEnergyOff), 1);
-  EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr);
+  EXPECT_EQ(OpenEnergyWindowDialog(), nullptr);
   EXPECT_FALSE(RestoreEnergyStepThroughDialog(preview, texts));
 
   // Forward to the applied step: applied again, with its bounds.
@@ -401,7 +401,7 @@ TEST_F(ChartEnergyDialogTest, ClosingTheChartTakesTheDialogAlong) {
   d.PickSumWindowWithMouse();
   CloseEnergyDialogWithChart();
   EXPECT_TRUE(View().closed);
-  EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr);
+  EXPECT_EQ(OpenEnergyWindowDialog(), nullptr);
   EXPECT_EQ(g_ChartEnergyWindows.sum_pick, 0);
 }
 

@@ -39,12 +39,7 @@ class ChartEnergyPickTest : public PlotInputFixture {
  protected:
   void SetUp() override {
     PlotInputFixture::SetUp();
-    PlotInput().openEnergyDialog = &OpenEnergyDialog;
-    dialog_.Init();
-  }
-  void TearDown() override {
-    g_EnergyDiscriminationDlg = nullptr;
-    PlotInputFixture::TearDown();
+    dialog_.Init();  // the plot's input finds the dialog open
   }
   static double X(int column) { return PlotXAt(column); }
 

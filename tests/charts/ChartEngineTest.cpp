@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ChartFixtures.h"
+#include "ChartRecorders.h"
 #include "charts/ChartAxes.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartsUpcalls.h"
@@ -20,25 +21,16 @@ using platform::CanvasOp;
 using platform::Point;
 using platform::RecordingCanvas;
 
-class RecordingChartHost : public ChartHost {
- public:
-  platform::Canvas& Surface() override { return surface; }
-  std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) override {
-    return std::make_unique<RecordingCanvas>(width, height);
-  }
-  RecordingCanvas surface{900, 306};
-};
-
 class ChartEngineTest : public ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
     ChartLookNow() = ChartLook{};
-    ChartsUpcallTable().chartHost = &host_;
+    ChartsUpcallTable().chartWindow = &host_;
   }
   void TearDown() override {
-    ChartsUpcallTable().chartHost = nullptr;
+    ChartsUpcallTable().chartWindow = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }
@@ -58,7 +50,7 @@ class ChartEngineTest : public ChartTest {
   }
   const RecordingCanvas& Picture() const { return static_cast<const RecordingCanvas&>(*ChartPicture()); }
 
-  RecordingChartHost host_;
+  RecordingChartWindow host_{platform::Size{900, 306}};
 };
 
 TEST(ChartAxesTicks, XSteps) {

@@ -22,13 +22,13 @@ class ChartInteractionTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    ChartsUpcallTable().chartHost = &host_;
+    ChartsUpcallTable().chartWindow = &drawnOn_;
     Samples(200, 10.0);
     look_.hasGammas = 1;
     InitChartBox(kBox.left, kBox.top, kBox.right, kBox.bottom);
   }
   void TearDown() override {
-    ChartsUpcallTable().chartHost = nullptr;
+    ChartsUpcallTable().chartWindow = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }
@@ -45,7 +45,7 @@ class ChartInteractionTest : public ChartTest {
     g_ChartFirstShown = static_cast<int>(a);
     g_ChartLastShown = static_cast<int>(b);
   }
-  RecordingChartHost host_;
+  RecordingChartWindow drawnOn_;  // the open window the engine draws on
   ChartLook look_;
 };
 

@@ -1,17 +1,18 @@
-// A chart window and a chart host that keep what the chart's logic tells them.
+// An open chart window that keeps what the chart's logic tells it and draws on a recording canvas.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "charts/ChartEngine.h"
 #include "charts/ChartWindow.h"
 #include "platform/RecordingCanvas.h"
 
-// A window that keeps what the chart's logic tells it.
+// A window that keeps what the chart's logic tells it; what the commands outside the chart ask of
+// it does nothing (a test overrides what it watches).
 class RecordingChartWindow : public OpenChartWindow {
  public:
+  explicit RecordingChartWindow(platform::Size surfaceSize = {1200, 400}) : surface(surfaceSize.cx, surfaceSize.cy) {}
   void SetText(int id, const std::string& text) override { texts[id] = text; }
   void Show(int id, bool shown) override { this->shown[id] = shown; }
   void Enable(int id, bool enabled) override { this->enabled[id] = enabled; }
@@ -28,6 +29,19 @@ class RecordingChartWindow : public OpenChartWindow {
   platform::Size WindowSize() const override { return {client.cx + 16, client.cy + 58}; }
   void Repaint() override {}
   const ChartMembers& Members() const override { return members; }
+  platform::Canvas& Surface() override { return surface; }
+  std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
+    return std::make_unique<platform::RecordingCanvas>(w, h);
+  }
+  void RecomputeGammaTotals() override {}
+  void RecomputeNeutronTotals() override {}
+  void RefreshAfterOpen() override {}
+  void ShowAllSamples() override {}
+  void Restore() override {}
+  void UpdateControls() override {}
+  void RebuildForFile() override {}
+  void CloseWindow() override {}
+  platform::Rect FrameRect() const override { return {}; }
 
   std::map<int, std::string> texts;
   std::map<int, bool> shown, enabled, menu;
@@ -36,13 +50,5 @@ class RecordingChartWindow : public OpenChartWindow {
   std::string title;
   platform::Size client{900, 306};
   ChartMembers members;
-};
-
-class RecordingChartHost : public ChartHost {
- public:
-  platform::Canvas& Surface() override { return surface; }
-  std::unique_ptr<platform::Canvas> CreatePicture(int w, int h) override {
-    return std::make_unique<platform::RecordingCanvas>(w, h);
-  }
-  platform::RecordingCanvas surface{1200, 400};
+  platform::RecordingCanvas surface;
 };

@@ -32,7 +32,7 @@ class ChartSteppingTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    ChartsUpcallTable().chartHost = &host_;
+    ChartsUpcallTable().chartWindow = &drawnOn_;
     s_shown.clear();
     s_fromChart.clear();
     ChartsUpcallTable().showMainWindowRecord = &RecordStep;
@@ -50,11 +50,11 @@ class ChartSteppingTest : public ChartTest {
     SetChartXRange(0, 20);
   }
   void TearDown() override {
-    ChartsUpcallTable().chartHost = nullptr;
+    ChartsUpcallTable().chartWindow = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }
-  RecordingChartHost host_;
+  RecordingChartWindow drawnOn_;  // the open window the engine draws on
   RecordingChartWindow w_;
   ChartMembers m_;
 };

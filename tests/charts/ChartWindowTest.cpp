@@ -29,10 +29,10 @@ class ChartWindowTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     ResetChartEngine();
-    ChartsUpcallTable().chartHost = &host_;
+    ChartsUpcallTable().chartWindow = &drawnOn_;
   }
   void TearDown() override {
-    ChartsUpcallTable().chartHost = nullptr;
+    ChartsUpcallTable().chartWindow = nullptr;
     ResetChartEngine();
     ChartTest::TearDown();
   }
@@ -51,7 +51,7 @@ class ChartWindowTest : public ChartTest {
     g_ChartFilePath = path_;
   }
 
-  RecordingChartHost host_;
+  RecordingChartWindow drawnOn_;  // the open window the engine draws on
   ScratchFolder folder_;
   std::string path_;
 };

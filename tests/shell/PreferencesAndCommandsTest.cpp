@@ -24,6 +24,9 @@
 #include "shell/TruncateCommand.h"
 #include "shell/Upcalls.h"
 #include "app/ColourScheme.h"
+#include "charts/ChartRecorders.h"
+#include "charts/ChartsUpcalls.h"
+#include "detectors/DetectorLayoutWindow.h"
 #include "calibration/CalibrationStore.h"
 #include "load/LoadUpcalls.h"
 #include "load/LoadSpectrumFile.h"
@@ -418,10 +421,14 @@ TEST(ChartPlacement, PulledBackToTheScreenEdge) {
   }
 }
 
-// Windows that record what was asked of them.
+// Windows that record what was asked of them and register themselves as the real ones do.
 std::vector<std::string> s_windowCalls;
-class FakeChart : public CTimePlotDlg {
+class FakeChart : public RecordingChartWindow {
  public:
+  FakeChart() { ChartsUpcallTable().chartWindow = this; }
+  ~FakeChart() override {
+    if (ChartsUpcallTable().chartWindow == this) ChartsUpcallTable().chartWindow = nullptr;
+  }
   void RecomputeGammaTotals() override { s_windowCalls.push_back("gamma"); }
   void RecomputeNeutronTotals() override { s_windowCalls.push_back("neutron"); }
   void RefreshAfterOpen() override { s_windowCalls.push_back("refresh"); }
@@ -430,10 +437,13 @@ class FakeChart : public CTimePlotDlg {
   void UpdateControls() override { s_windowCalls.push_back("chart controls"); }
   void RebuildForFile() override { s_windowCalls.push_back("rebuild"); }
   void CloseWindow() override { s_windowCalls.push_back("close chart"); }
-  platform::Rect FrameRect() const override { return {}; }
 };
-class FakeLayout : public CShowDetDlg {
+class FakeLayout : public DetectorLayoutWindow {
  public:
+  FakeLayout() { ShellUpcallTable().layoutWindow = this; }
+  ~FakeLayout() override {
+    if (ShellUpcallTable().layoutWindow == this) ShellUpcallTable().layoutWindow = nullptr;
+  }
   void SaveChartSelection() override { s_windowCalls.push_back("save selection"); }
   void RestoreChartSelection() override { s_windowCalls.push_back("restore selection"); }
   void LoadCheckBoxes() override { s_windowCalls.push_back("load boxes"); }
@@ -456,10 +466,8 @@ class CountRateChart : public ::testing::Test {
     std::fill(std::begin(g_ChartSavedSelection), std::end(g_ChartSavedSelection), 1);
   }
   void TearDown() override {
-    delete g_ChartDlg;
-    delete g_DetectorLayoutDlg;
-    g_ChartDlg = nullptr;
-    g_DetectorLayoutDlg = nullptr;
+    delete ChartsUpcallTable().chartWindow;
+    delete ShellUpcallTable().layoutWindow;
     g_ChartOpen = g_DetectorLayoutOpen = 0;
     g_SystemType = 0;
     g_ProfileChartEnabled = 0;
@@ -467,8 +475,8 @@ class CountRateChart : public ::testing::Test {
   }
   static void WithWindows() {
     ShellUpcalls& shell = ShellUpcallTable();
-    shell.makeChartWindow = [] { return static_cast<CTimePlotDlg*>(new FakeChart); };
-    shell.makeLayoutWindow = [] { return static_cast<CShowDetDlg*>(new FakeLayout); };
+    shell.makeChartWindow = [] { new FakeChart; };
+    shell.makeLayoutWindow = [] { new FakeLayout; };
   }
 };
 

@@ -18,7 +18,6 @@
 #include "shell/OpenFileCommand.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/ChartLayoutWindows.h"
-#include "shell/StubChartWindow.h"
 #include "shell/UndoCommands.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
@@ -36,10 +35,10 @@ const bool kOwnWiring = RunWithoutUpcallRecorders("ProgramWiredLoads");
 
 // The count-rate chart window as the chart's Qt window drives the chart's logic, without a screen:
 // it fills the summing dialog's slot and the waterfall's hooks while it is open, as the window does.
-class WiredChart : public StubChartWindow, public RecordingChartWindow {
+class WiredChart : public RecordingChartWindow {
  public:
   WiredChart() {
-    ChartsUpcallTable().chartHost = &host_;
+    ChartsUpcallTable().chartWindow = this;
     LoadUpcallTable().runSampleSumDialog = [] {};
     ChartsUpcalls& slots = ChartsUpcallTable();
     slots.showWaterfallView = [this](waterfall::ViewEntry entry, bool updateWasPending) {
@@ -56,18 +55,17 @@ class WiredChart : public StubChartWindow, public RecordingChartWindow {
     slots.leaveWaterfall = nullptr;
     slots.captionWaterfallAxis = nullptr;
     LoadUpcallTable().runSampleSumDialog = nullptr;
-    ChartsUpcallTable().chartHost = nullptr;
+    if (ChartsUpcallTable().chartWindow == this) ChartsUpcallTable().chartWindow = nullptr;
   }
+  const ChartMembers& Members() const override { return members_; }
   void RebuildForFile() override { DrawChart(*this, members_, layout_); }
   void CloseWindow() override {
     if (!CloseChart(members_)) return;
     g_ChartOpen = 0;
-    g_ChartDlg = nullptr;
     delete this;
   }
 
  private:
-  RecordingChartHost host_;
   ChartMembers members_;
   ChartLayoutCapture layout_;
 };
@@ -89,14 +87,13 @@ class ProgramWiredLoads : public LoadFixture {
     AppUpcallTable().scrollBarRects = [] { return std::make_pair(platform::Rect{}, platform::Rect{}); };
     ShellUpcalls& shell = ShellUpcallTable();
     shell.chartPlacement = [] { return ChartPlacementInput{}; };
-    shell.makeChartWindow = [] { return static_cast<CTimePlotDlg*>(new WiredChart); };
-    shell.makeLayoutWindow = [] { return static_cast<CShowDetDlg*>(nullptr); };  // no layout window
+    shell.makeChartWindow = [] { new WiredChart; };
+    shell.makeLayoutWindow = [] {};  // no layout window
     // The nuclide pages' views, which the interface fills at start-up; no page is built here.
     LeaveNuclidePagesUnbuilt();
   }
   void TearDown() override {
-    delete g_ChartDlg;
-    g_ChartDlg = nullptr;
+    delete ChartsUpcallTable().chartWindow;
     g_ChartOpen = 0;
     RemoveUpcalls();
     ForEachUpcallTable([](auto& table) {

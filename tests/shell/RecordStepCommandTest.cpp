@@ -13,14 +13,15 @@
 #include "load/LoadUpcalls.h"
 #include "load/RecordNavigation.h"
 #include "shell/RecordStepCommand.h"
-#include "shell/StubChartWindow.h"
+#include "charts/ChartRecorders.h"
+#include "charts/ChartsUpcalls.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 
 namespace {
 
 // The open chart window as the record step reaches it.
-class SteppedChart : public StubChartWindow {
+class SteppedChart : public RecordingChartWindow {
  public:
   void UpdateSampleReadouts(int sample) override { samples.push_back(sample); }
   void RepaintNow() override { ++repaints; }
@@ -35,13 +36,13 @@ class RecordStepCommand : public LoadFixture {
     LoadFixture::SetUp();
     Load(Write("records.spe", MultiRecordSpeText(3)));
     g_ChartOpen = 1;
-    g_ChartDlg = &chart_;
+    ChartsUpcallTable().chartWindow = &chart_;
     previous_ = SetUndoStepObserver([this](int action) { undoSteps_.push_back(action); });
   }
   void TearDown() override {
     SetUndoStepObserver(previous_);
     g_ChartOpen = 0;
-    g_ChartDlg = nullptr;
+    ChartsUpcallTable().chartWindow = nullptr;
     LoadFixture::TearDown();
   }
   // Double binning under the record's own calibration, with the marker line on: the next record

@@ -25,7 +25,8 @@
 #include "plot/PlotView.h"
 #include "shell/MainTabSwitch.h"
 #include "shell/RecordStepCommand.h"
-#include "shell/StubChartWindow.h"
+#include "charts/ChartRecorders.h"
+#include "charts/ChartsUpcalls.h"
 #include "shell/ShellUndoPart.h"
 #include "shell/UndoCommands.h"
 #include "stores/ChartStores.h"
@@ -35,7 +36,7 @@ namespace {
 
 // The open chart window as the main window's record step reaches it: the sample it moves to is
 // logged with the program's up-calls.
-class FollowingChart : public StubChartWindow {
+class FollowingChart : public RecordingChartWindow {
  public:
   void UpdateSampleReadouts(int sample) override { UpcallLog::Record("UpdateSampleReadouts " + std::to_string(sample)); }
 };
@@ -179,7 +180,7 @@ TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollo
   Load(RecordsFile(3));
   FollowingChart chart;
   g_ChartOpen = 1;
-  g_ChartDlg = &chart;
+  ChartsUpcallTable().chartWindow = &chart;
   // The chart's ">" on sample 1: its undo step, then the main window follows it to record 2
   // without one of its own.
   RecordUndoStep(kUndoRecordStep);
@@ -195,7 +196,7 @@ TEST_F(UndoReload, AChartStepIsUndoneAsTheMainWindowsRecordStepThatTheChartFollo
   const std::vector<std::string>& calls = upcalls_.Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateSampleReadouts 1"), calls.end());
   g_ChartOpen = 0;
-  g_ChartDlg = nullptr;
+  ChartsUpcallTable().chartWindow = nullptr;
   RegisterUndoPart(kUndoPartChartWindow, UndoPart{});
 }
 

@@ -282,13 +282,15 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   SetupPicture();
   SetupCalibrationControls();
   SetupRecordControls();
-  SetupRemainingCommands();
+  SetupDialogMakers();
+  SetupSigmaSpinAndEditFocus();
   SetupSecondSpectrumControls();
 }
 
 CVantorelDlg::~CVantorelDlg() {
   TeardownSecondSpectrumControls();
-  TeardownRemainingCommands();
+  TeardownEditFocus();
+  TeardownDialogMakers();
   TeardownCalibrationControls();
   TeardownPicture();
   TeardownKeysAndToggles();
@@ -349,7 +351,7 @@ void CVantorelDlg::BuildMenus() {
   AddKeysAndTogglesMenus(file, display);
   QMenu* help = menuBar_->addMenu(tr("&Help"));
   AddCommand(help, kAboutCommand, "About Vantorel", &CVantorelDlg::OnAboutCommand);
-  AddRemainingCommandMenus(help);
+  AddToolsAndReachbackMenus(help);
   AddRoiCommands(help);
   AddSecondSpectrumCommands(help);
 }

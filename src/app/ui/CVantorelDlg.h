@@ -214,13 +214,17 @@ class CVantorelDlg : public QDialog,
   void SetupKeysAndToggles();
   void TeardownKeysAndToggles();
   KeysAndTogglesQt* keys_ = nullptr;
-  void AddRemainingCommandMenus(QMenu* help);
+  void AddToolsAndReachbackMenus(QMenu* help);
   void AddRoiCommands(QMenu* help);
   void AddSecondSpectrumCommands(QMenu* help);
   void SetupSecondSpectrumControls();
   void TeardownSecondSpectrumControls();
-  void SetupRemainingCommands();
-  void TeardownRemainingCommands();
+  // The makers of the dialogs and windows the shell's and the chart's commands open (the shell's
+  // and the charts' tables), and the sigma strip's spin with the offset and gain edits' focus.
+  void SetupDialogMakers();
+  void TeardownDialogMakers();
+  void SetupSigmaSpinAndEditFocus();
+  void TeardownEditFocus();
 
   std::unique_ptr<platform::qt::QtHost> host_;
   std::unique_ptr<platform::qt::QtTimers> timers_;

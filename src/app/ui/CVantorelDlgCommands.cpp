@@ -1,9 +1,10 @@
-// The main window's preference and colour commands, the Reachback and Help menus, and the
-// remaining commands: count-rate chart, Batch Processor, Truncate, the sigma strip's spin and the
-// focus handlers of the offset and gain edits.  What each does is logic (shell/Preferences.h,
-// ColourPreferences.h, Reachback.h, ChartLayoutWindows.h, BatchProcessorCommand.h,
-// TruncateCommand.h, SigmaSpinAndEdits.h); this file builds the menus, routes the
-// events and backs the logic's dialogs with the Qt ones.
+// The main window's Calibration, Data/Tools, Preferences, Reachback and Help menus (count-rate
+// chart, Batch Processor, Truncate, the colour and advanced preferences), the makers of the
+// dialogs and windows those commands open, the sigma strip's spin and the focus handlers of the
+// offset and gain edits.  What each does is logic (shell/Preferences.h, ColourPreferences.h,
+// Reachback.h, ChartLayoutWindows.h, BatchProcessorCommand.h, TruncateCommand.h,
+// SigmaSpinAndEdits.h); this file builds the menus, routes the events and backs the logic's
+// dialogs with the Qt ones.
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "charts/ui/CTimePlotWindow.h"
 #include "charts/ui/CTimePlotEnergyDlg.h"
 #include "detectors/ui/CShowDetWindow.h"
+#include "detectors/ui/ChartDetectorWindows.h"
 #include "app/StartupConfig.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "shell/CalibrationPageCommands.h"
@@ -90,7 +92,7 @@ class CalibrationEditFocus : public QObject {
 
 // ---- Building -------------------------------------------------------------------------------------
 
-void CVantorelDlg::AddRemainingCommandMenus(QMenu* help) {
+void CVantorelDlg::AddToolsAndReachbackMenus(QMenu* help) {
   QAction* helpMenu = help->menuAction();
   auto insertMenu = [this, helpMenu](const char* title) {
     auto* menu = new QMenu(tr(title), menuBar_);
@@ -134,7 +136,7 @@ void CVantorelDlg::AddRemainingCommandMenus(QMenu* help) {
   if (about != nullptr) help->insertSeparator(about);
 }
 
-void CVantorelDlg::SetupRemainingCommands() {
+void CVantorelDlg::SetupDialogMakers() {
   s_window = this;
   ShellUpcalls& shell = ShellUpcallTable();
   shell.runAdvancedOptions = &RunAdvancedOptions;
@@ -145,9 +147,11 @@ void CVantorelDlg::SetupRemainingCommands() {
     CTruncateDlg dialog(this);
     dialog.exec();
   };
-  shell.makeChartWindow = [this]() -> CTimePlotDlg* { return new CTimePlotWindow(this); };
-  shell.makeLayoutWindow = [this]() -> CShowDetDlg* { return CShowDetWindow::Make(this); };
+  // Each window registers itself as the open one.
+  shell.makeChartWindow = [this] { new CTimePlotWindow(this); };
+  shell.makeLayoutWindow = [this] { CShowDetWindow::Make(this); };
   ChartsUpcallTable().createEnergyDialog = &CTimePlotEnergyDlg::Create;
+  FillChartDetectorWindowSlots();
   shell.chartPlacement = [this] {
     ChartPlacementInput input;
     const QPoint origin = tabControl_->mapToGlobal(QPoint(0, 0));
@@ -157,7 +161,9 @@ void CVantorelDlg::SetupRemainingCommands() {
     input.virtualScreenWidth = screen != nullptr ? screen->virtualGeometry().right() + 1 : 1280;
     return input;
   };
+}
 
+void CVantorelDlg::SetupSigmaSpinAndEditFocus() {
   if (auto* spin = qobject_cast<QScrollBar*>(Control(kSigmaSpinId))) {
     connect(spin, &QScrollBar::actionTriggered, this, [this, spin](int action) {
       // The up arrow raises the scale: a Windows up-down reports it as a positive change.
@@ -177,10 +183,14 @@ void CVantorelDlg::SetupRemainingCommands() {
   }
 }
 
-void CVantorelDlg::TeardownRemainingCommands() {
+void CVantorelDlg::TeardownEditFocus() {
   // The edits lose the focus while the window is taken down: nobody is to hear of it.
   delete s_focusFilter;
   s_focusFilter = nullptr;
+}
+
+void CVantorelDlg::TeardownDialogMakers() {
+  EmptyChartDetectorWindowSlots();
   ChartsUpcallTable().createEnergyDialog = nullptr;
   ShellUpcalls& shell = ShellUpcallTable();
   shell.chartPlacement = nullptr;

@@ -17,10 +17,10 @@
 #include "charts/ChartEngine.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "platform/qt/QtConvert.h"
 #include "plot/PlotEngine.h"
-#include "shell/ChartLayoutWindows.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 
@@ -63,27 +63,27 @@ constexpr int kNormControls[] = {kNormGroup, kNormLowLabel, kNormHighLabel, kNor
 
 bool LightBackground() { return g_ColorPrefs[kColorPrefBackgroundInEffect] >= 6000000u; }
 
-ChartControls* ChartWindowControls() { return dynamic_cast<ChartControls*>(g_ChartDlg); }
+OpenChartWindow* ChartOfDialog() { return ChartsUpcallTable().chartWindow; }
 
 }  // namespace
 
 // ---- The chart's side ---------------------------------------------------------------------------
 
 void ChartWindowEnergyHost::SetTitle(const std::string& title) {
-  if (ChartControls* w = ChartWindowControls()) w->SetTitle(title);
+  if (OpenChartWindow* w = ChartOfDialog()) w->SetTitle(title);
 }
 void ChartWindowEnergyHost::LeaveWaterfall() {
-  if (ChartControls* w = ChartWindowControls()) waterfall::LeaveView(*w);
+  if (OpenChartWindow* w = ChartOfDialog()) waterfall::LeaveView(*w);
 }
 void ChartWindowEnergyHost::RedrawMainPlot() { RedrawPlot(); }
 void ChartWindowEnergyHost::ShowMainStatus(const std::string& text) { ShowPlotStatusText(text); }
 void ChartWindowEnergyHost::RecordUndoStep(int action) { ::RecordUndoStep(action); }
 void ChartWindowEnergyHost::ReloadSamplesForChart() {
   RereadSamplesForChart(&CallChartReader);
-  if (g_ChartDlg != nullptr) g_ChartDlg->RecomputeGammaTotals();
+  if (OpenChartWindow* w = ChartOfDialog()) w->RecomputeGammaTotals();
 }
 void ChartWindowEnergyHost::ReloadTimeSeries() {
-  if (g_ChartDlg != nullptr) g_ChartDlg->ReloadTimeSeries();
+  if (OpenChartWindow* w = ChartOfDialog()) w->ReloadTimeSeries();
 }
 void ChartWindowEnergyHost::Rescale() {
   // The gamma curve's colour and axis title follow the windows (purple, "ROI Normalized").
@@ -95,14 +95,14 @@ void ChartWindowEnergyHost::Rescale() {
   RescaleChartY();
 }
 void ChartWindowEnergyHost::RecomputeSigmas() {
-  if (ChartControls* w = ChartWindowControls()) ApplySigmaCaptions(*w, ComputeSigmas());
+  if (OpenChartWindow* w = ChartOfDialog()) ApplySigmaCaptions(*w, ComputeSigmas());
   RefreshLayoutWindowCaptions();
 }
 void ChartWindowEnergyHost::DrawStatusNote(const std::string& text) {
-  auto* host = dynamic_cast<ChartHost*>(g_ChartDlg);
-  if (host == nullptr) return;
+  OpenChartWindow* w = ChartOfDialog();
+  if (w == nullptr) return;
   const platform::Rect box = ChartBoxNow();
-  platform::Canvas& canvas = host->Surface();
+  platform::Canvas& canvas = w->Surface();
   const platform::Font oldFont = canvas.SelectFont(platform::Font{"Arial", 9, false, false, 0});
   canvas.SetTextColour(platform::RGB(0, 0, 0));
   canvas.SetBackgroundColour(platform::RGB(255, 255, 255));
@@ -110,7 +110,7 @@ void ChartWindowEnergyHost::DrawStatusNote(const std::string& text) {
   canvas.TextOut(box.left + static_cast<int>(g_ChartScaleX * 5.0), box.bottom - static_cast<int>(g_ChartScaleY * 18.0),
                  text);
   canvas.SelectFont(oldFont);
-  if (ChartControls* w = ChartWindowControls()) w->Repaint();
+  w->Repaint();
 }
 
 // ---- The dialog ---------------------------------------------------------------------------------
@@ -163,7 +163,7 @@ CTimePlotEnergyDlg::~CTimePlotEnergyDlg() {
 }
 
 void CTimePlotEnergyDlg::Create() {
-  auto* chart = dynamic_cast<QWidget*>(g_ChartDlg);
+  auto* chart = dynamic_cast<QWidget*>(ChartOfDialog());
   auto* dialog = new CTimePlotEnergyDlg(chart);
   if (chart != nullptr) {
     const QPoint centre = chart->frameGeometry().center();

@@ -12,7 +12,8 @@
 class QComboBox;
 class QRadioButton;
 
-// The chart window as the energy windows' changes reach it (g_ChartDlg and the main plot).
+// The chart window as the energy windows' changes reach it (ChartsUpcalls::chartWindow and the
+// main plot).
 class ChartWindowEnergyHost : public ChartEnergyHost, public EnergyChart {
  public:
   void RedrawWithTitle(int code) override { ::RedrawWithTitle(code, *this); }

@@ -43,7 +43,7 @@ constexpr int kClickPixels = 3;
 
 // The update a build runs when "Update Required" was pending and still is.
 void UpdateOpenWindow() {
-  if (auto* window = dynamic_cast<CTimePlotWindow*>(g_ChartDlg)) window->OnUpdateRequired();
+  if (auto* window = dynamic_cast<CTimePlotWindow*>(ChartsUpcallTable().chartWindow)) window->OnUpdateRequired();
 }
 
 // The whole drawing area in the face colour: the curves' legend, labels and axes lie partly

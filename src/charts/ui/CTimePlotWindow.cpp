@@ -25,8 +25,6 @@
 #include "charts/ChartStepping.h"
 #include "charts/ChartSumCommand.h"
 #include "charts/ChartsUpcalls.h"
-#include "detectors/ui/CLMXDisplayDlg.h"
-#include "detectors/ui/CNeut_Detectors.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallScreen.h"
 #include "load/FileParameters.h"
@@ -289,15 +287,9 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
       FocusKeys();
     });
   }
-  table.showQeltTotals = [this] { CNeut_Detectors::ShowModal(this); };
-  table.toggleChannelLayout = [this] { CLMXDisplayDlg::Toggle(this); };
-  table.refreshChannelLayout = [] {
-    if (CLMXDisplayDlg* open = CLMXDisplayDlg::Current()) open->RefreshValues();
-  };
   resize(sizeHint().expandedTo(QSize(design.width(), design.height() + menuBar_->sizeHint().height())));
 
-  ChartsUpcallTable().chartHost = this;
-  ChartsUpcallTable().chartWindow = this;
+  table.chartWindow = this;
   FillWaterfallSlots();
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
@@ -314,14 +306,13 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
 
 namespace {
 
-// The chart window's slots go with it: every window slot of ChartsUpcalls but the energy
-// dialog's maker, which is the main window's (keep this list in step with its ForEachSlot).
+// The chart window's slots go with it: every window slot of ChartsUpcalls but the main window's
+// (the energy dialog's maker and the detector windows of QMT and LMX files; keep this list in
+// step with its ForEachSlot).
 void EmptyChartWindowSlots() {
   ChartsUpcalls& s = ChartsUpcallTable();
-  for (std::function<void()>* slot :
-       {&s.takeHotKeys, &s.giveBackHotKeys, &s.showQeltTotals, &s.toggleChannelLayout, &s.refreshChannelLayout,
-        &s.leaveWaterfall, &s.combineMoreRows, &s.checkWaterfallUpToDate, &s.redrawWaterfallColumns,
-        &s.captionWaterfallAxis}) {
+  for (std::function<void()>* slot : {&s.takeHotKeys, &s.giveBackHotKeys, &s.leaveWaterfall, &s.combineMoreRows,
+                                      &s.checkWaterfallUpToDate, &s.redrawWaterfallColumns, &s.captionWaterfallAxis}) {
     *slot = nullptr;
   }
   s.showWaterfallView = nullptr;
@@ -334,12 +325,10 @@ void EmptyChartWindowSlots() {
 CTimePlotWindow::~CTimePlotWindow() {
   UnregisterChartHotKeys();
   EmptyChartWindowSlots();
-  ChartsUpcallTable().chartHost = nullptr;
-  CLMXDisplayDlg::CloseCurrent();
-  if (ChartsUpcallTable().chartWindow == this) ChartsUpcallTable().chartWindow = nullptr;
+  CloseChannelLayoutWindow();
   // Taken down with the main window: nobody is to reach it afterwards.
-  if (g_ChartDlg == this) {
-    g_ChartDlg = nullptr;
+  if (ChartsUpcallTable().chartWindow == this) {
+    ChartsUpcallTable().chartWindow = nullptr;
     g_ChartOpen = 0;
   }
 }
@@ -374,7 +363,7 @@ QAction* CTimePlotWindow::MenuAction(int id) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
-// ---- CTimePlotDlg -------------------------------------------------------------------------------
+// ---- OpenChartWindow ---------------------------------------------------------------------------
 
 void CTimePlotWindow::RecomputeGammaTotals() { RecomputeChartTotals(*this, members_, layout_, SeriesKind::Gamma); }
 
@@ -445,7 +434,7 @@ void CTimePlotWindow::OnDetectorCheck(int index) {
     RecomputeNeutronTotals();
     // The KV-15 window of an LMX file greys the channels of a neutron detector the chart no
     // longer shows.
-    if (g_LoadedByListModeLmx == 1 && CLMXDisplayDlg::Current() != nullptr) CLMXDisplayDlg::Current()->ApplyChannelMask();
+    if (g_LoadedByListModeLmx == 1) MaskChannelLayoutWindow();
   }
   FocusKeys();
 }
@@ -512,7 +501,6 @@ void CTimePlotWindow::resizeEvent(QResizeEvent* event) {
     surface_.Resize(size.width(), size.height());
     surfaceView_->setGeometry(0, 0, size.width(), size.height());
   }
-  ChartsUpcallTable().chartHost = this;
   LayoutChart(*this, members_, layout_, 0);
   DrawWaterfall();
 }
@@ -551,7 +539,7 @@ void CTimePlotWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   UnregisterChartHotKeys();
   event->accept();
-  if (g_ChartDlg == this) g_ChartDlg = nullptr;
+  if (ChartsUpcallTable().chartWindow == this) ChartsUpcallTable().chartWindow = nullptr;
   deleteLater();
 }
 

@@ -1,6 +1,7 @@
 // The count-rate chart window: a modeless window beside the main window with the chart box on
 // its surface, the controls below it and menu 177.  The chart's logic (charts/) builds, lays out
-// and closes it through ChartControls; the chart engine draws into its surface through ChartHost.
+// and closes it through ChartControls; the chart engine draws into its surface and the commands
+// outside the chart reach it through OpenChartWindow (ChartsUpcalls::chartWindow).
 #pragma once
 
 #include <QDialog>
@@ -12,7 +13,6 @@
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallView.h"
 #include "plot/ui/PlotSurface.h"
-#include "shell/ChartLayoutWindows.h"
 
 class CKeyboard;
 class QAction;
@@ -21,13 +21,13 @@ namespace platform::qt {
 class HotKeys;
 }
 
-class CTimePlotWindow : public QDialog, public CTimePlotDlg, public OpenChartWindow, public ChartHost {
+class CTimePlotWindow : public QDialog, public OpenChartWindow {
   Q_OBJECT
  public:
   explicit CTimePlotWindow(QWidget* parent);
   ~CTimePlotWindow() override;
 
-  // CTimePlotDlg
+  // OpenChartWindow: what the commands and windows outside the chart ask
   void RecomputeGammaTotals() override;
   void RecomputeNeutronTotals() override;
   void ReloadTimeSeries() override;
@@ -41,7 +41,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public OpenChartWin
   void UpdateSampleReadouts(int sample) override;
   void RepaintNow() override;
 
-  // ChartControls (OpenChartWindow)
+  // ChartControls
   void SetText(int id, const std::string& text) override;
   void Show(int id, bool shown) override;
   void Enable(int id, bool enabled) override;
@@ -58,7 +58,7 @@ class CTimePlotWindow : public QDialog, public CTimePlotDlg, public OpenChartWin
   void SetScrollBar(int id, int page, int position) override;
   bool MenuItemEnabled(int id) const override;
 
-  // ChartHost
+  // OpenChartWindow: the drawing surface
   platform::Canvas& Surface() override { return surface_.Canvas(); }
   std::unique_ptr<platform::Canvas> CreatePicture(int width, int height) override;
 

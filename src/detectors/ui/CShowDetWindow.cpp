@@ -13,12 +13,14 @@
 #include "charts/ChartCommands.h"
 #include "charts/ChartSigmas.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallScreen.h"
 #include "detectors/LayoutWindowSize.h"
 #include "load/FileParameters.h"
 #include "platform/qt/HotKeys.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/ScreenPlacement.h"
+#include "shell/ShellUpcalls.h"
 #include "stores/ChartStores.h"
 #include "stores/DetectorLayoutStores.h"
 #include "stores/LoadStores.h"
@@ -58,7 +60,8 @@ std::vector<ControlSpec> ControlTable() {
   return specs;
 }
 
-QWidget* ChartWidget() { return dynamic_cast<QWidget*>(g_ChartDlg); }
+OpenChartWindow* OpenChart() { return ChartsUpcallTable().chartWindow; }
+QWidget* ChartWidget() { return dynamic_cast<QWidget*>(OpenChart()); }
 
 // One step smaller, false at the smallest size still worth reading.
 bool ShrinkFont(QFont& font) {
@@ -150,20 +153,22 @@ CShowDetWindow::CShowDetWindow(QWidget* mainWindow)
     LoadCheckBoxes();
   } else {
     g_LayoutSelectionSaved = 1;
-    if (g_ChartDlg != nullptr) {
+    if (OpenChartWindow* chart = OpenChart()) {
       g_TotalsOnly = 1;
-      g_ChartDlg->RecomputeGammaTotals();
-      g_ChartDlg->RecomputeNeutronTotals();
+      chart->RecomputeGammaTotals();
+      chart->RecomputeNeutronTotals();
       g_TotalsOnly = 0;
     }
   }
   chartWindow_ = ChartWidget();
   if (chartWindow_ != nullptr) chartWindow_->installEventFilter(this);
+  ShellUpcallTable().layoutWindow = this;
 }
 
 CShowDetWindow::~CShowDetWindow() {
   if (chartWindow_ != nullptr && chartWindow_ == ChartWidget()) chartWindow_->removeEventFilter(this);
   UnregisterHotKeys();
+  if (ShellUpcallTable().layoutWindow == this) ShellUpcallTable().layoutWindow = nullptr;
 }
 
 void CShowDetWindow::SizeBesideChart() {
@@ -174,7 +179,7 @@ void CShowDetWindow::SizeBesideChart() {
   g_LayoutMediumFlag = size.mediumFlag;
   g_LayoutLargeFlag = size.largeFlag;
   setWindowTitle(QString::fromStdString(size.title));
-  const platform::Rect chart = g_ChartDlg != nullptr ? g_ChartDlg->FrameRect() : platform::Rect{0, 0, 900, 430};
+  const platform::Rect chart = OpenChart() != nullptr ? OpenChart()->FrameRect() : platform::Rect{0, 0, 900, 430};
   BaseSize& base = Base();
   if (!base.taken) {
     base.width = controls_.Map(0, 0, kTemplateWidth, 1).width();
@@ -263,7 +268,7 @@ void CShowDetWindow::LoadCheckBoxes() {
   ChecksToControls();
   for (int id : hidden) controls_.Find(id)->hide();
   // The chart's sigmas follow the tab's kind of detector.
-  if (g_ChartDlg != nullptr && g_SigmaShown == 1) {
+  if (OpenChart() != nullptr && g_SigmaShown == 1) {
     const SigmaCheckCaptions captions = ComputeSigmas();
     if (ChartControls* chart = ChartCommandWindow()) ApplySigmaCaptions(*chart, captions);
   }
@@ -317,9 +322,9 @@ void CShowDetWindow::OnDetectorCheckBox() {
   ControlsToChecks();
   detectors::WriteChecksToSelection(kind_, Tab(), checks_);
   const bool gammaTab = Tab() == kGammaTab;
-  if (g_ChartDlg != nullptr) {
-    if (gammaTab || kind_ == LayoutKind::Type3) g_ChartDlg->RecomputeGammaTotals();
-    if (!gammaTab || kind_ == LayoutKind::Type3) g_ChartDlg->RecomputeNeutronTotals();
+  if (OpenChartWindow* chart = OpenChart()) {
+    if (gammaTab || kind_ == LayoutKind::Type3) chart->RecomputeGammaTotals();
+    if (!gammaTab || kind_ == LayoutKind::Type3) chart->RecomputeNeutronTotals();
   }
   if ((g_WaterfallShown == 1 || g_WaterfallBuilt == 1) && gammaTab && !rubberBandActive_) {
     if (ChartControls* chart = ChartCommandWindow()) waterfall::CheckUpToDate(*chart);
@@ -448,9 +453,9 @@ void CShowDetWindow::changeEvent(QEvent* event) {
       UnregisterHotKeys();
     } else {
       // Restoring this window brings a minimised chart back with it.
-      if (g_DetectorLayoutMinimized == 1 && g_ChartMinimised == 1 && g_ChartOpen == 1 && g_ChartDlg != nullptr) {
+      if (g_DetectorLayoutMinimized == 1 && g_ChartMinimised == 1 && g_ChartOpen == 1 && OpenChart() != nullptr) {
         g_ChartMinimised = 0;
-        g_ChartDlg->Restore();
+        OpenChart()->Restore();
       }
       g_DetectorLayoutMinimized = 0;
       if (isActiveWindow()) RegisterHotKeys();
@@ -476,7 +481,7 @@ void CShowDetWindow::closeEvent(QCloseEvent* event) {
   g_DetectorLayoutOpen = 0;
   g_DetectorLayoutMinimized = 0;
   UnregisterHotKeys();
-  if (g_DetectorLayoutDlg == this) g_DetectorLayoutDlg = nullptr;
+  if (ShellUpcallTable().layoutWindow == this) ShellUpcallTable().layoutWindow = nullptr;
   event->accept();
   deleteLater();
 }

@@ -1,7 +1,8 @@
 // The detector layout window beside the count-rate chart: a schematic of the file's detectors
 // coloured by their sigmas, a check box beside each that puts the detector into the chart, the
 // gamma and neutron tabs, "All On", "All Off" and a rubber band over the check boxes.  Modeless,
-// one at a time (g_DetectorLayoutDlg); it minimises and restores with the chart.
+// one at a time (ShellUpcalls::layoutWindow, which it sets and clears itself); it minimises and
+// restores with the chart.
 #pragma once
 
 #include <QDialog>
@@ -9,8 +10,8 @@
 #include <memory>
 
 #include "app/ui/DialogBuilder.h"
+#include "detectors/DetectorLayoutWindow.h"
 #include "detectors/LayoutDrawing.h"
-#include "shell/ChartLayoutWindows.h"
 
 class QTabBar;
 
@@ -18,17 +19,17 @@ namespace platform::qt {
 class HotKeys;
 }
 
-class CShowDetWindow : public QDialog, public CShowDetDlg {
+class CShowDetWindow : public QDialog, public DetectorLayoutWindow {
  public:
   static constexpr int kTabControl = 1019, kAllOn = 1125, kAllOff = 1126, kPod1 = 1170, kPod2 = 1176;
   static constexpr int kLegendCaption = 1201, kPlusLabel = 1226, kMinusLabel = 1227;
   static constexpr int kWaterfallKey = 611, kUndoKey = 612, kFileInfoKey = 614;
 
-  // Makes, sizes, fills and shows the window beside the chart; null when it cannot be made.
+  // Makes, sizes, fills and shows the window beside the chart, registered as the open one.
   static CShowDetWindow* Make(QWidget* mainWindow);
   ~CShowDetWindow() override;
 
-  // CShowDetDlg
+  // DetectorLayoutWindow
   void SaveChartSelection() override;
   void RestoreChartSelection() override;
   void LoadCheckBoxes() override;

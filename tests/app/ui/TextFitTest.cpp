@@ -439,7 +439,6 @@ TEST_F(ProgramFonts, ChartAndDetectorWindowsShowTheirTextsWhole) {
   for (int s = 1; s <= 40; ++s) g_TimeSeries.SetValue(SeriesKind::Gamma, 1, s, 100 + s);
   g_ChartOpen = 1;
   auto* chart = new CTimePlotWindow(nullptr);
-  g_ChartDlg = chart;
   QApplication::processEvents();
 
   ExpectNoCutText(chart, "CTimePlotWindow");
@@ -498,7 +497,6 @@ TEST_F(ProgramFonts, ChartAndDetectorWindowsShowTheirTextsWhole) {
     ExpectWholeCaption(&totals, "CNeut_Detectors");
   }
 
-  g_ChartDlg = nullptr;
   delete chart;
   ResetAllStores();
 }

@@ -15,6 +15,7 @@
 #include "ChartPictures.h"
 #include "ChartWindowEvents.h"
 #include "charts/ChartEngine.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "load/LoadTestSupport.h"
 #include "load/RecordFollowUp.h"
@@ -36,7 +37,7 @@ class ChartLoadedFilesTest : public LoadFixture {
     InstallUpcalls();
     LoadFixture::SetUp();
     ResetChartEngine();
-    ShellUpcallTable().makeChartWindow = []() -> CTimePlotDlg* { return new CTimePlotWindow(nullptr); };
+    ShellUpcallTable().makeChartWindow = [] { new CTimePlotWindow(nullptr); };
   }
   void TearDown() override {
     delete window_;
@@ -47,7 +48,7 @@ class ChartLoadedFilesTest : public LoadFixture {
   // The main window's Count Rate Chart command on the loaded file.
   CTimePlotWindow* OpenChart() {
     OnCountRateChart();
-    window_ = dynamic_cast<CTimePlotWindow*>(g_ChartDlg);
+    window_ = dynamic_cast<CTimePlotWindow*>(ChartsUpcallTable().chartWindow);
     QApplication::processEvents();
     return window_;
   }

@@ -16,12 +16,14 @@
 #include "ChartPictures.h"
 #include "ChartWindowEvents.h"
 #include "app/ui/CKeyboard.h"
+#include "charts/ChartDetectorViews.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartFixtures.h"
 #include "charts/ChartInteraction.h"
 #include "charts/ChartsUpcalls.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
+#include "detectors/ui/ChartDetectorWindows.h"
 #include "load/LoadUpcalls.h"
 #include "platform/Files.h"
 #include "platform/ScratchFolder.h"
@@ -45,7 +47,7 @@ void Keep(const QImage& image, const char* name) { KeepChartPicture(image, name)
 // The record the main window shows becomes the open chart's sample, as after the main window's
 // record step (shell/RecordStepCommand.h).
 void ShowMainWindowSample(int sample) {
-  if (g_ChartDlg != nullptr) g_ChartDlg->UpdateSampleReadouts(sample);
+  if (OpenChartWindow* chart = ChartsUpcallTable().chartWindow) chart->UpdateSampleReadouts(sample);
 }
 
 // What the main window did when the chart asked it to show a record: as the program's record
@@ -86,7 +88,6 @@ class ChartWindowInputTest : public ::testing::Test {
     g_CurrentRecord = 1;
     g_ChartOpen = 1;
     window_ = new CTimePlotWindow(nullptr);
-    g_ChartDlg = window_;
     QApplication::processEvents();
     return window_;
   }
@@ -154,7 +155,6 @@ TEST_F(ChartWindowInputTest, OpensInsideTheScreenWhenPlacedBelowIt) {
     EXPECT_EQ(frame.left(), std::min(area.right - 700, area.right - frame.width()));
     delete window_;
     window_ = nullptr;
-    g_ChartDlg = nullptr;
   }
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
@@ -199,7 +199,7 @@ TEST_F(ChartWindowInputTest, EnterJumpsToTheTypedSampleAndKeepsTheWindowOpen) {
   EXPECT_EQ(w->Members().currentSample, 12);
   EXPECT_EQ(s_records, (std::vector<int>{12}));
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(g_ChartDlg, w);
+  EXPECT_EQ(ChartsUpcallTable().chartWindow, w);
 }
 
 TEST_F(ChartWindowInputTest, CountRateSeriesLeaveTheMainWindowsRecord) {
@@ -435,12 +435,14 @@ TEST_F(ChartWindowInputTest, DoubleClickInClickModeZoomsAgainAroundThePoint) {
 }
 
 TEST_F(ChartWindowInputTest, NeutronBoxGreysTheChannelWindowOfAnLmxFile) {
+  FillChartDetectorWindowSlots();  // as the main window does
   CTimePlotWindow* w = OpenPortal();
   g_LoadedByListModeLmx = 1;
   g_ChartNeutronSelected[2] = 1;
-  CLMXDisplayDlg::Toggle(w);
+  OnDetectorGraphics();
   CLMXDisplayDlg* channels = CLMXDisplayDlg::Current();
   ASSERT_NE(channels, nullptr);
+  EXPECT_EQ(channels->parentWidget(), w) << "the channel window belongs to the chart window";
   ASSERT_TRUE(channels->Control(CLMXDisplayDlg::EditId(0, 3))->isEnabled());
   auto* box = w->Controls().Get<QAbstractButton>(kNeutron1);
   ASSERT_NE(box, nullptr);
@@ -450,7 +452,9 @@ TEST_F(ChartWindowInputTest, NeutronBoxGreysTheChannelWindowOfAnLmxFile) {
   EXPECT_FALSE(channels->Control(CLMXDisplayDlg::EditId(0, 3))->isEnabled());
   EXPECT_TRUE(channels->Control(CLMXDisplayDlg::EditId(1, 3))->isEnabled());
   EXPECT_EQ(w->KeyBox(), QApplication::focusWidget());
-  CLMXDisplayDlg::CloseCurrent();
+  delete window_;
+  window_ = nullptr;
+  EXPECT_EQ(CLMXDisplayDlg::Current(), nullptr) << "the channel window goes with the chart window";
 }
 
 }  // namespace

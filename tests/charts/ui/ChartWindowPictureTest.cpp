@@ -8,6 +8,7 @@
 #include "charts/ChartCommands.h"
 #include "ChartPictures.h"
 #include "charts/ChartEngine.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "charts/ChartFixtures.h"
 #include "platform/Files.h"
@@ -48,7 +49,6 @@ class ChartWindowPictureTest : public ::testing::Test {
   CTimePlotWindow* Open() {
     g_ChartOpen = 1;
     window_ = new CTimePlotWindow(nullptr);
-    g_ChartDlg = window_;
     QApplication::processEvents();
     return window_;
   }
@@ -201,10 +201,10 @@ TEST_F(ChartWindowPictureTest, ClosingForgetsTheWindowAndKeepsTheSelections) {
   g_ChartGammaSelected[2] = 0;
   g_BatchDialogActive = 1;
   w->close();
-  EXPECT_EQ(g_ChartDlg, w) << "the batch dialog keeps the chart open";
+  EXPECT_EQ(ChartsUpcallTable().chartWindow, w) << "the batch dialog keeps the chart open";
   g_BatchDialogActive = 0;
   w->close();
-  EXPECT_EQ(g_ChartDlg, nullptr);
+  EXPECT_EQ(ChartsUpcallTable().chartWindow, nullptr);
   EXPECT_EQ(g_ChartOpen, 0);
   EXPECT_EQ(g_ChartSavedSelection[0], 1);
   EXPECT_EQ(g_ChartSavedSelection[1], 0);

@@ -53,7 +53,7 @@ TEST_F(EnergyDialogWindowTest, U238LowResWithItsSwatches) {
   ASSERT_EQ(d.Presets()->count(), 6);
   EXPECT_EQ(d.Presets()->itemText(2), "U-238");
   EXPECT_FALSE(d.Resolution(0)->isEnabled());
-  EXPECT_EQ(g_EnergyDiscriminationDlg, &d.Rules());
+  EXPECT_EQ(OpenEnergyWindowDialog(), &d.Rules());
 
   d.Presets()->activated(2);
   QApplication::processEvents();
@@ -101,7 +101,7 @@ TEST_F(EnergyDialogWindowTest, TypingReachesTheRulesAndEscCloses) {
 
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&d, &esc);
-  EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr);
+  EXPECT_EQ(OpenEnergyWindowDialog(), nullptr);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(g_ChartEnergyWindows.shown, 0);
 }

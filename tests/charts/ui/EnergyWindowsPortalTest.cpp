@@ -81,7 +81,6 @@ class EnergyWindowsPortalTest : public LoadFixture {
   void TearDown() override {
     delete window_;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    g_ChartDlg = nullptr;
     g_ChartOpen = 0;
     ResetChartEngine();
     LoadFixture::TearDown();
@@ -90,7 +89,6 @@ class EnergyWindowsPortalTest : public LoadFixture {
     g_ChartFilePath = g_CurrentFilePath;
     g_ChartOpen = 1;
     window_ = new CTimePlotWindow(nullptr);
-    g_ChartDlg = window_;
     QApplication::processEvents();
     return *window_;
   }
@@ -134,7 +132,7 @@ TEST_F(EnergyWindowsPortalTest, Cs137AppliedToA30SamplePortalFilePlotsTheWindowR
   const ChartEnergyWindows& w = g_ChartEnergyWindows;
   EXPECT_EQ(w.applied, 1);
   EXPECT_EQ(w.norm_mode, 2);
-  EXPECT_EQ(g_EnergyDiscriminationDlg, nullptr) << "Re-Calculate closes the window";
+  EXPECT_EQ(OpenEnergyWindowDialog(), nullptr) << "Re-Calculate closes the window";
   EXPECT_EQ(g_ChartSumChannelLow, ChannelOf(575));
   EXPECT_EQ(g_ChartSumChannelEnd, ChannelOf(740) + 1);
   EXPECT_EQ(g_ChartNormChannelLow, ChannelOf(800));

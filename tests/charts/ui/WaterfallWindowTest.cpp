@@ -93,7 +93,6 @@ class WaterfallWindowTest : public ::testing::Test {
     g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 1.0;
     g_ChartOpen = 1;
     window_ = new CTimePlotWindow(nullptr);
-    g_ChartDlg = window_;
     QApplication::processEvents();
     return window_;
   }

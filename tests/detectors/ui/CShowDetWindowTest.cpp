@@ -12,9 +12,12 @@
 #include <string>
 
 #include "shell/ShellUpcalls.h"
+#include "charts/ChartRecorders.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "detectors/ui/CShowDetWindow.h"
 #include "platform/qt/ScreenPlacement.h"
+#include "shell/ChartLayoutWindows.h"
 #include "stores/Stores.h"
 #include "support/ScriptedHostGuard.h"
 
@@ -23,16 +26,11 @@ namespace {
 using detectors::LayoutKind;
 
 // The chart as the layout window sees it: it counts the rebuilds the window asks for.
-class FakeChart : public QWidget, public CTimePlotDlg {
+class FakeChart : public QWidget, public RecordingChartWindow {
  public:
   void RecomputeGammaTotals() override { ++gammaRebuilds, quietRebuilds += g_TotalsOnly; }
   void RecomputeNeutronTotals() override { ++neutronRebuilds; }
-  void RefreshAfterOpen() override {}
-  void ShowAllSamples() override {}
   void Restore() override { showNormal(); }
-  void UpdateControls() override {}
-  void RebuildForFile() override {}
-  void CloseWindow() override {}
   platform::Rect FrameRect() const override { return frame; }
   platform::Rect frame{500, 100, 1400, 500};
   int gammaRebuilds = 0, neutronRebuilds = 0, quietRebuilds = 0;
@@ -42,12 +40,12 @@ class CShowDetWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAllStores();
-    g_ChartDlg = &chart_;
+    ChartsUpcallTable().chartWindow = &chart_;
     g_ChartOpen = 1;
   }
   void TearDown() override {
-    if (g_DetectorLayoutDlg != nullptr) delete g_DetectorLayoutDlg;
     delete window_;
+    delete ShellUpcallTable().layoutWindow;  // one opened through the shell
     ResetAllStores();
   }
 
@@ -176,21 +174,21 @@ TEST_F(CShowDetWindowTest, Type24TabsAndAllOn) {
 TEST_F(CShowDetWindowTest, SelectionSurvivesClosingAndReopeningThroughDetectorGraphics) {
   Detectors(24, 4, 0);
   InstallChartLayoutCalls();
-  ShellUpcallTable().makeLayoutWindow = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
+  ShellUpcallTable().makeLayoutWindow = [] { CShowDetWindow::Make(nullptr); };
   g_ProfileChartEnabled = 1;  // type 24 opens only on request
 
   ToggleLayoutWindow();
-  ASSERT_NE(g_DetectorLayoutDlg, nullptr);
+  ASSERT_NE(ShellUpcallTable().layoutWindow, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 1);
-  auto* w = dynamic_cast<CShowDetWindow*>(g_DetectorLayoutDlg);
+  auto* w = dynamic_cast<CShowDetWindow*>(ShellUpcallTable().layoutWindow);
   qobject_cast<QAbstractButton*>(w->Control(1177))->click();  // slot 2
   EXPECT_EQ(g_ChartGammaSelected[2], 0);
 
   ToggleLayoutWindow();
-  EXPECT_EQ(g_DetectorLayoutDlg, nullptr);
+  EXPECT_EQ(ShellUpcallTable().layoutWindow, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 0);
   ToggleLayoutWindow();
-  w = dynamic_cast<CShowDetWindow*>(g_DetectorLayoutDlg);
+  w = dynamic_cast<CShowDetWindow*>(ShellUpcallTable().layoutWindow);
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(qobject_cast<QAbstractButton*>(w->Control(1177))->isChecked());
   EXPECT_TRUE(qobject_cast<QAbstractButton*>(w->Control(1202))->isChecked());
@@ -278,7 +276,7 @@ TEST_F(CShowDetWindowTest, PicturesOfEverySchematic) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ResetAllStores();
-    g_ChartDlg = &chart_;
+    ChartsUpcallTable().chartWindow = &chart_;
     g_ChartOpen = 1;
     Detectors(c.type, c.gamma, c.neutron, c.names);
     g_Rpm8Layout = c.bottom;

@@ -11,9 +11,11 @@
 #include <functional>
 
 #include "charts/ChartDetectorViews.h"
+#include "charts/ChartRecorders.h"
 #include "charts/ChartsUpcalls.h"
 #include "detectors/ui/CLMXDisplayDlg.h"
 #include "detectors/ui/CNeut_Detectors.h"
+#include "detectors/ui/ChartDetectorWindows.h"
 #include "stores/AppStores.h"
 #include "stores/LoadStores.h"
 #include "stores/NeutronStores.h"
@@ -48,12 +50,16 @@ TEST_F(DetectorWindowsTest, ChannelWindowTogglesAndShowsCountsRatesAndGreyedChan
   g_LoadedByListModeLmx = 1;
   g_DisplaySlot = 1;
   g_RecordLiveTimes[1] = 120.0;
-  QWidget chart;
-  ChartsUpcallTable().toggleChannelLayout = [&] { CLMXDisplayDlg::Toggle(&chart); };
+  // The open chart window the main window's slots put the channel window beside.
+  class ChartWindow : public QWidget, public RecordingChartWindow {};
+  ChartWindow chart;
+  ChartsUpcallTable().chartWindow = &chart;
+  FillChartDetectorWindowSlots();
 
   OnDetectorGraphics();
   CLMXDisplayDlg* w = CLMXDisplayDlg::Current();
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->parentWidget(), &chart);
   EXPECT_EQ(w->windowTitle(), " Total Detector Counts");
   EXPECT_EQ(w->Text(CLMXDisplayDlg::EditId(0, 0)), "1,234,567");
   EXPECT_FALSE(w->Control(CLMXDisplayDlg::EditId(0, 0))->isEnabled());
@@ -68,7 +74,7 @@ TEST_F(DetectorWindowsTest, ChannelWindowTogglesAndShowsCountsRatesAndGreyedChan
   Keep(*w, "kv15-rates.png");
 
   g_ChartNeutronSelected[2] = 0;
-  w->ApplyChannelMask();
+  MaskChannelLayoutWindow();
   EXPECT_FALSE(w->Control(CLMXDisplayDlg::kTotalEdits[1])->isEnabled());
 
   OnDetectorGraphics();  // the button again closes it

@@ -13,6 +13,7 @@
 #include "charts/ChartCommands.h"
 #include "charts/ChartEngine.h"
 #include "charts/ChartWindow.h"
+#include "charts/ChartsUpcalls.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/ui/CTimePlotWindow.h"
 #include "detectors/LayoutColours.h"
@@ -44,25 +45,23 @@ class LayoutSrpmTest : public LoadFixture {
     shell.chartPlacement = [] { return ChartPlacementInput{{600, 40, 1000, 90}, 2400}; };
     // A screen as wide as that placement says, so that the windows are not pulled onto a smaller one.
     platform::qt::SetAvailableScreenAreaForTests(platform::Rect{0, 0, 2400, 1200});
-    shell.makeChartWindow = []() -> CTimePlotDlg* { return new CTimePlotWindow(nullptr); };
-    shell.makeLayoutWindow = []() -> CShowDetDlg* { return CShowDetWindow::Make(nullptr); };
+    shell.makeChartWindow = [] { new CTimePlotWindow(nullptr); };
+    shell.makeLayoutWindow = [] { CShowDetWindow::Make(nullptr); };
     Load(std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml");
     QApplication::processEvents();
   }
   void TearDown() override {
     // The layout window watches the chart window, so it goes first.
-    delete g_DetectorLayoutDlg;
-    g_DetectorLayoutDlg = nullptr;
-    delete g_ChartDlg;
-    g_ChartDlg = nullptr;
+    delete Layout();
+    delete Chart();
     platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
     RemoveUpcalls();
     waterfall::BuiltModel() = waterfall::Model{};
     ResetChartEngine();
     LoadFixture::TearDown();
   }
-  static CShowDetWindow* Layout() { return dynamic_cast<CShowDetWindow*>(g_DetectorLayoutDlg); }
-  static CTimePlotWindow* Chart() { return dynamic_cast<CTimePlotWindow*>(g_ChartDlg); }
+  static CShowDetWindow* Layout() { return dynamic_cast<CShowDetWindow*>(ShellUpcallTable().layoutWindow); }
+  static CTimePlotWindow* Chart() { return dynamic_cast<CTimePlotWindow*>(ChartsUpcallTable().chartWindow); }
   static QAbstractButton* Box(int id) { return qobject_cast<QAbstractButton*>(Layout()->Control(id)); }
   // The fill at the centre of the detector box that check box `control` belongs to.
   static QRgb BoxFill(int control) {
@@ -178,7 +177,7 @@ TEST_F(LayoutSrpmTest, LoadingAgainClosesTheWindowAndTheNextOneSelectsAfresh) {
 
   // Closing the display closes it the same way.
   CloseDetectorViews();
-  EXPECT_EQ(g_DetectorLayoutDlg, nullptr);
+  EXPECT_EQ(ShellUpcallTable().layoutWindow, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 0);
   EXPECT_EQ(g_LayoutSelectionSaved, 0);
   RepaintLayoutWindow();  // nothing to repaint, nothing done

@@ -32,7 +32,7 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 
 namespace {
 
-TEST(RemainingCommandsWindow, MenusReachbackLabelsAndTheHelpDocumentKey) {
+TEST(MenuCommandsAndEditFocus, MenusReachbackLabelsAndTheHelpDocumentKey) {
   CVantorelDlg dlg;
   for (int id : {kCountRateChartCommand, kBatchProcessorCommand, kTruncateSpectrumCommand, 32866, 32824,
                  kWebsite1Command, kWebsite2Command, kContactInformationCommand, kReachbackSetupCommand,
@@ -57,7 +57,7 @@ TEST(RemainingCommandsWindow, MenusReachbackLabelsAndTheHelpDocumentKey) {
   SetReachbackDefaults();
 }
 
-TEST(RemainingCommandsWindow, CalibrationMenuStoresAndSwitchesTheTarget) {
+TEST(MenuCommandsAndEditFocus, CalibrationMenuStoresAndSwitchesTheTarget) {
   CVantorelDlg dlg;
   QAction* store = dlg.CommandAction(kStoreCalibrationCommand);
   QAction* secondOnly = dlg.CommandAction(kSecondOnlyCommand);
@@ -91,7 +91,7 @@ TEST(RemainingCommandsWindow, CalibrationMenuStoresAndSwitchesTheTarget) {
   EXPECT_FALSE(secondOnly->isChecked());
 }
 
-TEST(RemainingCommandsWindow, OffsetEditKeepsItsTextFromFocusToLeaving) {
+TEST(MenuCommandsAndEditFocus, OffsetEditKeepsItsTextFromFocusToLeaving) {
   CVantorelDlg dlg;
   auto* offset = qobject_cast<QLineEdit*>(dlg.Control(kOffsetEditId));
   ASSERT_NE(offset, nullptr);
