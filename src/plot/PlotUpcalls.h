@@ -1,9 +1,10 @@
 // What the plot calls of the libraries above it: the ROI erase of the main window, the normalise
-// dialog, the energy-search page, the chart's energy
-// dialog, the identification's detector efficiency and what the picture and the printed page say
-// of the loaded files.  The shell fills those at start-up (shell/Upcalls.cpp); the plot window
-// fills its own (the button state, the cursor, the capture) when it is made and empties them when
-// it goes.
+// dialog, the energy-search page, the identification's detector efficiency and what the picture
+// and the printed page say of the loaded files.  The shell fills those at start-up
+// (shell/Upcalls.cpp); the plot window fills its own (the button state, the cursor, the capture)
+// when it is made and empties them when it goes.  The windows the plot reaches (its host, the
+// chart's energy dialog, the Marker Line Calculator, the pop-up) are one pointer each, which the
+// window sets and clears itself.
 #pragma once
 
 #include <functional>
