@@ -21,6 +21,7 @@ enum class ViewEntry {
 }  // namespace waterfall
 
 class OpenChartWindow;
+class DetectorLayoutWindow;
 
 struct ChartsUpcalls {
   // ---- The detector layout window (modes of mapLayoutCheckBoxes: 0 a full repaint, 2 the boxes
@@ -71,6 +72,10 @@ struct ChartsUpcalls {
   // what the shell and the windows beside it ask of it.  The window sets it when it is made and
   // clears it when it closes; without one the commands that draw do nothing.
   OpenChartWindow* chartWindow = nullptr;
+  // The open detector layout window beside the chart (not owned, detectors/DetectorLayoutWindow.h),
+  // which the shell's chart commands reach; the window sets it when it is made and clears it when
+  // it closes or is deleted.
+  DetectorLayoutWindow* layoutWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -1,7 +1,7 @@
 // The detector layout window beside the count-rate chart as the shell's commands reach it: the
 // chart's detector selection kept aside and put back, the check boxes and their captions, restoring
 // and repainting.  The Qt window (detectors/ui/CShowDetWindow) implements it and registers itself
-// as ShellUpcalls::layoutWindow while it is open.
+// as ChartsUpcalls::layoutWindow while it is open.
 #pragma once
 
 class DetectorLayoutWindow {

@@ -18,7 +18,7 @@ namespace {
 
 // The open windows, as they registered themselves.
 OpenChartWindow* ChartWindowNow() { return ChartsUpcallTable().chartWindow; }
-DetectorLayoutWindow* LayoutWindowNow() { return ShellUpcallTable().layoutWindow; }
+DetectorLayoutWindow* LayoutWindowNow() { return ChartsUpcallTable().layoutWindow; }
 
 // The layout window keeps the chart's selection aside, then goes (clearing its handle).
 void CloseLayoutKeepingSelection() {

@@ -12,7 +12,7 @@ inline constexpr int kCountRateChartCommand = 32807;
 
 // The main window installs the makers: the chart window (charts/ui) and the detector layout
 // window (detectors/ui).  Each window registers itself as it is made (ChartsUpcalls::chartWindow,
-// charts/ChartWindow.h; ShellUpcalls::layoutWindow, detectors/DetectorLayoutWindow.h); without a
+// charts/ChartWindow.h; ChartsUpcalls::layoutWindow, detectors/DetectorLayoutWindow.h); without a
 // maker no window is made and the open flag stays 0.
 
 // The chart's top-left corner: tab control left + 120 x scaleX, bottom + 5 x scaleY (each product

@@ -12,7 +12,6 @@
 #include "stores/AppStores.h"
 
 struct AdvancedOptions;
-class DetectorLayoutWindow;
 class MainTabs;
 class MainWindowFrame;
 class MarkerCalculatorView;
@@ -28,7 +27,7 @@ struct ShellUpcalls {
   // The main window's tab control and screen, where the count-rate chart opens.
   std::function<ChartPlacementInput()> chartPlacement;
   // Make the chart and the detector layout window with the main window as parent.  Each window
-  // registers itself (ChartsUpcalls::chartWindow, layoutWindow below); none is registered when no
+  // registers itself (ChartsUpcalls::chartWindow and layoutWindow); none is registered when no
   // window was made.
   std::function<void()> makeChartWindow;
   std::function<void()> makeLayoutWindow;
@@ -50,9 +49,6 @@ struct ShellUpcalls {
   // The main window's frame, which applies the layout's rectangles (not owned); the main window
   // sets and clears it itself.
   MainWindowFrame* mainWindowFrame = nullptr;
-  // The open detector layout window (not owned); the window sets it when it is made and clears it
-  // when it closes or is deleted.
-  DetectorLayoutWindow* layoutWindow = nullptr;
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {

@@ -440,9 +440,9 @@ class FakeChart : public RecordingChartWindow {
 };
 class FakeLayout : public DetectorLayoutWindow {
  public:
-  FakeLayout() { ShellUpcallTable().layoutWindow = this; }
+  FakeLayout() { ChartsUpcallTable().layoutWindow = this; }
   ~FakeLayout() override {
-    if (ShellUpcallTable().layoutWindow == this) ShellUpcallTable().layoutWindow = nullptr;
+    if (ChartsUpcallTable().layoutWindow == this) ChartsUpcallTable().layoutWindow = nullptr;
   }
   void SaveChartSelection() override { s_windowCalls.push_back("save selection"); }
   void RestoreChartSelection() override { s_windowCalls.push_back("restore selection"); }
@@ -467,7 +467,7 @@ class CountRateChart : public ::testing::Test {
   }
   void TearDown() override {
     delete ChartsUpcallTable().chartWindow;
-    delete ShellUpcallTable().layoutWindow;
+    delete ChartsUpcallTable().layoutWindow;
     g_ChartOpen = g_DetectorLayoutOpen = 0;
     g_SystemType = 0;
     g_ProfileChartEnabled = 0;

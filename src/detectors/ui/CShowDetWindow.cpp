@@ -20,7 +20,7 @@
 #include "platform/qt/HotKeys.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/ScreenPlacement.h"
-#include "shell/ShellUpcalls.h"
+#include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/DetectorLayoutStores.h"
 #include "stores/LoadStores.h"
@@ -162,13 +162,13 @@ CShowDetWindow::CShowDetWindow(QWidget* mainWindow)
   }
   chartWindow_ = ChartWidget();
   if (chartWindow_ != nullptr) chartWindow_->installEventFilter(this);
-  ShellUpcallTable().layoutWindow = this;
+  ChartsUpcallTable().layoutWindow = this;
 }
 
 CShowDetWindow::~CShowDetWindow() {
   if (chartWindow_ != nullptr && chartWindow_ == ChartWidget()) chartWindow_->removeEventFilter(this);
   UnregisterHotKeys();
-  if (ShellUpcallTable().layoutWindow == this) ShellUpcallTable().layoutWindow = nullptr;
+  if (ChartsUpcallTable().layoutWindow == this) ChartsUpcallTable().layoutWindow = nullptr;
 }
 
 void CShowDetWindow::SizeBesideChart() {
@@ -481,7 +481,7 @@ void CShowDetWindow::closeEvent(QCloseEvent* event) {
   g_DetectorLayoutOpen = 0;
   g_DetectorLayoutMinimized = 0;
   UnregisterHotKeys();
-  if (ShellUpcallTable().layoutWindow == this) ShellUpcallTable().layoutWindow = nullptr;
+  if (ChartsUpcallTable().layoutWindow == this) ChartsUpcallTable().layoutWindow = nullptr;
   event->accept();
   deleteLater();
 }

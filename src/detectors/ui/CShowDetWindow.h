@@ -1,7 +1,7 @@
 // The detector layout window beside the count-rate chart: a schematic of the file's detectors
 // coloured by their sigmas, a check box beside each that puts the detector into the chart, the
 // gamma and neutron tabs, "All On", "All Off" and a rubber band over the check boxes.  Modeless,
-// one at a time (ShellUpcalls::layoutWindow, which it sets and clears itself); it minimises and
+// one at a time (ChartsUpcalls::layoutWindow, which it sets and clears itself); it minimises and
 // restores with the chart.
 #pragma once
 

@@ -45,7 +45,7 @@ class CShowDetWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     delete window_;
-    delete ShellUpcallTable().layoutWindow;  // one opened through the shell
+    delete ChartsUpcallTable().layoutWindow;  // one opened through the shell
     ResetAllStores();
   }
 
@@ -178,17 +178,17 @@ TEST_F(CShowDetWindowTest, SelectionSurvivesClosingAndReopeningThroughDetectorGr
   g_ProfileChartEnabled = 1;  // type 24 opens only on request
 
   ToggleLayoutWindow();
-  ASSERT_NE(ShellUpcallTable().layoutWindow, nullptr);
+  ASSERT_NE(ChartsUpcallTable().layoutWindow, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 1);
-  auto* w = dynamic_cast<CShowDetWindow*>(ShellUpcallTable().layoutWindow);
+  auto* w = dynamic_cast<CShowDetWindow*>(ChartsUpcallTable().layoutWindow);
   qobject_cast<QAbstractButton*>(w->Control(1177))->click();  // slot 2
   EXPECT_EQ(g_ChartGammaSelected[2], 0);
 
   ToggleLayoutWindow();
-  EXPECT_EQ(ShellUpcallTable().layoutWindow, nullptr);
+  EXPECT_EQ(ChartsUpcallTable().layoutWindow, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 0);
   ToggleLayoutWindow();
-  w = dynamic_cast<CShowDetWindow*>(ShellUpcallTable().layoutWindow);
+  w = dynamic_cast<CShowDetWindow*>(ChartsUpcallTable().layoutWindow);
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(qobject_cast<QAbstractButton*>(w->Control(1177))->isChecked());
   EXPECT_TRUE(qobject_cast<QAbstractButton*>(w->Control(1202))->isChecked());

@@ -60,7 +60,7 @@ class LayoutSrpmTest : public LoadFixture {
     ResetChartEngine();
     LoadFixture::TearDown();
   }
-  static CShowDetWindow* Layout() { return dynamic_cast<CShowDetWindow*>(ShellUpcallTable().layoutWindow); }
+  static CShowDetWindow* Layout() { return dynamic_cast<CShowDetWindow*>(ChartsUpcallTable().layoutWindow); }
   static CTimePlotWindow* Chart() { return dynamic_cast<CTimePlotWindow*>(ChartsUpcallTable().chartWindow); }
   static QAbstractButton* Box(int id) { return qobject_cast<QAbstractButton*>(Layout()->Control(id)); }
   // The fill at the centre of the detector box that check box `control` belongs to.
@@ -177,7 +177,7 @@ TEST_F(LayoutSrpmTest, LoadingAgainClosesTheWindowAndTheNextOneSelectsAfresh) {
 
   // Closing the display closes it the same way.
   CloseDetectorViews();
-  EXPECT_EQ(ShellUpcallTable().layoutWindow, nullptr);
+  EXPECT_EQ(ChartsUpcallTable().layoutWindow, nullptr);
   EXPECT_EQ(g_DetectorLayoutOpen, 0);
   EXPECT_EQ(g_LayoutSelectionSaved, 0);
   RepaintLayoutWindow();  // nothing to repaint, nothing done
