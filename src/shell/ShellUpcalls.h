@@ -14,7 +14,6 @@
 struct AdvancedOptions;
 class MainTabs;
 class MainWindowFrame;
-class MarkerCalculatorView;
 
 // What the chart's placement needs of the main window: the tab control's screen rectangle and the
 // virtual screen's width.
@@ -33,8 +32,9 @@ struct ShellUpcalls {
   std::function<void()> makeLayoutWindow;
   // The truncate dialog; it leaves the accepted count in g_TruncateChannelCount.
   std::function<void()> runTruncateDialog;
-  // Makes the Marker Line Calculator window; null when none was made.
-  std::function<MarkerCalculatorView*()> makeMarkerWindow;
+  // Makes the Marker Line Calculator window, which registers itself as PlotUpcalls::markerCalculator
+  // (none is registered when no window was made).
+  std::function<void()> makeMarkerWindow;
   // Opens the colour preferences window; false when no window could be made.
   std::function<bool()> openColourWindow;
   // The advanced preferences dialog on working copies; true for Apply.
