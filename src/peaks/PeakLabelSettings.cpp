@@ -258,10 +258,14 @@ void EditRoi(int roi) {
 void CloseLabelWindow() {
   g_LabelDialogOpen = 0;
   g_LabelEditIndex = 0;
-  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
+  DestroyPeakLabelWindow();
 }
 
 }  // namespace
+
+void DestroyPeakLabelWindow() {
+  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
+}
 
 void OnLabelHighlightedPeak() {
   const bool roi = g_HighlightedRoi >= 1 && g_HighlightedRoi <= std::min(g_RoiCount, kRoiCapacity);

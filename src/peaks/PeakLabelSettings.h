@@ -70,3 +70,6 @@ void ChangeRoiSetting(RoiSettingButton button);
 void OnLabelWindowOk(const std::string& comboText);
 // Close or Cancel: forgets the window without applying the label text.
 void OnLabelWindowClosed();
+// Destroys the open peak-label window, if any (PeaksUpcalls::peakLabelWindow; the window lets go
+// of its handle as it goes).  The callers keep g_LabelDialogOpen themselves.
+void DestroyPeakLabelWindow();

@@ -9,7 +9,6 @@
 
 #include "app/Settings.h"
 #include "app/StartupConfig.h"
-#include "app/ModelessWindow.h"
 #include "platform/Numbers.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -20,7 +19,7 @@
 #include "stores/SecondStores.h"
 #include "plot/PeakServices.h"
 #include "plot/PlotStore.h"
-#include "peaks/PeaksUpcalls.h"
+#include "peaks/PeakLabelSettings.h"
 #include "plot/PlotUpcalls.h"
 
 namespace plotdetail {
@@ -331,7 +330,7 @@ void DrawEnergyWindows(const RenderProfile& p) {
 
 void ClosePeakLabelWindow() {
   if (g_LabelDialogOpen != 1 || g_RedrawFromLabelDialog != 0) return;
-  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
+  DestroyPeakLabelWindow();
   g_LabelDialogOpen = 0;
 }
 

@@ -8,7 +8,6 @@
 
 #include "app/ColourScheme.h"
 #include "app/MainState.h"
-#include "app/ModelessWindow.h"
 #include "app/Settings.h"
 #include "app/ShellHelpers.h"
 #include "app/Upcall.h"
@@ -73,7 +72,7 @@ int LastMarkerAt(double channel, Accept accept) {
 void OpenLabelSettings() { OnLabelHighlightedPeak(); }
 
 void DestroyLabelDialog() {
-  if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
+  DestroyPeakLabelWindow();
   g_LabelDialogOpen = 0;
 }
 

@@ -1,6 +1,4 @@
 #include "app/KeyEdit.h"
-#include "app/ModelessWindow.h"
-#include "peaks/PeaksUpcalls.h"
 #include "shell/UndoCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/ChartLayoutWindows.h"
@@ -31,7 +29,7 @@ int RunHotKeyCommand(int id) {
     case 406:
       if (g_LabelDialogOpen == 1) {
         g_LabelDialogOpen = 0;
-        if (ModelessWindow* window = PeaksUpcallTable().peakLabelWindow) window->Destroy();
+        DestroyPeakLabelWindow();
       } else {
         g_PendingLabelValue = 0;
         OnLabelHighlightedPeak();
