@@ -540,7 +540,7 @@ std::string IsoStart(const TSpectrum& s) {
   DecodeDateTime(s.AcquisitionDateTime, year, month, day, hour, minute, second, ms);
   std::string text = FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", s.AcquisitionDateTime);
   if (ms > 0) {
-    char fraction[8];
+    char fraction[16];
     std::snprintf(fraction, sizeof fraction, ".%03d", ms);
     std::string digits = fraction;
     while (digits.back() == '0') digits.pop_back();

@@ -353,7 +353,7 @@ class StackWatcher : public QAbstractNativeEventFilter {
     static const char kName[] = "_NET_CLIENT_LIST_STACKING";
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-    atom_ = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    atom_ = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     // The root's property changes, added to what the connection hears of the root already.
     xcb_get_window_attributes_reply_t* attributes =
