@@ -384,9 +384,14 @@ void CVantorelDlg::BuildControls() {
   tabBar_->setExpanding(false);
   tabBar_->setDrawBase(false);
   for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
+  platform::qt::KeepWindowsOff(tabBar_);
   connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
 
   controls_.Create(kMainTemplate);
+  // The controls a user works the file with, which no window opened over the main window may
+  // hide where the screen has room: the record stepper, the calibration column, the cursor's
+  // read-outs and the second spectrum's load buttons.
+  for (int id : {1006, 1007, 1003, 1085, 1295, 1294, 1297, 1205}) platform::qt::KeepWindowsOffControl(controls_.Find(id));
   for (const auto& [id, resource] : kToolbarBitmaps) {
     if (auto* button = controls_.Get<QPushButton>(id)) {
       button->setIcon(QIcon(ToolbarBitmap(resource)));

@@ -32,6 +32,11 @@ std::vector<QPointer<QWidget>>& KeptOff() {
   return parts;
 }
 
+std::vector<QPointer<QWidget>>& KeptOffControls() {
+  static std::vector<QPointer<QWidget>> controls;
+  return controls;
+}
+
 // The column sizes the tree's entries and titles need.
 int NeededWidth(const QTreeView& tree, int column) {
   const QAbstractItemView& view = tree;  // the tree narrows the public measure to protected
@@ -207,14 +212,32 @@ void Place(QWidget* window) {
   std::vector<Rect> otherFrames;
   for (const QWidget* other : others) otherFrames.push_back(FrameOf(other));
   // The parts of other windows that every window keeps off, as it keeps off whole windows.
-  std::vector<Rect> parts;
-  for (const QPointer<QWidget>& part : KeptOff()) {
-    if (part.isNull() || !part->isVisible() || part->window() == window) continue;
-    parts.push_back(FromQRect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+  const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) {
+    std::vector<Rect> out;
+    for (const QPointer<QWidget>& part : list) {
+      if (part.isNull() || !part->isVisible() || part->window() == window) continue;
+      out.push_back(FromQRect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+    }
+    return out;
+  };
+  const std::vector<Rect> pages = rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
+  std::vector<Rect> parts = pages;
+  parts.insert(parts.end(), controls.begin(), controls.end());
+  // Clear of everything where there is room; else clear of the windows and the main window's
+  // pages (which a window above the main window would hide for good), else of the windows and its
+  // controls, else of the windows alone.
+  const auto with = [&otherFrames](const std::vector<Rect>& a, const std::vector<Rect>& b) {
+    std::vector<Rect> out = otherFrames;
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  };
+  Rect placed = inside;
+  for (const std::vector<Rect>& avoided : {with(pages, controls), with(pages, {}), with(controls, {}), with({}, {})}) {
+    placed = ClearOf(inside, avoided, area);
+    const bool clear = std::none_of(avoided.begin(), avoided.end(), [&placed](const Rect& r) { return Overlap(placed, r); });
+    if (clear) break;
   }
-  std::vector<Rect> avoided = otherFrames;
-  avoided.insert(avoided.end(), parts.begin(), parts.end());
-  const Rect placed = ClearOf(inside, avoided, area);
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   // No free place for this window: a window it covers that has one elsewhere goes there.
   for (size_t i = 0; i < others.size(); ++i) {
@@ -233,57 +256,224 @@ void Place(QWidget* window) {
   }
 }
 
-// Places the window again once the window manager has framed it, and again when it grows within
-// a few seconds of opening (its values are filled in after it is shown); then goes.
-class PlaceWhenFramed : public QObject {
- public:
-  static constexpr const char* kName = "placeWhenFramed";
-
-  explicit PlaceWhenFramed(QWidget* window) : QObject(window), window_(window) {
-    setObjectName(kName);
-    window->installEventFilter(this);
-    // The frame may come without the window moving or changing size: it is looked for.
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-      if (!framed_ && HasFrame(window_)) {
-        framed_ = true;
-        poll->stop();
-        Place(window_);
-      }
-    });
-    poll->start(25);
-    QTimer::singleShot(4000, this, [this] {
-      window_->removeEventFilter(this);
-      deleteLater();
-    });
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && framed_ && event->type() == QEvent::Resize) {
-      QTimer::singleShot(0, this, [this] { Place(window_); });
-    }
-    return false;
-  }
-
- private:
-  QWidget* window_;
-  bool framed_ = false;
-};
-
 // Platforms without a window manager give windows no frame.
 bool FramesComeLater() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// How long a change waits for the window manager's frame, in ticks of kFrameTickMs.
-constexpr int kFrameTickMs = 25;
-constexpr int kFrameWaitTicks = 160;
+xcb_connection_t* XConnection() {
+  auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
 
-void ResizeWhenFramed(QWidget* window, QSize size, int ticksLeft) {
-  if (window->isVisible() && !HasFrame(window) && FramesComeLater() && ticksLeft > 0) {
-    QTimer::singleShot(kFrameTickMs, window, [window, size, ticksLeft] { ResizeWhenFramed(window, size, ticksLeft - 1); });
+// Whether a window manager runs on the X server: it names its check window on the root.  Without
+// one no frame ever comes, and nothing waits for it.
+bool WindowManagerRuns() {
+  if (!FramesComeLater()) return false;
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr) return true;
+  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr);
+  if (atom == nullptr) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = reply != nullptr && xcb_get_property_value_length(reply) > 0;
+  std::free(reply);
+  std::free(atom);
+  return runs;
+}
+
+class FrameKeeper;
+
+// Hands the X server's news of a window (reparented into a frame, configured, mapped, exposed,
+// its frame extents set) to the keeper of that window.
+class FrameEvents : public QAbstractNativeEventFilter {
+ public:
+  static FrameEvents& Get() {
+    static FrameEvents* events = [] {
+      auto* e = new FrameEvents;
+      QCoreApplication::instance()->installNativeEventFilter(e);
+      return e;
+    }();
+    return *events;
+  }
+  std::vector<QPointer<FrameKeeper>> keepers;
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+};
+
+// Places a top-level window by the frame the window manager gives it, whenever that comes: at
+// once by the frame of a window already framed, then again when the X server tells that its own
+// frame is there, and again when the program makes it grow (its values are filled in after it
+// is shown) until the user first works in it.  A window the program placed (`full`) also keeps
+// clear of the program's other windows; any other window only keeps inside the screen, where Qt
+// or the window manager put it (over its parent).  Every showing starts over.
+class FrameKeeper : public QObject {
+ public:
+  static constexpr const char* kName = "frameKeeper";
+
+  FrameKeeper(QWidget* window, bool full) : QObject(window), window_(window), full_(full) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+    FrameEvents::Get().keepers.emplace_back(this);
+  }
+
+  static FrameKeeper* Of(QWidget* window) {
+    return window->findChild<FrameKeeper*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+  }
+
+  void MakeFull() { full_ = true; }
+  xcb_window_t Id() const { return window_->testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window_->winId()) : 0; }
+
+  // The shown window is placed now; once framed it is placed for good.
+  void Start() {
+    framed_ = HasFrame(window_);
+    userWorked_ = false;
+    window_->setProperty(kPlacedProperty, false);
+    PlaceNow();
+    if (framed_ || !WindowManagerRuns()) Placed();
+  }
+
+  // Something the X server said of the window: its frame may be there now.
+  void Told() {
+    if (pending_) return;
+    pending_ = true;
+    // After Qt has taken in the same news.
+    QMetaObject::invokeMethod(this, [this] {
+      pending_ = false;
+      if (framed_ || !window_->isVisible() || !HasFrame(window_)) return;
+      framed_ = true;
+      PlaceNow();
+      Placed();
+    }, Qt::QueuedConnection);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Resize:
+        if (framed_ && !userWorked_ && window_->isVisible()) {
+          const auto* resize = static_cast<QResizeEvent*>(event);
+          if (resize->size().width() > resize->oldSize().width() || resize->size().height() > resize->oldSize().height())
+            QMetaObject::invokeMethod(this, [this] { PlaceNow(); }, Qt::QueuedConnection);
+        }
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+        userWorked_ = true;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void PlaceNow() {
+    if (full_) {
+      Place(window_);
+    } else {
+      const Rect frame = FrameOf(window_);
+      const Rect inside = KeepInside(frame, AvailableScreenArea(window_));
+      if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window_, inside);
+    }
+  }
+  // Tells whoever looks (the window check) that the window stands where it is meant to.
+  void Placed() { window_->setProperty(kPlacedProperty, true); }
+
+  QWidget* window_;
+  bool full_;
+  bool framed_ = false;
+  bool pending_ = false;
+  bool userWorked_ = false;
+};
+
+bool FrameEvents::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  xcb_window_t window = 0;
+  switch (event->response_type & 0x7f) {
+    case XCB_REPARENT_NOTIFY: window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window; break;
+    case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window; break;
+    case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window; break;
+    case XCB_EXPOSE: window = reinterpret_cast<const xcb_expose_event_t*>(event)->window; break;
+    case XCB_PROPERTY_NOTIFY: window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window; break;
+    default: return false;
+  }
+  std::erase_if(keepers, [](const QPointer<FrameKeeper>& k) { return k.isNull(); });
+  for (const QPointer<FrameKeeper>& keeper : keepers) {
+    if (keeper->Id() == window) keeper->Told();
+  }
+  return false;
+}
+
+FrameKeeper* KeeperOf(QWidget* window) {
+  FrameKeeper* keeper = FrameKeeper::Of(window);
+  return keeper != nullptr ? keeper : new FrameKeeper(window, false);
+}
+
+bool KeptByPlacement(const QWidget* w) {
+  if (!w->isWindow()) return false;
+  const Qt::WindowType type = w->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SplashScreen ||
+      type == Qt::SubWindow || type == Qt::Drawer)
+    return false;
+  return !(w->windowFlags() & Qt::BypassWindowManagerHint) && !w->testAttribute(Qt::WA_DontShowOnScreen);
+}
+
+// Every top-level window and dialog of the program, as it is shown, gets its keeper.
+class ShowWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (KeptByPlacement(w)) {
+        FrameKeeper* keeper = KeeperOf(w);
+        // After the window's own code has placed it on showing (QDialog centres itself first).
+        QMetaObject::invokeMethod(keeper, [keeper] { keeper->Start(); }, Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+};
+
+void ResizeWhenFramed(QWidget* window, QSize size);
+
+// Waits for the frame of `window` without a time limit, then resizes it.
+class ResizeWaiter : public QObject {
+ public:
+  ResizeWaiter(QWidget* window, QSize size) : QObject(window), window_(window), size_(size) {
+    window->installEventFilter(this);
+  }
+  void Check() {
+    if (done_ || (window_->isVisible() && !HasFrame(window_))) return;
+    done_ = true;
+    QMetaObject::invokeMethod(window_, [w = window_, s = size_] { ResizeWhenFramed(w, s); }, Qt::QueuedConnection);
+    deleteLater();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The keeper marks the window placed once the X server told of its frame.
+    if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::Hide) Check();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QSize size_;
+  bool done_ = false;
+};
+
+void ResizeWhenFramed(QWidget* window, QSize size) {
+  if (window->isVisible() && !HasFrame(window) && WindowManagerRuns()) {
+    KeeperOf(window);
+    new ResizeWaiter(window, size);
     return;
   }
   const bool grown = window->size() != size;
@@ -299,16 +489,24 @@ void ResizeWhenFramed(QWidget* window, QSize size, int ticksLeft) {
 }  // namespace
 
 void ResizeOnScreen(QWidget* window, int width, int height) {
-  if (window != nullptr) ResizeWhenFramed(window, QSize(width, height), kFrameWaitTicks);
+  if (window != nullptr) ResizeWhenFramed(window, QSize(width, height));
 }
 
 void KeepOnScreen(QWidget* window) {
   if (window == nullptr) return;
+  FrameKeeper* keeper = KeeperOf(window);
+  keeper->MakeFull();
   Place(window);
-  if (!HasFrame(window) && window->isVisible() && FramesComeLater() &&
-      window->findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr) {
-    new PlaceWhenFramed(window);
-  }
+  if (window->isVisible() && !HasFrame(window)) keeper->Start();
+}
+
+void KeepEveryWindowOnScreen() {
+  auto* app = QCoreApplication::instance();
+  const QString name = QStringLiteral("ShowWatcher");
+  if (app == nullptr || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr) return;
+  auto* watcher = new ShowWatcher(app);
+  watcher->setObjectName(name);
+  app->installEventFilter(watcher);
 }
 
 namespace {
@@ -404,7 +602,11 @@ class AboveKeeper : public QObject {
   void RaiseSoon() {
     // After the window manager has put `below` in front.
     QTimer::singleShot(0, window_, [this] {
-      if (Shown()) window_->raise();
+      if (!Shown()) return;
+      window_->raise();
+      // A modal dialog stays in front of it: the user must answer the dialog first.
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal != window_ && modal != below_->window()) modal->raise();
     });
   }
 
@@ -434,6 +636,10 @@ void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks) {
 
 void KeepWindowsOff(QWidget* part) {
   if (part != nullptr) KeptOff().emplace_back(part);
+}
+
+void KeepWindowsOffControl(QWidget* control) {
+  if (control != nullptr) KeptOffControls().emplace_back(control);
 }
 
 void FitFileDialogColumns(QFileDialog& dialog) {
