@@ -48,6 +48,22 @@ QRect FrameFromX(const QWidget& w) {
   return out;
 }
 
+// Where the X server has the client area of `w` (the window manager has carried out the program's
+// last move when it is where Qt has it).
+QRect ClientFromX(const QWidget& w) {
+  xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto id = static_cast<xcb_window_t>(w.winId());
+  QRect out;
+  if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr)) {
+    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, g->root, 0, 0), nullptr)) {
+      out = QRect(t->dst_x, t->dst_y, g->width, g->height);
+      std::free(t);
+    }
+    std::free(g);
+  }
+  return out;
+}
+
 // Runs the event loop, waiting on events (never on the clock), until the placement has placed
 // `w` by its own frame and the X server shows the frame where the program put it; `done`, when
 // given, must hold too.  A window not placed after two minutes is a hang: its frame as it is.
@@ -60,7 +76,8 @@ QRect PlacedFrame(const QWidget& w, const std::function<bool()>& done = {}) {
   for (;;) {
     const QRect x = FrameFromX(w);
     const bool placed = w.property(platform::qt::kPlacedProperty).toBool();
-    if (hung || (placed && !x.isEmpty() && x == w.frameGeometry() && (!done || done()))) return x;
+    const bool there = !x.isEmpty() && ClientFromX(w) == w.geometry();
+    if (hung || (placed && there && (!done || done()))) return x;
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
@@ -108,7 +125,7 @@ int main(int argc, char** argv) {
     const QRect frame = PlacedFrame(dialog, [&dialog] { return dialog.width() == 650; });
     const bool inside = area.contains(frame);
     const bool near = (frame.topLeft() - opened).manhattanLength() <= 80;
-    const bool wide = frame.width() == 650 + dialog.frameGeometry().width() - dialog.width();
+    const bool wide = ClientFromX(dialog).width() == 650;
     const bool good = inside && near && wide;
     std::printf("probe %dx%d round %d: opened at %d,%d, frame %s%s\n", area.width(), area.height(), round, opened.x(),
                 opened.y(), Text(frame).c_str(), good ? "" : "  FAIL");

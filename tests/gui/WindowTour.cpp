@@ -152,6 +152,7 @@ QAction* MenuItem(QWidget* window, const char* text) {
 // window is mapped.  Asked over the program's own X connection.
 struct XFrame {
   QRect rect;
+  QRect client;
   bool framed = false;
   bool known = false;
   bool mapped = false;
@@ -185,6 +186,13 @@ XFrame FrameFromX(const QWidget* w) {
   if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr)) {
     f.mapped = a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
+  }
+  if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr)) {
+    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, g->root, 0, 0), nullptr)) {
+      f.client = QRect(t->dst_x, t->dst_y, g->width, g->height);
+      std::free(t);
+    }
+    std::free(g);
   }
   xcb_window_t id = client;
   for (int depth = 0; depth < 8; ++depth) {
@@ -734,9 +742,9 @@ class Tour : public QObject {
       const XFrame x = FrameFromX(w);
       const bool exposed = w->windowHandle() != nullptr && w->windowHandle()->isExposed();
       const QVariant placed = w->property(kPlacedProperty);
-      // The window manager has carried out the program's last move: the frame is where the
-      // program put it.
-      const bool there = x.known && x.rect == w->frameGeometry();
+      // The window manager has carried out the program's last move: the window is where the
+      // program put it (its client area: Qt may hear of the frame's size later than of the move).
+      const bool there = x.known && x.client == w->geometry();
       if (!x.mapped || !x.framed || !exposed || !there || (placed.isValid() && !placed.toBool())) return {};
       out += std::to_string(reinterpret_cast<quintptr>(w)) + " " + RectText(x.rect) + ";";
     }

@@ -32,6 +32,13 @@ std::vector<QPointer<QWidget>>& KeptOff() {
   return parts;
 }
 
+// Windows that yield to a click on the main window (the count-rate chart): its pages are no
+// obstacle to them, since one click brings the pages in front.
+std::vector<QPointer<QWidget>>& Yielding() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
 std::vector<QPointer<QWidget>>& KeptOffControls() {
   static std::vector<QPointer<QWidget>> controls;
   return controls;
@@ -145,15 +152,55 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
 
 namespace {
 
-bool HasFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+xcb_connection_t* XConnection() {
+  auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+bool QtKnowsFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// The frame's margins as the X server has them: the window manager's frame window (the client's
+// top ancestor below the root) around the client.  Nothing when the window is not framed yet; Qt
+// may learn of a frame later than the X server tells of it.
+std::optional<QMargins> XFrameMargins(const QWidget* window) {
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  const auto client = static_cast<xcb_window_t>(window->winId());
+  xcb_window_t frame = client;
+  for (int depth = 0; depth < 8; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+    if (tree == nullptr) return std::nullopt;
+    const xcb_window_t root = tree->root, parent = tree->parent;
+    std::free(tree);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  if (frame == client) return std::nullopt;
+  xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+  xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr);
+  xcb_translate_coordinates_reply_t* at =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, frame, 0, 0), nullptr);
+  std::optional<QMargins> margins;
+  if (outer != nullptr && inner != nullptr && at != nullptr) {
+    const int left = at->dst_x, top = at->dst_y;
+    margins = QMargins(left, top, outer->width - inner->width - left, outer->height - inner->height - top);
+  }
+  std::free(outer);
+  std::free(inner);
+  std::free(at);
+  return margins;
+}
+
+bool HasFrame(const QWidget* window) { return QtKnowsFrame(window) || XFrameMargins(window).has_value(); }
 
 // The frame's margins around the client area: the window's own once the window manager framed it,
 // else those of another shown window it framed (all windows of the program get the same frame).
 QMargins FrameMargins(const QWidget* window) {
-  if (HasFrame(window)) {
+  if (QtKnowsFrame(window)) {
     const QRect f = window->frameGeometry(), g = window->geometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
   }
+  if (const std::optional<QMargins> x = XFrameMargins(window)) return *x;
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other != window && other->isVisible() && HasFrame(other)) return FrameMargins(other);
   }
@@ -173,11 +220,12 @@ Rect FrameOf(const QWidget* window) {
 }
 
 void MoveFrameTo(QWidget* window, const Rect& frame) {
-  if (HasFrame(window)) {
+  if (QtKnowsFrame(window)) {
     // move() places the frame's top-left corner.
     window->move(frame.left, frame.top);
   } else {
-    // Not framed yet, the position given is the client's: the frame will stand around it.
+    // Not framed yet (or Qt has not heard of the frame yet), the position given is the client's:
+    // the frame stands around it.
     const QMargins m = FrameMargins(window);
     window->move(frame.left + m.left(), frame.top + m.top());
   }
@@ -187,11 +235,26 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The shown windows `window` should stay off: all but itself and the windows it was opened from.
+// Each kept window's place in the order the windows were first shown, and the frame its
+// placement gave it: a window keeps off those shown before it, where their placement puts them,
+// so that where it goes never depends on which frame the window manager added first.
+constexpr char kShownOrder[] = "placementOrder";
+constexpr char kPlacedFrame[] = "placementFrame";
+
+Rect PlannedFrame(const QWidget* window) {
+  const QVariant planned = window->property(kPlacedFrame);
+  return planned.isValid() ? FromQRect(planned.toRect()) : FrameOf(window);
+}
+
+// The shown windows `window` should stay off: all but itself, the windows it was opened from and
+// those shown after it (they keep off it).
 std::vector<QWidget*> OtherWindows(const QWidget* window) {
   std::vector<QWidget*> out;
+  const QVariant mine = window->property(kShownOrder);
   for (QWidget* other : QApplication::topLevelWidgets()) {
     if (other == window || !other->isVisible() || !other->isWindow() || IsAncestorOf(other, window)) continue;
+    const QVariant theirs = other->property(kShownOrder);
+    if (mine.isValid() && theirs.isValid() && theirs.toLongLong() > mine.toLongLong()) continue;
     const Qt::WindowType type = other->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
     out.push_back(other);
@@ -210,7 +273,7 @@ void Place(QWidget* window) {
   }
   const std::vector<QWidget*> others = OtherWindows(window);
   std::vector<Rect> otherFrames;
-  for (const QWidget* other : others) otherFrames.push_back(FrameOf(other));
+  for (const QWidget* other : others) otherFrames.push_back(PlannedFrame(other));
   // The parts of other windows that every window keeps off, as it keeps off whole windows.
   const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) {
     std::vector<Rect> out;
@@ -220,7 +283,8 @@ void Place(QWidget* window) {
     }
     return out;
   };
-  const std::vector<Rect> pages = rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
+  const bool yields = std::any_of(Yielding().begin(), Yielding().end(), [window](const QPointer<QWidget>& w) { return w == window; });
+  const std::vector<Rect> pages = yields ? std::vector<Rect>{} : rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
   std::vector<Rect> parts = pages;
   parts.insert(parts.end(), controls.begin(), controls.end());
   // Clear of everything where there is room; else clear of the windows and the main window's
@@ -239,6 +303,7 @@ void Place(QWidget* window) {
     if (clear) break;
   }
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
+  window->setProperty(kPlacedFrame, ToQRect(placed));
   // No free place for this window: a window it covers that has one elsewhere goes there.
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
@@ -251,6 +316,7 @@ void Place(QWidget* window) {
     const Rect moved = ClearOf(otherFrames[i], rest, area);
     if (!Overlap(moved, placed)) {
       MoveFrameTo(other, moved);
+      other->setProperty(kPlacedFrame, ToQRect(moved));
       otherFrames[i] = moved;
     }
   }
@@ -260,11 +326,6 @@ void Place(QWidget* window) {
 bool FramesComeLater() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-xcb_connection_t* XConnection() {
-  auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 // Whether a window manager runs on the X server: it names its check window on the root.  Without
@@ -315,6 +376,8 @@ class FrameKeeper : public QObject {
 
   FrameKeeper(QWidget* window, bool full) : QObject(window), window_(window), full_(full) {
     setObjectName(kName);
+    static qlonglong shown = 0;
+    window->setProperty(kShownOrder, ++shown);
     window->installEventFilter(this);
     FrameEvents::Get().keepers.emplace_back(this);
   }
@@ -631,7 +694,9 @@ bool StackWatcher::nativeEventFilter(const QByteArray& type, void* message, qint
 }  // namespace
 
 void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks) {
-  if (window != nullptr && below != nullptr) new AboveKeeper(window, below, yieldToClicks);
+  if (window == nullptr || below == nullptr) return;
+  new AboveKeeper(window, below, yieldToClicks);
+  if (yieldToClicks) Yielding().emplace_back(window);
 }
 
 void KeepWindowsOff(QWidget* part) {

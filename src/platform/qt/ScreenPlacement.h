@@ -56,7 +56,8 @@ void ResizeOnScreen(QWidget* window, int width, int height);
 // stays in front of it, while `window` still minimises and restores on its own: each time the
 // program raises `below`, and (unless `yieldToClicks`) each time `below` becomes the active
 // window, `window` is raised over it again.  With `yieldToClicks`, a click on `below` brings
-// `below` in front of `window`, and one on `window` brings `window` back.
+// `below` in front of `window`, and one on `window` brings `window` back; such a window is then
+// placed without keeping off the main window's pages (KeepWindowsOff), only off its controls.
 void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks = false);
 
 // A part of a window (the main window's tab pages) that the program's other windows keep off
