@@ -305,12 +305,13 @@ void RefitFwhmCurve(const FinderRun& run) {
     const SearchPeak& p = g_SearchPeaks[i];
     // A broad peak the first pass fitted as two overlapping components gives two widths far
     // below its own, and a curve drawn through them is narrower than the data: the second pass
-    // then splits or loses the peak.  Components closer than their mean width are one peak
-    // here, whose width comes from the second moment of the pair (each component's spread and
-    // the spread of their centroids, by area).
-    if (points > 0 && p.centroid - xs[points - 1] < 0.5 * (p.fwhm + ys[points - 1]) && p.area > 0.0 &&
+    // then splits or loses the peak.  Two components closer than two standard deviations (of
+    // their mean width) add up to a shape with a single maximum: one peak here, whose width
+    // comes from the second moment of the pair (each component's spread and the spread of their
+    // centroids, by area).
+    constexpr double kSigmaToFwhm = 2.3548200450309493;
+    if (points > 0 && p.centroid - xs[points - 1] < (p.fwhm + ys[points - 1]) / kSigmaToFwhm && p.area > 0.0 &&
         areas[points - 1] > 0.0) {
-      constexpr double kSigmaToFwhm = 2.3548200450309493;
       const double a0 = areas[points - 1], a1 = p.area, total = a0 + a1;
       const double mean = (a0 * xs[points - 1] + a1 * p.centroid) / total;
       const double s0 = ys[points - 1] / kSigmaToFwhm, s1 = p.fwhm / kSigmaToFwhm;

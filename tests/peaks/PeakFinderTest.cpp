@@ -185,9 +185,9 @@ TEST_F(PeakFinderTest, TheRefitTakesASplitPeakAsOnePeakOfItsFullWidth) {
     g_SearchPeaks[run.peakCount].area = 5000.0;
     run.status[run.peakCount++] = kStatusAccepted;
   }
-  // Two equal components of 11.9 channels 5.08 channels either side of 220: together a gaussian of
-  // the data's width there (second moments 5.05^2 + 5.08^2 = 7.16^2).
-  const double sigma = width(220.0) / 2.35482, component = 11.9, shift = std::sqrt(sigma * sigma - std::pow(component / 2.35482, 2));
+  // Two equal components of 13 channels 4.56 channels either side of 220: together a gaussian of
+  // the data's width there (second moments 5.52^2 + 4.56^2 = 7.16^2), with one maximum.
+  const double sigma = width(220.0) / 2.35482, component = 13.0, shift = std::sqrt(sigma * sigma - std::pow(component / 2.35482, 2));
   for (double x : {220.0 - shift, 220.0 + shift}) {
     g_SearchPeaks[run.peakCount] = SearchPeak{};
     g_SearchPeaks[run.peakCount].centroid = x, g_SearchPeaks[run.peakCount].fwhm = component;
