@@ -1,7 +1,10 @@
 // The peaks the finder hands to identification on NaI-like spectra, run as identification runs
 // it: planted peaks of 60-400 keV on continua of several slopes, whose areas and widths must come
-// back as planted.  Disabled: today's fit loses area and width on many of these cases (weak
-// peaks on a large continuum most), and the mend is still to come.
+// back as planted.  Disabled: today's fit loses area and width on many of these cases, and the
+// mend is still to come.  At 136 keV on a continuum falling by e over 120 keV the start width is
+// right (7.58 channels for 7.5), but the straight background of a one-peak group over its
+// +-2 FWHM lies some 450 counts a channel above the curved continuum at the centroid, so the
+// fit narrows the peak to 6.5 channels and 11,400 of its 15,000 counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
