@@ -160,7 +160,8 @@ TEST_F(ShippedLibraryScoringTest, LabrSourcesAreListedOnThePeaksTheFinderKeeps) 
 // nuclides are listed.  An americium spectrum (59.5 keV alone) names neither.
 TEST_F(ShippedLibraryScoringTest, PlutoniumIsNamedOnNaIByItsGammaLines) {
   g_FwhmCurve.C0 = 15.0;
-  const double pu239[][2] = {{129.296, 6.31e-05}, {375.054, 1.554e-05}, {413.713, 1.466e-05}};
+  const double pu239[][2] = {{38.661, 1.044e-04}, {51.624, 2.722e-04}, {129.296, 6.31e-05}, {375.054, 1.554e-05},
+                             {413.713, 1.466e-05}};
   const double pu241[][2] = {{59.536, 8.4634e-06}, {208.0, 5.2007e-06}};
   const double decays = 1e10;
   for (const auto& [kev, yield] : pu239) AddPeak(kev, decays * yield * Efficiency(kev));

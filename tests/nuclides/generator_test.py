@@ -146,9 +146,10 @@ class GeneratorTest(unittest.TestCase):
                     continue
                 self.assertTrue(letters.count("M") >= 2 or not set(letters) & {"M", "A"}, (name, col, letters))
         pu_codes = {float(r[1]): r[4] for r in rows_out if r[0] == "Pu-239"}
-        # On a scintillator the 129.3 keV line is named only together with a second line.
-        self.assertEqual(pu_codes[129.296][2], "M")
-        self.assertEqual(sum(c[2] == "M" for c in pu_codes.values()), 2)
+        # On a scintillator the two strongest gamma lines the finder hands over must both be
+        # found: a peak at 129.3 keV alone names nothing.
+        self.assertEqual([e for e, c in sorted(pu_codes.items()) if c[2] == "M"], [38.661, 51.624])
+        self.assertEqual(pu_codes[129.296][2], "A")
 
 
 if __name__ == "__main__":
