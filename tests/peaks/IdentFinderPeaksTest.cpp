@@ -4,7 +4,9 @@
 // mend is still to come.  At 136 keV on a continuum falling by e over 120 keV the start width is
 // right (7.58 channels for 7.5), but the straight background of a one-peak group over its
 // +-2 FWHM lies some 450 counts a channel above the curved continuum at the centroid, so the
-// fit narrows the peak to 6.5 channels and 11,400 of its 15,000 counts.
+// fit narrows the peak to 6.5 channels and 11,400 of its 15,000 counts.  A quadratic background
+// for groups of one or two peaks brings the failing cases from 23 to 13 (60 keV on the threshold
+// knee and the steepest continuum stay wrong) and breaks five other fitter and finder tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
