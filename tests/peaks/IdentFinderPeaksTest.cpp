@@ -7,6 +7,13 @@
 // fit narrows the peak to 6.5 channels and 11,400 of its 15,000 counts.  A quadratic background
 // for groups of one or two peaks brings the failing cases from 23 to 13 (60 keV on the threshold
 // knee and the steepest continuum stay wrong) and breaks five other fitter and finder tests.
+// Holding the continuum's curvature instead (a parabola through the counts up to one FWHM beyond
+// each end of the group, clear of 1.5 FWHM of the peaks and less their start gaussians), with
+// only level and slope fitted, brings them to 10 and breaks no other test.  Still wrong: all seven
+// 60 keV cases (the continuum's threshold maximum at channel 12, 1.6 FWHM below the peak, is
+// fitted as a peak of its own beside it) and three on the steepest continuum (136 keV, 15,000:
+// a false peak 2.4 FWHM above joins its group, 11,300; 250 keV, 2,000: not handed over; 400 keV,
+// 2,000: 2,140).
 #include <gtest/gtest.h>
 
 #include <cmath>
