@@ -1,5 +1,6 @@
 #include "morvil/HandheldText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -165,7 +166,7 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
     const std::vector<std::string> tokens = SplitBlanks(text[line]);
     double index = 0.0, energy = 0.0, count = 0.0;
     if (tokens.size() < 3 || !TryStrToFloat(tokens[0], index) || !TryStrToFloat(tokens[1], energy) ||
-        !TryStrToFloat(tokens[2], count))
+        !CountOrTerm(tokens[2], count))
       return false;
     PutCount(s, k, count);
   }
@@ -267,10 +268,12 @@ void ReadBertholdText(TSpectrum& s) {
     LimitRecordNumber(s);
     const int header = text.FindNth("#", s.RecordNumber);
     if (header < 0) return;
+    // The record's own lines: a line the record lacks is never taken from the next record.
+    const int next = text.FindNth("#", s.RecordNumber + 1);
     BertholdHeader(s, text[header]);
     int from = header + 1;
     double fullScale = 0.0;
-    const int energy = text.Find("Energy", from);
+    const int energy = text.Find("Energy", from, next);
     if (energy >= 0) {
       const size_t colon = text[energy].find(':');
       if (colon != std::string::npos && ToNumber(Copy(text[energy], static_cast<int>(colon) + 3, 4), fullScale)) {
@@ -281,7 +284,7 @@ void ReadBertholdText(TSpectrum& s) {
       }
       from = energy + 1;
     }
-    const int times = text.Find("Real Time", from);
+    const int times = text.Find("Real Time", from, next);
     if (times >= 0) {
       std::string rest = After(text[times], ":");
       TakeNumber(FirstToken(TrimText(rest)), s.TrueTime, s.TrueTimeRead);
@@ -292,8 +295,12 @@ void ReadBertholdText(TSpectrum& s) {
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
       if (text[line].find('#') != std::string::npos) break;
       const size_t comma = text[line].find(',');
+      if (comma == std::string::npos) continue;
+      // A count line whose count does not convert is a bad record: skipping it would move every
+      // later count down a channel.
       double count = 0.0;
-      if (comma != std::string::npos && ToNumber(text[line].substr(0, comma), count)) PutCount(s, ++n, count);
+      if (!CountOrTerm(text[line].substr(0, comma), count)) return;
+      PutCount(s, ++n, count);
     }
     s.ChannelCount = n;
     if (s.CalibrationValid && n > 0) {
@@ -425,14 +432,18 @@ void ReadTk3Text(TSpectrum& s) {
       if (TkValue(text, "CURVATURE", value)) s.EnergyCoefficients[2] = value;
     }
 
+    // A table with a line that does not hold its three numbers is no spectrum (the second table,
+    // when there is one, is read instead): the channels after the line would read as 0.
     const int table = text.Find("INDEX ENERGY COUNTS");
-    if (table >= 0 && !ReadTk3Table(s, text, table)) {
+    bool tableRead = table >= 0 && ReadTk3Table(s, text, table);
+    if (table >= 0 && !tableRead) {
       const int next = text.Find("INDEX ENERGY COUNTS", table + 1);
-      if (next >= 0) ReadTk3Table(s, text, next);
+      std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+      tableRead = next >= 0 && ReadTk3Table(s, text, next);
     }
     s.ChannelCount = 512;
     FinishSpectrumRead(s);
-    s.ReadOk = s.RecordCount > 0;
+    s.ReadOk = s.RecordCount > 0 && tableRead;
     s.ParentFileType = "QRDL TK-3";
   } catch (const std::exception&) {
     s.ReadOk = 0;

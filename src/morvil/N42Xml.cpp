@@ -12,6 +12,7 @@
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -409,6 +410,10 @@ std::string CarriedMeasurements(const std::string& path) {
   std::string bytes;
   if (!FileExists(path)) return {};
   if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot read " + path);
+  // A 2011 document has another root and other elements: records of this layout added to it would
+  // make it neither, and replacing it would lose every record it holds.
+  if (bytes.find("RadInstrumentData") != std::string::npos || bytes.find("/N42/2011/") != std::string::npos)
+    throw SaveRefused("it is an N42 2011 file, to which N42 2006 records cannot be added; it was left as it was");
   const StreamMatch open = FindXmlTag(bytes, "<N42InstrumentData", 0);
   if (!open.found) return {};
   const StreamMatch close = FindBytes(bytes, "</N42InstrumentData>", open.after);

@@ -49,21 +49,27 @@ void ReadRangerTxt(TSpectrum& s) {
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
     int at = kept->FindNth("FILE#", s.RecordNumber);
+    // The record's own lines: what the record lacks is never taken from the next one.
+    const int next = kept->FindNth("FILE#", s.RecordNumber + 1);
+    auto findInRecord = [&](std::string_view key, int from) {
+      const int line = FindLineWith(lines, key, from);
+      return next >= 0 && line >= next ? -1 : line;
+    };
 
-    const int collect = FindLineWith(lines, "COLLECT TIME", at + 1);
+    const int collect = findInRecord("COLLECT TIME", at + 1);
     if (collect >= 0) {
       s.TrueTime = StrToFloat(TrimText(Copy(WithoutWait(lines[collect]), 13, 24)));
       s.TrueTimeRead = 1;
       at = collect + 1;  // the line after it is not read
     }
-    const int offset = FindLineWith(lines, "Offset", at + 1);
+    const int offset = findInRecord("Offset", at + 1);
     if (offset >= 0) {
       ReadCalibration(s, WithoutWait(lines[offset]));
       at = offset;
     }
     for (int k = 1; k <= kRangerChannels; ++k) s.Counts[k] = 0.0f;
     s.ChannelCount = kRangerChannels;
-    const int counts = FindLineWith(lines, "ADC COUNTS =", at + 1);
+    const int counts = findInRecord("ADC COUNTS =", at + 1);
     if (counts >= 0) {
       // Groups of three numbers; the middle one is the count.
       NumberCursor cursor(lines, counts + 1);
@@ -76,7 +82,8 @@ void ReadRangerTxt(TSpectrum& s) {
       }
     }
     FinishSpectrumRead(s);
-    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0;
+    // A record without its counts is no spectrum: 256 zeros would pass for one.
+    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0 && counts >= 0;
   } catch (const std::exception&) {
     FailRead(s, "Error reading an Quantrad Ranger TXT spectrum");
   }

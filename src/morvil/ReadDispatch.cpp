@@ -301,11 +301,12 @@ const DispatchTables& BuiltInTables() { return kTables; }
 
 void ReadAnySpectrumFile(TSpectrum& s) { ReadRecordOfAnyFile(s); }
 
-const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely) {
-  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables, likely);
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely, bool onlyLikely) {
+  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables, likely, onlyLikely);
 }
 
-const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely) {
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely,
+                                     bool onlyLikely) {
   s.ReadOk = 0;
   ClearReadRefused();
   const std::string userPath = s.InputPath;
@@ -354,9 +355,13 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     // The next record of a file a job reads record after record: the readers that could not read
     // the last one are not asked again first, each of them a pass through the whole file.
     if (likely && RunRow(s, *likely, probe)) read = likely;
-    read = RunRows(s, tables.signatures, probe, read);
-    read = RunRows(s, tables.fallbacks, probe, read);
-    read = RunRows(s, tables.lastTries, probe, read);
+    // A record the file's own reader cannot read is a bad record of that file: another reader
+    // taking the file would give some other spectrum as this record.
+    if (!(likely && onlyLikely)) {
+      read = RunRows(s, tables.signatures, probe, read);
+      read = RunRows(s, tables.fallbacks, probe, read);
+      read = RunRows(s, tables.lastTries, probe, read);
+    }
   }
   if (ReadRefused()) {
     s.ReadOk = 0;

@@ -227,7 +227,7 @@ void SaveSpectrumInFormat(const std::string& caption, const std::string& path, T
     WarnDroppedTerms(s, *row);
     RunWriter(row->writer, s);
     WarnFieldsNotHeld(s, *row);
-  } catch (const UnwritableValue& e) {
+  } catch (const SaveRefused& e) {
     pendingError = kCouldNotSave + s.OutputPath + ": " + e.what();
   } catch (const std::exception&) {
     pendingError = kCouldNotSave + s.OutputPath;
