@@ -125,7 +125,12 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, ReadMiniradiacXml},
         {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, ReadAtasText},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
-        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, ReadAccuspecDat},
+        // Year 0 is an undated file's (the library writes one so).
+        {"ReadAccuspecDat",
+         [](const FileProbe& p) {
+           return p.w24 == 1024 && ((p.w82 >= 1951 && p.w82 <= 2029) || (p.w82 == 0 && p.extension == ".DAT"));
+         },
+         ReadAccuspecDat},
         {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, ReadPrecheckedTracsDat},
         {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, ReadLsrmSpe},
         {"ReadPgtAsc",

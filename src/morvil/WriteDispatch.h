@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "morvil/Spectrum.h"
 #include "morvil/rtl/Rtl.h"
@@ -45,5 +46,7 @@ void MakeRecordOutputName(std::string& path, int recordCount, int recordNumber);
 void RunWriter(void (*writer)(TSpectrum&), TSpectrum& s);
 // Whether the format of `caption` keeps every record of a file in one output file.
 bool KeepsEveryRecord(const std::string& caption);
+// The captions of every format the library writes, in the dispatch's order.
+std::vector<std::string> WriterCaptions();
 
 }  // namespace morvil
