@@ -172,16 +172,21 @@ void WarnValuesChanged(TSpectrum& s, const WriterRow& row) {
     }
   }
   if (row.zeroedFirstChannels > 0 && n > row.zeroedFirstChannels) {
-    std::string channels;
+    std::vector<int> channels;
     double lost = 0.0;
     for (int k = 1; k <= n; ++k) {
-      if (k > row.zeroedFirstChannels && k < n) continue;
-      if (s.Counts[k] == 0.0f) continue;
+      if ((k > row.zeroedFirstChannels && k < n) || s.Counts[k] == 0.0f) continue;
       lost += s.Counts[k];
-      channels += (channels.empty() ? "" : ", ") + std::to_string(k);
+      channels.push_back(k);
     }
-    if (!channels.empty())
-      AddWarning(s, "The counts of channels " + channels + " (" + FloatToStr(lost) + " in all) were written as 0: " +
+    std::string list;
+    for (size_t k = 0; k < channels.size(); ++k)
+      list += (k == 0 ? "" : k + 1 == channels.size() ? " and " : ", ") + std::to_string(channels[k]);
+    if (channels.size() == 1)
+      AddWarning(s, "The count of channel " + list + " (" + FloatToStr(lost) + ") was written as 0: " + layout +
+                        " keeps no count there.");
+    if (channels.size() > 1)
+      AddWarning(s, "The counts of channels " + list + " (" + FloatToStr(lost) + " in all) were written as 0: " +
                         layout + " keeps no counts there.");
   }
   if (row.floatNeutrons && s.NeutronsPresent && static_cast<double>(static_cast<float>(s.NeutronCounts)) != s.NeutronCounts) {
