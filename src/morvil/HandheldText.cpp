@@ -262,14 +262,16 @@ void ReadPolarisText(TSpectrum& s) {
 void ReadBertholdText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const LineText& text = *kept;
-    s.RecordCount = text.CountHolding("#");
+    const std::shared_ptr<const KeyedLines> headers = KeptKeyedLines(s.InputPath, "Berthold headers", "#");
+    s.RecordCount = static_cast<int32_t>(headers->starts.size());
     LimitRecordNumber(s);
-    const int header = text.FindNth("#", s.RecordNumber);
-    if (header < 0) return;
-    // The record's own lines: a line the record lacks is never taken from the next record.
-    const int next = text.FindNth("#", s.RecordNumber + 1);
+    if (s.RecordNumber < 1 || s.RecordNumber > s.RecordCount) return;
+    // The record's own lines, from its header to the next record's: a line the record lacks is
+    // never taken from the next record.
+    const size_t record = static_cast<size_t>(s.RecordNumber);
+    const LineText text = headers->Between(headers->starts[record - 1],
+                                           record < headers->starts.size() ? headers->starts[record] : std::string::npos);
+    const int header = 0, next = -1;
     BertholdHeader(s, text[header]);
     int from = header + 1;
     double fullScale = 0.0;
@@ -385,22 +387,20 @@ void ReadTk3Text(TSpectrum& s) {
         "Warning: TK3 header provides only the month and day of collection, so the year has been assumed. Edit if need "
         "be. ";
     s.WarningPresent = 1;
-    // Tabs and commas read as blanks.
-    const std::shared_ptr<const LineText> kept =
-        KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
-          std::string bytes = *loaded;
-          for (char& c : bytes) {
-            if (c == '\t' || c == ',') c = ' ';
-          }
-          return LineText(SplitLines(bytes));
-        });
-    const LineText& whole = *kept;
-    s.RecordCount = whole.CountHolding("TEMPERATURE");
+    // A record is the line before its marker through the next record's marker line; only the
+    // record read is split into lines, with tabs and commas read as blanks.
+    const std::shared_ptr<const KeyedLines> markers = KeptKeyedLines(s.InputPath, "TK-3 markers", "TEMPERATURE");
+    s.RecordCount = static_cast<int32_t>(markers->starts.size());
     LimitRecordNumber(s);
-    if (s.RecordCount == 0) return;
-    const int marker = whole.FindNth("TEMPERATURE", s.RecordNumber);
-    if (marker < 0) return;
-    const LineText text = LinesOf(whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
+    if (s.RecordCount == 0 || s.RecordNumber < 1) return;
+    const size_t n = static_cast<size_t>(s.RecordNumber);
+    const size_t from = markers->LineBefore(markers->starts[n - 1]);
+    const size_t to = n < markers->starts.size() ? markers->LineEnd(markers->starts[n]) : std::string::npos;
+    std::string record = markers->bytes->substr(from, std::min(to, markers->bytes->size()) - from);
+    for (char& c : record) {
+      if (c == '\t' || c == ',') c = ' ';
+    }
+    const LineText text(SplitLines(record));
 
     const std::string monthDay = Tk3MonthDay(text);
     if (!monthDay.empty()) s.DateTimeText = AssumeTk3Year(monthDay, NowDateTime());
