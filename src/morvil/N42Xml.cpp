@@ -378,9 +378,18 @@ struct Collection {
 };
 Collection g_Collection;
 
-void SaveCollected(const Collected& kept) {
+// The root's end is added in place: a copy of a collection of many records would double its memory.
+void SaveCollected(Collected& kept) {
   if (kept.path.empty()) return;
-  SaveFileReplacing(kept.path, kept.text + kRootEnd + "\r\n", kept.source);
+  const size_t measurements = kept.text.size();
+  kept.text += std::string(kRootEnd) + "\r\n";
+  try {
+    SaveFileReplacing(kept.path, kept.text, kept.source);
+  } catch (...) {
+    kept.text.resize(measurements);
+    throw;
+  }
+  kept.text.resize(measurements);
 }
 
 std::string HeaderTemplate() {

@@ -231,7 +231,8 @@ namespace {
 // What every record of an ARAM file reads the same: the cleaned stream and where its events, its
 // spectra and their calibration tags stand, each found once for the whole file.
 struct AramFile {
-  std::string stream;
+  // The cleaned stream: the input itself when there is nothing to clean (no copy of a large file).
+  std::shared_ptr<const std::string> stream;
   std::vector<StreamMatch> events;    // each "<event" tag, in file order
   std::vector<StreamMatch> channels;  // each "<channels>" tag: record n is the n-th
   std::vector<size_t> samples;        // where each "<sample>" tag starts
@@ -261,14 +262,16 @@ void ReadAramXml(TSpectrum& s) {
     const std::shared_ptr<const AramFile> file =
         KeptParse<AramFile>(s.InputPath, "ARAM stream", [](const std::shared_ptr<const std::string>& loaded) {
           AramFile made;
-          made.stream = CleanStream(*loaded);
-          made.events = AllTags(made.stream, "<event>");
-          made.channels = AllTags(made.stream, "<channels>");
-          for (const StreamMatch& m : AllTags(made.stream, "<sample>")) made.samples.push_back(m.at);
-          for (const StreamMatch& m : AllTags(made.stream, "<Coefficients>")) made.coefficients.push_back(m.after);
+          const bool clean = loaded->find('\t') == std::string::npos && loaded->find("<!--") == std::string::npos;
+          made.stream = clean ? loaded : std::make_shared<const std::string>(CleanStream(*loaded));
+          const std::string& text = *made.stream;
+          made.events = AllTags(text, "<event>");
+          made.channels = AllTags(text, "<channels>");
+          for (const StreamMatch& m : AllTags(text, "<sample>")) made.samples.push_back(m.at);
+          for (const StreamMatch& m : AllTags(text, "<Coefficients>")) made.coefficients.push_back(m.after);
           return made;
         });
-    const std::string& stream = file->stream;
+    const std::string& stream = *file->stream;
     s.RecordCount = static_cast<int32_t>(file->channels.size());
     const int number = std::clamp(s.RecordNumber, 1, std::max(s.RecordCount, 1));
     // Record n is the n-th spectrum of the file, read with its own event's start, neutrons and
