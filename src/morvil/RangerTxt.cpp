@@ -43,18 +43,18 @@ void ReadRangerTxt(TSpectrum& s) {
   ResetSpectrum(s);
   s.ParentFileType = "Quantrad Ranger TXT";
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const std::vector<std::string>& lines = kept->Lines();
-    s.RecordCount = kept->CountHolding("FILE#");
+    // The record's own lines, split from the kept input when it is read: what the record lacks is
+    // never taken from the next one, and the file is never held as lines whole.
+    const std::shared_ptr<const KeyedLines> headers = KeptKeyedLines(s.InputPath, "Ranger headers", "FILE#");
+    s.RecordCount = static_cast<int32_t>(headers->starts.size());
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
-    int at = kept->FindNth("FILE#", s.RecordNumber);
-    // The record's own lines: what the record lacks is never taken from the next one.
-    const int next = kept->FindNth("FILE#", s.RecordNumber + 1);
-    auto findInRecord = [&](std::string_view key, int from) {
-      const int line = FindLineWith(lines, key, from);
-      return next >= 0 && line >= next ? -1 : line;
-    };
+    const size_t record = static_cast<size_t>(s.RecordNumber);
+    const LineText kept = headers->Between(headers->starts[record - 1],
+                                           record < headers->starts.size() ? headers->starts[record] : std::string::npos);
+    const std::vector<std::string>& lines = kept.Lines();
+    int at = 0;
+    auto findInRecord = [&](std::string_view key, int from) { return FindLineWith(lines, key, from); };
 
     const int collect = findInRecord("COLLECT TIME", at + 1);
     if (collect >= 0) {
