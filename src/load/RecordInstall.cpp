@@ -553,3 +553,7 @@ const char* NonFiniteRecordField() {
 }
 
 void ClearNonFiniteNote() { s_nonFiniteCalibration = false; }
+
+std::string MalformedRecordText(const std::string& fileName, const char* field) {
+  return "The file \"" + fileName + "\" is malformed: " + field + ".\n\nThe record is refused.";
+}

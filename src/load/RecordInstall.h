@@ -52,3 +52,6 @@ void ResetInstallMemories();
 // ClearNonFiniteNote forgets the note before a new load.
 const char* NonFiniteRecordField();
 void ClearNonFiniteNote();
+// The one box's text that refuses such a record, whether the file is opened or stepped through:
+// "The file "<name>" is malformed: <field>.\n\nThe record is refused." (caption "File Read Error").
+std::string MalformedRecordText(const std::string& fileName, const char* field);
