@@ -237,19 +237,6 @@ constexpr const char* kRebinnedPairs =
     "and calibration)";
 constexpr const char* kStartFraction = "the start's fraction of a second";
 
-// One Messages-pane line naming what the spectrum has that the layout of `path` does not keep;
-// nothing when it keeps all of it.
-void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped) {
-  if (dropped.empty()) return;
-  std::string list;
-  for (size_t k = 0; k < dropped.size(); ++k) {
-    if (k > 0) list += k + 1 == dropped.size() ? " and " : ", ";
-    list += dropped[k];
-  }
-  PostMessageLine(platform::FormatPrintf("WARNING> %s: the %s layout does not keep %s.", NameOf(path).c_str(), layout,
-                                         list.c_str()));
-}
-
 void SavePcf(const std::string& path, bool append) {
   g_PcfTitle = ProposedPcfTitle();
   if (!Upcall(WritersUpcallTable().askPcfTitle, "AskPcfTitle")) {
@@ -572,6 +559,17 @@ bool WriteChosenFormat(const std::string& path, int code, bool append) {
 }
 
 }  // namespace
+
+void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  std::string list;
+  for (size_t k = 0; k < dropped.size(); ++k) {
+    if (k > 0) list += k + 1 == dropped.size() ? " and " : ", ";
+    list += dropped[k];
+  }
+  PostMessageLine(platform::FormatPrintf("WARNING> %s: the %s layout does not keep %s.", NameOf(path).c_str(), layout,
+                                         list.c_str()));
+}
 
 std::string ProposedPcfTitle() {
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -26,6 +27,10 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "support/HardValueSpectra.h"
+#include "app/AppUpcalls.h"
+#include "app/PromptDialogs.h"
+#include "stores/WriterStores.h"
+#include "writers/Batch.h"
 #include "writers/N42Writer.h"
 #include "writers/SaveDispatcher.h"
 #include "writers/WritersUpcalls.h"
@@ -307,6 +312,114 @@ TEST_F(SaveReloadSource, ShowsEveryHardValue) {
   }
 }
 
+// ---- The outputs of the batch processor ----------------------------------------------------------
+
+// A convert writes each record of the input into a file of its own; an append writes every record
+// into one file.  `type` is the page's choice of layout.
+struct BatchOutput {
+  const char* name;
+  bool append;
+  int type;
+  const char* extension;
+  Precision precision;
+};
+
+const BatchOutput kBatchOutputs[] = {
+    {"ConvertSPE", false, 0, ".SPE", {}},
+    {"ConvertPCF", false, 1, ".PCF", {1e-7, 1e-3, 1e-6}},
+    {"ConvertText", false, 2, ".TXT", {}},
+    {"ConvertCSV", false, 3, ".CSV", {}},
+    {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
+    {"AppendN42", true, 0, ".N42", {}},
+    {"AppendSPE", true, 1, ".SPE", {}},
+    {"AppendPCF", true, 2, ".PCF", {1e-7, 1e-3, 1e-6}},
+};
+
+class BatchReload : public SaveReloadSource,
+                    public ::testing::WithParamInterface<std::tuple<std::string, BatchOutput>> {
+ protected:
+  void SetUp() override {
+    SaveReloadSource::SetUp();
+    // The page's choices, and "Yes" to every question the run asks.
+    WritersUpcallTable().runBatchDialog = [this] { choose_(); };
+    AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
+      if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 1;
+      return platform::IDOK;
+    };
+  }
+  void TearDown() override {
+    ResetWriterStores();
+    SaveReloadSource::TearDown();
+  }
+  // Every record of `source` into `out` as `output` says; the Messages lines the run posted.
+  std::string Run(const std::string& source, const BatchOutput& output, const std::string& out) {
+    choose_ = [&] {
+      if (output.append) {
+        g_BatchOperation = 2;
+        g_BatchAppendChoice = output.type;
+        g_BatchAppendPath = out + "/all" + output.extension;
+        g_BatchAppendName = std::string("all") + output.extension;
+      } else {
+        g_BatchOperation = 3;
+        g_BatchConvertType = output.type;
+        g_BatchLastFolder = out + "/";
+        g_BatchUseSameName = 0;
+        g_BatchConvertName = std::string("Run") + output.extension;
+      }
+    };
+    const size_t from = host_->Lines().size();
+    g_BatchFileCount = 1;
+    g_BatchFiles[0] = source;
+    RunBatchOperation();
+    return LinesSince(from);
+  }
+
+  std::function<void()> choose_;
+};
+
+// Each record the batch wrote reads back as the source shows it, or the run's Messages lines name
+// the field.
+TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
+  const auto& [caseName, output] = GetParam();
+  const hv::Case& hard = *hv::FindCase(caseName);
+  const std::string source = files_ / "source.n42";
+  ASSERT_TRUE(WriteSource(hard, source));
+  const int records = static_cast<int>(hard.records.size());
+  std::vector<Shown> shown;
+  Open(source);
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  for (int r = 1; r <= records; ++r) {
+    if (r > 1) ReadNextRecord();
+    shown.push_back(Displayed());
+  }
+
+  // A CHN output of a calibration it cannot carry is written after a question.
+  if (!output.append && output.type == 4 && !shown.front().pairs.empty()) host_->QueueAnswer(platform::IDOK);
+  platform::testing::ScratchFolder out;
+  const std::string messages = Run(source, output, out.Path());
+  std::vector<std::string> written;
+  for (const std::string& name : platform::ListFolder(out.Path())) written.push_back(out / name);
+  std::sort(written.begin(), written.end());
+  ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages;
+
+  for (int r = 1; r <= records; ++r) {
+    SCOPED_TRACE("record " + std::to_string(r));
+    if (output.append) {
+      if (r == 1) Open(written[0]);
+      if (r > 1) ReadNextRecord();
+    } else {
+      Open(written[static_cast<size_t>(r - 1)]);
+    }
+    ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
+    for (const auto& [field, what] :
+         Differences(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1)) {
+      bool named = false;
+      for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
+      EXPECT_TRUE(named) << what << ", and the run's Messages lines do not say so:\n" << messages;
+    }
+  }
+}
+
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
   for (const hv::Case& c : hv::Cases()) names.push_back(c.name);
@@ -315,6 +428,12 @@ std::vector<std::string> CaseNames() {
 
 INSTANTIATE_TEST_SUITE_P(HardValues, SaveReload, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kLayouts)),
                          [](const ::testing::TestParamInfo<SaveReload::ParamType>& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(HardValues, BatchReload,
+                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kBatchOutputs)),
+                         [](const ::testing::TestParamInfo<BatchReload::ParamType>& info) {
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });
 
