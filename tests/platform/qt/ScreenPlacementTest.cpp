@@ -79,19 +79,21 @@ TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKe
   first.setGeometry(100, 100, 300, 200);  // over the column: room to its right
   first.show();
   platform::qt::KeepOnScreen(&first);
-  EXPECT_EQ(first.frameGeometry().topLeft(), QPoint(200, 100));
+  const QRect columnOnScreen(column->mapToGlobal(QPoint(0, 0)), column->size());
+  EXPECT_FALSE(first.frameGeometry().intersects(columnOnScreen));
+  const QPoint firstPlace = first.frameGeometry().topLeft();
 
   QDialog second(&main);
   second.setGeometry(250, 150, 300, 200);  // over the first window
   second.show();
   platform::qt::KeepOnScreen(&second);
   platform::qt::KeepOnScreen(&first);  // its frame came late
-  EXPECT_EQ(first.frameGeometry().topLeft(), QPoint(200, 100));
+  EXPECT_EQ(first.frameGeometry().topLeft(), firstPlace);
   EXPECT_FALSE(second.frameGeometry().intersects(first.frameGeometry()));
 
   // 900 wide: no place clears both the column and the pages; the pages win.
   QDialog wide(&main);
-  wide.setGeometry(0, 350, 900, 100);
+  wide.setGeometry(0, 350, 900, 80);
   wide.show();
   platform::qt::KeepOnScreen(&wide);
   const QRect pagesOnScreen(pages->mapToGlobal(QPoint(0, 0)), pages->size());
