@@ -159,10 +159,16 @@ xcb_connection_t* XConnection() {
 
 bool QtKnowsFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
-// The frame's margins as the X server has them: the window manager's frame window (the client's
-// top ancestor below the root) around the client.  Nothing when the window is not framed yet; Qt
-// may learn of a frame later than the X server tells of it.
-std::optional<QMargins> XFrameMargins(const QWidget* window) {
+// The frame as the X server has it: the window manager's frame window (the client's top ancestor
+// below the root) on the screen, and its margins around the client.  Nothing when the window is
+// not framed yet; Qt may learn of a frame, and of where the window manager put it, later than the
+// X server tells of it.
+struct XFrame {
+  Rect frame;
+  QMargins margins;
+};
+
+std::optional<XFrame> XFrameOf(const QWidget* window) {
   xcb_connection_t* c = XConnection();
   if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   const auto client = static_cast<xcb_window_t>(window->winId());
@@ -180,15 +186,25 @@ std::optional<QMargins> XFrameMargins(const QWidget* window) {
   xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr);
   xcb_translate_coordinates_reply_t* at =
       xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, frame, 0, 0), nullptr);
-  std::optional<QMargins> margins;
-  if (outer != nullptr && inner != nullptr && at != nullptr) {
+  xcb_translate_coordinates_reply_t* onScreen =
+      outer != nullptr ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, outer->root, 0, 0), nullptr)
+                       : nullptr;
+  std::optional<XFrame> out;
+  if (outer != nullptr && inner != nullptr && at != nullptr && onScreen != nullptr) {
     const int left = at->dst_x, top = at->dst_y;
-    margins = QMargins(left, top, outer->width - inner->width - left, outer->height - inner->height - top);
+    out = XFrame{Rect{onScreen->dst_x, onScreen->dst_y, onScreen->dst_x + outer->width, onScreen->dst_y + outer->height},
+                 QMargins(left, top, outer->width - inner->width - left, outer->height - inner->height - top)};
   }
   std::free(outer);
   std::free(inner);
   std::free(at);
-  return margins;
+  std::free(onScreen);
+  return out;
+}
+
+std::optional<QMargins> XFrameMargins(const QWidget* window) {
+  const std::optional<XFrame> x = XFrameOf(window);
+  return x ? std::optional<QMargins>(x->margins) : std::nullopt;
 }
 
 bool HasFrame(const QWidget* window) { return QtKnowsFrame(window) || XFrameMargins(window).has_value(); }
@@ -214,7 +230,10 @@ bool IsAncestorOf(const QWidget* ancestor, const QWidget* window) {
   return false;
 }
 
+// Where the frame stands: as the X server has it once the window is framed (Qt may not have
+// heard yet where the window manager put it), else the client area with the frame expected.
 Rect FrameOf(const QWidget* window) {
+  if (const std::optional<XFrame> x = XFrameOf(window)) return x->frame;
   const QMargins m = FrameMargins(window);
   return FromQRect(window->geometry().marginsAdded(m));
 }
@@ -269,6 +288,7 @@ void Place(QWidget* window) {
   // The main window, parent of none, opens first and gives way to nothing.
   if (window->parentWidget() == nullptr) {
     if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
+    window->setProperty(kPlacedFrame, ToQRect(inside));
     return;
   }
   const std::vector<QWidget*> others = OtherWindows(window);
@@ -391,24 +411,36 @@ class FrameKeeper : public QObject {
 
   // The shown window is placed now; once framed it is placed for good.
   void Start() {
-    framed_ = HasFrame(window_);
+    framed_ = false;
     userWorked_ = false;
     window_->setProperty(kPlacedProperty, false);
     PlaceNow();
-    if (framed_ || !WindowManagerRuns()) Placed();
+    if (!WindowManagerRuns()) {
+      framed_ = true;
+      Placed();
+      return;
+    }
+    Told();
   }
 
-  // Something the X server said of the window: its frame may be there now.
+  // Something the X server said of the window: once it is framed, it is placed by its frame, and
+  // looked at again at each news until the frame stands where it was placed.
   void Told() {
-    if (pending_) return;
+    if (pending_ || framed_) return;
     pending_ = true;
     // After Qt has taken in the same news.
     QMetaObject::invokeMethod(this, [this] {
       pending_ = false;
-      if (framed_ || !window_->isVisible() || !HasFrame(window_)) return;
-      framed_ = true;
+      if (framed_ || !window_->isVisible()) return;
+      const std::optional<XFrame> x = XFrameOf(window_);
+      if (!x) return;
       PlaceNow();
-      Placed();
+      const QVariant planned = window_->property(kPlacedFrame);
+      const std::optional<XFrame> now = XFrameOf(window_);
+      if (now && planned.isValid() && ToQRect(now->frame).topLeft() == planned.toRect().topLeft()) {
+        framed_ = true;
+        Placed();
+      }
     }, Qt::QueuedConnection);
   }
 
@@ -441,6 +473,7 @@ class FrameKeeper : public QObject {
       const Rect frame = FrameOf(window_);
       const Rect inside = KeepInside(frame, AvailableScreenArea(window_));
       if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window_, inside);
+      window_->setProperty(kPlacedFrame, ToQRect(inside));
     }
   }
   // Tells whoever looks (the window check) that the window stands where it is meant to.
