@@ -745,7 +745,11 @@ class Tour : public QObject {
       // The window manager has carried out the program's last move: the window is where the
       // program put it (its client area: Qt may hear of the frame's size later than of the move).
       const bool there = x.known && x.client == w->geometry();
-      if (!x.mapped || !x.framed || !exposed || !there || (placed.isValid() && !placed.toBool())) return {};
+      // A file dialog has listed its folder and fitted its columns (platform/qt/ScreenPlacement.h).
+      const QVariant fitted = w->property("columnsFitted");
+      if (!x.mapped || !x.framed || !exposed || !there || (placed.isValid() && !placed.toBool()) ||
+          (fitted.isValid() && !fitted.toBool()))
+        return {};
       out += std::to_string(reinterpret_cast<quintptr>(w)) + " " + RectText(x.rect) + ";";
     }
     for (unsigned long id : StackingOrder()) out += std::to_string(id) + ",";

@@ -93,6 +93,7 @@ void FitColumns(QFileDialog& dialog, QTreeView& tree) {
   }
   const int room = tree.viewport()->width() - others;
   header->resizeSection(0, std::max(std::min(NeededWidth(tree, 0), room), header->minimumSectionSize()));
+  dialog.setProperty(kColumnsFittedProperty, true);
 }
 
 }  // namespace
@@ -573,7 +574,14 @@ void ResizeWhenFramed(QWidget* window, QSize size) {
     return;
   }
   const bool grown = window->size() != size;
-  window->resize(size);
+  // Where the X server has the window: Qt sends the position with the size, and may not have heard
+  // yet where the window manager put the window (a dialog sent back to the screen's corner).
+  const std::optional<XFrame> x = XFrameOf(window);
+  if (x && window->isVisible()) {
+    window->setGeometry(QRect(QPoint(x->frame.left + x->margins.left(), x->frame.top + x->margins.top()), size));
+  } else {
+    window->resize(size);
+  }
   if (window->isVisible()) KeepOnScreen(window);
   if (grown) {
     if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
@@ -745,6 +753,7 @@ void FitFileDialogColumns(QFileDialog& dialog) {
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* model = dialog.findChild<QFileSystemModel*>();
   if (tree == nullptr || model == nullptr) return;
+  dialog.setProperty(kColumnsFittedProperty, false);
   // The entries arrive from a background scan; the columns are fitted once they are listed.
   QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog, tree] {
     QTimer::singleShot(0, &dialog, [&dialog, tree] { FitColumns(dialog, *tree); });

@@ -72,6 +72,8 @@ void KeepWindowsOffControl(QWidget* control);
 
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column
 // to its widest entry, widening the dialog (within the screen) when the list has not the room.
+// The dialog's property kColumnsFittedProperty turns true once the first folder's are fitted.
 void FitFileDialogColumns(QFileDialog& dialog);
+inline constexpr char kColumnsFittedProperty[] = "columnsFitted";
 
 }  // namespace platform::qt
