@@ -80,6 +80,8 @@ constexpr int kStepTimeoutMs = 240000;
 // The property the program's placement gives a shown window once it stands where its frame puts
 // it (platform/qt/ScreenPlacement.h).
 constexpr char kPlacedProperty[] = "placedByItsFrame";
+// ... and the frame that placement gave it.
+constexpr char kPlannedFrameProperty[] = "placementFrame";
 
 std::string Env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -969,6 +971,12 @@ class Tour : public QObject {
       if (!x.framed) Fail("\"" + Title(w) + "\" got no frame from the window manager");
       if (!area.contains(f)) {
         Fail("\"" + Title(w) + "\" frame " + RectText(f) + " leaves the screen's area " + RectText(area));
+      }
+      // Where the program's placement put the frame, by the frame the X server reported.
+      const QVariant planned = w->property(kPlannedFrameProperty);
+      if (x.known && planned.isValid() && planned.toRect().topLeft() != f.topLeft()) {
+        Fail("\"" + Title(w) + "\" frame " + RectText(f) + " is not where its placement put it, " +
+             RectText(planned.toRect()) + ": placed before its frame was known");
       }
       Grab(w, f, step + " " + Title(w));
       if (!IsMain(w)) group.emplace_back(w, f);
