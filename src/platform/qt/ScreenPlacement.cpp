@@ -231,10 +231,10 @@ bool IsAncestorOf(const QWidget* ancestor, const QWidget* window) {
   return false;
 }
 
-// Where the frame stands: as the X server has it once the window is framed (Qt may not have
-// heard yet where the window manager put it), else the client area with the frame expected.
+// Where the frame stands: the client area where the program last put it or Qt last heard the
+// window manager put it, with the frame's margins (as the X server has them where Qt has not heard
+// of the frame yet).
 Rect FrameOf(const QWidget* window) {
-  if (const std::optional<XFrame> x = XFrameOf(window)) return x->frame;
   const QMargins m = FrameMargins(window);
   return FromQRect(window->geometry().marginsAdded(m));
 }
@@ -600,8 +600,10 @@ void KeepOnScreen(QWidget* window) {
   if (window == nullptr) return;
   FrameKeeper* keeper = KeeperOf(window);
   keeper->MakeFull();
-  Place(window);
-  if (window->isVisible() && !HasFrame(window)) keeper->Start();
+  // Placed now, and again at the X server's news until the frame stands where it was placed (the
+  // window manager may not have carried out the program's last move yet).
+  if (window->isVisible()) keeper->Start();
+  else Place(window);
 }
 
 void KeepEveryWindowOnScreen() {
