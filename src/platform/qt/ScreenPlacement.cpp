@@ -556,8 +556,11 @@ class ResizeWaiter : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    // The keeper marks the window placed once the X server told of its frame.
-    if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::Hide) Check();
+    // The keeper marks the window placed once the X server told of its frame; the window manager
+    // frames a window before it shows it, so its first painting finds the frame there too.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DynamicPropertyChange || type == QEvent::Hide || type == QEvent::Paint || type == QEvent::Move)
+      Check();
     return false;
   }
 
