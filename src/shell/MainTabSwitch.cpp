@@ -86,7 +86,7 @@ void SwitchMainTab(MainTabs& tabs, int n) {
         tabs.SelectTab(p);
         return;
       }
-      ToggleChannelEnergyAxis();
+      OnChannelEnergyToggle();
     }
     if (g_Busy == 0 && g_SpectrumLoaded == 1) RecordUndoStep(kUndoTabPage);
     SaveOverlayState();

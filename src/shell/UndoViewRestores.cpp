@@ -82,7 +82,7 @@ void UpdateLineMarkers() {
 
 void RunTargetHandler(int target) {
   Note("ApplyTarget " + std::to_string(target));
-  if (target == 1) OnApplyToPrimary();
+  if (target == 1) OnApplyTarget(1);
   if (target == 2 || target == 3) OnApplyTarget(target);
 }
 
@@ -133,7 +133,7 @@ void PrepareCalibrationAndView(int slot) {
   g_AnimateRoiBounds = cal->animateRoiBounds;
   if (g_AnimateChanges == 1) {
     Note("SaveCalibrationForAnimation");
-    SaveCalibrationForAnimation();
+    PutAsideForAnimation();
   }
   if (cal->doubleBinCount != g_DoubleBinCount) {
     LabelsToEnergies();
@@ -172,9 +172,9 @@ void RestoreCalibrationAndView(int slot) {
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
   Note("RefreshCalibrationEdits");
-  RefreshCalibrationEdits();
+  ShowTargetCalibrationAndRedraw();
   RunTargetHandler(g_CalibrationTarget);
-  if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
+  if (g_CalibrationPoints.count > 0) ShowCalibrationPoints();
   if (s_labelsOnEnergies) LabelsToChannels();
   s_labelsOnEnergies = false;
   if (g_PeakLabelCount > 0) {
@@ -366,7 +366,8 @@ void RestoreFoundPeaks(int slot) {
   ShowSavedThreshold(*saved);
   PutBackFoundPeaks(*saved);
   PutBackCalibrationPoints(*saved);
-  RefillCalibrationPointList();
+  Note("ShowCalibrationPoints");
+  ShowCalibrationPoints();
   UpdateLineMarkers();
   if (g_FoundPeakCount > 0) ShowOnlyPage(kCalibrationTab);
 }

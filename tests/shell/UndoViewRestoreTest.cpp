@@ -205,7 +205,7 @@ TEST_F(UndoViewRestoreTest, FoundPeaksComeBackWithThresholdAndDerivedRanges) {
       g_CalibrationPage.thresholdText = "9.0";
     });
     ExpectQuietRestore(kUndoFoundPeaks);
-    ExpectInOrder({"RefillCalibrationPointList", "UpdatePlotLineMarkers"});
+    ExpectInOrder({"ShowCalibrationPoints", "UpdatePlotLineMarkers"});
     EXPECT_EQ(page_.ControlText(calib_page::kThresholdEdit), c.shownText);
     EXPECT_EQ(page_.SliderPosition(), c.slider);
     ASSERT_EQ(g_FoundPeakCount, 2);
