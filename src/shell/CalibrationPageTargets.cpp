@@ -33,6 +33,7 @@
 #include "load/FileParameters.h"
 #include "load/LoadUpcalls.h"
 #include "load/ReadResult.h"
+#include "nuclides/ResultsPanel.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
 #include "nuclides/NuclideDataPage.h"
@@ -138,7 +139,7 @@ void ShowTargetCalibrationAndRedraw() {
 
 
 void OnChannelEnergyToggle() {
-  if (g_StoredCalibrationChoice > 0 && g_IdOverlayOn == 1) OnClearResults();
+  if (g_StoredCalibrationChoice > 0 && g_IdOverlayOn == 1) nuclides::ClearResultOverlay();
   RecordUndo(kUndoCalibrationAndView);
   bool autoscale = false;
   auto shiftToZero = [&](double& lo, double& hi) {

@@ -29,6 +29,7 @@
 #include "nuclides/NuclideUndoPart.h"
 #include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ResultsPanel.h"
+#include "second/ChannelPairs.h"
 #include "peaks/PeakUndoPart.h"
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"
@@ -155,7 +156,8 @@ void RestoreCalibrationAndView(int slot) {
   Controls().CheckControl(kKeepCalibrationCheckId, g_KeepCalibration);
   if (cal->doubleBinCount != g_DoubleBinCount) {
     g_DoubleBinCount = cal->doubleBinCount;
-    RebinPrimaryByPairs(g_DoubleBinCount);
+    Note("RebinPrimaryByPairs " + std::to_string(g_DoubleBinCount));
+    RebinPrimaryByPairsNow(g_DoubleBinCount);
     Note("SetPrimaryPlotData");
     HandPrimaryToPlot();
     if (g_ActiveMainTab == kCalibrationTab) {
@@ -433,7 +435,7 @@ void ShowResultControls(bool shown) {
   }
   page.ShowControl(nuclides::kHeightSliderId, shown);
   page.SetControlText(nuclides::kSettingsGroupId, shown ? "" : "Settings");
-  DrawPeakHeightAdjustLabel(shown ? 1 : 0);
+  nuclides::DrawHeightLabelCall(shown ? 1 : 0);
 }
 
 void RestoreIdentification(int slot) {

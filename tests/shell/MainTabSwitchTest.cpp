@@ -201,12 +201,13 @@ TEST_F(MainTabSwitchTest, ResidualsShrinkThePlotOnTheIdentificationPageOnly) {
   EXPECT_EQ(g_SigmaStripTop, g_PlotBoxBottom + 16);
   EXPECT_EQ(g_SigmaStripBottom, fullBottom + 6);
 
-  log_.Clear();
+  g_IdOverlayOn = 1;
   Switch(1);
   EXPECT_EQ(g_SigmaStripShown, 0);
   EXPECT_EQ(g_PlotBoxTop, fullTop);
   EXPECT_EQ(g_PlotBoxBottom, fullBottom);
-  EXPECT_EQ(log_.Calls(), (Calls{"OnClearResults", "DrawPeakHeightAdjustLabel 0"}));
+  // The identification's overlay goes with the page.
+  EXPECT_EQ(g_IdOverlayOn, 0);
 }
 
 TEST_F(MainTabSwitchTest, IndicesOutsideTheSixPagesAreIgnored) {
