@@ -47,7 +47,8 @@ struct PlotUpcalls {
   MarkerCalculatorView* markerCalculator = nullptr;
   // The modeless pop-up window of the plot's mouse code (not owned), which a record change and a
   // typed calibration destroy; a window that opens as the pop-up sets it and clears it as it is
-  // destroyed.
+  // destroyed.  No window of the program opens as that pop-up yet, so nothing sets it and it stays
+  // null; it stays because the record step and Enter close such a pop-up (their tests stand one in).
   ModelessWindow* popupWindow = nullptr;
   // The count-rate chart's open Energy Discrimination dialog (not owned), null while it is closed;
   // the dialog sets it as it is built and clears it as it goes.
