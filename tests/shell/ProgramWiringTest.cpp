@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "charts/ChartsUpcalls.h"
 #include "charts/ChartRecorders.h"
 #include "charts/ChartWindow.h"
@@ -206,6 +208,23 @@ const ProbeRow& PortalOpeningOnItsLastRecord() {
   return row;
 }
 
+// The calibration page as the loader's runner and the open-file command reach it, counting the
+// texts written to it: a read-out refresh left out of one run shows even where it would have
+// written what already stands.
+class CountingPageView : public RecordingPageView {
+ public:
+  CountingPageView() : previous_(CalibrationUpcallTable().pageView) { CalibrationUpcallTable().pageView = this; }
+  ~CountingPageView() override { CalibrationUpcallTable().pageView = previous_; }
+  void SetControlText(int id, const std::string& text) override {
+    ++writes;
+    RecordingPageView::SetControlText(id, text);
+  }
+  int writes = 0;
+
+ private:
+  CalibrationPageView* previous_;
+};
+
 // The loader's runner (which the programs that cannot link the shell open with) and the shell's
 // open-file command run the same steps: each family's file leaves the loader's state alike.
 TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
@@ -251,14 +270,19 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
     {
       prepare(before);
       ControlsScope controls;
+      CountingPageView page;
       LoadFileByPath(path);
       byLoader = LoaderState(*controls);
+      byLoader["calibration page writes"] = std::to_string(page.writes);
     }
     prepare(before);
     ControlsScope controls;
+    CountingPageView page;
     Load(path);
+    LoadedState byCommand = LoaderState(*controls);
+    byCommand["calibration page writes"] = std::to_string(page.writes);
     const LoadedState commandsOwn = before == Before::SecondKept ? LoadedState{} : secondClear;
-    EXPECT_EQ(Differences(byLoader, LoaderState(*controls), commandsOwn), "") << path << " " << how;
+    EXPECT_EQ(Differences(byLoader, byCommand, commandsOwn), "") << path << " " << how;
     EXPECT_EQ(g_SpectrumLoaded, 1) << path << " " << how;
   };
   const std::pair<Before, const char*> befores[] = {
