@@ -20,8 +20,6 @@ class ModelessWindow;
 class PlotHost;
 
 struct PlotUpcalls {
-  // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
-  std::function<void()> eraseHighlightedRoi;
   // The "Normalize Second Spectrum" dialog shows the multiplier.
   std::function<void(double multiplier)> showNormalizeFactor;
   // The energy-search page shows g_EnergySearch's texts again and repaints.
@@ -56,7 +54,6 @@ struct PlotUpcalls {
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
-    visit("EraseHighlightedRoi", eraseHighlightedRoi, UpcallOwner::kStartup);
     visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
     visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
     visit("DetectorEfficiencyAt", detectorEfficiency, UpcallOwner::kStartup);

@@ -130,7 +130,6 @@ void InstallUpcalls() {
 
   PlotUpcalls& plot = PlotInput();
   plot.showNormalizeFactor = &ShowFactorInNormalizeDialog;
-  plot.eraseHighlightedRoi = &EraseHighlightedRoi;
   // A pick on the plot fills the energy search page's fields.
   plot.refreshEnergySearchPage = &UpdateEnergySearchPage;
   // A drag on the plot sets the open energy dialog's windows.
