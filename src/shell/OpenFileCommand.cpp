@@ -124,7 +124,8 @@ void OpenRequestedFile() {
     ApplyPageCalibrationToNewFile();
   }
   CloseWindowsOfPreviousFile(opening.ResetFileState());
-  opening.FinishReset();
+  // The marker line goes with the previous file's nuclide lines; the command alone switches it off.
+  if (opening.FinishReset() && g_MarkerLineOn == 1) ToggleMarkerLine();
   if (opening.Read()) CompleteOpening(opening.CompletionInput());
 }
 
