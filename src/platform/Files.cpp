@@ -712,6 +712,8 @@ int OpenAppendTarget(const std::string& name, bool create, bool& made, std::stri
     error = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegularFile;
   } else if (!made && (!target.exists || st.st_dev != target.device || st.st_ino != target.inode)) {
     error = kErrorOutputReplaced;
+  } else if (create && !OwnedByUser(st)) {
+    error = kErrorForeignFile;  // what is added would be the other user's to read
   }
   if (error == 0) return fd;
   close(fd);

@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-std::atomic<uid_t> s_ownUserId{static_cast<uid_t>(-1)};
+std::atomic<OwnerSeam> s_ownerSeam{nullptr};
 std::atomic<SaveStepHook> s_saveStepHook{nullptr};
 std::atomic<bool> s_unnamedStaging{true};
 
@@ -47,7 +47,7 @@ bool ResolveName(const std::string& name, OutputLinks links, std::string& resolv
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st {};
     if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;  // missing: a new output
-    if (st.st_uid != OwnUserId()) {
+    if (!OwnedByUser(st)) {
       errno = kErrorForeignLink;
       return false;
     }
@@ -102,17 +102,19 @@ const char* FinalNameErrorText(int code) {
       return "The name is a symbolic link that another user owns; it is not followed";
     case kErrorOutputReplaced:
       return "Something else was put at the file's name while it was being saved; nothing was written to it";
+    case kErrorForeignFile:
+      return "The file belongs to another user; nothing was added to it";
     default:
       return nullptr;
   }
 }
 
-uid_t OwnUserId() {
-  const uid_t set = s_ownUserId.load(std::memory_order_relaxed);
-  return set != static_cast<uid_t>(-1) ? set : geteuid();
+bool OwnedByUser(const struct stat& st) {
+  const OwnerSeam seam = s_ownerSeam.load();
+  return (seam != nullptr ? seam(st) : st.st_uid) == geteuid();
 }
 
-void SetOwnUserId(uid_t id) { s_ownUserId.store(id, std::memory_order_relaxed); }
+void SetOwnerSeam(OwnerSeam seam) { s_ownerSeam.store(seam); }
 
 // The kernel tells the umask without changing it; setting it to learn it would, for a moment,
 // leave every file another thread creates open to all.
@@ -174,7 +176,7 @@ bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& 
     target.exists = true;
     target.device = st.st_dev;
     target.inode = st.st_ino;
-    target.mode = S_ISREG(st.st_mode) && st.st_uid == OwnUserId() ? (st.st_mode & 07777) : NewFileMode();
+    target.mode = S_ISREG(st.st_mode) && OwnedByUser(st) ? (st.st_mode & 07777) : NewFileMode();
     if (bytesFd != nullptr) {
       *bytesFd = fd;
     } else {

@@ -28,13 +28,16 @@ namespace platform {
 constexpr int kErrorNotRegularFile = 0x7101;  // a FIFO, device or socket where a file was named
 constexpr int kErrorForeignLink = 0x7102;     // another user's symbolic link at the output's name
 constexpr int kErrorOutputReplaced = 0x7103;  // the name changed hands while the output was written
+constexpr int kErrorForeignFile = 0x7104;     // an append to a file another user owns
 // The text of one of the codes above, or nullptr for any other code.
 const char* FinalNameErrorText(int code);
 
-// The user the owner rules compare with: the effective user, unless a test sets another (there is
-// no second user in CI).  (uid_t)-1 puts the effective user back.
-uid_t OwnUserId();
-void SetOwnUserId(uid_t id);
+// Whether this user (the effective user) owns a file or link, as lstat or fstat described it.  The
+// owner is st_uid, unless a test sets a seam that says who owns what (CI has no second user);
+// nullptr puts st_uid back.
+bool OwnedByUser(const struct stat& st);
+using OwnerSeam = uid_t (*)(const struct stat& st);
+void SetOwnerSeam(OwnerSeam seam);
 
 // The permission bits a new file gets: 0666 less the umask (read without changing it).
 mode_t NewFileMode();
