@@ -165,8 +165,10 @@ bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& 
       error = errno;
     } else if (S_ISDIR(st.st_mode)) {
       error = EISDIR;
-    } else if (links == OutputLinks::kFollowOwn && !S_ISREG(st.st_mode)) {
-      error = S_ISLNK(st.st_mode) ? kErrorOutputReplaced : kErrorNotRegularFile;
+    } else if (links == OutputLinks::kFollowOwn && S_ISLNK(st.st_mode)) {
+      error = kErrorOutputReplaced;  // a link where the decision saw none came later
+    } else if (bytesFd != nullptr && !S_ISREG(st.st_mode)) {
+      error = kErrorNotRegularFile;  // its bytes are kept: nothing but a file can give them
     }
     if (error != 0) {
       close(fd);

@@ -66,9 +66,9 @@ struct OutputTarget {
 enum class OutputLinks { kFollowOwn, kReplace };
 
 // Opens the file `name` stands for.  With `bytesFd` the file is opened for reading and the
-// descriptor handed back (-1 when there is no file yet); otherwise only looked at.  A folder is
-// refused (EISDIR); with kFollowOwn anything but a regular file is refused (kErrorNotRegularFile).
-// False with errno.
+// descriptor handed back (-1 when there is no file yet), and anything but a regular file is
+// refused (kErrorNotRegularFile); otherwise only looked at, and a FIFO or device there is replaced
+// as a stale entry would be.  A folder is refused (EISDIR).  False with errno.
 bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& target, int* bytesFd = nullptr);
 
 // A new, empty file beside `target` for the output's bytes, 0600: unnamed where the file system
