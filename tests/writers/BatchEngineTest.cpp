@@ -293,10 +293,13 @@ TEST_F(BatchEngine, AppendToPcfTellsOfEachInputItCutToTheFilesWidth) {
   EXPECT_TRUE(Posted("INFO> 4 Files Appended"));
   std::vector<std::string> warnings;
   for (const std::string& line : host_->Lines()) {
-    if (line.rfind("WARNING> ", 0) == 0) warnings.push_back(line);
+    if (line.rfind("WARNING> ", 0) == 0 && line.find(" cut from ") != std::string::npos) warnings.push_back(line);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{"WARNING> b.spe: cut from 4096 to 1024 channels to fit the PCF file",
                                                 "WARNING> wide.spe: cut from 2048 to 1024 channels to fit the PCF file"}));
+  // Beside them, the run's one line of what the layout does not keep.
+  EXPECT_TRUE(Posted("WARNING> all.PCF: the PCF layout does not keep the absence of neutron data (its neutron count "
+                     "of 0 is no reading)."));
   Load(output);
   EXPECT_EQ(g_RecordCount, 5);
   EXPECT_EQ(g_PrimaryChannelCount, 1024);
