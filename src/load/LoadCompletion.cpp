@@ -493,9 +493,7 @@ CompletionOutcome BeginCompletion() {
   bool refused = false;
   if (const char* field = NonFiniteRecordField(); field != nullptr && g_RecordChannelCounts[kSlotOne] >= 2) {
     if (Interactive()) {
-      ShowWarning(std::string("The file \"") + g_CurrentFileName + "\" is malformed: " + field +
-                      ".\n\nThe record is refused.",
-                  "File Read Error");
+      ShowWarning(MalformedRecordText(g_CurrentFileName, field), "File Read Error");
     }
     g_RecordChannelCounts[kSlotOne] = 0;
     refused = true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Text.h"
+
 // ---- The read result -------------------------------------------------------------------------------
 
 // ---- File-level fields ------------------------------------------------------------------------------
@@ -181,4 +183,10 @@ int SetReadChannelCount(int count) {
   }
   g_ReadChannelCount = std::max(count, 0);
   return g_ReadChannelCount;
+}
+
+void KeepStartZone(std::string_view clock) {
+  const size_t at = clock.find_first_of("Zz+-");
+  g_ReadStartZone = {g_ReadStartDate, g_ReadStartTime,
+                     at == std::string_view::npos ? std::string() : platform::Trimmed(clock.substr(at))};
 }

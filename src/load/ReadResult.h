@@ -88,6 +88,12 @@ inline constexpr int kMaxSamplesAllDetectors = kShortSeriesElements - 1;
 // Clears the single-record fields of the read result before a reader fills it.  Counts beyond
 // element 3 are left as they were: a reader writes every channel it reports.
 void ResetReadResult();
+
+// Keeps the zone of a start time whole in g_ReadStartZone, beside the start date and time texts the
+// read has just handed over (which may cut or mark it): `clock` is the whole time text; the zone is
+// what follows the clock from its first "Z", "+" or "-" on (empty when there is none).  Only a
+// primary read calls it.
+void KeepStartZone(std::string_view clock);
 // Clears the per-sample series before a reader of a sampled format fills them.
 void ClearRecordTables();
 // Makes element 0 of every value and time series the copy of sample 1, once a scan filled it.

@@ -307,7 +307,7 @@ void DescribeQsrRecord(QSR_Record_Data& record) {
     if (description.empty()) {
       CopyBounded(record.record_description, kNoDescription);
     } else {
-      g_RecordCaption = "Description: " + description;
+      g_RecordCaption = kOrtecDescriptionLabel + description;
       CopyBounded(record.record_description, g_RecordCaption);
     }
   } else if (StartsWith(g_FileDevicePath, "ORTEC/SPC/")) {
@@ -315,7 +315,7 @@ void DescribeQsrRecord(QSR_Record_Data& record) {
     const std::string second(TextOf(record.record_analysis_results));
     std::string text;
     if (!description.empty()) {
-      const std::string first = "Description: " + description;
+      const std::string first = kOrtecDescriptionLabel + description;
       g_RecordCaption = second.empty() ? first : first + ";   " + second;
       text = second.empty() ? first : first + "\r\n " + second;
     } else if (!second.empty()) {
@@ -553,3 +553,7 @@ const char* NonFiniteRecordField() {
 }
 
 void ClearNonFiniteNote() { s_nonFiniteCalibration = false; }
+
+std::string MalformedRecordText(const std::string& fileName, const char* field) {
+  return "The file \"" + fileName + "\" is malformed: " + field + ".\n\nThe record is refused.";
+}

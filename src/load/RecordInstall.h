@@ -27,6 +27,8 @@ void InstallSummedReadRecord(const SummedRecordInstall& record);
 // Adjusts a plug-in record before its install: captions and descriptions of the ORTEC formats,
 // a default calibration for one detector family.  Chosen by g_FileDevicePath.
 void DescribeQsrRecord(QSR_Record_Data& record);
+// The label an ORTEC record's description is shown under ("Description: Shielded source").
+inline constexpr const char* kOrtecDescriptionLabel = "Description: ";
 void InstallQsrRecord(const QSR_Record_Data& record);
 
 // Names the instrument kind of a module record and gives it its default calibration.
@@ -52,3 +54,6 @@ void ResetInstallMemories();
 // ClearNonFiniteNote forgets the note before a new load.
 const char* NonFiniteRecordField();
 void ClearNonFiniteNote();
+// The one box's text that refuses such a record, whether the file is opened or stepped through:
+// "The file "<name>" is malformed: <field>.\n\nThe record is refused." (caption "File Read Error").
+std::string MalformedRecordText(const std::string& fileName, const char* field);

@@ -280,6 +280,21 @@ void ReportReadFailure(RecordEntry entry, int restoredRecord, bool reported) {
   ShowRecordBox(restoredRecord);
 }
 
+// A record read into slot 1 that holds values that are not numbers is refused as the load
+// refuses a first record: the one box naming the field, and slot 1 gets back the record shown
+// before (read again), so no later step meets the refused values.  True when refused.
+bool RefusedMalformedRecord(RecordEntry entry, int shownBefore, int total, int rememberedCount) {
+  const char* field = NonFiniteRecordField();
+  ClearNonFiniteNote();
+  if (field == nullptr || g_RecordChannelCounts[kSlotOne] < 2) return false;
+  if (entry != RecordEntry::Next || g_QuietLoad == 0) {
+    ShowWarning(MalformedRecordText(g_CurrentFileName, field), "File Read Error");
+  }
+  if (shownBefore >= 1 && shownBefore <= total) ReadIntoSlotOne(entry, shownBefore, rememberedCount);
+  ClearNonFiniteNote();
+  return true;
+}
+
 bool RecordBoxEmpty() { return platform::Trimmed(Controls().ControlText(kRecordBoxId)).empty(); }
 
 // The procedure the three steps share.  `oldNumber` and `typed` serve the typed path.
@@ -355,7 +370,11 @@ RecordStepOutcome ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
     g_DisplaySlot = n - total + g_DisplaySlotCount;
   } else {
     g_DisplaySlot = n;
-    const ReadOutcome outcome = ReadIntoSlotOne(entry, n, rememberedCount);
+    ClearNonFiniteNote();
+    ReadOutcome outcome = ReadIntoSlotOne(entry, n, rememberedCount);
+    if (outcome == ReadOutcome::Done && RefusedMalformedRecord(entry, entryRecord, total, rememberedCount)) {
+      outcome = ReadOutcome::FailedReported;
+    }
     if (outcome == ReadOutcome::Failed || outcome == ReadOutcome::FailedReported) {
       g_DisplaySlot = previousSlot;
       ReportReadFailure(entry, entryRecord, outcome == ReadOutcome::FailedReported);

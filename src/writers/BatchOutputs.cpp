@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -37,6 +39,7 @@
 #include "writers/IaeaSpeWriter.h"
 #include "writers/N42Writer.h"
 #include "writers/PcfWriter.h"
+#include "writers/SaveDispatcher.h"
 #include "writers/TextSpectrumWriter.h"
 
 namespace {
@@ -151,6 +154,7 @@ struct AppendRun {
     std::vector<double> energies, deviations;
   };
   std::vector<Calibration> calibrations;
+  std::vector<std::string> notKept;  // what the output's layout left out of the records written
 };
 
 AppendRun::Calibration ReadCalibration() {
@@ -185,6 +189,98 @@ bool ChooseN42Calibration(AppendRun& run) {
 }
 
 // A writer's request for the run's staged output.
+// ---- What a run's layout does not keep ----
+// Named once, at the end of the run, in one Messages line for the whole run: a line for each file
+// written would bury the run's own report.
+
+enum class RunLayout { Spe, Pcf, Text, Csv, Chn, N42 };
+
+const char* LayoutName(RunLayout layout) {
+  switch (layout) {
+    case RunLayout::Spe: return "SPE";
+    case RunLayout::Pcf: return "PCF";
+    case RunLayout::Text: return "text";
+    case RunLayout::Csv: return "CSV";
+    case RunLayout::Chn: return "CHN";
+    case RunLayout::N42: return "N42";
+  }
+  return "";
+}
+
+// The layout of each convert type (kConvertSpe ... kConvertChn).
+constexpr RunLayout kConvertLayouts[] = {RunLayout::Spe, RunLayout::Pcf, RunLayout::Text, RunLayout::Csv, RunLayout::Chn};
+
+// The zone the read result's start carries, whole or as it reached the record.
+bool ReadStartHasZone() {
+  const std::string start = N42StartDateTime(g_ReadStartDate, g_ReadStartTime);
+  const size_t t = start.find('T');
+  if (t != std::string::npos && start.find_first_of("Z+-", t) != std::string::npos) return true;
+  const std::string time = platform::Trimmed(g_ReadStartTime);
+  return time.find_first_of("Zz+-", 1) != std::string::npos;
+}
+
+bool ReadStartHasFraction() {
+  const size_t point = g_ReadStartTime.find('.');
+  if (point == std::string::npos) return false;
+  for (size_t k = point + 1; k < g_ReadStartTime.size() && std::isdigit(static_cast<unsigned char>(g_ReadStartTime[k])); ++k) {
+    if (g_ReadStartTime[k] != '0') return true;
+  }
+  return false;
+}
+
+bool ReadHasStart() {
+  const std::string date = platform::Trimmed(g_ReadStartDate);
+  return !date.empty() && date != "NA";
+}
+
+// Adds to `notKept` (once each, in the order first met) what the record in the read result has that
+// `layout` does not keep.
+void NoteNotKept(RunLayout layout, std::vector<std::string>& notKept) {
+  auto note = [&notKept](const std::string& what) {
+    if (std::find(notKept.begin(), notKept.end(), what) == notKept.end()) notKept.push_back(what);
+  };
+  const double* counts = g_ReadCounts + 1;
+  const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 2);
+  const bool neutrons = g_ReadNeutronCounts >= 0.0;
+  switch (layout) {
+    case RunLayout::Chn:
+      if (ReadStartHasZone()) note("the time zone");
+      if (ReadStartHasFraction()) note("the start's fraction of a second");
+      if (neutrons) note("the neutron counts");
+      if (std::any_of(counts, counts + channels, [](double v) { return v < 0.0; })) {
+        note("channel values below 0 (written as 0)");
+      }
+      if (std::any_of(counts, counts + channels, [](double v) { return v >= 0.0 && v != std::floor(v); })) {
+        note("channel values' fractions (written rounded to whole counts)");
+      }
+      if (std::any_of(counts, counts + channels, [](double v) { return v > 2147483647.0; })) {
+        note("channel values above 2147483647 (written as 2147483647)");
+      }
+      if (g_ReadDeviationPairsOn > 0) note("the deviation pairs (the energy calibration is written without them)");
+      if (g_ReadCalibCoeffs[0] != 0.0 || g_ReadCalibCoeffs[1] != 0.0) {
+        note("the energy calibration's terms above the quadratic");
+      }
+      break;
+    case RunLayout::Pcf:
+      if (ReadStartHasZone()) note("the time zone");
+      if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
+      break;
+    case RunLayout::Text:
+    case RunLayout::Csv:
+      if (g_ReadLiveTime > 0.031 || g_ReadRealTime > 0.031) note("the live and real times");
+      note(ReadHasStart() ? "the start date and time" : "the absence of a start date (its reader shows the file's own time)");
+      if (HasDescription(g_ReadRemark)) note("the description");
+      if (neutrons) note("the neutron counts");
+      break;
+    case RunLayout::N42:
+      // The run's N42 file is a portal's, whose reader names each record by its measurement.
+      if (HasDescription(g_ReadRemark)) note("the description");
+      break;
+    case RunLayout::Spe:
+      break;
+  }
+}
+
 WriterRequest IntoStaged(AppendRun& run, int mode, int index) { return {mode, index, run.output, &run.staged}; }
 
 int AppendRecord(AppendRun& run, int file) {
@@ -201,6 +297,8 @@ int AppendRecord(AppendRun& run, int file) {
     g_ReadRemark.clear();
   }
   const bool first = run.records == 1;
+  NoteNotKept(run.type == kAppendN42 ? RunLayout::N42 : run.type == kAppendSpe ? RunLayout::Spe : RunLayout::Pcf,
+              run.notKept);
   switch (run.type) {
     case kAppendN42: {
       if (!run.n42Begun) {
@@ -254,6 +352,7 @@ struct ConvertRun {
   bool chnWarned = false;
   std::set<FileIdentity> inputs;       // every input of the run and the background file
   std::set<std::string> written;       // outputs of this run, as written
+  std::vector<std::string> notKept;    // what the outputs' layout left out of the records written
   std::string outputPath;              // the output named by an error
   // The outputs written but not yet in place: they go in place together, with one wait for the
   // disk, when the group is full, before any question or message, and when the run ends.  No read
@@ -374,6 +473,7 @@ int WriteConverted(ConvertRun& run) {
   // Only the output's own write waits in the group: whatever else the run writes (settings,
   // stored calibrations) goes in place at once, as something may read it back.
   platform::ReplaceBatch::Use deferred(run.outputs);
+  NoteNotKept(kConvertLayouts[type], run.notKept);
   int status = 0;
   switch (type) {
     case kConvertSpe:
@@ -548,6 +648,8 @@ int RunBatchAppend() {
   const long files = g_BatchFileCount - run.ownOutput;
   ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchAppendName.c_str()));
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Appended", files));
+  constexpr const char* kAppendLayouts[] = {"N42", "SPE", "PCF"};
+  ReportNotKept(output, kAppendLayouts[run.type], run.notKept);
   return kBatchDone;
 }
 
@@ -594,6 +696,9 @@ int RunBatchConvert() {
   const long files = g_BatchFileCount;
   ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchFolder.c_str()));
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Converted", files));
+  std::string folder = g_BatchFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  ReportNotKept(folder, LayoutName(kConvertLayouts[std::clamp(g_BatchConvertType, 0, 4)]), run.notKept);
   return kBatchDone;
 }
 

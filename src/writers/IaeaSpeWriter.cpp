@@ -20,6 +20,7 @@
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
+#include "writers/N42Writer.h"
 #include "writers/WriterOutput.h"
 
 namespace {
@@ -109,6 +110,18 @@ std::string SpeDateText(std::string_view date) {
   return platform::FormatPrintf("%02ld/%02ld/%ld", static_cast<long>(parts.month), static_cast<long>(parts.day), year);
 }
 
+std::string SpeTimeText(std::string_view date, std::string_view time) {
+  const std::string text = platform::Trimmed(time);
+  const std::string start = N42StartDateTime(date, text);
+  const size_t t = start.find('T');
+  if (t == std::string::npos) return std::string(time);
+  const size_t zoneAt = start.find_first_of("Z+-", t);
+  const size_t textZoneAt = text.find_first_of("Zz+-", 1);
+  if (zoneAt == std::string::npos && textZoneAt == std::string::npos) return std::string(time);
+  const std::string clock = platform::Trimmed(std::string_view(text).substr(0, textZoneAt));
+  return zoneAt == std::string::npos ? clock : clock + start.substr(zoneAt);
+}
+
 std::string FormatSpeRecord(const SpeRecord& r) {
   std::string out;
   auto line = [&out](const std::string& text) {
@@ -189,9 +202,9 @@ SpeRecord SpeRecordFromReadResult() {
   DropShortReadTimes();
   r.liveTime = g_ReadLiveTime;
   r.realTime = g_ReadRealTime;
+  r.time = SpeTimeText(g_ReadStartDate, g_ReadStartTime);
   g_ReadStartDate = SpeDateText(g_ReadStartDate);
   r.date = g_ReadStartDate;
-  r.time = g_ReadStartTime;
   const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 1);
   r.counts.assign(g_ReadCounts + 1, g_ReadCounts + 1 + channels);
   // The read result keeps the highest power first.
@@ -229,9 +242,9 @@ SpeRecord SpeRecordFromDisplay(bool withLabels) {
   r.title.assign(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
   r.liveTime = g_RecordLiveTimes[slot];
   r.realTime = g_RecordRealTimes[slot];
+  r.time = SpeTimeText(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));
   g_ReadStartDate = SpeDateText(Controls().ControlText(kDateBoxId));
   r.date = g_ReadStartDate;
-  r.time = Controls().ControlText(kTimeBoxId);
   const int channels = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
   r.counts.assign(g_PrimaryCounts + 1, g_PrimaryCounts + 1 + channels);
   const EnergyCalibration& cal = g_PrimaryCalibration;

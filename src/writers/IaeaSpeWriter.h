@@ -46,6 +46,11 @@ struct PeakLabel;
 // "00/00/2000" when the text cannot be read.
 std::string SpeDateText(std::string_view date);
 
+// The start time as the file writes it: the clock as `time` has it, then its zone whole ("Z",
+// "-05:00"): the one the reader kept for this start, or the text's own when it is whole.  A zone
+// known only cut ("+05") or marked is left out.  `date` is the start date as the record has it.
+std::string SpeTimeText(std::string_view date, std::string_view time);
+
 // The record's text, lines ending CR LF, from "$SPEC_ID:" to "$ENDRECORD:".
 std::string FormatSpeRecord(const SpeRecord& record);
 

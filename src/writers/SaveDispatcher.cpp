@@ -12,6 +12,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/ReadDeviationPairs.h"
+#include "load/RecordInstall.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -219,18 +220,22 @@ bool HasStart() {
   return !date.empty() && date != "NA";
 }
 
-// One Messages-pane line naming what the spectrum has that the layout of `path` does not keep;
-// nothing when it keeps all of it.
-void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped) {
-  if (dropped.empty()) return;
-  std::string list;
-  for (size_t k = 0; k < dropped.size(); ++k) {
-    if (k > 0) list += k + 1 == dropped.size() ? " and " : ", ";
-    list += dropped[k];
+// True when the displayed start time has a fraction of a second that is not 0 ("12:50:00.5").
+bool StartHasFraction() {
+  const std::string time = Controls().ControlText(kTimeBoxId);
+  const size_t point = time.find('.');
+  if (point == std::string::npos) return false;
+  for (size_t k = point + 1; k < time.size() && time[k] >= '0' && time[k] <= '9'; ++k) {
+    if (time[k] != '0') return true;
   }
-  PostMessageLine(platform::FormatPrintf("WARNING> %s: the %s layout does not keep %s.", NameOf(path).c_str(), layout,
-                                         list.c_str()));
+  return false;
 }
+
+// What a save that rebinned the spectrum onto a plain calibration (after the user agreed) names.
+constexpr const char* kRebinnedPairs =
+    "the deviation pairs (the spectrum was rebinned onto a plain calibration, which changed its channel values "
+    "and calibration)";
+constexpr const char* kStartFraction = "the start's fraction of a second";
 
 void SavePcf(const std::string& path, bool append) {
   g_PcfTitle = ProposedPcfTitle();
@@ -415,6 +420,11 @@ bool SaveSpe(const std::string& path, bool append) {
   const std::string name = NameOf(path);
   ShowPlotStatusText(platform::FormatPrintf(append ? " Spectrum appended to: %s" : " Spectrum saved to: %s", name.c_str()));
   PostMessageLine(platform::FormatPrintf(append ? "INFO> Data added to: %s" : "INFO> Data saved to: %s", name.c_str()));
+  // A zone that reached the display cut short ("+05") and was kept whole by no read is left out.
+  const std::string time = SpeTimeText(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));
+  if (!DisplayedZone().empty() && time.find_first_of("Z+-", 1) == std::string::npos) {
+    ReportNotKept(path, "SPE", {"a time zone cut short (" + DisplayedZone() + ")"});
+  }
   return true;
 }
 
@@ -422,7 +432,8 @@ void SaveChn(const std::string& path) {
   const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
   std::vector<double> counts = DisplayedCounts();
   const EnergyCalibration& c = Cal();
-  if (HasTableOrPairs()) {
+  const bool rebinned = HasTableOrPairs();
+  if (rebinned) {
     if (!AskLinearize("WARNING")) return;
     const double gain = n > 1 ? ChannelToEnergy(n - 1) / (n - 1) : 1.0;
     counts = RebinToPlainCalibration(counts, {0.0, gain, 0.0, 0.0, 0.0}, n);
@@ -442,8 +453,13 @@ void SaveChn(const std::string& path) {
   SetReadCounts(counts);
   for (int k = 0; k < 3; ++k) g_ReadShapeCoeffs[4 - k] = g_RecordShapeCoeffs[k];
   g_ReadRemark.assign(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
+  // The ORTEC readers show a description as "Description: ..."; the file holds the text alone, so
+  // a CHN file saved again does not grow the label.
+  if (g_ReadRemark.rfind(kOrtecDescriptionLabel, 0) == 0) g_ReadRemark.erase(0, std::strlen(kOrtecDescriptionLabel));
   std::memcpy(g_ReadInstrumentInfo, g_FileInstrumentInfo, kInstrumentInfoSize);
   const bool negative = std::any_of(counts.begin(), counts.end(), [](double v) { return v < 0.0; });
+  const bool fractional = std::any_of(counts.begin(), counts.end(), [](double v) { return v >= 0.0 && v != std::floor(v); });
+  const bool huge = std::any_of(counts.begin(), counts.end(), [](double v) { return v > 2147483647.0; });
   if (WriteChnFile(path) == 0) {
     platform::Host().MessageBox(
         platform::FormatPrintf("%s\n\nNo Data Saved to: %s", g_LastErrorText.c_str(), path.c_str()), "File Write Error",
@@ -454,11 +470,16 @@ void SaveChn(const std::string& path) {
   if (!DisplayedZone().empty()) dropped.push_back("the time zone");
   if (HasNeutronCounts()) dropped.push_back("the neutron counts");
   if (negative) dropped.push_back("channel values below 0 (written as 0)");
+  if (fractional) dropped.push_back("channel values' fractions (written rounded to whole counts)");
+  if (huge) dropped.push_back("channel values above 2147483647 (written as 2147483647)");
+  if (rebinned) dropped.push_back(kRebinnedPairs);
+  if (StartHasFraction()) dropped.push_back(kStartFraction);
   ReportNotKept(path, "CHN", dropped);
 }
 
 void SaveSpc(const std::string& path) {
-  if (HasTableOrPairs()) {
+  const bool rebinned = HasTableOrPairs();
+  if (rebinned) {
     if (!AskLinearize("WARNING")) return;
     SetReadCounts(RebinToPlainCalibration(DisplayedCounts(), {0.0, 3.0, 0.0, 0.0, 0.0}, 1024));
     SetReadPolynomial(0.0, 3.0, 0.0);
@@ -476,6 +497,13 @@ void SaveSpc(const std::string& path) {
     std::vector<std::string> dropped;
     if (!DisplayedZone().empty()) dropped.push_back("the time zone");
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
+    const double* counts = g_ReadCounts + 1;
+    if (std::any_of(counts, counts + g_ReadChannelCount, [](double v) { return platform::Atof(SpcCountText(v)) != v; })) {
+      dropped.push_back("channel values' digits beyond its three decimals (written rounded)");
+    }
+    if (g_ReadNeutronCounts > 2147483647.0) dropped.push_back("neutron counts above 2147483647 (written as 2147483647)");
+    if (rebinned) dropped.push_back(kRebinnedPairs);
+    if (StartHasFraction()) dropped.push_back(kStartFraction);
     ReportNotKept(path, "SPC", dropped);
   } else {
     platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()),
@@ -508,6 +536,7 @@ void SaveTextOrCsv(const std::string& path, int code) {
     std::vector<std::string> dropped;
     if (HasTimes()) dropped.push_back("the live and real times");
     if (HasStart()) dropped.push_back("the start date and time");
+    if (!HasStart()) dropped.push_back("the absence of a start date (its reader shows the file's own time)");
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
     if (HasNeutronCounts() && !DisplayedFileHasTimeBins()) dropped.push_back("the neutron counts");
     ReportNotKept(path, code == kSaveText ? "text" : "CSV", dropped);
@@ -530,6 +559,17 @@ bool WriteChosenFormat(const std::string& path, int code, bool append) {
 }
 
 }  // namespace
+
+void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  std::string list;
+  for (size_t k = 0; k < dropped.size(); ++k) {
+    if (k > 0) list += k + 1 == dropped.size() ? " and " : ", ";
+    list += dropped[k];
+  }
+  PostMessageLine(platform::FormatPrintf("WARNING> %s: the %s layout does not keep %s.", NameOf(path).c_str(), layout,
+                                         list.c_str()));
+}
 
 std::string ProposedPcfTitle() {
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/HostServices.h"
 
@@ -24,6 +25,11 @@ platform::FileDialogRequest SaveDialogRequest(int formatCode);
 
 // The format that the last extension of `path` names, or `formatCode` for any other extension.
 int SaveFormatForPath(const std::string& path, int formatCode);
+
+// One Messages-pane line naming what a save or a batch run had that the layout of `path` does not
+// keep: "WARNING> <name>: the <layout> layout does not keep a, b and c."; nothing when `dropped`
+// is empty.
+void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped);
 
 // The title a PCF save proposes for the displayed record, at most 59 characters.
 std::string ProposedPcfTitle();

@@ -94,9 +94,15 @@ class BatchEngine : public LoadFixture {
   int dialogs_ = 0;
 };
 
+// The neutron lines of an SPE file: `counts` in all over `seconds`.
+std::string SpeNeutrons(int counts, int seconds) {
+  return "$NEUTRONS:\n" + std::to_string(counts) + " Total\n$NEUTRONS_LIVETIME:\n" + std::to_string(seconds) + "\n";
+}
+
 TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
-  const std::vector<std::string> files = {Write("b.spe", SpeText(1024, 2, 1.0, 3.0)), Write("a.spe", SpeText(1024, 1, 5.0, 2.0)),
-                                          Write("c.spe", SpeText(1024, 4, 0.0, 1.0))};
+  const std::vector<std::string> files = {Write("b.spe", SpeText(1024, 2, 1.0, 3.0) + SpeNeutrons(12, 100)),
+                                          Write("a.spe", SpeText(1024, 1, 5.0, 2.0) + SpeNeutrons(7, 100)),
+                                          Write("c.spe", SpeText(1024, 4, 0.0, 1.0) + SpeNeutrons(30, 100))};
   choose_ = [] { g_BatchOperation = 1; };
   Batch(files);
   EXPECT_EQ(dialogs_, 1);
@@ -108,6 +114,9 @@ TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
   EXPECT_EQ(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 2.0);
   EXPECT_EQ(g_RecordLiveTimes[1], 300.0);
   EXPECT_EQ(g_RecordRealTimes[1], 330.0);
+  // 12 + 7 + 30 neutrons over 3 x 100 s.
+  EXPECT_EQ(g_RecordNeutronCounts[1], 49.0);
+  EXPECT_EQ(g_RecordNeutronTimes[1], 300.0);
   EXPECT_EQ(Text(kDescriptionEditId), "Summed Spectra");
   EXPECT_EQ(g_StatusText, "  Summing Complete:  3 Files       ");
   EXPECT_TRUE(Posted("INFO> 3 Files Summed  "));
@@ -293,10 +302,13 @@ TEST_F(BatchEngine, AppendToPcfTellsOfEachInputItCutToTheFilesWidth) {
   EXPECT_TRUE(Posted("INFO> 4 Files Appended"));
   std::vector<std::string> warnings;
   for (const std::string& line : host_->Lines()) {
-    if (line.rfind("WARNING> ", 0) == 0) warnings.push_back(line);
+    if (line.rfind("WARNING> ", 0) == 0 && line.find(" cut from ") != std::string::npos) warnings.push_back(line);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{"WARNING> b.spe: cut from 4096 to 1024 channels to fit the PCF file",
                                                 "WARNING> wide.spe: cut from 2048 to 1024 channels to fit the PCF file"}));
+  // Beside them, the run's one line of what the layout does not keep.
+  EXPECT_TRUE(Posted("WARNING> all.PCF: the PCF layout does not keep the absence of neutron data (its neutron count "
+                     "of 0 is no reading)."));
   Load(output);
   EXPECT_EQ(g_RecordCount, 5);
   EXPECT_EQ(g_PrimaryChannelCount, 1024);

@@ -10,6 +10,7 @@
 #include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "platform/ByteFields.h"
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/binary/BinaryReaders.h"
 #include "readers/common/CountValues.h"
@@ -70,8 +71,10 @@ int Open(ReaderFrame& frame) {
 }
 
 // The pairs of a section right after the file header, as the file lists them: the calibration puts
-// its own end entries around them, as it does for every reader's pairs.  A pair of energy 0 ends
-// the list; beyond the tables' room the rest are left out.
+// its own end entries around them, as it does for every reader's pairs.  A list may start with a
+// pair at 0 keV, the usual first pair; any later pair of energy 0 ends the list (writers fill the
+// section's rest with zeros), and a list that is that one pair (0, 0) alone is no list.  Beyond the
+// tables' room the rest are left out.
 void ReadDeviationPairs(ReaderFrame& frame) {
   const std::string mark = frame.ReadAt(kBlockBytes, 30);
   if (!platform::StartsWith(mark, kPairsMark)) return;
@@ -95,11 +98,11 @@ void ReadDeviationPairs(ReaderFrame& frame) {
       energy = e;
       deviation = d;
     }
-    if (energy == 0.0) break;
+    if (energy == 0.0 && k > 0) break;
     g_ReadDeviationEnergies[k] = energy;
     g_ReadDeviations[k] = deviation;
   }
-  if (k == 0) return;
+  if (k == 0 || (k == 1 && g_ReadDeviations[0] == 0.0 && g_ReadDeviationEnergies[0] == 0.0)) return;
   g_ReadDeviationPairCount = k;
   g_ReadDeviationPairsOn = 1;
 }
@@ -135,7 +138,9 @@ void ReadStart(const platform::ByteFields& head) {
 }
 
 // The full-range-fraction form E = a0 + a1 x + a2 x² + a3 x³, x = (channel + 1/2) / N, turned
-// into a polynomial of the channel.
+// into a polynomial of the channel.  The division by N can bring a stored term beyond the bound
+// (a full-scale gain of 1e31) under it, so the terms are checked as stored: one that is not a
+// readable number leaves the gain NaN, and the load refuses the record.
 void SetCalibration(const double a[4], int channels) {
   const double n = channels, n2 = n * n, n3 = n2 * n;
   double offset = a[0], gain = a[1], quadratic = a[2], cubic = a[3];
@@ -150,6 +155,7 @@ void SetCalibration(const double a[4], int channels) {
   g_ReadCalibCoeffs[2] = quadratic;
   g_ReadCalibCoeffs[3] = gain;
   g_ReadCalibCoeffs[4] = offset;
+  if (!std::all_of(a, a + 4, platform::IsReadableFileValue)) g_ReadCalibCoeffs[3] = std::nan("");
 }
 
 int Read(ReaderFrame& frame, int64_t position) {

@@ -283,7 +283,12 @@ Step RecordRead::ElementTests() {
     return Step::Next;
   }
   if (Contains(up, "STARTTIME") || (dp_ == kIdentifyPath && Contains(up, "<TIME>"))) {
-    n42::SplitStartTime(scan_.TrimmedText(), g_ReadStartDate, g_ReadStartTime);
+    const std::string text = scan_.TrimmedText();
+    n42::SplitStartTime(text, g_ReadStartDate, g_ReadStartTime);
+    // The texts above cut the zone or mark it " Z"; the primary read keeps it whole for the writers.
+    if (const int t = platform::Find(text, 'T'); t >= 0 && request_.mode == READER_READ) {
+      KeepStartZone(platform::Mid(text, t + 1));
+    }
     return Step::Next;
   }
   if (Contains(up, "REALTIME")) {

@@ -266,7 +266,7 @@ bool HandheldRead::Tag() {
       g_ReadStartDate = date;
       // The 15 characters above may cut the zone ("+05:30" to "+05:"); the writer of N42 files
       // takes it whole from here.
-      if (request_.mode == READER_READ && t >= 0) n42::KeepStartZone(platform::Mid(text, t + 1));
+      if (request_.mode == READER_READ && t >= 0) KeepStartZone(platform::Mid(text, t + 1));
     }
     if (g_ReadRealTime <= kShortestTime && StartsWith(raw, "<RealTime")) g_ReadRealTime = IsoDurationToSeconds(scan_.Text());
     if (g_ReadLiveTime <= kShortestTime && StartsWith(raw, "<LiveTime")) g_ReadLiveTime = IsoDurationToSeconds(scan_.Text());

@@ -11,12 +11,6 @@ using platform::StartsWith;
 
 namespace n42 {
 
-void KeepStartZone(std::string_view clock) {
-  const size_t at = clock.find_first_of("Zz+-");
-  g_ReadStartZone = {g_ReadStartDate, g_ReadStartTime,
-                     at == std::string_view::npos ? std::string() : platform::Trimmed(clock.substr(at))};
-}
-
 namespace {
 
 constexpr double kLowMarker = -1000000.0;

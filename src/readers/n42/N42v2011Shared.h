@@ -16,11 +16,6 @@ namespace n42 {
 // of single quotes when no double quote follows.  False without either attribute.
 bool CalibrationId(std::string_view raw, std::string_view up, std::string& id);
 
-// Keeps the zone of a StartDateTime whole in g_ReadStartZone, beside the start date and time texts
-// the read has just handed over: `clock` is the element's text after its "T"; the zone is what
-// follows the clock from its first "Z", "+" or "-" on (empty when there is none).
-void KeepStartZone(std::string_view clock);
-
 // Reads the elements of an EnergyCalibration whose start tag the scanner stands on, up to its end
 // tag or 20 tags: the coefficients (offset, gain, x^2, x^3, x^4 as written), the boundary
 // energies, and the deviation pairs with their end markers.

@@ -36,7 +36,7 @@ void TakeStartDateTime(const std::string& text) {
   const int point = platform::Find(text, '.', t);
   if (point < 0) {
     g_ReadStartTime = platform::Mid(text, t + 1);
-    n42::KeepStartZone(g_ReadStartTime);
+    KeepStartZone(g_ReadStartTime);
     return;
   }
   int end = -1;
@@ -48,7 +48,7 @@ void TakeStartDateTime(const std::string& text) {
   if (!zoned) end = platform::Find(text, ' ', point);
   if (end < 0) end = static_cast<int>(text.size());
   g_ReadStartTime = platform::Mid(text, t + 1, end - t - 1) + (zoned ? " Z" : " ");
-  n42::KeepStartZone(platform::Mid(text, t + 1));
+  KeepStartZone(platform::Mid(text, t + 1));
 }
 
 int FormOf(const double coeffs[5]) { return coeffs[n42::kX3] == 0.0 && coeffs[n42::kX4] == 0.0 ? 3 : 5; }

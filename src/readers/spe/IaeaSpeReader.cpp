@@ -198,6 +198,8 @@ class RecordReader {
   }
 
   bool NeutronRate() const { return neutronRate_; }
+  // The start's whole time text, zone and all (the start time keeps 14 characters of it).
+  const std::string& Clock() const { return clock_; }
 
  private:
   // Reads a value line into `value`; false at the end of the file.
@@ -302,6 +304,7 @@ class RecordReader {
     const std::string date = blank < 0 ? prepared : platform::Left(prepared, blank);
     g_ReadStartDate = date;
     if (blank >= 0) g_ReadStartTime = platform::Mid(prepared, blank + 1, 14);
+    clock_ = blank >= 0 ? platform::Mid(prepared, blank + 1) : std::string();
 
     DateParts parts;
     SplitDateString(date, parts);
@@ -468,6 +471,7 @@ class RecordReader {
   bool descriptionSeen_ = false;
   bool neutronRate_ = false;
   bool libraryFile_ = false;
+  std::string clock_;
 };
 
 int ReadRecord(ReaderFrame& frame, int64_t position, int record) {
@@ -476,6 +480,8 @@ int ReadRecord(ReaderFrame& frame, int64_t position, int record) {
   g_ReadPeakLabelsByEnergy = 0;
   RecordReader reader(frame.File());
   if (!reader.Run()) return 0;
+  // The primary read keeps the zone whole for the writers (the start time may cut it).
+  if (frame.Mode() == READER_READ) KeepStartZone(reader.Clock());
   if (reader.NeutronRate()) {
     // The file gave counts per second: they become counts over the record's time.
     if (g_ReadNeutronTime < kTimePresent) {

@@ -144,6 +144,13 @@ void ReadCountLine(const std::string& line, int channels, int& next) {
   }
 }
 
+// A count line starts with a digit, or with a sign and a digit (a negative count written by a
+// subtraction); a key line never does.
+bool StartsCountLine(std::string_view line) {
+  if (!line.empty() && (line[0] == '-' || line[0] == '+')) line.remove_prefix(1);
+  return !line.empty() && line[0] >= '0' && line[0] <= '9';
+}
+
 // The read both readers share.  A file without a positive "LENGTH" before its counts gives no
 // spectrum (0).
 int ReadKeyLines(ReaderFrame& frame, int64_t position, const KeyLineForm& form) {
@@ -158,9 +165,9 @@ int ReadKeyLines(ReaderFrame& frame, int64_t position, const KeyLineForm& form) 
   std::string spectrumText;
   std::string line;
   while (NextTextLine(frame.File(), kLineLimit, line)) {
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+    if (StartsCountLine(line)) {
       do {
-        if (line.empty() || line[0] < '0' || line[0] > '9') break;
+        if (!StartsCountLine(line)) break;
         ReadCountLine(line, channels, next);
       } while (NextTextLine(frame.File(), kLineLimit, line));
       break;

@@ -25,8 +25,9 @@ bool IsSign(unsigned char c) { return c == '+' || c == '-'; }
 
 // The one scan behind the Type_5 and Type_6 probes.  Type_5 wants ten numbers in all and at
 // least two on the first line, and lets single commas separate them; Type_6 wants at most one
-// number a line and no comma at all.  Both insist that an exponent carries its sign, so a
-// date or a word that happens to start with a digit does not pass for a number.
+// number a line and no comma at all.  Both insist that an exponent carries its sign or a digit
+// ("1e-3", "1e308"), and one exponent a number, so a date or a word that happens to start with a
+// digit does not pass for a number.
 enum class NumberLayout { ManyPerLine, OnePerLine };
 
 bool NumberBytesClaimed(std::string_view bytes, NumberLayout layout) {
@@ -36,7 +37,7 @@ bool NumberBytesClaimed(std::string_view bytes, NumberLayout layout) {
   double ignored = 0.0;
   if (!IsDigit(first) && !IsSign(first) && NonFiniteWordAt(bytes, 0, ignored) == 0) return false;
   int numbers = 0;
-  bool afterComma = false, atTokenStart = true, exponentOpen = false;
+  bool afterComma = false, atTokenStart = true, exponentOpen = false, exponentSeen = false;
   for (size_t at = 0; at < bytes.size(); ++at) {
     const unsigned char c = static_cast<unsigned char>(bytes[at]);
     double ignored = 0.0;
@@ -71,13 +72,17 @@ bool NumberBytesClaimed(std::string_view bytes, NumberLayout layout) {
       }
       afterComma = false;
       exponentOpen = false;
+      exponentSeen = false;
     } else if (c == 'e' || c == 'E') {
-      if (exponentOpen) return false;
+      if (exponentSeen) return false;
       exponentOpen = true;
+      exponentSeen = true;
     } else if (IsSign(c)) {
       if (!exponentOpen) return false;
       exponentOpen = false;
-    } else if (c != '.' && !IsDigit(c)) {
+    } else if (IsDigit(c)) {
+      exponentOpen = false;
+    } else if (c != '.') {
       return false;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "N42Fixture.h"
@@ -32,6 +33,23 @@ std::string GenericTwoRecords() {
                    Channels("5 0 3 7", true)}),
       Measurement({El("RealTime", "360.5"), El("SourceType", "Background"), Channels("1 2 3")}),
   });
+}
+
+// The start texts cut or mark a zone; the read keeps it whole beside them, as the 2011 readers do,
+// so that a save writes it.
+TEST_F(N42Records, TheReadKeepsTheStartZoneWhole) {
+  for (const auto& [start, time, zone] : {std::tuple{"2024-03-05T23:45:19.25+05:30", "23:45:19.2", "+05:30"},
+                                          std::tuple{"2024-03-05T12:50:00.5-05:00", "12:50:00.5", "-05:00"},
+                                          std::tuple{"2012-03-04T05:06:07Z", "05:06:07 Z", "Z"},
+                                          std::tuple{"2012-03-04T05:06:07", "05:06:07", ""}}) {
+    SCOPED_TRACE(start);
+    g_ReadStartZone = {};
+    ASSERT_EQ(OpenText(Document({Header("Acme", "Gamma 100"), Measurement({El("StartTime", start), Channels("1 2 3")})})), 1);
+    ASSERT_EQ(Read(1), 1);
+    EXPECT_EQ(g_ReadStartTime, time);
+    EXPECT_EQ(g_ReadStartZone.zone, zone);
+    EXPECT_EQ(g_ReadStartZone.time, g_ReadStartTime);
+  }
 }
 
 TEST_F(N42Records, GenericFileGivesEachMeasurementItsRecord) {

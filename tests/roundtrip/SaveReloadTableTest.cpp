@@ -1,0 +1,440 @@
+// What File > Save writes, File > Open reads back as written, field by field, or the save's
+// Messages line names the field it could not keep.  One row per hard-value spectrum
+// (support/HardValueSpectra.h) and layout of the save: the spectrum is written as an N42 file and
+// opened, so the program shows it as it shows any file; then saved in the layout and opened again.
+// A new layout joins kLayouts, a new hard value joins the generator, a new field joins Shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "load/LoadTestSupport.h"
+#include "load/RecordInstall.h"
+#include "load/RecordNavigation.h"
+#include "load/SpectrumDefaults.h"
+#include "calibration/EnergyConversion.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "support/HardValueSpectra.h"
+#include "app/AppUpcalls.h"
+#include "app/PromptDialogs.h"
+#include "stores/WriterStores.h"
+#include "writers/Batch.h"
+#include "writers/N42Writer.h"
+#include "writers/SaveDispatcher.h"
+#include "writers/WritersUpcalls.h"
+
+namespace {
+
+namespace hv = hardvalues;
+
+// ---- The source: a hard-value spectrum as an N42 file the program opens ---------------------------
+
+void PutRecordInReadResult(const hv::Record& r) {
+  ResetReadResult();
+  g_ReadChannelCount = static_cast<int>(r.counts.size());
+  std::copy(r.counts.begin(), r.counts.end(), g_ReadCounts + 1);
+  g_ReadLiveTime = r.liveTime;
+  g_ReadRealTime = r.realTime;
+  for (int k = 0; k < 5; ++k) g_ReadCalibCoeffs[4 - k] = r.calibration[static_cast<size_t>(k)];
+  g_ReadDeviationPairCount = static_cast<int>(r.deviationPairs.size());
+  g_ReadDeviationPairsOn = r.deviationPairs.empty() ? 0 : 1;
+  for (size_t k = 0; k < r.deviationPairs.size(); ++k) {
+    g_ReadDeviationEnergies[k] = r.deviationPairs[k].energy;
+    g_ReadDeviations[k] = r.deviationPairs[k].deviation;
+  }
+  g_ReadNeutronCounts = r.neutrons ? *r.neutrons : -1.0;
+  g_ReadNeutronTime = r.neutrons ? r.realTime : 0.0;
+  g_ReadRemark = r.title;
+  g_ReadStartDate = r.start.date.empty() ? "NA" : r.start.date;
+  g_ReadStartTime = r.start.date.empty() ? "NA" : r.start.time + r.start.zone;
+}
+
+bool WriteSource(const hv::Case& c, const std::string& path) {
+  ResetAllStores();
+  g_N42NewCalibrationId = 1;
+  g_N42CalibrationRef = 1;
+  if (WriteN42v2012File({0, 0, path}) != 0) return false;
+  for (size_t m = 0; m < c.records.size(); ++m) {
+    PutRecordInReadResult(c.records[m]);
+    g_N42NewCalibrationId = static_cast<int>(m) + 1;
+    g_N42CalibrationRef = static_cast<int>(m) + 1;
+    if (WriteN42v2012File({1, static_cast<int>(m) + 1, path}) != 0) return false;
+  }
+  return WriteN42v2012File({2, 0, path}) == 0;
+}
+
+// ---- What the program shows, field by field ---------------------------------------------------------
+
+struct Shown {
+  int records = 0;
+  int channels = 0;
+  std::vector<double> counts;
+  double liveTime = 0.0, realTime = 0.0;
+  std::string start;                // xs:dateTime with its zone, as the program would write it next
+  // The energies shown (table, polynomial and pairs) and those of the polynomial alone, at the
+  // first channel, 1/4, 1/2, 3/4 of the way and the last.
+  std::array<double, 5> energies{}, polynomial{};
+  std::vector<std::pair<double, double>> pairs;
+  bool table = false;  // the energies come from a table of one per channel
+  std::optional<double> neutrons;
+  std::string title;
+};
+
+// An xs:dateTime with the zeros that end its fraction left out ("08:09:10.0" is "08:09:10").
+std::string WithoutZeroFraction(std::string start) {
+  const size_t point = start.find('.', start.find('T'));
+  if (point == std::string::npos) return start;
+  size_t end = point + 1;
+  while (end < start.size() && start[end] >= '0' && start[end] <= '9') ++end;
+  size_t last = end;
+  while (last > point + 1 && start[last - 1] == '0') --last;
+  start.erase(last == point + 1 ? point : last, end - (last == point + 1 ? point : last));
+  return start;
+}
+
+Shown Displayed() {
+  Shown s;
+  s.records = g_ShownRecordCount;
+  s.channels = g_PrimaryChannelCount;
+  s.counts.assign(g_PrimaryCounts + 1, g_PrimaryCounts + 1 + std::max(s.channels, 0));
+  s.liveTime = g_RecordLiveTimes[1];
+  s.realTime = g_RecordRealTimes[1];
+  s.start = WithoutZeroFraction(N42StartDateTime(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId)));
+  const CalibrationPolynomial p = g_PrimaryCalibration.Polynomial();
+  for (int k = 0; k < 5; ++k) {
+    const double x = std::round((s.channels - 1) * k / 4.0);
+    s.energies[static_cast<size_t>(k)] = ChannelToEnergy(x);
+    s.polynomial[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * (p.second + x * (p.third + x * p.fourth)));
+  }
+  s.table = g_PrimaryCalibration.table.count > 0;
+  const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
+  if (pairs.on > 0) {
+    for (int k = 1; k + 1 < pairs.count; ++k) s.pairs.emplace_back(pairs.energies[k], pairs.deviations[k]);
+  }
+  if (platform::Trimmed(Controls().ControlText(kNeutronBoxId)) != "NA" && g_FileNeutronCounts >= 0.0) {
+    s.neutrons = g_FileNeutronCounts;
+  }
+  s.title = platform::Trimmed(std::string(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize)));
+  // The ORTEC readers show a description under its label; the file holds the text alone.
+  if (s.title.rfind(kOrtecDescriptionLabel, 0) == 0) s.title.erase(0, std::strlen(kOrtecDescriptionLabel));
+  return s;
+}
+
+// How closely a layout's numbers keep a value: counts and energies relative to the value (a float
+// field keeps about seven digits), times in seconds.
+struct Precision {
+  double counts = 1e-9;
+  double times = 1e-3;
+  double energies = 1e-6;
+};
+
+bool Within(double got, double want, double relative) {
+  return std::fabs(got - want) <= relative * std::max(std::fabs(want), 1e-3);
+}
+
+// The fields in which `got` differs from `want`, each with what differs.
+std::vector<std::pair<hv::Field, std::string>> Differences(const Shown& want, const Shown& got, const Precision& p,
+                                                           int records) {
+  std::vector<std::pair<hv::Field, std::string>> d;
+  auto note = [&d](hv::Field field, const std::string& what) { d.emplace_back(field, what); };
+  if (got.records != records) note(hv::kRecords, platform::FormatPrintf("%d records, %d saved", got.records, records));
+  if (got.channels != want.channels) {
+    note(hv::kChannelCount, platform::FormatPrintf("%d channels, %d saved", got.channels, want.channels));
+  } else {
+    for (int c = 0; c < want.channels; ++c) {
+      const double w = want.counts[static_cast<size_t>(c)], g = got.counts[static_cast<size_t>(c)];
+      if (Within(g, w, p.counts)) continue;
+      note(hv::kCounts, platform::FormatPrintf("channel %d: %.9g, saved %.9g", c, g, w));
+      break;
+    }
+  }
+  if (std::fabs(got.liveTime - want.liveTime) > p.times || std::fabs(got.realTime - want.realTime) > p.times) {
+    note(hv::kTimes, platform::FormatPrintf("times %.6g %.6g, saved %.6g %.6g", got.liveTime, got.realTime,
+                                             want.liveTime, want.realTime));
+  }
+  if (got.start != want.start) note(hv::kStart, "start \"" + got.start + "\", saved \"" + want.start + "\"");
+  for (size_t k = 0; k < want.energies.size(); ++k) {
+    if (Within(got.energies[k], want.energies[k], p.energies)) continue;
+    note(hv::kCalibration, platform::FormatPrintf("energy %.6g keV, saved %.6g keV", got.energies[k], want.energies[k]));
+    break;
+  }
+  // A table of energies holds the pairs' correction in its energies.
+  bool pairsKept = got.table || got.pairs.size() == want.pairs.size();
+  for (size_t k = 0; !got.table && pairsKept && k < want.pairs.size(); ++k) {
+    pairsKept = std::fabs(got.pairs[k].first - want.pairs[k].first) < 1e-3 &&
+                std::fabs(got.pairs[k].second - want.pairs[k].second) < 1e-3;
+  }
+  if (!pairsKept) note(hv::kDeviationPairs, platform::FormatPrintf("%zu pairs, %zu saved", got.pairs.size(), want.pairs.size()));
+  const bool neutronsKept = got.neutrons.has_value() == want.neutrons.has_value() &&
+                            (!want.neutrons || Within(*got.neutrons, *want.neutrons, p.counts));
+  if (!neutronsKept) {
+    note(hv::kNeutrons, platform::FormatPrintf("neutrons %.9g, saved %.9g", got.neutrons.value_or(-1.0),
+                                                want.neutrons.value_or(-1.0)));
+  }
+  if (got.title != want.title) note(hv::kTitle, "title \"" + got.title + "\", saved \"" + want.title + "\"");
+  return d;
+}
+
+// The words by which a Messages line names a field.
+std::vector<const char*> NamesOf(hv::Field field) {
+  switch (field) {
+    case hv::kCounts: return {"channel values", "counts of its channels"};
+    case hv::kChannelCount: return {"channel count", "channels"};
+    case hv::kTimes: return {"live and real times"};
+    case hv::kStart: return {"start", "time zone"};
+    case hv::kCalibration: return {"calibration"};
+    case hv::kDeviationPairs: return {"deviation pairs"};
+    case hv::kNeutrons: return {"neutron"};
+    case hv::kTitle: return {"description", "title"};
+    case hv::kRecords: return {"records"};
+    default: return {};
+  }
+}
+
+// ---- The layouts of File > Save --------------------------------------------------------------------
+
+struct Layout {
+  const char* name;
+  int code;
+  const char* extension;
+  Precision precision;
+};
+
+// CHN keeps times in 20 ms steps and its calibration as floats; PCF its counts, times and
+// calibration as floats.
+const Layout kLayouts[] = {
+    {"CHN", kSaveChn, ".chn", {1e-9, 0.02, 1e-6}},
+    {"SPE", kSaveSpe, ".spe", {}},
+    {"PCF", kSavePcf, ".pcf", {1e-7, 1e-3, 1e-6}},
+    {"N42", kSaveN42, ".n42", {}},
+    {"SPC", kSaveSpc, ".spc", {}},
+    {"Text", kSaveText, ".txt", {}},
+    {"CSV", kSaveCsv, ".csv", {}},
+};
+
+class SaveReloadSource : public KitChnLoad {
+  // The kit reads the CHN files, as in the program.
+ protected:
+  void SetUp() override {
+    KitChnLoad::SetUp();
+    WritersUpcallTable().askPcfTitle = [] { return true; };
+  }
+  // Opens `path` as File > Open does; the zone an earlier read kept is the earlier file's.
+  void Open(const std::string& path) {
+    g_ReadStartZone = {};
+    Load(path);
+  }
+  // The Messages lines posted since `from`, in one text.
+  std::string LinesSince(size_t from) {
+    std::string text;
+    for (size_t k = from; k < host_->Lines().size(); ++k) text += host_->Lines()[k] + "\n";
+    return text;
+  }
+};
+
+class SaveReload : public SaveReloadSource, public ::testing::WithParamInterface<std::tuple<std::string, Layout>> {};
+
+TEST_P(SaveReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
+  const auto& [caseName, layout] = GetParam();
+  const hv::Case& hard = *hv::FindCase(caseName);
+  const std::string source = files_ / "source.n42";
+  ASSERT_TRUE(WriteSource(hard, source));
+  Open(source);
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  // A file of several records is saved from a later record: the one shown is the one saved.
+  if (hard.records.size() > 1) ReadNextRecord();
+  const Shown saved = Displayed();
+
+  // A spectrum whose calibration the layout cannot carry is rebinned after a question.
+  if ((layout.code == kSaveChn || layout.code == kSaveSpc) && !saved.pairs.empty()) host_->QueueAnswer(platform::IDOK);
+  const std::string path = files_ / (std::string("saved") + layout.extension);
+  host_->QueueSaveFile(path);
+  const size_t linesBefore = host_->Lines().size();
+  SaveSpectrumAs(layout.code);
+  const std::string messages = LinesSince(linesBefore);
+  ASSERT_TRUE(platform::FileExists(path)) << messages;
+
+  const size_t boxesBefore = host_->Boxes().size();
+  Open(path);
+  ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
+                                 << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
+  for (const auto& [field, what] : Differences(saved, Displayed(), layout.precision, 1)) {
+    bool named = false;
+    for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
+    EXPECT_TRUE(named) << what << ", and the save's Messages lines do not say so:\n" << messages;
+  }
+}
+
+// What a hard-value record should show, to check that the source brings every hard value to the
+// display (else the rows above would test less than they claim).
+Shown Expected(const hv::Record& r, int records) {
+  Shown s;
+  s.records = records;
+  s.channels = static_cast<int>(r.counts.size());
+  s.counts = r.counts;
+  s.liveTime = r.liveTime;
+  s.realTime = r.realTime;
+  s.start = hv::IsoDateTime(r.start);
+  for (int k = 0; k < 5; ++k) s.energies[static_cast<size_t>(k)] = hv::Energy(r, std::round((s.channels - 1) * k / 4.0));
+  for (const hv::DeviationPair& pair : r.deviationPairs) s.pairs.emplace_back(pair.energy, pair.deviation);
+  s.neutrons = r.neutrons;
+  s.title = r.title;
+  return s;
+}
+
+TEST_F(SaveReloadSource, ShowsEveryHardValue) {
+  for (const hv::Case& hard : hv::Cases()) {
+    SCOPED_TRACE(hard.name);
+    const std::string source = files_ / "source.n42";
+    ASSERT_TRUE(WriteSource(hard, source));
+    Open(source);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    if (hard.records.size() > 1) ReadNextRecord();
+    const hv::Record& shown = hard.records[hard.records.size() > 1 ? 1 : 0];
+    Shown displayed = Displayed();
+    displayed.energies = displayed.polynomial;  // the expected energies leave the pairs out
+    for (const auto& [field, what] : Differences(Expected(shown, static_cast<int>(hard.records.size())), displayed,
+                                                 Precision{}, static_cast<int>(hard.records.size()))) {
+      ADD_FAILURE() << what;
+    }
+  }
+}
+
+// ---- The outputs of the batch processor ----------------------------------------------------------
+
+// A convert writes each record of the input into a file of its own; an append writes every record
+// into one file.  `type` is the page's choice of layout.
+struct BatchOutput {
+  const char* name;
+  bool append;
+  int type;
+  const char* extension;
+  Precision precision;
+};
+
+const BatchOutput kBatchOutputs[] = {
+    {"ConvertSPE", false, 0, ".SPE", {}},
+    {"ConvertPCF", false, 1, ".PCF", {1e-7, 1e-3, 1e-6}},
+    {"ConvertText", false, 2, ".TXT", {}},
+    {"ConvertCSV", false, 3, ".CSV", {}},
+    {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
+    {"AppendN42", true, 0, ".N42", {}},
+    {"AppendSPE", true, 1, ".SPE", {}},
+    {"AppendPCF", true, 2, ".PCF", {1e-7, 1e-3, 1e-6}},
+};
+
+class BatchReload : public SaveReloadSource,
+                    public ::testing::WithParamInterface<std::tuple<std::string, BatchOutput>> {
+ protected:
+  void SetUp() override {
+    SaveReloadSource::SetUp();
+    // The page's choices, and "Yes" to every question the run asks.
+    WritersUpcallTable().runBatchDialog = [this] { choose_(); };
+    AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
+      if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 1;
+      return platform::IDOK;
+    };
+  }
+  void TearDown() override {
+    ResetWriterStores();
+    SaveReloadSource::TearDown();
+  }
+  // Every record of `source` into `out` as `output` says; the Messages lines the run posted.
+  std::string Run(const std::string& source, const BatchOutput& output, const std::string& out) {
+    choose_ = [&] {
+      if (output.append) {
+        g_BatchOperation = 2;
+        g_BatchAppendChoice = output.type;
+        g_BatchAppendPath = out + "/all" + output.extension;
+        g_BatchAppendName = std::string("all") + output.extension;
+      } else {
+        g_BatchOperation = 3;
+        g_BatchConvertType = output.type;
+        g_BatchLastFolder = out + "/";
+        g_BatchUseSameName = 0;
+        g_BatchConvertName = std::string("Run") + output.extension;
+      }
+    };
+    const size_t from = host_->Lines().size();
+    g_BatchFileCount = 1;
+    g_BatchFiles[0] = source;
+    RunBatchOperation();
+    return LinesSince(from);
+  }
+
+  std::function<void()> choose_;
+};
+
+// Each record the batch wrote reads back as the source shows it, or the run's Messages lines name
+// the field.
+TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
+  const auto& [caseName, output] = GetParam();
+  const hv::Case& hard = *hv::FindCase(caseName);
+  const std::string source = files_ / "source.n42";
+  ASSERT_TRUE(WriteSource(hard, source));
+  const int records = static_cast<int>(hard.records.size());
+  std::vector<Shown> shown;
+  Open(source);
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  for (int r = 1; r <= records; ++r) {
+    if (r > 1) ReadNextRecord();
+    shown.push_back(Displayed());
+  }
+
+  // A CHN output of a calibration it cannot carry is written after a question.
+  if (!output.append && output.type == 4 && !shown.front().pairs.empty()) host_->QueueAnswer(platform::IDOK);
+  platform::testing::ScratchFolder out;
+  const std::string messages = Run(source, output, out.Path());
+  std::vector<std::string> written;
+  for (const std::string& name : platform::ListFolder(out.Path())) written.push_back(out / name);
+  std::sort(written.begin(), written.end());
+  ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages;
+
+  for (int r = 1; r <= records; ++r) {
+    SCOPED_TRACE("record " + std::to_string(r));
+    if (output.append) {
+      if (r == 1) Open(written[0]);
+      if (r > 1) ReadNextRecord();
+    } else {
+      Open(written[static_cast<size_t>(r - 1)]);
+    }
+    ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
+    for (const auto& [field, what] :
+         Differences(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1)) {
+      bool named = false;
+      for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
+      EXPECT_TRUE(named) << what << ", and the run's Messages lines do not say so:\n" << messages;
+    }
+  }
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const hv::Case& c : hv::Cases()) names.push_back(c.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(HardValues, SaveReload, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kLayouts)),
+                         [](const ::testing::TestParamInfo<SaveReload::ParamType>& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(HardValues, BatchReload,
+                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kBatchOutputs)),
+                         [](const ::testing::TestParamInfo<BatchReload::ParamType>& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
