@@ -56,8 +56,9 @@ inline std::string Gr135DatFile(int records, const std::string& fixtureRecord) {
 }
 
 // ARAM XML: the events of a portal, each a sample and a background spectrum of 1,024 channels
-// (a record each) and two neutron pods.
-inline std::string AramXmlFile(int records) {
+// (a record each, record r of the file holding Count(r, k)) and two neutron pods; each event with
+// its calibration tag, or none of them (`tagged` false).
+inline std::string AramXmlFile(int records, bool tagged = true) {
   std::string text = "<?xml version=\"1.0\"?>\r\n<portal monitor_type=\"ARAM\">\r\n";
   for (int r = 0; r < records; r += 2) {
     text += "<event version=\"2\" start_iso8601=\"2009-05-06T07:08:09.000Z\">\r\n<gamma>\r\n";
@@ -66,8 +67,8 @@ inline std::string AramXmlFile(int records) {
     text += "<background><channels realtime=\"300000\" livetime=\"299000\">" + CountLines(r + 1, 1024, 32, " ") +
             "</channels></background>\r\n</gamma>\r\n";
     text += "<neutron><counts total=\"12\"/><realtime total=\"20000\"/></neutron>\r\n"
-            "<neutron><counts total=\"8\"/><realtime total=\"22000\"/></neutron>\r\n"
-            "<Coefficients>1.5 3.0</Coefficients>\r\n</event>\r\n";
+            "<neutron><counts total=\"8\"/><realtime total=\"22000\"/></neutron>\r\n" +
+            std::string(tagged ? "<Coefficients>1.5 3.0</Coefficients>\r\n" : "") + "</event>\r\n";
   }
   return text + "</portal>\r\n";
 }
@@ -200,6 +201,30 @@ inline std::string RangerTextFile(int records) {
     text += "FILE# " + std::to_string(r + 1) +
             "\r\nCOLLECT TIME  300.0 PLEASE WAIT\r\nx\r\nOffset  -3.5  Slope  2.9  1/Curvature  0\r\nADC COUNTS =\r\n";
     for (int k = 1; k <= 256; ++k) text += std::to_string(k) + " " + std::to_string(Count(r, k)) + " 0\r\n";
+  }
+  return text;
+}
+
+// Berthold LB-125 text: per record its date line, full scale, times and 1,024 count lines.
+inline std::string BertholdTextFile(int records) {
+  std::string text = "Berthold LB-125 spectrum export\r\n";
+  for (int r = 0; r < records; ++r) {
+    text += "# 03.04.2008 10:20:30\r\nEnergy: 3000 keV\r\nReal Time: 120 s  Live Time: 100 s\r\n" +
+            CountLines(r, 1024, 1, ",", ",\r\n");
+  }
+  return text;
+}
+
+// TK-3 text: a summary first, then per record its header and a table of 512 lines of index,
+// energy and count.
+inline std::string Tk3TextFile(int records) {
+  std::string text = "TK-3 survey\r\nPEAK INDEX COUNTS\r\nRESULTS none\r\n";
+  for (int r = 0; r < records; ++r) {
+    text += "RUN = " + std::to_string(r + 1) + " 03/04 10:20:30\r\nTEMPERATURE = 25\r\nREALTIME = 120\r\n"
+            "DEADTIME = -20\r\nOFFSET: 1.5\r\nSLOPE: 2.9\r\nCURVATURE: 0.0001\r\nINDEX ENERGY COUNTS\r\n";
+    for (int k = 1; k <= 512; ++k)
+      text += std::to_string(k) + "\t" + std::to_string(k * 3) + ", " + std::to_string(Count(r, k)) + "\r\n";
+    text += "RESULTS\r\n";
   }
   return text;
 }

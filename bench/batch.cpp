@@ -132,9 +132,9 @@ double LoadAloneRate() {
 }
 
 void Report(benchmark::State& state, int files, double seconds) {
+  // items_per_second is the files per second.
   state.SetItemsProcessed(state.iterations() * files);
   const double rate = seconds > 0 ? state.iterations() * files / seconds : 0.0;
-  state.counters["files_per_s"] = rate;
   state.counters["vs_load"] = rate / LoadAloneRate();
 }
 

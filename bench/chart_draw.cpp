@@ -144,7 +144,7 @@ void FullRedraw(benchmark::State& state, Host& host) {
     Plot();
     if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   TearDownChart();
 }
 
@@ -157,7 +157,7 @@ void RescaleY(benchmark::State& state, Host& host) {
     RescaleChartY();
     if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   TearDownChart();
 }
 
@@ -174,7 +174,7 @@ void PanBy10(benchmark::State& state, Host& host) {
     Plot();
     if constexpr (std::is_same_v<Host, RecordingChart>) host.Forget();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   TearDownChart();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchSmoke.h"
+#include "calibration/EnergyConversion.h"
 #include "nuclides/DetectorModel.h"
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/IdentAnalysisRun.h"
@@ -200,6 +201,9 @@ int main(int argc, char** argv) {
     const std::string telvaTop = Top(4);
     const double telvaScore = ScoreOf(accepted);
     if (detail) {
+      // Where the finder began its search (the end of the threshold region it read from the
+      // spectrum's shape): no peak below it is handed over.
+      std::printf("    search start: ch %d  %.1f keV\n", g_ContinuumStartChannel, ChannelToEnergy(g_ContinuumStartChannel));
       PrintPeaks();
       for (const std::string& name : EntriesToExplain(telva, c.nuclide)) PrintScoring(name);
     }

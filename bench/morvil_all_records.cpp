@@ -1,14 +1,20 @@
 // "ALL" over one large multi-record file through the conversion library, as a caller asks for it:
-// every multi-record input the library reads (MPT, PCF, N42, GR-135 DAT, ARAM XML, TALMIR ASC and
-// PCC, hand-held text, identiFINDER text, column CSV, Exploranium ASCII, PagerX text, Pfpa, Ranger
-// text and GR-460), synthesised with 20,000 records (1,024 channels each where the layout lets a
-// file choose), each converted into one PCF file and into one N42 file in one job; and the PCF
-// file converted into one ASC file.
-// The time is the whole job's; the job must stay linear in the file's size (under 30 s on one
-// core).  Files of 2,000 records show the growth: a linear job takes about a tenth of the large
-// one's time.  With VANTOREL_BENCH_SMOKE=1 only the files of 2,000 records are converted.
+// every multi-record input the library reads (MPT, PCF, N42, GR-135 DAT, ARAM XML with and without
+// its calibration tags, TALMIR ASC and PCC, hand-held text (TK-2, TK-3, Berthold), identiFINDER
+// text, column CSV, Exploranium ASCII, PagerX text, Pfpa, Ranger text and GR-460), synthesised with
+// 20,000 records (1,024 channels each where the layout lets a file choose), each converted into one
+// PCF file and into one N42 file in one job; and the PCF file converted into one ASC file.
+// Each job runs in a process of its own, started for it, as a host program runs one: the time is
+// the whole job's, and the process's peak resident memory is reported ("peak_mb") and held to at
+// most three times the input's size plus 100 MB.  The job must stay linear in the file's size
+// (under 30 s on one core); files of 2,000 records show the growth: a linear job takes about a
+// tenth of the large one's time.  Record n of every PCF and N42 output is checked against record n
+// of the input, count for count.  With VANTOREL_BENCH_SMOKE=1 only the files of 2,000 records are
+// converted.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "MorvilBenchFiles.h"
 #include "platform/ByteFields.h"
@@ -83,50 +90,168 @@ int PcfRecords(const std::string& output) {
   return record > 0 && (output.size() - 256) % record == 0 ? static_cast<int>((output.size() - 256) / record) : -1;
 }
 
+// The counts of record `n` (from 0) of a PCF output; empty when it has no such record.
+std::vector<float> PcfRecordCounts(const std::string& output, int n) {
+  const int records = PcfRecords(output);
+  if (records < 0 || n >= records) return {};
+  const size_t size = (output.size() - 256) / static_cast<size_t>(records);
+  const size_t at = 256 + size * static_cast<size_t>(n);
+  int32_t channels = 0;
+  std::memcpy(&channels, output.data() + at + 252, 4);
+  if (channels < 0 || 256 + 4 * static_cast<size_t>(channels) > size) return {};
+  std::vector<float> counts(static_cast<size_t>(channels));
+  std::memcpy(counts.data(), output.data() + at + 256, 4 * counts.size());
+  return counts;
+}
+
+// The counts of every record of an N42 output, its counted zeroes expanded.
+std::vector<std::vector<float>> N42RecordCounts(const std::string& output) {
+  std::vector<std::vector<float>> records;
+  for (size_t at = output.find("<ChannelData"); at != std::string::npos; at = output.find("<ChannelData", at + 1)) {
+    const size_t from = output.find('>', at) + 1;
+    const size_t to = output.find('<', from);
+    std::vector<float> counts;
+    const char* p = output.c_str() + from;
+    const char* end = output.c_str() + to;
+    bool afterZero = false;
+    while (p < end) {
+      char* next = nullptr;
+      const float value = std::strtof(p, &next);
+      if (next == p) {
+        ++p;
+        continue;
+      }
+      p = next;
+      if (afterZero) {
+        counts.insert(counts.end(), static_cast<size_t>(value), 0.0f);
+        afterZero = false;
+      } else if (value == 0.0f) {
+        afterZero = true;
+      } else {
+        counts.push_back(value);
+      }
+    }
+    records.push_back(std::move(counts));
+  }
+  return records;
+}
+
+// A copy of this program started for one job: it runs the job of the folder it is given and ends
+// before any benchmark runs, so that its peak memory is the job's alone.
+[[maybe_unused]] const int g_RunOneJob = [] {
+  const char* folder = std::getenv("MORVIL_BENCH_JOB_FOLDER");
+  if (!folder) return 0;
+  platform::DynamicLibrary library;
+  if (!library.Load(MORVIL_LIBRARY_PATH)) _exit(2);
+  char buffer[1024] = {};
+  std::strncpy(buffer, folder, sizeof buffer - 1);
+  library.Function<int (*)(const char*)>("SetSpecialPath")(buffer);
+  library.Function<void (*)()>("ReadAnyWriteAny")();
+  // The high-water mark of this process's own memory since it started (a fork's maximum would
+  // still hold the benchmark's): left beside the job file.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) std::ofstream(std::string(folder) + "peak_kb") << std::atoll(line.c_str() + 6);
+  }
+  _exit(0);
+}();
+
+// Runs the job of `folder` in a new process; its peak resident memory in bytes, -1 when it failed.
+int64_t RunJobProcess(const std::string& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("MORVIL_BENCH_JOB_FOLDER", folder.c_str(), 1);
+    execl("/proc/self/exe", "morvil-job", static_cast<char*>(nullptr));
+    _exit(3);
+  }
+  if (child < 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  const std::string kb = ReadAll(folder + "peak_kb");
+  return kb.empty() ? -1 : std::atoll(kb.c_str()) * 1024;
+}
+
+// Count k (from 1) of record r (from 0) as an output must hold it; `channels` is how many it has.
+using Expected = float (*)(int r, int k, int channels);
+
+float SameAsBench(int r, int k, int) { return static_cast<float>(morvil_bench::Count(r, k)); }
+
+// Which record of the output differs from the input's (1-based), with what; "" when none does.
+std::string FirstWrongRecord(const std::vector<std::vector<float>>& records, Expected expected) {
+  for (size_t r = 0; r < records.size(); ++r) {
+    const std::vector<float>& counts = records[r];
+    for (size_t k = 1; k <= counts.size(); ++k) {
+      const float want = expected ? expected(static_cast<int>(r), static_cast<int>(k), static_cast<int>(counts.size()))
+                                  : records[0].size() >= k ? records[0][k - 1] : -1.0f;
+      if (counts[k - 1] == want) continue;
+      return "record " + std::to_string(r + 1) + " channel " + std::to_string(k) + " holds " +
+             std::to_string(counts[k - 1]) + " for " + std::to_string(want);
+    }
+  }
+  return {};
+}
+
 // One job: "ALL" of `bytes`, saved as `name`, into one file of `type` ("N42", "PCF" or "TalmirAsc").
 void ConvertAll(benchmark::State& state, const std::string& name, const std::string& bytes, int records,
-                const std::string& type = "N42") {
+                const std::string& type, Expected expected) {
   const std::string outputName = type == "PCF" ? "all.pcf" : type == "TalmirAsc" ? "all.asc" : "all.n42";
   char pattern[] = "/tmp/morvil-bench-all-XXXXXX";
   const std::string folder = std::string(mkdtemp(pattern)) + "/";
   const std::string input = folder + name;
   std::ofstream(input, std::ios::binary) << bytes;
-  platform::DynamicLibrary library;
-  if (!library.Load(MORVIL_LIBRARY_PATH)) {
-    std::filesystem::remove_all(folder);
-    state.SkipWithError("the conversion library could not be loaded");
-    return;
-  }
-  char buffer[1024] = {};
-  std::memcpy(buffer, folder.data(), folder.size());
+  const double inputBytes = static_cast<double>(bytes.size());
+  int64_t peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(folder + outputName);
-    state.ResumeTiming();
-    library.Function<int (*)(const char*)>("SetSpecialPath")(buffer);
     std::ofstream(folder + "MorvilDll.ini", std::ios::binary | std::ios::trunc)
         << "[ReadAnyWriteAny]\r\nOpenFileSpec=" << input << "\r\nRecordNumber=ALL\r\nSaveAsFileSpec=" << folder
         << outputName << "\r\nSaveAsFileType=" << type << "\r\n";
-    library.Function<void (*)()>("ReadAnyWriteAny")();
+    state.ResumeTiming();
+    peak = RunJobProcess(folder);
   }
-  // The job answered success, and every record is in the output.
+  // The job answered success, and every record is in the output, each the input's own.
   const std::string answers = ReadAll(folder + "MorvilDll.ini");
   const std::string output = ReadAll(folder + outputName);
-  const int measurements =
-      type == "PCF" ? PcfRecords(output) : type == "TalmirAsc" ? AscRecords(output) : N42Records(output);
   std::filesystem::remove_all(folder);
+  if (peak < 0) {
+    state.SkipWithError("the job's process failed");
+    return;
+  }
   if (answers.find("ErrorMessage=No errors found") == std::string::npos) {
     const size_t at = answers.find("ErrorMessage=");
     state.SkipWithError(("the job answered " + answers.substr(at == std::string::npos ? 0 : at, 200)).c_str());
     return;
   }
+  const int measurements =
+      type == "PCF" ? PcfRecords(output) : type == "TalmirAsc" ? AscRecords(output) : N42Records(output);
   if (measurements != records) {
     state.SkipWithError((std::to_string(measurements) + " of " + std::to_string(records) + " records written").c_str());
     return;
   }
+  std::vector<std::vector<float>> counts;
+  if (type == "PCF") {
+    for (int r = 0; r < records; ++r) counts.push_back(PcfRecordCounts(output, r));
+  } else if (type == "N42") {
+    counts = N42RecordCounts(output);
+  }
+  const std::string wrong = FirstWrongRecord(counts, expected);
+  if (!wrong.empty()) {
+    state.SkipWithError(("the output's " + wrong).c_str());
+    return;
+  }
+  state.counters["peak_mb"] = static_cast<double>(peak) / 1e6;
+  const double allowed = 3.0 * inputBytes + 100e6;
+  if (static_cast<double>(peak) > allowed) {
+    state.SkipWithError(("peak memory " + std::to_string(peak / 1000000) + " MB, more than 3 x the input + 100 MB = " +
+                         std::to_string(static_cast<int64_t>(allowed / 1e6)) + " MB")
+                            .c_str());
+    return;
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
   state.SetItemsProcessed(state.iterations() * records);
-  state.counters["input_bytes"] = static_cast<double>(bytes.size());
+  state.counters["input_bytes"] = inputBytes;
   state.counters["output_bytes"] = static_cast<double>(output.size());
 }
 
@@ -149,24 +274,33 @@ struct Input {
   const char* name;  // in the benchmark's name
   const char* file;  // the input's file name: some layouts are known by their extension
   std::string (*make)(int records);
+  Expected expected;  // nullptr: every record is the same as the first
 };
 
 const Input kInputs[] = {
-    {"Mpt", "vector.mpt", MptFile},
-    {"Pcf", "portal.pcf", PcfRecordsFile},
-    {"N42", "survey.n42", N42File},
-    {"Gr135Dat", "survey.dat", [](int records) { return morvil_bench::Gr135DatFile(records, Gr135Record()); }},
-    {"AramXml", "portal.xml", morvil_bench::AramXmlFile},
-    {"TalmirAsc", "records.asc", morvil_bench::TalmirAscFile},
-    {"TalmirPcc", "records.pcc", morvil_bench::TalmirPccFile},
-    {"HandheldText", "survey.txt", morvil_bench::Tk2TextFile},
-    {"IdentiFinderText", "records.spc", morvil_bench::IdentiFinderTextFile},
-    {"Csv", "columns.csv", morvil_bench::ColumnCsvFile},
-    {"ExploraniumAscii", "survey.txt", morvil_bench::ExploraniumAsciiFile},
-    {"PagerXText", "pagerx.txt", morvil_bench::PagerXTextFile},
-    {"Pfpa", "portal.bin", morvil_bench::PfpaFile},
-    {"RangerText", "ranger.txt", morvil_bench::RangerTextFile},
-    {"Gr460", "survey.spc", morvil_bench::Gr460File},
+    // The MPT reader's spectrum is the whole file's, whichever record is asked for.
+    {"Mpt", "vector.mpt", MptFile, nullptr},
+    {"Pcf", "portal.pcf", PcfRecordsFile, [](int r, int k, int) { return static_cast<float>(((k - 1) * 7 + r) % 997); }},
+    {"N42", "survey.n42", N42File, [](int r, int k, int) { return static_cast<float>(((k - 1) * 13 + r * 7) % 41 + 1); }},
+    {"Gr135Dat", "survey.dat", [](int records) { return morvil_bench::Gr135DatFile(records, Gr135Record()); }, nullptr},
+    {"AramXml", "portal.xml", [](int records) { return morvil_bench::AramXmlFile(records); }, SameAsBench},
+    {"AramXmlWithoutTag", "portal.xml", [](int records) { return morvil_bench::AramXmlFile(records, false); },
+     SameAsBench},
+    {"TalmirAsc", "records.asc", morvil_bench::TalmirAscFile, SameAsBench},
+    {"TalmirPcc", "records.pcc", morvil_bench::TalmirPccFile, SameAsBench},
+    {"HandheldText", "survey.txt", morvil_bench::Tk2TextFile,
+     [](int r, int k, int channels) { return k == channels ? 0.0f : static_cast<float>(morvil_bench::Count(r, k)); }},
+    {"Tk3Text", "survey.txt", morvil_bench::Tk3TextFile, SameAsBench},
+    {"BertholdText", "survey.txt", morvil_bench::BertholdTextFile, SameAsBench},
+    {"IdentiFinderText", "records.spc", morvil_bench::IdentiFinderTextFile, SameAsBench},
+    {"Csv", "columns.csv", morvil_bench::ColumnCsvFile, SameAsBench},
+    {"ExploraniumAscii", "survey.txt", morvil_bench::ExploraniumAsciiFile,
+     [](int r, int k, int channels) { return k >= channels - 1 ? 0.0f : static_cast<float>(morvil_bench::Count(r, k)); }},
+    {"PagerXText", "pagerx.txt", morvil_bench::PagerXTextFile, SameAsBench},
+    {"Pfpa", "portal.bin", morvil_bench::PfpaFile, SameAsBench},
+    {"RangerText", "ranger.txt", morvil_bench::RangerTextFile, SameAsBench},
+    {"Gr460", "survey.spc", morvil_bench::Gr460File,
+     [](int r, int k, int) { return k < 3 || k > 1021 ? 0.0f : static_cast<float>(morvil_bench::Count(r, k)); }},
 };
 
 // "BM_ConvertAllRecordsOf<input>Into<output>", for every input into PCF and into N42, and the
@@ -176,7 +310,7 @@ const Input kInputs[] = {
     benchmark::RegisterBenchmark(("BM_ConvertAllRecordsOf" + std::string(input.name) + "Into" + caption).c_str(),
                                  [input, type](benchmark::State& state) {
                                    const int records = static_cast<int>(state.range(0));
-                                   ConvertAll(state, input.file, input.make(records), records, type);
+                                   ConvertAll(state, input.file, input.make(records), records, type, input.expected);
                                  })
         ->Apply(OneJobAtTwoSizes);
   };

@@ -96,8 +96,8 @@ void BM_Icd1PortalReadEveryRecord(benchmark::State& state) {
   for (auto _ : state) {
     for (int r = 1; r <= kSamples; ++r) benchmark::DoNotOptimize(Call(READER_READ, r));
   }
+  // items_per_second is the records read per second.
   state.SetItemsProcessed(state.iterations() * kSamples);
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kSamples), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Icd1PortalReadEveryRecord)->Unit(benchmark::kMillisecond);
 

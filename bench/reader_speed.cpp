@@ -3,8 +3,8 @@
 // file of each format with the number of times one load opens it.  For each layout, the parse alone
 // (the reader's open and read of record 1, or for CNF the library's conversion and the bridge's
 // parse of its answer) and the whole load of File > Open, whose load completion adds the peak
-// search and the drawing.  The rate is bytes of the input file per second; `goal_MB_per_s` is
-// the least the parse alone should reach.
+// search and the drawing.  The rate `MB` is megabytes of the input file per second; `goal_MB` is
+// the least the parse alone should reach (bench/run.py names the cases that miss it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -153,9 +153,10 @@ struct Session {
 void Report(benchmark::State& state, const BenchFile& file, double goal) {
   state.SetBytesProcessed(state.iterations() * file.bytes);
   state.counters["file_bytes"] = static_cast<double>(file.bytes);
-  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * file.bytes) / 1e6,
-                                                  benchmark::Counter::kIsRate);
-  state.counters["goal_MB_per_s"] = goal;
+  // The rate in MB of the input file: the library prints it "MB=12.3/s".
+  state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations() * file.bytes) / 1e6,
+                                            benchmark::Counter::kIsRate);
+  if (goal > 0) state.counters["goal_MB"] = goal;
 }
 
 bool Written(benchmark::State& state, const BenchFile& file) {
@@ -285,12 +286,12 @@ std::string FixtureBytes(const char* relative) {
   return bytes;
 }
 
-void SmallWholeLoad(benchmark::State& state, const char* name, const char* relative, bool library) {
+void SmallWholeLoad(benchmark::State& state, const char* name, const char* relative, bool library, int channels) {
   static std::map<std::string, std::unique_ptr<BenchFile>> files;
   std::unique_ptr<BenchFile>& file = files[relative];
   if (file == nullptr) file = std::make_unique<BenchFile>(name, FixtureBytes(relative));
   if (library) DataFolder();
-  WholeLoad(state, *file, 0, 0);
+  WholeLoad(state, *file, 0, channels);
 }
 
 struct SmallFile {
@@ -298,20 +299,21 @@ struct SmallFile {
   const char* name;     // of the copy loaded
   const char* fixture;  // under tests/fixtures
   bool library;         // read through the conversion library
+  int channels;         // the spectrum the load must give
 };
 constexpr SmallFile kSmallFiles[] = {
-    {"BM_SmallChnWholeLoad", "cave.CHN", "chn/1110C NAA cave background May 2017.CHN", false},
-    {"BM_SmallSpeWholeLoad", "nai_detector.spe", "spe/nai_detector.spe", false},
-    {"BM_SmallTkaWholeLoad", "LaBr.TKA", "tka/LaBr.TKA", false},
-    {"BM_SmallCsvWholeLoad", "sim_spec.csv", "csv/sim_spec.csv", false},
-    {"BM_SmallN42v2006WholeLoad", "Cs137.n42", "n42/VABCD_M001_Cs137.n42", false},
-    {"BM_SmallN42v2011WholeLoad", "SimpleSpectrometer.xml", "n42-2011/SimpleSpectrometer.xml", false},
-    {"BM_SmallCnfWholeLoad", "inspector.cnf", "cnf/2025-11-11_17-43-19-121196.cnf", true},
+    {"BM_SmallChnWholeLoad", "cave.CHN", "chn/1110C NAA cave background May 2017.CHN", false, 16384},
+    {"BM_SmallSpeWholeLoad", "nai_detector.spe", "spe/nai_detector.spe", false, 1001},
+    {"BM_SmallTkaWholeLoad", "LaBr.TKA", "tka/LaBr.TKA", false, 1024},
+    {"BM_SmallCsvWholeLoad", "sim_spec.csv", "csv/sim_spec.csv", false, 1024},
+    {"BM_SmallN42v2006WholeLoad", "Cs137.n42", "n42/VABCD_M001_Cs137.n42", false, 1024},
+    {"BM_SmallN42v2011WholeLoad", "SimpleSpectrometer.xml", "n42-2011/SimpleSpectrometer.xml", false, 256},
+    {"BM_SmallCnfWholeLoad", "inspector.cnf", "cnf/2025-11-11_17-43-19-121196.cnf", true, 4096},
 };
 [[maybe_unused]] const bool kSmallFilesRegistered = [] {
   for (const SmallFile& f : kSmallFiles) {
     benchmark::RegisterBenchmark(f.benchmark, [f](benchmark::State& state) {
-      SmallWholeLoad(state, f.name, f.fixture, f.library);
+      SmallWholeLoad(state, f.name, f.fixture, f.library, f.channels);
     })->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   return true;

@@ -14,6 +14,16 @@ output goes to BUILD/bench-results/<program>.log, and only a failing program's o
 Every program runs as a new user: HOME and the XDG folders point into a scratch folder, so the
 data folder the program unpacks its libraries into, and its settings, are this run's own.
 
+A full run ends by naming each goal the run missed: a case whose `goal_X` counter is above its
+measured rate `X`, and the start-up ratio above its bound (bench/startup.py); a smoke run judges
+no goal.  A goal missed does not fail the run (the figures depend on the machine and its load).
+
+The distribution's benchmark library was compiled without NDEBUG, and every program it runs says
+"Library was built as DEBUG".  The timed loop is inline in the library's header, compiled into
+this Release build: only the library's bookkeeping between batches of iterations runs its debug
+code, so the figures stand.  The line is left out of the console (it stays in the logs) and said
+once here.
+
 Usage: bench/run.py BUILD_FOLDER [ARGUMENTS FOR EVERY PROGRAM...]
 """
 import json
@@ -30,29 +40,51 @@ def smoke_run():
     return os.environ.get("VANTOREL_BENCH_SMOKE", "") not in ("", "0")
 
 
+DEBUG_LIBRARY_LINE = "Library was built as DEBUG"
+
+
 def run(command, env, log_path, quiet):
-    """Runs the command, its output to the log (and the console unless quiet); the exit status."""
+    """Runs the command, its output to the log (and the console unless quiet, less the library's
+    debug warning); the exit status."""
     with open(log_path, "w", encoding="utf-8", errors="replace") as log:
         process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         for raw in process.stdout:
             line = raw.decode(errors="replace")
             log.write(line)
-            if not quiet:
+            if not quiet and DEBUG_LIBRARY_LINE not in line:
                 sys.stdout.write(line)
                 sys.stdout.flush()
         return process.wait()
 
 
-def failed_cases(json_path):
-    """The cases that reported an error, and how many cases ran.  A program whose filter matched
-    no case writes no results: no case ran."""
+def read_results(json_path):
+    """The cases a timed program reported.  A program whose filter matched no case writes none."""
     try:
         with open(json_path, encoding="utf-8") as f:
-            results = json.load(f).get("benchmarks", [])
+            return json.load(f).get("benchmarks", [])
     except (OSError, ValueError):
-        results = []
-    failed = [f"{r.get('name')}: {r.get('error_message', '')}" for r in results if r.get("error_occurred")]
-    return failed, len(results)
+        return []
+
+
+def failed_cases(results):
+    """The cases that reported an error."""
+    return [f"{r.get('name')}: {r.get('error_message', '')}" for r in results if r.get("error_occurred")]
+
+
+def missed_goals(results):
+    """Each case whose measured rate X is under its goal_X counter."""
+    missed = []
+    for r in results:
+        for key, goal in r.items():
+            if key.startswith("goal_") and key[5:] in r and r[key[5:]] < goal:
+                missed.append(f"{r.get('name')}: {key[5:]} {r[key[5:]]:.3g}/s, goal at least {goal:g}/s")
+    return missed
+
+
+def startup_goals(log_path):
+    """The start-up benchmark's lines that name a goal it missed."""
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        return [line.strip()[len("GOAL MISSED: "):] for line in log if line.startswith("GOAL MISSED: ")]
 
 
 def main():
@@ -71,6 +103,10 @@ def main():
     env = dict(os.environ, HOME=home, XDG_CACHE_HOME=os.path.join(home, ".cache"),
                XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"))
     failures = []
+    goals = []
+    if not smoke:
+        print(f"Note: \"{DEBUG_LIBRARY_LINE}\" (the distribution's benchmark library) is left out of the "
+              "output: the timed code is this Release build (bench/run.py says why).", flush=True)
     try:
         for name, kind in programs:
             log_path = os.path.join(results, name + ".log")
@@ -85,10 +121,11 @@ def main():
             if status != 0:
                 problems.append(f"exit status {status}")
             if kind == "timed":
-                failed, ran = failed_cases(json_path)
-                problems += [f"error in {case}" for case in failed]
-                if smoke and ran == 0:
+                results = read_results(json_path)
+                problems += [f"error in {case}" for case in failed_cases(results)]
+                if smoke and not results:
                     problems.append("no case ran")
+                goals += missed_goals(results)
             if problems:
                 failures.append(name)
                 if smoke:
@@ -99,15 +136,25 @@ def main():
                 print(f"{name} ran clean", flush=True)
         print("== start-up", flush=True)
         startup = [sys.executable, os.path.join(HERE, "startup.py"), build]
-        if run(startup, env, os.path.join(results, "startup.log"), quiet=False) != 0:
+        startup_log = os.path.join(results, "startup.log")
+        if run(startup, env, startup_log, quiet=False) != 0:
             failures.append("start-up")
             print("the start-up benchmark failed", flush=True)
+        goals += startup_goals(startup_log)
     finally:
         shutil.rmtree(home, ignore_errors=True)
     if failures:
         print("Benchmarks failed: " + ", ".join(failures))
         return 1
     print(f"Benchmarks: {len(programs)} programs and the start-up ran clean.")
+    if smoke:
+        print("Goals: not judged in a smoke run.")
+    elif goals:
+        print(f"Goals missed ({len(goals)}):")
+        for goal in goals:
+            print(f"  {goal}")
+    else:
+        print("Goals: every goal met.")
     return 0
 
 

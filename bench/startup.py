@@ -4,7 +4,8 @@
 Each program runs with VANTOREL_STARTUP_PROBE set, so it prints the title of its first exposed
 window and the CLOCK_MONOTONIC time at which that window was painted, then ends.  The time from
 launching it to that stamp is its start-up time.  The two programs alternate, N runs each, after
-one untimed warm-up run each; the medians, their ratio and the timed windows' titles are printed.
+one untimed warm-up run each; the medians, their ratio and the timed windows' titles are printed,
+and a line "GOAL MISSED: ..." when the ratio is above its goal (bench/run.py gathers those lines).
 
 Without a display the offscreen platform is used, with one 1600 x 1000 screen: its default screen
 of 800 x 600 is smaller than the main window, which then asks "Vantorel Works Best at a Higher
@@ -23,6 +24,9 @@ import sys
 import tempfile
 import time
 
+
+# Vantorel's start-up time against the minimal window's, at most.
+RATIO_GOAL = 1.25
 
 OFFSCREEN_SCREEN = {"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
@@ -79,7 +83,9 @@ def main():
         print(f"  {name:18} median {medians[name]:7.1f} ms  (min {min(values):.1f}, max {max(values):.1f})"
               f"  window: {' | '.join(repr(t) for t in sorted(titles[name]))}")
     ratio = medians["vantorel"] / medians["minimal Qt window"]
-    print(f"  ratio {ratio:.2f} (target at most 1.25)")
+    print(f"  ratio {ratio:.2f} (goal at most {RATIO_GOAL})")
+    if ratio > RATIO_GOAL and not smoke:
+        print(f"GOAL MISSED: start-up ratio {ratio:.2f} of the minimal Qt window's, goal at most {RATIO_GOAL}")
 
 
 if __name__ == "__main__":

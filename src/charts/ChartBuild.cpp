@@ -136,19 +136,26 @@ std::string ChartGpsText(int sample) {
   const double lat = g_TimeSeries.Gps(kGpsLatitude, sample);
   const double lon = g_TimeSeries.Gps(kGpsLongitude, sample);
   const double elev = g_TimeSeries.Gps(kGpsElevation, sample);
-  if (g_LoadedByN42Ardims == 1 || g_LoadedByN42RsiMulti == 1 || g_LoadedBySpecPortalCsv == 1) {
-    if (lat == 0.0 && lon == 0.0 && elev == 0.0) return "GPS: Not Available";
-    return platform::FormatPrintf("Latitude: %.5f\r\nLongitude: %.5f\r\nElevation: %.5f", lat, lon, elev);
-  }
+  // The rules run in order, a later one replacing the text of an earlier one.
+  std::string text;
   const int t = g_SystemType;
-  if ((g_LoadedByRsvBinary == 1 || g_LoadedByFlexSpecMobile == 1) &&
-      (t == 7 || t == 8 || t == 9 || t == 10 || t == 18 || t == 99)) {
-    return platform::FormatPrintf("   Latitude:   %.6f\r\nLongitude: %.6f\r\nElevation: %.1f", lat, lon, elev);
+  if (t == 7 || t == 8 || t == 9 || t == 10 || t == 18 || t == 99) {
+    // These systems' readers leave the record's position in the read result's GPS text; the two
+    // mobile readers keep one per sample instead, and the text is made for the sample shown.
+    if (g_LoadedByRsvBinary == 1 || g_LoadedByFlexSpecMobile == 1) {
+      g_ReadGpsText = platform::FormatPrintf("   Latitude:   %.6f\r\nLongitude: %.6f\r\nElevation: %.1f", lat, lon, elev);
+    }
+    text = g_ReadGpsText;
   }
   if (t == 3 || t == 4 || t == 104) {
-    return "GPS Data\r\n" + platform::FormatPrintf("   Latitude:   %.6f\r\nLongitude: %.6f", lat, lon);
+    text = "GPS Data\r\n" + platform::FormatPrintf("   Latitude:   %.6f\r\nLongitude: %.6f", lat, lon);
   }
-  return {};
+  if (g_LoadedByN42Ardims == 1 || g_LoadedByN42RsiMulti == 1 || g_LoadedBySpecPortalCsv == 1) {
+    text = lat == 0.0 && lon == 0.0 && elev == 0.0
+               ? "GPS: Not Available"
+               : platform::FormatPrintf("Latitude: %.5f\r\nLongitude: %.5f\r\nElevation: %.5f", lat, lon, elev);
+  }
+  return text;
 }
 
 void ApplySampleGpsText(int sample, std::string& text) {

@@ -33,8 +33,10 @@ std::string ChartGammaReadout(double rate, double threshold, bool energyWindowsO
 // The X axis's caption for the loaded file.
 std::string ChartXCaption();
 
-// The GPS text of sample s for the system types whose positions the chart holds; empty when the
-// chart does not write one for this file.
+// The GPS text of sample s for the chart's GPS box: the read result's GPS text for the portal
+// system types (made from the sample's position first for the two mobile readers, so it changes
+// g_ReadGpsText), the sample's position for the others that keep one; empty when the chart does
+// not write one for this file.
 std::string ChartGpsText(int sample);
 // System types 26 and 102 and N42 2011 system files carry a position per sample: when sample s
 // has a latitude, `text` becomes its "GPS Data" text; otherwise it is left as it was.

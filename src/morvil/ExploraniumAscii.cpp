@@ -1,5 +1,8 @@
 #include "morvil/ExploraniumAscii.h"
 
+#include <cmath>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,7 @@ struct ExploraniumColumns {
   bool header = false;
   std::vector<std::string> cells;
   std::vector<double> values;
+  std::map<size_t, std::string> unbounded;  // the texts of the values no spectrum can hold, by place
 };
 
 ExploraniumColumns ReadColumns(const std::vector<std::string>& lines) {
@@ -157,17 +161,31 @@ ExploraniumColumns ReadColumns(const std::vector<std::string>& lines) {
   std::vector<std::string> data;
   for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
   NumberCursor cursor(data, 0);
-  double value = 0.0;
-  while (cursor.Next(value) == NumberCursor::kNumber) file.values.push_back(value);
+  std::string token;
+  while (cursor.NextToken(token)) {
+    double value = 0.0;
+    // A count no spectrum can hold belongs to one record: that record is refused when it is read,
+    // not the file when its first record is.
+    if (IsUnboundedNumber(token)) {
+      file.unbounded.emplace(file.values.size(), token);
+      value = std::numeric_limits<double>::quiet_NaN();
+    } else if (!TryStrToFloat(token, value)) {
+      break;
+    }
+    file.values.push_back(value);
+  }
   return file;
 }
 
 // Record `record` of `records` values per channel.
-int64_t ReadColumn(TSpectrum& s, const std::vector<double>& values, int record, int records) {
+int64_t ReadColumn(TSpectrum& s, const ExploraniumColumns& file, int record, int records) {
+  const std::vector<double>& values = file.values;
   int64_t channels = 0;
   for (size_t first = 0;; first += static_cast<size_t>(records)) {
     if (first + static_cast<size_t>(record) > values.size()) return channels;
-    StoreCount(s, ++channels, values[first + static_cast<size_t>(record) - 1]);
+    const size_t at = first + static_cast<size_t>(record) - 1;
+    if (std::isnan(values[at])) RefuseUnboundedNumber(file.unbounded.at(at));
+    StoreCount(s, ++channels, values[at]);
     if (first + static_cast<size_t>(records) > values.size()) return channels;
   }
 }
@@ -221,7 +239,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
     s.LiveTimeRead = s.LiveTime > 0;
     s.ChannelCount = 0;
     if (s.LiveTimeRead) {
-      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, file->values, s.RecordNumber, s.RecordCount));
+      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, *file, s.RecordNumber, s.RecordCount));
       // The last two channels hold no gamma counts.
       if (s.ChannelCount >= 2) s.Counts[s.ChannelCount - 1] = 0.0f;
       if (s.ChannelCount >= 1) s.Counts[s.ChannelCount] = 0.0f;

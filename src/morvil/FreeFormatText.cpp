@@ -1,6 +1,7 @@
 #include "morvil/FreeFormatText.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
@@ -46,7 +47,21 @@ bool PutCountOrRefuse(TSpectrum& s, int64_t channel, double count) {
 
 bool IsWholeCount(double count) { return std::isfinite(count) && count == std::trunc(count); }
 
-std::string CountValueText(double count) { return FormatFixed(count, IsWholeCount(count) ? 0 : 3); }
+std::string CountValueText(double count) {
+  if (IsWholeCount(count)) return FormatFixed(count, 0);
+  std::string text = FormatFixed(count, 3);
+  if (!std::isfinite(count)) return text;
+  // Three decimals unless they read back as another count: 0.0004 would come back as "0.000", a
+  // zero, which a counted-zero list takes for the start of a run.  Then as many digits as it takes.
+  const float stored = static_cast<float>(count);
+  double back = 0.0;
+  for (int digits = 1; !(TryStrToFloat(text, back) && static_cast<float>(back) == stored) && digits <= 17; ++digits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, count);
+    text = buffer;
+  }
+  return text;
+}
 
 const std::string& WriterSource(const TSpectrum& s) {
   return s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;

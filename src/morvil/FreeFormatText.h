@@ -36,7 +36,8 @@ void RefuseChannelCount(TSpectrum& s, int64_t channels);
 // Stores `count` in channel `channel`; refuses the file (false) past the record's last channel.
 bool PutCountOrRefuse(TSpectrum& s, int64_t channel, double count);
 
-// A whole count as an integer, any other with three decimals.
+// A whole count as an integer, any other with three decimals, or with the digits it takes to read
+// back as the same count where three decimals would not.
 std::string CountValueText(double count);
 bool IsWholeCount(double count);
 

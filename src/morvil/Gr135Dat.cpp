@@ -73,6 +73,14 @@ void ReadDate(TSpectrum& s, const ZeroFields& f, int64_t s0, int64_t at, int64_t
     s.DateTimeRead = 1;
     return;
   }
+  // Date bytes of 0 are an undated spectrum's (the library writes one so): a date the header search
+  // found elsewhere would be no reading.
+  bool zero = true;
+  for (int k = 0; k < 6; ++k) zero = zero && f.Le<uint8_t>(at + k) == 0;
+  if (zero) {
+    s.DateTimeText.clear();
+    return;
+  }
   for (int64_t k = 1; k <= searched; ++k) {
     text = BcdDateText(f, s0 + k - 1);
     if (!TryStrToDateTime(text, when)) continue;

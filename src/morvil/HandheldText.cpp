@@ -1,5 +1,6 @@
 #include "morvil/HandheldText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -165,7 +166,7 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
     const std::vector<std::string> tokens = SplitBlanks(text[line]);
     double index = 0.0, energy = 0.0, count = 0.0;
     if (tokens.size() < 3 || !TryStrToFloat(tokens[0], index) || !TryStrToFloat(tokens[1], energy) ||
-        !TryStrToFloat(tokens[2], count))
+        !CountOrTerm(tokens[2], count))
       return false;
     PutCount(s, k, count);
   }
@@ -261,16 +262,20 @@ void ReadPolarisText(TSpectrum& s) {
 void ReadBertholdText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const LineText& text = *kept;
-    s.RecordCount = text.CountHolding("#");
+    const std::shared_ptr<const KeyedLines> headers = KeptKeyedLines(s.InputPath, "Berthold headers", "#");
+    s.RecordCount = static_cast<int32_t>(headers->starts.size());
     LimitRecordNumber(s);
-    const int header = text.FindNth("#", s.RecordNumber);
-    if (header < 0) return;
+    if (s.RecordNumber < 1 || s.RecordNumber > s.RecordCount) return;
+    // The record's own lines, from its header to the next record's: a line the record lacks is
+    // never taken from the next record.
+    const size_t record = static_cast<size_t>(s.RecordNumber);
+    const LineText text = headers->Between(headers->starts[record - 1],
+                                           record < headers->starts.size() ? headers->starts[record] : std::string::npos);
+    const int header = 0, next = -1;
     BertholdHeader(s, text[header]);
     int from = header + 1;
     double fullScale = 0.0;
-    const int energy = text.Find("Energy", from);
+    const int energy = text.Find("Energy", from, next);
     if (energy >= 0) {
       const size_t colon = text[energy].find(':');
       if (colon != std::string::npos && ToNumber(Copy(text[energy], static_cast<int>(colon) + 3, 4), fullScale)) {
@@ -281,7 +286,7 @@ void ReadBertholdText(TSpectrum& s) {
       }
       from = energy + 1;
     }
-    const int times = text.Find("Real Time", from);
+    const int times = text.Find("Real Time", from, next);
     if (times >= 0) {
       std::string rest = After(text[times], ":");
       TakeNumber(FirstToken(TrimText(rest)), s.TrueTime, s.TrueTimeRead);
@@ -292,8 +297,12 @@ void ReadBertholdText(TSpectrum& s) {
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
       if (text[line].find('#') != std::string::npos) break;
       const size_t comma = text[line].find(',');
+      if (comma == std::string::npos) continue;
+      // A count line whose count does not convert is a bad record: skipping it would move every
+      // later count down a channel.
       double count = 0.0;
-      if (comma != std::string::npos && ToNumber(text[line].substr(0, comma), count)) PutCount(s, ++n, count);
+      if (!CountOrTerm(text[line].substr(0, comma), count)) return;
+      PutCount(s, ++n, count);
     }
     s.ChannelCount = n;
     if (s.CalibrationValid && n > 0) {
@@ -378,22 +387,20 @@ void ReadTk3Text(TSpectrum& s) {
         "Warning: TK3 header provides only the month and day of collection, so the year has been assumed. Edit if need "
         "be. ";
     s.WarningPresent = 1;
-    // Tabs and commas read as blanks.
-    const std::shared_ptr<const LineText> kept =
-        KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
-          std::string bytes = *loaded;
-          for (char& c : bytes) {
-            if (c == '\t' || c == ',') c = ' ';
-          }
-          return LineText(SplitLines(bytes));
-        });
-    const LineText& whole = *kept;
-    s.RecordCount = whole.CountHolding("TEMPERATURE");
+    // A record is the line before its marker through the next record's marker line; only the
+    // record read is split into lines, with tabs and commas read as blanks.
+    const std::shared_ptr<const KeyedLines> markers = KeptKeyedLines(s.InputPath, "TK-3 markers", "TEMPERATURE");
+    s.RecordCount = static_cast<int32_t>(markers->starts.size());
     LimitRecordNumber(s);
-    if (s.RecordCount == 0) return;
-    const int marker = whole.FindNth("TEMPERATURE", s.RecordNumber);
-    if (marker < 0) return;
-    const LineText text = LinesOf(whole, marker - 1, ThroughNext(whole, "TEMPERATURE", marker));
+    if (s.RecordCount == 0 || s.RecordNumber < 1) return;
+    const size_t n = static_cast<size_t>(s.RecordNumber);
+    const size_t from = markers->LineBefore(markers->starts[n - 1]);
+    const size_t to = n < markers->starts.size() ? markers->LineEnd(markers->starts[n]) : std::string::npos;
+    std::string record = markers->bytes->substr(from, std::min(to, markers->bytes->size()) - from);
+    for (char& c : record) {
+      if (c == '\t' || c == ',') c = ' ';
+    }
+    const LineText text(SplitLines(record));
 
     const std::string monthDay = Tk3MonthDay(text);
     if (!monthDay.empty()) s.DateTimeText = AssumeTk3Year(monthDay, NowDateTime());
@@ -425,14 +432,18 @@ void ReadTk3Text(TSpectrum& s) {
       if (TkValue(text, "CURVATURE", value)) s.EnergyCoefficients[2] = value;
     }
 
+    // A table with a line that does not hold its three numbers is no spectrum (the second table,
+    // when there is one, is read instead): the channels after the line would read as 0.
     const int table = text.Find("INDEX ENERGY COUNTS");
-    if (table >= 0 && !ReadTk3Table(s, text, table)) {
+    bool tableRead = table >= 0 && ReadTk3Table(s, text, table);
+    if (table >= 0 && !tableRead) {
       const int next = text.Find("INDEX ENERGY COUNTS", table + 1);
-      if (next >= 0) ReadTk3Table(s, text, next);
+      std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+      tableRead = next >= 0 && ReadTk3Table(s, text, next);
     }
     s.ChannelCount = 512;
     FinishSpectrumRead(s);
-    s.ReadOk = s.RecordCount > 0;
+    s.ReadOk = s.RecordCount > 0 && tableRead;
     s.ParentFileType = "QRDL TK-3";
   } catch (const std::exception&) {
     s.ReadOk = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "morvil/Calibration.h"
+#include "morvil/FreeFormatText.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/WriteDispatch.h"
 #include "morvil/rtl/IniFile.h"
@@ -17,11 +18,7 @@ namespace {
 
 constexpr int kMostSpeTerms = 5;  // what the program's SPE readers take on one calibration line
 
-std::string CountText(float count) {
-  const double value = count;
-  if (std::isfinite(value) && value == std::floor(value)) return FormatFixed(value, 0);
-  return FormatFixed(value, 3);
-}
+std::string CountText(float count) { return CountValueText(count); }
 
 std::string ReadFlagLine(const char* head, int flag) {
   return std::string(head) + " read successfully from the original file: " +

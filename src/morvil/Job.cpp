@@ -68,7 +68,8 @@ class Job {
   }
   std::string ChooseCaption();
   // Reads record `s.RecordNumber` and applies the output's channel rules; false when the job ends.
-  bool ReadRecord();
+  // With `sameReader` only the reader of the last record read is asked.
+  bool ReadRecord(bool sameReader = false);
   // Puts the warnings the writes of earlier records gave in front of the last record's.
   void CarryWarnings(const std::vector<std::string>& earlier);
   void WriteAnswers();
@@ -115,9 +116,9 @@ std::string Job::ChooseCaption() {
   return type;
 }
 
-bool Job::ReadRecord() {
+bool Job::ReadRecord(bool sameReader) {
   try {
-    const ReaderRow* row = ReadRecordOfAnyFile(s_, lastRow_);
+    const ReaderRow* row = ReadRecordOfAnyFile(s_, lastRow_, sameReader);
     lastRow_ = row;
     readWholeFile_ = row && row->wholeFile;
   } catch (const std::exception&) {
@@ -216,7 +217,7 @@ void Job::RunSteps() {
       if (wholeFile) {
         s_ = *wholeFile;
         s_.RecordNumber = number;
-      } else if (!ReadRecord()) {
+      } else if (!ReadRecord(number > 1)) {
         const std::string unsaved = finish();
         if (!unsaved.empty()) Answer("ErrorMessage", stopMessage_ + ". " + kCouldNotSave + unsaved);
         return;

@@ -21,6 +21,45 @@ std::shared_ptr<const LineText> LineText::Kept(const std::string& path) {
   });
 }
 
+std::shared_ptr<const KeyedLines> KeptKeyedLines(const std::string& path, const char* maker, std::string_view key) {
+  return KeptParse<KeyedLines>(path, maker, [key](const std::shared_ptr<const std::string>& loaded) {
+    KeyedLines made;
+    made.bytes = loaded;
+    const std::string_view bytes(*loaded);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t end = made.LineEnd(at);
+      if (bytes.substr(at, end - at).find(key) != std::string_view::npos) made.starts.push_back(at);
+      // CR LF ends a line as one, as SplitLines has it.
+      at = end + 1;
+      if (end < bytes.size() && bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    return made;
+  });
+}
+
+size_t KeyedLines::LineEnd(size_t at) const {
+  const size_t end = bytes->find_first_of("\r\n", at);
+  return end == std::string::npos ? bytes->size() : end;
+}
+
+size_t KeyedLines::LineBefore(size_t at) const {
+  const std::string& b = *bytes;
+  if (at == 0) return 0;
+  size_t p = at;
+  if (b[p - 1] == '\n') {
+    --p;
+    if (p > 0 && b[p - 1] == '\r') --p;
+  } else if (b[p - 1] == '\r') {
+    --p;
+  }
+  while (p > 0 && b[p - 1] != '\n' && b[p - 1] != '\r') --p;
+  return p;
+}
+
+LineText KeyedLines::Between(size_t from, size_t to) const {
+  return LineText(SplitLines(bytes->substr(from, std::min(to, bytes->size()) - std::min(from, to))));
+}
+
 const std::vector<int>& LineText::LinesHolding(std::string_view key) const {
   const auto found = holding_.find(key);
   if (found != holding_.end()) return found->second;

@@ -41,6 +41,22 @@ class LineText {
   mutable std::map<std::string, std::vector<int>, std::less<>> holding_;
 };
 
+// The input file and where each of its lines holding a key starts (a byte offset), found once for
+// every record a job reads: a reader of a file of many records splits only the record it reads
+// into lines, and never holds the whole file as lines.
+struct KeyedLines {
+  std::shared_ptr<const std::string> bytes;
+  std::vector<size_t> starts;
+  // The lines of bytes [from, to).
+  LineText Between(size_t from, size_t to) const;
+  // Where the line before the one starting at `at` starts (`at` itself for the first line).
+  size_t LineBefore(size_t at) const;
+  // Where the line starting at `at` ends, its line end not included.
+  size_t LineEnd(size_t at) const;
+};
+// `maker` names what is kept (one name for each key).
+std::shared_ptr<const KeyedLines> KeptKeyedLines(const std::string& path, const char* maker, std::string_view key);
+
 // The text after the first occurrence of `key` in `line`, trimmed; "" when absent.
 std::string AfterKey(const std::string& line, std::string_view key);
 // The text up to the first blank (the whole text when there is none).

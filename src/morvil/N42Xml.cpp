@@ -12,6 +12,7 @@
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
@@ -377,9 +378,18 @@ struct Collection {
 };
 Collection g_Collection;
 
-void SaveCollected(const Collected& kept) {
+// The root's end is added in place: a copy of a collection of many records would double its memory.
+void SaveCollected(Collected& kept) {
   if (kept.path.empty()) return;
-  SaveFileReplacing(kept.path, kept.text + kRootEnd + "\r\n", kept.source);
+  const size_t measurements = kept.text.size();
+  kept.text += std::string(kRootEnd) + "\r\n";
+  try {
+    SaveFileReplacing(kept.path, kept.text, kept.source);
+  } catch (...) {
+    kept.text.resize(measurements);
+    throw;
+  }
+  kept.text.resize(measurements);
 }
 
 std::string HeaderTemplate() {
@@ -409,6 +419,10 @@ std::string CarriedMeasurements(const std::string& path) {
   std::string bytes;
   if (!FileExists(path)) return {};
   if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot read " + path);
+  // A 2011 document has another root and other elements: records of this layout added to it would
+  // make it neither, and replacing it would lose every record it holds.
+  if (bytes.find("RadInstrumentData") != std::string::npos || bytes.find("/N42/2011/") != std::string::npos)
+    throw SaveRefused("it is an N42 2011 file, to which N42 2006 records cannot be added; it was left as it was");
   const StreamMatch open = FindXmlTag(bytes, "<N42InstrumentData", 0);
   if (!open.found) return {};
   const StreamMatch close = FindBytes(bytes, "</N42InstrumentData>", open.after);

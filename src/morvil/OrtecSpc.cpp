@@ -261,8 +261,12 @@ void WriteDetectiveExSpc(TSpectrum& s) {
   } else {
     s.NeutronCounts = 0.0;
   }
-  const std::string lines = "Neutron Count Rate = " + std::to_string(WholeValueForFile(rate, "neutron count rate")) + " cps\r\n" +
-                            "Total neutron counts = " + std::to_string(WholeValueForFile(s.NeutronCounts, "neutron count")) + "\r\n" +
+  // Either value may be refused; the rate is checked first, so the refusal names the same value
+  // with every compiler.
+  const int64_t wholeRate = WholeValueForFile(rate, "neutron count rate");
+  const int64_t wholeCounts = WholeValueForFile(s.NeutronCounts, "neutron count");
+  const std::string lines = "Neutron Count Rate = " + std::to_string(wholeRate) + " cps\r\n" +
+                            "Total neutron counts = " + std::to_string(wholeCounts) + "\r\n" +
                             "Total neutron count time = " + FormatFixed(s.NeutronRealTime, 2) + " (s)\r\n" +
                             "Average neutron count rate = " + FormatFixed(rate, 1) + " (cps)\r\n";
   w.PutText(kNeutronLinesAt, lines, std::max<int64_t>(kNeutronLinesEnd - kNeutronLinesAt, lines.size()));

@@ -43,27 +43,33 @@ void ReadRangerTxt(TSpectrum& s) {
   ResetSpectrum(s);
   s.ParentFileType = "Quantrad Ranger TXT";
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const std::vector<std::string>& lines = kept->Lines();
-    s.RecordCount = kept->CountHolding("FILE#");
+    // The record's own lines, split from the kept input when it is read: what the record lacks is
+    // never taken from the next one, and the file is never held as lines whole.
+    const std::shared_ptr<const KeyedLines> headers = KeptKeyedLines(s.InputPath, "Ranger headers", "FILE#");
+    s.RecordCount = static_cast<int32_t>(headers->starts.size());
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
-    int at = kept->FindNth("FILE#", s.RecordNumber);
+    const size_t record = static_cast<size_t>(s.RecordNumber);
+    const LineText kept = headers->Between(headers->starts[record - 1],
+                                           record < headers->starts.size() ? headers->starts[record] : std::string::npos);
+    const std::vector<std::string>& lines = kept.Lines();
+    int at = 0;
+    auto findInRecord = [&](std::string_view key, int from) { return FindLineWith(lines, key, from); };
 
-    const int collect = FindLineWith(lines, "COLLECT TIME", at + 1);
+    const int collect = findInRecord("COLLECT TIME", at + 1);
     if (collect >= 0) {
       s.TrueTime = StrToFloat(TrimText(Copy(WithoutWait(lines[collect]), 13, 24)));
       s.TrueTimeRead = 1;
       at = collect + 1;  // the line after it is not read
     }
-    const int offset = FindLineWith(lines, "Offset", at + 1);
+    const int offset = findInRecord("Offset", at + 1);
     if (offset >= 0) {
       ReadCalibration(s, WithoutWait(lines[offset]));
       at = offset;
     }
     for (int k = 1; k <= kRangerChannels; ++k) s.Counts[k] = 0.0f;
     s.ChannelCount = kRangerChannels;
-    const int counts = FindLineWith(lines, "ADC COUNTS =", at + 1);
+    const int counts = findInRecord("ADC COUNTS =", at + 1);
     if (counts >= 0) {
       // Groups of three numbers; the middle one is the count.
       NumberCursor cursor(lines, counts + 1);
@@ -76,7 +82,8 @@ void ReadRangerTxt(TSpectrum& s) {
       }
     }
     FinishSpectrumRead(s);
-    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0;
+    // A record without its counts is no spectrum: 256 zeros would pass for one.
+    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0 && counts >= 0;
   } catch (const std::exception&) {
     FailRead(s, "Error reading an Quantrad Ranger TXT spectrum");
   }

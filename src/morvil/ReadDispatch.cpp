@@ -125,7 +125,12 @@ const DispatchTables kTables{
          [](const FileProbe& p) { return p.text && p.Pos("<miniradiac>") > 0 && p.Pos("<TOD>") > 0; }, ReadMiniradiacXml},
         {"ReadAtasText", [](const FileProbe& p) { return p.Pos("ATOMTEXSPECTRUM") > 0; }, ReadAtasText},
         {"ReadMiniMca166Spe", IsMiniMca166, ReadMiniMca166Spe},
-        {"ReadAccuspecDat", [](const FileProbe& p) { return p.w24 == 1024 && p.w82 >= 1951 && p.w82 <= 2029; }, ReadAccuspecDat},
+        // Year 0 is an undated file's (the library writes one so).
+        {"ReadAccuspecDat",
+         [](const FileProbe& p) {
+           return p.w24 == 1024 && ((p.w82 >= 1951 && p.w82 <= 2029) || (p.w82 == 0 && p.extension == ".DAT"));
+         },
+         ReadAccuspecDat},
         {"ReadTracsDat", [](const FileProbe& p) { return p.extension == ".DAT"; }, ReadPrecheckedTracsDat},
         {"ReadLsrmSpe", [](const FileProbe& p) { return p.Pos("SPECTR=") > 0; }, ReadLsrmSpe},
         {"ReadPgtAsc",
@@ -301,11 +306,12 @@ const DispatchTables& BuiltInTables() { return kTables; }
 
 void ReadAnySpectrumFile(TSpectrum& s) { ReadRecordOfAnyFile(s); }
 
-const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely) {
-  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables, likely);
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely, bool onlyLikely) {
+  return ReadAnySpectrumFile(s, g_DispatchTables ? *g_DispatchTables : kTables, likely, onlyLikely);
 }
 
-const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely) {
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely,
+                                     bool onlyLikely) {
   s.ReadOk = 0;
   ClearReadRefused();
   const std::string userPath = s.InputPath;
@@ -354,9 +360,13 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     // The next record of a file a job reads record after record: the readers that could not read
     // the last one are not asked again first, each of them a pass through the whole file.
     if (likely && RunRow(s, *likely, probe)) read = likely;
-    read = RunRows(s, tables.signatures, probe, read);
-    read = RunRows(s, tables.fallbacks, probe, read);
-    read = RunRows(s, tables.lastTries, probe, read);
+    // A record the file's own reader cannot read is a bad record of that file: another reader
+    // taking the file would give some other spectrum as this record.
+    if (!(likely && onlyLikely)) {
+      read = RunRows(s, tables.signatures, probe, read);
+      read = RunRows(s, tables.fallbacks, probe, read);
+      read = RunRows(s, tables.lastTries, probe, read);
+    }
   }
   if (ReadRefused()) {
     s.ReadOk = 0;

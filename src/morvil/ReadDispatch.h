@@ -48,10 +48,12 @@ const DispatchTables& BuiltInTables();
 // Reads the record `s.RecordNumber` of `s.InputPath` into `s`; success is ReadOk.  The row whose
 // reader read it is returned (nullptr when none did, or the CNF reader, which has no row).
 void ReadAnySpectrumFile(TSpectrum& s);
-// A `likely` row (the one that read the file's previous record) is tried before the others.
-const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely = nullptr);
+// A `likely` row (the one that read the file's previous record) is tried before the others; with
+// `onlyLikely` it is the only one tried (a later record of a file is its first record's reader's).
+const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables, const ReaderRow* likely = nullptr,
+                                     bool onlyLikely = false);
 // ReadAnySpectrumFile with the tables in use (the built-in ones unless a test put others).
-const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely = nullptr);
+const ReaderRow* ReadRecordOfAnyFile(TSpectrum& s, const ReaderRow* likely = nullptr, bool onlyLikely = false);
 
 // The four counts the CNF reader leaves near the top of a 4096-channel spectrum it converted,
 // the window of first channels where they may start, and the pair it exchanges.

@@ -1,6 +1,8 @@
 #include "morvil/VendorXml.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -17,12 +19,6 @@ std::string CleanStream(std::string stream) {
   TabsToBlanks(stream);
   StripXmlComments(stream);
   return stream;
-}
-
-int CountTags(std::string_view stream, std::string_view tag) {
-  int n = 0;
-  for (StreamMatch m = FindXmlTag(stream, tag, 0); m.found; m = FindXmlTag(stream, tag, m.after)) ++n;
-  return n;
 }
 
 // The element text of the first `tag` at or after `from`.
@@ -85,9 +81,9 @@ size_t ReadAramNeutrons(TSpectrum& s, std::string_view stream) {
   return lastEnd;
 }
 
-void ReadAramCalibration(TSpectrum& s, std::string_view stream, size_t from) {
-  const StreamMatch m = FindXmlTag(stream, "<Coefficients>", from);
-  if (!m.found) {
+// `after` is where the record's "<Coefficients>" tag ends; npos when it has none.
+void ReadAramCalibration(TSpectrum& s, std::string_view stream, size_t after) {
+  if (after == std::string_view::npos) {
     s.EnergyCoefficients[0] = -108.634;
     s.EnergyCoefficients[1] = 3.371386;
     s.CalibrationValid = 1;
@@ -96,7 +92,7 @@ void ReadAramCalibration(TSpectrum& s, std::string_view stream, size_t from) {
     return;
   }
   int k = 0;
-  ReadNumberList(stream, m.after, [&](double v) {
+  ReadNumberList(stream, after, [&](double v) {
     s.EnergyCoefficients[k++] = v;
     return k < 6;
   });
@@ -230,14 +226,35 @@ int ReadNumberList(std::string_view stream, size_t from, const std::function<boo
   return n;
 }
 
-// What every record of an ARAM file reads the same: the cleaned stream, its spectra and its
-// neutron pods.
+namespace {
+
+// What every record of an ARAM file reads the same: the cleaned stream and where its events, its
+// spectra and their calibration tags stand, each found once for the whole file.
 struct AramFile {
-  std::string stream;
-  int spectra = 0;
-  std::unique_ptr<TSpectrum> neutrons;  // only the neutron fields and the pods' information
-  size_t neutronsEnd = 0;
+  // The cleaned stream: the input itself when there is nothing to clean (no copy of a large file).
+  std::shared_ptr<const std::string> stream;
+  std::vector<StreamMatch> events;    // each "<event" tag, in file order
+  std::vector<StreamMatch> channels;  // each "<channels>" tag: record n is the n-th
+  std::vector<size_t> samples;        // where each "<sample>" tag starts
+  std::vector<size_t> coefficients;   // where each "<Coefficients>" tag ends
 };
+
+std::vector<StreamMatch> AllTags(std::string_view stream, std::string_view tag) {
+  std::vector<StreamMatch> found;
+  for (StreamMatch m = FindXmlTag(stream, tag, 0); m.found; m = FindXmlTag(stream, tag, m.after)) {
+    m.attributes = tag == "<channels>" || tag == "<event>" ? m.attributes : std::string();
+    found.push_back(std::move(m));
+  }
+  return found;
+}
+
+// The last of the sorted `positions` before `at`; npos when none is.
+size_t LastBefore(const std::vector<size_t>& positions, size_t at) {
+  const auto it = std::lower_bound(positions.begin(), positions.end(), at);
+  return it == positions.begin() ? std::string_view::npos : *(it - 1);
+}
+
+}  // namespace
 
 void ReadAramXml(TSpectrum& s) {
   ResetSpectrum(s);
@@ -245,60 +262,63 @@ void ReadAramXml(TSpectrum& s) {
     const std::shared_ptr<const AramFile> file =
         KeptParse<AramFile>(s.InputPath, "ARAM stream", [](const std::shared_ptr<const std::string>& loaded) {
           AramFile made;
-          made.stream = CleanStream(*loaded);
-          made.spectra = CountTags(made.stream, "<channels>");
-          made.neutrons = std::make_unique<TSpectrum>();
-          ResetSpectrum(*made.neutrons);
-          made.neutronsEnd = ReadAramNeutrons(*made.neutrons, made.stream);
+          const bool clean = loaded->find('\t') == std::string::npos && loaded->find("<!--") == std::string::npos;
+          made.stream = clean ? loaded : std::make_shared<const std::string>(CleanStream(*loaded));
+          const std::string& text = *made.stream;
+          made.events = AllTags(text, "<event>");
+          made.channels = AllTags(text, "<channels>");
+          for (const StreamMatch& m : AllTags(text, "<sample>")) made.samples.push_back(m.at);
+          for (const StreamMatch& m : AllTags(text, "<Coefficients>")) made.coefficients.push_back(m.after);
           return made;
         });
-    const std::string& stream = file->stream;
-    s.RecordCount = file->spectra;
-    const StreamMatch event = FindXmlTag(stream, "<event>", 0);
-    const StreamMatch gamma = FindXmlTag(stream, "<gamma>", event.found ? event.after : 0);
+    const std::string& stream = *file->stream;
+    s.RecordCount = static_cast<int32_t>(file->channels.size());
+    const int number = std::clamp(s.RecordNumber, 1, std::max(s.RecordCount, 1));
+    // Record n is the n-th spectrum of the file, read with its own event's start, neutrons and
+    // calibration (the event the spectrum stands in).
+    const StreamMatch* own = s.RecordCount > 0 ? &file->channels[static_cast<size_t>(number) - 1] : nullptr;
+    const auto eventAfter = std::upper_bound(file->events.begin(), file->events.end(), own ? own->at : 0,
+                                             [](size_t at, const StreamMatch& e) { return at < e.at; });
+    const StreamMatch* event = eventAfter == file->events.begin() ? nullptr : &*(eventAfter - 1);
+    if (!own && !file->events.empty()) event = &file->events.front();
+    const size_t eventStart = event ? event->after : 0;
+    const size_t eventEnd = eventAfter != file->events.end() ? eventAfter->at : stream.size();
+    const std::string_view eventText = std::string_view(stream).substr(eventStart, eventEnd - eventStart);
+    const StreamMatch gamma = FindXmlTag(eventText, "<gamma>", 0);
     const size_t gammaEnd = gamma.found ? gamma.after : 0;
-    const StreamMatch sample = FindXmlTag(stream, "<sample>", gammaEnd);
-    const StreamMatch background = FindXmlTag(stream, "<background>", gammaEnd);
-    if (!sample.found) AddWarning(s, "No <gamma><sample> elements found");
-    if (!background.found) AddWarning(s, "No <gamma><background> elements found");
+    if (!FindXmlTag(eventText, "<sample>", gammaEnd).found) AddWarning(s, "No <gamma><sample> elements found");
+    if (!FindXmlTag(eventText, "<background>", gammaEnd).found) AddWarning(s, "No <gamma><background> elements found");
     if (s.RecordCount == 0) return;
     LimitRecordNumber(s);
     if (s.RecordNumber < 1) return;
-    if (event.found) ReadAramStart(s, event.attributes);
-    s.ParentFileType = event.found && GetXmlAttribute(event.attributes, "version") == "2" ? "ARAM Version 2"
-                                                                                          : "ARAM Unknown Version";
-    const bool isSample = s.RecordNumber % 2 == 0;
-    size_t coefficientsFrom = event.found ? event.after : 0;
+    if (event) ReadAramStart(s, event->attributes);
+    s.ParentFileType = event && GetXmlAttribute(event->attributes, "version") == "2" ? "ARAM Version 2"
+                                                                                    : "ARAM Unknown Version";
+    // A spectrum inside a "<sample>" of its event is the sample, any other the background.
+    const size_t sampleAt = LastBefore(file->samples, own->at);
+    const bool isSample = sampleAt != std::string_view::npos && sampleAt >= eventStart &&
+                          !FindXmlTag(stream, "<background>", sampleAt, own->at).found;
+    size_t coefficientsFrom = eventStart;
     if (isSample) {
-      const TSpectrum& pods = *file->neutrons;
-      s.NeutronsPresent = pods.NeutronsPresent;
-      s.NeutronCounts += pods.NeutronCounts;
-      s.NeutronRealTime = pods.NeutronRealTime;
-      if (pods.InformationPresent) {
-        s.InformationText = pods.InformationText;
-        s.InformationPresent = 1;
-      }
-      coefficientsFrom = file->neutronsEnd;
+      const size_t neutronsEnd = ReadAramNeutrons(s, eventText);
+      if (neutronsEnd > 0) coefficientsFrom = eventStart + neutronsEnd;
     }
-    ReadAramCalibration(s, stream, coefficientsFrom);
+    const auto tag = std::lower_bound(file->coefficients.begin(), file->coefficients.end(), coefficientsFrom);
+    ReadAramCalibration(s, stream, tag == file->coefficients.end() ? std::string_view::npos : *tag);
 
     s.Title = isSample ? "Sample" : "Background";
-    const StreamMatch& part = isSample ? sample : background;
-    const StreamMatch channels = FindXmlTag(stream, "<channels>", part.found ? part.after : 0);
-    if (channels.found) {
-      bool ok = false;
-      const int real = IntegerAttribute(channels.attributes, "realtime", ok);
-      if (ok) {
-        s.TrueTime = real / 1000.0;
-        s.TrueTimeRead = 1;
-      }
-      const int live = IntegerAttribute(channels.attributes, "livetime", ok);
-      if (ok) {
-        s.LiveTime = live / 1000.0;
-        s.LiveTimeRead = 1;
-      }
-      if (!FillCountsFromList(s, stream, channels.after)) return;
+    bool ok = false;
+    const int real = IntegerAttribute(own->attributes, "realtime", ok);
+    if (ok) {
+      s.TrueTime = real / 1000.0;
+      s.TrueTimeRead = 1;
     }
+    const int live = IntegerAttribute(own->attributes, "livetime", ok);
+    if (ok) {
+      s.LiveTime = live / 1000.0;
+      s.LiveTimeRead = 1;
+    }
+    if (!FillCountsFromList(s, stream, own->after)) return;
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
   } catch (const std::exception& e) {

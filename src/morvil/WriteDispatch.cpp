@@ -10,6 +10,7 @@
 
 #include "morvil/AccuspecDat.h"
 #include "morvil/Calibration.h"
+#include "morvil/FreeFormatText.h"
 #include "morvil/ChannelValueText.h"
 #include "morvil/Gr135Dat.h"
 #include "morvil/IaeaSpe.h"
@@ -52,26 +53,36 @@ struct WriterRow {
   // What the layout writes even for a source without it (the record's default date or times),
   // having no way to leave it out: its reader takes the value for a reading.
   unsigned writesAnyway = 0;
+  // How the layout keeps values it can hold, so that a value it changes is named: the step of its
+  // times in seconds (0 for any time), whole counts only, the first channels and the last one
+  // written as 0, the neutron count as a 32-bit float.
+  double timeStep = 0.0;
+  bool wholeCounts = false;
+  int zeroedFirstChannels = 0;
+  bool floatNeutrons = false;
 };
 
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
     {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true, false, kAllButSerialAndNeutrons | kSerial | kNeutrons,
-     kDate | kTimes},
-    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true, false, kNeutrons | kTimes | kDate | kTitle, kDate | kTimes},
+     kDate | kTimes | kNeutrons, 0.0, false, 0, true},
+    {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true, false, kNeutrons | kTimes | kDate | kTitle,
+     kDate | kTimes | kNeutrons},
     {"N42 XML (*.n42)", ".n42", WriteN42, true, false, kAllButSerialAndNeutrons},
-    {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons, kDate | kTimes},
+    {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons, kDate | kTimes, 0.01},
     // The GR writers say "no date" themselves.
-    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate, kTimes},
+    {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate, kTimes, 1.0,
+     true, 2},
     {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true, kSerial | kNeutrons | kCalibration | kTimes | kDate,
-     kTimes},
-    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons, kDate | kTimes},
-    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons, kTimes},
+     kTimes | kNeutrons, 1.0, true, 2},
+    {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons, kDate | kTimes, 0.02, true, 1},
+    {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons, kTimes, 0.001,
+     true},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
-    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true, kAllButSerialAndNeutrons},
+    {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true, kAllButSerialAndNeutrons, 0, 1.0, true},
     {"DetectiveEX SPC (*.spc)", ".spc", WriteDetectiveExSpc, false, true,
-     kAllButSerialAndNeutrons | kSerial | kNeutrons, kTimes},
+     kAllButSerialAndNeutrons | kSerial | kNeutrons, kTimes | kNeutrons, 0.0, true, 1},
     {"Tessan SP (*.sp)", ".sp", WriteTessanSp, false},
 };
 
@@ -115,10 +126,11 @@ void WarnFieldsNotHeld(TSpectrum& s, const WriterRow& row) {
   if (!s.DateTimeRead && (row.writesAnyway & kDate)) lacking.push_back("date");
   if ((!s.LiveTimeRead || !s.TrueTimeRead) && (row.writesAnyway & kTimes))
     lacking.push_back(!s.LiveTimeRead && !s.TrueTimeRead ? "live and real times" : !s.LiveTimeRead ? "live time" : "real time");
+  if (!s.NeutronsPresent && (row.writesAnyway & kNeutrons)) lacking.push_back("neutron count");
   if (!lacking.empty()) {
     const std::string format = FormatName(row);
     std::string list = lacking[0];
-    if (lacking.size() > 1) list += std::string(" and no ") + lacking[1];
+    for (size_t k = 1; k < lacking.size(); ++k) list += std::string(k + 1 == lacking.size() ? " and no " : ", no ") + lacking[k];
     AddWarning(s, "The spectrum has no " + list + ": " + Article(format) + format +
                       " file cannot say so, and the values written in their place are not readings.");
   }
@@ -131,6 +143,57 @@ void WarnFieldsNotHeld(TSpectrum& s, const WriterRow& row) {
                     std::string_view(lost[0]) == "neutron counts";
   AddWarning(s, "The source's " + list + (many ? " were" : " was") + " not written: " + Article(format) + format +
                     " file has no place for " + (many ? "them." : "it."));
+}
+
+// Names the values the layout keeps otherwise than the source had them: times off its step,
+// counts that are not whole, the channels it writes as 0, a neutron count a float changes.
+void WarnValuesChanged(TSpectrum& s, const WriterRow& row) {
+  const std::string format = FormatName(row);
+  const std::string layout = Article(format) + format + " file";
+  auto offStep = [&row](int read, double time) {
+    return read && row.timeStep > 0.0 && std::fabs(std::nearbyint(time / row.timeStep) * row.timeStep - time) > 1e-9 * std::max(1.0, time);
+  };
+  const bool live = offStep(s.LiveTimeRead, s.LiveTime), real = offStep(s.TrueTimeRead, s.TrueTime);
+  if (live || real) {
+    const std::string which = live && real ? "live and real times " + FloatToStr(s.LiveTime) + " s and " +
+                                                 FloatToStr(s.TrueTime) + " s were"
+                              : live ? "live time " + FloatToStr(s.LiveTime) + " s was"
+                                     : "real time " + FloatToStr(s.TrueTime) + " s was";
+    AddWarning(s, "The " + which + " not written exactly: " + layout + " holds times in steps of " +
+                      FloatToStr(row.timeStep) + " s.");
+  }
+  const int n = std::min<int>(s.ChannelCount, kMaxChannels);
+  if (row.wholeCounts) {
+    for (int k = 1; k <= n; ++k) {
+      if (IsWholeCount(s.Counts[k])) continue;
+      AddWarning(s, "Counts that are not whole numbers (channel " + std::to_string(k) + ": " +
+                        FloatToStr(s.Counts[k]) + ") were rounded: " + layout + " holds whole counts.");
+      break;
+    }
+  }
+  if (row.zeroedFirstChannels > 0 && n > row.zeroedFirstChannels) {
+    std::vector<int> channels;
+    double lost = 0.0;
+    for (int k = 1; k <= n; ++k) {
+      if ((k > row.zeroedFirstChannels && k < n) || s.Counts[k] == 0.0f) continue;
+      lost += s.Counts[k];
+      channels.push_back(k);
+    }
+    std::string list;
+    for (size_t k = 0; k < channels.size(); ++k)
+      list += (k == 0 ? "" : k + 1 == channels.size() ? " and " : ", ") + std::to_string(channels[k]);
+    if (channels.size() == 1)
+      AddWarning(s, "The count of channel " + list + " (" + FloatToStr(lost) + ") was written as 0: " + layout +
+                        " keeps no count there.");
+    if (channels.size() > 1)
+      AddWarning(s, "The counts of channels " + list + " (" + FloatToStr(lost) + " in all) were written as 0: " +
+                        layout + " keeps no counts there.");
+  }
+  if (row.floatNeutrons && s.NeutronsPresent && static_cast<double>(static_cast<float>(s.NeutronCounts)) != s.NeutronCounts) {
+    AddWarning(s, "The neutron count " + WholeNumberText(s.NeutronCounts) + " was written as " +
+                      WholeNumberText(static_cast<float>(s.NeutronCounts)) + ": " + layout +
+                      " holds it as a 32-bit floating-point number.");
+  }
 }
 
 // Names the polynomial terms above the quadratic that a format cannot hold, in a warning.
@@ -173,6 +236,14 @@ std::string WholeNumberText(double value) {
 bool KeepsEveryRecord(const std::string& caption) {
   const WriterRow* row = FindWriter(caption);
   return row && row->everyRecord;
+}
+
+std::vector<std::string> WriterCaptions() {
+  std::vector<std::string> captions;
+  for (const WriterRow& row : kWriters) {
+    if (row.writer) captions.push_back(row.caption);
+  }
+  return captions;
 }
 
 void RebinToLinear(TSpectrum& s, int channels, double maxEnergy) {
@@ -225,9 +296,10 @@ void SaveSpectrumInFormat(const std::string& caption, const std::string& path, T
     // Each record goes to its own place in a PCF file: record n of the input is record n there.
     if (row->writer == WriteTalmirPcf) s.PcfSaveRecordNumber = s.RecordNumber;
     WarnDroppedTerms(s, *row);
+    WarnValuesChanged(s, *row);
     RunWriter(row->writer, s);
     WarnFieldsNotHeld(s, *row);
-  } catch (const UnwritableValue& e) {
+  } catch (const SaveRefused& e) {
     pendingError = kCouldNotSave + s.OutputPath + ": " + e.what();
   } catch (const std::exception&) {
     pendingError = kCouldNotSave + s.OutputPath;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "morvil/Spectrum.h"
 #include "morvil/rtl/Rtl.h"
@@ -13,10 +14,16 @@ namespace morvil {
 inline constexpr const char* kCaptionIaeaSpe = "IAEA SPE (*.spe)";
 inline constexpr const char* kCouldNotSave = "Could not save to file ";
 
-// A value a writer's layout cannot hold: the save fails and its message names the value.
-class UnwritableValue : public MorvilError {
+// A save a writer refuses for a reason the caller is told: "Could not save to file P: <reason>".
+class SaveRefused : public MorvilError {
  public:
   using MorvilError::MorvilError;
+};
+
+// A value a writer's layout cannot hold: the save fails and its message names the value.
+class UnwritableValue : public SaveRefused {
+ public:
+  using SaveRefused::SaveRefused;
 };
 
 // `value` rounded to a whole number (halves to even) for a writer's integer field; UnwritableValue,
@@ -39,5 +46,7 @@ void MakeRecordOutputName(std::string& path, int recordCount, int recordNumber);
 void RunWriter(void (*writer)(TSpectrum&), TSpectrum& s);
 // Whether the format of `caption` keeps every record of a file in one output file.
 bool KeepsEveryRecord(const std::string& caption);
+// The captions of every format the library writes, in the dispatch's order.
+std::vector<std::string> WriterCaptions();
 
 }  // namespace morvil

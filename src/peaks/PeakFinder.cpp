@@ -298,10 +298,29 @@ bool PositiveCurve(const double coef[3], double last) {
 
 void RefitFwhmCurve(const FinderRun& run) {
   static double xs[kSearchPeakCapacity], ys[kSearchPeakCapacity], ws[kSearchPeakCapacity];
+  static double areas[kSearchPeakCapacity];
   int points = 0;
   for (int i = 0; i < run.peakCount; ++i) {
     if (run.status[i] != kStatusAccepted) continue;
-    xs[points] = g_SearchPeaks[i].centroid, ys[points] = g_SearchPeaks[i].fwhm, ws[points] = 1.0;
+    const SearchPeak& p = g_SearchPeaks[i];
+    // A broad peak the first pass fitted as two overlapping components gives two widths far
+    // below its own, and a curve drawn through them is narrower than the data: the second pass
+    // then splits or loses the peak.  Two components closer than two standard deviations (of
+    // their mean width) add up to a shape with a single maximum: one peak here, whose width
+    // comes from the second moment of the pair (each component's spread and the spread of their
+    // centroids, by area).
+    constexpr double kSigmaToFwhm = 2.3548200450309493;
+    if (points > 0 && p.centroid - xs[points - 1] < (p.fwhm + ys[points - 1]) / kSigmaToFwhm && p.area > 0.0 &&
+        areas[points - 1] > 0.0) {
+      const double a0 = areas[points - 1], a1 = p.area, total = a0 + a1;
+      const double mean = (a0 * xs[points - 1] + a1 * p.centroid) / total;
+      const double s0 = ys[points - 1] / kSigmaToFwhm, s1 = p.fwhm / kSigmaToFwhm;
+      const double d0 = xs[points - 1] - mean, d1 = p.centroid - mean;
+      const double variance = (a0 * (s0 * s0 + d0 * d0) + a1 * (s1 * s1 + d1 * d1)) / total;
+      xs[points - 1] = mean, ys[points - 1] = kSigmaToFwhm * std::sqrt(variance), areas[points - 1] = total;
+      continue;
+    }
+    xs[points] = p.centroid, ys[points] = p.fwhm, ws[points] = 1.0, areas[points] = p.area;
     ++points;
   }
   const double oldC2 = g_FwhmCurve.C2;

@@ -5,6 +5,7 @@
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 
 namespace {
 
@@ -136,6 +137,21 @@ TEST_F(ChartBuildTest, XCaptionAndGpsText) {
   g_LoadedByN42Ardims = 1;
   EXPECT_EQ(ChartGpsText(1), "GPS: Not Available");
   EXPECT_EQ(ChartGpsText(2), "Latitude: 38.50000\r\nLongitude: -77.25000\r\nElevation: 0.00000");
+  g_LoadedByN42Ardims = 0;
+
+  // The portal systems show the read result's text; the two mobile readers' text is made from the
+  // sample's position first.
+  g_SystemType = 9;
+  g_ReadGpsText = "GPS Data\r\nLat: 38.5\r\nLong: NA";
+  EXPECT_EQ(ChartGpsText(2), "GPS Data\r\nLat: 38.5\r\nLong: NA");
+  g_SystemType = 18;
+  g_LoadedByRsvBinary = 1;
+  g_TimeSeries.SetGps(kGpsElevation, 2, 112.3);
+  const std::string mobile = "   Latitude:   38.500000\r\nLongitude: -77.250000\r\nElevation: 112.3";
+  EXPECT_EQ(ChartGpsText(2), mobile);
+  EXPECT_EQ(g_ReadGpsText, mobile);
+  g_SystemType = 5;
+  EXPECT_EQ(ChartGpsText(2), "");
 }
 
 TEST_F(ChartBuildTest, SampleGpsTextOfSystemsWithAPositionPerSample) {

@@ -4,6 +4,7 @@
 
 #include "ChartFixtures.h"
 #include "ChartRecorders.h"
+#include "charts/ChartEngine.h"
 #include "charts/ChartStepping.h"
 #include "charts/ChartsUpcalls.h"
 #include "load/RecordFollowUp.h"

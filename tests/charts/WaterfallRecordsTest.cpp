@@ -7,6 +7,7 @@
 
 #include "ChartFixtures.h"
 #include "charts/WaterfallRecords.h"
+#include "load/LoadUpcalls.h"
 #include "load/RecordNavigation.h"
 #include "peaks/PeaksUpcalls.h"
 #include "peaks/SumPeakTool.h"

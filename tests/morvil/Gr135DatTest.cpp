@@ -115,14 +115,20 @@ TEST_F(MorvilGrDat, HeaderWarningsAndSearches) {
     EXPECT_EQ(s.WarningText, warning);
   }
 
-  // No date where the layout puts it: a search of the header finds one.
+  // No date where the layout puts it: a search of the header finds one.  Date bytes of 0 are an
+  // undated spectrum's: nothing is searched for.
   GrDatLayout searched;
-  searched.records[0].date = 0;
+  searched.records[0].date = 991399000000;
   LayoutBuilder b = searched.Build();
   b.Le<uint8_t>(59, 0xFF).Bcd(60, 6, 110304050607);
   Read(b);
   EXPECT_EQ(s.DateTimeText, "3/4/2011 05:06:07");
   EXPECT_EQ(s.InformationText, "A possible date and time was found in a search of the header at 61 but may not be correct.");
+  searched.records[0].date = 0;
+  LayoutBuilder undated = searched.Build();
+  undated.Le<uint8_t>(59, 0xFF).Bcd(60, 6, 110304050607);
+  Read(undated);
+  EXPECT_EQ(s.DateTimeRead, 0);
 
   // A version 1 record of 2099 bytes without a calibration: 51 header positions are tried.
   GrDatLayout irregular;

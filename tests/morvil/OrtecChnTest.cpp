@@ -111,7 +111,9 @@ TEST_F(MorvilChn, CalibrationsTimesAndTitles) {
     uint32_t real, live;
     int trueRead;
   };
-  for (const TimeCase& c : {TimeCase{500, 450, 1}, TimeCase{400, 450, 0}, TimeCase{100000000, 450, 0}}) {
+  // A real time equal to the live time is a count without dead time, and is kept.
+  for (const TimeCase& c : {TimeCase{500, 450, 1}, TimeCase{450, 450, 1}, TimeCase{400, 450, 0},
+                            TimeCase{100000000, 450, 0}}) {
     ChnLayout chn;
     chn.realTicks = c.real;
     chn.liveTicks = c.live;

@@ -13,7 +13,7 @@ using namespace morvil_fixtures;
 
 class MorvilVendorXml : public MorvilReaderTest {};
 
-TEST_F(MorvilVendorXml, AramRecordsAlternateBackgroundAndSample) {
+TEST_F(MorvilVendorXml, AramRecordsAreTheSpectraInFileOrder) {
   const AramFile file;
   struct Case {
     int asked;
@@ -22,9 +22,9 @@ TEST_F(MorvilVendorXml, AramRecordsAlternateBackgroundAndSample) {
     float channel3;
     double trueTime;
   } cases[] = {
-      {1, 1, "Background", 6.0f, 300.0},
-      {2, 2, "Sample", 3.0f, 20.0},
-      {7, 2, "Sample", 3.0f, 20.0},
+      {1, 1, "Sample", 3.0f, 20.0},
+      {2, 2, "Background", 6.0f, 300.0},
+      {7, 2, "Background", 6.0f, 300.0},
   };
   for (const Case& c : cases) {
     Read(AramXml(file), ReadAramXml, c.asked);
@@ -41,20 +41,60 @@ TEST_F(MorvilVendorXml, AramRecordsAlternateBackgroundAndSample) {
     EXPECT_DOUBLE_EQ(s.EnergyCoefficients[1], 3.0);
   }
   // Neutrons go with the sample only: two pods, their counts summed and their times averaged.
-  Read(AramXml(file), ReadAramXml, 2);
+  Read(AramXml(file), ReadAramXml, 1);
   EXPECT_EQ(s.NeutronsPresent, 1);
   EXPECT_DOUBLE_EQ(s.NeutronCounts, 20.0);
   EXPECT_DOUBLE_EQ(s.NeutronRealTime, 21.0);
   EXPECT_EQ(s.InformationText, "Number of neutron detector pods was 2");
-  Read(AramXml(file), ReadAramXml, 1);
+  Read(AramXml(file), ReadAramXml, 2);
   EXPECT_EQ(s.NeutronsPresent, 0);
   EXPECT_EQ(s.InformationPresent, 0);
-  // Further events are counted but never read; record 0 reads nothing.
+  // Every event's spectra are records; record 0 reads nothing.
   AramFile three = file;
   three.extraEvents = 2;
   Read(AramXml(three), ReadAramXml, 0);
   EXPECT_EQ(s.RecordCount, 6);
   EXPECT_EQ(s.ReadOk, 0);
+}
+
+// Each record is its own spectrum, with its own event's start, neutrons and calibration.
+TEST_F(MorvilVendorXml, AramRecordsReadTheirOwnEvents) {
+  auto event = [](const char* start, std::string sample, std::string background, const char* neutrons,
+                        const char* coefficients) {
+    for (int k = 0; k < 200; ++k) sample += " 0", background += " 0";
+    return std::string("<event version=\"2\" start_iso8601=\"") + start + "\">\n<gamma>\n<sample><channels realtime=\"1000\" "
+           "livetime=\"900\">" + sample + "</channels></sample>\n<background><channels realtime=\"2000\" "
+           "livetime=\"1900\">" + background + "</channels></background>\n</gamma>\n<neutron><counts total=\"" +
+           neutrons + "\"/><realtime total=\"1000\"/></neutron>\n" + coefficients + "</event>\n";
+  };
+  const std::string text = "<portal monitor_type=\"ARAM\">\n" +
+                           event("2009-05-06T07:08:09", "1 2 3 0 0 0 0 0 0", "4 5 6 0 0 0 0 0 0", "11",
+                                 "<Coefficients>1 2</Coefficients>") +
+                           event("2010-01-02T03:04:05", "7 8 9 0 0 0 0 0 0", "10 11 12 0 0 0 0 0 0", "13", "") + "</portal>\n";
+  struct Case {
+    int record;
+    const char* title;
+    float channel1;
+    const char* date;
+    int neutrons;
+    double gain;
+  } cases[] = {
+      {1, "Sample", 1.0f, "5/6/2009 07:08:09", 11, 2.0},
+      {2, "Background", 4.0f, "5/6/2009 07:08:09", -1, 2.0},
+      {3, "Sample", 7.0f, "1/2/2010 03:04:05", 13, 3.371386},
+      {4, "Background", 10.0f, "1/2/2010 03:04:05", -1, 3.371386},
+  };
+  for (const Case& c : cases) {
+    Read(text, ReadAramXml, c.record);
+    EXPECT_EQ(s.RecordCount, 4);
+    EXPECT_EQ(s.ReadOk, 1) << c.record;
+    EXPECT_EQ(s.Title, c.title) << c.record;
+    EXPECT_EQ(s.Counts[1], c.channel1) << c.record;
+    EXPECT_EQ(s.DateTimeText, c.date) << c.record;
+    EXPECT_EQ(s.NeutronsPresent, c.neutrons >= 0) << c.record;
+    if (c.neutrons >= 0) EXPECT_DOUBLE_EQ(s.NeutronCounts, c.neutrons) << c.record;
+    EXPECT_DOUBLE_EQ(s.EnergyCoefficients[1], c.gain) << c.record;
+  }
 }
 
 TEST_F(MorvilVendorXml, AramCalibrationVersionAndMissingParts) {
@@ -78,7 +118,7 @@ TEST_F(MorvilVendorXml, AramCalibrationVersionAndMissingParts) {
     file.coefficients = c.coefficients;
     file.version = c.version;
     file.background = c.background;
-    Read(AramXml(file), ReadAramXml, 2);
+    Read(AramXml(file), ReadAramXml, 1);
     EXPECT_EQ(s.CalibrationValid, c.valid) << c.coefficients;
     EXPECT_DOUBLE_EQ(s.EnergyCoefficients[1], c.gain) << c.coefficients;
     EXPECT_EQ(s.ParentFileType, c.parent) << c.coefficients;
@@ -233,17 +273,17 @@ TEST_F(MorvilVendorXmlJob, AramNucSafeAndMiniradiacFilesConvert) {
   const std::string aram = data / "event.xml";
   morvil_test::WriteFile(aram, AramXml(AramFile{}));
   std::string answers = Run(aram, 1);
-  EXPECT_NE(answers.find("Neutrons=not available\r\nNumber of spectral records in the parent file=2\r\n"
+  EXPECT_NE(answers.find("Neutrons=20\r\nNumber of spectral records in the parent file=2\r\n"
                          "Record number of this spectrum in the parent file=1\r\n"),
             std::string::npos)
       << answers;
-  EXPECT_NE(morvil_test::ReadFile(data / "o.spe").find("$SPEC_ID:\r\nBackground\r\n"), std::string::npos);
+  EXPECT_NE(morvil_test::ReadFile(data / "o.spe").find("$SPEC_ID:\r\nSample\r\n"), std::string::npos);
   answers = Run(aram, 7);
-  EXPECT_NE(answers.find("Neutrons=20\r\nNumber of spectral records in the parent file=2\r\n"
+  EXPECT_NE(answers.find("Neutrons=not available\r\nNumber of spectral records in the parent file=2\r\n"
                          "Record number of this spectrum in the parent file=2\r\n"),
             std::string::npos)
       << answers;
-  EXPECT_NE(morvil_test::ReadFile(data / "o.spe").find("$SPEC_ID:\r\nSample\r\n"), std::string::npos);
+  EXPECT_NE(morvil_test::ReadFile(data / "o.spe").find("$SPEC_ID:\r\nBackground\r\n"), std::string::npos);
 
   const std::string nuc = data / "nuc.xml";
   morvil_test::WriteFile(nuc, NucSafeXml(NucSafeFile{}));

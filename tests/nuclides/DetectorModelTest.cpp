@@ -44,8 +44,21 @@ TEST_F(DetectorModelTest, EfficiencyOfEachTypeAndWithShielding) {
   LoadDetectorModel();
   EXPECT_NEAR(DetectorEfficiencyAt(1000.0), 0.002083, 0.000001);
   EXPECT_DOUBLE_EQ(g_EfficiencyDivisor, 0.007535);
+  // Away from 1000 keV every term of the curve counts: exp of the polynomial in ln(E / 1000 keV),
+  // worked from the type's coefficients (at 100 keV the six terms are -6.174, 1.087, -0.378,
+  // 0.906, -0.348 and -0.673).
+  EXPECT_NEAR(DetectorEfficiencyAt(100.0) / 3.771981e-3, 1.0, 1e-6);
+  EXPECT_NEAR(DetectorEfficiencyAt(3000.0) / 1.029702e-3, 1.0, 1e-6);
   EXPECT_DOUBLE_EQ(g_EscapeRatioSingle[0], -0.088);
   EXPECT_EQ(DetectorEfficiencyAt(0.0), 0.0);
+
+  // The NaI and LaBr3 curves at a line the identification tests plant.
+  g_DetectorTypeIndex = 3;
+  LoadDetectorModel();
+  EXPECT_NEAR(DetectorEfficiencyAt(122.061) / 5.525052e-4, 1.0, 1e-6);
+  g_DetectorTypeIndex = 4;
+  LoadDetectorModel();
+  EXPECT_NEAR(DetectorEfficiencyAt(122.061) / 1.903407e-4, 1.0, 1e-6);
 
   g_DetectorTypeIndex = 2;
   LoadDetectorModel();
@@ -82,6 +95,10 @@ TEST_F(DetectorModelTest, EveryTypeGivesAnEfficiencyFromOneKeVUp) {
 TEST_F(DetectorModelTest, TransmissionCases) {
   // 10 cm of water at 1 MeV: the mixture of hydrogen and oxygen.
   EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Water"), 10.0, 1000.0), 0.493, 0.002);
+  // 10 cm of polyethylene (0.93 g/cm3) at 1 MeV, where each component's mu/rho is e^c0:
+  // H 0.12630 and C 0.06360 cm2/g by mass fractions 0.1437 and 0.8563 give 0.07261 cm2/g, and
+  // e^(-10 x 0.93 x 0.07261) = 0.509 (0.484 without the density).
+  EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Poly"), 10.0, 1000.0), 0.509, 0.002);
   // Lead below its edge uses the cubic, and at or under its lower limit stops everything.
   const AbsorberRecord& pb = g_AbsorberMaterials[MaterialIndex("Pb")];
   const double l80 = std::log(0.08);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ TEST_F(ShippedLibraryScoringTest, KeyLinesFoundSlightlyOffKeepTheirNuclide) {
 
   g_IdentPeaks.count = 0;
   AddPeak(1173.23 + 3.0, 1e5);
-  AddPeak(1332.49 + 3.0, 1.3e5 * Efficiency(1332.49) / Efficiency(1173.23));
+  // The NaI curve gives 6.205152e-5 at 1173.23 keV and 4.978909e-5 at 1332.49 keV.
+  AddPeak(1332.49 + 3.0, 1.3e5 * 4.978909e-5 / 6.205152e-5);
   EXPECT_GT(Score("Co-60"), g_ScoreThreshold);
   EXPECT_EQ(g_NuclideScore.accepted, 2);
 }
@@ -108,7 +110,8 @@ TEST_F(ShippedLibraryScoringTest, ASinglePeakAt140KeVNamesTechnetiumFirst) {
 // comes in a few decays in 100 000 is not named beside it.
 TEST_F(ShippedLibraryScoringTest, ACobaltSpectrumNamesCobaltFirst) {
   AddPeak(122.061, 1e5);
-  AddPeak(136.474, 1e5 * 0.1068 * Efficiency(136.474) / (0.856 * Efficiency(122.061)));
+  // The NaI curve gives 5.525052e-4 at 122.061 keV and 5.609805e-4 at 136.474 keV.
+  AddPeak(136.474, 1e5 * 0.1068 * 5.609805e-4 / (0.856 * 5.525052e-4));
   const std::vector<std::string> names = TelvaNames();
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "Co-57");
@@ -119,10 +122,12 @@ TEST_F(ShippedLibraryScoringTest, ACobaltSpectrumNamesCobaltFirst) {
 TEST_F(ShippedLibraryScoringTest, TheLineTableAnalysisCanNameYtterbium) {
   ASSERT_TRUE(nuclides::BuildAddNuclideList());
   g_GammaLineView = nuclides::PeakGammaLineView();
-  const double lines[][2] = {{63.121, 0.442}, {109.78, 0.175}, {130.524, 0.113},
-                             {177.214, 0.222}, {197.958, 0.358}, {307.738, 0.101}};
-  for (const auto& [kev, yield] : lines) {
-    const int p = AddPeak(kev, 1e5 * yield * Efficiency(kev));
+  // keV, photons per decay, the NaI curve's efficiency there.
+  const double lines[][3] = {{63.121, 0.442, 3.430849e-4},  {109.78, 0.175, 5.356799e-4},
+                             {130.524, 0.113, 5.587453e-4}, {177.214, 0.222, 5.444638e-4},
+                             {197.958, 0.358, 5.238105e-4}, {307.738, 0.101, 3.914921e-4}};
+  for (const auto& [kev, yield, efficiency] : lines) {
+    const int p = AddPeak(kev, 1e5 * yield * efficiency);
     g_SearchPeaks[p].area = g_IdentPeaks.area[p];
     g_SearchPeaks[p].areaSigma = std::sqrt(g_IdentPeaks.area[p]);
   }
@@ -141,16 +146,16 @@ TEST_F(ShippedLibraryScoringTest, LabrSourcesAreListedOnThePeaksTheFinderKeeps) 
   g_FwhmCurve.C0 = 3.0;
   const struct {
     const char* name;
-    std::vector<std::pair<double, double>> lines;  // keV, photons per decay
+    std::vector<std::array<double, 3>> lines;  // keV, photons per decay, the LaBr3 curve's efficiency
   } sources[] = {
-      {"Am-241", {{59.541, 0.359}}},
-      {"Co-57", {{122.061, 0.856}, {136.474, 0.1068}}},
-      {"Ga-67", {{93.311, 0.392}, {184.577, 0.212}, {300.219, 0.168}}},
+      {"Am-241", {{59.541, 0.359, 2.025941e-4}}},
+      {"Co-57", {{122.061, 0.856, 1.903407e-4}, {136.474, 0.1068, 1.858935e-4}}},
+      {"Ga-67", {{93.311, 0.392, 1.951034e-4}, {184.577, 0.212, 1.650995e-4}, {300.219, 0.168, 1.139800e-4}}},
   };
   for (const auto& source : sources) {
     SCOPED_TRACE(source.name);
     g_IdentPeaks.count = 0;
-    for (const auto& [kev, yield] : source.lines) AddPeak(kev, 1e6 * yield * Efficiency(kev));
+    for (const auto& [kev, yield, efficiency] : source.lines) AddPeak(kev, 1e6 * yield * efficiency);
     EXPECT_TRUE(Listed(TelvaNames(), source.name));
   }
 }
@@ -160,11 +165,14 @@ TEST_F(ShippedLibraryScoringTest, LabrSourcesAreListedOnThePeaksTheFinderKeeps) 
 // nuclides are listed.  An americium spectrum (59.5 keV alone) names neither.
 TEST_F(ShippedLibraryScoringTest, PlutoniumIsNamedOnNaIByItsGammaLines) {
   g_FwhmCurve.C0 = 15.0;
-  const double pu239[][2] = {{129.296, 6.31e-05}, {375.054, 1.554e-05}, {413.713, 1.466e-05}};
-  const double pu241[][2] = {{59.536, 8.4634e-06}, {208.0, 5.2007e-06}};
+  // keV, photons per decay, the NaI curve's efficiency there.
+  const double pu239[][3] = {{38.661, 1.044e-04, 1.476902e-4}, {51.624, 2.722e-04, 2.564472e-4},
+                             {129.296, 6.31e-05, 5.580747e-4}, {375.054, 1.554e-05, 3.225638e-4},
+                             {413.713, 1.466e-05, 2.893333e-4}};
+  const double pu241[][3] = {{59.536, 8.4634e-06, 3.176239e-4}, {208.0, 5.2007e-06, 5.124071e-4}};
   const double decays = 1e10;
-  for (const auto& [kev, yield] : pu239) AddPeak(kev, decays * yield * Efficiency(kev));
-  for (const auto& [kev, yield] : pu241) AddPeak(kev, 9 * decays * yield * Efficiency(kev));
+  for (const auto& [kev, yield, efficiency] : pu239) AddPeak(kev, decays * yield * efficiency);
+  for (const auto& [kev, yield, efficiency] : pu241) AddPeak(kev, 9 * decays * yield * efficiency);
   const std::vector<std::string> plutonium = TelvaNames();
   EXPECT_TRUE(Listed(plutonium, "Pu-239")) << ::testing::PrintToString(plutonium);
   EXPECT_TRUE(Listed(plutonium, "Pu-241")) << ::testing::PrintToString(plutonium);

@@ -121,6 +121,36 @@ class GeneratorTest(unittest.TestCase):
         # Below the material floor nothing is a key line either.
         self.assertEqual(gen.id_codes([(129.3, 5e-07, False)], material=True), ["*0*0*0*0"])
 
+    def test_plutonium_keys_two_separate_lines_or_none(self):
+        # Pu-239's lines: U X-rays, then alpha-decay gammas of 1e-4 to 1e-5 per decay.  In every
+        # column either no key line or at least two "M" lines, so no single peak (a side peak
+        # beside a 140 keV line at 129 keV, an X-ray at 20 keV) names plutonium; Am-241 is
+        # untouched by the rule.
+        def lines_of(name, table):
+            return [(e, y, name, "M", "U X-Ray" if x else "Alpha ") for e, y, x in table]
+        pu = [(13.627, 0.01603, True), (17.307, 0.015856, True), (20.266, 0.003591, True),
+              (38.661, 1.044e-4, False), (51.624, 2.722e-4, False), (129.296, 6.31e-5, False),
+              (375.054, 1.554e-5, False), (413.713, 1.466e-5, False)]
+        one = [(20.266, 0.0089, True), (99.853, 7.35e-5, False)]
+        am = [(26.3, 0.0231, False), (59.541, 0.359, False)]
+        by_record = {"Pu-239": lines_of("Pu-239", pu), "Pu-238": lines_of("Pu-238", one),
+                     "Am-241": lines_of("Am-241", am)}
+        nuclides = [{"name": n, "categories": "SNM"} for n in by_record]
+        _, rows_out = gen.build_lib3(nuclides, by_record, [])
+        for name in by_record:
+            codes = [r[4] for r in rows_out if r[0] == name]
+            for col in range(4):
+                letters = [c[2 * col] for c in codes]
+                if name == "Am-241":
+                    self.assertIn("M", letters, (name, col))
+                    continue
+                self.assertTrue(letters.count("M") >= 2 or not set(letters) & {"M", "A"}, (name, col, letters))
+        pu_codes = {float(r[1]): r[4] for r in rows_out if r[0] == "Pu-239"}
+        # On a scintillator the two strongest gamma lines the finder hands over must both be
+        # found: a peak at 129.3 keV alone names nothing.
+        self.assertEqual([e for e, c in sorted(pu_codes.items()) if c[2] == "M"], [38.661, 51.624])
+        self.assertEqual(pu_codes[129.296][2], "A")
+
 
 if __name__ == "__main__":
     unittest.main()

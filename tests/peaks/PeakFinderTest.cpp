@@ -170,6 +170,37 @@ TEST_F(PeakFinderTest, TheRefitNeverLeavesAWidthAtOrBelowZero) {
   }
 }
 
+// A broad photopeak that the first pass fitted as two overlapping components: their widths are
+// far below the peak's, and a curve through them was narrower than the data, so the second pass
+// lost the peak.  The pair counts as the one peak it is, with the width of the two together.
+TEST_F(PeakFinderTest, TheRefitTakesASplitPeakAsOnePeakOfItsFullWidth) {
+  const auto width = [](double x) { return 5.0 + 0.8 * std::sqrt(x); };  // the data's widths
+  FinderRun run;
+  run.detectorClass = kClassNai;
+  run.channels = 1024;
+  const double single[] = {40.0, 100.0};
+  for (double x : single) {
+    g_SearchPeaks[run.peakCount] = SearchPeak{};
+    g_SearchPeaks[run.peakCount].centroid = x, g_SearchPeaks[run.peakCount].fwhm = width(x);
+    g_SearchPeaks[run.peakCount].area = 5000.0;
+    run.status[run.peakCount++] = kStatusAccepted;
+  }
+  // Two equal components of 13 channels 4.56 channels either side of 220: together a gaussian of
+  // the data's width there (second moments 5.52^2 + 4.56^2 = 7.16^2), with one maximum.
+  const double sigma = width(220.0) / 2.35482, component = 13.0, shift = std::sqrt(sigma * sigma - std::pow(component / 2.35482, 2));
+  for (double x : {220.0 - shift, 220.0 + shift}) {
+    g_SearchPeaks[run.peakCount] = SearchPeak{};
+    g_SearchPeaks[run.peakCount].centroid = x, g_SearchPeaks[run.peakCount].fwhm = component;
+    g_SearchPeaks[run.peakCount].area = 20000.0;
+    run.status[run.peakCount++] = kStatusAccepted;
+  }
+  g_FwhmCurve = FwhmCurve{0.0, 0.8, 0.0};
+  RefitFwhmCurve(run);
+  for (double x : {100.0, 220.0, 600.0}) {
+    EXPECT_NEAR(FwhmCurveAt(g_FwhmCurve, x), width(x), 0.02 * width(x)) << "channel " << x;
+  }
+}
+
 TEST_F(PeakFinderTest, AnEdgePeakAtTheStartIsFittedAndPutFirst) {
   // From S = 20: four rises from 30 to 200 and back down to 30 within 18 channels.
   std::vector<double> counts(1024, 30.0);

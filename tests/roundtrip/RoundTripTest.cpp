@@ -416,10 +416,13 @@ TEST(RoundTripTable, PcfBelow800KevReadsTheFullScaleTermsPerChannel) {
   ASSERT_TRUE(WritePcfFromReadResult(s, path));
   ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadPcfBinary>(path));
   ExpectReadBack(s, kCounts | kTimes, 1e-6);
-  const auto fullScale = PcfFullScaleCoefficients(s.calibration[4], s.calibration[3], s.calibration[2], 0.0, 256);
-  EXPECT_NEAR(g_ReadCalibCoeffs[4], fullScale[0], 1e-5);
-  EXPECT_NEAR(g_ReadCalibCoeffs[3], fullScale[1], 1e-3);
-  EXPECT_NEAR(g_ReadCalibCoeffs[2], fullScale[2], 1e-5);
+  // The writer stores the full-scale terms of E = -0.75 + 1.48 c + 2.5e-6 c^2 over 256 channels
+  // (offset at the first channel's lower edge): -0.75 - 1.48 / 2 + 2.5e-6 / 4 = -1.489999375,
+  // 256 x (1.48 - 2.5e-6) = 378.87936 and 256^2 x 2.5e-6 = 0.16384; a range below 800 keV is
+  // read back as those terms per channel.
+  EXPECT_NEAR(g_ReadCalibCoeffs[4], -1.489999375, 1e-5);
+  EXPECT_NEAR(g_ReadCalibCoeffs[3], 378.87936, 1e-3);
+  EXPECT_NEAR(g_ReadCalibCoeffs[2], 0.16384, 1e-5);
   ResetAllStores();
 }
 

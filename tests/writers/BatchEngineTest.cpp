@@ -94,9 +94,15 @@ class BatchEngine : public LoadFixture {
   int dialogs_ = 0;
 };
 
+// The neutron lines of an SPE file: `counts` in all over `seconds`.
+std::string SpeNeutrons(int counts, int seconds) {
+  return "$NEUTRONS:\n" + std::to_string(counts) + " Total\n$NEUTRONS_LIVETIME:\n" + std::to_string(seconds) + "\n";
+}
+
 TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
-  const std::vector<std::string> files = {Write("b.spe", SpeText(1024, 2, 1.0, 3.0)), Write("a.spe", SpeText(1024, 1, 5.0, 2.0)),
-                                          Write("c.spe", SpeText(1024, 4, 0.0, 1.0))};
+  const std::vector<std::string> files = {Write("b.spe", SpeText(1024, 2, 1.0, 3.0) + SpeNeutrons(12, 100)),
+                                          Write("a.spe", SpeText(1024, 1, 5.0, 2.0) + SpeNeutrons(7, 100)),
+                                          Write("c.spe", SpeText(1024, 4, 0.0, 1.0) + SpeNeutrons(30, 100))};
   choose_ = [] { g_BatchOperation = 1; };
   Batch(files);
   EXPECT_EQ(dialogs_, 1);
@@ -108,6 +114,9 @@ TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
   EXPECT_EQ(g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm], 2.0);
   EXPECT_EQ(g_RecordLiveTimes[1], 300.0);
   EXPECT_EQ(g_RecordRealTimes[1], 330.0);
+  // 12 + 7 + 30 neutrons over 3 x 100 s.
+  EXPECT_EQ(g_RecordNeutronCounts[1], 49.0);
+  EXPECT_EQ(g_RecordNeutronTimes[1], 300.0);
   EXPECT_EQ(Text(kDescriptionEditId), "Summed Spectra");
   EXPECT_EQ(g_StatusText, "  Summing Complete:  3 Files       ");
   EXPECT_TRUE(Posted("INFO> 3 Files Summed  "));

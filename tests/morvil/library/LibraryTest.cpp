@@ -463,7 +463,8 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
   const Case cases[] = {
       {Fixture(kCave, "cave.chn"), "1", "GR135",
        "Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels. The "
-       "source's title was not written: a GR-135 DAT file has no place for it.",
+       "spectrum has no neutron count: a GR-135 DAT file cannot say so, and the values written in their place are "
+       "not readings. The source's title was not written: a GR-135 DAT file has no place for it.",
        "1"},
       {folder / "cut.chn", "1", "SPE", "The file ends early: 6384 of its 16384 channels are missing and were read as 0.",
        "1"},
@@ -471,7 +472,10 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
       {folder / "teeth.n42", "-3", "SPE", "There is no record number -3: record 1 was read instead.", "1"},
       {folder / "cut.pcf", "1", "SPE", "The file ends early: 624 of its 1024 channels are missing and were read as 0.",
        "1"},
-      {folder / "cut.spe", "1", "CHN", "The file ends early: 614 of its 1024 channels are missing.", "1"},
+      {folder / "cut.spe", "1", "CHN",
+       "The file ends early: 614 of its 1024 channels are missing. The count of channel 410 (4) was written as 0: an "
+       "ORTEC CHN file keeps no count there.",
+       "1"},
       {folder / "cut.n42", "1", "SPE",
        "The file ends early: the spectrum stops after 314 channels, and the rest of it is missing. The spectrum has "
        "no date: an IAEA SPE file cannot say so, and the values written in their place are not readings.",
@@ -556,10 +560,11 @@ TEST_F(MorvilLibrary, ARecordReplacedInAPcfIsAnswered) {
   for (size_t k = 0; k < 3; ++k) {
     const std::string answers = Convert(inputs[k], "1", out, "PCF");
     EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << inputs[k];
-    // None of the three is dated: the PCF layout always holds a date, and the answer says so.
+    // None of the three is dated or has neutrons: the PCF layout always holds a date and a neutron
+    // count, and the answer says so.
     const std::string undated =
-        "The spectrum has no date: a TALMIR PCF file cannot say so, and the values written in their place are not "
-        "readings.";
+        "The spectrum has no date and no neutron count: a TALMIR PCF file cannot say so, and the values written in "
+        "their place are not readings.";
     EXPECT_EQ(Answer(answers, "Warning"),
               k == 0 ? undated : "Record 1 already in " + out + " was replaced. " + undated)
         << inputs[k];
@@ -569,10 +574,13 @@ TEST_F(MorvilLibrary, ARecordReplacedInAPcfIsAnswered) {
   // Every record of "ALL" into a file that holds them already: each replacement is told.
   const std::string teeth = Fixture(kTeeth, "teeth.n42");
   const std::string both = folder / "both.pcf";
-  EXPECT_EQ(Answer(Convert(teeth, "ALL", both, "PCF"), "Warning"), "None");
+  const std::string noNeutrons =
+      "The spectrum has no neutron count: a TALMIR PCF file cannot say so, and the values written in their place are "
+      "not readings.";
+  EXPECT_EQ(Answer(Convert(teeth, "ALL", both, "PCF"), "Warning"), noNeutrons + " " + noNeutrons);
   const std::string again = Convert(teeth, "ALL", both, "PCF");
-  EXPECT_EQ(Answer(again, "Warning"),
-            "Record 1 already in " + both + " was replaced. Record 2 already in " + both + " was replaced.");
+  EXPECT_EQ(Answer(again, "Warning"), "Record 1 already in " + both + " was replaced. " + noNeutrons +
+                                          " Record 2 already in " + both + " was replaced. " + noNeutrons);
   EXPECT_EQ(PcfRecords(ReadFile(both)).size(), 2u);
 }
 
@@ -785,21 +793,32 @@ TEST_F(MorvilLibrary, AnOutputCarriesNoReadingTheSourceLacked) {
 }
 
 TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
-  // A real instrument's file: serial number, calibration, times, date and title, no neutrons.
+  // A real instrument's file: serial number, calibration, times, date and title, no neutrons; its
+  // times are not whole hundredths, and its last channel holds counts.
   const std::string cnf = Fixture(kBdf, "bdf.cnf");
   const std::string everything = "serial number, energy calibration, live and real times, date and time and title";
+  const std::string times = "The live and real times 18296.7109375 s and 18327.16015625 s were not written exactly: ";
+  const std::string noNeutrons = "The spectrum has no neutron count: a TALMIR ";
   const std::pair<const char*, std::string> cases[] = {
-      {"CHN", "The source's serial number was not written: an ORTEC CHN file has no place for it."},
+      {"CHN", times + "an ORTEC CHN file holds times in steps of 0.02 s. The count of channel 1024 (2) was written as "
+                      "0: an ORTEC CHN file keeps no count there. The source's serial number was not written: an "
+                      "ORTEC CHN file has no place for it."},
       {"N42", "The source's serial number was not written: an N42 XML file has no place for it."},
-      {"TalmirAsc",
-       "The source's serial number and energy calibration were not written: a TALMIR ASC file has no place for them."},
+      {"TalmirAsc", noNeutrons + "ASC file cannot say so, and the values written in their place are not readings. "
+                                 "The source's serial number and energy calibration were not written: a TALMIR ASC "
+                                 "file has no place for them."},
       {"ChnTabVal", "The source's " + everything + " were not written: a Channel-tab-value file has no place for them."},
       {"ExcelCsv", "The source's " + everything + " were not written: an Excel CSV file has no place for them."},
       {"TessanSp", "The source's " + everything + " were not written: a Tessan SP file has no place for them."},
-      {"AccuspecDat", "The source's serial number was not written: an Accuspec DAT file has no place for it."},
-      {"TARGETSPC", "The source's serial number was not written: an IdentiFinder SPC file has no place for it."},
-      {"PCF", "None"},
-      {"DetectiveExSpc", "None"},
+      {"AccuspecDat", times + "an Accuspec DAT file holds times in steps of 1 s. The source's serial number was not "
+                              "written: an Accuspec DAT file has no place for it."},
+      {"TARGETSPC", times + "an IdentiFinder SPC file holds times in steps of 0.001 s. The source's serial number was "
+                            "not written: an IdentiFinder SPC file has no place for it."},
+      {"PCF", noNeutrons + "PCF file cannot say so, and the values written in their place are not readings."},
+      {"DetectiveExSpc",
+       "The count of channel 1024 (2) was written as 0: a DetectiveEX SPC file keeps no count there. The spectrum has "
+       "no neutron count: a DetectiveEX SPC file cannot say so, and the values written in their place are not "
+       "readings."},
   };
   for (const auto& [type, warning] : cases) {
     std::filesystem::remove(folder / "out.x");
@@ -813,9 +832,10 @@ TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
   // A date or times the source lacked, which a layout writes all the same, are answered.
   WriteFile(folder / "undated.spe", PlainSpe(1024));
   for (const char* type : {"CHN", "SPE", "PCF", "TalmirAsc"}) {
-    EXPECT_EQ(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning")
-                  .rfind("The spectrum has no date and no live and real times: ", 0),
-              0u)
+    EXPECT_NE(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning")
+                  .find("The spectrum has no date" + std::string(type[0] == 'P' || type[0] == 'T' ? ", " : " and ") +
+                        "no live and real times"),
+              std::string::npos)
         << type << " " << Answer(Convert(folder / "undated.spe", "1", folder / "written.x", type), "Warning");
   }
   EXPECT_EQ(Answer(Convert(folder / "undated.spe", "1", folder / "written.x", "N42"), "Warning"), "None");
@@ -942,5 +962,111 @@ TEST_F(MorvilLibrary, ACountOrCalibrationTermNoSpectrumCanHoldRefusesTheRecord) 
       EXPECT_EQ(Answer(Convert(path, "1", folder / "out.spe", "SPE"), "ErrorMessage"), "Could not read Record 1 of " + path)
           << c.what << " " << value;
     }
+  }
+}
+
+// The floats of record `n` (from 0) of a PCF file.
+std::vector<float> PcfCounts(const std::string& bytes, size_t n) {
+  const std::vector<std::string> records = PcfRecords(bytes);
+  std::vector<float> counts;
+  if (n >= records.size()) return counts;
+  counts.resize((records[n].size() - 256) / 4);
+  std::memcpy(counts.data(), records[n].data() + 256, 4 * counts.size());
+  return counts;
+}
+
+TEST_F(MorvilLibrary, ATinyCountComesBackFromN42AsItself) {
+  std::string spe = "$SPEC_ID:\r\ntiny\r\n$MEAS_TIM:\r\n100 120\r\n$DATE_MEA:\r\n03/04/2010 10:20:30\r\n$DATA:\r\n0 1023\r\n";
+  std::vector<float> expected;
+  for (int k = 0; k < 1024; ++k) {
+    const std::string count = k == 3 ? "0.0004" : k == 5 ? "-0.0003" : k == 7 ? "12.125" : std::to_string(k % 9);
+    spe += count + "\r\n";
+    expected.push_back(std::stof(count));
+  }
+  WriteFile(folder / "tiny.spe", spe);
+  EXPECT_EQ(Answer(Convert(folder / "tiny.spe", "1", folder / "tiny.n42", "N42"), "ErrorMessage"), "No errors found");
+  EXPECT_EQ(Answer(Convert(folder / "tiny.n42", "1", folder / "back.pcf", "PCF"), "ErrorMessage"), "No errors found");
+  EXPECT_EQ(PcfCounts(ReadFile(folder / "back.pcf"), 0), expected);
+}
+
+TEST_F(MorvilLibrary, AnN42_2011FileAtTheOutputPathIsRefusedAndLeftAsItWas) {
+  const std::string target = Fixture("n42-2011/SRPM.xml", "SRPM.n42");
+  const std::string before = ReadFile(target);
+  for (const char* record : {"1", "ALL"}) {
+    const std::string answers = Convert(Fixture(kCs137, "cs137.n42"), record, target, "N42");
+    EXPECT_EQ(Answer(answers, "ErrorMessage"),
+              "Could not save to file " + target +
+                  ": it is an N42 2011 file, to which N42 2006 records cannot be added; it was left as it was")
+        << record;
+    EXPECT_EQ(ReadFile(target), before) << record;
+  }
+}
+
+// Within ALL, the reader of record 1 reads every record; a record it cannot read (a line of it that
+// is not what it must be) ends the job naming the record, and the records before it are kept.
+TEST_F(MorvilLibrary, ABadRecordEndsAllRecordsByItsNumberAndKeepsTheOnesBefore) {
+  auto bertholdRecord = [](int r, bool energy, const char* badCount) {
+    std::string text = "# 0" + std::to_string(r) + ".03.2008 10:20:30\r\n" +
+                       (energy ? "Energy: 3000 keV\r\n" : "") + "Real Time: 120 s  Live Time: 100 s\r\n";
+    for (int k = 1; k <= 1024; ++k) text += (k == 5 && badCount ? std::string(badCount) : std::to_string(k * r % 97)) + ",\r\n";
+    return text;
+  };
+  const std::string berthold = "Berthold LB-125 spectrum export\r\n" + bertholdRecord(1, true, nullptr) +
+                               bertholdRecord(2, false, nullptr) + bertholdRecord(3, false, nullptr);
+  const std::string bertholdBadLine = "Berthold LB-125 spectrum export\r\n" + bertholdRecord(1, true, nullptr) +
+                                      bertholdRecord(2, true, "x5") + bertholdRecord(3, true, nullptr);
+  std::string ranger = ReadFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/three-ranger.txt");
+  ranger += ranger.substr(ranger.find("FILE# 2"));  // five records
+  const size_t third = ranger.find("FILE# 3");
+  ranger.replace(ranger.find("\n1 ", third) + 1, 1, "x");
+  std::string exploranium = ReadFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/three-exploranium.txt");
+  exploranium.replace(exploranium.find(",27\r\n"), 5, ",nan\r\n");
+  std::string tk3 = "TK-3 survey\r\nPEAK INDEX COUNTS\r\nRESULTS none\r\n";
+  for (int r = 1; r <= 2; ++r) {
+    tk3 += "RUN = 1" + std::to_string(r) + " 03/04 23:00:00\r\nTEMPERATURE = 25\r\nREALTIME = 120\r\nDEADTIME = -20\r\n"
+           "OFFSET: 1.5\r\nSLOPE: 2.9\r\nCURVATURE: 0.0001\r\nINDEX ENERGY COUNTS\r\n";
+    for (int k = 1; k <= 512; ++k) tk3 += std::to_string(k) + "\t" + std::to_string(k * 3) + ", " + (r == 2 && k == 1 ? "?" : std::to_string(k * r)) + "\r\n";
+    tk3 += "RESULTS\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    int bad;       // the record the job ends at
+    int channels;  // of every record before it
+  } cases[] = {
+      {"berthold.txt", berthold, 2, 1024},
+      {"berthold-line.txt", bertholdBadLine, 2, 1024},
+      {"ranger.txt", ranger, 3, 256},
+      {"exploranium.txt", exploranium, 3, 0},
+      {"tk3.txt", tk3, 2, 512},
+  };
+  for (const Case& c : cases) {
+    const std::string input = folder / c.name;
+    WriteFile(input, c.text);
+    std::filesystem::remove(folder / "all.pcf");
+    const std::string answers = Convert(input, "ALL", folder / "all.pcf", "PCF");
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "Could not read Record " + std::to_string(c.bad) + " of " + input)
+        << c.name;
+    const std::vector<std::string> records = PcfRecords(ReadFile(folder / "all.pcf"));
+    ASSERT_EQ(records.size(), static_cast<size_t>(c.bad - 1)) << c.name;
+    if (c.channels > 0) EXPECT_EQ(PcfCounts(ReadFile(folder / "all.pcf"), 0).size(), static_cast<size_t>(c.channels)) << c.name;
+  }
+  // The Berthold file's first record is its own, count for count.
+  Convert(folder / "berthold.txt", "ALL", folder / "all.pcf", "PCF");
+  const std::vector<float> first = PcfCounts(ReadFile(folder / "all.pcf"), 0);
+  ASSERT_EQ(first.size(), 1024u);
+  for (int k = 1; k <= 1024; ++k) EXPECT_EQ(first[static_cast<size_t>(k) - 1], static_cast<float>(k % 97)) << k;
+}
+
+TEST_F(MorvilLibrary, AnUndatedGrOutputReadsBackWithoutADate) {
+  WriteFile(folder / "plain.spe", PlainSpe(1024));
+  for (const char* type : {"GR135", "GR130"}) {
+    const int channels = std::string(type) == "GR130" ? 256 : 1024;
+    WriteFile(folder / "plain.spe", PlainSpe(channels));
+    const std::string written = Answer(Convert(folder / "plain.spe", "1", folder / "gr.dat", type), "SaveAsFileSpec");
+    const std::string answers = Convert(written, "1", folder / "back.spe", "SPE");
+    EXPECT_EQ(Answer(answers, "Date and time of acquisition read successfully from the original file"),
+              "No (a default value is provided instead)")
+        << type;
   }
 }

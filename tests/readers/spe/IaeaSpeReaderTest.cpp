@@ -141,6 +141,7 @@ TEST_F(IaeaSpeReader, DatesAreTakenDayFirstWhenWrittenWithDashesOrDots) {
   } cases[] = {
       {"05/06/2015 10:20:30", "6-May-2015", "10:20:30"},
       {"05-06-2015", "5-Jun-2015", "NA"},
+      {"05-12-2015", "5-Dec-2015", "NA"},  // 12 is still a month: read day first
       {"05.06.99 01:02:03", "5-Jun-1999", "01:02:03"},
       {"25/12/2015 00:00:00", "25-Dec-2015", "00:00:00"},
       {"25-12-2015", "25-Dec-2015", "NA"},

@@ -1,0 +1,125 @@
+// The peaks the finder hands to identification on NaI-like spectra, run as identification runs
+// it: planted peaks of 60-400 keV on continua of several slopes, whose areas and widths must come
+// back as planted.  Disabled: today's fit loses area and width on many of these cases, and the
+// mend is still to come.  At 136 keV on a continuum falling by e over 120 keV the start width is
+// right (7.58 channels for 7.5), but the straight background of a one-peak group over its
+// +-2 FWHM lies some 450 counts a channel above the curved continuum at the centroid, so the
+// fit narrows the peak to 6.5 channels and 11,400 of its 15,000 counts.  A quadratic background
+// for groups of one or two peaks brings the failing cases from 23 to 13 (60 keV on the threshold
+// knee and the steepest continuum stay wrong) and breaks five other fitter and finder tests.
+// Holding the continuum's curvature instead (a parabola through the counts up to one FWHM beyond
+// each end of the group, clear of 1.5 FWHM of the peaks and less their start gaussians), with
+// only level and slope fitted, brings them to 10 and breaks no other test.  Still wrong: all seven
+// 60 keV cases (the continuum's threshold maximum at channel 12, 1.6 FWHM below the peak, is
+// fitted as a peak of its own beside it) and three on the steepest continuum (136 keV, 15,000:
+// a false peak 2.4 FWHM above joins its group, 11,300; 250 keV, 2,000: not handed over; 400 keV,
+// 2,000: 2,140).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "peaks/PeakFinder.h"
+#include "peaks/PeaksUpcalls.h"
+#include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
+#include "stores/LoadStores.h"
+#include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
+#include "stores/Stores.h"
+#include "support/SyntheticSpectrum.h"
+
+namespace {
+
+class IdentFinderPeaks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllStores();
+    PeaksUpcallTable().showPlotStatusText = [](const std::string&) {};
+    PeaksUpcallTable().updatePlotLineMarkers = [] {};
+  }
+  void TearDown() override { ResetAllStores(); }
+
+  // The search peaks handed over for the model's noise-free counts, the file typed NaI.
+  static std::vector<SearchPeak> Run(const synth::SpectrumModel& model) {
+    ResetAllStores();
+    const std::vector<double> counts = synth::NoiseFree(model);
+    g_SpectrumLoaded = 1;
+    g_PrimaryChannelCount = static_cast<int>(counts.size());
+    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
+    const synth::Calibration& k = model.calibration;
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{k.offset, k.gain, k.quadratic, 0.0, 0.0});
+    g_DetectorTypeIndex = 3;
+    g_Busy = 1;
+    g_FinderCalledByIdentification = 1;
+    g_FinderForAnalysis = 1;
+    FindPeaksAuto();
+    if (g_FinderCalledByIdentification == -1) return {};
+    return std::vector<SearchPeak>(g_SearchPeaks, g_SearchPeaks + g_SearchPeakCount);
+  }
+
+  static const SearchPeak* Nearest(const std::vector<SearchPeak>& peaks, double channel) {
+    const SearchPeak* nearest = nullptr;
+    for (const SearchPeak& p : peaks)
+      if (!nearest || std::fabs(p.centroid - channel) < std::fabs(nearest->centroid - channel)) nearest = &p;
+    return nearest;
+  }
+
+  static std::string Describe(const std::vector<SearchPeak>& peaks) {
+    std::string text;
+    for (const SearchPeak& p : peaks)
+      text += " " + std::to_string(p.centroid) + "/" + std::to_string(p.fwhm) + "/" + std::to_string(p.area);
+    return text;
+  }
+};
+
+// A 1,024-channel NaI layout at 3 keV per channel: an exponential continuum falling from the
+// threshold, a flat floor and the lines that set the width curve.
+synth::SpectrumModel NaiLike(double amplitude, double scale) {
+  synth::SpectrumModel m;
+  m.channels = 1024;
+  m.calibration = synth::Calibration{0.0, 3.0, 0.0};
+  m.exponentials = {{amplitude, scale, true}, {300.0, 750.0, true}};
+  m.constant = 20.0;
+  m.ramp = synth::ThresholdRamp{5.0, 6.0};
+  return m;
+}
+
+double NaiFwhm(double energy) { return 0.075 * 661.66 * std::sqrt(energy / 661.66); }
+
+// Single gaussians planted at 60-400 keV on continua falling gently or steeply, with the lines
+// of a routine NaI spectrum above them: each comes back with its area within 5 % and its width
+// within 10 %.
+TEST_F(IdentFinderPeaks, DISABLED_PlantedLowEnergyPeaksKeepTheirAreaAndWidth) {
+  struct Continuum {
+    double amplitude, scale;  // counts per channel at 0 keV, falling by e over `scale` keV
+  };
+  const Continuum continua[] = {{3000.0, 300.0}, {20000.0, 120.0}, {60000.0, 60.0}};
+  int checked = 0;
+  for (const Continuum& c : continua) {
+    for (double energy : {60.0, 136.0, 250.0, 400.0}) {
+      for (double area : {2000.0, 15000.0, 50000.0}) {
+        synth::SpectrumModel m = NaiLike(c.amplitude, c.scale);
+        m.peaks = {{energy, area, NaiFwhm(energy)}, {661.66, 1e5, NaiFwhm(661.66)}, {1460.8, 2e4, NaiFwhm(1460.8)}};
+        const double x = m.PeakCentroid(m.peaks[0]), w = m.PeakFwhmChannels(m.peaks[0]);
+        // A peak under ten standard deviations of the continuum beneath it is not a case here.
+        if (area < 10.0 * std::sqrt(2.0 * w * m.ContinuumDensity(x))) continue;
+        const std::vector<SearchPeak> found = Run(m);
+        const SearchPeak* p = Nearest(found, x);
+        const std::string what = std::to_string(energy) + " keV, " + std::to_string(area) + " counts, continuum " +
+                                 std::to_string(m.ContinuumDensity(x)) + " per channel:" + Describe(found);
+        ++checked;
+        if (p == nullptr || !(std::fabs(p->centroid - x) < 0.25 * w)) {
+          ADD_FAILURE() << "not handed over: " << what;
+          continue;
+        }
+        EXPECT_NEAR(p->area, area, 0.05 * area) << what;
+        EXPECT_NEAR(p->fwhm, w, 0.1 * w) << what;
+      }
+    }
+  }
+  EXPECT_GE(checked, 24);
+}
+
+}  // namespace
