@@ -9,8 +9,6 @@ AppUpcalls& AppUpcallTable() {
 
 void ClearSecondSpectrum() { Upcall(AppUpcallTable().clearSecondSpectrum, "ClearSecondSpectrum"); }
 void DrawResultsPanel(int mode) { Upcall(AppUpcallTable().drawResultsPanel, "DrawResultsPanel", mode); }
-void OnClearResults() { Upcall(AppUpcallTable().clearResults, "OnClearResults"); }
-void DrawPeakHeightAdjustLabel(int draw) { Upcall(AppUpcallTable().drawPeakHeightAdjustLabel, "DrawPeakHeightAdjustLabel", draw); }
 void EnableRoiResultsUpdate() { Upcall(AppUpcallTable().enableRoiResultsUpdate, "EnableRoiResultsUpdate"); }
 
 void EnableRoiResultsUpdateOnce() {

@@ -23,10 +23,6 @@ struct AppUpcalls {
   std::function<void()> clearSecondSpectrum;
   // The identification results panel: -1 clear, 1 list, 2 redraw.
   std::function<void(int mode)> drawResultsPanel;
-  // Clears the identification results and the residual display.
-  std::function<void()> clearResults;
-  // Draws (1) or erases (0) the vertical "Peak Height Adjust" caption.
-  std::function<void(int draw)> drawPeakHeightAdjustLabel;
   // Window slots, the main window's.  Arms the "Update" button of the ROI results window when one
   // is open.
   std::function<void()> enableRoiResultsUpdate;
@@ -52,8 +48,6 @@ struct AppUpcalls {
   void ForEachSlot(Visit&& visit) {
     visit("ClearSecondSpectrum", clearSecondSpectrum, UpcallOwner::kStartup);
     visit("DrawResultsPanel", drawResultsPanel, UpcallOwner::kStartup);
-    visit("OnClearResults", clearResults, UpcallOwner::kStartup);
-    visit("DrawPeakHeightAdjustLabel", drawPeakHeightAdjustLabel, UpcallOwner::kStartup);
     visit("EnableRoiResultsUpdate", enableRoiResultsUpdate, UpcallOwner::kWindow);
     visit("UpdateWindowTitle", updateWindowTitle, UpcallOwner::kWindow);
     visit("RunPromptDialog", runPromptDialog, UpcallOwner::kWindow);
@@ -65,8 +59,6 @@ AppUpcalls& AppUpcallTable();
 // The callers' side of the slots above.
 void ClearSecondSpectrum();
 void DrawResultsPanel(int mode);
-void OnClearResults();
-void DrawPeakHeightAdjustLabel(int draw);
 void EnableRoiResultsUpdate();
 // After a change that the open ROI results window does not show yet: enables "Update" once, until
 // the window takes the change (g_RoiResultsUpdateEnabled).

@@ -5,6 +5,7 @@
 // changed, Enter hands the marker line's energy to the energy-search page or adds it as a user
 // line on the calibration page.
 #pragma once
+#include "calibration/CalibrationCheck.h"  // kKeepCalibrationCheckId
 #include "load/RecordFollowUp.h"
 #include "stores/LoadStores.h"
 
@@ -12,7 +13,6 @@
 #include <string_view>
 
 inline constexpr int kSecondRecordBoxId = 1211;
-inline constexpr int kKeepCalibrationCheckId = 1015;
 
 // What the program last wrote into one of the four edits (the main window's member texts): the
 // main window reports every text it is given for a control, and Enter compares against these.

@@ -333,14 +333,24 @@ bool ResetPlotAndIdentification() {
   return heldResults;
 }
 
-// What the previous file left on the plot once its windows are closed.
-void ClearPlotOfPreviousFile() {
-  if (g_SpectrumLoaded != 1 && g_OverlayLines.count > 0) OnClearAllLines();
+// What the previous file left on the plot once its windows are closed.  True when the nuclide
+// lines went while the marker line was on: on a file open the marker line is the open-file
+// command's to switch off, so the lines' clear (which switches it off through the nuclide pages'
+// table wherever else it runs) runs with the line marked off, and the caller switches it off.
+bool ClearPlotOfPreviousFile() {
+  bool markerLineOff = false;
+  if (g_SpectrumLoaded != 1 && g_OverlayLines.count > 0) {
+    markerLineOff = g_MarkerLineOn == 1;
+    g_MarkerLineOn = 0;
+    OnClearAllLines();
+    if (markerLineOff) g_MarkerLineOn = 1;
+  }
   g_NuclideTextPending = 0;
   if (g_PeakLabelsShown == 1 && g_SecondPeakLabelCount == 0) {
     HidePeakLabelControls();
     ShowPlot();
   }
+  return markerLineOff;
 }
 
 // A Detective report found in the file: kind, neutrons and position.
@@ -535,13 +545,14 @@ bool FileOpening::ResetFileState() {
   return heldResults;
 }
 
-void FileOpening::FinishReset() {
-  ClearPlotOfPreviousFile();
+bool FileOpening::FinishReset() {
+  const bool markerLineOff = ClearPlotOfPreviousFile();
   if (g_ShowLoadingText == 1) ShowPlotStatusText("  Please Wait, Loading File . . . ");
   // Peaks found in the former spectrum say nothing of this one.
   g_PeakSearchNeeded = 1;
   g_RecordRereadAllowed = 1;
   ClearNonFiniteNote();
+  return markerLineOff;
 }
 
 bool FileOpening::Read() {
@@ -581,7 +592,7 @@ LoadRun LoadSpectrumFile() {
     g_CalibrationPageLoading = 0;
   }
   run.resultsHeld = opening.ResetFileState();
-  opening.FinishReset();
+  run.markerLineOff = opening.FinishReset();
   if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput());
   return run;
 }

@@ -68,8 +68,9 @@ class FileOpening {
   // Every per-file state of the loader and the libraries below it back to its default.  True when
   // identification results were held, whose panel then still shows them.
   bool ResetFileState();
-  // Once the windows of the file shown before are closed: its lines and labels leave the plot.
-  void FinishReset();
+  // Once the windows of the file shown before are closed: its lines and labels leave the plot.  True
+  // when the marker line is to go off with the lines (the caller switches it off).
+  bool FinishReset();
   // The probe chain, the fallback loaders and the conversion library.  True when record 1 is
   // installed and the completion follows.
   bool Read();
@@ -92,6 +93,8 @@ struct LoadRun {
   OpenStart start = OpenStart::Ended;
   bool secondSpectrumGoes = false;
   bool resultsHeld = false;
+  // The nuclide lines went while the marker line was on: it is to go off (the runner leaves it).
+  bool markerLineOff = false;
   CompletionOutcome completion;
 };
 

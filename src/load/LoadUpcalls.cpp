@@ -19,7 +19,6 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
 }
 void LoadSecondSpectrum() { Upcall(Up().loadSecondSpectrum, "LoadSecondSpectrum"); }
 void LoadLibrarySpectrum() { Upcall(Up().loadLibrarySpectrum, "LoadLibrarySpectrum"); }
-void RebinPrimaryByPairs(int times) { Upcall(Up().rebinPrimaryByPairs, "RebinPrimaryByPairs", times); }
 
 void CloseCountRateChart(bool keepSelection) { Upcall(Up().closeCountRateChart, "CloseCountRateChart", keepSelection); }
 ChartRectInMain CountRateChartRectInMain() { return Upcall(Up().countRateChartRectInMain, "CountRateChartRectInMain"); }

@@ -39,8 +39,6 @@ struct LoadUpcalls {
   std::function<int(const std::string& path, const std::string& name, int record, int kind)> loadSecondSpectrumFile;
   std::function<void()> loadSecondSpectrum;
   std::function<void()> loadLibrarySpectrum;
-  // The undo restore's double binning (the shell's; its tests stand in for it here).
-  std::function<double(int times)> rebinPrimaryByPairs;
   // ---- The count-rate chart window ----
   std::function<void(bool keepSelection)> closeCountRateChart;
   std::function<ChartRectInMain()> countRateChartRectInMain;
@@ -90,7 +88,6 @@ struct LoadUpcalls {
     visit("LoadSecondSpectrumFile", loadSecondSpectrumFile, UpcallOwner::kStartup);
     visit("LoadSecondSpectrum", loadSecondSpectrum, UpcallOwner::kStartup);
     visit("LoadLibrarySpectrum", loadLibrarySpectrum, UpcallOwner::kStartup);
-    visit("RebinPrimaryByPairs", rebinPrimaryByPairs, UpcallOwner::kStartup);
     visit("CloseCountRateChart", closeCountRateChart, UpcallOwner::kStartup);
     visit("CountRateChartRectInMain", countRateChartRectInMain, UpcallOwner::kStartup);
     visit("CloseDetectorViews", closeDetectorViews, UpcallOwner::kStartup);
@@ -125,8 +122,6 @@ int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int
 void LoadSecondSpectrum();
 // Loads a library spectrum as the second spectrum from g_LoadRequestPath, as LoadSecondSpectrum.
 void LoadLibrarySpectrum();
-// Combines the displayed channels in pairs, `times` times (the channel count halves each time).
-void RebinPrimaryByPairs(int times);
 
 // Closes the chart window; with `keepSelection` the selection of gamma and neutron detectors 1
 // and 2 is put aside for the next opening.

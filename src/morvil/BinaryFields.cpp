@@ -1,5 +1,6 @@
 #include "morvil/BinaryFields.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -35,7 +36,12 @@ struct Kept {
   int64_t size = -1;
   int64_t modified = 0;
   std::shared_ptr<const std::string> bytes;
-  std::vector<std::pair<std::string, std::shared_ptr<void>>> readings;  // by maker
+  struct Reading {
+    std::string maker;
+    std::shared_ptr<void> made;
+    bool used = true;  // asked for or kept since the last ForgetKeptReadingUse
+  };
+  std::vector<Reading> readings;
 };
 // The input and the repaired copy a job reads it through: more are never open at once.
 constexpr size_t kMostKept = 2;
@@ -99,9 +105,11 @@ std::shared_ptr<const std::string> LoadSharedInputOrNothing(const std::string& p
 }
 
 std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker) {
-  if (const Kept* k = KeptOf(bytes)) {
-    for (const auto& [name, reading] : k->readings) {
-      if (name == maker) return reading;
+  if (Kept* k = KeptOf(bytes)) {
+    for (Kept::Reading& reading : k->readings) {
+      if (reading.maker != maker) continue;
+      reading.used = true;
+      return reading.made;
     }
   }
   return nullptr;
@@ -110,13 +118,30 @@ std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& byte
 void KeepReading(const std::shared_ptr<const std::string>& bytes, const char* maker, std::shared_ptr<void> reading) {
   Kept* k = KeptOf(bytes);
   if (!k) return;
-  for (auto& [name, kept] : k->readings) {
-    if (name == maker) {
-      kept = std::move(reading);
+  for (Kept::Reading& kept : k->readings) {
+    if (kept.maker == maker) {
+      kept.made = std::move(reading);
+      kept.used = true;
       return;
     }
   }
-  k->readings.emplace_back(maker, std::move(reading));
+  k->readings.push_back(Kept::Reading{maker, std::move(reading)});
+}
+
+void ForgetKeptReadingUse() {
+  for (Kept& k : g_Kept.files) {
+    for (Kept::Reading& reading : k.readings) reading.used = false;
+  }
+}
+
+void DropUnusedKeptReadings() {
+  size_t dropped = 0;
+  for (Kept& k : g_Kept.files) {
+    dropped += std::erase_if(k.readings, [](const Kept::Reading& reading) { return !reading.used; });
+  }
+  // A file's lines are many blocks amid what the job keeps: the memory they held is handed back
+  // now, not left to the job's later records, which ask for few small blocks.
+  if (dropped > 0) malloc_trim(0);
 }
 
 std::string LoadInputFile(const std::string& path) {

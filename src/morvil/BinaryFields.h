@@ -60,6 +60,12 @@ std::shared_ptr<const std::string> LoadSharedInputOrNothing(const std::string& p
 // `bytes` is not a kept file or nothing of `maker`'s is kept; KeepReading does nothing then.
 std::shared_ptr<void> KeptReading(const std::shared_ptr<const std::string>& bytes, const char* maker);
 void KeepReading(const std::shared_ptr<const std::string>& bytes, const char* maker, std::shared_ptr<void> reading);
+// A reader that tried a file before the one that reads it may have kept the whole file as lines:
+// ForgetKeptReadingUse starts a reader's turn, and DropUnusedKeptReadings, once a reader has read
+// the record, drops every reading it did not ask for or keep since, so that a job holds only what
+// the file's own reader needs for its next record.
+void ForgetKeptReadingUse();
+void DropUnusedKeptReadings();
 // What `make` makes of the whole input file at `path` (its lines, where its records start), made
 // once for every record a job reads and handed out again; made afresh when no job keeps the file.
 // MorvilError when the file cannot be read.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "morvil/BinaryFields.h"
@@ -41,20 +43,23 @@ std::string Without(std::string text, char c) {
 // Where the fields of a long line start, found once for every record a job reads: a field runs
 // from its start to the next separator.
 struct FieldStarts {
-  const std::string* line = nullptr;
-  std::vector<uint32_t> starts;
+  std::string_view line;
+  std::vector<uint32_t> starts;  // none when there is no such line
   const char* separators = ",\t";
   size_t Count() const { return starts.size(); }
   std::string Field(size_t k) const {
     const size_t start = starts[k];
-    const size_t end = line->find_first_of(separators, start);
-    return line->substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t end = line.find_first_of(separators, start);
+    return std::string(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
   }
 };
 
 // The fields CsvFields gives: a run of commas and tabs separates two fields.
-FieldStarts CsvFieldStarts(const std::string& line) {
-  FieldStarts f{&line, {}, ",\t"};
+FieldStarts CsvFieldStarts(std::string_view line) {
+  FieldStarts f{line, {}, ",\t"};
+  // Allocated once, at most one start for each separator and the first: the rows of a file of many
+  // records each hold as many.
+  f.starts.reserve(static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; })) + 1);
   uint32_t start = 0;
   bool afterSeparator = false;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -71,8 +76,8 @@ FieldStarts CsvFieldStarts(const std::string& line) {
 }
 
 // The tokens SplitBlanks gives once commas are blanks.
-FieldStarts BlankFieldStarts(const std::string& line) {
-  FieldStarts f{&line, {}, " \t,"};
+FieldStarts BlankFieldStarts(std::string_view line) {
+  FieldStarts f{line, {}, " \t,"};
   for (size_t at = 0; at < line.size();) {
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == ',')) ++at;
     const size_t start = at;
@@ -98,6 +103,20 @@ bool NanoSpecValue(const LineText& text, std::string_view label, std::string& va
 }
 
 }  // namespace
+
+// The lines of `bytes` where they lie, as SplitLines finds them.
+std::vector<std::string_view> LineViews(const std::string& bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.push_back(std::string_view(bytes).substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.push_back(std::string_view(bytes).substr(start));
+  return lines;
+}
 
 std::string FindCsvField(std::string_view label, int field, const LineText& text) {
   const int line = text.Find(label);
@@ -256,51 +275,58 @@ void ReadNanoSpecCsv(TSpectrum& s) {
 void ReadYugoCsv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const LineText& text = *kept;
-    bool detector = false;
-    for (int i = 0; i < text.Count() && !detector; ++i) {
-      detector = text[i].find("Detector Name:") != std::string::npos || text[i].find("Detector ID:") != std::string::npos;
-    }
-    if (!detector) return;
-    const int head = text.Find("Channel");
-    // The fields of the labelled lines and of the count lines, found once for every record.
+    // What every record reads from, found once: the fields of the labelled lines and of the count
+    // lines, where they lie in the input, which a job keeps; the file's lines go once it is read.
     static constexpr const char* kLabels[] = {"Start Date:", "Start Time:", "Live Time:", "Real Time:"};
     struct YugoFile {
-      std::shared_ptr<const LineText> text;
+      bool detector = false;
+      std::shared_ptr<const std::string> bytes;  // the input the fields lie in
       int records = 0;
-      std::vector<FieldStarts> labelled;  // empty when no line holds the label
+      std::vector<FieldStarts> labelled;  // no starts when no line holds the label
       std::vector<FieldStarts> rows;
+      std::string comments, gain;
     };
+    const std::string& path = s.InputPath;
     const std::shared_ptr<const YugoFile> file =
-        KeptParse<YugoFile>(s.InputPath, "Yugo fields", [&kept, head](const std::shared_ptr<const std::string>&) {
+        KeptParse<YugoFile>(path, "Yugo fields", [&path](const std::shared_ptr<const std::string>& loaded) {
           YugoFile made;
-          made.text = kept;
-          made.records = CountCsvRecords(*kept);
-          for (const char* label : kLabels) {
-            const int line = kept->Find(label);
-            made.labelled.push_back(line < 0 ? FieldStarts{} : CsvFieldStarts((*kept)[line]));
+          const std::shared_ptr<const LineText> kept = LineText::Kept(path);
+          const LineText& text = *kept;
+          for (int i = 0; i < text.Count() && !made.detector; ++i) {
+            made.detector =
+                text[i].find("Detector Name:") != std::string::npos || text[i].find("Detector ID:") != std::string::npos;
           }
-          for (int i = head < 0 ? kept->Count() : head + 1; i < kept->Count(); ++i)
-            made.rows.push_back(CsvFieldStarts((*kept)[i]));
+          if (!made.detector) return made;
+          made.bytes = loaded;
+          const std::vector<std::string_view> lines = LineViews(*loaded);
+          const int head = text.Find("Channel");
+          made.records = CountCsvRecords(text);
+          for (const char* label : kLabels) {
+            const int line = text.Find(label);
+            made.labelled.push_back(line < 0 ? FieldStarts{} : CsvFieldStarts(lines[static_cast<size_t>(line)]));
+          }
+          for (int i = head < 0 ? text.Count() : head + 1; i < text.Count(); ++i)
+            made.rows.push_back(CsvFieldStarts(lines[static_cast<size_t>(i)]));
+          made.comments = FindCsvField("Comments:", 1, text);
+          made.gain = FindCsvField("Conversion Gain:", 1, text);
           return made;
         });
+    if (!file->detector) return;
     s.RecordCount = file->records;
     if (s.RecordNumber < 1) s.RecordNumber = 1;
     LimitRecordNumber(s);
     const int r = s.RecordNumber;
     auto field = [&](int label) {
       const FieldStarts& f = file->labelled[static_cast<size_t>(label)];
-      if (!f.line) return std::string(kCsvStringNotFound);
+      if (f.starts.empty()) return std::string(kCsvStringNotFound);
       return static_cast<size_t>(r) < f.Count() ? TrimText(f.Field(static_cast<size_t>(r))) : std::string();
     };
     s.DateTimeText = field(0) + " " + field(1);
     TakeNumber(FirstToken(field(2)), s.LiveTime, s.LiveTimeRead);
     TakeNumber(FirstToken(field(3)), s.TrueTime, s.TrueTimeRead);
-    const std::string comments = FindCsvField("Comments:", 1, text);
-    if (comments != kCsvStringNotFound) s.Title = comments;
+    if (file->comments != kCsvStringNotFound) s.Title = file->comments;
     int gain = 0;
-    const bool gainRead = TryStrToInt(FindCsvField("Conversion Gain:", 1, text), gain);
+    const bool gainRead = TryStrToInt(file->gain, gain);
 
     CountFiller counts(s);
     for (const FieldStarts& fields : file->rows) {

@@ -1,9 +1,11 @@
 #include "morvil/ExploraniumAscii.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morvil/BinaryFields.h"
@@ -144,25 +146,44 @@ void ReadStart(TSpectrum& s, const std::string& cell) {
 struct ExploraniumColumns {
   bool header = false;
   std::vector<std::string> cells;
-  std::vector<double> values;
+  // Every count of the file, channel after channel (a float, as a record holds it): a file of many
+  // records holds more values than bytes of text per count.
+  std::vector<float> values;
   std::map<size_t, std::string> unbounded;  // the texts of the values no spectrum can hold, by place
 };
 
-ExploraniumColumns ReadColumns(const std::vector<std::string>& lines) {
+// Separators of the values: blanks, tabs and commas.
+bool IsValueSeparator(char c) { return c == ',' || IsBlank(c); }
+
+// The header among the first lines of `bytes`, and the values of the text after it, read where
+// they lie: a line end separates values as a blank does, and a file of many records is never held
+// as lines.
+ExploraniumColumns ReadColumns(const std::string& bytes) {
   ExploraniumColumns file;
-  int header = -1;
-  for (int i = 0; i < kHeaderSearchLines && i < static_cast<int>(lines.size()) && header < 0; ++i) {
-    if (lines[i].find(kLiveKey) != std::string::npos) header = i;
+  size_t at = 0;
+  for (int i = 0; i < kHeaderSearchLines && at < bytes.size() && !file.header; ++i) {
+    // Line ends as the file's lines have them: CR LF, LF or CR.
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string line = bytes.substr(at, end - at);
+    at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    file.header = line.find(kLiveKey) != std::string::npos;
+    if (file.header) file.cells = SplitHeader(SeparatorsToBlanks(line));
   }
-  if (header < 0) return file;
-  file.header = true;
-  file.cells = SplitHeader(SeparatorsToBlanks(lines[header]));
-  if (file.cells.empty()) return file;
-  std::vector<std::string> data;
-  for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) data.push_back(SeparatorsToBlanks(lines[i]));
-  NumberCursor cursor(data, 0);
-  std::string token;
-  while (cursor.NextToken(token)) {
+  if (!file.header || file.cells.empty()) return file;
+  const std::string_view rest = std::string_view(bytes).substr(std::min(at, bytes.size()));
+  // The values' list is allocated once, for as many values as there are tokens.
+  size_t tokens = 0;
+  for (size_t k = 0; k < rest.size(); ++k) {
+    if (!IsValueSeparator(rest[k]) && (k == 0 || IsValueSeparator(rest[k - 1]))) ++tokens;
+  }
+  file.values.reserve(tokens);
+  for (size_t k = 0; k < rest.size();) {
+    while (k < rest.size() && IsValueSeparator(rest[k])) ++k;
+    const size_t first = k;
+    while (k < rest.size() && !IsValueSeparator(rest[k])) ++k;
+    if (k == first) break;
+    const std::string token(rest.substr(first, k - first));
     double value = 0.0;
     // A count no spectrum can hold belongs to one record: that record is refused when it is read,
     // not the file when its first record is.
@@ -172,14 +193,14 @@ ExploraniumColumns ReadColumns(const std::vector<std::string>& lines) {
     } else if (!TryStrToFloat(token, value)) {
       break;
     }
-    file.values.push_back(value);
+    file.values.push_back(static_cast<float>(value));
   }
   return file;
 }
 
 // Record `record` of `records` values per channel.
 int64_t ReadColumn(TSpectrum& s, const ExploraniumColumns& file, int record, int records) {
-  const std::vector<double>& values = file.values;
+  const std::vector<float>& values = file.values;
   int64_t channels = 0;
   for (size_t first = 0;; first += static_cast<size_t>(records)) {
     if (first + static_cast<size_t>(record) > values.size()) return channels;
@@ -214,7 +235,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
   try {
     const std::shared_ptr<const ExploraniumColumns> file = KeptParse<ExploraniumColumns>(
         s.InputPath, "Exploranium columns",
-        [&s](const std::shared_ptr<const std::string>&) { return ReadColumns(LineText::Kept(s.InputPath)->Lines()); });
+        [](const std::shared_ptr<const std::string>& loaded) { return ReadColumns(*loaded); });
     if (!file->header) return;
     const std::vector<std::string>& cells = file->cells;
     s.RecordCount = static_cast<int32_t>(cells.size());

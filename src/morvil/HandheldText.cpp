@@ -318,17 +318,25 @@ void ReadBertholdText(TSpectrum& s) {
   }
 }
 
+// The line that starts each record of a TK-2 file.
+constexpr const char* kTk2RecordKey = "RUN NUMBER";
+
 void ReadTk2Text(TSpectrum& s) {
   ResetSpectrum(s);
   try {
+    // A file without a record is not split into lines: one of short lines would take many times its size.
+    if (LoadSharedInput(s.InputPath)->find(kTk2RecordKey) == std::string::npos) {
+      s.RecordCount = 0;
+      return;
+    }
     const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
     const LineText& whole = *kept;
-    s.RecordCount = whole.CountHolding("RUN NUMBER");
+    s.RecordCount = whole.CountHolding(kTk2RecordKey);
     LimitRecordNumber(s);
     if (s.RecordCount == 0) return;
-    const int first = whole.FindNth("RUN NUMBER", s.RecordNumber);
+    const int first = whole.FindNth(kTk2RecordKey, s.RecordNumber);
     if (first < 0) return;
-    const LineText text = LinesOf(whole, first, ThroughNext(whole, "RUN NUMBER", first));
+    const LineText text = LinesOf(whole, first, ThroughNext(whole, kTk2RecordKey, first));
     const int collect = text.Find("COLLECT TIME");
     if (collect >= 0) TakeNumber(Copy(text[collect], 13, static_cast<int>(text[collect].size())), s.LiveTime, s.LiveTimeRead);
     double offset = 0.0, gain = 0.0, curvature = 0.0;

@@ -184,6 +184,7 @@ bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe) {
   if (s.ReadOk || ReadRefused() || !row.reader || !row.test(probe)) return false;
   // A reader sets only the channels it reports: none may show an earlier reader's counts.
   std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
+  ForgetKeptReadingUse();
   row.reader(s);
   return s.ReadOk;
 }
@@ -338,8 +339,8 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
 
   // A job reading every record of a text file keeps its repaired copy, file and all, for them all.
   std::shared_ptr<RepairedCopy> copy;
+  constexpr const char* kRepair = "repair";
   if (probe.text) {
-    constexpr const char* kRepair = "repair";
     copy = std::static_pointer_cast<RepairedCopy>(KeptReading(loaded, kRepair));
     if (!copy) {
       copy = std::make_shared<RepairedCopy>();
@@ -371,6 +372,12 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   if (ReadRefused()) {
     s.ReadOk = 0;
     read = nullptr;
+  }
+  if (read) {
+    // The readers that tried the file before its own did are not asked again in this job: what they
+    // kept of it goes, the repaired copy the file's own reader reads stays.
+    if (probe.text) KeptReading(loaded, kRepair);
+    DropUnusedKeptReadings();
   }
   s.InputPath = userPath;
   s.OriginalInputPath = keepOriginal;

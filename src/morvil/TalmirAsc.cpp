@@ -71,7 +71,12 @@ bool IsAscFile(const std::string& bytes) {
 void ReadTalmirAsc(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    // Commas read as blanks; the lines holding a '!' start the records.
+    // Commas read as blanks; the lines holding a '!' start the records.  A file without one is not
+    // split into lines: one of short lines would take many times its size.
+    if (LoadSharedInput(s.InputPath)->find('!') == std::string::npos) {
+      s.RecordCount = 0;
+      return;
+    }
     const std::shared_ptr<const LineText> kept =
         KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
           std::vector<std::string> lines = SplitLines(*loaded);

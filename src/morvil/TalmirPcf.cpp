@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <vector>
 
 #include "morvil/BinaryFields.h"
@@ -203,6 +204,18 @@ bool IsPcfFile(const std::string& bytes) {
   return true;
 }
 
+// Room for `records` records of `blocks` blocks each in the output a job keeps, reserved once:
+// grown record by record, the output would be copied whole at each doubling, both copies held.
+// A job of more records than any reads, or room not to be had, leaves the output to grow.
+void ReserveRecords(std::string& bytes, int64_t records, int64_t blocks) {
+  const int64_t wanted = kBlock + std::min<int64_t>(records, kMaxJobRecords) * blocks * kBlock;
+  if (wanted <= static_cast<int64_t>(bytes.capacity())) return;
+  try {
+    bytes.reserve(static_cast<size_t>(wanted));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 void WritePcf(TSpectrum& s) {
   // A file this job wrote and keeps is a PCF file: it is neither loaded nor looked over again.
   const std::string* kept = KeptOutput(s.OutputPath);
@@ -233,6 +246,7 @@ void WritePcf(TSpectrum& s) {
   if (fromKept) old = TakeKeptOutput();
   platform::ByteWriter out;
   if (count > 0 && blocks == oldBlocks) {
+    if (fromKept) ReserveRecords(old, s.RecordCount, blocks);
     // The records keep their size: the file is written over in place, each record where it was
     // (the last one made whole, anything after it dropped).
     out = platform::ByteWriter(std::move(old));

@@ -19,6 +19,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/FinalName.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -47,14 +48,6 @@ using MallocText = std::unique_ptr<char, FreeDeleter>;
 
 bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
-// The file a write to `path` should replace: the target of a symbolic link, else the path.
-std::string WriteTarget(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  MallocText resolved(realpath(path.c_str(), nullptr));
-  return resolved ? std::string(resolved.get()) : path;
-}
-
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t written = write(fd, data, size);
@@ -68,27 +61,13 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// Moves the finished temporary file over the target; with noReplace it refuses (EEXIST) an
-// existing target atomically where the file system allows it.
-bool MoveOver(const std::string& temp, const std::string& target, bool noReplace) {
-  if (!noReplace) return rename(temp.c_str(), target.c_str()) == 0;
-  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot refuse atomically: check, then rename.
-  struct stat st {};
-  if (lstat(target.c_str(), &st) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return rename(temp.c_str(), target.c_str()) == 0;
-}
-
 // What goes into the temporary file and how it is finished.
 struct Replacement {
-  bool keepMode = false;
+  bool keepMode = false;  // `mode` in place of the target's (a copy keeps its source's)
   mode_t mode = 0;
   const struct timespec* times = nullptr;  // access and modification, or nullptr
   bool noReplace = false;
+  const struct stat* source = nullptr;  // a copy's source: the target may not be that file
   bool followLink = true;   // a symbolic link at the path is written through, not replaced
   bool deferrable = false;  // may wait in the thread's ReplaceBatch
   int64_t bytes = 0;        // what the body writes, for the group's bound
@@ -96,62 +75,40 @@ struct Replacement {
 
 std::atomic<bool> s_flushBeforeReplace{true};
 
-// The permission bits fopen would give a new file: 0666 less the umask.  The kernel tells the
-// umask without changing it; setting it to learn it would, for a moment, leave every file another
-// thread creates open to all.
-mode_t NewFileMode() {
-  mode_t mask = 0;
-  bool known = false;
-  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned value = 0;
-    while (!known && std::fgets(line, sizeof line, status) != nullptr) {
-      known = std::sscanf(line, "Umask: %o", &value) == 1;
-    }
-    std::fclose(status);
-    mask = static_cast<mode_t>(value);
-  }
-  if (!known) {
-    mask = umask(0);
-    umask(mask);
-  }
-  return 0666 & ~mask;
-}
-
 // Writes a file through a temporary file beside it; `body` writes the bytes to the descriptor.
 // Unless a replace group takes it (and flushes it with the others), the temporary file reaches the
 // disk before it is renamed over the target.
 template <typename Body>
 bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
-  std::string target = how.followLink ? WriteTarget(path) : path;
+  OutputTarget target;
+  if (!OpenOutputTarget(path, how.followLink ? OutputLinks::kFollowOwn : OutputLinks::kReplace, target)) return false;
+  if (how.source != nullptr && target.exists && target.device == how.source->st_dev &&
+      target.inode == how.source->st_ino) {
+    errno = EINVAL;  // a copy onto itself
+    return false;
+  }
+  if (how.noReplace && target.exists) {
+    errno = EEXIST;
+    return false;
+  }
   std::string temp;
-  int fd = OpenTempBeside(target, temp);
+  const int fd = OpenStagedBeside(target.path, temp);
   if (fd < 0) return false;
   ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
   const bool flush = group == nullptr && s_flushBeforeReplace.load(std::memory_order_relaxed);
-  // The temporary file is private until its body is written; then it takes the mode it keeps.
-  bool ok = body(fd) && fchmod(fd, how.keepMode ? how.mode : NewFileMode()) == 0 &&
+  // The staged file is private until its body is written; then it takes the mode it keeps.
+  bool ok = body(fd) && fchmod(fd, how.keepMode ? how.mode : target.mode) == 0 &&
             (how.times == nullptr || futimens(fd, how.times) == 0) && (!flush || fsync(fd) == 0);
-  if (ok) {
-    ok = close(fd) == 0;  // a failed close may mean lost data
-  } else {
-    ErrnoKeeper keep;
-    close(fd);
-  }
   if (ok && group != nullptr) {
-    group->Defer(temp, target, how.bytes);
+    group->Defer(fd, temp, target, how.bytes);
     return true;
   }
-  if (ok) ok = MoveOver(temp, target, how.noReplace);
-  if (!ok) {
-    ErrnoKeeper keep;
-    unlink(temp.c_str());
-  }
+  ok = ok && PutInPlace(fd, temp, target, how.noReplace);
+  if (!ok) RemoveStagedName(fd, temp);
+  ErrnoKeeper keep;
+  close(fd);
   return ok;
 }
-
-// Same dev and inode: the two paths name one file.
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Copies to the end of `from`, or only its first `limit` bytes when limit >= 0.
 bool CopyBytes(int from, int to, int64_t limit = -1) {
@@ -191,15 +148,6 @@ void NoteOpen(const std::string& path) {
 
 }  // namespace
 
-int OpenTempBeside(const std::string& target, std::string& tempPath) {
-  static constexpr char kSuffix[] = ".tmp";
-  std::string name = FolderOf(target) + "." + FileNameOf(target) + ".XXXXXX" + kSuffix;
-  // Exclusive, 0600, the letters from the system's random source, tried until a free name comes.
-  const int fd = mkostemps(name.data(), static_cast<int>(sizeof kSuffix - 1), O_CLOEXEC);
-  if (fd >= 0) tempPath = std::move(name);
-  return fd;
-}
-
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
@@ -212,6 +160,27 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
     error = errno;
   } else if (!S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+int OpenUserFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = kErrorNotRegularFile;  // a socket
+    return -1;
+  }
+  struct stat st {};
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegularFile;
   } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = errno;
   }
@@ -293,16 +262,12 @@ bool SharedFileBytes::Load(const std::string& path, size_t headBytes) {
   path_.clear();
   state_.reset();
   NoteOpen(path);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenUserFile(path);
   if (fd < 0) return false;
   auto state = std::make_shared<State>();
   state->fd = fd;
   struct stat st {};
   if (fstat(fd, &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return false;
-  }
   state->size = static_cast<int64_t>(st.st_size);
   const size_t want = static_cast<size_t>(std::min<int64_t>(state->size, static_cast<int64_t>(headBytes)));
   try {
@@ -387,9 +352,19 @@ bool File::Open(const std::string& path, const char* mode) {
     return Fail();
   }
   NoteOpen(path);
-  file_ = std::fopen(path.c_str(), (m + "e").c_str());  // 'e': close on exec
-  if (file_ == nullptr) return Fail();
   writable_ = m.find_first_of("wa+") != std::string::npos;
+  if (writable_) {
+    file_ = std::fopen(path.c_str(), (m + "e").c_str());  // 'e': close on exec
+    return file_ != nullptr || Fail();
+  }
+  const int fd = OpenUserFile(path);
+  if (fd < 0) return Fail();
+  file_ = fdopen(fd, m.c_str());
+  if (file_ == nullptr) {
+    Fail();
+    close(fd);
+    return false;
+  }
   return true;
 }
 
@@ -555,32 +530,20 @@ FileAttributes GetFileAttributes(const std::string& path) {
 // ---- changes ----
 
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
-  struct stat from {};
-  if (!Stat(source, from)) return false;
-  if (!S_ISREG(from.st_mode)) {
-    errno = S_ISDIR(from.st_mode) ? EISDIR : EINVAL;
-    return false;
-  }
-  struct stat to {};
-  if (Stat(target, to)) {
-    if (SameFile(from, to)) {
-      errno = EINVAL;
-      return false;
-    }
-    if (failIfExists) {
-      errno = EEXIST;
-      return false;
-    }
-    if (S_ISDIR(to.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
-  }
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = OpenUserFile(source);
   if (in < 0) return false;
-  struct timespec times[2] = {from.st_atim, from.st_mtim};
-  Replacement how{true, static_cast<mode_t>(from.st_mode & 07777), times, failIfExists};
-  bool ok = ReplaceFile(target, how, [in](int out) { return CopyBytes(in, out); });
+  struct stat from {};
+  bool ok = fstat(in, &from) == 0;
+  if (ok) {
+    struct timespec times[2] = {from.st_atim, from.st_mtim};
+    Replacement how;
+    how.keepMode = true;
+    how.mode = from.st_mode & 07777;
+    how.times = times;
+    how.noReplace = failIfExists;
+    how.source = &from;
+    ok = ReplaceFile(target, how, [in](int out) { return CopyBytes(in, out); });
+  }
   ErrnoKeeper keep;
   close(in);
   return ok;
@@ -705,18 +668,8 @@ SizedRead ReadFileOfSize(const std::string& path, std::string& out, int64_t& fil
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath link) {
-  struct stat existing {};
   Replacement how;
   how.followLink = link == LinkAtPath::kWriteThrough;
-  const bool exists = how.followLink ? Stat(WriteTarget(path), existing) : lstat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  if (exists && !S_ISLNK(existing.st_mode)) {
-    how.keepMode = true;
-    how.mode = existing.st_mode & 07777;
-  }
   how.deferrable = true;
   how.bytes = static_cast<int64_t>(bytes.size());
   return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
@@ -724,41 +677,92 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath 
 
 void SetFlushBeforeReplace(bool on) { s_flushBeforeReplace.store(on, std::memory_order_relaxed); }
 
+namespace {
+
+// Opens the file an append or flush of `name` writes: the name, or what this user's own link at it
+// names, without following any other link or waiting on a FIFO; made (0666 less the umask) when
+// missing and `create`.  `made` tells whether this call made it.  -1 with errno.
+int OpenAppendTarget(const std::string& name, bool create, bool& made, std::string& resolved) {
+  made = false;
+  OutputTarget target;
+  if (!OpenOutputTarget(name, OutputLinks::kFollowOwn, target)) return -1;
+  resolved = target.path;
+  const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = -1;
+  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    fd = open(resolved.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && create) {
+      fd = open(resolved.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      made = fd >= 0;
+      if (fd < 0 && errno != EEXIST) break;
+    } else if (fd < 0) {
+      break;
+    }
+  }
+  if (fd < 0) {
+    if (errno == ELOOP || errno == EEXIST) errno = kErrorOutputReplaced;
+    if (errno == ENXIO) errno = kErrorNotRegularFile;
+    return -1;
+  }
+  struct stat st {};
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegularFile;
+  } else if (!made && (!target.exists || st.st_dev != target.device || st.st_ino != target.inode)) {
+    error = kErrorOutputReplaced;
+  } else if (create && !OwnedByUser(st)) {
+    error = kErrorForeignFile;  // what is added would be the other user's to read
+  }
+  if (error == 0) return fd;
+  close(fd);
+  if (made) unlink(resolved.c_str());
+  errno = error;
+  return -1;
+}
+
+// Removes the file an append made, while its name still names it.
+void RemoveMade(int fd, const std::string& path) {
+  struct stat named {};
+  struct stat open {};
+  if (lstat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+      named.st_ino == open.st_ino) {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
-  const std::string target = WriteTarget(path);
-  const bool existed = access(target.c_str(), F_OK) == 0;
-  int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  bool made = false;
+  std::string target;
+  const int fd = OpenAppendTarget(path, true, made, target);
   if (fd < 0) return false;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
-    close(fd);
-    errno = error;
-    return false;
-  }
+  bool ok = fstat(fd, &st) == 0;
   const off_t oldLength = st.st_size;
-  bool ok = lseek(fd, oldLength, SEEK_SET) == oldLength && WriteAll(fd, bytes.data(), bytes.size());
+  ok = ok && lseek(fd, oldLength, SEEK_SET) == oldLength && WriteAll(fd, bytes.data(), bytes.size());
   ok = ok && (flush == AppendFlush::kLater || fsync(fd) == 0);
   int error = ok ? 0 : errno;
-  // Whatever of this call reached the file is cut off again; a cut that fails too leaves errno
-  // of the first failure, which is the one the caller reports.
+  // Whatever of this call reached the file is cut off again through the same descriptor; a cut
+  // that fails too leaves errno of the first failure, which is the one the caller reports.
   if (!ok) {
     [[maybe_unused]] const int cut = ftruncate(fd, oldLength);
+    if (made) RemoveMade(fd, target);
   }
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
-    [[maybe_unused]] const int cut = truncate(target.c_str(), oldLength);
   }
-  if (!ok) {
-    if (!existed) unlink(target.c_str());
-    errno = error;
-  }
+  if (!ok) errno = error;
   return ok;
 }
 
 bool FlushFile(const std::string& path) {
-  const int fd = open(WriteTarget(path).c_str(), O_RDONLY | O_CLOEXEC);
+  bool made = false;
+  std::string target;
+  const int fd = OpenAppendTarget(path, false, made, target);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
   ErrnoKeeper keep;
@@ -768,37 +772,25 @@ bool FlushFile(const std::string& path) {
 
 bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
   Drop();
-  const std::string resolved = WriteTarget(target);
-  struct stat existing {};
-  const bool exists = Stat(resolved, existing);
-  if (exists && S_ISDIR(existing.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
+  int in = -1;
+  if (!OpenOutputTarget(target, OutputLinks::kFollowOwn, target_, keepBytes != 0 ? &in : nullptr)) return false;
   std::string temp;
-  const int out = OpenTempBeside(resolved, temp);
-  if (out < 0) return false;
-  struct stat made {};
-  bool ok = fstat(out, &made) == 0;
-  if (ok && exists && keepBytes != 0) {
-    const int in = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ok = in >= 0 && CopyBytes(in, out, keepBytes);
-    if (in >= 0) {
-      ErrnoKeeper keep;
-      close(in);
-    }
+  const int out = OpenStagedBeside(target_.path, temp);
+  bool ok = out >= 0 && (in < 0 || CopyBytes(in, out, keepBytes));
+  if (in >= 0) {
+    ErrnoKeeper keep;
+    close(in);
   }
   if (!ok) {
     ErrnoKeeper keep;
-    close(out);
-    unlink(temp.c_str());
+    if (out >= 0) {
+      RemoveStagedName(out, temp);
+      close(out);
+    }
     return false;
   }
-  targetPath_ = resolved;
   stagedPath_ = temp;
   fd_ = out;
-  device_ = made.st_dev;
-  inode_ = made.st_ino;
   return true;
 }
 
@@ -838,30 +830,16 @@ bool StagedFile::OpenForReading(File& file) const {
   return file.Open("/proc/self/fd/" + std::to_string(fd_), "rb");
 }
 
-bool StagedFile::StillNamed() const {
-  struct stat st {};
-  return lstat(stagedPath_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
-}
-
 bool StagedFile::Commit() {
   if (fd_ < 0) {
     errno = EINVAL;
     return false;
   }
-  struct stat existing {};
-  const mode_t mode = Stat(targetPath_, existing) ? (existing.st_mode & 07777) : NewFileMode();
   const bool flush = s_flushBeforeReplace.load(std::memory_order_relaxed);
-  bool ok = fchmod(fd_, mode) == 0 && (!flush || fsync(fd_) == 0);
-  const int fd = std::exchange(fd_, -1);
-  ok = close(fd) == 0 && ok;  // a failed close may mean lost data
-  if (ok && !StillNamed()) {
-    errno = ESTALE;
-    ok = false;
-  }
-  if (ok && MoveOver(stagedPath_, targetPath_, false)) {
+  if (fchmod(fd_, target_.mode) == 0 && (!flush || fsync(fd_) == 0) && PutInPlace(fd_, stagedPath_, target_)) {
     stagedPath_.clear();
-    targetPath_.clear();
-    return true;
+    const int fd = std::exchange(fd_, -1);
+    return close(fd) == 0;  // a failed close may mean lost data
   }
   ErrnoKeeper keep;
   Drop();
@@ -871,10 +849,12 @@ bool StagedFile::Commit() {
 void StagedFile::Drop() {
   ErrnoKeeper keep;
   // Only the file this object made is removed: what another user put at its name is not ours.
-  if (!stagedPath_.empty() && StillNamed()) unlink(stagedPath_.c_str());
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (fd_ >= 0) {
+    RemoveStagedName(fd_, stagedPath_);
+    close(std::exchange(fd_, -1));
+  }
   stagedPath_.clear();
-  targetPath_.clear();
+  target_ = OutputTarget{};
 }
 
 namespace {
@@ -889,27 +869,20 @@ std::vector<Entry> FlushAll(std::vector<Entry>& files) {
   std::set<dev_t> devices;
   for (const Entry& file : files) {
     struct stat st {};
-    if (::stat(file.temp.c_str(), &st) != 0) {
+    if (fstat(file.fd, &st) != 0) {
       flushed = false;
       break;
     }
-    if (!devices.insert(st.st_dev).second) continue;
-    const int fd = open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || syncfs(fd) != 0) flushed = false;
-    if (fd >= 0) close(fd);
-    if (!flushed) break;
+    if (devices.insert(st.st_dev).second && syncfs(file.fd) != 0) {
+      flushed = false;
+      break;
+    }
   }
   std::vector<Entry> unflushed;
   if (flushed) return unflushed;
   std::vector<Entry> kept;
   for (Entry& file : files) {
-    const int fd = open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && fsync(fd) == 0;
-    if (fd >= 0) {
-      ErrnoKeeper keep;
-      close(fd);
-    }
-    if (ok) {
+    if (fsync(file.fd) == 0) {
       kept.push_back(std::move(file));
     } else {
       file.error = errno;
@@ -937,18 +910,24 @@ ReplaceBatch* ReplaceBatch::Active() { return t_activeBatch; }
 
 bool ReplaceBatch::Full() const { return waiting_.size() >= maxFiles_ || bytes_ >= maxBytes_; }
 
-void ReplaceBatch::Defer(const std::string& temp, const std::string& target, int64_t bytes) {
+void ReplaceBatch::Defer(int fd, const std::string& temp, const OutputTarget& target, int64_t bytes) {
   for (Pending& waiting : waiting_) {
-    if (waiting.target != target) continue;
+    if (waiting.target.path != target.path) continue;
     // The later write wins, as it would have replaced the earlier one on the disk.
-    unlink(waiting.temp.c_str());
+    Release(waiting);
     bytes_ += bytes - waiting.bytes;
-    waiting.temp = temp;
-    waiting.bytes = bytes;
+    waiting = {fd, temp, target, bytes, 0};
     return;
   }
-  waiting_.push_back({temp, target, bytes, 0});
+  waiting_.push_back({fd, temp, target, bytes, 0});
   bytes_ += bytes;
+}
+
+void ReplaceBatch::Release(Pending& file) {
+  ErrnoKeeper keep;
+  if (file.fd < 0) return;
+  RemoveStagedName(file.fd, file.temp);
+  close(std::exchange(file.fd, -1));
 }
 
 bool ReplaceBatch::Commit() {
@@ -958,17 +937,18 @@ bool ReplaceBatch::Commit() {
   bytes_ = 0;
   if (files.empty()) return true;
   int firstError = 0;
-  auto fail = [&](const Pending& file) {
+  auto fail = [&](Pending& file) {
     if (firstError == 0) firstError = file.error != 0 ? file.error : EIO;
-    unlink(file.temp.c_str());
-    failed_.push_back(file.target);
+    Release(file);
+    failed_.push_back(file.target.path);
   };
-  for (const Pending& file : FlushAll(files)) fail(file);
+  for (Pending& file : FlushAll(files)) fail(file);
   std::set<std::string> folders;
   for (Pending& file : files) {
-    if (rename(file.temp.c_str(), file.target.c_str()) == 0) {
-      const std::string folder = FolderOf(file.target);
+    if (PutInPlace(file.fd, file.temp, file.target)) {
+      const std::string folder = FolderOf(file.target.path);
       folders.insert(folder.empty() ? std::string(".") : folder);
+      close(std::exchange(file.fd, -1));
     } else {
       file.error = errno;
       fail(file);
@@ -988,13 +968,13 @@ bool ReplaceBatch::Commit() {
 }
 
 void ReplaceBatch::Discard() {
-  ErrnoKeeper keep;
-  for (const Pending& waiting : waiting_) unlink(waiting.temp.c_str());
+  for (Pending& waiting : waiting_) Release(waiting);
   waiting_.clear();
   bytes_ = 0;
 }
 
 std::string SystemErrorText(int code) {
+  if (const char* own = FinalNameErrorText(code)) return own;
   char buffer[256] = {};
   const char* text = ErrorTextFrom(strerror_r(code, buffer, sizeof buffer), buffer);
   if (text == nullptr || *text == '\0') return "Unknown error " + std::to_string(code);

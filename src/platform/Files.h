@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FinalName.h"
+
 namespace platform {
 
 class SharedFileBytes;
@@ -32,12 +34,14 @@ class File {
 
   // fopen modes ("rb", "wb", "r+b", "ab", ...); a file already open is closed first.  The
   // descriptor is not inherited by programs the process starts.  On failure Error() keeps errno.
+  // A read-only open is a user-named file's open (OpenUserFile): it never waits, and only a
+  // regular file opens.
   bool Open(const std::string& path, const char* mode);
   // Opens a file the program keeps in its own folder for reading ("rb") or appending ("ab", made
   // when missing), as OpenRegularFile (below) does: only a regular file opens, and nothing else at
   // the name makes it wait.
   bool OpenRegular(const std::string& path, const char* mode = "rb");
-  // Makes a new temporary file beside `target` with OpenTempBeside (below) and opens it for
+  // Makes a new temporary file beside `target` with OpenTempBeside (FinalName.h) and opens it for
   // writing; its path goes to tempPath.  A file already open is closed first.  The file stays
   // private while it is written; Close gives it the mode a new file gets (0666 less the umask).
   bool OpenTempBeside(const std::string& target, std::string& tempPath);
@@ -79,7 +83,7 @@ class File {
 class SharedFileBytes {
  public:
   // Reads `path` (its first `headBytes` bytes, or all of it when it is no larger); false with errno
-  // when it cannot be opened or read, or is a folder.
+  // when it cannot be opened (OpenUserFile: a folder, FIFO or device is refused) or read.
   bool Load(const std::string& path, size_t headBytes);
   bool IsLoaded() const { return state_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -117,7 +121,8 @@ FileAttributes GetFileAttributes(const std::string& path);
 // CopyFile does.  The bytes go to a temporary file in the target's folder that is flushed and
 // renamed over the target only when complete, so a failed copy never leaves a half file.
 // Refuses (EINVAL) to copy a file onto itself, and (EEXIST) to replace an existing target
-// when failIfExists.  A target that is a symbolic link is written through.
+// when failIfExists.  A target that is a symbolic link is written through when it is the user's
+// own (the final-name rules of WriteWholeFile); the source opens as OpenUserFile opens.
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
 bool DeleteFile(const std::string& path);    // a file, not a folder
 bool CreateFolder(const std::string& path);  // one level; fails (EEXIST) when it exists
@@ -166,15 +171,6 @@ SizedRead ReadFileOfSize(const std::string& path, std::string& out, int64_t& fil
 using FilePieceReader = size_t (*)(std::FILE* file, char* into, size_t bytes);
 void SetFilePieceReader(FilePieceReader reader);
 
-// Makes a new file beside `target` named ".<name>.XXXXXX.tmp", the six letters drawn at random,
-// readable and writable by this user only (0600), and opens it for reading and writing,
-// close-on-exec.  The name is created exclusively: a name that exists already, a symbolic link
-// among them, is never opened or followed but passed over for another, so a link another user
-// planted in a shared folder cannot turn the write onto a file of their choosing, and names
-// planted in advance cannot use up the tries.  Whoever renames the file into place first sets the
-// mode it is to have.  Returns the descriptor, with its path in tempPath, or -1 with errno.
-int OpenTempBeside(const std::string& target, std::string& tempPath);
-
 // Opens `path`, a file the program keeps in its own folder, with `flags` and `mode` as open(2)
 // takes them, but neither following a symbolic link nor waiting: a FIFO planted at the name would
 // otherwise hold start-up until a writer came.  Only a regular file is opened; anything else there
@@ -183,16 +179,24 @@ int OpenTempBeside(const std::string& target, std::string& tempPath);
 // descriptor (blocking, close-on-exec) or -1 with errno.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
 
+// Opens a file the user named, for reading: a symbolic link is followed (a spectrum reached through
+// a link opens), but what it names must be a regular file, and nothing at the name makes the open
+// wait.  EISDIR for a folder, kErrorNotRegularFile for a FIFO, device or socket.  Returns the
+// descriptor (blocking, close-on-exec) or -1 with errno.
+int OpenUserFile(const std::string& path);
+
 // What a whole-file write does with a symbolic link at its path: a file the user named is written
-// where the link points, as the user meant; a file the program keeps in its own folder replaces
-// the link, so a link planted there cannot send the program's bytes elsewhere.
+// where the link points, as the user meant, when the link is the user's own (another user's link is
+// refused, kErrorForeignLink); a file the program keeps in its own folder replaces the link, so a
+// link planted there cannot send the program's bytes elsewhere.  Every write keeps the final-name
+// rules of FinalName.h.
 enum class LinkAtPath { kWriteThrough, kReplace };
 
-// Writes to a temporary file beside `path`, waits until its bytes are on the disk, then renames
+// Writes to a staged file beside `path`, waits until its bytes are on the disk, then renames
 // it over `path`, so a crash leaves the old file or the new one, never an empty one; false (with
-// errno) when any step fails, in which case `path` is unchanged.  An existing file keeps its
-// permission bits; a new one (or one that replaces a link) gets 0666 less the umask, as fopen
-// would give it.
+// errno) when any step fails, in which case `path` is unchanged.  An existing file of this user
+// keeps its permission bits; a new one (or one that replaces a link or another user's file) gets
+// 0666 less the umask, as fopen would give it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath link = LinkAtPath::kWriteThrough);
 
 // Whether whole-file replaces, copies and staged commits wait for their bytes to reach the disk
@@ -203,20 +207,23 @@ void SetFlushBeforeReplace(bool on);
 // run appends to many times and flushes once (FlushFile) before putting it in place.
 enum class AppendFlush { kNow, kLater };
 
-// Adds `bytes` at the end of `path` (made, 0666 less the umask, when missing).  The old bytes
-// are never touched: when a write, the flush or the close fails the file is cut back to its old
+// Adds `bytes` at the end of `path` (made, 0666 less the umask, when missing), the file opened once
+// by the final-name rules (only a regular file; a link only when it is the user's own).  The old
+// bytes are never touched: when a write, the flush or the close fails the file is cut back to its old
 // length (a file this call made is removed) and the result is false with errno.
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush = AppendFlush::kNow);
 
 // Waits until what `path` holds is on the disk.  False with errno when it cannot.
 bool FlushFile(const std::string& path);
 
-// A file that several writes fill in turn before it replaces its target in one step.  The staged
-// bytes live in a private temporary file beside the target (OpenTempBeside), and every step goes
-// through the descriptor that made it, never through its name, so nothing another user puts at
-// that name in a shared folder receives the bytes or the mode.  Commit sets the mode (the
-// target's permission bits, or 0666 less the umask for a new target), flushes it to the disk and
-// renames it over the target; Drop or the destructor removes it, so until the commit the target is
+// A file that several writes fill in turn before it replaces its target in one step.  Begin opens
+// the target once (OpenOutputTarget) and takes its bytes and mode from that descriptor.  The staged
+// bytes live in an unnamed file beside the target (OpenStagedBeside; a private named one where the
+// file system has none), and every step goes through the descriptor that made it, never through a
+// name, so nothing another user puts at a name in a shared folder receives the bytes or the mode.
+// Commit sets the mode (the target's permission bits when it is the user's own, or 0666 less the
+// umask), flushes it to the disk, checks that the target's name still holds the file Begin opened
+// and renames the staged file over it (PutInPlace); Drop or the destructor removes it, so until the commit the target is
 // untouched and a reader that has it open sees either the old or the new file, never a mix.
 class StagedFile {
  public:
@@ -230,7 +237,8 @@ class StagedFile {
   // dropped first.  False with errno when the target is a folder or the copy fails.
   bool Begin(const std::string& target, int64_t keepBytes = 0);
   bool IsOpen() const { return fd_ >= 0; }
-  // The staged file's name, for messages and tests; nothing here opens or changes it by name.
+  // The staged file's name (empty while it has none), for tests; nothing here opens or changes it
+  // by name.
   const std::string& Path() const { return stagedPath_; }
   // Adds `bytes` at the end.  Not flushed to the disk (the commit flushes once); a write that
   // fails is cut back, so the staged file keeps what it held.  False with errno.
@@ -243,20 +251,15 @@ class StagedFile {
   // through the open descriptor (/proc/self/fd/N), not the staged file's name.
   bool OpenForReading(File& file) const;
   // Puts the staged file in the target's place; false with errno (the target then as it was and
-  // the staged file dropped).  When the staged name no longer names the staged file (another
-  // user moved something there), nothing is renamed: ESTALE.
+  // the staged file dropped): kErrorOutputReplaced when the target's name changed since Begin,
+  // ESTALE when a staged name no longer names the staged file.
   bool Commit();
   void Drop();
 
  private:
-  // The staged name still names the file this object made.
-  bool StillNamed() const;
-
-  std::string targetPath_;
-  std::string stagedPath_;
+  OutputTarget target_;
+  std::string stagedPath_;  // empty for an unnamed staged file
   int fd_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
 };
 
 // A group of whole-file replaces that go in place together.  While a Use scope names the group on
@@ -303,17 +306,20 @@ class ReplaceBatch {
 
   // The group WriteWholeFile defers to on this thread, or nullptr.
   static ReplaceBatch* Active();
-  // Takes a finished, unflushed temporary file for `target` (resolved), in place of one already
-  // waiting for that target.
-  void Defer(const std::string& temp, const std::string& target, int64_t bytes);
+  // Takes a finished, unflushed staged file (its descriptor, and its name when it has one; see
+  // OpenStagedBeside) for `target`, in place of one already waiting for that target.
+  void Defer(int fd, const std::string& temp, const OutputTarget& target, int64_t bytes);
 
  private:
   struct Pending {
-    std::string temp;
-    std::string target;
+    int fd = -1;
+    std::string temp;  // empty for an unnamed file
+    OutputTarget target;
     int64_t bytes = 0;
     int error = 0;  // why it could not be put in place
   };
+  // Closes a waiting file and removes its staged name, if it has one.
+  static void Release(Pending& file);
   void Discard();
 
   size_t maxFiles_;

@@ -24,6 +24,7 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
+#include "plot/RoiCommands.h"
 
 using namespace plotinput;
 
@@ -116,7 +117,7 @@ void DeleteKey() {
   }
   if (g_HighlightedRoi <= 0) return;
   // The same erase as the Esc key of the main window.
-  Upcall(PlotInput().eraseHighlightedRoi, "EraseHighlightedRoi");
+  EraseHighlightedRoi();
   if (g_LastHighlightedRoiDrawn > g_RoiCount) g_LastHighlightedRoiDrawn = g_RoiCount;
 }
 

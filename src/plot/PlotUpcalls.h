@@ -20,8 +20,6 @@ class ModelessWindow;
 class PlotHost;
 
 struct PlotUpcalls {
-  // The main window's Esc erase of the highlighted ROI (the Delete key runs the same one).
-  std::function<void()> eraseHighlightedRoi;
   // The "Normalize Second Spectrum" dialog shows the multiplier.
   std::function<void(double multiplier)> showNormalizeFactor;
   // The energy-search page shows g_EnergySearch's texts again and repaints.
@@ -47,7 +45,8 @@ struct PlotUpcalls {
   MarkerCalculatorView* markerCalculator = nullptr;
   // The modeless pop-up window of the plot's mouse code (not owned), which a record change and a
   // typed calibration destroy; a window that opens as the pop-up sets it and clears it as it is
-  // destroyed.
+  // destroyed.  No window of the program opens as that pop-up yet, so nothing sets it and it stays
+  // null; it stays because the record step and Enter close such a pop-up (their tests stand one in).
   ModelessWindow* popupWindow = nullptr;
   // The count-rate chart's open Energy Discrimination dialog (not owned), null while it is closed;
   // the dialog sets it as it is built and clears it as it goes.
@@ -55,7 +54,6 @@ struct PlotUpcalls {
 
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
-    visit("EraseHighlightedRoi", eraseHighlightedRoi, UpcallOwner::kStartup);
     visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
     visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
     visit("DetectorEfficiencyAt", detectorEfficiency, UpcallOwner::kStartup);

@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/AppUpcalls.h"
 #include "app/ColourScheme.h"
 #include "app/Settings.h"
+#include "app/ShellHelpers.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
+#include "platform/HostServices.h"
+#include "platform/Numbers.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/PeakStores.h"
 #include "stores/PlotStores.h"
 #include "plot/PlotDraw.h"
+#include "plot/PlotEngine.h"
+#include "plot/PlotInputInternal.h"
 #include "plot/PlotRoiLayers.h"
 #include "plot/PlotStore.h"
 
@@ -77,6 +83,26 @@ void RemoveContainedRois(double low, double high) {
       continue;  // the same position holds the next ROI now
     }
     ++k;
+  }
+}
+
+// Asks once, at the first label strictly inside (low, high); on Yes removes every such label.
+void EraseLabelsInside(double low, double high) {
+  bool asked = false;
+  int i = 0;
+  while (i < g_PeakLabelCount && i < kPeakLabelCapacity) {
+    const double x = g_PeakLabels[i].position;
+    if (!(x > low && x < high)) {
+      ++i;
+      continue;
+    }
+    if (!asked) {
+      asked = true;
+      const int answer = platform::Host().MessageBox("Erase peak labels too?", "Erase ROI",
+                                                     platform::MB_YESNO | platform::MB_DEFBUTTON2);
+      if (answer != platform::IDYES) return;
+    }
+    plotinput::RemovePeakLabel(i);  // the label that moved into slot i is looked at next
   }
 }
 
@@ -210,4 +236,17 @@ void EraseRoiRange() {
   g_HighlightedRoi = k + 1;
   g_EraseTrimmedRoi = 1;
   g_DragTrimmedRoi = 1;
+}
+
+void EraseHighlightedRoi() {
+  const int roi = g_HighlightedRoi;
+  if (roi < 1 || g_RoiCount < 1 || roi > g_RoiCount || roi > kRoiCapacity) return;
+  if (g_Busy == 0) RecordUndoStep(kUndoRoisAndLabels);
+  EnableRoiResultsUpdateOnce();
+  if (g_ShowPeakFit == 1) PostMessageLine(platform::FormatPrintf("INFO> Deleted ROI #%d:", roi));
+  if (g_PrimaryLabelsShown == 1)
+    EraseLabelsInside(g_RoiTable.lowerChannel[roi - 1], g_RoiTable.upperChannel[roi - 1]);
+  RemoveRoiRow(roi);
+  g_HighlightedRoi = 0;
+  RedrawPlot();
 }

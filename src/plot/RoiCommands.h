@@ -15,3 +15,7 @@ int SortNewRoiIntoPlace();
 // Removes ROI number `number` (from 1); the later ROIs move down one place.  A number outside the
 // table does nothing.
 void RemoveRoiRow(int number);
+
+// The Esc key of the main window and the plot's erase key: erases the highlighted ROI (asking once
+// whether the peak labels inside it go too) and redraws.  Without a highlighted ROI nothing happens.
+void EraseHighlightedRoi();

@@ -9,6 +9,7 @@
 
 #include "app/CProgressBarDlg.h"
 #include "app/ProgramInfo.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "readers/module/Module.h"
 #include "readers/plugin/ReaderClient.h"
@@ -54,15 +55,15 @@ void NeutronRefusal(std::string_view reader) {
 // nullopt: not that kind; otherwise how the chain ends.
 bool OldKindRefused(SecondChainEnd& end) {
   if (!platform::EndsWithNoCase(g_SecondReadPath, "XML")) return false;
-  std::FILE* file = std::fopen(g_SecondReadPath.c_str(), "rb");
-  if (file == nullptr) {
+  platform::File file;  // refuses a FIFO or device at once instead of waiting on it
+  if (!file.Open(g_SecondReadPath, "rb")) {
     platform::Host().MessageBox("Could Not Open File", "", platform::MB_OK);
     end = SecondChainEnd::Ended;
     return true;
   }
   char line[101] = {};
-  const bool got = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
+  const bool got = std::fgets(line, sizeof line, file.Handle()) != nullptr;
+  file.Close();
   if (!got || !platform::StartsWithNoCase(line, "<wfs")) return false;
   platform::Host().MessageBox(std::string("Sorry!   This old file type is not supported for loading as a second spectrum!") +
                                   "\n\nIf this operation is really desired, please report this to " + kSupportEmail,

@@ -1,8 +1,12 @@
 // The calibration page's handlers and the calibration changes it drives, as plain functions over
 // the stores: the page (CMainTab4Dlg) only forwards its controls' notifications here and shows what
 // these write through PageView().  They reach the plot, the loader's record table and the found
-// peaks, so they live in the shell rather than in the calibration library; InstallUpcalls hands
-// them to it.
+// peaks, so they live in the shell rather than in the calibration library.  The shell calls them
+// directly; InstallUpcalls hands the calibration library the ones its callers below the shell ask
+// for (calibration/CalibrationPage.h).  By the page's areas: the point table
+// (shell/CalibrationPagePoints.cpp), the fit (shell/CalibrationPageFit.cpp), the targets and the
+// animation (shell/CalibrationPageTargets.cpp), the set-up and what the loader leaves to the page
+// (shell/CalibrationPageCommands.cpp).
 #pragma once
 
 #include <functional>
@@ -21,6 +25,32 @@ void InstallCalibrationPageCommands();
 // Called at every re-plot of the primary spectrum by the calibration code (each animation frame,
 // the instant redraws); tests watch the frames with it.
 void SetCalibrationReplotObserver(std::function<void()> observer);
+
+// ---- What the calibration library's wrappers reach (calibration/CalibrationPage.h) ----------------
+
+// Adds the line of line marker `markerIndex` as a calibration fit point (through the line picker).
+void AddPointAtLineMarker(int markerIndex);
+// Highlights line marker `markerIndex` on the plot's window: its two texts and a red line.
+void HighlightLineMarker(int markerIndex);
+// Switches the plot's X axis between channel numbers and energies (Ctrl+K, item 0 of combo 1004)
+// and refreshes the calibration read-outs.
+void OnChannelEnergyToggle();
+// Rewrites the page's coefficient boxes and captions from the calibration in force.
+void ShowCalibrationReadouts();
+// Refills the page's list of fit points.
+void ShowCalibrationPoints();
+// Copies both spectra's coefficients (g_PreviousCalibration) and every ROI's channel bounds aside:
+// the starting point of the next AnimateToCalibrationInForce.  PutAsideRoiBounds copies the bounds
+// alone.
+void PutAsideForAnimation();
+void PutAsideRoiBounds();
+// Moves the plot from the calibration put aside to the one now in force in nine interpolated frames
+// at least 30 ms apart, then draws the exact new calibration.  ROI bounds move along while
+// g_AnimateRoiBounds is 1.
+void AnimateToCalibrationInForce();
+// Shows the target calibration in the main window's offset and gain boxes and redraws the plot
+// (animated while g_AnimateChanges is 1), then refreshes the page and the date and time boxes.
+void ShowTargetCalibrationAndRedraw();
 
 // ---- Page set-up and handlers --------------------------------------------------------------------
 

@@ -59,7 +59,7 @@ constexpr int kKeepCalibrationCheck = 1015;
 bool IdentificationResultsHeld() { return g_IdentResults.count > 0 || g_IdentResultsShown == 1; }
 
 void ClearPages() {
-  if (g_CalibrationPoints.count > 0) ClearCalibrationPointTable();
+  if (g_CalibrationPoints.count > 0) OnClearTable();
   ClearSecondSpectrum();
   OnClearAllLines();
   ClearFoundPeaks();

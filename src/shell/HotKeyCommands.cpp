@@ -1,5 +1,6 @@
 #include "app/KeyEdit.h"
 #include "shell/UndoCommands.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/ChartLayoutWindows.h"
 #include "writers/SaveDispatcher.h"
@@ -45,7 +46,7 @@ int RunHotKeyCommand(int id) {
     case 414: OnClearAllRois(); break;
     case 415: OnNormalizeSecond(); break;
     case 416: OnCopyPrimaryToSecond(); break;
-    case 417: ToggleChannelEnergyAxis(); break;
+    case 417: OnChannelEnergyToggle(); break;
     case 418: return kSaveGraphicsCommand;
     case 419: ClearDisplay(); break;
     case 501: ToggleAutoZoomOut(); break;

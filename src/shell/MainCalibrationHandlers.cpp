@@ -33,6 +33,7 @@
 #include "platform/Timers.h"
 #include "plot/PlotServices.h"
 #include "plot/PlotView.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 
 namespace {
@@ -62,8 +63,8 @@ void MarkCalibrationChanged() {
 }
 
 void RefreshPageAfterChange() {
-  UpdateCalibrationReadout();
-  if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
+  ShowCalibrationReadouts();
+  if (g_CalibrationPoints.count > 0) ShowCalibrationPoints();
 }
 
 void DrawRoiInfoBox() {
@@ -277,7 +278,7 @@ void OnStoredCalibrationSelect(int i) {
   const int prev = g_StoredCalibrationChoice;
   MainWindowControls& controls = Controls();
   g_StoredComboText = controls.ControlText(kStoredCalibComboId);
-  SaveCalibrationForAnimation();
+  PutAsideForAnimation();
   const StoredCalibration* slot = i > 1 ? &g_StoredCalibrations[i - 2] : nullptr;
 
   if (slot != nullptr && NameSaysEmpty(slot->name)) {
@@ -326,7 +327,7 @@ void OnStoredCalibrationSelect(int i) {
     const int busy = g_Busy;
     g_Busy = 1;
     g_StoredCalibrationChoice = prev;
-    ToggleChannelEnergyAxis();
+    OnChannelEnergyToggle();
     g_Busy = busy;
     return;
   }
@@ -356,7 +357,7 @@ void OnStoredCalibrationSelect(int i) {
   if (prev == 0) {
     ReplotTraces();
   } else if (!binned) {
-    AnimateCalibrationChange();
+    AnimateToCalibrationInForce();
   }
   g_DoubleBinCount = 0;
   UpdateXScrollBar();
@@ -512,11 +513,11 @@ void ImportCalibrationCommand() {
     platform::Host().MessageBeep(0);
     return;
   }
-  SaveCalibrationForAnimation();
+  PutAsideForAnimation();
   if (!ImportCalibrationFromCalv(path)) return;
   g_AnimateChanges = 1;
   g_AnimateRoiBounds = 1;
-  if (g_DoubleBinCount <= 0) AnimateCalibrationChange();
+  if (g_DoubleBinCount <= 0) AnimateToCalibrationInForce();
   RefreshPageAfterChange();
   Controls().SetControlText(kStoredCalibComboId, "Calibration Imported");
   ShowPlotStatusText("  New Calibration Imported  ");

@@ -9,6 +9,7 @@
 #include "shell/CalibrationPageCommands.h"
 #include "shell/MainWindowLayout.h"
 #include "calibration/CalibrationPage.h"
+#include "nuclides/ResultsPanel.h"
 #include "nuclides/EnergySearchPage.h"
 #include "nuclides/LineOverlay.h"
 #include "platform/HostServices.h"
@@ -69,8 +70,8 @@ void SwitchMainTab(MainTabs& tabs, int n) {
   if (p == kCalibrationTab && AxisShowsChannels()) g_CalibPageLeftInChannels = 1;
 
   if (p == kIdentificationTab && n != kIdentificationTab) {
-    OnClearResults();
-    DrawPeakHeightAdjustLabel(0);
+    nuclides::ClearResultOverlay();
+    nuclides::DrawHeightLabelCall(0);
     if (g_DisplayResiduals == 1) {
       g_SigmaStripShown = 0;
       RecalcPlotLayout();
@@ -86,7 +87,7 @@ void SwitchMainTab(MainTabs& tabs, int n) {
         tabs.SelectTab(p);
         return;
       }
-      ToggleChannelEnergyAxis();
+      OnChannelEnergyToggle();
     }
     if (g_Busy == 0 && g_SpectrumLoaded == 1) RecordUndoStep(kUndoTabPage);
     SaveOverlayState();

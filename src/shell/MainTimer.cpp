@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/CommandLine.h"
 #include "calibration/CalibrationPage.h"
 #include "load/DropFiles.h"
@@ -85,7 +86,7 @@ void MainTimer::AskAboutUserLine() {
       if (g_LineMarkerPositions[i] == g_PendingUserLineChannel &&
           (g_LineMarkerKinds[i] == 4 || g_LineMarkerKinds[i] == 6)) {
         g_HighlightedMarker = i;
-        AddCalibrationPoint(i);
+        AddPointAtLineMarker(i);
         break;
       }
     }

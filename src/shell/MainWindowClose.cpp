@@ -29,38 +29,6 @@ namespace {
 
 constexpr int kCopiesExamined = 500;
 
-// Takes label `i` out of the primary list: the ones above move down, the freed slot is emptied.
-void RemovePeakLabel(int i) {
-  for (int k = i; k + 1 < g_PeakLabelCount; ++k) g_PeakLabels[k] = g_PeakLabels[k + 1];
-  --g_PeakLabelCount;
-  g_PeakLabels[g_PeakLabelCount] = PeakLabel{};
-  for (int k = i; k <= g_PeakLabelCount; ++k) g_PeakLabels[k].layout[0] = g_PeakLabels[k].layout[1] = 0;
-  const double cmd[] = {APLOT_LAYOUT_PEAK_LABELS};
-  const double data[] = {0};
-  const std::string text[] = {""};
-  AplotCommand(cmd, data, text);
-}
-
-// Asks once, at the first label strictly inside (low, high); on Yes removes every such label.
-void EraseLabelsInside(double low, double high) {
-  bool asked = false;
-  int i = 0;
-  while (i < g_PeakLabelCount && i < kPeakLabelCapacity) {
-    const double x = g_PeakLabels[i].position;
-    if (!(x > low && x < high)) {
-      ++i;
-      continue;
-    }
-    if (!asked) {
-      asked = true;
-      const int answer = platform::Host().MessageBox("Erase peak labels too?", "Erase ROI",
-                                                     platform::MB_YESNO | platform::MB_DEFBUTTON2);
-      if (answer != platform::IDYES) return;
-    }
-    RemovePeakLabel(i);  // the label that moved into slot i is looked at next
-  }
-}
-
 }  // namespace
 
 void RemoveWindowPosition() {
@@ -89,19 +57,6 @@ void RunCloseSequence() {
   QSR_Free_File(&g_QsrFile);
   QSR_Free_Record(&g_SecondQsrRecord);
   QSR_Free_File(&g_SecondQsrFile);
-}
-
-void EraseHighlightedRoi() {
-  const int roi = g_HighlightedRoi;
-  if (roi < 1 || g_RoiCount < 1 || roi > g_RoiCount || roi > kRoiCapacity) return;
-  if (g_Busy == 0) RecordUndoStep(kUndoRoisAndLabels);
-  EnableRoiResultsUpdateOnce();
-  if (g_ShowPeakFit == 1) PostMessageLine(platform::FormatPrintf("INFO> Deleted ROI #%d:", roi));
-  if (g_PrimaryLabelsShown == 1)
-    EraseLabelsInside(g_RoiTable.lowerChannel[roi - 1], g_RoiTable.upperChannel[roi - 1]);
-  RemoveRoiRow(roi);
-  g_HighlightedRoi = 0;
-  RedrawPlot();
 }
 
 int RemoveInstanceCopies(const std::string& folder, int instance) {

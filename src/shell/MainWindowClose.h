@@ -11,10 +11,6 @@ void RunCloseSequence();
 // Removes this copy's line from Position.dat, or the file itself when at most one line is left.
 void RemoveWindowPosition();
 
-// Esc pressed while the window stays open: erases the highlighted ROI (asking once whether the
-// peak labels inside it go too) and redraws.  Without a highlighted ROI nothing happens.
-void EraseHighlightedRoi();
-
 // Deletes the plain files in `folder` whose names contain "(instance)", looking at no more than
 // 500 entries; failures are ignored.  Returns the number deleted.
 int RemoveInstanceCopies(const std::string& folder, int instance);

@@ -66,18 +66,26 @@ void ShowChartOfFile() {
 
 // The completion of the record the loader installed, with the calibration page, the chart, the
 // locked-calibration question, the title and the marker line between its steps.
+//
+// The page's work and the marker line follow the step that asked for them, each where it is for its
+// own reason (so they are not one step after every completion step):
 void CompleteOpening(const LoadCompletionInput& input) {
   CompletionOutcome completion = BeginCompletion();
+  // 1. A new channel count empties the point table, also when the load then fails.
   DoCalibrationPageWork(completion.page);
   if (!completion.completing) return;
   // A file without a system type has no chart: an open one closes.
   if (g_ChartOpen == 1 && g_SystemType == 0) CloseChartWindowIfOpen(true);
+  // 1. The new channel count's marker line goes off after the chart closed, before the question
+  // redraws the plot.
   SwitchOffMarkerLineIfAsked(completion);
   if (completion.askKeepCalibration) {
     RunPromptDialog(PromptDialog::CalibrationLock);
     RedrawPlotWithAxes();
   }
   SettleLockedCalibration(completion);
+  // 2. A locked calibration let go starts the analysis afresh: its point table and marker line go
+  // before the completion chooses the calibration.
   DoCalibrationPageWork(completion.page);
   SwitchOffMarkerLineIfAsked(completion);
   ContinueCompletion(completion);
@@ -86,6 +94,7 @@ void CompleteOpening(const LoadCompletionInput& input) {
     EndFailedCompletion();
     return;
   }
+  // 3. The page shows the calibration the completion chose before the record's fields are shown.
   DoCalibrationPageWork(completion.page);
   if (!completion.completing) return;
   if (g_ChartOpen == 1 && g_SystemType > 0) RebuildChartWindowForFile(g_CurrentFilePath);
@@ -94,6 +103,7 @@ void CompleteOpening(const LoadCompletionInput& input) {
   if (completion.showChart) ShowChartOfFile();
   UpdateWindowTitle(g_CurrentFileName);
   EndCompletion(input, completion);
+  // 3. The last step finds a marker line beyond the new spectrum's end.
   SwitchOffMarkerLineIfAsked(completion);
 }
 
@@ -114,7 +124,8 @@ void OpenRequestedFile() {
     ApplyPageCalibrationToNewFile();
   }
   CloseWindowsOfPreviousFile(opening.ResetFileState());
-  opening.FinishReset();
+  // The marker line goes with the previous file's nuclide lines; the command alone switches it off.
+  if (opening.FinishReset() && g_MarkerLineOn == 1) ToggleMarkerLine();
   if (opening.Read()) CompleteOpening(opening.CompletionInput());
 }
 

@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -9,17 +8,18 @@
 #include "shell/KeysAndToggles.h"
 #include "load/LoadSpectrumFile.h"
 #include "shell/OpenFileCommand.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 void OpenRecentFile(int k) {
   if (k < 1 || k > kRecentFileItemCapacity) return;
   const std::string path = platform::AbsolutePath(g_RecentFiles[k]);
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    ShowSystemErrorBox(errno, "Could Not Open File", path);
+  platform::File file;  // refuses a FIFO or device at once instead of waiting on it
+  if (!file.Open(path, "rb")) {
+    ShowSystemErrorBox(file.Error(), "Could Not Open File", path);
     return;
   }
-  std::fclose(file);
+  file.Close();
 
   g_FromRecentList = 1;
   OpenFileAt(path);

@@ -101,7 +101,7 @@ void RunCalibrationTargetHandler() {
   switch (g_CalibrationTarget) {
     case kTargetSecond: OnApplyTarget(kTargetSecond); break;
     case kTargetBoth: OnApplyTarget(kTargetBoth); break;
-    default: OnApplyToPrimary(); break;
+    default: OnApplyTarget(1); break;
   }
 }
 
@@ -175,9 +175,9 @@ void ShowEmptyDisplay() {
   ClearFoundPeaks();
   CloseCountRateChart(true);
   CloseDetectorViews();
-  ClearCalibrationPointTable();
+  OnClearTable();
   if (g_FileParametersOpen == 1) OnFileParameters();
-  RefreshCalibrationEdits();
+  ShowTargetCalibrationAndRedraw();
   RedrawPlot();
 }
 
@@ -246,7 +246,7 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
     g_FoundPeakCount = 0;
   }
   RestoreSecondAlongside(SavedSecond(slot), secondShown, false);
-  RefreshCalibrationEdits();
+  ShowTargetCalibrationAndRedraw();
 }
 
 }  // namespace

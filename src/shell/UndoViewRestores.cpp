@@ -29,6 +29,7 @@
 #include "nuclides/NuclideUndoPart.h"
 #include "nuclides/NuclidesUpcalls.h"
 #include "nuclides/ResultsPanel.h"
+#include "second/ChannelPairs.h"
 #include "peaks/PeakUndoPart.h"
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"
@@ -82,7 +83,7 @@ void UpdateLineMarkers() {
 
 void RunTargetHandler(int target) {
   Note("ApplyTarget " + std::to_string(target));
-  if (target == 1) OnApplyToPrimary();
+  if (target == 1) OnApplyTarget(1);
   if (target == 2 || target == 3) OnApplyTarget(target);
 }
 
@@ -133,7 +134,7 @@ void PrepareCalibrationAndView(int slot) {
   g_AnimateRoiBounds = cal->animateRoiBounds;
   if (g_AnimateChanges == 1) {
     Note("SaveCalibrationForAnimation");
-    SaveCalibrationForAnimation();
+    PutAsideForAnimation();
   }
   if (cal->doubleBinCount != g_DoubleBinCount) {
     LabelsToEnergies();
@@ -155,7 +156,8 @@ void RestoreCalibrationAndView(int slot) {
   Controls().CheckControl(kKeepCalibrationCheckId, g_KeepCalibration);
   if (cal->doubleBinCount != g_DoubleBinCount) {
     g_DoubleBinCount = cal->doubleBinCount;
-    RebinPrimaryByPairs(g_DoubleBinCount);
+    Note("RebinPrimaryByPairs " + std::to_string(g_DoubleBinCount));
+    RebinPrimaryByPairsNow(g_DoubleBinCount);
     Note("SetPrimaryPlotData");
     HandPrimaryToPlot();
     if (g_ActiveMainTab == kCalibrationTab) {
@@ -172,9 +174,9 @@ void RestoreCalibrationAndView(int slot) {
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
   Note("RefreshCalibrationEdits");
-  RefreshCalibrationEdits();
+  ShowTargetCalibrationAndRedraw();
   RunTargetHandler(g_CalibrationTarget);
-  if (g_CalibrationPoints.count > 0) RefillCalibrationPointList();
+  if (g_CalibrationPoints.count > 0) ShowCalibrationPoints();
   if (s_labelsOnEnergies) LabelsToChannels();
   s_labelsOnEnergies = false;
   if (g_PeakLabelCount > 0) {
@@ -366,7 +368,8 @@ void RestoreFoundPeaks(int slot) {
   ShowSavedThreshold(*saved);
   PutBackFoundPeaks(*saved);
   PutBackCalibrationPoints(*saved);
-  RefillCalibrationPointList();
+  Note("ShowCalibrationPoints");
+  ShowCalibrationPoints();
   UpdateLineMarkers();
   if (g_FoundPeakCount > 0) ShowOnlyPage(kCalibrationTab);
 }
@@ -432,7 +435,7 @@ void ShowResultControls(bool shown) {
   }
   page.ShowControl(nuclides::kHeightSliderId, shown);
   page.SetControlText(nuclides::kSettingsGroupId, shown ? "" : "Settings");
-  DrawPeakHeightAdjustLabel(shown ? 1 : 0);
+  nuclides::DrawHeightLabelCall(shown ? 1 : 0);
 }
 
 void RestoreIdentification(int slot) {

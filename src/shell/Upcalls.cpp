@@ -106,7 +106,6 @@ void InstallUpcalls() {
   load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
-  load.rebinPrimaryByPairs = &RebinPrimaryByPairsNow;
   // The open-file completion and the batch engine step records from below the shell.
   load.followRecordStep = &ReactToRecordStep;
   // Records of a file a built-in kit reader loaded are read through the displayed pair.
@@ -125,15 +124,12 @@ void InstallUpcalls() {
   AppUpcalls& app = AppUpcallTable();
   app.clearSecondSpectrum = &ClearSecondSpectrumNow;
   app.drawResultsPanel = &nuclides::DrawResultsPanelCall;
-  app.clearResults = &nuclides::ClearResultOverlay;
-  app.drawPeakHeightAdjustLabel = &nuclides::DrawHeightLabelCall;
 
   InstallMainCalibrationHandlers();
   InstallCalibrationPageCommands();
 
   PlotUpcalls& plot = PlotInput();
   plot.showNormalizeFactor = &ShowFactorInNormalizeDialog;
-  plot.eraseHighlightedRoi = &EraseHighlightedRoi;
   // A pick on the plot fills the energy search page's fields.
   plot.refreshEnergySearchPage = &UpdateEnergySearchPage;
   // A drag on the plot sets the open energy dialog's windows.

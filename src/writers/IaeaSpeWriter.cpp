@@ -33,14 +33,15 @@ void AppendCountText(std::string& out, double value) {
   if (!AppendWholeCount(out, value)) out += platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
 }
 
+// Offset and gain with the decimals of their source (three and six from the display, four and
+// five from a read result), the higher terms with five and an exponent; each term in full where
+// those decimals would not read back as the term.
 std::string CalibrationLine(const SpeRecord& r) {
   const auto& c = r.calibration;
-  if (r.interactive) {
-    return r.fiveTerms ? platform::FormatPrintf("%.3f %.6f %.5e %.5e %.5e", c[0], c[1], c[2], c[3], c[4])
-                       : platform::FormatPrintf("%.3f %.6f %.5e", c[0], c[1], c[2]);
-  }
-  return r.fiveTerms ? platform::FormatPrintf("%.4f %.5f %.5e %.5e %.5e", c[0], c[1], c[2], c[3], c[4])
-                     : platform::FormatPrintf("%.4f %.5f %.5e", c[0], c[1], c[2]);
+  std::string line = KeptTermText(c[0], r.interactive ? 3 : 4, TermForm::kFixed) + " " +
+                     KeptTermText(c[1], r.interactive ? 6 : 5, TermForm::kFixed);
+  for (size_t k = 2; k < (r.fiveTerms ? 5u : 3u); ++k) line += " " + KeptTermText(c[k], 5, TermForm::kExponent);
+  return line;
 }
 
 // A title on one line: a line break in it would end the header, and a following line beginning

@@ -76,7 +76,12 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
   if (start.month > 12) std::swap(start.month, start.day);
 
   std::string time = platform::Trimmed(g_ReadStartTime);
-  if (const int blank = platform::Find(time, ' '); blank >= 0) time.resize(static_cast<size_t>(blank));
+  // A 12-hour clock ("09:51:06 PM", as the start a file's date gives) is written in 24 hours.
+  std::string half;
+  if (const int blank = platform::Find(time, ' '); blank >= 0) {
+    half = platform::ToUpper(platform::Trimmed(time.substr(static_cast<size_t>(blank)))).substr(0, 2);
+    time.resize(static_cast<size_t>(blank));
+  }
   if (platform::Find(time, ':') > 0) {
     if (const int dot = platform::Find(time, '.'); dot >= 0) time.resize(static_cast<size_t>(dot));
   }
@@ -87,6 +92,8 @@ std::string BuildIdentifinderSpcText(std::string_view spectrumName) {
     start.hour = WholeNumber(time.substr(0, static_cast<size_t>(colon)));
     start.minute = WholeNumber(time.substr(static_cast<size_t>(colon) + 1));
     if (second >= 0) start.second = WholeNumber(time.substr(static_cast<size_t>(second) + 1, 2));
+    if (half == "PM" && start.hour < 12) start.hour += 12;
+    if (half == "AM" && start.hour == 12) start.hour = 0;
   }
   const SpcClock stop = SpcStopClock(start, WholeNumberWithin(g_ReadRealTime, 0.0, kLongestSeconds));
   auto dateText = [](const SpcClock& c) {

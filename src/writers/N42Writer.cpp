@@ -91,7 +91,7 @@ void CalibrationLines(Lines& line, int channels) {
   if (g_ReadChannelEnergyCount <= 0) {
     // The read result keeps the highest power first; the element lists the offset first.
     std::string terms;
-    for (int k = 4; k >= 0; --k) terms += platform::FormatPrintf(k > 0 ? "%.5e " : "%.5e", g_ReadCalibCoeffs[k]);
+    for (int k = 4; k >= 0; --k) terms += KeptTermText(g_ReadCalibCoeffs[k], 5, TermForm::kExponent) + (k > 0 ? " " : "");
     line("        <CoefficientValues>" + terms + "</CoefficientValues>");
   } else {
     const bool ownTable = g_ReadBoundaryEnergies == 1 && g_ReadCalibCoeffs[3] == 1.0 && g_ReadCalibCoeffs[4] == 0.0;

@@ -237,6 +237,9 @@ constexpr const char* kRebinnedPairs =
     "and calibration)";
 constexpr const char* kStartFraction = "the start's fraction of a second";
 
+// A time the layout's 4-byte number moves by a millisecond or more.
+bool FloatMovesTime(double seconds) { return std::fabs(static_cast<float>(seconds) - seconds) >= 0.001; }
+
 void SavePcf(const std::string& path, bool append) {
   g_PcfTitle = ProposedPcfTitle();
   if (!Upcall(WritersUpcallTable().askPcfTitle, "AskPcfTitle")) {
@@ -293,6 +296,9 @@ void SavePcf(const std::string& path, bool append) {
   std::vector<std::string> dropped;
   if (zoneCut) dropped.push_back("the whole time zone (" + DisplayedZone() + ")");
   if (noNeutrons) dropped.push_back("the absence of neutron data (its neutron count of 0 is no reading)");
+  if (FloatMovesTime(g_ReadLiveTime) || FloatMovesTime(g_ReadRealTime)) {
+    dropped.push_back("live and real times to the millisecond (its 4-byte numbers hold seven digits)");
+  }
   ReportNotKept(path, "PCF", dropped);
 }
 
@@ -433,6 +439,7 @@ void SaveChn(const std::string& path) {
   std::vector<double> counts = DisplayedCounts();
   const EnergyCalibration& c = Cal();
   const bool rebinned = HasTableOrPairs();
+  bool truncated = false;
   if (rebinned) {
     if (!AskLinearize("WARNING")) return;
     const double gain = n > 1 ? ChannelToEnergy(n - 1) / (n - 1) : 1.0;
@@ -445,6 +452,7 @@ void SaveChn(const std::string& path) {
           "The higher order calibration coefficients will be truncated.\n",
           "WARNING", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
       if (answer != platform::IDOK) return;
+      truncated = true;
     }
     SetReadPolynomial(Offset(), c.coeffs[EnergyCalibration::kGainTerm], c.coeffs[EnergyCalibration::kQuadraticTerm]);
   }
@@ -473,6 +481,7 @@ void SaveChn(const std::string& path) {
   if (fractional) dropped.push_back("channel values' fractions (written rounded to whole counts)");
   if (huge) dropped.push_back("channel values above 2147483647 (written as 2147483647)");
   if (rebinned) dropped.push_back(kRebinnedPairs);
+  if (truncated) dropped.push_back("the calibration's cubic and quartic terms");
   if (StartHasFraction()) dropped.push_back(kStartFraction);
   ReportNotKept(path, "CHN", dropped);
 }

@@ -8,6 +8,7 @@
 
 #include "app/ShellHelpers.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "stores/ReadResultStores.h"
 
 namespace {
@@ -76,6 +77,15 @@ bool AppendWholeCount(std::string& out, double value) {
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(value)).ptr;
   out.append(digits, end);
   return true;
+}
+
+std::string KeptTermText(double value, int decimals, TermForm form) {
+  std::string text = form == TermForm::kFixed ? platform::FormatPrintf("%.*f", decimals, value)
+                                              : platform::FormatPrintf("%.*e", decimals, value);
+  if (!std::isfinite(value) || platform::Atof(text) == value) return text;
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::string(digits, end);
 }
 
 long WholeNumberWithin(double value, double low, double high) {

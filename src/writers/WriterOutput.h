@@ -29,6 +29,12 @@ void DropShortReadTimes();
 // counts, and this skips the general formatter for the usual ones.
 bool AppendWholeCount(std::string& out, double value);
 
+// A calibration term with the layout's `decimals`, fixed ("%.3f") or with an exponent ("%.5e"),
+// where that text reads back as the term, else in the shortest text that does ("-0.035087",
+// "1.46484375"): a term cut to the layout's decimals would move every energy of the reload.
+enum class TermForm { kFixed, kExponent };
+std::string KeptTermText(double value, int decimals, TermForm form);
+
 // `value` as a whole number (cut toward zero) within [low, high]; a value that is not a number
 // counts as 0.  For the integer fields of a layout, which a file's numbers must not overflow.
 long WholeNumberWithin(double value, double low, double high);

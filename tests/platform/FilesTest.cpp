@@ -564,6 +564,18 @@ TEST(ReplaceBatchTest, IsFullAtItsBoundInFilesOrBytes) {
   EXPECT_TRUE(group.Full());
 }
 
+// The bytes a staged file holds so far and its mode, read through its own descriptor.
+std::string StagedBytes(const StagedFile& staged, mode_t* mode = nullptr) {
+  File file;
+  EXPECT_TRUE(staged.OpenForReading(file));
+  struct stat st {};
+  EXPECT_EQ(fstat(fileno(file.Handle()), &st), 0);
+  if (mode != nullptr) *mode = st.st_mode & 07777;
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
 TEST(StagedFileTest, FillsInTurnAndReplacesTheTargetOnlyOnCommit) {
   ScratchFolder scratch;
   Put(scratch / "target", "0123456789");
@@ -572,8 +584,10 @@ TEST(StagedFileTest, FillsInTurnAndReplacesTheTargetOnlyOnCommit) {
   ASSERT_GE(reader, 0);
   StagedFile staged;
   ASSERT_TRUE(staged.Begin(scratch / "target", 4));
-  EXPECT_EQ(Get(staged.Path()), "0123");
-  EXPECT_EQ(ModeOf(staged.Path()), 0600u);
+  mode_t stagedMode = 0;
+  EXPECT_EQ(StagedBytes(staged, &stagedMode), "0123");
+  EXPECT_EQ(stagedMode, 0600u);
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"target"}));  // no name until the commit
   ASSERT_TRUE(staged.Append("ab"));
   ASSERT_TRUE(staged.Append("cd"));
   EXPECT_EQ(Get(scratch / "target"), "0123456789");
@@ -594,10 +608,10 @@ TEST(StagedFileTest, StartsEmptyOrWholeAndDropsWithoutTrace) {
   {
     StagedFile staged;
     ASSERT_TRUE(staged.Begin(scratch / "target", -1));
-    EXPECT_EQ(Get(staged.Path()), "old");
+    EXPECT_EQ(StagedBytes(staged), "old");
     ASSERT_TRUE(staged.Append("replaced"));
     ASSERT_TRUE(staged.Begin(scratch / "target"));  // begun again: the first one goes
-    EXPECT_EQ(Get(staged.Path()), "");
+    EXPECT_EQ(StagedBytes(staged), "");
   }  // never committed
   EXPECT_EQ(Get(scratch / "target"), "old");
   EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"target"}));

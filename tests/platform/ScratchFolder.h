@@ -10,7 +10,19 @@
 #include <optional>
 #include <string>
 
+#include "platform/FinalName.h"
+
 namespace platform::testing {
+
+// Makes staged files named ones, as on a file system without unnamed files, for one test: the
+// named stand-in is what a test of swaps at the staged name tries.
+class NamedStagingScope {
+ public:
+  NamedStagingScope() { SetUnnamedStaging(false); }
+  ~NamedStagingScope() { SetUnnamedStaging(true); }
+  NamedStagingScope(const NamedStagingScope&) = delete;
+  NamedStagingScope& operator=(const NamedStagingScope&) = delete;
+};
 
 class ScratchFolder {
  public:

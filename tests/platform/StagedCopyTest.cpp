@@ -29,6 +29,7 @@ mode_t LinkMode(const std::string& path) {
 }
 
 TEST(StagedCopyTest, ALinkSwappedInAtTheStagedNameBetweenTwoAppendsChangesNothingOutsideTheTarget) {
+  testing::NamedStagingScope named;
   ScratchFolder scratch;
   const std::string target = scratch / "spectra.n42";
   const std::string victim = scratch / "private.txt";

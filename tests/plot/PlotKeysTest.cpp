@@ -84,15 +84,11 @@ TEST_F(PlotKeysTest, DeleteRemovesTheHighlightedLineOrHandsTheRoiToTheEscErase) 
   const int categories[] = {7, 5}, kinds[] = {5, 6}, sources[] = {0, 1}, search[8] = {-1, 0, 0, 0, -1};
   const std::string t1[] = {"a", "b"}, t2[] = {"", ""};
   SetPlotLineMarkers(2, positions, categories, t1, t2, kinds, sources, search);
-  int erased = 0;
-  PlotInput().eraseHighlightedRoi = [&erased] { ++erased; };
-
   g_HighlightedMarker = 0;
   OnPlotKeyEdit('{');
   EXPECT_EQ(g_FoundPeakCount, 1);
   EXPECT_DOUBLE_EQ(g_FoundPeaks[0].position, 600.0);
   EXPECT_EQ(g_HighlightedMarker, -1);
-  EXPECT_EQ(erased, 0);
 
   // A calibration line cannot be deleted: a beep, and the ROI step follows.
   AddRoi(100, 200);
@@ -102,12 +98,14 @@ TEST_F(PlotKeysTest, DeleteRemovesTheHighlightedLineOrHandsTheRoiToTheEscErase) 
   OnPlotKeyEdit('{');
   EXPECT_EQ(g_FoundPeakCount, 1);
   EXPECT_EQ(host_->Beeps().size(), 1u);
-  EXPECT_EQ(erased, 1);
+  EXPECT_EQ(g_RoiCount, 0);  // the Esc key's erase took the ROI
+  EXPECT_EQ(g_HighlightedRoi, 0);
 
+  AddRoi(100, 200);
   g_HighlightedRoi = 0;
   g_HighlightedMarker = -1;
   OnPlotKeyEdit('{');
-  EXPECT_EQ(erased, 1);
+  EXPECT_EQ(g_RoiCount, 1);
 }
 
 TEST_F(PlotKeysTest, ShiftArrowsStepThroughTheRoisAndBeepAtTheEnds) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -104,6 +105,14 @@ std::string WithoutZeroFraction(std::string start) {
   return start;
 }
 
+// A description as a title: the ORTEC readers show a description under its label, and the file
+// holds the text alone; blanks around it are no part of it.
+std::string TitleText(std::string description) {
+  description = platform::Trimmed(description);
+  if (description.rfind(kOrtecDescriptionLabel, 0) == 0) description.erase(0, std::strlen(kOrtecDescriptionLabel));
+  return platform::Trimmed(description);
+}
+
 Shown Displayed() {
   Shown s;
   s.records = g_ShownRecordCount;
@@ -126,9 +135,7 @@ Shown Displayed() {
   if (platform::Trimmed(Controls().ControlText(kNeutronBoxId)) != "NA" && g_FileNeutronCounts >= 0.0) {
     s.neutrons = g_FileNeutronCounts;
   }
-  s.title = platform::Trimmed(std::string(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize)));
-  // The ORTEC readers show a description under its label; the file holds the text alone.
-  if (s.title.rfind(kOrtecDescriptionLabel, 0) == 0) s.title.erase(0, std::strlen(kOrtecDescriptionLabel));
+  s.title = TitleText(std::string(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize)));
   return s;
 }
 
@@ -142,6 +149,16 @@ struct Precision {
 
 bool Within(double got, double want, double relative) {
   return std::fabs(got - want) <= relative * std::max(std::fabs(want), 1e-3);
+}
+
+// A title that stands for none: the placeholder a read shows for a file without one ("No
+// Description Provided", "None", nothing), which the writers leave out rather than write as a
+// title, and the id the N42 save gives its measurement, which its reader shows in place of a
+// missing title ("Saved1").
+bool NoTitle(const std::string& title) {
+  if (!HasDescription(title)) return true;
+  return title.rfind("Saved", 0) == 0 && title.size() > 5 &&
+         title.find_first_not_of("0123456789", 5) == std::string::npos;
 }
 
 // The fields in which `got` differs from `want`, each with what differs.
@@ -183,7 +200,9 @@ std::vector<std::pair<hv::Field, std::string>> Differences(const Shown& want, co
     note(hv::kNeutrons, platform::FormatPrintf("neutrons %.9g, saved %.9g", got.neutrons.value_or(-1.0),
                                                 want.neutrons.value_or(-1.0)));
   }
-  if (got.title != want.title) note(hv::kTitle, "title \"" + got.title + "\", saved \"" + want.title + "\"");
+  if (got.title != want.title && !(NoTitle(got.title) && NoTitle(want.title))) {
+    note(hv::kTitle, "title \"" + got.title + "\", saved \"" + want.title + "\"");
+  }
   return d;
 }
 
@@ -419,6 +438,128 @@ TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
     }
   }
 }
+
+// ---- The real samples --------------------------------------------------------------------------------
+
+// Every real instrument file of tests/fixtures that the program shows as a spectrum, under its
+// folder.  Those no reader of the program claims open through the conversion library, as in the
+// program.
+const std::string kSamples[] = {
+    "chn/1110C NAA cave background May 2017.CHN",
+    "cnf/2025-11-11_17-43-19-121196.cnf",
+    "cnf/BDF.cnf",
+    "cnf/BeGe.CNF",
+    "csv/nai_detector.csv",
+    "csv/sim_spec.csv",
+    "n42/DUMMY_M001_Flat_Flat.n42",
+    "n42/DUMMY_M001_Teeth_Teeth.n42",
+    "n42/VABCD_M001_Am241.n42",
+    "n42/VABCD_M001_Bgnd.n42",
+    "n42/VABCD_M001_Co60.n42",
+    "n42/VABCD_M001_Cs137.n42",
+    "n42/VABCD_M001_Eu154.n42",
+    "n42/VABCD_M001_Ra226.n42",
+    "n42/VABCD_M001_Spike.n42",
+    "n42/VABCD_M001_Step.n42",
+    "n42/VABCD_M001_Th232.n42",
+    "n42-2011/SRPM.xml",
+    "n42-2011/SimpleSpectrometer.xml",
+    "n42-2011/kromek.n42",
+    "spe/1110C NAA cave background May 2017.spe",
+    "spe/digibase_5min_30_1.spe",
+    "spe/nai_detector.spe",
+    "spe/sim_spec.spe",
+    "tka/LaBr.TKA",
+};
+
+class SampleSource : public SaveReloadSource {
+ protected:
+  void SetUp() override {
+    SaveReloadSource::SetUp();
+    ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, morvil_));
+  }
+  void TearDown() override {
+    PutBackMorvilBinding(std::move(morvil_));
+    SaveReloadSource::TearDown();
+  }
+  // Opens the sample `sample` of tests/fixtures from a copy in the scratch folder.
+  void OpenSample(const std::string& sample) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/" + sample, bytes));
+    const std::string source = files_ / sample.substr(sample.find('/') + 1);
+    ASSERT_TRUE(platform::WriteWholeFile(source, bytes));
+    Open(source);
+  }
+  std::unique_ptr<MorvilBinding> morvil_;
+};
+
+// The real samples the program shows no spectrum of, each with the box that says why: the portal
+// alarm and neutron files hold no spectrum, and the IEC text records lack the marker line that
+// starts the counts (neither the A004 reader nor the conversion library reads them).
+TEST_F(SampleSource, SamplesWithoutASpectrumSaySo) {
+  const std::pair<const char*, const char*> samples[] = {
+      {"iec/hpge_dummy_test_01.iec", "Sorry!  Could not read file:  hpge_dummy_test_01.iec"},
+      {"iec/hpge_dummy_test_02a.iec", "Sorry!  Could not read file:  hpge_dummy_test_02a.iec"},
+      {"iec/hpge_dummy_test_03.iec", "Sorry!  Could not read file:  hpge_dummy_test_03.iec"},
+      {"n42-2011/Alarm.xml", "No spectra data found in this file!"},
+      {"n42-2011/Neutron.xml", "No Spectra Found in file \"Neutron.xml\""},
+  };
+  for (const auto& [sample, box] : samples) {
+    SCOPED_TRACE(sample);
+    OpenSample(sample);
+    EXPECT_EQ(g_SpectrumLoaded, 0);
+    ASSERT_FALSE(host_->Boxes().empty());
+    EXPECT_EQ(host_->Boxes().back().text.rfind(box, 0), 0u) << host_->Boxes().back().text;
+  }
+}
+
+class SampleReload : public SampleSource, public ::testing::WithParamInterface<std::tuple<std::string, Layout>> {};
+
+// A real file opened and saved in each layout reads back as it was shown, or the save names the
+// field.  The user answers Yes to the questions the save asks: rebin a calibration of pairs or a
+// table, cut a calibration's higher terms, and the PCF title the dialog proposes.
+TEST_P(SampleReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
+  const auto& [sample, layout] = GetParam();
+  OpenSample(sample);
+  ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+  Shown saved = Displayed();
+
+  const bool rebinned = !saved.pairs.empty() || saved.table;
+  const bool higherTerms = g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                           g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
+  if (((layout.code == kSaveChn || layout.code == kSaveSpc || layout.code == kSavePcf) && rebinned) ||
+      (layout.code == kSaveChn && !rebinned && higherTerms)) {
+    host_->QueueAnswer(platform::IDOK);
+  }
+  const std::string path = files_ / (std::string("saved") + layout.extension);
+  host_->QueueSaveFile(path);
+  const size_t linesBefore = host_->Lines().size();
+  SaveSpectrumAs(layout.code);
+  const std::string messages = LinesSince(linesBefore);
+  ASSERT_TRUE(platform::FileExists(path)) << messages;
+  // The PCF file is titled as the user confirmed in its title dialog.
+  if (layout.code == kSavePcf) saved.title = TitleText(g_PcfTitle);
+  const size_t boxesBefore = host_->Boxes().size();
+  Open(path);
+  ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
+                                 << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
+  for (const auto& [field, what] : Differences(saved, Displayed(), layout.precision, 1)) {
+    bool named = false;
+    for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
+    EXPECT_TRUE(named) << what << ", and the save's Messages lines do not say so:\n" << messages;
+  }
+}
+
+std::string SampleTestName(const std::string& sample) {
+  std::string name;
+  for (const char c : sample) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleReload, ::testing::Combine(::testing::ValuesIn(kSamples), ::testing::ValuesIn(kLayouts)),
+                         [](const ::testing::TestParamInfo<SampleReload::ParamType>& info) {
+                           return SampleTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;

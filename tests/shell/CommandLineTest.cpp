@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -151,6 +152,18 @@ TEST_F(CommandLineStart, AFileThatCannotBeOpenedIsReportedAndNotLoaded) {
   EXPECT_TRUE(seen_.empty());
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "No such file or directory\nFile:  " + Path("gone.spe"));
+  EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Open File");
+}
+
+// A FIFO named as the file to open would hold the program until a writer came: it is refused at
+// once with a message, and the program goes on.
+TEST_F(CommandLineStart, AFifoNamedAsTheFileIsRefusedWithAMessageAndNothingWaits) {
+  ASSERT_EQ(mkfifo(Path("pipe.spe").c_str(), 0600), 0);
+  EXPECT_FALSE(OpenCommandLineFiles(Arguments({"pipe.spe"})));
+  EXPECT_TRUE(seen_.empty());
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text,
+            "Not a regular file (a pipe, a device or a socket cannot be opened as a file)\nFile:  " + Path("pipe.spe"));
   EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Open File");
 }
 

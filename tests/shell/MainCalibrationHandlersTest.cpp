@@ -13,6 +13,7 @@
 #include "calibration/OffsetGainSliders.h"
 #include "calibration/StoredCalibrationDialogs.h"
 #include "calibration/StoredCalibrations.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/OpenFileCommand.h"
 #include "load/CalibrationChoice.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kOffsetBox = 1010;
 constexpr int kGainBox = 1011;
+// The animated change from one calibration to the next draws nine frames and the exact end.
+constexpr int kAnimationReplots = 10;
 
 class MainCalibrationHandlersTest : public CalibrationTest {
  protected:
@@ -62,8 +65,10 @@ class MainCalibrationHandlersTest : public CalibrationTest {
     g_SliderDrag = SliderDragState{};
     controls_->SetComboItems(kStoredCalibComboId, StoredCalibrationComboItems());
     controls_->SelectComboItem(kStoredCalibComboId, 1);
+    SetCalibrationReplotObserver([this] { ++replots_; });
   }
   ~MainCalibrationHandlersTest() override {
+    SetCalibrationReplotObserver(nullptr);
     g_SpectrumLoaded = 0;
     g_DisplaySlot = 0;
     g_UseLoaderPath = 0;
@@ -97,6 +102,7 @@ class MainCalibrationHandlersTest : public CalibrationTest {
   PlotHostScope plotScope_;
   ControlsScope controls_;
   UpcallLog calls_;
+  int replots_ = 0;
 };
 
 TEST_F(MainCalibrationHandlersTest, SlotWithOnlyAQuadraticTermIsAcceptedAndBoxesShowIt) {
@@ -108,7 +114,7 @@ TEST_F(MainCalibrationHandlersTest, SlotWithOnlyAQuadraticTermIsAcceptedAndBoxes
   EXPECT_EQ(controls_->ControlAt(kOffsetBox).text, "5.000");
   EXPECT_EQ(controls_->ControlAt(kGainBox).text, "0.0000");
   EXPECT_EQ(Count("RecordUndoStep 1"), 1);
-  EXPECT_EQ(Count("AnimateCalibrationChange"), 1);
+  EXPECT_EQ(replots_, kAnimationReplots);
   EXPECT_EQ(g_KeepCalibration, 1);
   EXPECT_EQ(controls_->ControlAt(kKeepCalibrationCheckId).check, 1);
 }
@@ -193,8 +199,10 @@ TEST_F(MainCalibrationHandlersTest, PairsAreRefusedOverAFileTable) {
 TEST_F(MainCalibrationHandlersTest, ItemZeroTogglesTheAxisAndKeepsTheChoice) {
   g_StoredCalibrationChoice = 5;
   OnStoredCalibrationSelect(0);
-  EXPECT_EQ(Count("ToggleChannelEnergyAxis"), 1);
-  EXPECT_EQ(g_StoredCalibrationChoice, 5);
+  // The axis shows channels; the choice is put aside for the way back.
+  EXPECT_EQ(g_StoredCalibrationChoice, 0);
+  EXPECT_EQ(g_AxisToggleSaved.saved, 1);
+  EXPECT_EQ(g_AxisToggleSaved.comboItem, 5);
   EXPECT_EQ(g_Busy, 0);
 }
 
@@ -216,7 +224,7 @@ TEST_F(MainCalibrationHandlersTest, DoubleBinningIsUndoneWithoutAnimation) {
   EXPECT_EQ(g_PrimaryCounts[1], 1.0);
   EXPECT_EQ(g_PrimaryCounts[1024], 1024.0);
   EXPECT_EQ(g_AnimateChanges, 0);
-  EXPECT_EQ(Count("AnimateCalibrationChange"), 0);
+  EXPECT_LT(replots_, kAnimationReplots);
   EXPECT_DOUBLE_EQ(g_PrimaryCalibration.Polynomial().gain, 2.5);  // the record's own calibration
 }
 
@@ -326,7 +334,7 @@ TEST_F(MainCalibrationHandlersTest, ExportedFileComesBackWhenDroppedWithoutADial
   EXPECT_EQ(controls_->ControlAt(kStoredCalibComboId).text, "Calibration Imported");
   EXPECT_EQ(g_StatusText, "  New Calibration Imported  ");
   EXPECT_EQ(g_StoredCalibrationChoice, 1);
-  EXPECT_EQ(Count("AnimateCalibrationChange"), 1);
+  EXPECT_EQ(replots_, kAnimationReplots);
 
   g_SpectrumLoaded = 0;
   std::strncpy(g_CurrentFilePath, path.c_str(), kFilePathSize - 1);

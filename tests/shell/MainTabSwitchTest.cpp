@@ -125,7 +125,9 @@ TEST_F(MainTabSwitchTest, EveryIndexShowsItsPageAndDoesItsPageWork) {
 }
 
 TEST_F(MainTabSwitchTest, CancellingTheEnergyQuestionKeepsThePreviousTabAndPage) {
-  g_StoredCalibrationChoice = 0;  // the axis shows channels
+  g_StoredCalibrationChoice = 0;  // the axis shows channels, calibration 3 put aside
+  g_AxisToggleSaved.saved = 1;
+  g_AxisToggleSaved.comboItem = 3;
   g_ActiveMainTab = 1;
   host_->QueueAnswer(platform::IDCANCEL, kEnergyQuestion);
   Switch(kCalibrationTab);
@@ -141,8 +143,7 @@ TEST_F(MainTabSwitchTest, CancellingTheEnergyQuestionKeepsThePreviousTabAndPage)
   host_->QueueAnswer(platform::IDOK, kEnergyQuestion);
   Switch(kCalibrationTab);
   EXPECT_EQ(g_ActiveMainTab, kCalibrationTab);
-  ASSERT_FALSE(log_.Calls().empty());
-  EXPECT_EQ(log_.Calls()[0], "ToggleChannelEnergyAxis");
+  EXPECT_EQ(g_StoredCalibrationChoice, 3);  // the axis shows energies again
 }
 
 TEST_F(MainTabSwitchTest, LeavingTheCalibrationPageInChannelsSkipsTheQuestionOnReturn) {
@@ -200,12 +201,13 @@ TEST_F(MainTabSwitchTest, ResidualsShrinkThePlotOnTheIdentificationPageOnly) {
   EXPECT_EQ(g_SigmaStripTop, g_PlotBoxBottom + 16);
   EXPECT_EQ(g_SigmaStripBottom, fullBottom + 6);
 
-  log_.Clear();
+  g_IdOverlayOn = 1;
   Switch(1);
   EXPECT_EQ(g_SigmaStripShown, 0);
   EXPECT_EQ(g_PlotBoxTop, fullTop);
   EXPECT_EQ(g_PlotBoxBottom, fullBottom);
-  EXPECT_EQ(log_.Calls(), (Calls{"OnClearResults", "DrawPeakHeightAdjustLabel 0"}));
+  // The identification's overlay goes with the page.
+  EXPECT_EQ(g_IdOverlayOn, 0);
 }
 
 TEST_F(MainTabSwitchTest, IndicesOutsideTheSixPagesAreIgnored) {

@@ -13,6 +13,7 @@
 #include "app/MainState.h"
 #include "app/MainWindowControls.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "app/Settings.h"
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
@@ -269,11 +270,20 @@ TEST_F(MainTimerTest, ConfirmingTheUserLineAddsTheFoundOrCalibrationLineUnderIt)
   g_UserLinePending = 1;
   g_PendingUserLineChannel = 120.5;
   g_FoundPeakCount = 3;
+  g_LineMarkerSources[2] = 1;
+  g_FoundPeaks[1].position = 120.5;
+  // The calibration page takes marker 2 as a fit point: the line picker opens over it (and is
+  // cancelled here).
+  int pickedMarker = -1;
+  CalibrationUpcallTable().runLinePicker = [&pickedMarker] {
+    pickedMarker = g_HighlightedMarker;
+    return 0;
+  };
   host_->QueueAnswer(platform::IDOK, kUserLineQuestion);
   timers_.SetTimer(kUserLineTimerId, 250);
   timers_.Advance(250);
-  EXPECT_EQ(log_.Calls(), (std::vector<std::string>{"AddCalibrationPoint 2"}));
-  EXPECT_EQ(g_HighlightedMarker, 2);
+  EXPECT_EQ(pickedMarker, 2);
+  EXPECT_EQ(g_LinePickerMode, 6);
   EXPECT_EQ(g_PendingUserLineChannel, 0.0);
   EXPECT_EQ(g_UserLinePending, 1);  // the plot's handlers clear it
   EXPECT_EQ(g_FoundPeakCount, 3);

@@ -24,6 +24,7 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"
+#include "plot/RoiCommands.h"
 #include "readers/plugin/ReaderClient.h"
 #include "support/ChnLayout.h"
 #include "support/ScratchDataFolder.h"

@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "second/SecondTestSupport.h"
 #include "shell/OpenFileCommand.h"
+#include "stores/IdentStores.h"
 #include "stores/PlotStores.h"
 #include "stores/SecondStores.h"
 
@@ -183,6 +184,21 @@ TEST_F(OpenFileCommand, TheTitleNamesTheOpenedFile) {
     }
     EXPECT_EQ(title, name);
   }
+}
+
+// With no spectrum shown, nuclide lines drawn with the marker line on go when a file opens; the
+// marker line goes with them, switched off by the command, not by the lines' clear in the loader.
+TEST_F(OpenFileCommand, TheMarkerLineThatGoesWithTheNuclideLinesIsTheCommandsToSwitchOff) {
+  g_SpectrumLoaded = 0;
+  g_OverlayLines.count = 1;
+  g_OverlayLines.lines[0].energy = 661.7;
+  g_MarkerLineOn = 1;
+  upcalls_.Clear();
+  Load(SpeFixture("nai_detector.spe"));
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  EXPECT_EQ(g_MarkerLineOn, 0);
+  const std::vector<std::string>& calls = upcalls_.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SwitchOffMarkerLine"), 0);
 }
 
 // Several files chosen together in File › Open go to the batch engine, which opens the first.

@@ -9,22 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "calibration/CalibrationPageView.h"
+#include "calibration/CalibrationUpcalls.h"
 #include "charts/ChartsUpcalls.h"
 #include "charts/ChartRecorders.h"
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallScreen.h"
 #include "load/LoadTestSupport.h"
+#include "load/ScriptedRows.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/ChartLayoutWindows.h"
 #include "shell/UndoCommands.h"
+#include "second/SecondSpectrum.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
+#include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
 #include "support/LoadByPath.h"
 #include "support/NuclidePagesAbsent.h"
 #include "support/RecordingUpcalls.h"
@@ -154,6 +160,9 @@ LoadedState LoaderState(const RecordingControls& controls) {
   for (int k = 0; k < g_PrimaryCalibration.pairs.count && k < kDeviationPairCapacity; ++k) {
     out << " " << g_PrimaryCalibration.pairs.energies[k] << ":" << g_PrimaryCalibration.pairs.deviations[k];
   }
+  out << "\nmarker line " << g_MarkerLineOn;
+  out << "\nsecond " << g_SecondLoaded << " calibration";
+  for (double c : g_SecondCalibration.coeffs) out << " " << c;
   out << "\nstart " << g_ReadStartDate << " " << g_ReadStartTime << " record date " << g_RecordDates[1] << " "
       << g_RecordTimes[1] << "\n";
   state["stores"] = out.str();
@@ -168,23 +177,74 @@ LoadedState LoaderState(const RecordingControls& controls) {
   return state;
 }
 
-// Each entry of the loader's run as the command left it (the command may touch more: the windows
-// it closes and the second spectrum it clears are its own).
-std::string Differences(const LoadedState& byLoader, LoadedState byCommand) {
+// Every entry either run left, each as the other left it, but for the controls of the second
+// spectrum's clear where the command cleared it (`commandsOwn`): the runner leaves it.
+std::string Differences(LoadedState byLoader, LoadedState byCommand, const LoadedState& commandsOwn = {}) {
+  std::map<std::string, bool> names;
+  for (const auto& entry : byLoader) names[entry.first] = true;
+  for (const auto& entry : byCommand) names[entry.first] = true;
   std::string differences;
-  for (const auto& [name, value] : byLoader) {
-    if (byCommand[name] != value) differences += name + ": loader " + value + ", command " + byCommand[name] + "\n";
+  for (const auto& [name, unused] : names) {
+    if (!byLoader.contains(name) && commandsOwn.contains(name)) continue;
+    if (byCommand[name] != byLoader[name]) {
+      differences += name + ": loader " + byLoader[name] + ", command " + byCommand[name] + "\n";
+    }
   }
   return differences;
 }
+
+// The portal sample of FamilyFiles opened through its own row set to read its last record first, as
+// the neutron counters' rows do: the completion then steps back to record 1.  (No stored sample of
+// a reader that names a system type opens on a later record today; this row makes one.)
+}  // namespace
+extern const ProbeRow kN42Icd1PortalEntry;
+namespace {
+const ProbeRow& PortalOpeningOnItsLastRecord() {
+  static const ProbeRow row = [] {
+    ProbeRow r = kN42Icd1PortalEntry;
+    r.firstRead = FirstRead::LastAtItsPosition;
+    return r;
+  }();
+  return row;
+}
+
+// The calibration page as the loader's runner and the open-file command reach it, counting the
+// texts written to it: a read-out refresh left out of one run shows even where it would have
+// written what already stands.
+class CountingPageView : public RecordingPageView {
+ public:
+  CountingPageView() : previous_(CalibrationUpcallTable().pageView) { CalibrationUpcallTable().pageView = this; }
+  ~CountingPageView() override { CalibrationUpcallTable().pageView = previous_; }
+  void SetControlText(int id, const std::string& text) override {
+    ++writes;
+    RecordingPageView::SetControlText(id, text);
+  }
+  int writes = 0;
+
+ private:
+  CalibrationPageView* previous_;
+};
 
 // The loader's runner (which the programs that cannot link the shell open with) and the shell's
 // open-file command run the same steps: each family's file leaves the loader's state alike.
 TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
   // Both start from the same state: a file opened as the program opens it, its peaks searched, and
-  // the calibration either free or locked with the analyst's "no" to keeping it already given.
-  const auto prepare = [](bool locked) {
+  // the calibration either free or locked with the analyst's "no" to keeping it already given, or a
+  // second spectrum shown with the calibration applied to both, kept when a file opens.
+  enum class Before { Free, Locked, SecondKept };
+  const auto prepare = [](Before before) {
+    const bool locked = before == Before::Locked;
+    g_ClearSecondOnLoad = 1;
     Load(Fixture("spe/nai_detector.spe"));
+    if (before == Before::SecondKept) {
+      g_LoadRequestPath = Fixture("spe/nai_detector.spe");
+      g_LoadMode = 1;
+      RunLoadSecondSpectrum();
+      g_LoadMode = 0;
+      EXPECT_EQ(g_SecondLoaded, 1);
+      g_CalibrationTarget = 3;
+      g_ClearSecondOnLoad = 0;
+    }
     g_PeakSearchNeeded = 0;
     g_RecordRereadAllowed = 0;
     g_KeepCalibration = locked ? 1 : 0;
@@ -195,21 +255,54 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
     g_DataWindowWanted = 1;
     g_AnimateChanges = 1;
   };
-  for (const bool locked : {false, true}) {
-    for (const std::string& path : FamilyFiles()) {
-      LoadedState byLoader;
-      {
-        prepare(locked);
-        ControlsScope controls;
-        LoadFileByPath(path);
-        byLoader = LoaderState(*controls);
-      }
-      prepare(locked);
-      ControlsScope controls;
-      Load(path);
-      EXPECT_EQ(Differences(byLoader, LoaderState(*controls)), "") << path << (locked ? " (locked)" : "");
-      EXPECT_EQ(g_SpectrumLoaded, 1) << path;
+  // What the command's clear of the second spectrum writes, which the runner does not clear.
+  LoadedState secondClear;
+  {
+    prepare(Before::Free);
+    ControlsScope controls;
+    ClearSecondSpectrumNow();
+    for (const auto& [name, value] : LoaderState(*controls)) {
+      if (name.starts_with("control ") || name.starts_with("command ")) secondClear[name] = value;
     }
+  }
+  const auto compare = [&prepare, &secondClear](Before before, const std::string& path, const char* how) {
+    LoadedState byLoader;
+    {
+      prepare(before);
+      ControlsScope controls;
+      CountingPageView page;
+      LoadFileByPath(path);
+      byLoader = LoaderState(*controls);
+      byLoader["calibration page writes"] = std::to_string(page.writes);
+    }
+    prepare(before);
+    ControlsScope controls;
+    CountingPageView page;
+    Load(path);
+    LoadedState byCommand = LoaderState(*controls);
+    byCommand["calibration page writes"] = std::to_string(page.writes);
+    const LoadedState commandsOwn = before == Before::SecondKept ? LoadedState{} : secondClear;
+    EXPECT_EQ(Differences(byLoader, byCommand, commandsOwn), "") << path << " " << how;
+    EXPECT_EQ(g_SpectrumLoaded, 1) << path << " " << how;
+  };
+  const std::pair<Before, const char*> befores[] = {
+      {Before::Free, "(free)"}, {Before::Locked, "(locked)"}, {Before::SecondKept, "(second spectrum kept)"}};
+  for (const auto& [before, how] : befores) {
+    for (const std::string& path : FamilyFiles()) compare(before, path, how);
+  }
+  // Its last record brings a calibration of its own, so the step to the first shows another one.
+  std::string sample;
+  ASSERT_TRUE(platform::ReadWholeFile(Fixture("fuzz/n42_icd1_portal/two_samples.n42"), sample));
+  const std::string background = "<SourceType>Background</SourceType>";
+  ASSERT_NE(sample.find(background), std::string::npos);
+  sample.insert(sample.find(background) + background.size(),
+                "<Calibration Type=\"Energy\"><Equation Model=\"FullRangeFraction\"><Coefficients>10 2000 0 0"
+                "</Coefficients></Equation></Calibration>");
+  const std::string laterRecordSample = Write("two_samples.n42", sample);
+  ProbeRowsScope rows(std::span<const ProbeRow>(&PortalOpeningOnItsLastRecord(), 1));
+  for (const auto& [before, how] : befores) {
+    compare(before, laterRecordSample, how);
+    EXPECT_EQ(g_CurrentRecord, 1) << "opened on its last record, then stepped to the first " << how;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "peaks/PeaksUpcalls.h"
 #include "plot/PlotUndoPart.h"
 #include "plot/PlotView.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/MainTabSwitch.h"
 #include "shell/RecordStepCommand.h"
 #include "charts/ChartRecorders.h"
@@ -65,10 +66,13 @@ class UndoReload : public LoadFixture {
     recorded_.clear();
     std::vector<int> busyAfterLoader;
     upcalls_.OnCall([&busyAfterLoader](const std::string& call) {
-      if (call == "RefreshCalibrationEdits" || call == "EnableRoiResultsUpdate") busyAfterLoader.push_back(g_Busy);
+      if (call == "EnableRoiResultsUpdate") busyAfterLoader.push_back(g_Busy);
     });
+    // The calibration's redraw after the reload.
+    SetCalibrationReplotObserver([&busyAfterLoader] { busyAfterLoader.push_back(g_Busy); });
     command();
     upcalls_.OnCall(nullptr);
+    SetCalibrationReplotObserver(nullptr);
     for (int busy : busyAfterLoader) EXPECT_EQ(busy, 1);
     EXPECT_EQ(g_Busy, 0);
     EXPECT_EQ(g_UndoReloading, 0);

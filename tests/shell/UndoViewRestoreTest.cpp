@@ -78,6 +78,12 @@ class UndoViewRestoreTest : public PlotFixture {
     LoadPrimary(counts);
     std::copy(counts.begin(), counts.end(), g_PrimaryCounts + 1);  // channel c at element c + 1
     g_SpectrumLoaded = 1;
+    // The displayed record as the loader keeps it, which double binning rebuilds the counts from.
+    const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
+    g_RecordChannelCounts[slot] = static_cast<int>(counts.size());
+    for (size_t c = 0; c < counts.size(); ++c) {
+      g_LoadedCounts.Set(g_RecordFirstChannel[slot] + static_cast<int>(c), counts[c]);
+    }
   }
 
   void Log(const std::string& call) {
@@ -205,7 +211,7 @@ TEST_F(UndoViewRestoreTest, FoundPeaksComeBackWithThresholdAndDerivedRanges) {
       g_CalibrationPage.thresholdText = "9.0";
     });
     ExpectQuietRestore(kUndoFoundPeaks);
-    ExpectInOrder({"RefillCalibrationPointList", "UpdatePlotLineMarkers"});
+    ExpectInOrder({"ShowCalibrationPoints", "UpdatePlotLineMarkers"});
     EXPECT_EQ(page_.ControlText(calib_page::kThresholdEdit), c.shownText);
     EXPECT_EQ(page_.SliderPosition(), c.slider);
     ASSERT_EQ(g_FoundPeakCount, 2);
@@ -625,8 +631,6 @@ TEST_F(UndoViewRestoreTest, IdentificationKeepsThreeHundredRowsAndItsDetectorTyp
 TEST_F(UndoViewRestoreTest, IdentificationPutsBackEachPieceOfThePage) {
   using namespace nuclides;
   AppUpcallTable().drawResultsPanel = &DrawResultsPanelCall;
-  AppUpcallTable().clearResults = &ClearResultOverlay;
-  AppUpcallTable().drawPeakHeightAdjustLabel = &DrawHeightLabelCall;
   ManualMainWindowTimers timers;
   RecordingControls& page = *controls_;
   const std::vector<std::string> names = {" Fe", " Pb", " Al", " Cu", " W", " Sn"};

@@ -67,6 +67,13 @@ TEST(SpeLayout, CalibrationTermsAndFormatsBySource) {
     EXPECT_EQ(Block(lines, "$ENER_FIT:"), std::vector<std::string>{c.line});
     EXPECT_EQ(Block(lines, "$MCA_CAL:"), (std::vector<std::string>{c.terms, c.line}));
   }
+  // A term the decimals would cut is written in full, so that it reads back as it was.
+  SpeRecord r = FourChannels();
+  r.calibration = {-0.035087, 0.4998373, 1.2345678e-7, 0, 0};
+  for (const bool interactive : {true, false}) {
+    r.interactive = interactive;
+    EXPECT_EQ(Block(CrLfLines(FormatSpeRecord(r)), "$ENER_FIT:"), std::vector<std::string>{"-0.035087 0.4998373 1.2345678e-07"});
+  }
 }
 
 TEST(SpeLayout, DatesAreWrittenMonthDayYear) {

@@ -101,8 +101,13 @@ TEST_F(SpcWriter, AStartTimeWithADotBeforeItsColonLeavesTheClockAtMidnight) {
     g_ReadStartTime = time;
     EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 00:00:00") << time;
   }
+  // A 12-hour clock is written in 24 hours.
   g_ReadStartTime = "10:15:20.75 PM";
-  EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 10:15:20");
+  EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 22:15:20");
+  g_ReadStartTime = "12:05:00 AM";
+  EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 00:05:00");
+  g_ReadStartTime = "12:05:00 PM";
+  EXPECT_EQ(Lines()[12], "Starttime             : 12.10.1995 12:05:00");
 }
 
 TEST(SpcStopClock, CarriesIntoTheNextDays) {

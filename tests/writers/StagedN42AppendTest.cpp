@@ -33,6 +33,7 @@ TEST(StagedN42Append, ALinkSwappedInBetweenTheStepsChangesNothingOutsideTheTarge
   g_ReadStartDate = "12-Oct-2015";
   g_ReadStartTime = "10:11:12";
   g_ReadCalibCoeffs[3] = 3.0;
+  platform::testing::NamedStagingScope named;
   platform::testing::ScratchFolder folder;
   const std::string target = folder / "survey.n42";
   const std::string victim = folder / ".profile";

@@ -31,6 +31,7 @@
 #include "app/WindowPositions.h"
 #include "shell/MainTimer.h"
 #include "shell/MainWindowClose.h"
+#include "plot/RoiCommands.h"
 #include "shell/ShellUpcalls.h"
 #include "app/ui/CAboutDlg.h"
 #include "app/ui/CAddSpectraDlg.h"

@@ -22,19 +22,27 @@ bool IsSectionHead(const std::string& line, std::string* name) {
 }  // namespace
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
+  // Every line end is counted first, so that the list of a file of many short lines is allocated
+  // once, at its size: grown step by step it would take twice as much at its last step.
+  size_t ends = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\n') {
+      ++ends;
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    }
+  }
   std::vector<std::string> lines;
-  std::string line;
+  lines.reserve(ends + 1);
+  size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
+      lines.emplace_back(bytes, start, i - start);
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += c;
+      start = i + 1;
     }
   }
-  if (!line.empty()) lines.push_back(line);
+  if (start < bytes.size()) lines.emplace_back(bytes, start, bytes.size() - start);
   return lines;
 }
 

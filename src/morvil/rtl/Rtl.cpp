@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/FinalName.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
@@ -497,24 +498,22 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
 }
 
 void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {
-  struct stat target {};
+  // The output's name is kept by the program's final-name rules: another user's link there is not
+  // followed, the staged bytes have no name until the end, and the rename happens only while the
+  // name still holds what was there when the save began.  The output keeps the user's mode.
+  platform::OutputTarget target;
   struct stat input {};
-  if (stat(path.c_str(), &target) == 0 && stat(source.c_str(), &input) == 0 && target.st_dev == input.st_dev &&
-      target.st_ino == input.st_ino)
+  if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target) ||
+      (target.exists && stat(source.c_str(), &input) == 0 && target.device == input.st_dev &&
+       target.inode == input.st_ino))
     throw MorvilError("Could not save to file " + path);
-  std::string temporary = ExtractFilePath(path) + "." + ExtractFileName(path) + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  std::string staged;
+  const int fd = platform::OpenStagedBeside(target.path, staged);
   if (fd < 0) throw MorvilError("Could not save to file " + path);
-  const bool wrote = WriteAllBytes(fd, bytes);
-  fchmod(fd, 0644);
+  const bool placed = WriteAllBytes(fd, bytes) && fchmod(fd, target.mode) == 0 && platform::PutInPlace(fd, staged, target);
+  if (!placed) platform::RemoveStagedName(fd, staged);
   // Closed whether or not the write went through, so a failed save leaves no descriptor open.
-  const bool complete = close(fd) == 0 && wrote;
-  if (!complete || std::rename(name.data(), path.c_str()) != 0) {
-    std::remove(name.data());
-    throw MorvilError("Could not save to file " + path);
-  }
+  if (close(fd) != 0 || !placed) throw MorvilError("Could not save to file " + path);
 }
 
 }  // namespace morvil

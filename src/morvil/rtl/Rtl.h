@@ -97,8 +97,9 @@ std::string ProgramFolder();
 
 namespace morvil {
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path` once complete, so
-// a failed write leaves the old file.  Refuses (MorvilError) a target that is `source` itself.
+// Writes `bytes` to a staged file beside `path` and renames it over `path` once complete, so a
+// failed write leaves the old file (the final-name rules of platform/FinalName.h).  Refuses
+// (MorvilError) a target that is `source` itself.
 void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source);
 
 // Writes all of `bytes` to the open descriptor `fd`; false when a write fails first.

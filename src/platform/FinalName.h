@@ -1,0 +1,98 @@
+// Safe writes at the name the user saves to, in a folder other users may write too: which file a
+// name stands for, opening it once, and putting the finished output in its place.  Plain POSIX
+// and nothing else of the platform core, so the conversion library builds it in as well.
+//
+// The rules:
+// - A symbolic link at the output's name is followed only when this user owns it (as the kernel
+//   does in sticky shared folders); another user's link is refused (kErrorForeignLink).
+// - The file the name stands for is opened once, without following a link and without waiting on
+//   a FIFO, and checked on that descriptor: its bytes, its mode and its device and inode come from
+//   it, never again by name.
+// - The output is written to a file with no name (O_TMPFILE) beside the target, so a killed job
+//   leaves nothing behind; it gets a name only at the end.  Where the file system cannot make one,
+//   a private named file (0600, exclusive) stands in.
+// - Just before the rename the name must still hold the same device and inode (or still nothing,
+//   for a new output), else the save is refused (kErrorOutputReplaced) and the staged bytes go.
+// - An output keeps the mode of the file it replaces when that file is this user's; a new output
+//   (or one replacing another user's file) gets 0666 less the umask.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform {
+
+// Error codes of these rules, beyond the system's errno values; SystemErrorText words them.
+constexpr int kErrorNotRegularFile = 0x7101;  // a FIFO, device or socket where a file was named
+constexpr int kErrorForeignLink = 0x7102;     // another user's symbolic link at the output's name
+constexpr int kErrorOutputReplaced = 0x7103;  // the name changed hands while the output was written
+constexpr int kErrorForeignFile = 0x7104;     // an append to a file another user owns
+// The text of one of the codes above, or nullptr for any other code.
+const char* FinalNameErrorText(int code);
+
+// Whether this user (the effective user) owns a file or link, as lstat or fstat described it.  The
+// owner is st_uid, unless a test sets a seam that says who owns what (CI has no second user);
+// nullptr puts st_uid back.
+bool OwnedByUser(const struct stat& st);
+using OwnerSeam = uid_t (*)(const struct stat& st);
+void SetOwnerSeam(OwnerSeam seam);
+
+// The permission bits a new file gets: 0666 less the umask (read without changing it).
+mode_t NewFileMode();
+
+// The steps of a save, for tests that change the name between them.
+enum class SaveStep {
+  kResolved,  // the name's link decision is made; the target is not opened yet
+  kOpened,    // the target is opened and checked; nothing is staged yet
+  kWritten,   // the staged bytes are complete; the name is about to be checked and replaced
+};
+using SaveStepHook = void (*)(SaveStep step, const std::string& target);
+void SetSaveStepHook(SaveStepHook hook);
+void RunSaveStepHook(SaveStep step, const std::string& target);
+
+// What an output's name stood for when the save began.
+struct OutputTarget {
+  std::string path;     // the file to replace: the name, or what this user's own link names
+  bool exists = false;  // something was there (for kReplace, maybe a link or a FIFO)
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;  // the permission bits the output is to get
+};
+
+// What a save does with a symbolic link at the name: follow it (by the owner rule) to the file the
+// user meant, or replace the link itself (a file the program keeps in its own folder).
+enum class OutputLinks { kFollowOwn, kReplace };
+
+// Opens the file `name` stands for.  With `bytesFd` the file is opened for reading and the
+// descriptor handed back (-1 when there is no file yet), and anything but a regular file is
+// refused (kErrorNotRegularFile); otherwise only looked at, and a FIFO or device there is replaced
+// as a stale entry would be.  A folder is refused (EISDIR).  False with errno.
+bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& target, int* bytesFd = nullptr);
+
+// A new, empty file beside `target` for the output's bytes, 0600: unnamed where the file system
+// allows it (tempPath empty), else a hidden private name in tempPath.  -1 with errno.
+int OpenStagedBeside(const std::string& target, std::string& tempPath);
+
+// Whether OpenStagedBeside makes unnamed files (on unless switched off): a test switches it off to
+// try the named stand-in that a file system without O_TMPFILE gets.
+void SetUnnamedStaging(bool on);
+// A new hidden file beside `target`, ".<name>.XXXXXX.tmp" with six random letters, 0600, opened
+// for reading and writing, close-on-exec, created exclusively: a name that exists (a link another
+// user planted among them) is passed over, never opened.  Returns the descriptor, its path in
+// tempPath, or -1 with errno.
+int OpenTempBeside(const std::string& target, std::string& tempPath);
+
+// Puts the staged file (descriptor `fd`; `tempPath` its name, empty when unnamed) at the target's
+// name, after checking that the name still holds what OpenOutputTarget found.  With noReplace an
+// existing target is refused (EEXIST).  The descriptor stays open; on failure the staged name, if
+// any, is removed (only while it still names the staged file).  When the staged name no longer
+// names the staged file (another user moved something there), nothing is renamed: ESTALE.
+// False with errno.
+bool PutInPlace(int fd, const std::string& tempPath, const OutputTarget& target, bool noReplace = false);
+
+// Removes a staged name while it still names the file open at `fd`.
+void RemoveStagedName(int fd, const std::string& tempPath);
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+// Every write path, attacked at the output's name by another user of the folder: a link or a file
+// of theirs put there before the save, at each step of it, or by a second process that swaps
+// without pause.  No byte may reach the user's private file, no output may be wider than the
+// user's umask allows, and nothing staged may be left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "FinalNameAttack.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+namespace platform {
+namespace final_name_race_test {
+
+using testing::AttackScene;
+using testing::ContentOf;
+using testing::EntryOf;
+using testing::Swap;
+
+std::string Ours(int n) { return "ours" + std::to_string(n); }
+
+bool WholeFile(const std::string& target, int n) { return WriteWholeFile(target, Ours(n)); }
+
+bool BatchOutput(const std::string& target, int n) {
+  ReplaceBatch group;
+  {
+    ReplaceBatch::Use use(&group);
+    if (!WriteWholeFile(target, Ours(n))) return false;
+  }
+  return group.Commit();
+}
+
+bool Append(const std::string& target, int n) { return AppendWholeFile(target, Ours(n)); }
+
+bool StagedAppend(const std::string& target, int n) {
+  StagedFile staged;
+  return staged.Begin(target, -1) && staged.Append(Ours(n)) && staged.Commit();
+}
+
+bool Copy(const std::string& target, int n) {
+  const std::string source = FolderOf(target) + "/source";
+  const int fd = open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string bytes = Ours(n);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  return CopyFile(source, target, false);
+}
+
+bool ProgramFile(const std::string& target, int n) { return WriteWholeFile(target, Ours(n), LinkAtPath::kReplace); }
+
+struct SavePath {
+  const char* name;
+  bool (*save)(const std::string& target, int n);
+};
+
+const SavePath kSavePaths[] = {
+    {"whole-file save", WholeFile},  {"batch output", BatchOutput}, {"append", Append},
+    {"staged append", StagedAppend}, {"copy", Copy},                {"data folder file", ProgramFile},
+};
+
+// The swap the hook makes, once, at one step.
+struct PlannedSwap {
+  SaveStep step = SaveStep::kResolved;
+  Swap swap = Swap::kLinkToVictim;
+  std::string victim;
+  bool made = false;
+};
+PlannedSwap g_plan;
+
+void SwapAtStep(SaveStep step, const std::string& target) {
+  if (g_plan.made || step != g_plan.step) return;
+  g_plan.made = true;
+  AttackScene::PutAt(target, g_plan.swap, g_plan.victim);
+}
+
+class FinalNameRaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetFlushBeforeReplace(false); }
+  void TearDown() override {
+    SetFlushBeforeReplace(true);
+    SetSaveStepHook(nullptr);
+  }
+};
+
+TEST_F(FinalNameRaceTest, AnotherUsersLinkAtTheNameIsRefusedBeforeAnyByteIsWritten) {
+  for (const SavePath& path : kSavePaths) {
+    SCOPED_TRACE(path.name);
+    AttackScene scene;
+    AttackScene::PutAt(scene.Target(), Swap::kLinkToVictim, scene.Victim());
+    const bool saved = path.save(scene.Target(), 1);
+    if (path.save != ProgramFile) {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(LastError(), kErrorForeignLink);
+      EXPECT_TRUE(S_ISLNK(EntryOf(scene.Target()).st_mode));
+    } else {  // the program's own file replaces a link planted at its name
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(ContentOf(scene.Target()), "ours1");
+    }
+    scene.ExpectNothingLeaked();
+  }
+}
+
+TEST_F(FinalNameRaceTest, ASwapAtAnyStepIsRefusedOrLandsOnlyAtTheName) {
+  const SaveStep steps[] = {SaveStep::kResolved, SaveStep::kOpened, SaveStep::kWritten};
+  for (const SavePath& path : kSavePaths) {
+    for (SaveStep step : steps) {
+      for (Swap swap : {Swap::kLinkToVictim, Swap::kOwnFile}) {
+        SCOPED_TRACE(std::string(path.name) + ", step " + std::to_string(static_cast<int>(step)) +
+                     (swap == Swap::kLinkToVictim ? ", link" : ", file"));
+        AttackScene scene;
+        g_plan = {step, swap, scene.Victim(), false};
+        SetSaveStepHook(SwapAtStep);
+        const bool saved = path.save(scene.Target(), 2);
+        const int error = LastError();
+        SetSaveStepHook(nullptr);
+        if (g_plan.made && step != SaveStep::kResolved) {
+          // What the save opened is no longer at the name: nothing is put there.
+          EXPECT_FALSE(saved);
+          EXPECT_EQ(error, kErrorOutputReplaced);
+          EXPECT_EQ(EntryOf(scene.Target()).st_mode & S_IFMT, swap == Swap::kLinkToVictim ? S_IFLNK : S_IFREG);
+        }
+        if (g_plan.made && step == SaveStep::kResolved && swap == Swap::kLinkToVictim &&
+            path.save != ProgramFile) {
+          EXPECT_FALSE(saved);
+        }
+        scene.ExpectNothingLeaked();
+      }
+    }
+  }
+}
+
+TEST_F(FinalNameRaceTest, ASecondProcessSwappingTheNameWithoutPauseGetsNothing) {
+  for (const SavePath& path : kSavePaths) {
+    SCOPED_TRACE(path.name);
+    AttackScene scene;
+    {
+      testing::RacingSwapper swapper(scene.Target(), scene.Victim());
+      for (int n = 0; n < 200; ++n) path.save(scene.Target(), n);
+    }
+    scene.ExpectNothingLeaked();
+  }
+}
+
+TEST_F(FinalNameRaceTest, AnExistingOutputKeepsItsModeAndANewOneGetsTheUmask) {
+  testing::ScratchFolder scratch;
+  const mode_t oldMask = umask(027);
+  for (const SavePath& path : kSavePaths) {
+    SCOPED_TRACE(path.name);
+    const std::string kept = scratch / "kept";
+    const std::string fresh = scratch / "fresh";
+    unlink(kept.c_str());
+    unlink(fresh.c_str());
+    const int fd = open(kept.c_str(), O_WRONLY | O_CREAT, 0600);
+    close(fd);
+    chmod(kept.c_str(), 0604);
+    ASSERT_TRUE(path.save(kept, 3));
+    ASSERT_TRUE(path.save(fresh, 3));
+    // A copy takes its source's mode, as it always has.
+    EXPECT_EQ(EntryOf(kept).st_mode & 07777, path.save == Copy ? 0600u : 0604u);
+    EXPECT_EQ(EntryOf(fresh).st_mode & 07777, path.save == Copy ? 0600u : 0640u);
+  }
+  umask(oldMask);
+}
+
+// A job killed in the middle of a save leaves the target as it was and no staged copy beside it.
+TEST_F(FinalNameRaceTest, AKilledSaveLeavesNoStagedCopy) {
+  testing::ScratchFolder scratch;
+  const std::string target = scratch / "big.spe";
+  ASSERT_TRUE(WriteWholeFile(target, "old"));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t job = fork();
+  ASSERT_GE(job, 0);
+  if (job == 0) {
+    StagedFile staged;
+    const bool begun = staged.Begin(target, -1) && staged.Append(std::string(1 << 20, 'x'));
+    [[maybe_unused]] const ssize_t told = write(ready[1], begun ? "1" : "0", 1);
+    pause();
+    _exit(0);
+  }
+  char begun = 0;
+  ASSERT_EQ(read(ready[0], &begun, 1), 1);
+  kill(job, SIGKILL);
+  int status = 0;
+  waitpid(job, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(begun, '1');
+  EXPECT_EQ(ContentOf(target), "old");
+  EXPECT_EQ(ListFolder(scratch.Path()), (std::vector<std::string>{"big.spe"}));
+}
+
+// A file the user names is opened for reading without waiting and only when it is a regular file;
+// a link the user names is followed.
+TEST(UserNamedOpenTest, AFifoOrDeviceIsRefusedAtOnceAndALinkToAFileOpens) {
+  testing::ScratchFolder scratch;
+  const std::string fifo = scratch / "pipe.spe";
+  const std::string file = scratch / "real.spe";
+  const std::string link = scratch / "link.spe";
+  const std::string linkToFifo = scratch / "link-to-pipe.spe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(WriteWholeFile(file, "counts"));
+  ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+  for (const std::string& refused : {fifo, linkToFifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(refused);
+    File opened;
+    EXPECT_FALSE(opened.Open(refused, "rb"));
+    EXPECT_EQ(opened.Error(), kErrorNotRegularFile);
+    SharedFileBytes shared;
+    EXPECT_FALSE(shared.Load(refused, 64));
+    EXPECT_EQ(LastError(), kErrorNotRegularFile);
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(refused, bytes));
+  }
+  EXPECT_EQ(SystemErrorText(kErrorNotRegularFile),
+            "Not a regular file (a pipe, a device or a socket cannot be opened as a file)");
+  File opened;
+  EXPECT_FALSE(opened.Open(scratch.Path(), "rb"));
+  EXPECT_EQ(opened.Error(), EISDIR);
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(link, bytes));
+  EXPECT_EQ(bytes, "counts");
+  SharedFileBytes shared;
+  EXPECT_TRUE(shared.Load(link, 64));
+}
+
+}  // namespace final_name_race_test
+}  // namespace platform
