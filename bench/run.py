@@ -121,11 +121,11 @@ def main():
             if status != 0:
                 problems.append(f"exit status {status}")
             if kind == "timed":
-                results = read_results(json_path)
-                problems += [f"error in {case}" for case in failed_cases(results)]
-                if smoke and not results:
+                cases = read_results(json_path)
+                problems += [f"error in {case}" for case in failed_cases(cases)]
+                if smoke and not cases:
                     problems.append("no case ran")
-                goals += missed_goals(results)
+                goals += missed_goals(cases)
             if problems:
                 failures.append(name)
                 if smoke:

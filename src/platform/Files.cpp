@@ -148,10 +148,14 @@ void NoteOpen(const std::string& path) {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
-  const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+namespace {
+
+// Opens without blocking and keeps the descriptor only for a regular file; anything else is
+// refused with `notRegular` (a folder with EISDIR).
+int OpenCheckedRegular(const std::string& path, int openFlags, mode_t mode, int notRegular) {
+  const int fd = open(path.c_str(), openFlags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
-    if (errno == ENXIO) errno = EINVAL;  // a socket, or a FIFO opened for writing with no reader
+    if (errno == ENXIO) errno = notRegular;  // a socket, or a FIFO opened for writing with no reader
     return -1;
   }
   struct stat st {};
@@ -159,7 +163,7 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   if (fstat(fd, &st) != 0) {
     error = errno;
   } else if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    error = S_ISDIR(st.st_mode) ? EISDIR : notRegular;
   } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = errno;
   }
@@ -169,26 +173,13 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
   return -1;
 }
 
-int OpenUserFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENXIO) errno = kErrorNotRegularFile;  // a socket
-    return -1;
-  }
-  struct stat st {};
-  int error = 0;
-  if (fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegularFile;
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    error = errno;
-  }
-  if (error == 0) return fd;
-  close(fd);
-  errno = error;
-  return -1;
+}  // namespace
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  return OpenCheckedRegular(path, flags | O_NOFOLLOW, mode, EINVAL);
 }
+
+int OpenUserFile(const std::string& path) { return OpenCheckedRegular(path, O_RDONLY, 0, kErrorNotRegularFile); }
 
 // ---- SharedFileBytes ----
 

@@ -817,7 +817,7 @@ class Tour : public QObject {
   void Grab(QWidget* w, const QRect& f, const std::string& what) {
     QScreen* screen = w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();
     const QPixmap shot = screen->grabWindow(0, f.x(), f.y(), f.width(), f.height());
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", ++shots_);
     const std::string path = outFolder_ + "/" + prefix_ + "-" + number + "-" + FileSafe(what) + ".png";
     if (!shot.save(QString::fromStdString(path))) Fail("could not write " + path);

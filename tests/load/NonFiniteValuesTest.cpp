@@ -126,7 +126,9 @@ TEST_F(NonFiniteValues, SteppingToALaterRecordRefusesItWithTheSameBox) {
       EXPECT_NE(text.find(c.field), std::string::npos) << text;
       EXPECT_NE(g_CurrentRecord, 2);
       EXPECT_TRUE(std::isfinite(g_PrimaryCounts[1]));
-      if (std::string(step) != "<") EXPECT_EQ(g_PrimaryCounts[1], firstCount);
+      if (std::string(step) != "<") {
+        EXPECT_EQ(g_PrimaryCounts[1], firstCount);
+      }
       EXPECT_TRUE(std::isfinite(g_PrimaryCalibration.Polynomial().gain));
       EXPECT_LT(std::fabs(g_PrimaryCalibration.Polynomial().gain), 1e3);
     }

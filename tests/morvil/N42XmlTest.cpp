@@ -316,7 +316,9 @@ TEST_F(MorvilN42Job, AllRecordsIntoOneOutputAreWrittenWithoutReadingItBack) {
     EXPECT_EQ(g_WholeFileReads.reads, 0) << type;
     g_WholeFileReads = {};
     EXPECT_EQ(morvil_test::ReadFile(all), morvil_test::ReadFile(one)) << type;
-    if (type == "PCF") EXPECT_EQ(morvil_test::ReadFile(all).size(), 256u + 5 * 6 * 256);  // the largest record's 6 blocks
+    if (type == "PCF") {
+      EXPECT_EQ(morvil_test::ReadFile(all).size(), 256u + 5 * 6 * 256);  // the largest record's 6 blocks
+    }
     // Again into the same files: a PCF keeps each record in its place (written over in place), an
     // ASC file takes them after its own.
     for (int r = 1; r <= 5; ++r) run(std::to_string(r), one);

@@ -57,7 +57,9 @@ TEST(MorvilOutputRename, AnotherUsersLinkOrASwapAtAnyStepGetsNothing) {
       const bool saved = Save(scene.Target(), "ours");
       platform::SetSaveStepHook(nullptr);
       EXPECT_TRUE(g_swap.made);
-      if (step != platform::SaveStep::kResolved || swap == Swap::kLinkToVictim) EXPECT_FALSE(saved);
+      if (step != platform::SaveStep::kResolved || swap == Swap::kLinkToVictim) {
+        EXPECT_FALSE(saved);
+      }
       scene.ExpectNothingLeaked();
     }
   }

@@ -92,7 +92,9 @@ TEST_F(MorvilVendorXml, AramRecordsReadTheirOwnEvents) {
     EXPECT_EQ(s.Counts[1], c.channel1) << c.record;
     EXPECT_EQ(s.DateTimeText, c.date) << c.record;
     EXPECT_EQ(s.NeutronsPresent, c.neutrons >= 0) << c.record;
-    if (c.neutrons >= 0) EXPECT_DOUBLE_EQ(s.NeutronCounts, c.neutrons) << c.record;
+    if (c.neutrons >= 0) {
+      EXPECT_DOUBLE_EQ(s.NeutronCounts, c.neutrons) << c.record;
+    }
     EXPECT_DOUBLE_EQ(s.EnergyCoefficients[1], c.gain) << c.record;
   }
 }

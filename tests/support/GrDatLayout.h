@@ -89,7 +89,7 @@ struct GrRecordLayout {
 };
 
 struct GrDatLayout {
-  std::vector<GrRecordLayout> records = {GrRecordLayout()};
+  std::vector<GrRecordLayout> records = std::vector<GrRecordLayout>(1);
 
   LayoutBuilder Build() const {
     LayoutBuilder b;

@@ -1049,7 +1049,9 @@ TEST_F(MorvilLibrary, ABadRecordEndsAllRecordsByItsNumberAndKeepsTheOnesBefore) 
         << c.name;
     const std::vector<std::string> records = PcfRecords(ReadFile(folder / "all.pcf"));
     ASSERT_EQ(records.size(), static_cast<size_t>(c.bad - 1)) << c.name;
-    if (c.channels > 0) EXPECT_EQ(PcfCounts(ReadFile(folder / "all.pcf"), 0).size(), static_cast<size_t>(c.channels)) << c.name;
+    if (c.channels > 0) {
+      EXPECT_EQ(PcfCounts(ReadFile(folder / "all.pcf"), 0).size(), static_cast<size_t>(c.channels)) << c.name;
+    }
   }
   // The Berthold file's first record is its own, count for count.
   Convert(folder / "berthold.txt", "ALL", folder / "all.pcf", "PCF");
