@@ -408,10 +408,9 @@ void CTimePlotWindow::RebuildForFile() {
 
 void CTimePlotWindow::CloseWindow() { close(); }
 
-platform::Rect CTimePlotWindow::FrameRect() const {
-  const QRect r = frameGeometry();
-  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
+// Where the placement puts the frame, framed yet or not: the windows placed from it do not hang
+// on whether the window manager had framed the chart when they opened.
+platform::Rect CTimePlotWindow::FrameRect() const { return platform::qt::PlacedFrame(this); }
 
 void CTimePlotWindow::ApplyLook() {
   ChartLook& look = ChartLookNow();

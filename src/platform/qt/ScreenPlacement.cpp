@@ -161,18 +161,29 @@ xcb_connection_t* XConnection() {
 bool QtKnowsFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
 // The frame as the X server has it: the window manager's frame window (the client's top ancestor
-// below the root) on the screen, and its margins around the client.  Nothing when the window is
-// not framed yet; Qt may learn of a frame, and of where the window manager put it, later than the
-// X server tells of it.
+// below the root) on the screen, and its margins around the client.  Nothing until the window
+// manager has framed the window and shown it: it reparents the window into a frame at the
+// screen's corner and moves the frame to its place before it maps it, so a frame read before the
+// window is viewable may not stand where it will.  Qt may learn of a frame, and of where the
+// window manager put it, later than the X server tells of it.
 struct XFrame {
   Rect frame;
   QMargins margins;
 };
 
+bool Viewable(xcb_connection_t* c, xcb_window_t window) {
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attributes);
+  return viewable;
+}
+
 std::optional<XFrame> XFrameOf(const QWidget* window) {
   xcb_connection_t* c = XConnection();
   if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   const auto client = static_cast<xcb_window_t>(window->winId());
+  if (!Viewable(c, client)) return std::nullopt;
   xcb_window_t frame = client;
   for (int depth = 0; depth < 8; ++depth) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
@@ -182,7 +193,8 @@ std::optional<XFrame> XFrameOf(const QWidget* window) {
     if (parent == root || parent == 0) break;
     frame = parent;
   }
-  if (frame == client) return std::nullopt;
+  // A window manager that draws no frame leaves the shown window a child of the root: its frame
+  // is the window itself.
   xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
   xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr);
   xcb_translate_coordinates_reply_t* at =
@@ -210,6 +222,12 @@ std::optional<QMargins> XFrameMargins(const QWidget* window) {
 
 bool HasFrame(const QWidget* window) { return QtKnowsFrame(window) || XFrameMargins(window).has_value(); }
 
+// Whether the window manager has framed the window and shown it where it put it (Qt may know the
+// frame's margins before that).
+bool Framed(const QWidget* window) {
+  return XConnection() != nullptr ? XFrameOf(window).has_value() : QtKnowsFrame(window);
+}
+
 // The frame's margins around the client area: the window's own once the window manager framed it,
 // else those of another shown window it framed (all windows of the program get the same frame).
 QMargins FrameMargins(const QWidget* window) {
@@ -231,16 +249,31 @@ bool IsAncestorOf(const QWidget* ancestor, const QWidget* window) {
   return false;
 }
 
+// The size the program last gave a shown window, until both the X server and Qt have it.  Qt
+// sends its own idea of the size with every move, and may still hold a size the X server reported
+// before it carried out the resize: a move made then would undo the resize.
+constexpr char kAskedSize[] = "placementAskedSize";
+
+QSize SizeOf(const QWidget* window) {
+  const QVariant asked = window->property(kAskedSize);
+  return asked.isValid() ? asked.toSize() : window->size();
+}
+
 // Where the frame stands: the client area where the program last put it or Qt last heard the
 // window manager put it, with the frame's margins (as the X server has them where Qt has not heard
 // of the frame yet).
 Rect FrameOf(const QWidget* window) {
   const QMargins m = FrameMargins(window);
-  return FromQRect(window->geometry().marginsAdded(m));
+  return FromQRect(QRect(window->geometry().topLeft(), SizeOf(window)).marginsAdded(m));
 }
 
 void MoveFrameTo(QWidget* window, const Rect& frame) {
-  if (QtKnowsFrame(window)) {
+  const QVariant asked = window->property(kAskedSize);
+  if (asked.isValid()) {
+    // Moved with the size it was given, not with the one Qt may have heard of since.
+    const QMargins m = FrameMargins(window);
+    window->setGeometry(QRect(QPoint(frame.left + m.left(), frame.top + m.top()), asked.toSize()));
+  } else if (QtKnowsFrame(window)) {
     // move() places the frame's top-left corner.
     window->move(frame.left, frame.top);
   } else {
@@ -266,6 +299,12 @@ Rect PlannedFrame(const QWidget* window) {
   return planned.isValid() ? FromQRect(planned.toRect()) : FrameOf(window);
 }
 
+}  // namespace
+
+Rect PlacedFrame(const QWidget* window) { return PlannedFrame(window); }
+
+namespace {
+
 // The shown windows `window` should stay off: all but itself, the windows it was opened from and
 // those shown after it (they keep off it).
 std::vector<QWidget*> OtherWindows(const QWidget* window) {
@@ -282,10 +321,20 @@ std::vector<QWidget*> OtherWindows(const QWidget* window) {
   return out;
 }
 
+// Where the program put the shown window's frame (its top-left corner) before the placement
+// moved it: each placement starts from there with the window's size as it is, so that where a
+// window goes does not hang on the sizes it passed through while its contents were filled in.
+constexpr char kRulePlace[] = "placementRulePlace";
+
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
+  // The main window, parent of none, stays where the window manager framed it.
+  const QVariant rule = window->parentWidget() != nullptr ? window->property(kRulePlace) : QVariant();
+  const Rect start = rule.isValid() ? Rect{rule.toPoint().x(), rule.toPoint().y(), rule.toPoint().x() + frame.Width(),
+                                           rule.toPoint().y() + frame.Height()}
+                                    : frame;
   const Rect area = AvailableScreenArea(window);
-  const Rect inside = KeepInside(frame, area);
+  const Rect inside = KeepInside(start, area);
   // The main window, parent of none, opens first and gives way to nothing.
   if (window->parentWidget() == nullptr) {
     if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
@@ -296,11 +345,17 @@ void Place(QWidget* window) {
   std::vector<Rect> otherFrames;
   for (const QWidget* other : others) otherFrames.push_back(PlannedFrame(other));
   // The parts of other windows that every window keeps off, as it keeps off whole windows.
+  // Each part where its window's placement puts it (Qt may not have heard yet where the window
+  // manager put that window).
   const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) {
     std::vector<Rect> out;
     for (const QPointer<QWidget>& part : list) {
       if (part.isNull() || !part->isVisible() || part->window() == window) continue;
-      out.push_back(FromQRect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+      const QWidget* owner = part->window();
+      const Rect frame = PlannedFrame(owner);
+      const QMargins m = FrameMargins(owner);
+      const QPoint at = QPoint(frame.left + m.left(), frame.top + m.top()) + part->mapTo(owner, QPoint(0, 0));
+      out.push_back(FromQRect(QRect(at, part->size())));
     }
     return out;
   };
@@ -338,6 +393,7 @@ void Place(QWidget* window) {
     if (!Overlap(moved, placed)) {
       MoveFrameTo(other, moved);
       other->setProperty(kPlacedFrame, ToQRect(moved));
+      other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
       otherFrames[i] = moved;
     }
   }
@@ -412,6 +468,7 @@ class FrameKeeper : public QObject {
 
   // The shown window is placed now; once framed it is placed for good.
   void Start() {
+    TakeRulePlace();
     framed_ = false;
     userWorked_ = false;
     window_->setProperty(kPlacedProperty, false);
@@ -438,7 +495,7 @@ class FrameKeeper : public QObject {
       PlaceNow();
       const QVariant planned = window_->property(kPlacedFrame);
       const std::optional<XFrame> now = XFrameOf(window_);
-      if (now && planned.isValid() && ToQRect(now->frame).topLeft() == planned.toRect().topLeft()) {
+      if (now && planned.isValid() && ToQRect(now->frame).topLeft() == planned.toRect().topLeft() && SizeHeld(*now)) {
         framed_ = true;
         Placed();
       }
@@ -449,16 +506,29 @@ class FrameKeeper : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
     switch (event->type()) {
+      case QEvent::Move:
+        // Qt heard where the window is after the X server's news was looked at.
+        if (!framed_) Told();
+        break;
       case QEvent::Resize:
+        if (!framed_) Told();
         if (framed_ && !userWorked_ && window_->isVisible()) {
-          const auto* resize = static_cast<QResizeEvent*>(event);
-          if (resize->size().width() > resize->oldSize().width() || resize->size().height() > resize->oldSize().height())
-            QMetaObject::invokeMethod(this, [this] { PlaceNow(); }, Qt::QueuedConnection);
+          // Placed again from where it started, grown or shrunk back.
+          QMetaObject::invokeMethod(this, [this] {
+            TakeRulePlace();
+            PlaceNow();
+          }, Qt::QueuedConnection);
         }
         break;
       case QEvent::MouseButtonPress:
       case QEvent::KeyPress:
         userWorked_ = true;
+        break;
+      case QEvent::Hide:
+        // Every showing starts over.
+        window_->setProperty(kAskedSize, QVariant());
+        window_->setProperty(kRulePlace, QVariant());
+        window_->setProperty(kPlacedFrame, QVariant());
         break;
       default:
         break;
@@ -477,6 +547,44 @@ class FrameKeeper : public QObject {
       window_->setProperty(kPlacedFrame, ToQRect(inside));
     }
   }
+  // Where the placement starts from: where the program put the window when it was shown, or
+  // where the program or the user moved it since the placement last put it.
+  void TakeRulePlace() {
+    const QVariant planned = window_->property(kPlacedFrame);
+    const QPoint now = ToQRect(FrameOf(window_)).topLeft();
+    if (!window_->property(kRulePlace).isValid() || !planned.isValid()) {
+      window_->setProperty(kRulePlace, now);
+      return;
+    }
+    const std::optional<XFrame> x = framed_ ? XFrameOf(window_) : std::nullopt;
+    if (x && ToQRect(x->frame).topLeft() != planned.toRect().topLeft()) {
+      window_->setProperty(kRulePlace, ToQRect(x->frame).topLeft());
+    } else if (now != planned.toRect().topLeft()) {
+      window_->setProperty(kRulePlace, now);
+    }
+  }
+
+  // Whether the window has the size the program last gave it, as the X server and Qt have it.
+  // Where the X server has another (a move that carried an older size undid the resize), the
+  // size is asked for again, a few times at most: a window manager may refuse it for good.
+  bool SizeHeld(const XFrame& x) {
+    const QVariant asked = window_->property(kAskedSize);
+    if (!asked.isValid()) return true;
+    const QRect client = ToQRect(x.frame).marginsRemoved(x.margins);
+    if (client.size() != asked.toSize()) {
+      if (askedAgain_ < kAskAgain) {
+        ++askedAgain_;
+        window_->setGeometry(QRect(client.topLeft(), asked.toSize()));
+        return false;
+      }
+    } else if (window_->size() != asked.toSize()) {
+      return false;  // Qt has the X server's news of it still to take in
+    }
+    askedAgain_ = 0;
+    window_->setProperty(kAskedSize, QVariant());
+    return true;
+  }
+
   // Tells whoever looks (the window check) that the window stands where it is meant to.
   void Placed() { window_->setProperty(kPlacedProperty, true); }
 
@@ -485,6 +593,8 @@ class FrameKeeper : public QObject {
   bool framed_ = false;
   bool pending_ = false;
   bool userWorked_ = false;
+  static constexpr int kAskAgain = 3;
+  int askedAgain_ = 0;
 };
 
 bool FrameEvents::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
@@ -548,7 +658,7 @@ class ResizeWaiter : public QObject {
     window->installEventFilter(this);
   }
   void Check() {
-    if (done_ || (window_->isVisible() && !HasFrame(window_))) return;
+    if (done_ || (window_->isVisible() && !Framed(window_))) return;
     done_ = true;
     QMetaObject::invokeMethod(window_, [w = window_, s = size_] { ResizeWhenFramed(w, s); }, Qt::QueuedConnection);
     deleteLater();
@@ -571,12 +681,15 @@ class ResizeWaiter : public QObject {
 };
 
 void ResizeWhenFramed(QWidget* window, QSize size) {
-  if (window->isVisible() && !HasFrame(window) && WindowManagerRuns()) {
+  const bool managed = window->isVisible() && WindowManagerRuns();
+  if (managed && !Framed(window)) {
     KeeperOf(window);
     new ResizeWaiter(window, size);
     return;
   }
   const bool grown = window->size() != size;
+  // Held until the X server and Qt both have it (the keeper looks, KeepOnScreen below).
+  if (managed) window->setProperty(kAskedSize, size);
   // Where the X server has the window: Qt sends the position with the size, and may not have heard
   // yet where the window manager put the window (a dialog sent back to the screen's corner).
   const std::optional<XFrame> x = XFrameOf(window);

@@ -42,6 +42,11 @@ void KeepOnScreen(QWidget* window);
 // parent), moved inside once its frame is there.  Windows placed by KeepOnScreen keep its rules.
 void KeepEveryWindowOnScreen();
 
+// Where the placement put the frame of the shown `window`, once KeepOnScreen placed it, even
+// before the window manager has framed it or Qt has heard where; else where the frame stands.  A
+// window placed from another's rectangle takes this one: it does not hang on which came first.
+Rect PlacedFrame(const QWidget* window);
+
 // The property a shown window gets, true, once it stands where its placement puts it by its own
 // frame (false from its showing until then).
 inline constexpr char kPlacedProperty[] = "placedByItsFrame";
