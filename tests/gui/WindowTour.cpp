@@ -651,7 +651,7 @@ class Tour : public QObject {
     watchdog_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this, [this] {
       std::string left;
-      for (QWidget* w : ShownWindows()) left += " \"" + Title(w) + "\"";
+      for (QWidget* w : ShownWindows()) left += " \"" + Title(w) + "\"" + Unsettled(w);
       Fail("no progress in " + std::to_string(kStepTimeoutMs / 1000) + " s at " + Where() + "; shown:" + left +
            (running_ ? "; its command still running" : ""));
       Finish();
@@ -756,6 +756,22 @@ class Tour : public QObject {
     }
     for (unsigned long id : StackingOrder()) out += std::to_string(id) + ",";
     return out;
+  }
+
+  // What keeps `w` from counting as settled (told when the tour hangs), or nothing.
+  static std::string Unsettled(QWidget* w) {
+    const XFrame x = FrameFromX(w);
+    std::string out;
+    if (!x.mapped) out += " unmapped";
+    if (!x.framed) out += " unframed";
+    if (w->windowHandle() == nullptr || !w->windowHandle()->isExposed()) out += " unexposed";
+    if (!x.known || x.client != w->geometry())
+      out += " at " + RectText(x.client) + " on the X server, " + RectText(w->geometry()) + " for Qt";
+    const QVariant placed = w->property(kPlacedProperty);
+    if (placed.isValid() && !placed.toBool()) out += " not placed";
+    const QVariant fitted = w->property("columnsFitted");
+    if (fitted.isValid() && !fitted.toBool()) out += " columns not fitted";
+    return out.empty() ? out : " (" + out.substr(1) + ")";
   }
 
   // True once the screen is settled: every shown window mapped, framed, exposed and where the
