@@ -230,12 +230,14 @@ bool Framed(const QWidget* window) {
 
 // The frame's margins around the client area: the window's own once the window manager framed it,
 // else those of another shown window it framed (all windows of the program get the same frame).
+// The X server's first: Qt may have measured the frame while the window manager was still
+// putting it together, and keep that measure.
 QMargins FrameMargins(const QWidget* window) {
+  if (const std::optional<QMargins> x = XFrameMargins(window)) return *x;
   if (QtKnowsFrame(window)) {
     const QRect f = window->frameGeometry(), g = window->geometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
   }
-  if (const std::optional<QMargins> x = XFrameMargins(window)) return *x;
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other != window && other->isVisible() && HasFrame(other)) return FrameMargins(other);
   }
@@ -268,19 +270,15 @@ Rect FrameOf(const QWidget* window) {
 }
 
 void MoveFrameTo(QWidget* window, const Rect& frame) {
-  const QVariant asked = window->property(kAskedSize);
-  if (asked.isValid()) {
-    // Moved with the size it was given, not with the one Qt may have heard of since.
-    const QMargins m = FrameMargins(window);
-    window->setGeometry(QRect(QPoint(frame.left + m.left(), frame.top + m.top()), asked.toSize()));
-  } else if (QtKnowsFrame(window)) {
-    // move() places the frame's top-left corner.
-    window->move(frame.left, frame.top);
+  // The client area goes inside the frame by the margins as the X server has them (not by Qt's
+  // measure of the frame), with the size the program gave it, not one Qt may have heard of since.
+  const QMargins m = FrameMargins(window);
+  const QPoint client(frame.left + m.left(), frame.top + m.top());
+  if (window->property(kAskedSize).isValid() || QtKnowsFrame(window)) {
+    window->setGeometry(QRect(client, SizeOf(window)));
   } else {
-    // Not framed yet (or Qt has not heard of the frame yet), the position given is the client's:
-    // the frame stands around it.
-    const QMargins m = FrameMargins(window);
-    window->move(frame.left + m.left(), frame.top + m.top());
+    // Not framed yet (or Qt has not heard of the frame yet): move() places the client.
+    window->move(client);
   }
 }
 
