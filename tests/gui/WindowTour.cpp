@@ -1,7 +1,8 @@
 // A tour of the program's windows on a real X server with a window manager, loaded into the
 // unchanged program (LD_PRELOAD) by scripts/gui-check.  It waits for the file named on the command
-// line to open, then opens every top-level window the way a user does (menu items, tabs, buttons),
-// waits until the window manager has framed each one, and checks that
+// line to open (answering a warning its load raises as a user would), then opens every top-level
+// window the way a user does (menu items, tabs, buttons), waits until the window manager has
+// framed each one, and checks that
 //  - every frame lies inside the screen's available area, and
 //  - no window hides another window that opened with it, unless the screen had no room to keep
 //    them apart (the main window, open all along, is not counted).
@@ -1112,6 +1113,15 @@ class Tour : public QObject {
     switch (phase_) {
       case Phase::Start: {
         QWidget* main = MainWindow();
+        // A warning the file raises while it loads (a first record without a spectrum) is
+        // answered as the user would, once it stands on the screen, and the load goes on.
+        for (QWidget* w : ShownWindows()) {
+          if (qobject_cast<QMessageBox*>(w) != nullptr && Settled() && dismissed_.insert(w).second) {
+            Check("start", {w});
+            Dismiss(w);
+            return;
+          }
+        }
         if (main == nullptr || !FileOpen(main) || !Settled()) return;
         Check("start", ShownWindows());
         // The whole screen as the file left it.
