@@ -1113,7 +1113,7 @@ class Tour : public QObject {
     switch (phase_) {
       case Phase::Start: {
         QWidget* main = MainWindow();
-        // A warning the file raises while it loads (a first record without a spectrum) is
+        // A warning the file raises while it loads (a file without any spectrum) is
         // answered as the user would, once it stands on the screen, and the load goes on.
         for (QWidget* w : ShownWindows()) {
           if (qobject_cast<QMessageBox*>(w) != nullptr && Settled() && dismissed_.insert(w).second) {
