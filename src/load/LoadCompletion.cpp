@@ -623,7 +623,7 @@ void EndCompletion(const LoadCompletionInput& input, CompletionOutcome& outcome)
   SetDetectorModels();
 }
 
-void LoaderOnlyReactions::DoCalibrationPageWork(CalibrationPageWork& work) {
+void LoaderOnlyReactions::WorkOnCalibrationPage(CalibrationPageWork& work) {
   if (work.clearPointTable) {
     const int busy = g_Busy;
     g_Busy = 1;
@@ -639,13 +639,13 @@ void LoaderOnlyReactions::DoCalibrationPageWork(CalibrationPageWork& work) {
   work = {};
 }
 
-void LoaderOnlyReactions::FollowFirstRecordStep(RecordStepOutcome& step) { DoCalibrationPageWork(step.page); }
+void LoaderOnlyReactions::FollowFirstRecordStep(RecordStepOutcome& step) { WorkOnCalibrationPage(step.page); }
 
 // Each reaction follows the step that asked for it, where it stands for its own reason:
 CompletionOutcome CompleteLoad(const LoadCompletionInput& input, OpeningReactions& reactions) {
   CompletionOutcome outcome = BeginCompletion();
   // A new channel count empties the point table, also when the load then fails.
-  reactions.DoCalibrationPageWork(outcome.page);
+  reactions.WorkOnCalibrationPage(outcome.page);
   if (!outcome.completing) return outcome;
   reactions.CloseChartOfFileWithoutSystem();
   // The new channel count's marker line goes off after the chart closed, before the question
@@ -655,16 +655,16 @@ CompletionOutcome CompleteLoad(const LoadCompletionInput& input, OpeningReaction
   SettleLockedCalibration(outcome);
   // A locked calibration let go starts the analysis afresh: its point table and marker line go
   // before the completion chooses the calibration.
-  reactions.DoCalibrationPageWork(outcome.page);
+  reactions.WorkOnCalibrationPage(outcome.page);
   reactions.SwitchOffMarkerLineIfAsked(outcome);
   ContinueCompletion(outcome);
   if (outcome.clearDisplay) {
-    reactions.ClearDisplay();
+    reactions.ClearDisplayOfBadRecord();
     EndFailedCompletion();
     return outcome;
   }
   // The page shows the calibration the completion chose before the record's fields are shown.
-  reactions.DoCalibrationPageWork(outcome.page);
+  reactions.WorkOnCalibrationPage(outcome.page);
   if (!outcome.completing) return outcome;
   reactions.RebuildChartForFile();
   ShowCompletedRecord(input, outcome);

@@ -593,7 +593,7 @@ LoadRun RunOpening(OpeningReactions& reactions) {
   }
   run.secondSpectrumGoes = opening.BeginNewFile();
   if (run.secondSpectrumGoes) {
-    reactions.ClearSecondSpectrum();
+    reactions.DropSecondSpectrum();
   } else {
     reactions.ApplyPageCalibration();
   }
@@ -601,7 +601,7 @@ LoadRun RunOpening(OpeningReactions& reactions) {
   reactions.CloseWindowsOfPreviousFile(run.resultsHeld);
   // The marker line goes with the previous file's nuclide lines; the reactions alone switch it off.
   run.markerLineOff = opening.FinishReset();
-  if (run.markerLineOff) reactions.SwitchOffMarkerLine();
+  if (run.markerLineOff) reactions.SwitchOffMarkerLineWithLines();
   if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput(), reactions);
   return run;
 }

@@ -20,17 +20,17 @@ class OpeningReactions {
   // A CALv file: the calibration import reads g_CurrentFilePath (the loader's path).
   virtual void ImportCalibrationFile() {}
   // The second spectrum goes with the file shown before.
-  virtual void ClearSecondSpectrum() {}
+  virtual void DropSecondSpectrum() {}
   // The second spectrum stays: the calibration page applies its calibration to the primary spectrum.
   virtual void ApplyPageCalibration() = 0;
   // The per-file state is reset: the windows that showed the file before close (`resultsHeld`: the
   // results panel still shows identification results).
   virtual void CloseWindowsOfPreviousFile(bool /*resultsHeld*/) {}
   // The previous file's nuclide lines left the plot while the marker line was on: it goes off.
-  virtual void SwitchOffMarkerLine() {}
+  virtual void SwitchOffMarkerLineWithLines() {}
 
   // The completion's reactions.  The calibration page does `work`, then `work` is emptied.
-  virtual void DoCalibrationPageWork(CalibrationPageWork& work) = 0;
+  virtual void WorkOnCalibrationPage(CalibrationPageWork& work) = 0;
   // Once the checks of what was read passed: a file without a system type has no chart.
   virtual void CloseChartOfFileWithoutSystem() {}
   // The marker line goes off where the completion asks (CompletionOutcome::switchOffMarkerLine).
@@ -38,7 +38,7 @@ class OpeningReactions {
   // The analyst is asked whether to keep the locked calibration (g_KeepCalibrationAnswer).
   virtual void AskToKeepCalibration() {}
   // The record went bad after the calibration: the display is cleared.
-  virtual void ClearDisplay() {}
+  virtual void ClearDisplayOfBadRecord() {}
   // Before the record is shown: an open chart is rebuilt for the file.
   virtual void RebuildChartForFile() {}
   // A multi-record file stepped to its first record.
@@ -53,6 +53,6 @@ class LoaderOnlyReactions : public OpeningReactions {
  public:
   void ClearRefusedDisplay() override;
   void ApplyPageCalibration() override;
-  void DoCalibrationPageWork(CalibrationPageWork& work) override;
+  void WorkOnCalibrationPage(CalibrationPageWork& work) override;
   void FollowFirstRecordStep(RecordStepOutcome& step) override;
 };

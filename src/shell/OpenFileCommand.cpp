@@ -35,7 +35,7 @@ class CommandReactions : public OpeningReactions {
     ImportCalibrationCommand();
     g_UseLoaderPath = 0;
   }
-  void ClearSecondSpectrum() override { ClearSecondSpectrumNow(); }
+  void DropSecondSpectrum() override { ClearSecondSpectrumNow(); }
   void ApplyPageCalibration() override { ApplyPageCalibrationToNewFile(); }
   // What showed the file before goes: the chart's view of it, the results panel, the normalise
   // dialog, the detector layout window and the chart window.
@@ -49,10 +49,10 @@ class CommandReactions : public OpeningReactions {
       platform::Host().RepaintNow();
     }
   }
-  void SwitchOffMarkerLine() override {
+  void SwitchOffMarkerLineWithLines() override {
     if (g_MarkerLineOn == 1) ToggleMarkerLine();
   }
-  void DoCalibrationPageWork(CalibrationPageWork& work) override { ::DoCalibrationPageWork(work); }
+  void WorkOnCalibrationPage(CalibrationPageWork& work) override { DoCalibrationPageWork(work); }
   void CloseChartOfFileWithoutSystem() override {
     if (g_ChartOpen == 1 && g_SystemType == 0) CloseChartWindowIfOpen(true);
   }
@@ -64,7 +64,7 @@ class CommandReactions : public OpeningReactions {
     RunPromptDialog(PromptDialog::CalibrationLock);
     RedrawPlotWithAxes();
   }
-  void ClearDisplay() override { ::ClearDisplay(); }
+  void ClearDisplayOfBadRecord() override { ClearDisplay(); }
   void RebuildChartForFile() override {
     if (g_ChartOpen == 1 && g_SystemType > 0) RebuildChartWindowForFile(g_CurrentFilePath);
   }

@@ -103,7 +103,6 @@ void InstallUpcalls() {
   load.openFile = &OpenRequestedFile;
   SecondUpcallTable().openFile = &OpenRequestedFile;
   WritersUpcallTable().openFileAt = &OpenFileAt;
-  load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
   // The open-file completion and the batch engine step records from below the shell.

@@ -236,9 +236,9 @@ class OrderWitness : public LoaderOnlyReactions {
     seen.push_back(std::string("windows close: texts of the file before ") + (textsGone ? "gone" : "kept") +
                    ", peak search needed " + std::to_string(g_PeakSearchNeeded));
   }
-  void DoCalibrationPageWork(CalibrationPageWork& work) override {
+  void WorkOnCalibrationPage(CalibrationPageWork& work) override {
     if (seen.size() == 1) seen.push_back("completion: peak search needed " + std::to_string(g_PeakSearchNeeded));
-    LoaderOnlyReactions::DoCalibrationPageWork(work);
+    LoaderOnlyReactions::WorkOnCalibrationPage(work);
   }
   std::vector<std::string> seen;
 };

@@ -9,6 +9,7 @@
 #include "app/ui/MainTabPage.h"
 #include "load/EnterKey.h"
 #include "load/SpectrumDefaults.h"
+#include "shell/EnterKeyCommand.h"
 #include "shell/RecordStepCommand.h"
 
 namespace {
