@@ -57,7 +57,7 @@ class CVantorelDlg : public QDialog,
   ~CVantorelDlg() override;
 
   // Centres `text` in the title bar, after the fixed program prefix.
-  void UpdateWindowTitle(const std::string& text);
+  void ShowWindowTitle(const std::string& text);
   const WindowTitle& Title() const { return title_; }
   // The Messages pane on page 1 (its lines are the pane model's).
   MessagePaneWidget* MessagesPane() const;
@@ -81,14 +81,11 @@ class CVantorelDlg : public QDialog,
   QAction* CommandAction(int commandId) const;
 
   // Menu and window commands.
-  void OnOpenFile();
   void OnDisplayFileParameters();
   void OnAboutCommand();
   void OnExitCommand();
 
   // Record buttons 1003 and 1006, the record boxes and the Enter key (CVantorelDlgRecords.cpp).
-  void OnNextRecord();
-  void OnPreviousRecord();
   void OnOK();
   void OnRecordNumberKillFocus();
   void SetupRecordControls();
@@ -113,7 +110,6 @@ class CVantorelDlg : public QDialog,
   void OnClearDisplay();
   void OnToggleMarkerLine();
   void OnDisplayLegend();
-  void OnHistogramDisplay();
   void OnDisplayPeakLabels();
   void OnOpenRecentFile(int k);
   // The key box that takes the plot's keys (null before the window is built).

@@ -149,7 +149,7 @@ void CVantorelDlg::AddKeysAndTogglesMenus(QMenu* file, QMenu* display) {
   for (int k = 1; k <= 4; ++k) keys_->AppendItem(kRecentFileCommands[k], "File" + std::to_string(k));
 
   AddCommand(display, kDisplayLegendCommand, "Display Legend (On/Off)", &CVantorelDlg::OnDisplayLegend);
-  AddCommand(display, kHistogramDisplayCommand, "Histogram Display (Toggle)", &CVantorelDlg::OnHistogramDisplay);
+  AddCommand(display, kHistogramDisplayCommand, "Histogram Display (Toggle)", &::OnHistogramDisplay);
   AddCommand(display, kMarkerLineCommand, "Display Vertical Marker Line (On/Off)\tCtrl+M",
              &CVantorelDlg::OnToggleMarkerLine);
   AddCommand(display, 32870, "Display Peak Labels (On/Off)", &CVantorelDlg::OnDisplayPeakLabels);
@@ -247,8 +247,6 @@ void CVantorelDlg::OnClearDisplay() { ClearDisplay(); }
 void CVantorelDlg::OnToggleMarkerLine() { ToggleMarkerLine(); }
 
 void CVantorelDlg::OnDisplayLegend() { ::OnDisplayLegend(); }
-
-void CVantorelDlg::OnHistogramDisplay() { ::OnHistogramDisplay(); }
 
 void CVantorelDlg::OnDisplayPeakLabels() { OnPeakLabelsCommand(false); }
 

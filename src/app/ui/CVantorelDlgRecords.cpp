@@ -56,20 +56,16 @@ class RecordKeysFilter : public QObject {
 
 }  // namespace
 
-void CVantorelDlg::OnNextRecord() { ::OnNextRecord(); }
-
-void CVantorelDlg::OnPreviousRecord() { ::OnPreviousRecord(); }
-
 void CVantorelDlg::OnOK() { ::OnEnterKey(); }
 
 void CVantorelDlg::OnRecordNumberKillFocus() { ::OnRecordNumberKillFocus(); }
 
 void CVantorelDlg::SetupRecordControls() {
   if (auto* next = controls_.Get<QPushButton>(kNextRecordButtonId)) {
-    connect(next, &QPushButton::clicked, this, &CVantorelDlg::OnNextRecord);
+    connect(next, &QPushButton::clicked, this, [] { ::OnNextRecord(); });
   }
   if (auto* previous = controls_.Get<QPushButton>(kPreviousRecordButtonId)) {
-    connect(previous, &QPushButton::clicked, this, &CVantorelDlg::OnPreviousRecord);
+    connect(previous, &QPushButton::clicked, this, [] { ::OnPreviousRecord(); });
   }
   auto* filter = new RecordKeysFilter(this);
   installEventFilter(filter);
