@@ -34,7 +34,6 @@ struct ChartRectInMain {
 struct LoadUpcalls {
   // ---- The shell's display commands ----
   std::function<void()> clearDisplay;
-  std::function<void()> toggleHistogram;
   // ---- The second spectrum and the spectrum arithmetic ----
   std::function<void()> loadSecondSpectrum;
   std::function<void()> loadLibrarySpectrum;
@@ -83,7 +82,6 @@ struct LoadUpcalls {
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("OnClearDisplay", clearDisplay, UpcallOwner::kStartup);
-    visit("OnToggleHistogram", toggleHistogram, UpcallOwner::kStartup);
     visit("LoadSecondSpectrum", loadSecondSpectrum, UpcallOwner::kStartup);
     visit("LoadLibrarySpectrum", loadLibrarySpectrum, UpcallOwner::kStartup);
     visit("CloseCountRateChart", closeCountRateChart, UpcallOwner::kStartup);

@@ -11,6 +11,7 @@
 #include "app/HotKeys.h"
 #include "app/MenusAndKeys.h"
 #include "app/Settings.h"
+#include "load/HistogramToggle.h"
 #include "shell/UndoCommands.h"
 #include "app/RecentFiles.h"
 #include "shell/KeysAndToggles.h"

@@ -1,7 +1,6 @@
 // The main window's plot-picture commands: copy to the clipboard (menu 32825, button 1047, hot
-// key 410), save to a picture file (menu 32861, hot key 418) and print (menu 57607, button 1034),
-// (the sources that hand the picture and the printed page the loader's stores are in
-// shell/PictureSources.h).
+// key 410), save to a picture file (menu 32861, hot key 418) and print (menu 57607, button 1034)
+// (what the picture and the printed page say of the loaded file: plot/PictureSources.h).
 #include <QMenu>
 #include <QPushButton>
 #include <cstring>
