@@ -111,9 +111,9 @@ void ReadHeaderLine(TSpectrum& s, const std::string& key, const std::string& val
 }
 
 // The comma-separated counts up to "</Record>", "ROI" lines skipped, until `announced` values.
-bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line, int announced, int& stored) {
-  for (; line < lines.size(); ++line) {
-    const std::string& text = lines[line];
+bool ReadCounts(TSpectrum& s, const KeyedLines& file, size_t at, int announced, int& stored) {
+  for (; at < file.bytes->size(); at = file.NextLine(at)) {
+    const std::string text = file.Line(at);
     if (text.find(kRecordEnd) != std::string::npos) break;
     if (text.find("ROI") != std::string::npos || TrimText(text).empty()) continue;
     if (text.find(',') == std::string::npos) throw MorvilError("A data line without commas");
@@ -139,27 +139,28 @@ bool ReadCounts(TSpectrum& s, const std::vector<std::string>& lines, size_t line
 void ReadIdentiFinderSpcText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const std::vector<std::string>& lines = kept->Lines();
-    const std::vector<int>& starts = kept->LinesHolding(kRecordStart);
+    // The file is read line by line from its record's start, never held whole as lines.
+    const std::shared_ptr<const KeyedLines> file = KeptKeyedLines(s.InputPath, "identiFINDER records", kRecordStart);
+    const std::vector<size_t>& starts = file->starts;
     const int records = static_cast<int>(starts.size());
     s.RecordCount = std::max(records, 1);
     if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
-    size_t line = 0;
-    if (s.RecordCount > 1 && s.RecordNumber > 1) line = static_cast<size_t>(starts[static_cast<size_t>(s.RecordNumber) - 1]) + 1;
+    size_t at = 0;
+    if (s.RecordCount > 1 && s.RecordNumber > 1) at = file->NextLine(starts[static_cast<size_t>(s.RecordNumber) - 1]);
     Instrument instrument = Instrument::Unknown;
     int announced = s.ChannelCount;
-    for (; line < lines.size(); ++line) {
-      const std::string key = lines[line].substr(0, kKeyWidth);
-      const std::string value = TrimText(lines[line].size() > kKeyWidth ? lines[line].substr(kKeyWidth) : "");
+    for (; at < file->bytes->size(); at = file->NextLine(at)) {
+      const std::string line = file->Line(at);
+      const std::string key = line.substr(0, kKeyWidth);
+      const std::string value = TrimText(line.size() > kKeyWidth ? line.substr(kKeyWidth) : "");
       ReadHeaderLine(s, key, value, instrument, announced);
       if (key == kLastKey) {
-        ++line;
+        at = file->NextLine(at);
         break;
       }
     }
     int stored = 0;
-    if (!ReadCounts(s, lines, line, announced, stored)) return;
+    if (!ReadCounts(s, *file, at, announced, stored)) return;
     s.ChannelCount = announced == kUnknownLength ? stored : announced;
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);

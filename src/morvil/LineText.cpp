@@ -26,15 +26,19 @@ std::shared_ptr<const KeyedLines> KeptKeyedLines(const std::string& path, const 
     KeyedLines made;
     made.bytes = loaded;
     const std::string_view bytes(*loaded);
-    for (size_t at = 0; at < bytes.size();) {
-      const size_t end = made.LineEnd(at);
-      if (bytes.substr(at, end - at).find(key) != std::string_view::npos) made.starts.push_back(at);
-      // CR LF ends a line as one, as SplitLines has it.
-      at = end + 1;
-      if (end < bytes.size() && bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+    for (size_t at = 0; at < bytes.size(); at = made.NextLine(at)) {
+      if (bytes.substr(at, made.LineEnd(at) - at).find(key) != std::string_view::npos) made.starts.push_back(at);
     }
     return made;
   });
+}
+
+size_t KeyedLines::NextLine(size_t at) const {
+  const std::string& b = *bytes;
+  const size_t end = LineEnd(at);
+  if (end >= b.size()) return b.size();
+  // CR LF ends a line as one, as SplitLines has it.
+  return b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n' ? end + 2 : end + 1;
 }
 
 size_t KeyedLines::LineEnd(size_t at) const {

@@ -53,6 +53,11 @@ struct KeyedLines {
   size_t LineBefore(size_t at) const;
   // Where the line starting at `at` ends, its line end not included.
   size_t LineEnd(size_t at) const;
+  // Where the line after the one starting at `at` starts (the file's size after the last line):
+  // a reader going on line by line from there reads the lines SplitLines makes.
+  size_t NextLine(size_t at) const;
+  // The line starting at `at`, its line end not included.
+  std::string Line(size_t at) const { return bytes->substr(at, LineEnd(at) - at); }
 };
 // `maker` names what is kept (one name for each key).
 std::shared_ptr<const KeyedLines> KeptKeyedLines(const std::string& path, const char* maker, std::string_view key);

@@ -365,11 +365,12 @@ bool ReadSam940(std::string_view text, std::string& probe, double& neutrons) {
 
 constexpr const char* kRootEnd = "</N42InstrumentData>";
 
-// The file a collection keeps: its text up to the last measurement, without the root's end.
+// The file a collection writes: its measurements go into the staged output as each is written, and
+// the root's end is added when the collection ends.  A write that failed leaves it unsaved.
 struct Collected {
   std::string path;
-  std::string text;
-  std::string source;
+  std::unique_ptr<StagedSave> file;
+  bool failed = false;
 };
 
 struct Collection {
@@ -378,18 +379,13 @@ struct Collection {
 };
 Collection g_Collection;
 
-// The root's end is added in place: a copy of a collection of many records would double its memory.
+// Ends the file and puts it at its path; MorvilError when it cannot (or a write into it failed).
 void SaveCollected(Collected& kept) {
   if (kept.path.empty()) return;
-  const size_t measurements = kept.text.size();
-  kept.text += std::string(kRootEnd) + "\r\n";
-  try {
-    SaveFileReplacing(kept.path, kept.text, kept.source);
-  } catch (...) {
-    kept.text.resize(measurements);
-    throw;
-  }
-  kept.text.resize(measurements);
+  std::unique_ptr<StagedSave> file = std::move(kept.file);
+  if (kept.failed || !file) throw MorvilError("Could not save to file " + kept.path);
+  file->Append(std::string(kRootEnd) + "\r\n");
+  file->Commit();
 }
 
 std::string HeaderTemplate() {
@@ -570,16 +566,21 @@ void WriteN42(TSpectrum& s) {
   if (s.OriginalFileType == "None") s.OriginalFileType = s.ParentFileType;
 
   Collected* kept = g_Collection.active ? &g_Collection.file : nullptr;
-  if (kept && kept->path != s.OutputPath) {
-    SaveCollected(*kept);
-    kept->path.clear();
+  if (kept && kept->path != s.OutputPath && !kept->path.empty()) {
+    Collected other = std::move(*kept);
+    *kept = Collected{};
+    SaveCollected(other);
   }
   if (kept && kept->path.empty()) {
-    // The first record of the collection: what the file holds already is read once.
-    kept->text = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+    // The first record of the collection: what the file holds already is read once, and the
+    // records follow it into the staged output one by one, so that no long output is held whole.
+    const std::string start = LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath);
+    auto file = std::make_unique<StagedSave>(s.OutputPath, WriterSource(s));
+    file->Append(start);
+    kept->file = std::move(file);
     kept->path = s.OutputPath;
-    kept->source = WriterSource(s);
   }
+  if (kept && kept->failed) throw MorvilError("Could not save to file " + kept->path);
   // The measurement is built apart, so that a write that fails leaves no part of it behind.
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
@@ -624,7 +625,14 @@ void WriteN42(TSpectrum& s) {
   line("    </Spectrum>");
   line("  </Measurement>");
   if (kept) {
-    kept->text += out;
+    try {
+      kept->file->Append(out);
+    } catch (...) {
+      // Part of the measurement may be in the file: it is never put in place.
+      kept->failed = true;
+      kept->file.reset();
+      throw;
+    }
     return;
   }
   SaveFileReplacing(s.OutputPath, LoadHeaderTemplate() + CarriedMeasurements(s.OutputPath) + out + kRootEnd + "\r\n",

@@ -16,9 +16,10 @@ inline constexpr const char* kN42HeaderFileName = "N42Header.txt";
 void ReadN42File(TSpectrum& s);
 void WriteN42(TSpectrum& s);
 
-// While one lives, WriteN42 keeps the file it appends to in memory and saves it once, when the
-// collection ends (or another output path is written): a job writing every record of a long file
-// would otherwise read and write the whole output again for each record.
+// While one lives, WriteN42 reads the file it appends to once and writes each record into the
+// staged output as it comes, putting it in place once, when the collection ends (or another output
+// path is written): a job writing every record of a long file would otherwise read and write the
+// whole output again for each record, or hold all of it in memory.
 class N42Collection {
  public:
   N42Collection();

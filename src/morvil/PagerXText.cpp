@@ -43,39 +43,40 @@ void ReadHeader(TSpectrum& s, const std::string& line) {
 void ReadPagerXText(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const std::vector<std::string>& lines = kept->Lines();
-    const std::shared_ptr<const std::vector<int>> keptHeaders =
-        KeptParse<std::vector<int>>(s.InputPath, "PagerX headers", [&lines](const std::shared_ptr<const std::string>&) {
-          std::vector<int> headers;
-          for (size_t i = 0; i < lines.size(); ++i) {
-            if (IsHeader(lines[i])) headers.push_back(static_cast<int>(i));
+    // Every header holds "LT="; the file is read line by line from the record's header, never held
+    // whole as lines.
+    const std::shared_ptr<const KeyedLines> file = KeptKeyedLines(s.InputPath, "PagerX times", "LT=");
+    const std::shared_ptr<const std::vector<size_t>> keptHeaders =
+        KeptParse<std::vector<size_t>>(s.InputPath, "PagerX headers", [&file](const std::shared_ptr<const std::string>&) {
+          std::vector<size_t> headers;
+          for (const size_t at : file->starts) {
+            if (IsHeader(file->Line(at))) headers.push_back(at);
           }
           return headers;
         });
-    const std::vector<int>& headers = *keptHeaders;
+    const std::vector<size_t>& headers = *keptHeaders;
     s.RecordCount = static_cast<int32_t>(headers.size());
     ClampRecordNumber(s);
     size_t next = 0;
     if (!headers.empty()) {
-      const int header = headers[static_cast<size_t>(s.RecordNumber) - 1];
-      ReadHeader(s, lines[header]);
-      next = static_cast<size_t>(header) + 1;
+      const size_t header = headers[static_cast<size_t>(s.RecordNumber) - 1];
+      ReadHeader(s, file->Line(header));
+      next = file->NextLine(header);
     }
     int64_t channel = 0;
-    for (size_t i = next; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
+    for (size_t at = next; at < file->bytes->size(); at = file->NextLine(at)) {
+      const std::string line = file->Line(at);
       // The next record's header starts with its number: its counts are not this record's.
       if (line.empty() || line[0] < '0' || line[0] > '9' || IsHeader(line)) break;
-      size_t at = 0;
+      size_t from = 0;
       for (;;) {
-        const size_t comma = line.find(',', at);
+        const size_t comma = line.find(',', from);
         double count = 0.0;
-        const std::string text = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        const std::string text = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         if (!TryCountOrTerm(text, count)) break;
         StoreCount(s, ++channel, count);
         if (comma == std::string::npos) break;
-        at = comma + 1;
+        from = comma + 1;
       }
     }
     s.ChannelCount = static_cast<int32_t>(channel);

@@ -487,7 +487,7 @@ std::string ProgramFolder() {
 
 namespace morvil {
 
-bool WriteAllBytes(int fd, const std::string& bytes) {
+bool WriteAllBytes(int fd, std::string_view bytes) {
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
@@ -497,23 +497,43 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
   return true;
 }
 
-void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {
+StagedSave::StagedSave(const std::string& path, const std::string& source) : path_(path) {
   // The output's name is kept by the program's final-name rules: another user's link there is not
   // followed, the staged bytes have no name until the end, and the rename happens only while the
   // name still holds what was there when the save began.  The output keeps the user's mode.
-  platform::OutputTarget target;
   struct stat input {};
-  if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target) ||
-      (target.exists && stat(source.c_str(), &input) == 0 && target.device == input.st_dev &&
-       target.inode == input.st_ino))
+  if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target_) ||
+      (target_.exists && stat(source.c_str(), &input) == 0 && target_.device == input.st_dev &&
+       target_.inode == input.st_ino))
     throw MorvilError("Could not save to file " + path);
-  std::string staged;
-  const int fd = platform::OpenStagedBeside(target.path, staged);
-  if (fd < 0) throw MorvilError("Could not save to file " + path);
-  const bool placed = WriteAllBytes(fd, bytes) && fchmod(fd, target.mode) == 0 && platform::PutInPlace(fd, staged, target);
-  if (!placed) platform::RemoveStagedName(fd, staged);
-  // Closed whether or not the write went through, so a failed save leaves no descriptor open.
-  if (close(fd) != 0 || !placed) throw MorvilError("Could not save to file " + path);
+  fd_ = platform::OpenStagedBeside(target_.path, staged_);
+  if (fd_ < 0) throw MorvilError("Could not save to file " + path);
+}
+
+StagedSave::~StagedSave() {
+  if (fd_ < 0) return;
+  platform::RemoveStagedName(fd_, staged_);
+  close(fd_);
+}
+
+void StagedSave::Append(std::string_view bytes) {
+  if (fd_ < 0 || !WriteAllBytes(fd_, bytes)) throw MorvilError("Could not save to file " + path_);
+}
+
+void StagedSave::Commit() {
+  if (fd_ < 0) throw MorvilError("Could not save to file " + path_);
+  const bool placed = fchmod(fd_, target_.mode) == 0 && platform::PutInPlace(fd_, staged_, target_);
+  if (!placed) platform::RemoveStagedName(fd_, staged_);
+  // Closed whether or not the rename went through, so a failed save leaves no descriptor open.
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0 || !placed) throw MorvilError("Could not save to file " + path_);
+}
+
+void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {
+  StagedSave save(path, source);
+  save.Append(bytes);
+  save.Commit();
 }
 
 }  // namespace morvil

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FinalName.h"
+
 namespace morvil {
 
 // The library's own error: raised where an operation cannot give a meaningful result (a division
@@ -102,7 +104,28 @@ namespace morvil {
 // (MorvilError) a target that is `source` itself.
 void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source);
 
+// The same save written piece by piece, so that a long output need not be held whole in memory:
+// nothing is at `path` until Commit, and one dropped uncommitted leaves the old file as it was.
+class StagedSave {
+ public:
+  // Opens the staged file beside `path`; MorvilError when it cannot, or when `path` is `source`.
+  StagedSave(const std::string& path, const std::string& source);
+  ~StagedSave();
+  StagedSave(const StagedSave&) = delete;
+  StagedSave& operator=(const StagedSave&) = delete;
+  // MorvilError when a write fails: what was appended is then no longer whole.
+  void Append(std::string_view bytes);
+  // Puts the staged file at `path`; MorvilError when it cannot.
+  void Commit();
+
+ private:
+  std::string path_;
+  platform::OutputTarget target_;
+  std::string staged_;
+  int fd_ = -1;
+};
+
 // Writes all of `bytes` to the open descriptor `fd`; false when a write fails first.
-bool WriteAllBytes(int fd, const std::string& bytes);
+bool WriteAllBytes(int fd, std::string_view bytes);
 
 }  // namespace morvil
