@@ -24,6 +24,13 @@ void PutLabel(std::span<std::string> labels, int i, const std::string& text) {
   if (i >= 0 && i < static_cast<int>(labels.size())) labels[i] = text;
 }
 
+// Plutonium is weighed in grams, and its many weak lines lie next to those of ordinary sources: a
+// line of it near one peak is no evidence of it (Pu-239's 129.3 keV line on the side peak of a
+// 140 keV peak).  Such a block scores only when its lines matched two separate peaks.
+bool NeedsTwoPeaks(std::span<const std::string> labels, int block) {
+  return block >= 0 && block < static_cast<int>(labels.size()) && labels[block].starts_with("Pu-");
+}
+
 }  // namespace
 
 double CalibrationEnergyAt(std::span<const double> params, double x) {
@@ -87,15 +94,18 @@ int BuildExpectedLines(std::span<const double> params, GammaLineTableView table,
   return blocks;
 }
 
-void EvaluateLineTable(int peakCount, int blocks, std::span<double> summary) {
+void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> labels, std::span<double> summary) {
   const int n = peakCount;
   const ExpectedLine* e = g_ExpectedLines;
   auto boundary = [&](int i) { return i >= kExpectedLineCapacity || e[i].energy == 0.0; };
   auto P = [&](int k) -> const FitPeak& { return g_FitPeakTable[k]; };
   int block = -1, g = n - 1, lastBracket = -2, lastStrong = -1;
   double sum = 0.0, bestArea = 0.0, bestIntensity = 0.0;
+  int firstPeak = -1;  // the peak the block's first counted line matched best
+  bool twoPeaks = false;
   auto finish = [&] {
     if (block < 0) return;
+    if (!twoPeaks && NeedsTwoPeaks(labels, block)) sum = 0.0;
     Put(summary, block, sum);
     if (sum > 0) Put(summary, kRatioBase + block, bestIntensity > 0 ? 400 * bestArea / bestIntensity : 0.0);
   };
@@ -109,6 +119,8 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<double> summary) {
       sum = bestArea = bestIntensity = 0.0;
       lastBracket = -2;
       lastStrong = -1;
+      firstPeak = -1;
+      twoPeaks = false;
       ++i;
       continue;
     }
@@ -145,6 +157,12 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<double> summary) {
       while (!boundary(i) && e[i].strongest != i) ++i;
       continue;
     }
+    const bool counted = ownStrongest || e[i].strongest == lastStrong;
+    if (counted && w1 + w2 > 0) {
+      const int matched = w1 >= w2 ? g : g - 1;
+      if (firstPeak < 0) firstPeak = matched;
+      twoPeaks = twoPeaks || matched != firstPeak;
+    }
     if (ownStrongest) {
       if (w1 > w2 && P(g).area > bestArea) {
         bestArea = P(g).area;
@@ -177,7 +195,7 @@ int EvaluateGammaLines(std::span<const double> params, std::span<std::string> la
   g_FitPeakTable[n].centroid = kPeakTableEnd;
   const int blocks = BuildExpectedLines(params, g_GammaLineView, labels);
   if (blocks < 0) return -1;
-  EvaluateLineTable(n, blocks, summary);
+  EvaluateLineTable(n, blocks, labels, summary);
   PutLabel(labels, blocks, "");
   Put(summary, blocks, -1.0);
   // Fold each inelastic-scattering block into the capture block before it.

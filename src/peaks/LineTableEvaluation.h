@@ -24,8 +24,9 @@ int BuildExpectedLines(std::span<const double> params, GammaLineTableView table,
 
 // Scores the `blocks` blocks of g_ExpectedLines against peaks[0 .. peakCount) of g_FitPeakTable
 // (centroid energy, FWHM and area in keV): block b's score into summary[b], its ratio into
-// summary[1000 + b] when the score is above 0.
-void EvaluateLineTable(int peakCount, int blocks, std::span<double> summary);
+// summary[1000 + b] when the score is above 0.  A plutonium block (labels[b], its name) scores 0
+// unless its counted lines matched at least two separate peaks.
+void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> labels, std::span<double> summary);
 
 // The whole evaluation of the driver's mode 8 over g_GammaLineView: copies the peaks
 // (params[1] of them) into g_FitPeakTable, scores the blocks, ends the list with an empty label and

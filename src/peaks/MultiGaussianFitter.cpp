@@ -223,6 +223,13 @@ void MultiGaussianFitter::BuildColumns() {
         double level = BackgroundAt(c);
         if (stepIndex_ >= 0) level += r.stepFraction * ws_.GetBasisValue(c, stepIndex_);
         ws_.SubtractFromDataValue(c, level);
+      } else {
+        // The terms above the fitted ones are held, in a linear fit as in the others.
+        double held = 0.0;
+        const double coefficient[4] = {r.c0, r.c1, r.c2, r.c3};
+        for (int k = 3; k >= background_; --k) held = held * c + coefficient[k];
+        for (int k = 0; k < background_; ++k) held *= c;
+        ws_.SubtractFromDataValue(c, held);
       }
     }
     for (int k = 0; k < background_; ++k) {

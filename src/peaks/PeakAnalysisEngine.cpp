@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kMinWindow = 5;
 constexpr int kMaxWindow = 225;
+constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2 / FWHM^2)
+// Standard deviations a continuum curvature must reach to be held under a group of one or two peaks.
+constexpr double kHeldCurvatureSignificance = 3.0;
 
 // The value printed to six significant digits and read back, so that computed weights equal the
 // decimal constants they stand for.  Values far below the largest of their set are rounding
@@ -196,6 +199,60 @@ double PeakAnalysisEngine::BaselineEnd(int edge, int outward) const {
   }
   const double at = Count(edge);
   return n > 0 ? std::min(at, sum / n) : at;
+}
+
+double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const {
+  // A straight background under one or two peaks lies above a convex continuum in the middle of
+  // the region (on a NaI spectrum below 400 keV by several hundred counts a channel), and the fit
+  // then narrows the peak and takes its area.  The continuum's curvature is read from the counts
+  // on both sides of the group, one FWHM beyond each end and clear of 1.5 FWHM of every peak of
+  // the table, by a least-squares parabola; the fit keeps it and frees only the level and slope.
+  // A curvature within three standard deviations of the counts' spread is not taken: read from a
+  // few channels between close peaks it is mostly their flanks and shoulders, not the continuum.
+  auto clear = [&](int i) {
+    for (int m = std::max(0, g - 1); m < std::min(g + count + 1, tablePeaks); ++m) {
+      const double c = table_[m].centroid;
+      if (std::fabs(i - c) < 1.5 * FwhmAt(c)) return false;
+    }
+    return true;
+  };
+  const int reachLow = TruncIndex(FwhmAt(lo) + 0.5), reachHigh = TruncIndex(FwhmAt(top) + 0.5);
+  const double firstCentroid = table_[g].centroid, lastCentroid = table_[g + count - 1].centroid;
+  double s[5] = {}, t[3] = {};
+  int below = 0, above = 0;
+  const double mid = 0.5 * (lo + top);
+  for (int i = std::max(lo - reachLow, 0); i <= std::min(top + reachHigh, channels_ - 1); ++i) {
+    if (!clear(i)) continue;
+    if (i < firstCentroid) ++below;
+    else if (i > lastCentroid) ++above;
+    else continue;
+    // What is left there of the peaks' own flanks (at their start values) is no continuum.
+    double y = counts_[i];
+    for (int m = std::max(0, g - 1); m < std::min(g + count + 1, tablePeaks); ++m) {
+      const FitPeak& pk = table_[m];
+      const double d = (i - pk.centroid) / pk.fwhm;
+      if (pk.fwhm > 0.0) y -= pk.height * std::exp(-kFourLn2 * d * d);
+    }
+    const double u = i - mid;
+    double p = 1.0;
+    for (int k = 0; k < 5; ++k, p *= u) {
+      s[k] += p;
+      if (k < 3) t[k] += p * y;
+    }
+  }
+  if (below < 3 || above < 3) return 0.0;
+  // The normal equations of a + b u + c u^2, solved for c by Cramer's rule.
+  const double det = s[0] * (s[2] * s[4] - s[3] * s[3]) - s[1] * (s[1] * s[4] - s[3] * s[2]) +
+                     s[2] * (s[1] * s[3] - s[2] * s[2]);
+  if (!(std::fabs(det) > 0.0)) return 0.0;
+  const double numer = s[0] * (s[2] * t[2] - s[3] * t[1]) - s[1] * (s[1] * t[2] - s[2] * t[1]) +
+                       t[0] * (s[1] * s[3] - s[2] * s[2]);
+  const double c = numer / det;
+  // Poisson spread of c: the mean band count times the (2,2) element of the inverse normal matrix.
+  const double inv22 = (s[0] * s[2] - s[1] * s[1]) / det;
+  const double spread = std::sqrt(std::max(t[0] / s[0], 1.0) * std::max(inv22, 0.0));
+  if (!std::isfinite(c) || !(std::fabs(c) >= kHeldCurvatureSignificance * spread)) return 0.0;
+  return c;
 }
 
 double PeakAnalysisEngine::Source(int i) const {
@@ -840,6 +897,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     region.c0 = Count(lo);
     if (options_.backgroundTerms != 0 && options_.backgroundTerms != 1 && top != lo)
       region.c1 = (Count(top) - Count(lo)) / (top - lo);
+    if (!quick && !tails && options_.backgroundTerms == -1 && count < 3 && !baselineRetry && top != lo) {
+      region.c2 = ContinuumCurvature(lo, top, g, count, npk);
+      region.c1 -= region.c2 * (top - lo);
+    }
     if (options_.backgroundTerms == 0) region.c0 = region.c1 = 0.0;
     if (baselineRetry) {
       const double left = BaselineEnd(lo, -1), right = BaselineEnd(top, +1);
@@ -888,7 +949,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
             nw = count;
             working_[nw] = FitPeak{};
             working_[nw].centroid = kWorkingArrayEnd;
-            if (options_.backgroundTerms == -1 && count < 3) region.c2 = region.c3 = 0.0;
+            if (options_.backgroundTerms == -1 && count < 3) {
+              region.c3 = 0.0;
+              region.c2 = tails ? 0.0 : ContinuumCurvature(lo, TruncIndex(hi), g, count, npk);
+            }
             break;
           }
         }

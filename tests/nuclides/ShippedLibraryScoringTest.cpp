@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IdentLibraryFixture.h"
@@ -53,6 +54,19 @@ class ShippedLibraryScoringTest : public identfix::IdentLibraryTest {
   }
   static std::vector<std::string> TelvaNames() {
     nuclides::MatchLibrary([](const std::string&) {});
+    std::vector<std::string> names;
+    for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+    return names;
+  }
+  // The line-table analysis over the peaks, each with its area and its spread.
+  static std::vector<std::string> MerixNames() {
+    EXPECT_TRUE(nuclides::BuildAddNuclideList());
+    g_GammaLineView = nuclides::PeakGammaLineView();
+    for (int p = 0; p < g_IdentPeaks.count; ++p) {
+      g_SearchPeaks[p].area = g_IdentPeaks.area[p];
+      g_SearchPeaks[p].areaSigma = std::sqrt(g_IdentPeaks.area[p]);
+    }
+    EXPECT_EQ(nuclides::MatchGammaLineTable(), nuclides::MatchOutcome::Listed);
     std::vector<std::string> names;
     for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
     return names;
@@ -120,20 +134,12 @@ TEST_F(ShippedLibraryScoringTest, ACobaltSpectrumNamesCobaltFirst) {
 
 // Yb-169's six strongest gamma lines: the line-table analysis names Yb-169 among its answers.
 TEST_F(ShippedLibraryScoringTest, TheLineTableAnalysisCanNameYtterbium) {
-  ASSERT_TRUE(nuclides::BuildAddNuclideList());
-  g_GammaLineView = nuclides::PeakGammaLineView();
   // keV, photons per decay, the NaI curve's efficiency there.
   const double lines[][3] = {{63.121, 0.442, 3.430849e-4},  {109.78, 0.175, 5.356799e-4},
                              {130.524, 0.113, 5.587453e-4}, {177.214, 0.222, 5.444638e-4},
                              {197.958, 0.358, 5.238105e-4}, {307.738, 0.101, 3.914921e-4}};
-  for (const auto& [kev, yield, efficiency] : lines) {
-    const int p = AddPeak(kev, 1e5 * yield * efficiency);
-    g_SearchPeaks[p].area = g_IdentPeaks.area[p];
-    g_SearchPeaks[p].areaSigma = std::sqrt(g_IdentPeaks.area[p]);
-  }
-  ASSERT_EQ(nuclides::MatchGammaLineTable(), nuclides::MatchOutcome::Listed);
-  std::vector<std::string> names;
-  for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+  for (const auto& [kev, yield, efficiency] : lines) AddPeak(kev, 1e5 * yield * efficiency);
+  const std::vector<std::string> names = MerixNames();
   EXPECT_TRUE(Listed(names, "Yb-169")) << ::testing::PrintToString(names);
 }
 
@@ -176,6 +182,8 @@ TEST_F(ShippedLibraryScoringTest, PlutoniumIsNamedOnNaIByItsGammaLines) {
   const std::vector<std::string> plutonium = TelvaNames();
   EXPECT_TRUE(Listed(plutonium, "Pu-239")) << ::testing::PrintToString(plutonium);
   EXPECT_TRUE(Listed(plutonium, "Pu-241")) << ::testing::PrintToString(plutonium);
+  const std::vector<std::string> lineTable = MerixNames();
+  EXPECT_TRUE(Listed(lineTable, "Pu-239")) << ::testing::PrintToString(lineTable);
 
   g_IdentPeaks.count = 0;
   AddPeak(59.541, 1e6);
@@ -183,6 +191,20 @@ TEST_F(ShippedLibraryScoringTest, PlutoniumIsNamedOnNaIByItsGammaLines) {
   EXPECT_TRUE(Listed(americium, "Am-241")) << ::testing::PrintToString(americium);
   EXPECT_FALSE(Listed(americium, "Pu-239"));
   EXPECT_FALSE(Listed(americium, "Pu-241"));
+}
+
+// A Tc-99m NaI spectrum: the 140.5 keV peak and a small side peak at 128 keV beside it.  Pu-239's
+// 129.3 keV line lands on the side peak, but one peak near one plutonium line is no plutonium:
+// neither analysis names any.
+TEST_F(ShippedLibraryScoringTest, OnePeakNearAPlutoniumLineNamesNoPlutonium) {
+  g_FwhmCurve.C0 = 14.0;
+  for (const auto& [kev, area] : {std::pair{128.0, 6e3}, std::pair{140.511, 1e5}}) g_IdentPeaks.fwhm[AddPeak(kev, area)] = 14.0;
+  const std::vector<std::string> telva = TelvaNames(), merix = MerixNames();
+  EXPECT_TRUE(Listed(merix, "Tc-99m")) << ::testing::PrintToString(merix);
+  for (const char* plutonium : {"Pu-236", "Pu-237", "Pu-238", "Pu-239", "Pu-240", "Pu-241", "Pu-242", "Pu-244"}) {
+    EXPECT_FALSE(Listed(telva, plutonium)) << ::testing::PrintToString(telva);
+    EXPECT_FALSE(Listed(merix, plutonium)) << ::testing::PrintToString(merix);
+  }
 }
 
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.

@@ -1,19 +1,17 @@
 // The peaks the finder hands to identification on NaI-like spectra, run as identification runs
 // it: planted peaks of 60-400 keV on continua of several slopes, whose areas and widths must come
-// back as planted.  Disabled: today's fit loses area and width on many of these cases, and the
-// mend is still to come.  At 136 keV on a continuum falling by e over 120 keV the start width is
-// right (7.58 channels for 7.5), but the straight background of a one-peak group over its
-// +-2 FWHM lies some 450 counts a channel above the curved continuum at the centroid, so the
-// fit narrows the peak to 6.5 channels and 11,400 of its 15,000 counts.  A quadratic background
-// for groups of one or two peaks brings the failing cases from 23 to 13 (60 keV on the threshold
-// knee and the steepest continuum stay wrong) and breaks five other fitter and finder tests.
-// Holding the continuum's curvature instead (a parabola through the counts up to one FWHM beyond
-// each end of the group, clear of 1.5 FWHM of the peaks and less their start gaussians), with
-// only level and slope fitted, brings them to 10 and breaks no other test.  Still wrong: all seven
-// 60 keV cases (the continuum's threshold maximum at channel 12, 1.6 FWHM below the peak, is
-// fitted as a peak of its own beside it) and three on the steepest continuum (136 keV, 15,000:
-// a false peak 2.4 FWHM above joins its group, 11,300; 250 keV, 2,000: not handed over; 400 keV,
-// 2,000: 2,140).
+// back as planted.  Disabled: 13 of its cases still fail.  At 136 keV on a continuum falling by e
+// over 120 keV the start width is right (7.58 channels for 7.5), but a straight background over a
+// one-peak group's +-2 FWHM lies some 450 counts a channel above the curved continuum at the
+// centroid, and the fit narrowed the peak to 6.5 channels and 11,400 of its 15,000 counts (23
+// cases failed).  The fit now holds the continuum's curvature where it is measured at three
+// standard deviations.  Still wrong: all seven 60 keV cases (the continuum's threshold maximum at
+// channel 12, 1.6 FWHM below the peak, is fitted as a peak of its own beside it), the 2,000-count
+// peaks at 136, 250 and 400 keV on the gentlest continuum (1,834, 1,740 and 1,662 counts: their
+// curvature is under three standard deviations and not held; held at any significance they pass,
+// but then curvatures read between close real peaks move sources down), and three on the
+// steepest continuum (136 keV, 15,000: a false peak 2.4 FWHM above joins its group; 250 keV,
+// 2,000: not handed over; 400 keV, 2,000: 2,140).
 #include <gtest/gtest.h>
 
 #include <cmath>
