@@ -6,15 +6,17 @@
 // has it once the window manager framed it, must lie inside the screen's available area and
 // near where the dialog opened, and be as wide as asked.  Exit status 0 when every one did.
 #include <QApplication>
+#include <functional>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <xcb/xcb.h>
 
 #include "platform/qt/ScreenPlacement.h"
 
@@ -22,50 +24,62 @@ namespace {
 
 // The frame the window manager put around `w`, from the X server (empty when there is none).
 QRect FrameFromX(const QWidget& w) {
-  unsigned long id = static_cast<unsigned long>(w.winId());
-  const auto run = [](const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral("xwininfo"), arguments);
-    p.waitForFinished(5000);
-    return p.readAllStandardOutput().toStdString();
-  };
-  const auto number = [](const std::string& text, const std::string& key, int base) {
-    const size_t at = text.find(key);
-    return at == std::string::npos ? 0L : std::strtol(text.c_str() + at + key.size(), nullptr, base);
-  };
+  xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_window_t id = static_cast<xcb_window_t>(w.winId());
   bool framed = false;
   for (int depth = 0; depth < 8; ++depth) {
-    const std::string tree = run({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(id)});
-    const long root = number(tree, "Root window id: ", 16), parent = number(tree, "Parent window id: ", 16);
-    if (root == 0 || parent == 0 || parent == root) break;
-    id = static_cast<unsigned long>(parent);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+    if (tree == nullptr) return {};
+    const xcb_window_t root = tree->root, parent = tree->parent;
+    std::free(tree);
+    if (parent == root || parent == 0) break;
+    id = parent;
     framed = true;
   }
   if (!framed) return {};
-  const std::string info = run({QStringLiteral("-id"), QString::number(id)});
-  return QRect(static_cast<int>(number(info, "Absolute upper-left X: ", 10)),
-               static_cast<int>(number(info, "Absolute upper-left Y: ", 10)),
-               static_cast<int>(number(info, "Width: ", 10)), static_cast<int>(number(info, "Height: ", 10)));
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+  if (g == nullptr) return {};
+  QRect out;
+  if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, g->root, 0, 0), nullptr)) {
+    out = QRect(t->dst_x, t->dst_y, g->width, g->height);
+    std::free(t);
+  }
+  std::free(g);
+  return out;
 }
 
-// Runs the event loop until `w` is framed and its frame has stayed put for a while.
-QRect SettledFrame(const QWidget& w) {
-  QElapsedTimer clock;
-  clock.start();
-  QRect last;
-  qint64 stableSince = 0;
-  while (clock.elapsed() < 10000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(50);
-    const QRect now = w.frameGeometry() != w.geometry() ? FrameFromX(w) : QRect();
-    if (now != last) {
-      last = now;
-      stableSince = clock.elapsed();
-    } else if (!now.isEmpty() && clock.elapsed() - stableSince > 600) {
-      break;
+// Where the X server has the client area of `w` (the window manager has carried out the program's
+// last move when it is where Qt has it).
+QRect ClientFromX(const QWidget& w) {
+  xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto id = static_cast<xcb_window_t>(w.winId());
+  QRect out;
+  if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr)) {
+    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, g->root, 0, 0), nullptr)) {
+      out = QRect(t->dst_x, t->dst_y, g->width, g->height);
+      std::free(t);
     }
+    std::free(g);
   }
-  return last;
+  return out;
+}
+
+// Runs the event loop, waiting on events (never on the clock), until the placement has placed
+// `w` by its own frame and the X server shows the frame where the program put it; `done`, when
+// given, must hold too.  A window not placed after two minutes is a hang: its frame as it is.
+QRect PlacedFrame(const QWidget& w, const std::function<bool()>& done = {}) {
+  bool hung = false;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&hung] { hung = true; });
+  limit.start(120000);
+  for (;;) {
+    const QRect x = FrameFromX(w);
+    const bool placed = w.property(platform::qt::kPlacedProperty).toBool();
+    const bool there = !x.isEmpty() && ClientFromX(w) == w.geometry();
+    if (hung || (placed && there && (!done || done()))) return x;
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 std::string Text(const QRect& r) {
@@ -77,12 +91,13 @@ std::string Text(const QRect& r) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  platform::qt::KeepEveryWindowOnScreen();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QDialog main;
   main.setWindowTitle(QStringLiteral("main"));
   main.resize(area.width() * 3 / 5, area.height() * 3 / 5);
   main.show();
-  SettledFrame(main);
+  PlacedFrame(main);
   // Where a dialog of the main window opens; another window of the program then reaches a little
   // into that place, so that each dialog is moved off it while it still has no frame.
   QRect first;
@@ -90,14 +105,14 @@ int main(int argc, char** argv) {
     QDialog dialog(&main);
     dialog.resize(650, 412);
     dialog.show();
-    first = SettledFrame(dialog);
+    first = PlacedFrame(dialog);
   }
   QDialog other(&main, Qt::Window);
   other.setWindowTitle(QStringLiteral("other"));
   other.resize(first.width() + 200, 200);
   other.move(first.left() - 100, first.bottom() - 6);
   other.show();
-  SettledFrame(other);
+  PlacedFrame(other);
   int faults = 0;
   for (int round = 0; round < 4; ++round) {
     QDialog dialog(&main);
@@ -107,10 +122,10 @@ int main(int argc, char** argv) {
     const QPoint opened = dialog.pos();
     // Widened at once, before the window manager has framed it.
     platform::qt::ResizeOnScreen(&dialog, 650, 412);
-    const QRect frame = SettledFrame(dialog);
+    const QRect frame = PlacedFrame(dialog, [&dialog] { return dialog.width() == 650; });
     const bool inside = area.contains(frame);
     const bool near = (frame.topLeft() - opened).manhattanLength() <= 80;
-    const bool wide = frame.width() == 650 + dialog.frameGeometry().width() - dialog.width();
+    const bool wide = ClientFromX(dialog).width() == 650;
     const bool good = inside && near && wide;
     std::printf("probe %dx%d round %d: opened at %d,%d, frame %s%s\n", area.width(), area.height(), round, opened.x(),
                 opened.y(), Text(frame).c_str(), good ? "" : "  FAIL");

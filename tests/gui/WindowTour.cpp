@@ -19,6 +19,7 @@
 // VANTOREL_GUI_CHECK_OUT with the prefix VANTOREL_GUI_CHECK_NAME, prints one line per window and
 // each fault, and ends the program: exit status 0 when nothing failed, 1 otherwise.
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -27,9 +28,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,6 +44,7 @@
 #include <QRadioButton>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -51,6 +55,10 @@
 #include <QTreeView>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,11 +74,14 @@
 
 namespace {
 
-constexpr int kPollMs = 100;
-// A window counts as settled once the set of windows and their frames stayed the same this long.
-constexpr int kSettleMs = 700;
-constexpr int kStepTimeoutMs = 20000;
-constexpr int kStartTimeoutMs = 60000;
+// A step that has not settled after this long has failed (a hang, not a slow machine): the tour
+// never waits on time otherwise.
+constexpr int kStepTimeoutMs = 240000;
+// The property the program's placement gives a shown window once it stands where its frame puts
+// it (platform/qt/ScreenPlacement.h).
+constexpr char kPlacedProperty[] = "placedByItsFrame";
+// ... and the frame that placement gave it.
+constexpr char kPlannedFrameProperty[] = "placementFrame";
 
 std::string Env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -137,58 +148,76 @@ QAction* MenuItem(QWidget* window, const char* text) {
   return nullptr;
 }
 
-bool Framed(const QWidget* w) { return w->frameGeometry() != w->geometry(); }
 
 // What the X server says, not what the program believes: the frame the window manager put
-// around `w` (the window's top ancestor below the root) and whether there is one.
+// around `w` (the window's top ancestor below the root), whether there is one, and whether the
+// window is mapped.  Asked over the program's own X connection.
 struct XFrame {
   QRect rect;
+  QRect client;
   bool framed = false;
   bool known = false;
+  bool mapped = false;
 };
 
-std::string XWinInfo(const QStringList& arguments) {
-  QProcess p;
-  // Not with this tour loaded into it.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("LD_PRELOAD"));
-  p.setProcessEnvironment(environment);
-  p.start(QStringLiteral("xwininfo"), arguments);
-  if (!p.waitForFinished(5000)) return {};
-  return p.readAllStandardOutput().toStdString();
+xcb_connection_t* XConnection() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-unsigned long HexAfter(const std::string& text, const std::string& key) {
-  const size_t at = text.find(key);
-  if (at == std::string::npos) return 0;
-  return std::strtoul(text.c_str() + at + key.size(), nullptr, 0);
+xcb_window_t XRoot() {
+  xcb_connection_t* c = XConnection();
+  return c != nullptr ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
 }
 
-long NumberAfter(const std::string& text, const std::string& key) {
-  const size_t at = text.find(key);
-  if (at == std::string::npos) return 0;
-  return std::strtol(text.c_str() + at + key.size(), nullptr, 10);
+xcb_atom_t XAtom(const char* name) {
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr) return XCB_ATOM_NONE;
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r != nullptr ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(r);
+  return atom;
 }
 
 XFrame FrameFromX(const QWidget* w) {
   XFrame f;
-  unsigned long id = static_cast<unsigned long>(w->winId());
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr || !w->testAttribute(Qt::WA_WState_Created)) return f;
+  const auto client = static_cast<xcb_window_t>(w->winId());
+  if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr)) {
+    f.mapped = a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+  }
+  if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr)) {
+    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, g->root, 0, 0), nullptr)) {
+      f.client = QRect(t->dst_x, t->dst_y, g->width, g->height);
+      std::free(t);
+    }
+    std::free(g);
+  }
+  xcb_window_t id = client;
   for (int depth = 0; depth < 8; ++depth) {
-    const std::string tree = XWinInfo({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(id)});
-    const unsigned long root = HexAfter(tree, "Root window id: ");
-    const unsigned long parent = HexAfter(tree, "Parent window id: ");
-    if (root == 0 || parent == 0) return f;
-    if (parent == root) break;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+    if (tree == nullptr) return f;
+    const xcb_window_t root = tree->root, parent = tree->parent;
+    std::free(tree);
+    if (parent == root || parent == 0) break;
     id = parent;
     f.framed = true;
   }
-  const std::string info = XWinInfo({QStringLiteral("-id"), QString::number(id)});
-  const long border = NumberAfter(info, "Border width: ");
-  f.rect = QRect(static_cast<int>(NumberAfter(info, "Absolute upper-left X: ") - border),
-                 static_cast<int>(NumberAfter(info, "Absolute upper-left Y: ") - border),
-                 static_cast<int>(NumberAfter(info, "Width: ") + 2 * border),
-                 static_cast<int>(NumberAfter(info, "Height: ") + 2 * border));
-  f.known = info.find("Width: ") != std::string::npos;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+  if (g == nullptr) return f;
+  // The frame's outer corner on the root, its border included.
+  xcb_translate_coordinates_reply_t* t =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, g->root, 0, 0), nullptr);
+  if (t != nullptr) {
+    const int border = g->border_width;
+    f.rect = QRect(t->dst_x - border, t->dst_y - border, g->width + 2 * border, g->height + 2 * border);
+    f.known = true;
+    std::free(t);
+  }
+  std::free(g);
   return f;
 }
 
@@ -217,17 +246,16 @@ bool RoomFor(const QRect& moving, const std::vector<QRect>& others, const QRect&
 
 // The X client windows from the bottom of the stack to its top, as the window manager keeps them.
 std::vector<unsigned long> StackingOrder() {
-  QProcess p;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove(QStringLiteral("LD_PRELOAD"));
-  p.setProcessEnvironment(environment);
-  p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
   std::vector<unsigned long> out;
-  if (!p.waitForFinished(5000)) return out;
-  const std::string text = p.readAllStandardOutput().toStdString();
-  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
-    out.push_back(std::strtoul(text.c_str() + at, nullptr, 16));
-  }
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr) return out;
+  static const xcb_atom_t atom = XAtom("_NET_CLIENT_LIST_STACKING");
+  xcb_get_property_reply_t* r =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, XRoot(), atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+  if (r == nullptr) return out;
+  const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+  out.assign(ids, ids + xcb_get_property_value_length(r) / static_cast<int>(sizeof(xcb_window_t)));
+  std::free(r);
   return out;
 }
 
@@ -456,17 +484,127 @@ void CutEntries(const QAbstractItemView* view, std::vector<std::string>& faults)
   }
 }
 
-// The faults inside one window: overlapping siblings, cut texts and entries.
+std::string Needs(int width, int height, int hasWidth, int hasHeight) {
+  return "needs " + std::to_string(width) + "x" + std::to_string(height) + ", has " + std::to_string(hasWidth) + "x" +
+         std::to_string(hasHeight);
+}
+
+// Why a group box's title, a tab's text, a combo box's or a line edit's shown text does not show
+// whole, or nothing when it does.
+std::string CutControlText(const QWidget* w) {
+  const QFontMetrics metrics(w->font());
+  if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+    if (box->title().isEmpty()) return {};
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    const int need = metrics.horizontalAdvance(Shown(box->title()));
+    // The title as drawn: its rectangle within the box.
+    const int room = std::min(title.right(), box->rect().right()) - std::max(title.left(), 0) + 1;
+    if (need > room) return Needs(need, metrics.height(), room, title.height());
+    return {};
+  }
+  if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;
+      const QString text = Shown(tabs->tabText(i));
+      const QRect rect = tabs->tabRect(i);
+      const int need = metrics.horizontalAdvance(text.trimmed());
+      if (need > rect.width() || rect.right() > tabs->width() - 1 || rect.left() < 0)
+        return "tab \"" + text.simplified().toStdString() + "\" " + Needs(need, metrics.height(), rect.width(), rect.height()) +
+               (rect.right() > tabs->width() - 1 ? " (past the bar's end)" : "");
+    }
+    return {};
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+    if (combo->currentText().isEmpty()) return {};
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = combo->currentText();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int need = metrics.horizontalAdvance(combo->currentText());
+    if (need > field.width()) return "shown entry \"" + combo->currentText().left(48).toStdString() + "\" " + Needs(need, metrics.height(), field.width(), field.height());
+    return {};
+  }
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    // A box the user types in scrolls; a box the program fills shows what it holds.
+    if (edit->text().isEmpty() || edit->parentWidget() == nullptr || qobject_cast<const QComboBox*>(edit->parentWidget()) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) != nullptr || edit->hasFocus() || edit->echoMode() != QLineEdit::Normal)
+      return {};
+    const QMargins m = edit->textMargins();
+    // The text's room: the box less its frame and the margin Qt keeps around the text.
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const int room = edit->contentsRect().width() - m.left() - m.right() - 2 * frame - 4;
+    const int need = metrics.horizontalAdvance(edit->text());
+    if (need > room) return "text \"" + edit->text().left(48).toStdString() + "\" " + Needs(need, metrics.height(), room, edit->height());
+    return {};
+  }
+  if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+    const QAbstractItemModel* model = header->model();
+    if (model == nullptr) return {};
+    for (int i = 0; i < header->count(); ++i) {
+      if (header->isSectionHidden(i)) continue;
+      const QString text = model->headerData(i, header->orientation(), Qt::DisplayRole).toString();
+      if (text.isEmpty() || header->orientation() != Qt::Horizontal) continue;
+      const int left = header->sectionViewportPosition(i), size = header->sectionSize(i);
+      if (left + size <= 0 || left >= header->viewport()->width()) continue;
+      // A title wider than the list shown scrolls into view with the list.
+      const auto* view = qobject_cast<const QAbstractScrollArea*>(header->parentWidget());
+      if (view != nullptr && view->horizontalScrollBar()->maximum() > 0 &&
+          (left < 0 || left + size > header->viewport()->width()))
+        continue;
+      const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      const int need = metrics.horizontalAdvance(text) + 2 * margin;
+      const int shown = std::min(left + size, header->viewport()->width()) - std::max(left, 0);
+      if (need > shown) return "title \"" + text.left(48).toStdString() + "\" " + Needs(need, metrics.height(), shown, header->height());
+    }
+  }
+  return {};
+}
+
+// A control that its own window's edge cuts off, or nothing.
+std::string ClippedByWindow(const QWidget* w) {
+  const QWidget* window = w->window();
+  if (!IsControl(w) && qobject_cast<const QGroupBox*>(w) == nullptr) return {};
+  // Only the outermost parts: a control inside a scrolled area is the area's to show.
+  for (const QWidget* p = w->parentWidget(); p != nullptr && p != window; p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(p) != nullptr || Composite(p)) return {};
+  }
+  const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+  if (window->rect().contains(r)) return {};
+  return "reaches past its window's edge (" + RectText(r) + " in " + RectText(window->rect()) + ")";
+}
+
+// The faults inside one window: overlapping siblings, cut texts and entries, controls that the
+// window's edge cuts off.
 std::vector<std::string> InsideFaults(const QWidget* window) {
   std::vector<std::string> faults;
   SiblingOverlaps(window, faults);
   for (const QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisible() || w->window() != window) continue;
-    const std::string cut = CutText(w);
+    std::string cut = CutText(w);
+    if (cut.empty()) cut = CutControlText(w);
     if (!cut.empty()) faults.push_back(Describe(w) + " cut: " + cut);
+    const std::string clipped = ClippedByWindow(w);
+    if (!clipped.empty()) faults.push_back(Describe(w) + " " + clipped);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) CutEntries(view, faults);
   }
   return faults;
+}
+
+// The main window's controls a user works a file with, by their ids: the record stepper, the
+// calibration column, the cursor's read-outs and the second spectrum's load buttons.
+std::vector<const QWidget*> MainControls(const QWidget* main) {
+  std::vector<const QWidget*> out;
+  for (const char* id : {"1006", "1007", "1003", "1085", "1295", "1294", "1297", "1205"}) {
+    if (const auto* w = main->findChild<QWidget*>(QLatin1String(id)); w != nullptr && w->isVisible()) out.push_back(w);
+  }
+  return out;
 }
 
 // The windows a click on the main window may put behind it: the count-rate chart, which no
@@ -503,9 +641,23 @@ class Tour : public QObject {
   Tour() {
     outFolder_ = Env("VANTOREL_GUI_CHECK_OUT", ".");
     prefix_ = Env("VANTOREL_GUI_CHECK_NAME", "tour");
-    timer_.setInterval(kPollMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_.start();
+    fileName_ = QString::fromStdString(Env("VANTOREL_GUI_CHECK_FILE", "")).section(QLatin1Char('/'), -1);
+    // Every event that may change what the screen shows moves the tour on: windows shown, hidden,
+    // moved, resized, exposed or marked placed (Qt's), the X server's news of windows and of the
+    // window manager's stacking, and the window manager's answers to the tour's own questions.
+    QCoreApplication::instance()->installEventFilter(this);
+    events_ = std::make_unique<XEvents>(this);
+    QCoreApplication::instance()->installNativeEventFilter(events_.get());
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+      std::string left;
+      for (QWidget* w : ShownWindows()) left += " \"" + Title(w) + "\"" + Unsettled(w);
+      Fail("no progress in " + std::to_string(kStepTimeoutMs / 1000) + " s at " + Where() + "; shown:" + left +
+           (running_ ? "; its command still running" : ""));
+      Finish();
+    });
+    watchdog_.start(kStepTimeoutMs);
+    Soon();
   }
 
  private:
@@ -517,22 +669,165 @@ class Tour : public QObject {
     std::fflush(stdout);
   }
 
-  // True once the shown windows and their frames have not changed for kSettleMs and each has
-  // its frame.
-  bool Settled() {
-    std::vector<std::string> now;
-    bool allFramed = true;
-    for (QWidget* w : ShownWindows()) {
-      now.push_back(std::to_string(reinterpret_cast<quintptr>(w)) + RectText(w->frameGeometry()));
-      allFramed = allFramed && Framed(w);
-    }
-    if (now != lastSeen_) {
-      lastSeen_ = now;
-      stableMs_ = 0;
+  // The X events the tour waits on.
+  class XEvents : public QAbstractNativeEventFilter {
+   public:
+    explicit XEvents(Tour* tour) : tour_(tour) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      if (type != "xcb_generic_event_t") return false;
+      const auto* event = static_cast<const xcb_generic_event_t*>(message);
+      switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+          const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+          if (change->window == tour_->probe_ && tour_->probe_ != 0 && change->state == XCB_PROPERTY_NEW_VALUE)
+            tour_->Answered();
+          tour_->Soon();
+          break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_EXPOSE:
+          tour_->Soon();
+          break;
+        default:
+          break;
+      }
       return false;
     }
-    stableMs_ += kPollMs;
-    return allFramed ? stableMs_ >= kSettleMs : stableMs_ >= 10 * kSettleMs;
+
+   private:
+    Tour* tour_;
+  };
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Expose:
+      case QEvent::DynamicPropertyChange:
+      case QEvent::WindowActivate:
+      case QEvent::ZOrderChange:
+        Soon();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  // The tour looks again once the events queued now have been handled.
+  void Soon() {
+    if (soon_ || phase_ == Phase::Done) return;
+    soon_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+      soon_ = false;
+      Advance();
+    }, Qt::QueuedConnection);
+  }
+
+  std::string Where() const {
+    if (phase_ == Phase::Start) return "start-up";
+    return "step \"" + (stepIndex_ < steps_.size() ? steps_[stepIndex_].name : std::string("?")) + "\"";
+  }
+
+  // What the screen shows: each shown window, whether it is mapped, framed, exposed and placed,
+  // and where its frame stands, as the X server has it; and the window manager's stacking.  Empty
+  // while a window is not there yet in every one of these ways.
+  std::string Screen() {
+    std::string out;
+    for (QWidget* w : ShownWindows()) {
+      const XFrame x = FrameFromX(w);
+      const bool exposed = w->windowHandle() != nullptr && w->windowHandle()->isExposed();
+      const QVariant placed = w->property(kPlacedProperty);
+      // The window manager has carried out the program's last move: the window is where the
+      // program put it (its client area: Qt may hear of the frame's size later than of the move).
+      const bool there = x.known && x.client == w->geometry();
+      // A file dialog has listed its folder and fitted its columns (platform/qt/ScreenPlacement.h).
+      const QVariant fitted = w->property("columnsFitted");
+      if (!x.mapped || !x.framed || !exposed || !there || (placed.isValid() && !placed.toBool()) ||
+          (fitted.isValid() && !fitted.toBool()))
+        return {};
+      out += std::to_string(reinterpret_cast<quintptr>(w)) + " " + RectText(x.rect) + ";";
+    }
+    for (unsigned long id : StackingOrder()) out += std::to_string(id) + ",";
+    return out;
+  }
+
+  // What keeps `w` from counting as settled (told when the tour hangs), or nothing.
+  static std::string Unsettled(QWidget* w) {
+    const XFrame x = FrameFromX(w);
+    std::string out;
+    if (!x.mapped) out += " unmapped";
+    if (!x.framed) out += " unframed";
+    if (w->windowHandle() == nullptr || !w->windowHandle()->isExposed()) out += " unexposed";
+    if (!x.known || x.client != w->geometry())
+      out += " at " + RectText(x.client) + " on the X server, " + RectText(w->geometry()) + " for Qt";
+    const QVariant placed = w->property(kPlacedProperty);
+    if (placed.isValid() && !placed.toBool()) out += " not placed";
+    const QVariant fitted = w->property("columnsFitted");
+    if (fitted.isValid() && !fitted.toBool()) out += " columns not fitted";
+    return out.empty() ? out : " (" + out.substr(1) + ")";
+  }
+
+  // True once the screen is settled: every shown window mapped, framed, exposed and where the
+  // program placed it, and nothing changed across two questions the tour put to the window manager
+  // (it answers after it has handled every request made before, and the program has then heard
+  // of what it did).  Until then the tour asks, and goes on when the answer comes.
+  bool Settled() {
+    const std::string now = Screen();
+    if (now.empty()) {
+      asked_.clear();
+      sameAnswers_ = 0;
+      return false;
+    }
+    if (asking_) return false;
+    // Twice: what the program did on hearing of the window manager's last moves (raising a window
+    // kept in front, placing one by its new frame) was sent before the second question.
+    if (answered_ && now == asked_) {
+      if (++sameAnswers_ >= 2) return true;
+    } else {
+      sameAnswers_ = 0;
+    }
+    asked_ = now;
+    Ask();
+    return false;
+  }
+
+  // _NET_REQUEST_FRAME_EXTENTS for a window of the tour's own that the window manager never
+  // manages: it answers by setting the window's _NET_FRAME_EXTENTS.
+  void Ask() {
+    xcb_connection_t* c = XConnection();
+    if (c == nullptr) return;
+    static const xcb_atom_t request = XAtom("_NET_REQUEST_FRAME_EXTENTS");
+    static const xcb_atom_t extents = XAtom("_NET_FRAME_EXTENTS");
+    if (probe_ == 0) {
+      probe_ = xcb_generate_id(c);
+      const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_create_window(c, XCB_COPY_FROM_PARENT, probe_, XRoot(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    // A fresh answer each time: the old one goes first.
+    xcb_delete_property(c, probe_, extents);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe_;
+    message.type = request;
+    xcb_send_event(c, 0, XRoot(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    asking_ = true;
+    answered_ = false;
+  }
+
+  void Answered() {
+    asking_ = false;
+    answered_ = true;
   }
 
   void Grab(QWidget* w, const QRect& f, const std::string& what) {
@@ -561,6 +856,10 @@ class Tour : public QObject {
       if (RoomFor(frames[moving], others, area)) return true;
     }
     return false;
+  }
+
+  static bool ModalShown(const std::vector<QWidget*>& shown) {
+    return std::any_of(shown.begin(), shown.end(), [](const QWidget* w) { return w->isModal() && !IsMain(w); });
   }
 
   // No window stacked above one the step opened covers that window's controls; on a page of the
@@ -597,8 +896,23 @@ class Tour : public QObject {
         }
         if (hidden == nullptr) continue;
         if (!IsMain(w) && !IsMain(v) && !RoomApart(w, v, shown, frames)) continue;
+        // The chart yields to a click on the main window and comes back with one on itself; and
+        // while a dialog waits for its answer, the window manager may raise the main window, its
+        // parent, with it (the windows kept in front come back once it is answered).
+        if (IsMain(v) && (YieldsToMain(w) || ModalShown(shown))) continue;
         Fail("\"" + Title(w) + "\" lies under \"" + Title(v) + "\" " + RectText(over) + ", which covers its " +
              Describe(hidden));
+      }
+    }
+    // A modal dialog waits for its answer: no other window of the program stands over it.
+    for (QWidget* m : shown) {
+      // (the main window runs as the program's dialog: the windows it opens stand over it)
+      if (!m->isModal() || IsMain(m)) continue;
+      for (QWidget* v : shown) {
+        if (v == m || level(v) <= level(m) || !frames[v].intersects(frames[m])) continue;
+        bool fromDialog = false;
+        for (const QWidget* p = v->parentWidget(); p != nullptr; p = p->parentWidget()) fromDialog = fromDialog || p == m;
+        if (!fromDialog) Fail("\"" + Title(v) + "\" stands over the modal dialog \"" + Title(m) + "\"");
       }
     }
     if (!page) return;
@@ -625,6 +939,40 @@ class Tour : public QObject {
     }
   }
 
+  // The windows that opened with the file cover none of the main window's controls where the
+  // screen had room for them elsewhere.
+  void CheckMainControls(const std::vector<std::pair<QWidget*, QRect>>& group) {
+    QWidget* main = MainWindow();
+    if (main == nullptr) return;
+    const std::vector<const QWidget*> controls = MainControls(main);
+    const QRect area = main->screen()->availableGeometry();
+    for (const auto& [w, f] : group) {
+      const QWidget* covered = nullptr;
+      for (const QWidget* c : controls) {
+        if (GlobalRect(c).intersects(f)) {
+          covered = c;
+          break;
+        }
+      }
+      if (covered == nullptr) continue;
+      std::vector<QRect> others;
+      for (const auto& [v, g] : group) {
+        if (v != w) others.push_back(g);
+      }
+      for (const QWidget* c : controls) others.push_back(GlobalRect(c));
+      // The pages and menus, which no window above the main window may hide, are no room either.
+      for (const QWidget* part : main->findChildren<QWidget*>()) {
+        if (part->isVisible() && (part->objectName() == QLatin1String("1019") || qobject_cast<const QMenuBar*>(part) != nullptr ||
+                                  (qobject_cast<const QTabBar*>(part) != nullptr && part->parentWidget() != nullptr &&
+                                   !part->parentWidget()->inherits("MainTabPage"))))
+          others.push_back(GlobalRect(part));
+      }
+      if (RoomFor(f, others, area))
+        Fail("\"" + Title(w) + "\" " + RectText(f) + " covers the main window's " + Describe(covered) +
+             " though the screen has room elsewhere");
+    }
+  }
+
   // Checks the windows one step opened: each frame as the X server has it, what lies above each
   // and what is inside it (the main window's on its pages).
   void Check(const std::string& step, const std::vector<QWidget*>& opened, bool page = false) {
@@ -639,6 +987,12 @@ class Tour : public QObject {
       if (!x.framed) Fail("\"" + Title(w) + "\" got no frame from the window manager");
       if (!area.contains(f)) {
         Fail("\"" + Title(w) + "\" frame " + RectText(f) + " leaves the screen's area " + RectText(area));
+      }
+      // Where the program's placement put the frame, by the frame the X server reported.
+      const QVariant planned = w->property(kPlannedFrameProperty);
+      if (x.known && planned.isValid() && planned.toRect().topLeft() != f.topLeft()) {
+        Fail("\"" + Title(w) + "\" frame " + RectText(f) + " is not where its placement put it, " +
+             RectText(planned.toRect()) + ": placed before its frame was known");
       }
       Grab(w, f, step + " " + Title(w));
       if (!IsMain(w)) group.emplace_back(w, f);
@@ -662,6 +1016,7 @@ class Tour : public QObject {
         }
       }
     }
+    if (step == "start") CheckMainControls(group);
     CheckStacking(opened, page);
     for (QWidget* w : opened) {
       if (IsMain(w) != page) continue;
@@ -701,9 +1056,12 @@ class Tour : public QObject {
   }
 
   void NextStep() {
-    lastSeen_.clear();
-    stableMs_ = 0;
-    waitedMs_ = 0;
+    asked_.clear();
+    sameAnswers_ = 0;
+    lastShown_.clear();
+    answered_ = false;
+    dismissed_.clear();
+    watchdog_.start(kStepTimeoutMs);
     if (stepIndex_ >= steps_.size()) {
       Finish();
       return;
@@ -716,33 +1074,45 @@ class Tour : public QObject {
       return;
     }
     Remember();
+    stepBefore_ = before_;
     phase_ = Phase::Opening;
     offered_ = true;
-    QTimer::singleShot(0, this, [this, open = s.open] { offered_ = open(); });
+    running_ = true;
+    // From the event loop, so that a modal window's own loop keeps the tour going; the step is
+    // done opening when its command has returned.
+    QMetaObject::invokeMethod(this, [this, open = s.open, index = stepIndex_] {
+      const bool offered = open();
+      if (stepIndex_ == index) {
+        offered_ = offered;
+        running_ = false;
+      }
+      Soon();
+    }, Qt::QueuedConnection);
   }
 
   void Finish() {
     phase_ = Phase::Done;
-    timer_.stop();
+    watchdog_.stop();
     std::printf("tour %s: %d windows, %d faults\n", prefix_.c_str(), shots_, failures_);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(failures_ == 0 ? 0 : 1);
   }
 
-  void Poll() {
-    waitedMs_ += kPollMs;
+  // The file named on the command line is open: the main window's file box names it.
+  bool FileOpen(QWidget* main) const {
+    if (fileName_.isEmpty()) return true;
+    for (const QLineEdit* edit : main->findChildren<QLineEdit*>(QStringLiteral("1001"))) {
+      if (edit->text().contains(fileName_)) return true;
+    }
+    return main->windowTitle().contains(fileName_);
+  }
+
+  void Advance() {
     switch (phase_) {
       case Phase::Start: {
         QWidget* main = MainWindow();
-        // The file named on the command line opens on the main window's first ticks.
-        if (main == nullptr || !Settled() || waitedMs_ < 3000) {
-          if (waitedMs_ > kStartTimeoutMs) {
-            Fail("the program did not settle after start-up");
-            Finish();
-          }
-          return;
-        }
+        if (main == nullptr || !FileOpen(main) || !Settled()) return;
         Check("start", ShownWindows());
         // The whole screen as the file left it.
         Grab(main, main->screen()->geometry(), "screen");
@@ -753,10 +1123,11 @@ class Tour : public QObject {
       }
       case Phase::Opening: {
         const Step& s = steps_[stepIndex_];
-        if (!Settled() && waitedMs_ < kStepTimeoutMs) return;
         const std::vector<QWidget*> opened = NewWindows();
+        // A step's command that is still running may open a window yet.
+        if (opened.empty() && running_) return;
+        if (!Settled()) return;
         if (opened.empty()) {
-          if (waitedMs_ < 2000) return;
           if (s.act) {
             // A step that acts on what is already shown (a page, the waterfall).
             s.act({});
@@ -777,28 +1148,34 @@ class Tour : public QObject {
         if (s.act && s.act(opened)) {
           // The step goes on with the windows its action opens.
           Remember();
-          lastSeen_.clear();
-          waitedMs_ = 0;
+          asked_.clear();
+          sameAnswers_ = 0;
+          answered_ = false;
+          watchdog_.start(kStepTimeoutMs);
+          Soon();
           return;
         }
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) Dismiss(*it);
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+          dismissed_.insert(*it);
+          Dismiss(*it);
+        }
         phase_ = Phase::Closing;
-        waitedMs_ = 0;
+        Soon();
         return;
       }
       case Phase::Closing: {
         bool gone = true;
-        for (QWidget* w : ShownWindows()) gone = gone && before_.count(w) != 0;
-        if (!gone && waitedMs_ < kStepTimeoutMs) {
-          // A window that asked something on closing is answered as Esc would.
-          if (waitedMs_ % 1000 == 0) {
-            for (QWidget* w : ShownWindows()) {
-              if (before_.count(w) == 0) Dismiss(w);
-            }
-          }
-          return;
+        const std::vector<QWidget*> shown = ShownWindows();
+        // Each time the shown windows change, those of the step still there are dismissed again
+        // (a window that asked something on closing is answered as Esc would, then closed).
+        const bool changed = shown != lastShown_;
+        lastShown_ = shown;
+        for (QWidget* w : shown) {
+          if (stepBefore_.count(w) != 0) continue;
+          gone = false;
+          if (dismissed_.insert(w).second || changed) Dismiss(w);
         }
-        if (!gone) Fail("the windows of step \"" + steps_[stepIndex_].name + "\" did not close");
+        if (!gone) return;
         ++stepIndex_;
         NextStep();
         return;
@@ -806,6 +1183,34 @@ class Tour : public QObject {
       case Phase::Done:
         return;
     }
+  }
+
+  // Brings the main window in front with the page whose tab reads `text`.
+  static void ShowPage(const char* text) {
+    QWidget* main = MainWindow();
+    if (main == nullptr) return;
+    main->activateWindow();
+    for (QTabBar* t : main->findChildren<QTabBar*>()) {
+      if (t->window() != main) continue;
+      for (int i = 0; i < t->count(); ++i) {
+        if (t->tabText(i).contains(QLatin1String(text))) t->setCurrentIndex(i);
+      }
+    }
+  }
+
+  // Clicks the shown, enabled button of `window` whose caption (without '&') is `text`; false
+  // when there is none.
+  static QAbstractButton* FindButton(QWidget* window, const char* text) {
+    if (window == nullptr) return nullptr;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+      if (b->window() == window && b->isVisible() && b->isEnabled() && Shown(b->text()) == QLatin1String(text)) return b;
+    }
+    return nullptr;
+  }
+  static bool ClickButton(QWidget* window, const char* text) {
+    QAbstractButton* b = FindButton(window, text);
+    if (b != nullptr) b->click();
+    return b != nullptr;
   }
 
   // False when the menu item is not there or greyed: the command is not offered.  A missing item
@@ -912,6 +1317,38 @@ class Tour : public QObject {
     steps_.push_back(Step{"colour preferences", [this] { return Trigger(MainWindow(), "Color Preferences"); }, nullptr, {}});
     steps_.push_back(Step{"marker-line calculator",
                           [this] { return Trigger(MainWindow(), "Display Vertical Marker Line"); }, nullptr, {}});
+    steps_.push_back(Step{"Open dialog", [this] { return Trigger(MainWindow(), "Open File / Load Spectra"); }, nullptr, {}});
+    // The two analyses of the Identification page, each with what it shows.
+    for (const char* analysis : {"Telva's Analysis", "Merix's Analysis"}) {
+      const std::string name = analysis;
+      steps_.push_back(Step{name,
+                            [analysis] {
+                              ShowPage("Identification");
+                              return ClickButton(MainWindow(), analysis);
+                            },
+                            nullptr,
+                            [this, name](const std::vector<QWidget*>&) {
+                              Check(name + " page", {MainWindow()}, true);
+                              return false;
+                            }});
+    }
+    // The calibration page's stored calibrations: the list, and storing the current calibration.
+    steps_.push_back(Step{"stored calibrations",
+                          [] {
+                            ShowPage("Advanced Calibration");
+                            return ClickButton(MainWindow(), "Store Calib.");
+                          },
+                          nullptr,
+                          [](const std::vector<QWidget*>& opened) {
+                            for (QWidget* w : opened) {
+                              if (FindButton(w, "Store\nCurrent\nCalibration") == nullptr) continue;
+                              // From the event loop: the dialog it opens runs its own.
+                              QMetaObject::invokeMethod(w, [w] { ClickButton(w, "Store\nCurrent\nCalibration"); },
+                                                        Qt::QueuedConnection);
+                              return true;
+                            }
+                            return false;
+                          }});
     steps_.push_back(Step{"normalise dialog",
                           [this] {
                             Trigger(MainWindow(), "Copy Primary Spectrum to Second Spectrum");
@@ -920,14 +1357,23 @@ class Tour : public QObject {
                           nullptr, {}});
   }
 
-  QTimer timer_;
+  QTimer watchdog_;
+  std::unique_ptr<XEvents> events_;
+  bool soon_ = false;
+  bool running_ = false;
+  xcb_window_t probe_ = 0;
+  bool asking_ = false;
+  bool answered_ = false;
+  std::string asked_;
+  int sameAnswers_ = 0;
+  std::set<QWidget*> dismissed_;
+  std::set<QWidget*> stepBefore_;
+  std::vector<QWidget*> lastShown_;
+  QString fileName_;
   Phase phase_ = Phase::Start;
   std::vector<Step> steps_;
   size_t stepIndex_ = 0;
   std::set<QWidget*> before_;
-  std::vector<std::string> lastSeen_;
-  int stableMs_ = 0;
-  int waitedMs_ = 0;
   int shots_ = 0;
   int failures_ = 0;
   bool offered_ = true;

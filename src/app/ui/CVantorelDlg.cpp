@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QMimeData>
 #include <QFrame>
 #include <QGuiApplication>
@@ -385,9 +386,14 @@ void CVantorelDlg::BuildControls() {
   tabBar_->setExpanding(false);
   tabBar_->setDrawBase(false);
   for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
+  platform::qt::KeepWindowsOff(tabBar_);
   connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
 
   controls_.Create(kMainTemplate);
+  // The controls a user works the file with, which no window opened over the main window may
+  // hide where the screen has room: the record stepper, the calibration column, the cursor's
+  // read-outs and the second spectrum's load buttons.
+  for (int id : {1006, 1007, 1003, 1085, 1295, 1294, 1297, 1205}) platform::qt::KeepWindowsOffControl(controls_.Find(id));
   for (const auto& [id, resource] : kToolbarBitmaps) {
     if (auto* button = controls_.Get<QPushButton>(id)) {
       button->setIcon(QIcon(ToolbarBitmap(resource)));
@@ -509,7 +515,7 @@ bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plotArea_ && event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     // After this paint has reached the screen.
-    QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
+    if (ReadyForTicks()) QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
   }
   if (watched == client_ && event->type() == QEvent::Resize && !isMinimized()) {
     if (client_->size() == laidOutClientSize_) {
@@ -526,13 +532,26 @@ bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+bool CVantorelDlg::event(QEvent* event) {
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == platform::qt::kPlacedProperty &&
+      ReadyForTicks() && !heldTicks_.empty())
+    QMetaObject::invokeMethod(this, &CVantorelDlg::ReleaseHeldTicks, Qt::QueuedConnection);
+  return QDialog::event(event);
+}
+
+// Painted, and standing where its placement put it by the frame the window manager gave it: the
+// windows a command-line file opens are placed off the main window's controls where they are, not
+// where the main window stood before the window manager framed it.
+bool CVantorelDlg::ReadyForTicks() const { return painted_ && property(platform::qt::kPlacedProperty).toBool(); }
+
 // A window paints before its timers run, as on Windows, where a timer message waits until no paint
 // is due: a start-up slower than the start-up tick's 200 ms still shows the window first, and the
 // libraries and the command-line files load after.  A hidden or minimised window has nothing to
 // paint, so its ticks run when due; a shown window that is never exposed (hidden before it
 // painted, or on a desktop out of sight) holds them no longer than kFirstPaintWaitMs.
 void CVantorelDlg::OnMainTimer(int id) {
-  if (!painted_ && isVisible() && !isMinimized()) {
+  if (!ReadyForTicks() && isVisible() && !isMinimized()) {
     if (heldTicks_.empty()) QTimer::singleShot(kFirstPaintWaitMs, this, &CVantorelDlg::ReleaseHeldTicks);
     heldTicks_.push_back(id);
     return;

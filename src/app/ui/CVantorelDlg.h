@@ -188,6 +188,7 @@ class CVantorelDlg : public QDialog,
   // box would run the close sequence and leave the window open.
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -199,8 +200,10 @@ class CVantorelDlg : public QDialog,
   void InitialiseBars();
   void AddMessageLine(const std::string& line, int kind);
   void PlaceWindowFirstTime();
-  // The main timer's ticks, held while the shown window has not painted yet.
+  // The main timer's ticks, held while the shown window has not painted yet or does not stand
+  // where its placement puts it by its frame.
   void OnMainTimer(int id);
+  bool ReadyForTicks() const;
   void ReleaseHeldTicks();
   void OnTabSelChange(int index);
   // Routes the plot's mouse events and scroll bars to the plot (CVantorelDlgPlotInput.cpp).

@@ -293,11 +293,12 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
   FillWaterfallSlots();
   show();
   if (g_ChartWindowPos.x != 0 || g_ChartWindowPos.y != 0) move(g_ChartWindowPos.x, g_ChartWindowPos.y);
+  // In front of the main window when the program brings that forward (as after a file opens);
+  // a click on the main window puts its pages in front of the chart, which may therefore stand
+  // over them.
+  platform::qt::KeepAbove(this, parent, true);
   // Below a main window near the screen's foot the chart would open partly off the screen.
   platform::qt::KeepOnScreen(this);
-  // In front of the main window when the program brings that forward (as after a file opens);
-  // a click on the main window puts its pages in front of the chart.
-  platform::qt::KeepAbove(this, parent, true);
   DrawChart(*this, members_, layout_);
   for (int k = 0; k < 4; ++k) detectorChecks[k] = members_.series.shown[k];
   // The window never gets smaller than it first was.
@@ -407,10 +408,9 @@ void CTimePlotWindow::RebuildForFile() {
 
 void CTimePlotWindow::CloseWindow() { close(); }
 
-platform::Rect CTimePlotWindow::FrameRect() const {
-  const QRect r = frameGeometry();
-  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
+// Where the placement puts the frame, framed yet or not: the windows placed from it do not hang
+// on whether the window manager had framed the chart when they opened.
+platform::Rect CTimePlotWindow::FrameRect() const { return platform::qt::PlacedFrame(this); }
 
 void CTimePlotWindow::ApplyLook() {
   ChartLook& look = ChartLookNow();

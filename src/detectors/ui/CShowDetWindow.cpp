@@ -183,6 +183,7 @@ void CShowDetWindow::SizeBesideChart() {
   BaseSize& base = Base();
   if (!base.taken) {
     base.width = controls_.Map(0, 0, kTemplateWidth, 1).width();
+    // The chart's client height: with the same frame the two windows stand equally tall.
     base.height = chart.Height();
     base.taken = true;
   }

@@ -1,5 +1,7 @@
 #include "platform/qt/QtApplication.h"
 
+#include "platform/qt/ScreenPlacement.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <clocale>
@@ -58,6 +60,7 @@ void ConfigureApplication() {
     keeper->setObjectName(keeperName);
     app->installEventFilter(keeper);
   }
+  KeepEveryWindowOnScreen();
 }
 
 }  // namespace platform::qt

@@ -32,6 +32,18 @@ std::vector<QPointer<QWidget>>& KeptOff() {
   return parts;
 }
 
+// Windows that yield to a click on the main window (the count-rate chart): its pages are no
+// obstacle to them, since one click brings the pages in front.
+std::vector<QPointer<QWidget>>& Yielding() {
+  static std::vector<QPointer<QWidget>> windows;
+  return windows;
+}
+
+std::vector<QPointer<QWidget>>& KeptOffControls() {
+  static std::vector<QPointer<QWidget>> controls;
+  return controls;
+}
+
 // The column sizes the tree's entries and titles need.
 int NeededWidth(const QTreeView& tree, int column) {
   const QAbstractItemView& view = tree;  // the tree narrows the public measure to protected
@@ -81,6 +93,7 @@ void FitColumns(QFileDialog& dialog, QTreeView& tree) {
   }
   const int room = tree.viewport()->width() - others;
   header->resizeSection(0, std::max(std::min(NeededWidth(tree, 0), room), header->minimumSectionSize()));
+  dialog.setProperty(kColumnsFittedProperty, true);
 }
 
 }  // namespace
@@ -140,12 +153,88 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
 
 namespace {
 
-bool HasFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+xcb_connection_t* XConnection() {
+  auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+bool QtKnowsFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// The frame as the X server has it: the window manager's frame window (the client's top ancestor
+// below the root) on the screen, and its margins around the client.  Nothing until the window
+// manager has framed the window and shown it: it reparents the window into a frame at the
+// screen's corner and moves the frame to its place before it maps it, so a frame read before the
+// window is viewable may not stand where it will.  Qt may learn of a frame, and of where the
+// window manager put it, later than the X server tells of it.
+struct XFrame {
+  Rect frame;
+  QMargins margins;
+};
+
+bool Viewable(xcb_connection_t* c, xcb_window_t window) {
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attributes);
+  return viewable;
+}
+
+std::optional<XFrame> XFrameOf(const QWidget* window) {
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  const auto client = static_cast<xcb_window_t>(window->winId());
+  if (!Viewable(c, client)) return std::nullopt;
+  xcb_window_t frame = client;
+  for (int depth = 0; depth < 8; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+    if (tree == nullptr) return std::nullopt;
+    const xcb_window_t root = tree->root, parent = tree->parent;
+    std::free(tree);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  // A window manager that draws no frame leaves the shown window a child of the root: its frame
+  // is the window itself.
+  xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+  xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr);
+  xcb_translate_coordinates_reply_t* at =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, frame, 0, 0), nullptr);
+  xcb_translate_coordinates_reply_t* onScreen =
+      outer != nullptr ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, outer->root, 0, 0), nullptr)
+                       : nullptr;
+  std::optional<XFrame> out;
+  if (outer != nullptr && inner != nullptr && at != nullptr && onScreen != nullptr) {
+    const int left = at->dst_x, top = at->dst_y;
+    out = XFrame{Rect{onScreen->dst_x, onScreen->dst_y, onScreen->dst_x + outer->width, onScreen->dst_y + outer->height},
+                 QMargins(left, top, outer->width - inner->width - left, outer->height - inner->height - top)};
+  }
+  std::free(outer);
+  std::free(inner);
+  std::free(at);
+  std::free(onScreen);
+  return out;
+}
+
+std::optional<QMargins> XFrameMargins(const QWidget* window) {
+  const std::optional<XFrame> x = XFrameOf(window);
+  return x ? std::optional<QMargins>(x->margins) : std::nullopt;
+}
+
+bool HasFrame(const QWidget* window) { return QtKnowsFrame(window) || XFrameMargins(window).has_value(); }
+
+// Whether the window manager has framed the window and shown it where it put it (Qt may know the
+// frame's margins before that).
+bool Framed(const QWidget* window) {
+  return XConnection() != nullptr ? XFrameOf(window).has_value() : QtKnowsFrame(window);
+}
 
 // The frame's margins around the client area: the window's own once the window manager framed it,
 // else those of another shown window it framed (all windows of the program get the same frame).
+// The X server's first: Qt may have measured the frame while the window manager was still
+// putting it together, and keep that measure.
 QMargins FrameMargins(const QWidget* window) {
-  if (HasFrame(window)) {
+  if (const std::optional<QMargins> x = XFrameMargins(window)) return *x;
+  if (QtKnowsFrame(window)) {
     const QRect f = window->frameGeometry(), g = window->geometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
   }
@@ -162,19 +251,34 @@ bool IsAncestorOf(const QWidget* ancestor, const QWidget* window) {
   return false;
 }
 
+// The size the program last gave a shown window, until both the X server and Qt have it.  Qt
+// sends its own idea of the size with every move, and may still hold a size the X server reported
+// before it carried out the resize: a move made then would undo the resize.
+constexpr char kAskedSize[] = "placementAskedSize";
+
+QSize SizeOf(const QWidget* window) {
+  const QVariant asked = window->property(kAskedSize);
+  return asked.isValid() ? asked.toSize() : window->size();
+}
+
+// Where the frame stands: the client area where the program last put it or Qt last heard the
+// window manager put it, with the frame's margins (as the X server has them where Qt has not heard
+// of the frame yet).
 Rect FrameOf(const QWidget* window) {
   const QMargins m = FrameMargins(window);
-  return FromQRect(window->geometry().marginsAdded(m));
+  return FromQRect(QRect(window->geometry().topLeft(), SizeOf(window)).marginsAdded(m));
 }
 
 void MoveFrameTo(QWidget* window, const Rect& frame) {
-  if (HasFrame(window)) {
-    // move() places the frame's top-left corner.
-    window->move(frame.left, frame.top);
+  // The client area goes inside the frame by the margins as the X server has them (not by Qt's
+  // measure of the frame), with the size the program gave it, not one Qt may have heard of since.
+  const QMargins m = FrameMargins(window);
+  const QPoint client(frame.left + m.left(), frame.top + m.top());
+  if (window->property(kAskedSize).isValid() || QtKnowsFrame(window)) {
+    window->setGeometry(QRect(client, SizeOf(window)));
   } else {
-    // Not framed yet, the position given is the client's: the frame will stand around it.
-    const QMargins m = FrameMargins(window);
-    window->move(frame.left + m.left(), frame.top + m.top());
+    // Not framed yet (or Qt has not heard of the frame yet): move() places the client.
+    window->move(client);
   }
 }
 
@@ -182,11 +286,32 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The shown windows `window` should stay off: all but itself and the windows it was opened from.
+// Each kept window's place in the order the windows were first shown, and the frame its
+// placement gave it: a window keeps off those shown before it, where their placement puts them,
+// so that where it goes never depends on which frame the window manager added first.
+constexpr char kShownOrder[] = "placementOrder";
+constexpr char kPlacedFrame[] = "placementFrame";
+
+Rect PlannedFrame(const QWidget* window) {
+  const QVariant planned = window->property(kPlacedFrame);
+  return planned.isValid() ? FromQRect(planned.toRect()) : FrameOf(window);
+}
+
+}  // namespace
+
+Rect PlacedFrame(const QWidget* window) { return PlannedFrame(window); }
+
+namespace {
+
+// The shown windows `window` should stay off: all but itself, the windows it was opened from and
+// those shown after it (they keep off it).
 std::vector<QWidget*> OtherWindows(const QWidget* window) {
   std::vector<QWidget*> out;
+  const QVariant mine = window->property(kShownOrder);
   for (QWidget* other : QApplication::topLevelWidgets()) {
     if (other == window || !other->isVisible() || !other->isWindow() || IsAncestorOf(other, window)) continue;
+    const QVariant theirs = other->property(kShownOrder);
+    if (mine.isValid() && theirs.isValid() && theirs.toLongLong() > mine.toLongLong()) continue;
     const Qt::WindowType type = other->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
     out.push_back(other);
@@ -194,28 +319,65 @@ std::vector<QWidget*> OtherWindows(const QWidget* window) {
   return out;
 }
 
+// Where the program put the shown window's frame (its top-left corner) before the placement
+// moved it: each placement starts from there with the window's size as it is, so that where a
+// window goes does not hang on the sizes it passed through while its contents were filled in.
+constexpr char kRulePlace[] = "placementRulePlace";
+
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
+  // The main window, parent of none, stays where the window manager framed it.
+  const QVariant rule = window->parentWidget() != nullptr ? window->property(kRulePlace) : QVariant();
+  const Rect start = rule.isValid() ? Rect{rule.toPoint().x(), rule.toPoint().y(), rule.toPoint().x() + frame.Width(),
+                                           rule.toPoint().y() + frame.Height()}
+                                    : frame;
   const Rect area = AvailableScreenArea(window);
-  const Rect inside = KeepInside(frame, area);
+  const Rect inside = KeepInside(start, area);
   // The main window, parent of none, opens first and gives way to nothing.
   if (window->parentWidget() == nullptr) {
     if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
+    window->setProperty(kPlacedFrame, ToQRect(inside));
     return;
   }
   const std::vector<QWidget*> others = OtherWindows(window);
   std::vector<Rect> otherFrames;
-  for (const QWidget* other : others) otherFrames.push_back(FrameOf(other));
+  for (const QWidget* other : others) otherFrames.push_back(PlannedFrame(other));
   // The parts of other windows that every window keeps off, as it keeps off whole windows.
-  std::vector<Rect> parts;
-  for (const QPointer<QWidget>& part : KeptOff()) {
-    if (part.isNull() || !part->isVisible() || part->window() == window) continue;
-    parts.push_back(FromQRect(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+  // Each part where its window's placement puts it (Qt may not have heard yet where the window
+  // manager put that window).
+  const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) {
+    std::vector<Rect> out;
+    for (const QPointer<QWidget>& part : list) {
+      if (part.isNull() || !part->isVisible() || part->window() == window) continue;
+      const QWidget* owner = part->window();
+      const Rect frame = PlannedFrame(owner);
+      const QMargins m = FrameMargins(owner);
+      const QPoint at = QPoint(frame.left + m.left(), frame.top + m.top()) + part->mapTo(owner, QPoint(0, 0));
+      out.push_back(FromQRect(QRect(at, part->size())));
+    }
+    return out;
+  };
+  const bool yields = std::any_of(Yielding().begin(), Yielding().end(), [window](const QPointer<QWidget>& w) { return w == window; });
+  const std::vector<Rect> pages = yields ? std::vector<Rect>{} : rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
+  std::vector<Rect> parts = pages;
+  parts.insert(parts.end(), controls.begin(), controls.end());
+  // Clear of everything where there is room; else clear of the windows and the main window's
+  // pages (which a window above the main window would hide for good), else of the windows and its
+  // controls, else of the windows alone.
+  const auto with = [&otherFrames](const std::vector<Rect>& a, const std::vector<Rect>& b) {
+    std::vector<Rect> out = otherFrames;
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  };
+  Rect placed = inside;
+  for (const std::vector<Rect>& avoided : {with(pages, controls), with(pages, {}), with(controls, {}), with({}, {})}) {
+    placed = ClearOf(inside, avoided, area);
+    const bool clear = std::none_of(avoided.begin(), avoided.end(), [&placed](const Rect& r) { return Overlap(placed, r); });
+    if (clear) break;
   }
-  std::vector<Rect> avoided = otherFrames;
-  avoided.insert(avoided.end(), parts.begin(), parts.end());
-  const Rect placed = ClearOf(inside, avoided, area);
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
+  window->setProperty(kPlacedFrame, ToQRect(placed));
   // No free place for this window: a window it covers that has one elsewhere goes there.
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
@@ -228,48 +390,12 @@ void Place(QWidget* window) {
     const Rect moved = ClearOf(otherFrames[i], rest, area);
     if (!Overlap(moved, placed)) {
       MoveFrameTo(other, moved);
+      other->setProperty(kPlacedFrame, ToQRect(moved));
+      other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
       otherFrames[i] = moved;
     }
   }
 }
-
-// Places the window again once the window manager has framed it, and again when it grows within
-// a few seconds of opening (its values are filled in after it is shown); then goes.
-class PlaceWhenFramed : public QObject {
- public:
-  static constexpr const char* kName = "placeWhenFramed";
-
-  explicit PlaceWhenFramed(QWidget* window) : QObject(window), window_(window) {
-    setObjectName(kName);
-    window->installEventFilter(this);
-    // The frame may come without the window moving or changing size: it is looked for.
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-      if (!framed_ && HasFrame(window_)) {
-        framed_ = true;
-        poll->stop();
-        Place(window_);
-      }
-    });
-    poll->start(25);
-    QTimer::singleShot(4000, this, [this] {
-      window_->removeEventFilter(this);
-      deleteLater();
-    });
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && framed_ && event->type() == QEvent::Resize) {
-      QTimer::singleShot(0, this, [this] { Place(window_); });
-    }
-    return false;
-  }
-
- private:
-  QWidget* window_;
-  bool framed_ = false;
-};
 
 // Platforms without a window manager give windows no frame.
 bool FramesComeLater() {
@@ -277,17 +403,299 @@ bool FramesComeLater() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// How long a change waits for the window manager's frame, in ticks of kFrameTickMs.
-constexpr int kFrameTickMs = 25;
-constexpr int kFrameWaitTicks = 160;
+// Whether a window manager runs on the X server: it names its check window on the root.  Without
+// one no frame ever comes, and nothing waits for it.
+bool WindowManagerRuns() {
+  if (!FramesComeLater()) return false;
+  xcb_connection_t* c = XConnection();
+  if (c == nullptr) return true;
+  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr);
+  if (atom == nullptr) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = reply != nullptr && xcb_get_property_value_length(reply) > 0;
+  std::free(reply);
+  std::free(atom);
+  return runs;
+}
 
-void ResizeWhenFramed(QWidget* window, QSize size, int ticksLeft) {
-  if (window->isVisible() && !HasFrame(window) && FramesComeLater() && ticksLeft > 0) {
-    QTimer::singleShot(kFrameTickMs, window, [window, size, ticksLeft] { ResizeWhenFramed(window, size, ticksLeft - 1); });
+class FrameKeeper;
+
+// Hands the X server's news of a window (reparented into a frame, configured, mapped, exposed,
+// its frame extents set) to the keeper of that window.
+class FrameEvents : public QAbstractNativeEventFilter {
+ public:
+  static FrameEvents& Get() {
+    static FrameEvents* events = [] {
+      auto* e = new FrameEvents;
+      QCoreApplication::instance()->installNativeEventFilter(e);
+      return e;
+    }();
+    return *events;
+  }
+  std::vector<QPointer<FrameKeeper>> keepers;
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+};
+
+// Places a top-level window by the frame the window manager gives it, whenever that comes: at
+// once by the frame of a window already framed, then again when the X server tells that its own
+// frame is there, and again when the program makes it grow (its values are filled in after it
+// is shown) until the user first works in it.  A window the program placed (`full`) also keeps
+// clear of the program's other windows; any other window only keeps inside the screen, where Qt
+// or the window manager put it (over its parent).  Every showing starts over.
+class FrameKeeper : public QObject {
+ public:
+  static constexpr const char* kName = "frameKeeper";
+
+  FrameKeeper(QWidget* window, bool full) : QObject(window), window_(window), full_(full) {
+    setObjectName(kName);
+    static qlonglong shown = 0;
+    window->setProperty(kShownOrder, ++shown);
+    window->installEventFilter(this);
+    FrameEvents::Get().keepers.emplace_back(this);
+  }
+
+  static FrameKeeper* Of(QWidget* window) {
+    return window->findChild<FrameKeeper*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+  }
+
+  void MakeFull() { full_ = true; }
+  xcb_window_t Id() const { return window_->testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window_->winId()) : 0; }
+
+  // The shown window is placed now; once framed it is placed for good.
+  void Start() {
+    TakeRulePlace();
+    framed_ = false;
+    userWorked_ = false;
+    window_->setProperty(kPlacedProperty, false);
+    PlaceNow();
+    if (!WindowManagerRuns()) {
+      framed_ = true;
+      Placed();
+      return;
+    }
+    Told();
+  }
+
+  // Something the X server said of the window: once it is framed, it is placed by its frame, and
+  // looked at again at each news until the frame stands where it was placed.
+  void Told() {
+    if (pending_ || framed_) return;
+    pending_ = true;
+    // After Qt has taken in the same news.
+    QMetaObject::invokeMethod(this, [this] {
+      pending_ = false;
+      if (framed_ || !window_->isVisible()) return;
+      const std::optional<XFrame> x = XFrameOf(window_);
+      if (!x) return;
+      PlaceNow();
+      const QVariant planned = window_->property(kPlacedFrame);
+      const std::optional<XFrame> now = XFrameOf(window_);
+      if (now && planned.isValid() && ToQRect(now->frame).topLeft() == planned.toRect().topLeft() && SizeHeld(*now)) {
+        framed_ = true;
+        Placed();
+      }
+    }, Qt::QueuedConnection);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Move:
+        // Qt heard where the window is after the X server's news was looked at.
+        if (!framed_) Told();
+        break;
+      case QEvent::Resize:
+        if (!framed_) Told();
+        if (framed_ && !userWorked_ && window_->isVisible()) {
+          // Placed again from where it started, grown or shrunk back.
+          QMetaObject::invokeMethod(this, [this] {
+            TakeRulePlace();
+            PlaceNow();
+          }, Qt::QueuedConnection);
+        }
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::KeyPress:
+        userWorked_ = true;
+        break;
+      case QEvent::Hide:
+        // Every showing starts over.
+        window_->setProperty(kAskedSize, QVariant());
+        window_->setProperty(kRulePlace, QVariant());
+        window_->setProperty(kPlacedFrame, QVariant());
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void PlaceNow() {
+    if (full_) {
+      Place(window_);
+    } else {
+      const Rect frame = FrameOf(window_);
+      const Rect inside = KeepInside(frame, AvailableScreenArea(window_));
+      if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window_, inside);
+      window_->setProperty(kPlacedFrame, ToQRect(inside));
+    }
+  }
+  // Where the placement starts from: where the program put the window when it was shown, or
+  // where the program or the user moved it since the placement last put it.
+  void TakeRulePlace() {
+    const QVariant planned = window_->property(kPlacedFrame);
+    const QPoint now = ToQRect(FrameOf(window_)).topLeft();
+    if (!window_->property(kRulePlace).isValid() || !planned.isValid()) {
+      window_->setProperty(kRulePlace, now);
+      return;
+    }
+    const std::optional<XFrame> x = framed_ ? XFrameOf(window_) : std::nullopt;
+    if (x && ToQRect(x->frame).topLeft() != planned.toRect().topLeft()) {
+      window_->setProperty(kRulePlace, ToQRect(x->frame).topLeft());
+    } else if (now != planned.toRect().topLeft()) {
+      window_->setProperty(kRulePlace, now);
+    }
+  }
+
+  // Whether the window has the size the program last gave it, as the X server and Qt have it.
+  // Where the X server has another (a move that carried an older size undid the resize), the
+  // size is asked for again, a few times at most: a window manager may refuse it for good.
+  bool SizeHeld(const XFrame& x) {
+    const QVariant asked = window_->property(kAskedSize);
+    if (!asked.isValid()) return true;
+    const QRect client = ToQRect(x.frame).marginsRemoved(x.margins);
+    if (client.size() != asked.toSize()) {
+      if (askedAgain_ < kAskAgain) {
+        ++askedAgain_;
+        window_->setGeometry(QRect(client.topLeft(), asked.toSize()));
+        return false;
+      }
+    } else if (window_->size() != asked.toSize()) {
+      return false;  // Qt has the X server's news of it still to take in
+    }
+    askedAgain_ = 0;
+    window_->setProperty(kAskedSize, QVariant());
+    return true;
+  }
+
+  // Tells whoever looks (the window check) that the window stands where it is meant to.
+  void Placed() { window_->setProperty(kPlacedProperty, true); }
+
+  QWidget* window_;
+  bool full_;
+  bool framed_ = false;
+  bool pending_ = false;
+  bool userWorked_ = false;
+  static constexpr int kAskAgain = 3;
+  int askedAgain_ = 0;
+};
+
+bool FrameEvents::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  xcb_window_t window = 0;
+  switch (event->response_type & 0x7f) {
+    case XCB_REPARENT_NOTIFY: window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window; break;
+    case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window; break;
+    case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window; break;
+    case XCB_EXPOSE: window = reinterpret_cast<const xcb_expose_event_t*>(event)->window; break;
+    case XCB_PROPERTY_NOTIFY: window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window; break;
+    default: return false;
+  }
+  std::erase_if(keepers, [](const QPointer<FrameKeeper>& k) { return k.isNull(); });
+  for (const QPointer<FrameKeeper>& keeper : keepers) {
+    if (keeper->Id() == window) keeper->Told();
+  }
+  return false;
+}
+
+FrameKeeper* KeeperOf(QWidget* window) {
+  FrameKeeper* keeper = FrameKeeper::Of(window);
+  return keeper != nullptr ? keeper : new FrameKeeper(window, false);
+}
+
+bool KeptByPlacement(const QWidget* w) {
+  if (!w->isWindow()) return false;
+  const Qt::WindowType type = w->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SplashScreen ||
+      type == Qt::SubWindow || type == Qt::Drawer)
+    return false;
+  return !(w->windowFlags() & Qt::BypassWindowManagerHint) && !w->testAttribute(Qt::WA_DontShowOnScreen);
+}
+
+// Every top-level window and dialog of the program, as it is shown, gets its keeper.
+class ShowWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (KeptByPlacement(w)) {
+        FrameKeeper* keeper = KeeperOf(w);
+        // After the window's own code has placed it on showing (QDialog centres itself first).
+        QMetaObject::invokeMethod(keeper, [keeper] { keeper->Start(); }, Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+};
+
+void ResizeWhenFramed(QWidget* window, QSize size);
+
+// Waits for the frame of `window` without a time limit, then resizes it.
+class ResizeWaiter : public QObject {
+ public:
+  ResizeWaiter(QWidget* window, QSize size) : QObject(window), window_(window), size_(size) {
+    window->installEventFilter(this);
+  }
+  void Check() {
+    if (done_ || (window_->isVisible() && !Framed(window_))) return;
+    done_ = true;
+    QMetaObject::invokeMethod(window_, [w = window_, s = size_] { ResizeWhenFramed(w, s); }, Qt::QueuedConnection);
+    deleteLater();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // The keeper marks the window placed once the X server told of its frame; the window manager
+    // frames a window before it shows it, so its first painting finds the frame there too.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DynamicPropertyChange || type == QEvent::Hide || type == QEvent::Paint || type == QEvent::Move)
+      Check();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QSize size_;
+  bool done_ = false;
+};
+
+void ResizeWhenFramed(QWidget* window, QSize size) {
+  const bool managed = window->isVisible() && WindowManagerRuns();
+  if (managed && !Framed(window)) {
+    KeeperOf(window);
+    new ResizeWaiter(window, size);
     return;
   }
   const bool grown = window->size() != size;
-  window->resize(size);
+  // Held until the X server and Qt both have it (the keeper looks, KeepOnScreen below).
+  if (managed) window->setProperty(kAskedSize, size);
+  // Where the X server has the window: Qt sends the position with the size, and may not have heard
+  // yet where the window manager put the window (a dialog sent back to the screen's corner).
+  const std::optional<XFrame> x = XFrameOf(window);
+  if (x && window->isVisible()) {
+    window->setGeometry(QRect(QPoint(x->frame.left + x->margins.left(), x->frame.top + x->margins.top()), size));
+  } else {
+    window->resize(size);
+  }
   if (window->isVisible()) KeepOnScreen(window);
   if (grown) {
     if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
@@ -299,16 +707,26 @@ void ResizeWhenFramed(QWidget* window, QSize size, int ticksLeft) {
 }  // namespace
 
 void ResizeOnScreen(QWidget* window, int width, int height) {
-  if (window != nullptr) ResizeWhenFramed(window, QSize(width, height), kFrameWaitTicks);
+  if (window != nullptr) ResizeWhenFramed(window, QSize(width, height));
 }
 
 void KeepOnScreen(QWidget* window) {
   if (window == nullptr) return;
-  Place(window);
-  if (!HasFrame(window) && window->isVisible() && FramesComeLater() &&
-      window->findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr) {
-    new PlaceWhenFramed(window);
-  }
+  FrameKeeper* keeper = KeeperOf(window);
+  keeper->MakeFull();
+  // Placed now, and again at the X server's news until the frame stands where it was placed (the
+  // window manager may not have carried out the program's last move yet).
+  if (window->isVisible()) keeper->Start();
+  else Place(window);
+}
+
+void KeepEveryWindowOnScreen() {
+  auto* app = QCoreApplication::instance();
+  const QString name = QStringLiteral("ShowWatcher");
+  if (app == nullptr || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr) return;
+  auto* watcher = new ShowWatcher(app);
+  watcher->setObjectName(name);
+  app->installEventFilter(watcher);
 }
 
 namespace {
@@ -404,7 +822,11 @@ class AboveKeeper : public QObject {
   void RaiseSoon() {
     // After the window manager has put `below` in front.
     QTimer::singleShot(0, window_, [this] {
-      if (Shown()) window_->raise();
+      if (!Shown()) return;
+      window_->raise();
+      // A modal dialog stays in front of it: the user must answer the dialog first.
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal != window_ && modal != below_->window()) modal->raise();
     });
   }
 
@@ -429,11 +851,17 @@ bool StackWatcher::nativeEventFilter(const QByteArray& type, void* message, qint
 }  // namespace
 
 void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks) {
-  if (window != nullptr && below != nullptr) new AboveKeeper(window, below, yieldToClicks);
+  if (window == nullptr || below == nullptr) return;
+  new AboveKeeper(window, below, yieldToClicks);
+  if (yieldToClicks) Yielding().emplace_back(window);
 }
 
 void KeepWindowsOff(QWidget* part) {
   if (part != nullptr) KeptOff().emplace_back(part);
+}
+
+void KeepWindowsOffControl(QWidget* control) {
+  if (control != nullptr) KeptOffControls().emplace_back(control);
 }
 
 void FitFileDialogColumns(QFileDialog& dialog) {
@@ -441,6 +869,7 @@ void FitFileDialogColumns(QFileDialog& dialog) {
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* model = dialog.findChild<QFileSystemModel*>();
   if (tree == nullptr || model == nullptr) return;
+  dialog.setProperty(kColumnsFittedProperty, false);
   // The entries arrive from a background scan; the columns are fitted once they are listed.
   QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog, tree] {
     QTimer::singleShot(0, &dialog, [&dialog, tree] { FitColumns(dialog, *tree); });

@@ -31,10 +31,25 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
 
 // Moves the shown top-level `window` so that its frame lies inside the available area and, where
 // the area has room, off the other shown windows of the program (its own parent windows aside:
-// the main window is under every window it opens).  A window manager adds the frame after the
-// window is shown: until then the frame is taken as wide as that of a window already framed, and
-// once the frame is there the window is placed again by it.
+// the main window is under every window it opens) and off the parts of the main window others
+// keep off.  A window manager adds the frame after the window is shown, however long that takes:
+// until then the frame is taken as wide as that of a window already framed, and when the X server
+// tells that the frame is there the window is placed again by it.
 void KeepOnScreen(QWidget* window);
+
+// From now on every top-level window and dialog the program shows keeps its frame inside the
+// screen's available area: placed where Qt or the window manager puts it (a dialog over its
+// parent), moved inside once its frame is there.  Windows placed by KeepOnScreen keep its rules.
+void KeepEveryWindowOnScreen();
+
+// Where the placement put the frame of the shown `window`, once KeepOnScreen placed it, even
+// before the window manager has framed it or Qt has heard where; else where the frame stands.  A
+// window placed from another's rectangle takes this one: it does not hang on which came first.
+Rect PlacedFrame(const QWidget* window);
+
+// The property a shown window gets, true, once it stands where its placement puts it by its own
+// frame (false from its showing until then).
+inline constexpr char kPlacedProperty[] = "placedByItsFrame";
 
 // Gives the top-level `window` the size `size` and keeps it on the screen.  A shown window that
 // the window manager has not framed yet gets the size once it is framed: a size asked for
@@ -46,15 +61,24 @@ void ResizeOnScreen(QWidget* window, int width, int height);
 // stays in front of it, while `window` still minimises and restores on its own: each time the
 // program raises `below`, and (unless `yieldToClicks`) each time `below` becomes the active
 // window, `window` is raised over it again.  With `yieldToClicks`, a click on `below` brings
-// `below` in front of `window`, and one on `window` brings `window` back.
+// `below` in front of `window`, and one on `window` brings `window` back; such a window is then
+// placed without keeping off the main window's pages (KeepWindowsOff), only off its controls.
 void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks = false);
 
 // A part of a window (the main window's tab pages) that the program's other windows keep off
 // where the screen has room, as they keep off each other.
 void KeepWindowsOff(QWidget* part);
 
+// A control of the main window (its record stepper, calibration column, read-outs and load
+// buttons) that a window placed over the main window keeps off before all else: where no place on
+// the screen is clear of the other windows and every kept-off part, a place clear of the windows
+// and these controls comes first, the pages' one next.
+void KeepWindowsOffControl(QWidget* control);
+
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column
 // to its widest entry, widening the dialog (within the screen) when the list has not the room.
+// The dialog's property kColumnsFittedProperty turns true once the first folder's are fitted.
 void FitFileDialogColumns(QFileDialog& dialog);
+inline constexpr char kColumnsFittedProperty[] = "columnsFitted";
 
 }  // namespace platform::qt

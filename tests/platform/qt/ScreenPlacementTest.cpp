@@ -59,4 +59,46 @@ TEST(KeepOnScreenTest, AWindowKeepsOffTheMainWindowsPagesAndIsResizedWhereNothin
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
+// Where a window goes does not hang on which window the window manager frames first: placed
+// again (as when its frame comes) after a later window opened over it, it stays where it was, and
+// the later window keeps off it.  A window over a control of the main window moves off it where the
+// screen has room; where no place is clear of both the pages and the controls, it keeps off the pages.
+TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKeepsOffControls) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  QWidget main;
+  main.setGeometry(0, 0, 1000, 600);
+  auto* pages = new QWidget(&main);
+  pages->setGeometry(300, 400, 700, 200);
+  auto* column = new QWidget(&main);
+  column->setGeometry(0, 0, 200, 600);
+  platform::qt::KeepWindowsOff(pages);
+  platform::qt::KeepWindowsOffControl(column);
+  main.show();
+
+  QDialog first(&main);
+  first.setGeometry(100, 100, 300, 200);  // over the column: room to its right
+  first.show();
+  platform::qt::KeepOnScreen(&first);
+  const QRect columnOnScreen(column->mapToGlobal(QPoint(0, 0)), column->size());
+  EXPECT_FALSE(first.frameGeometry().intersects(columnOnScreen));
+  const QPoint firstPlace = first.frameGeometry().topLeft();
+
+  QDialog second(&main);
+  second.setGeometry(250, 150, 300, 200);  // over the first window
+  second.show();
+  platform::qt::KeepOnScreen(&second);
+  platform::qt::KeepOnScreen(&first);  // its frame came late
+  EXPECT_EQ(first.frameGeometry().topLeft(), firstPlace);
+  EXPECT_FALSE(second.frameGeometry().intersects(first.frameGeometry()));
+
+  // 900 wide: no place clears both the column and the pages; the pages win.
+  QDialog wide(&main);
+  wide.setGeometry(0, 350, 900, 80);
+  wide.show();
+  platform::qt::KeepOnScreen(&wide);
+  const QRect pagesOnScreen(pages->mapToGlobal(QPoint(0, 0)), pages->size());
+  EXPECT_FALSE(wide.frameGeometry().intersects(pagesOnScreen)) << wide.frameGeometry().y();
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
 }  // namespace
