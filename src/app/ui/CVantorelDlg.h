@@ -87,13 +87,10 @@ class CVantorelDlg : public QDialog,
 
   // Record buttons 1003 and 1006, the record boxes and the Enter key (CVantorelDlgRecords.cpp).
   void OnOK();
-  void OnRecordNumberKillFocus();
   void SetupRecordControls();
 
   // The plot picture: clipboard, picture files and printing (CVantorelDlgPicture.cpp).
-  void CopyPlotGraphics();
-  void SaveGraphicsToFile();
-  void PrintSpectrumPage();
+  void OnCopyToFile();
   void OnFilePrint();
   void AddPictureCommands(QMenu* file);
   void AddSaveCommands(QMenu* file);
@@ -107,9 +104,7 @@ class CVantorelDlg : public QDialog,
   void OnNcActivate(bool active);
   // Runs a menu command by id when the window has it and it is enabled.
   void RunMenuCommand(int commandId);
-  void OnClearDisplay();
   void OnToggleMarkerLine();
-  void OnDisplayLegend();
   void OnDisplayPeakLabels();
   void OnOpenRecentFile(int k);
   // The key box that takes the plot's keys (null before the window is built).
@@ -117,25 +112,14 @@ class CVantorelDlg : public QDialog,
 
   // Preferences, colours, reach-back links, documents and the remaining commands
   // (CVantorelDlgCommands.cpp).
-  void OnAdvancedPreferences();
   void OnColorPreferences();
   void OnWebsite1();
   void OnWebsite2();
-  void OnContactInformation();
-  void OnReachbackSetup();
   void OnHelpDocument();
   void OnFissionProductData();
   void OnElementNames();
-  void OnCountRateChart();
-  void OnBatchProcessor();
-  void OnTruncateSpectrum();
   void OnStoreCurrentCalibration();
-  void OnSecondOnlyCommand();
-  void OnSigmaScaleSpin(int delta);
-  void OnOffsetEditSetFocus();
-  void OnGainEditSetFocus();
-  void OnOffsetEditKillFocus();
-  void OnGainEditKillFocus();
+  void OnSecondOnlyMenuItem();
 
   // MainWindowControls.
   void ShowControl(int controlId, bool shown) override;

@@ -43,7 +43,7 @@ class RecordKeysFilter : public QObject {
     if (event->type() == QEvent::FocusOut && watched != window_ && !inKillFocus_) {
       // A box or question that the handler shows takes the focus too; that is no second leave.
       inKillFocus_ = true;
-      window_->OnRecordNumberKillFocus();
+      ::OnRecordNumberKillFocus();
       inKillFocus_ = false;
     }
     return false;
@@ -57,8 +57,6 @@ class RecordKeysFilter : public QObject {
 }  // namespace
 
 void CVantorelDlg::OnOK() { ::OnEnterKey(); }
-
-void CVantorelDlg::OnRecordNumberKillFocus() { ::OnRecordNumberKillFocus(); }
 
 void CVantorelDlg::SetupRecordControls() {
   if (auto* next = controls_.Get<QPushButton>(kNextRecordButtonId)) {
