@@ -1,11 +1,10 @@
-// The main window's Enter key (and leaving its two record boxes): it compares the record box
-// (1007), the second spectrum's record box (1211), the zero offset (1010) and the gain (1011)
-// with what the program last showed in them and acts on what the analyst changed: another
-// record, another record of the second file, a typed offset or gain.  When no calibration value
-// changed, Enter hands the marker line's energy to the energy-search page or adds it as a user
-// line on the calibration page.
+// The loader's half of the main window's Enter key (and of leaving its two record boxes): the texts
+// the program last showed in the record box (1007), the second spectrum's record box (1211), the
+// zero offset (1010) and the gain (1011), against which Enter finds what the analyst changed, and
+// the read of a typed record number.  The rest of the key, the second file's record, a typed
+// offset or gain and the marker line's energy handed to the energy-search or calibration page, is
+// the shell's command (shell/EnterKeyCommand.h).
 #pragma once
-#include "calibration/CalibrationCheck.h"  // kKeepCalibrationCheckId
 #include "load/RecordFollowUp.h"
 #include "stores/LoadStores.h"
 
@@ -21,13 +20,19 @@ std::string ProgramText(int controlId);
 // Forgets the four texts (tests, and a fresh window).
 void ForgetProgramTexts();
 
-// The Enter key's work below the windows (CVantorelDlg::OnOK runs it through the shell's
-// OnEnterKey, shell/RecordStepCommand.h, which does what the returned record step leaves to the
-// windows).  It never closes the window.
-RecordStepOutcome ApplyEnterKey();
-// Leaving the record box or the second spectrum's record box: Enter, then the focus goes to the
-// plot's key edit (the shell's OnRecordNumberKillFocus runs it).
-RecordStepOutcome ApplyRecordNumberKillFocus();
+// The four edits' texts, as the program showed them or as they now stand.
+struct EnterKeyTexts {
+  std::string record, secondRecord, offset, gain;
+};
+struct EnterKeyEdits {
+  EnterKeyTexts before, now;
+};
+// What the analyst changed since the program last wrote the edits (a typed offset or gain compared
+// with its text when the edit took the focus); the texts now standing become the program's.
+EnterKeyEdits TakeEnterKeyEdits();
+// A changed record box: the typed record read and shown (clamped with a beep; the number shown
+// again when it names the record shown).  Returns what the step leaves to the windows.
+RecordStepOutcome ReadTypedRecordNumber(const EnterKeyEdits& edits);
 
 // The leading integer of a record box text ("3  of  10" gives 3; no number gives 0).
 int LeadingInteger(std::string_view text);

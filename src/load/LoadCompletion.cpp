@@ -623,7 +623,7 @@ void EndCompletion(const LoadCompletionInput& input, CompletionOutcome& outcome)
   SetDetectorModels();
 }
 
-void DoCalibrationPageWorkThroughTable(CalibrationPageWork& work) {
+void LoaderOnlyReactions::WorkOnCalibrationPage(CalibrationPageWork& work) {
   if (work.clearPointTable) {
     const int busy = g_Busy;
     g_Busy = 1;
@@ -639,21 +639,44 @@ void DoCalibrationPageWorkThroughTable(CalibrationPageWork& work) {
   work = {};
 }
 
-CompletionOutcome CompleteLoad(const LoadCompletionInput& input) {
+void LoaderOnlyReactions::FollowFirstRecordStep(RecordStepOutcome& step) { WorkOnCalibrationPage(step.page); }
+
+// Each reaction follows the step that asked for it, where it stands for its own reason:
+CompletionOutcome CompleteLoad(const LoadCompletionInput& input, OpeningReactions& reactions) {
   CompletionOutcome outcome = BeginCompletion();
-  DoCalibrationPageWorkThroughTable(outcome.page);
+  // A new channel count empties the point table, also when the load then fails.
+  reactions.WorkOnCalibrationPage(outcome.page);
   if (!outcome.completing) return outcome;
+  reactions.CloseChartOfFileWithoutSystem();
+  // The new channel count's marker line goes off after the chart closed, before the question
+  // redraws the plot.
+  reactions.SwitchOffMarkerLineIfAsked(outcome);
+  if (outcome.askKeepCalibration) reactions.AskToKeepCalibration();
   SettleLockedCalibration(outcome);
-  DoCalibrationPageWorkThroughTable(outcome.page);
+  // A locked calibration let go starts the analysis afresh: its point table and marker line go
+  // before the completion chooses the calibration.
+  reactions.WorkOnCalibrationPage(outcome.page);
+  reactions.SwitchOffMarkerLineIfAsked(outcome);
   ContinueCompletion(outcome);
   if (outcome.clearDisplay) {
+    reactions.ClearDisplayOfBadRecord();
     EndFailedCompletion();
     return outcome;
   }
-  DoCalibrationPageWorkThroughTable(outcome.page);
+  // The page shows the calibration the completion chose before the record's fields are shown.
+  reactions.WorkOnCalibrationPage(outcome.page);
   if (!outcome.completing) return outcome;
+  reactions.RebuildChartForFile();
   ShowCompletedRecord(input, outcome);
-  DoCalibrationPageWorkThroughTable(outcome.firstRecordStep.page);
+  reactions.FollowFirstRecordStep(outcome.firstRecordStep);
+  reactions.RecordShown(outcome);
   EndCompletion(input, outcome);
+  // The last step finds a marker line beyond the new spectrum's end.
+  reactions.SwitchOffMarkerLineIfAsked(outcome);
   return outcome;
+}
+
+CompletionOutcome CompleteLoad(const LoadCompletionInput& input) {
+  LoaderOnlyReactions reactions;
+  return CompleteLoad(input, reactions);
 }

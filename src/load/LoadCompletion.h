@@ -4,6 +4,7 @@
 // shows the record-kind texts, runs the automatic peak finder where asked, and sets the detector
 // model of the identification.
 #pragma once
+#include "load/OpeningReactions.h"
 #include "load/RecordFollowUp.h"
 #include "stores/LoadStores.h"
 
@@ -48,7 +49,7 @@ struct CompletionOutcome {
   RecordStepOutcome firstRecordStep;
 };
 
-// The completion's steps, in this order (CompleteLoad runs them without the reactions between;
+// The completion's steps, in this order (CompleteLoad runs them with the reactions between;
 // ContinueCompletion and the rest only while `completing`):
 // the checks of what was read, the file fields and detector line, the channel count, up to the
 // locked-calibration question.
@@ -65,13 +66,10 @@ void ShowCompletedRecord(const LoadCompletionInput& input, CompletionOutcome& ou
 // range and the detector models.  Sets g_Busy to 0 for an interactive load.
 void EndCompletion(const LoadCompletionInput& input, CompletionOutcome& outcome);
 
-// The whole completion of a record installed in slot 1, without the reactions above the loader but
-// the calibration page's work, which it asks of the page through the calibration library's table
-// (calibration/CalibrationPage.h) where the open-file command calls the page itself.
+// The whole completion of a record installed in slot 1, in its one order, with `reactions` between
+// its steps (the open-file command's or the loader's runner's); without them, the runner's.
+CompletionOutcome CompleteLoad(const LoadCompletionInput& input, OpeningReactions& reactions);
 CompletionOutcome CompleteLoad(const LoadCompletionInput& input);
-// The runner's way to the calibration page: `work` done through the calibration library's table
-// (calibration/CalibrationUpcalls.h), as the shell's page does it, then emptied.
-void DoCalibrationPageWorkThroughTable(CalibrationPageWork& work);
 
 // The detector line of the loaded file by the table of detector lines (the last line whose test
 // holds wins).  A few rows also set state: the PFPA row the neutron alarm level and system type,

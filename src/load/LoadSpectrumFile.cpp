@@ -571,30 +571,54 @@ bool FileOpening::Read() {
   return false;
 }
 
-LoadRun LoadSpectrumFile() {
+LoadRun RunOpening(OpeningReactions& reactions) {
   LoadRun run;
   FileOpening opening;
   run.start = opening.Start();
-  if (run.start == OpenStart::RefusedByName) {
-    const bool clearFirst = opening.ClearsDisplayBeforeWarning();
-    if (clearFirst) ClearDisplayOfRefusedFile();
-    opening.WarnOfRefusal();
-    if (!clearFirst) ClearDisplayOfRefusedFile();
+  switch (run.start) {
+    case OpenStart::Ended: return run;
+    case OpenStart::Picture: reactions.OpenPicture(); return run;
+    case OpenStart::RefusedByName: {
+      const bool clearFirst = opening.ClearsDisplayBeforeWarning();
+      if (clearFirst) reactions.ClearRefusedDisplay();
+      opening.WarnOfRefusal();
+      if (!clearFirst) reactions.ClearRefusedDisplay();
+      return run;
+    }
+    case OpenStart::CalibrationFile:
+      reactions.ImportCalibrationFile();
+      opening.EndImport();
+      return run;
+    case OpenStart::Reading: break;
   }
-  if (run.start == OpenStart::CalibrationFile) opening.EndImport();
-  if (run.start != OpenStart::Reading) return run;
   run.secondSpectrumGoes = opening.BeginNewFile();
-  if (!run.secondSpectrumGoes) {
-    // The page's part, asked through the calibration library's table as the runner cannot call the
-    // shell's page: its calibration applied to the primary spectrum as while it loads.
-    g_CalibrationPageLoading = 1;
-    OnApplyToPrimary();
-    g_CalibrationPageLoading = 0;
+  if (run.secondSpectrumGoes) {
+    reactions.DropSecondSpectrum();
+  } else {
+    reactions.ApplyPageCalibration();
   }
   run.resultsHeld = opening.ResetFileState();
+  reactions.CloseWindowsOfPreviousFile(run.resultsHeld);
+  // The marker line goes with the previous file's nuclide lines; the reactions alone switch it off.
   run.markerLineOff = opening.FinishReset();
-  if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput());
+  if (run.markerLineOff) reactions.SwitchOffMarkerLineWithLines();
+  if (opening.Read()) run.completion = CompleteLoad(opening.CompletionInput(), reactions);
   return run;
+}
+
+void LoaderOnlyReactions::ClearRefusedDisplay() { ClearDisplayOfRefusedFile(); }
+
+// The runner cannot call the shell's page: its calibration applied to the primary spectrum as while
+// it loads, asked through the calibration library's table.
+void LoaderOnlyReactions::ApplyPageCalibration() {
+  g_CalibrationPageLoading = 1;
+  OnApplyToPrimary();
+  g_CalibrationPageLoading = 0;
+}
+
+LoadRun LoadSpectrumFile() {
+  LoaderOnlyReactions reactions;
+  return RunOpening(reactions);
 }
 
 std::string CopyFromZipViewerFolder(const std::string& path) {

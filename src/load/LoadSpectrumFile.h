@@ -5,9 +5,10 @@
 // for one in the open dialog (several files chosen go to the batch list instead), sends ROIv files
 // to their importer, hands CALv files back for the calibration import, finds JPEG pictures for the
 // desktop, refuses files too small to hold a spectrum and names that no spectrum has, resets the
-// per-file state, and hands the file to the probe chain.  Every exit puts the working folder back.  The loader closes, clears and
-// redraws nothing above it: the shell's open-file command (shell/OpenFileCommand.*) runs the
-// steps of FileOpening and the completion (load/LoadCompletion.h) with those reactions between.
+// per-file state, and hands the file to the probe chain.  Every exit puts the working folder back.
+// The loader closes, clears and redraws nothing above it: RunOpening runs the steps of FileOpening
+// and the completion (load/LoadCompletion.h) in their one order and calls the reactions
+// (load/OpeningReactions.h) that the shell's open-file command (shell/OpenFileCommand.*) implements.
 #pragma once
 
 #include <optional>
@@ -43,15 +44,28 @@ enum class OpenStart {
 
 enum class RefusedKind { None, NotSpectrum, Archive, Spreadsheet };
 
+// What an opening found (see RunOpening).
+struct LoadRun {
+  OpenStart start = OpenStart::Ended;
+  bool secondSpectrumGoes = false;
+  bool resultsHeld = false;
+  // The nuclide lines went while the marker line was on: it is to go off (the runner's reactions leave it).
+  bool markerLineOff = false;
+  CompletionOutcome completion;
+};
+
 // One opening of a file: it holds the file's bytes and the data folder as working folder from the
-// content tests to its end.  The steps run in this order: Start; for Reading BeginNewFile,
-// ResetFileState, FinishReset, Read, then the completion of CompletionInput().
+// content tests to its end.  The steps run in this order (RunOpening alone runs them): Start; for
+// Reading BeginNewFile, ResetFileState, FinishReset, Read, then the completion of CompletionInput().
 class FileOpening {
  public:
   FileOpening() = default;
   ~FileOpening();
   FileOpening(const FileOpening&) = delete;
   FileOpening& operator=(const FileOpening&) = delete;
+
+ private:
+  friend LoadRun RunOpening(OpeningReactions& reactions);
 
   // The undo steps, the path, the importers, the tests of the file's first bytes and of its name.
   OpenStart Start();
@@ -63,20 +77,19 @@ class FileOpening {
   void WarnOfRefusal();
   // The calibration marks, the shown file's name and the library folder.  True when the second
   // spectrum goes with the file shown before; otherwise it stays, and the calibration page applies
-  // its calibration to the primary spectrum (the caller asks the page).
+  // its calibration to the primary spectrum (asked of the reactions).
   bool BeginNewFile();
   // Every per-file state of the loader and the libraries below it back to its default.  True when
   // identification results were held, whose panel then still shows them.
   bool ResetFileState();
   // Once the windows of the file shown before are closed: its lines and labels leave the plot.  True
-  // when the marker line is to go off with the lines (the caller switches it off).
+  // when the marker line is to go off with the lines (the reactions switch it off).
   bool FinishReset();
   // The probe chain, the fallback loaders and the conversion library.  True when record 1 is
   // installed and the completion follows.
   bool Read();
   const LoadCompletionInput& CompletionInput() const { return input_; }
 
- private:
   std::optional<LoadFileScope> file_;
   std::optional<platform::WorkingFolderScope> folder_;
   std::string loadPathAtEntry_;
@@ -88,19 +101,14 @@ class FileOpening {
   bool converted_ = false;
 };
 
-// What a run of the loader alone found (see LoadSpectrumFile).
-struct LoadRun {
-  OpenStart start = OpenStart::Ended;
-  bool secondSpectrumGoes = false;
-  bool resultsHeld = false;
-  // The nuclide lines went while the marker line was on: it is to go off (the runner leaves it).
-  bool markerLineOff = false;
-  CompletionOutcome completion;
-};
+// An opening's steps in their one order, with `reactions` between them: the open-file command's
+// (shell/OpenFileCommand.*) or the loader's runner's.  A CALv file is handed to the reactions'
+// calibration import.
+LoadRun RunOpening(OpeningReactions& reactions);
 
-// The loader's steps alone, without the reactions above it that the open-file command adds: for
-// the loader's tests, benchmarks and fuzzing.  A CALv file is handed back unread (start
-// CalibrationFile): the calibration import is the shell's.
+// The loader's steps with the runner's reactions alone (LoaderOnlyReactions): for the loader's
+// tests, benchmarks and fuzzing.  A CALv file is handed back unread (start CalibrationFile): the
+// calibration import is the shell's.
 LoadRun LoadSpectrumFile();
 
 // A file that a zip viewer unpacked into its own folder (".../Temp/wz.../name") may vanish while it

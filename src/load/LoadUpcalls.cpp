@@ -14,9 +14,6 @@ LoadUpcalls& Up() { return LoadUpcallTable(); }
 void OnClearDisplay() { Upcall(Up().clearDisplay, "OnClearDisplay"); }
 void OpenFileFromLoader() { Upcall(Up().openFile, "OpenRequestedFile"); }
 
-int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind) {
-  return Upcall(Up().loadSecondSpectrumFile, "LoadSecondSpectrumFile", path, name, record, kind);
-}
 void LoadSecondSpectrum() { Upcall(Up().loadSecondSpectrum, "LoadSecondSpectrum"); }
 void LoadLibrarySpectrum() { Upcall(Up().loadLibrarySpectrum, "LoadLibrarySpectrum"); }
 

@@ -34,9 +34,7 @@ struct ChartRectInMain {
 struct LoadUpcalls {
   // ---- The shell's display commands ----
   std::function<void()> clearDisplay;
-  std::function<void()> toggleHistogram;
   // ---- The second spectrum and the spectrum arithmetic ----
-  std::function<int(const std::string& path, const std::string& name, int record, int kind)> loadSecondSpectrumFile;
   std::function<void()> loadSecondSpectrum;
   std::function<void()> loadLibrarySpectrum;
   // ---- The count-rate chart window ----
@@ -84,8 +82,6 @@ struct LoadUpcalls {
   template <typename Visit>
   void ForEachSlot(Visit&& visit) {
     visit("OnClearDisplay", clearDisplay, UpcallOwner::kStartup);
-    visit("OnToggleHistogram", toggleHistogram, UpcallOwner::kStartup);
-    visit("LoadSecondSpectrumFile", loadSecondSpectrumFile, UpcallOwner::kStartup);
     visit("LoadSecondSpectrum", loadSecondSpectrum, UpcallOwner::kStartup);
     visit("LoadLibrarySpectrum", loadLibrarySpectrum, UpcallOwner::kStartup);
     visit("CloseCountRateChart", closeCountRateChart, UpcallOwner::kStartup);
@@ -114,9 +110,6 @@ void OnClearDisplay();
 // Opens the file the load globals ask for, with every reaction above the loader.
 void OpenFileFromLoader();
 
-// Reads record `record` of the second file into the second spectrum and shows it; 0 or less when
-// nothing was read.
-int LoadSecondSpectrumFile(const std::string& path, const std::string& name, int record, int kind);
 // Loads the second spectrum from g_LoadRequestPath: a file with g_LoadMode 1, a folder to choose
 // from with g_LoadMode 2.
 void LoadSecondSpectrum();

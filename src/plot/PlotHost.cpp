@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "plot/PlotUpcalls.h"
+#include "stores/AppStores.h"
+#include "stores/PlotStores.h"
 
 namespace {
 
@@ -17,6 +19,10 @@ RecordingPlotHost& DefaultPlotHost() {
 PlotHost& GetPlotHost() {
   PlotHost* host = PlotInput().plotHost;
   return host != nullptr ? *host : DefaultPlotHost();
+}
+
+void FocusKeysAfterToggle() {
+  if (g_SpectrumLoaded == 1 && g_LabelDialogOpen != 1) GetPlotHost().FocusPlotKeys();
 }
 
 PlotHostScope::PlotHostScope(PlotHost& host) : previous_(std::exchange(PlotInput().plotHost, &host)) {}

@@ -47,6 +47,10 @@ class PlotHost {
 // its own.
 PlotHost& GetPlotHost();
 
+// The plot's key box takes the focus when a spectrum is shown, unless the peak-label window is open
+// (the ending of the display toggles).
+void FocusKeysAfterToggle();
+
 // A Win32 scroll bar (range minimum .. maximum, page, position) as a Qt-style bar sees it: the
 // thumb positions run from `minimum` to `maximum` = Win32 maximum - page + 1, the page step is the
 // page, and the value is the position kept inside that range.  The horizontal plot bar counts

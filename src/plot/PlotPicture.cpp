@@ -19,6 +19,7 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "plot/IdOverlay.h"
+#include "plot/PictureSources.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -687,7 +688,7 @@ bool CopyPlotGraphics(std::string* error) {
   Canvas& canvas = *g_PictureCanvas;
   canvas.FillRect(Rect{0, 0, pic->g.width, pic->g.height}, pic->colours.background);
   MakeProfile(*pic, canvas);
-  const PictureFileInfo info = Upcall(PlotInput().pictureFileInfo, "CurrentPictureFileInfo");
+  const PictureFileInfo info = CurrentPictureFileInfo();
   const std::string statusText = g_StatusText;
   {
     CanvasSelection selection(canvas);

@@ -19,10 +19,9 @@ inline constexpr int kPictureNeutronBox = 1043;
 // The embedded sound played before a clipboard copy (0.5 s of 8-bit mono sound at 11,025 Hz).
 inline constexpr int kCopySoundId = 186;
 
-// What the picture's file and times lines need of the loaded file and the second spectrum.  The
-// shell's up-call PlotInput().pictureFileInfo (shell/PictureSources.cpp) fills it from the main
-// window's file box and from stores (stores/LoadStores.h, ReadResultStores.h, SecondStores.h),
-// which the plot could read itself: the filler is the shell's only because it was written there.
+// What the picture's file and times lines need of the loaded file and the second spectrum
+// (CurrentPictureFileInfo, plot/PictureSources.h, fills it from the main window's file box and the
+// stores).
 struct PictureFileInfo {
   bool fileBoxShowsLoadedFile = false;  // box 1001 shows the loaded file's name
   int recordCount = 0;                  // records in the primary file

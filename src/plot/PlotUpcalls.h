@@ -27,9 +27,6 @@ struct PlotUpcalls {
   // Full-energy efficiency at `energy` keV of the current detector with its shielding, which
   // scales the identification overlay's line shapes.
   std::function<double(double energy)> detectorEfficiency;
-  // What the picture's file and times lines and the printed page's text say of the loaded files.
-  std::function<PictureFileInfo()> pictureFileInfo;
-  std::function<PrintPageInputs()> printPageInputs;
   // Window slots.  The left button's state now, outside any event (the scroll bar's autoscale
   // test).
   std::function<bool()> leftButtonDown;
@@ -57,8 +54,6 @@ struct PlotUpcalls {
     visit("ShowNormalizeFactor", showNormalizeFactor, UpcallOwner::kStartup);
     visit("RefreshEnergySearchPage", refreshEnergySearchPage, UpcallOwner::kStartup);
     visit("DetectorEfficiencyAt", detectorEfficiency, UpcallOwner::kStartup);
-    visit("CurrentPictureFileInfo", pictureFileInfo, UpcallOwner::kStartup);
-    visit("CurrentPrintPageInputs", printPageInputs, UpcallOwner::kStartup);
     visit("LeftButtonDown", leftButtonDown, UpcallOwner::kWindow);
     visit("SetPlotCursor", setCursor, UpcallOwner::kWindow);
     visit("SetPlotCapture", setCapture, UpcallOwner::kWindow);

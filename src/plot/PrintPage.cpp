@@ -12,6 +12,7 @@
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
 #include "plot/PlotEngine.h"
+#include "plot/PictureSources.h"
 #include "plot/PlotHost.h"
 #include "plot/PlotPicture.h"
 #include "plot/PlotUpcalls.h"
@@ -159,7 +160,7 @@ void PrintSpectrumPage() {
     return;
   }
   g_PrintingPage = 1;
-  const PrintPageInputs in = Upcall(PlotInput().printPageInputs, "CurrentPrintPageInputs");
+  const PrintPageInputs in = CurrentPrintPageInputs();
   PrintGraph(PrintPageLines(in));
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
   g_PrintingPage = 0;

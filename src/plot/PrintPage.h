@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-// What the page's text lines say of the displayed record (r) and the loaded file.  The shell's
-// up-call PlotInput().printPageInputs (shell/PictureSources.cpp) fills it from the main window's
-// file box and from stores (the loader's and the read result's, stores/), which the plot could read
-// itself: the filler is the shell's only because it was written there.
+// What the page's text lines say of the displayed record (r) and the loaded file
+// (CurrentPrintPageInputs, plot/PictureSources.h, fills it from the main window's file box and the
+// stores).
 struct PrintPageInputs {
   std::string fileNameText;      // box 1001
   std::string instrumentInfo;

@@ -79,23 +79,6 @@ void OnDisplayLegend() {
   FocusKeysAfterToggle();
 }
 
-void OnHistogramDisplay() {
-  RecordUnlessBusy(kUndoLegendAndHistogram);
-  if (g_HistogramMode == 1) {
-    g_HistogramMode = 0;
-    g_PrimaryHistogramDrawn = 0;
-    g_SecondHistogramDrawn = 0;
-    Controls().CheckCommand(kHistogramDisplayCommand, false);
-    PostMessageLine("INFO> Histogram plot turned off.");
-  } else {
-    g_HistogramMode = 1;
-    Controls().CheckCommand(kHistogramDisplayCommand, true);
-    PostMessageLine("INFO> Histogram plot turned on.");
-  }
-  ReplotTraces();
-  FocusKeysAfterToggle();
-}
-
 void ToggleMarkerLine() {
   RecordUnlessBusy(kUndoMarkerLine);
   if (g_MarkerLineOn == 1) {

@@ -15,8 +15,7 @@ MainTabs* InstalledMainTabs();
 
 // The key box takes the focus when a spectrum is shown.
 void FocusKeysWhenLoaded();
-// The same, unless the peak-label window is open (the ending of the display toggles).
-void FocusKeysAfterToggle();
+// FocusKeysAfterToggle, the same unless the peak-label window is open: plot/PlotHost.h.
 
 // ---- Toolbar ---------------------------------------------------------------------------------------
 
@@ -75,13 +74,12 @@ void MakeMarkerWindow();
 // ---- Display toggles --------------------------------------------------------------------------------
 
 inline constexpr int kDisplayLegendCommand = 32777;
-inline constexpr int kHistogramDisplayCommand = 32850;
 inline constexpr int kMarkerLineCommand = 32802;
 inline constexpr int kClearDisplayCommand = 32863;
 inline constexpr int kPeakLabelsButtonId = 1267;
 
 void OnDisplayLegend();
-void OnHistogramDisplay();
+// OnHistogramDisplay (menu 32850, kHistogramDisplayCommand): load/HistogramToggle.h.
 // Menu 32802 and Ctrl+M; also the loader, record navigation and undo.
 void ToggleMarkerLine();
 // Menu 32870 (fromButton false) and button 1267 (true).

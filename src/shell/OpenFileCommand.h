@@ -1,9 +1,10 @@
 // Opening a file as the analyst does it: File › Open, the toolbar, a recent file, the command
 // line, a drop, an undo step that reloads, the batch engine.  The loader claims, reads and installs
-// the file's first record (load/LoadSpectrumFile.h, load/LoadCompletion.h); this command runs its
-// steps and, between them, closes, clears, asks and redraws what lies above the loader: the
-// windows of the file shown before, the second spectrum, the results panel, the count-rate chart
-// and its detector layout window, the locked-calibration question, the title and the marker line.
+// the file's first record (load/LoadSpectrumFile.h, load/LoadCompletion.h) and runs its steps in
+// their one order (RunOpening); between them this command's reactions close, clear, ask and redraw
+// what lies above the loader: the windows of the file shown before, the second spectrum, the
+// results panel, the count-rate chart and its detector layout window, the locked-calibration
+// question, the title and the marker line.
 #pragma once
 
 #include <string>

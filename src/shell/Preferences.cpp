@@ -8,6 +8,7 @@
 #include "app/PromptDialogs.h"
 #include "app/Settings.h"
 #include "app/Undo.h"
+#include "load/HistogramToggle.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/ShellUpcalls.h"
 #include "load/LoadUpcalls.h"

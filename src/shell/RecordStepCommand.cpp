@@ -2,7 +2,6 @@
 
 #include "charts/ChartWindow.h"
 #include "charts/ChartsUpcalls.h"
-#include "load/EnterKey.h"
 #include "load/RecordNavigation.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
@@ -30,7 +29,3 @@ void ReactToRecordStep(const RecordStepOutcome& step) {
 void OnNextRecord() { ReactToRecordStep(ReadNextRecord()); }
 
 void OnPreviousRecord() { ReactToRecordStep(ReadPreviousRecord()); }
-
-void OnEnterKey() { ReactToRecordStep(ApplyEnterKey()); }
-
-void OnRecordNumberKillFocus() { ReactToRecordStep(ApplyRecordNumberKillFocus()); }

@@ -5,7 +5,7 @@
 #include "app/MainWindowControls.h"
 #include "plot/PlotAxes.h"
 #include "plot/PlotEngine.h"
-#include "shell/RecordStepCommand.h"
+#include "shell/EnterKeyCommand.h"
 #include "stores/AppStores.h"
 #include "stores/PlotStores.h"
 

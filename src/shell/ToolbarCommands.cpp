@@ -47,10 +47,6 @@ void FocusKeysWhenLoaded() {
   if (g_SpectrumLoaded == 1) GetPlotHost().FocusPlotKeys();
 }
 
-void FocusKeysAfterToggle() {
-  if (g_SpectrumLoaded == 1 && g_LabelDialogOpen != 1) GetPlotHost().FocusPlotKeys();
-}
-
 double PrimaryTopX() {
   const ChannelEnergyTable& table = g_PrimaryCalibration.table;
   if (table.count > 0) return table[table.count - 1];

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/Undo.h"
+#include "load/HistogramToggle.h"
 #include "platform/HostServices.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotHost.h"

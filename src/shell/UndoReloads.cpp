@@ -29,6 +29,7 @@
 #include "load/LoadUpcalls.h"
 #include "shell/RecordStepCommand.h"
 #include "readers/module/Module.h"
+#include "second/SecondLoadFile.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "plot/LineMarkers.h"
@@ -119,7 +120,7 @@ void ShowSecondSpectrumAgain(const SecondUndoRecord& saved, bool arithmetic) {
     ProcessSpectrumRecordRequest(request);
   }
   g_UndoReloading = 1;
-  LoadSecondSpectrumFile(saved.filePath, saved.fileName, saved.recordNumber, saved.fileKind);
+  ReadSecondSpectrumRecord(saved.filePath, saved.fileName, saved.recordNumber, saved.fileKind);
   g_UndoReloading = 0;
   g_Busy = 1;
   g_SecondFileName = saved.fileName;

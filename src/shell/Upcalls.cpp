@@ -44,7 +44,6 @@
 #include "shell/MainWindowClose.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/MainCalibrationHandlers.h"
-#include "shell/PictureSources.h"
 #include "shell/ChartLayoutWindows.h"
 #include "shell/ShellUndoPart.h"
 #include "second/ChannelPairs.h"
@@ -92,7 +91,6 @@ void InstallUpcalls() {
   // engine, and the readers that live above it.
   LoadUpcalls& load = LoadUpcallTable();
   load.clearDisplay = &ClearDisplay;
-  load.toggleHistogram = &OnHistogramDisplay;
   InstallCountRateChartCalls();
   load.energyDialogTexts = &OpenEnergyDialogTexts;
   load.restoreThroughEnergyDialog = &RestoreEnergyStepThroughDialog;
@@ -103,7 +101,6 @@ void InstallUpcalls() {
   load.openFile = &OpenRequestedFile;
   SecondUpcallTable().openFile = &OpenRequestedFile;
   WritersUpcallTable().openFileAt = &OpenFileAt;
-  load.loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
   load.loadSecondSpectrum = &RunLoadSecondSpectrum;
   load.loadLibrarySpectrum = &RunLoadLibrarySpectrum;
   // The open-file completion and the batch engine step records from below the shell.
@@ -135,8 +132,6 @@ void InstallUpcalls() {
   // A drag on the plot sets the open energy dialog's windows.
   // The plot draws library lines with the identification's efficiency.
   plot.detectorEfficiency = &nuclides::DetectorEfficiencyAt;
-  plot.pictureFileInfo = &CurrentPictureFileInfo;
-  plot.printPageInputs = &CurrentPrintPageInputs;
 
   // The nuclide pages switch the main window's marker line off when they clear their lines.
   NuclidesUpcalls& nuclidePages = NuclidesUpcallTable();

@@ -131,13 +131,15 @@ TEST_F(LoadFrontEnd, RoiFilesGoToTheirImporterAndCalibrationFilesBackToTheCaller
   // The calibration import is the shell's: the opening names the file to it, then puts the file
   // shown before back.
   {
-    FileOpening opening;
+    struct NamedFile : LoaderOnlyReactions {
+      void ImportCalibrationFile() override { named = g_CurrentFilePath; }
+      std::string named;
+    } reactions;
     g_LoadMode = 1;
     g_LoadRequestPath = calibration;
-    ASSERT_EQ(opening.Start(), OpenStart::CalibrationFile);
+    ASSERT_EQ(RunOpening(reactions).start, OpenStart::CalibrationFile);
     g_LoadMode = 0;
-    EXPECT_EQ(std::string(g_CurrentFilePath), calibration);
-    opening.EndImport();
+    EXPECT_EQ(reactions.named, calibration);
   }
   EXPECT_EQ(Load(calibration).start, OpenStart::CalibrationFile);
   g_SpectrumLoaded = 0;

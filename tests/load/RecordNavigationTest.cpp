@@ -100,7 +100,7 @@ TEST_F(RecordNavigation, TypedNumbersAreClampedWithABeep) {
     reads_.clear();
     const int beeps = Beeps();
     tracking_.Type(kRecordBoxId, c.typed);
-    ApplyEnterKey();
+    ReadTypedRecordNumber(TakeEnterKeyEdits());
     EXPECT_EQ(g_CurrentRecord, c.shown);
     EXPECT_EQ(Box(), FormatRecordBox(c.shown, 3));
     EXPECT_EQ(reads_, std::vector<int>{c.shown});
@@ -116,7 +116,7 @@ TEST_F(RecordNavigation, AnEmptyBoxOrTheNumberShownReadsNothing) {
   for (const char* typed : {"", "   ", "2", "  2  of  7"}) {
     SCOPED_TRACE(typed);
     tracking_.Type(kRecordBoxId, typed);
-    ApplyEnterKey();
+    ReadTypedRecordNumber(TakeEnterKeyEdits());
     EXPECT_EQ(Box(), "2  of  3");
     EXPECT_EQ(g_CurrentRecord, 2);
   }
@@ -130,7 +130,7 @@ TEST_F(RecordNavigation, AOneRecordFileNeitherStepsNorReads) {
   ReadNextRecord();
   ReadPreviousRecord();
   tracking_.Type(kRecordBoxId, "5");
-  ApplyEnterKey();
+  ReadTypedRecordNumber(TakeEnterKeyEdits());
   EXPECT_EQ(Box(), "1  of  1");
   EXPECT_EQ(g_CurrentRecord, 1);
   EXPECT_TRUE(reads_.empty());

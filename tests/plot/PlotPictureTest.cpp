@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "plot/DrawFixture.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotUpcalls.h"
+#include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
+#include "stores/SecondStores.h"
 
 namespace {
 
@@ -30,9 +34,14 @@ class PlotPictureTest : public DrawFixture {
     controls_->ControlAt(kPictureLiveTimeBox).text = "300.0";
     controls_->ControlAt(kPictureDeadTimeBox).text = "2.5 %";
     controls_->ControlAt(kPictureNeutronBox).text = "12";
-    PlotInput().pictureFileInfo = [this] { return info_; };
+    // The record's live time read; the file box names another file than the one loaded.
+    g_FileLiveTimeRead = 1;
+    g_NoLiveTime = 0;
   }
   void TearDown() override {
+    g_FileLiveTimeRead = g_NoLiveTime = 0;
+    g_RecordCount = g_CurrentRecord = g_SecondLoaded = g_SecondRecordCount = g_SecondRecordNumber = 0;
+    g_DisplayedFileName[0] = '\0';
     g_PictureCanvas.reset();
     g_PictureFileFormat = g_PictureForOutput = 0;
     DrawFixture::TearDown();
@@ -57,7 +66,6 @@ class PlotPictureTest : public DrawFixture {
   }
 
   ControlsScope controls_;
-  PictureFileInfo info_;
 };
 
 TEST_F(PlotPictureTest, FormatsSetSizeTraceWidthAndSecondPass) {
@@ -172,12 +180,12 @@ TEST_F(PlotPictureTest, PrintBorderOffLeavesOutTitleBandAndBorderAndShading) {
 }
 
 TEST_F(PlotPictureTest, TimesLineWithoutALiveTime) {
-  info_.liveTimeKnown = false;
+  g_FileLiveTimeRead = 0;
   std::vector<Op> ops = Copy(0);
   EXPECT_NE(TextOp(ops, "Clocktime: 300.0"), nullptr);
   EXPECT_NE(TextOp(ops, "Deadtime: NA"), nullptr);
-  info_.liveTimeKnown = true;
-  info_.liveTimeUnavailable = true;
+  g_FileLiveTimeRead = 1;
+  g_NoLiveTime = 1;
   ops = Copy(0);
   EXPECT_NE(TextOp(ops, "Clocktime: 300.0"), nullptr);
 }
@@ -197,11 +205,17 @@ TEST_F(PlotPictureTest, FileLineNamesRecordsAndTheSecondFile) {
       {true, 5, 3, false, 0, 0, 0, "sample.spe (3)"},
       {false, 5, 3, false, 0, 0, 0, "sample.spe"},
       {true, 1, 1, true, 1, 1, 0, "sample.spe  +  ref.spe"},
-      {true, 1, 1, true, 3, 2, 0, "sample.spe  +  ref.spe (2)"},
+      // The second file's record is not named (the picture's sources leave its count at 0).
+      {true, 1, 1, true, 3, 2, 0, "sample.spe  +  ref.spe"},
       {true, 1, 1, true, 3, 2, 1, "sample.spe"},
   };
   for (const Case& c : cases) {
-    info_ = PictureFileInfo{c.showsLoaded, c.records, c.current, c.second, c.secondRecords, c.secondCurrent, true, false};
+    std::snprintf(g_DisplayedFileName, sizeof g_DisplayedFileName, "%s", c.showsLoaded ? "sample.spe" : "other.spe");
+    g_RecordCount = c.records;
+    g_CurrentRecord = c.current;
+    g_SecondLoaded = c.second ? 1 : 0;
+    g_SecondRecordCount = c.secondRecords;
+    g_SecondRecordNumber = c.secondCurrent;
     g_NeutronFileLoaded = c.neutron;
     const std::vector<Op> ops = Copy(0);
     EXPECT_NE(TextOp(ops, c.line), nullptr) << c.line;

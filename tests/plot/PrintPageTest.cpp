@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindowControls.h"
 #include "plot/DrawFixture.h"
+#include "plot/PictureSources.h"
 #include "plot/PlotPicture.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotUpcalls.h"
@@ -125,13 +127,18 @@ class PrintGraphTest : public DrawFixture {
     DrawFixture::SetUp();
     InitPlot();
     ShowSpectrum(1000, 500, 1000);
-    PlotInput().printPageInputs = SampleInputs;
+    // What the page says of the file: the main window's file box and the record shown.
+    controls_->ControlAt(kPictureFileNameBox).text = "sample.spe";
+    g_CurrentRecord = 2;
   }
   void TearDown() override {
     g_PictureCanvas.reset();
     g_PrintingPage = 0;
+    g_CurrentRecord = 0;
     DrawFixture::TearDown();
   }
+
+  ControlsScope controls_;
 };
 
 TEST_F(PrintGraphTest, NothingLoadedGivesTheStatusTextAndABeep) {
@@ -153,6 +160,8 @@ TEST_F(PrintGraphTest, ThePageHoldsTextPictureAndFooter) {
   EXPECT_TRUE(p.pageEnded);
   EXPECT_TRUE(p.documentEnded);
   ASSERT_EQ(p.wrapped.size(), 20u);
+  EXPECT_EQ(p.wrapped[0].text, "File Name: sample.spe");
+  EXPECT_EQ(p.wrapped[5].text, "Spectrum Number:\t2");
   EXPECT_EQ(p.wrapped[0].box.top, 600);
   EXPECT_EQ(p.wrapped[0].box.left, 600);
   EXPECT_EQ(p.wrapped[0].box.right, 5100 - 450);

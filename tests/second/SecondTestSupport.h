@@ -14,7 +14,6 @@ class SecondFixture : public LoadFixture {
  protected:
   void SetUp() override {
     LoadFixture::SetUp();
-    LoadUpcallTable().loadSecondSpectrumFile = &ReadSecondSpectrumRecord;
     LoadUpcallTable().loadSecondSpectrum = &RunLoadSecondSpectrum;
     AppUpcallTable().clearSecondSpectrum = &ClearSecondSpectrumNow;
     g_AutoNormalizeSecond = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "load/HistogramToggle.h"
 #include "shell/ShellUpcalls.h"
 #include "app/AppUpcalls.h"
 #include "app/KeyEdit.h"

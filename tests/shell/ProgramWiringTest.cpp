@@ -16,6 +16,7 @@
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallScreen.h"
+#include "load/LoadSpectrumFile.h"
 #include "load/LoadTestSupport.h"
 #include "load/ScriptedRows.h"
 #include "shell/OpenFileCommand.h"
@@ -31,7 +32,6 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
-#include "support/LoadByPath.h"
 #include "support/NuclidePagesAbsent.h"
 #include "support/RecordingUpcalls.h"
 
@@ -225,8 +225,27 @@ class CountingPageView : public RecordingPageView {
   CalibrationPageView* previous_;
 };
 
+// The loader's runner as it opens a file, noting the stores where the one order of the steps is
+// seen: the windows of the file shown before close once its per-file state is reset (its texts
+// gone) and before its lines leave the plot (which asks for a new peak search); the completion
+// follows both.
+class OrderWitness : public LoaderOnlyReactions {
+ public:
+  void CloseWindowsOfPreviousFile(bool) override {
+    const bool textsGone = g_InfoStrings[kInfoStringElements - 1].empty();
+    seen.push_back(std::string("windows close: texts of the file before ") + (textsGone ? "gone" : "kept") +
+                   ", peak search needed " + std::to_string(g_PeakSearchNeeded));
+  }
+  void WorkOnCalibrationPage(CalibrationPageWork& work) override {
+    if (seen.size() == 1) seen.push_back("completion: peak search needed " + std::to_string(g_PeakSearchNeeded));
+    LoaderOnlyReactions::WorkOnCalibrationPage(work);
+  }
+  std::vector<std::string> seen;
+};
+
 // The loader's runner (which the programs that cannot link the shell open with) and the shell's
-// open-file command run the same steps: each family's file leaves the loader's state alike.
+// open-file command run the same steps in their one order (RunOpening), each with its own reactions:
+// each family's file leaves the loader's state alike.
 TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
   // Both start from the same state: a file opened as the program opens it, its peaks searched, and
   // the calibration either free or locked with the analyst's "no" to keeping it already given, or a
@@ -271,7 +290,15 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
       prepare(before);
       ControlsScope controls;
       CountingPageView page;
-      LoadFileByPath(path);
+      OrderWitness witness;
+      g_LoadRequestPath = path;
+      g_LoadMode = 1;
+      RunOpening(witness);
+      g_LoadMode = 0;
+      EXPECT_EQ(witness.seen, (std::vector<std::string>{
+                                  "windows close: texts of the file before gone, peak search needed 0",
+                                  "completion: peak search needed 1"}))
+          << path << " " << how;
       byLoader = LoaderState(*controls);
       byLoader["calibration page writes"] = std::to_string(page.writes);
     }

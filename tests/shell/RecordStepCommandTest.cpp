@@ -12,6 +12,7 @@
 #include "load/LoadTestSupport.h"
 #include "load/LoadUpcalls.h"
 #include "load/RecordNavigation.h"
+#include "shell/EnterKeyCommand.h"
 #include "shell/RecordStepCommand.h"
 #include "charts/ChartRecorders.h"
 #include "charts/ChartsUpcalls.h"

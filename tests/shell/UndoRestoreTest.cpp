@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Undo.h"
+#include "load/HistogramToggle.h"
 #include "plot/PlotEngine.h"
 #include "plot/PlotFixture.h"
 #include "plot/PlotUndoPart.h"

@@ -32,16 +32,9 @@ class UndoSecondSpectrum : public LoadFixture {
     RegisterUndoPart(kUndoPartDisplayed, DisplayedUndoPart());
     RegisterUndoPart(kUndoPartSecond, SecondUndoPart());
     g_AnimationOn = 0;
-    upcalls_.OnCall([this](const std::string& call) {
-      if (call.rfind("LoadSecondSpectrumFile", 0) == 0) {
-        reloadingAtLoad_.push_back(g_UndoReloading);
-        busyAtLoad_.push_back(g_Busy);
-      }
-    });
     Load(SpeFixture("nai_detector.spe"));
   }
   void TearDown() override {
-    upcalls_.OnCall(nullptr);
     RegisterUndoPart(kUndoPartPlot, UndoPart{});
     RegisterUndoPart(kUndoPartDisplayed, UndoPart{});
     RegisterUndoPart(kUndoPartSecond, UndoPart{});
@@ -84,8 +77,16 @@ class UndoSecondSpectrum : public LoadFixture {
     return path;
   }
 
-  std::vector<int> reloadingAtLoad_;
-  std::vector<int> busyAtLoad_;
+  // The second-spectrum loader notes on entry the calibration it found (for its calibration
+  // follow-up): a mark put there first tells whether the undo ran it.
+  static constexpr double kLoaderNotRun = -12345.0;
+  static void MarkSecondLoader() {
+    g_SecondCalibBeforeLoad = EnergyCalibration{};
+    g_SecondCalibBeforeLoad.coeffs[EnergyCalibration::kOffsetTerm] = kLoaderNotRun;
+  }
+  static bool SecondLoaderRan() {
+    return g_SecondCalibBeforeLoad.coeffs[EnergyCalibration::kOffsetTerm] != kLoaderNotRun;
+  }
 };
 
 TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDuplicateNote) {
@@ -98,13 +99,13 @@ TEST_F(UndoSecondSpectrum, AClearedSecondSpectrumComesBackWithItsLabelsAndTheDup
   RecordingPageView page;
   CalibrationPageView* previousPage = std::exchange(CalibrationUpcallTable().pageView, &page);
   upcalls_.Clear();
+  MarkSecondLoader();
   g_StatusText.clear();
   g_PlotLogY = 0;
 
   OnUndo();
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile " + path + " second.spe 1 0"), 1);
-  EXPECT_EQ(reloadingAtLoad_, (std::vector<int>{1}));
-  EXPECT_EQ(busyAtLoad_, (std::vector<int>{1}));
+  // The loader completed the saved spectrum without reading the file again (its live time stays).
+  EXPECT_TRUE(SecondLoaderRan());
   EXPECT_EQ(g_UndoReloading, 0);
   EXPECT_EQ(g_Busy, 0);
   EXPECT_EQ(g_PlotSecondLoaded, 1);
@@ -189,12 +190,13 @@ TEST_F(UndoSecondSpectrum, UndoingALoadBringsTheSecondSpectrumBackWhileItsFileIs
       ASSERT_TRUE(platform::DeleteFile(path));
     }
     upcalls_.Clear();
+    MarkSecondLoader();
     host_->ClearRecords();
 
     OnUndo();
     EXPECT_EQ(std::string(g_DisplayedFileName), "nai_detector.spe");
     EXPECT_EQ(g_PrimaryChannelCount, 1001);
-    EXPECT_EQ(Calls("LoadSecondSpectrumFile"), c.secondFileGone ? 0 : 1);
+    EXPECT_EQ(SecondLoaderRan(), !c.secondFileGone);
     EXPECT_EQ(g_PlotSecondLoaded, c.secondFileGone ? 0 : 1);
     EXPECT_EQ(host_->Boxes().size(), c.secondFileGone ? 1u : 0u);
     if (c.secondFileGone) {
@@ -208,9 +210,10 @@ TEST_F(UndoSecondSpectrum, ASecondSpectrumLoadedIsClearedAgainWithoutAReload) {
   RecordUndoStep(kUndoSecondSpectrum);
   ShowSecond(SecondCopy(), 1.0);
   upcalls_.Clear();
+  MarkSecondLoader();
   OnUndo();
   EXPECT_EQ(Calls("ClearSecondSpectrum"), 1);
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 0);
+  EXPECT_FALSE(SecondLoaderRan());
   EXPECT_EQ(g_Busy, 0);
 }
 
@@ -221,10 +224,11 @@ TEST_F(UndoSecondSpectrum, AModuleFileIsOpenedAgainForItsRecords) {
   ClearSecondByHand();
   g_ModuleSlots[2].path.clear();
   upcalls_.Clear();
+  MarkSecondLoader();
   OnUndo();
   // The module's second-spectrum slot was asked to open the file (an open keeps its path first).
   EXPECT_EQ(g_ModuleSlots[2].path, path);
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 1);
+  EXPECT_TRUE(SecondLoaderRan());
 }
 
 TEST_F(UndoSecondSpectrum, ASecondFileGoneShowsTheErrorAndIsNotTriedAgain) {
@@ -234,20 +238,22 @@ TEST_F(UndoSecondSpectrum, ASecondFileGoneShowsTheErrorAndIsNotTriedAgain) {
   ClearSecondByHand();
   ASSERT_TRUE(platform::DeleteFile(path));
   upcalls_.Clear();
+  MarkSecondLoader();
 
   OnUndo();
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Re-Open File");
   EXPECT_NE(host_->Boxes()[0].text.find(path), std::string::npos);
   EXPECT_EQ(Calls("ClearSecondSpectrum"), 1);
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 0);
+  EXPECT_FALSE(SecondLoaderRan());
   EXPECT_EQ(g_PlotSecondLoaded, 0);
   EXPECT_EQ(g_Busy, 0);
   // The step stays, without its second spectrum: redo and undo again do not try the file.
   OnRedo();
+  MarkSecondLoader();
   OnUndo();
   EXPECT_EQ(host_->Boxes().size(), 1u);
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 0);
+  EXPECT_FALSE(SecondLoaderRan());
 }
 
 TEST_F(UndoSecondSpectrum, ArithmeticIsUndoneToTheDisplayedSpectrumAndTheSecondAsTheyWere) {
@@ -260,13 +266,14 @@ TEST_F(UndoSecondSpectrum, ArithmeticIsUndoneToTheDisplayedSpectrumAndTheSecondA
   g_RecordLiveTimes[g_DisplaySlot] = 1.0;
   ClearSecondByHand();
   upcalls_.Clear();
+  MarkSecondLoader();
   g_PlotLogY = 1;
   g_StatusText = "before";
 
   OnUndo();
   EXPECT_TRUE(std::equal(before.begin(), before.end(), g_PrimaryCounts + 1));
   EXPECT_EQ(Text(kLiveTimeBoxId), "3600.0 sec");
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile " + path), 1);
+  EXPECT_TRUE(SecondLoaderRan());
   EXPECT_EQ(g_PlotSecondLoaded, 1);
   // No reopen check, and on a logarithmic axis the status line is emptied, not given a path.
   EXPECT_EQ(g_StatusText, "");
@@ -279,9 +286,10 @@ TEST_F(UndoSecondSpectrum, ArithmeticIsUndoneToTheDisplayedSpectrumAndTheSecondA
   RecordUndoStep(kUndoSpectrumArithmetic);
   ShowSecond(path, 1.0);
   upcalls_.Clear();
+  MarkSecondLoader();
   OnUndo();
   EXPECT_EQ(Calls("ClearSecondSpectrum"), 1);
-  EXPECT_EQ(Calls("LoadSecondSpectrumFile"), 0);
+  EXPECT_FALSE(SecondLoaderRan());
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
     const bool promptEmpty = !AppUpcallTable().runPromptDialog;
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
-    const bool toggleEmpty = !LoadUpcallTable().toggleHistogram;
     const OpenFileSlotsEmpty openEmpty;
 #endif
     ForEachLinkedUpcallTable([this](auto& table) { Record(table); });
@@ -41,15 +40,6 @@ class RecordedUpcalls : public ::testing::EmptyTestEventListener {
     if (record_ && promptEmpty) AppUpcallTable().runPromptDialog = [](PromptDialog) { return platform::IDCANCEL; };
 #endif
 #ifdef VANTOREL_TEST_LINKS_LOAD
-    // A claim that turns the histogram display on is read back by its reader's test in
-    // g_HistogramMode: the recorder switches the mode as the shell's toggle does.
-    LoadUpcalls& load = LoadUpcallTable();
-    if (record_ && toggleEmpty) {
-      load.toggleHistogram = [record = load.toggleHistogram] {
-        record();
-        g_HistogramMode = g_HistogramMode == 1 ? 0 : 1;
-      };
-    }
     // A library below the shell that opens a file (a drop, a library spectrum, the batch engine)
     // reaches the shell's open-file command: without the shell the recorder notes the opening and
     // the loader alone opens the file.

@@ -238,7 +238,7 @@ CVantorelDlg::CVantorelDlg(QWidget* parent) : QDialog(parent), controls_(nullptr
   host_->SetMessageSink([this](const std::string& line, int kind) { AddMessageLine(line, kind); });
   platform::SetHost(host_.get());
   AppUpcalls& app = AppUpcallTable();
-  app.updateWindowTitle = [this](const std::string& text) { UpdateWindowTitle(text); };
+  app.updateWindowTitle = [this](const std::string& text) { ShowWindowTitle(text); };
   setAcceptDrops(true);
   fileInfo_ = std::make_unique<FileInfoWindowsQt>(this);
   LoadUpcallTable().fileInfoWindows = fileInfo_.get();
@@ -340,7 +340,7 @@ QAction* CVantorelDlg::AddCommand(QMenu* menu, int id, const char* text, std::fu
 void CVantorelDlg::BuildMenus() {
   menuBar_ = new QMenuBar(this);
   QMenu* file = menuBar_->addMenu(tr("&File"));
-  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra\tCtrl+O", &CVantorelDlg::OnOpenFile);
+  AddCommand(file, kOpenFileCommand, "Open File / Load Spectra\tCtrl+O", &::OnOpenFile);
   AddSaveCommands(file);
   AddPictureCommands(file);
   file->addSeparator();
@@ -441,7 +441,7 @@ void CVantorelDlg::SetupMainWindow() {
   g_RoiCount = 0;
   const MainTemplate anchors = MeasureTemplate();
   if (!ConfirmScreenSize(VirtualScreenSize(this), anchors.clientWidth, anchors.clientHeight)) return;
-  UpdateWindowTitle("Official Use Only");
+  ShowWindowTitle("Official Use Only");
   SetupMainWindowLayout(anchors);
   ShowInitialSpectrum();
   laidOutClientSize_ = QSize(anchors.clientWidth, anchors.clientHeight);
@@ -483,7 +483,7 @@ void CVantorelDlg::InitialiseBars() {
 
 // ---- Window events -----------------------------------------------------------------------------
 
-void CVantorelDlg::UpdateWindowTitle(const std::string& text) {
+void CVantorelDlg::ShowWindowTitle(const std::string& text) {
   if (!title_.Initialised()) {
     WindowTitle::Metrics m;
     m.captionButtonWidth = style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, this);
@@ -508,7 +508,7 @@ void CVantorelDlg::resizeEvent(QResizeEvent* event) {
   const int menuHeight = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), menuHeight);
   client_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
-  if (title_.Initialised()) UpdateWindowTitle(title_.CurrentText());
+  if (title_.Initialised()) ShowWindowTitle(title_.CurrentText());
 }
 
 bool CVantorelDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -632,8 +632,6 @@ void CVantorelDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 // ---- Commands -------------------------------------------------------------------------------------
-
-void CVantorelDlg::OnOpenFile() { ::OnOpenFile(); }
 
 void CVantorelDlg::OnDisplayFileParameters() { ::OnFileParameters(); }
 

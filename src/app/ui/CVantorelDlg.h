@@ -57,7 +57,7 @@ class CVantorelDlg : public QDialog,
   ~CVantorelDlg() override;
 
   // Centres `text` in the title bar, after the fixed program prefix.
-  void UpdateWindowTitle(const std::string& text);
+  void ShowWindowTitle(const std::string& text);
   const WindowTitle& Title() const { return title_; }
   // The Messages pane on page 1 (its lines are the pane model's).
   MessagePaneWidget* MessagesPane() const;
@@ -81,22 +81,16 @@ class CVantorelDlg : public QDialog,
   QAction* CommandAction(int commandId) const;
 
   // Menu and window commands.
-  void OnOpenFile();
   void OnDisplayFileParameters();
   void OnAboutCommand();
   void OnExitCommand();
 
   // Record buttons 1003 and 1006, the record boxes and the Enter key (CVantorelDlgRecords.cpp).
-  void OnNextRecord();
-  void OnPreviousRecord();
   void OnOK();
-  void OnRecordNumberKillFocus();
   void SetupRecordControls();
 
   // The plot picture: clipboard, picture files and printing (CVantorelDlgPicture.cpp).
-  void CopyPlotGraphics();
-  void SaveGraphicsToFile();
-  void PrintSpectrumPage();
+  void OnCopyToFile();
   void OnFilePrint();
   void AddPictureCommands(QMenu* file);
   void AddSaveCommands(QMenu* file);
@@ -110,10 +104,7 @@ class CVantorelDlg : public QDialog,
   void OnNcActivate(bool active);
   // Runs a menu command by id when the window has it and it is enabled.
   void RunMenuCommand(int commandId);
-  void OnClearDisplay();
   void OnToggleMarkerLine();
-  void OnDisplayLegend();
-  void OnHistogramDisplay();
   void OnDisplayPeakLabels();
   void OnOpenRecentFile(int k);
   // The key box that takes the plot's keys (null before the window is built).
@@ -121,25 +112,14 @@ class CVantorelDlg : public QDialog,
 
   // Preferences, colours, reach-back links, documents and the remaining commands
   // (CVantorelDlgCommands.cpp).
-  void OnAdvancedPreferences();
   void OnColorPreferences();
   void OnWebsite1();
   void OnWebsite2();
-  void OnContactInformation();
-  void OnReachbackSetup();
   void OnHelpDocument();
   void OnFissionProductData();
   void OnElementNames();
-  void OnCountRateChart();
-  void OnBatchProcessor();
-  void OnTruncateSpectrum();
   void OnStoreCurrentCalibration();
-  void OnSecondOnlyCommand();
-  void OnSigmaScaleSpin(int delta);
-  void OnOffsetEditSetFocus();
-  void OnGainEditSetFocus();
-  void OnOffsetEditKillFocus();
-  void OnGainEditKillFocus();
+  void OnSecondOnlyMenuItem();
 
   // MainWindowControls.
   void ShowControl(int controlId, bool shown) override;

@@ -73,11 +73,11 @@ class CalibrationEditFocus : public QObject {
     const bool gain = watched == window_->Control(kGainEditId);
     if (!offset && !gain) return false;
     if (event->type() == QEvent::FocusIn) {
-      offset ? window_->OnOffsetEditSetFocus() : window_->OnGainEditSetFocus();
+      offset ? ::OnOffsetEditSetFocus() : ::OnGainEditSetFocus();
     } else if (event->type() == QEvent::FocusOut && !inKillFocus_) {
       // A box that the Enter handling shows takes the focus too; that is no second leave.
       inKillFocus_ = true;
-      offset ? window_->OnOffsetEditKillFocus() : window_->OnGainEditKillFocus();
+      offset ? ::OnOffsetEditKillFocus() : ::OnGainEditKillFocus();
       inKillFocus_ = false;
     }
     return false;
@@ -103,21 +103,21 @@ void CVantorelDlg::AddToolsAndReachbackMenus(QMenu* help) {
   AddCommand(calibration, kStoreCalibrationCommand, "Store Current Calibration",
              &CVantorelDlg::OnStoreCurrentCalibration);
   AddCommand(calibration, kSecondOnlyCommand, "Apply Gain Adjustments to Second Spectrum Only",
-             &CVantorelDlg::OnSecondOnlyCommand);
+             &CVantorelDlg::OnSecondOnlyMenuItem);
   QMenu* tools = insertMenu("Data/&Tools");
-  AddCommand(tools, kCountRateChartCommand, "Count Rate Chart", &CVantorelDlg::OnCountRateChart);
-  AddCommand(tools, kBatchProcessorCommand, "Batch Processor", &CVantorelDlg::OnBatchProcessor);
-  AddCommand(tools, kTruncateSpectrumCommand, "Truncate Spectrum Data", &CVantorelDlg::OnTruncateSpectrum);
+  AddCommand(tools, kCountRateChartCommand, "Count Rate Chart", &::OnCountRateChart);
+  AddCommand(tools, kBatchProcessorCommand, "Batch Processor", &::OnBatchProcessor);
+  AddCommand(tools, kTruncateSpectrumCommand, "Truncate Spectrum Data", &::OnTruncateSpectrum);
   QMenu* preferences = insertMenu("&Preferences");
   AddCommand(preferences, kAdvancedPreferencesCommand, "Advanced User Preferences",
-             &CVantorelDlg::OnAdvancedPreferences);
+             &::OnAdvancedPreferences);
   AddCommand(preferences, kColourPreferencesCommand, "Color Preferences", &CVantorelDlg::OnColorPreferences);
   QMenu* reachback = insertMenu("&Reachback");
   AddCommand(reachback, kWebsite1Command, "Website #1", &CVantorelDlg::OnWebsite1);
   AddCommand(reachback, kWebsite2Command, "Website #2", &CVantorelDlg::OnWebsite2);
   reachback->addSeparator();
-  AddCommand(reachback, kContactInformationCommand, "Contact Information", &CVantorelDlg::OnContactInformation);
-  AddCommand(reachback, kReachbackSetupCommand, "Reachback Menu Setup", &CVantorelDlg::OnReachbackSetup);
+  AddCommand(reachback, kContactInformationCommand, "Contact Information", &::OnContactInformation);
+  AddCommand(reachback, kReachbackSetupCommand, "Reachback Menu Setup", &::OnReachbackSetup);
 
   // The documents come before "About".
   QAction* about = help->actions().isEmpty() ? nullptr : help->actions().front();
@@ -165,12 +165,12 @@ void CVantorelDlg::SetupDialogMakers() {
 
 void CVantorelDlg::SetupSigmaSpinAndEditFocus() {
   if (auto* spin = qobject_cast<QScrollBar*>(Control(kSigmaSpinId))) {
-    connect(spin, &QScrollBar::actionTriggered, this, [this, spin](int action) {
+    connect(spin, &QScrollBar::actionTriggered, this, [spin](int action) {
       // The up arrow raises the scale: a Windows up-down reports it as a positive change.
       if (action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub) {
-        OnSigmaScaleSpin(1);
+        ::OnSigmaScaleSpin(1);
       } else if (action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderPageStepAdd) {
-        OnSigmaScaleSpin(-1);
+        ::OnSigmaScaleSpin(-1);
       }
       QSignalBlocker block(spin);
       spin->setSliderPosition((spin->minimum() + spin->maximum()) / 2);
@@ -212,26 +212,15 @@ void CVantorelDlg::SetCommandText(int commandId, const std::string& text) {
 
 // ---- Commands -------------------------------------------------------------------------------------
 
-void CVantorelDlg::OnAdvancedPreferences() { ::OnAdvancedPreferences(); }
 void CVantorelDlg::OnColorPreferences() { OnColourPreferences(); }
 void CVantorelDlg::OnWebsite1() { OpenReachbackWebsite(0); }
 void CVantorelDlg::OnWebsite2() { OpenReachbackWebsite(1); }
-void CVantorelDlg::OnContactInformation() { ::OnContactInformation(); }
-void CVantorelDlg::OnReachbackSetup() { ::OnReachbackSetup(); }
 void CVantorelDlg::OnHelpDocument() { OpenProgramDocument(kHelpDocumentName); }
 void CVantorelDlg::OnFissionProductData() { OpenProgramDocument(kFissionProductDocumentName); }
 void CVantorelDlg::OnElementNames() { OpenProgramDocument(kElementNamesDocumentName); }
-void CVantorelDlg::OnCountRateChart() { ::OnCountRateChart(); }
-void CVantorelDlg::OnBatchProcessor() { ::OnBatchProcessor(); }
-void CVantorelDlg::OnTruncateSpectrum() { ::OnTruncateSpectrum(); }
 void CVantorelDlg::OnStoreCurrentCalibration() { ::StoreCurrentCalibration(); }
-void CVantorelDlg::OnSecondOnlyCommand() {
+void CVantorelDlg::OnSecondOnlyMenuItem() {
   ::OnSecondOnlyCommand();
   // A click ticks a checkable item by itself: the tick follows the target alone.
   CheckCommand(kSecondOnlyCommand, commands_[kSecondOnlyCommand].checked);
 }
-void CVantorelDlg::OnSigmaScaleSpin(int delta) { ::OnSigmaScaleSpin(delta); }
-void CVantorelDlg::OnOffsetEditSetFocus() { ::OnOffsetEditSetFocus(); }
-void CVantorelDlg::OnGainEditSetFocus() { ::OnGainEditSetFocus(); }
-void CVantorelDlg::OnOffsetEditKillFocus() { ::OnOffsetEditKillFocus(); }
-void CVantorelDlg::OnGainEditKillFocus() { ::OnGainEditKillFocus(); }

@@ -11,6 +11,7 @@
 #include "app/HotKeys.h"
 #include "app/MenusAndKeys.h"
 #include "app/Settings.h"
+#include "load/HistogramToggle.h"
 #include "shell/UndoCommands.h"
 #include "app/RecentFiles.h"
 #include "shell/KeysAndToggles.h"
@@ -148,13 +149,13 @@ void CVantorelDlg::AddKeysAndTogglesMenus(QMenu* file, QMenu* display) {
   keys_->SetFileMenu(file, file->actions().isEmpty() ? nullptr : file->actions().back());
   for (int k = 1; k <= 4; ++k) keys_->AppendItem(kRecentFileCommands[k], "File" + std::to_string(k));
 
-  AddCommand(display, kDisplayLegendCommand, "Display Legend (On/Off)", &CVantorelDlg::OnDisplayLegend);
-  AddCommand(display, kHistogramDisplayCommand, "Histogram Display (Toggle)", &CVantorelDlg::OnHistogramDisplay);
+  AddCommand(display, kDisplayLegendCommand, "Display Legend (On/Off)", &::OnDisplayLegend);
+  AddCommand(display, kHistogramDisplayCommand, "Histogram Display (Toggle)", &::OnHistogramDisplay);
   AddCommand(display, kMarkerLineCommand, "Display Vertical Marker Line (On/Off)\tCtrl+M",
              &CVantorelDlg::OnToggleMarkerLine);
   AddCommand(display, 32870, "Display Peak Labels (On/Off)", &CVantorelDlg::OnDisplayPeakLabels);
   display->addSeparator();
-  AddCommand(display, kClearDisplayCommand, "Initialize / Clear Display\tCtrl+I", &CVantorelDlg::OnClearDisplay);
+  AddCommand(display, kClearDisplayCommand, "Initialize / Clear Display\tCtrl+I", &::ClearDisplay);
 }
 
 void CVantorelDlg::SetupKeysAndToggles() {
@@ -242,13 +243,7 @@ void CVantorelDlg::RunMenuCommand(int commandId) {
   if (action != nullptr && action->isEnabled()) action->trigger();
 }
 
-void CVantorelDlg::OnClearDisplay() { ClearDisplay(); }
-
 void CVantorelDlg::OnToggleMarkerLine() { ToggleMarkerLine(); }
-
-void CVantorelDlg::OnDisplayLegend() { ::OnDisplayLegend(); }
-
-void CVantorelDlg::OnHistogramDisplay() { ::OnHistogramDisplay(); }
 
 void CVantorelDlg::OnDisplayPeakLabels() { OnPeakLabelsCommand(false); }
 

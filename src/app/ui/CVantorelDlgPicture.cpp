@@ -1,7 +1,6 @@
 // The main window's plot-picture commands: copy to the clipboard (menu 32825, button 1047, hot
-// key 410), save to a picture file (menu 32861, hot key 418) and print (menu 57607, button 1034),
-// (the sources that hand the picture and the printed page the loader's stores are in
-// shell/PictureSources.h).
+// key 410), save to a picture file (menu 32861, hot key 418) and print (menu 57607, button 1034)
+// (what the picture and the printed page say of the loaded file: plot/PictureSources.h).
 #include <QMenu>
 #include <QPushButton>
 #include <cstring>
@@ -32,31 +31,27 @@ std::string Bounded(const char* text, size_t size) { return std::string(text, st
 
 }  // namespace
 
-void CVantorelDlg::CopyPlotGraphics() { ::CopyPlotGraphics(); }
-
-void CVantorelDlg::SaveGraphicsToFile() {
+void CVantorelDlg::OnCopyToFile() {
   ::SaveGraphicsToFile(Bounded(g_DisplayedFileName, sizeof g_DisplayedFileName));
 }
 
-void CVantorelDlg::PrintSpectrumPage() { ::PrintSpectrumPage(); }
-
 void CVantorelDlg::OnFilePrint() {
-  PrintSpectrumPage();
+  ::PrintSpectrumPage();
   if (g_SpectrumLoaded == 1) FocusPlotKeys();
 }
 
 void CVantorelDlg::AddPictureCommands(QMenu* file) {
-  AddCommand(file, kCopyToClipboardCommand, "Copy Graphics to &ClipBoard      \tCtrl+C", &CVantorelDlg::CopyPlotGraphics);
+  AddCommand(file, kCopyToClipboardCommand, "Copy Graphics to &ClipBoard      \tCtrl+C", [] { ::CopyPlotGraphics(); });
   AddCommand(file, kCopyToFileCommand, "Copy Graphics to &File ( jpg, bmp,...)   \tCtrl+J",
-             &CVantorelDlg::SaveGraphicsToFile);
+             &CVantorelDlg::OnCopyToFile);
   AddCommand(file, kPrintPageCommand, "&Print     ", &CVantorelDlg::OnFilePrint);
 }
 
 void CVantorelDlg::SetupPicture() {
   if (auto* copy = qobject_cast<QPushButton*>(Control(kCopyButtonId))) {
-    connect(copy, &QPushButton::clicked, this, [this, copy] {
+    connect(copy, &QPushButton::clicked, this, [copy] {
       copy->setChecked(false);
-      CopyPlotGraphics();
+      ::CopyPlotGraphics();
     });
   }
 }

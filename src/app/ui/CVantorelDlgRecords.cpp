@@ -9,6 +9,7 @@
 #include "app/ui/MainTabPage.h"
 #include "load/EnterKey.h"
 #include "load/SpectrumDefaults.h"
+#include "shell/EnterKeyCommand.h"
 #include "shell/RecordStepCommand.h"
 
 namespace {
@@ -42,7 +43,7 @@ class RecordKeysFilter : public QObject {
     if (event->type() == QEvent::FocusOut && watched != window_ && !inKillFocus_) {
       // A box or question that the handler shows takes the focus too; that is no second leave.
       inKillFocus_ = true;
-      window_->OnRecordNumberKillFocus();
+      ::OnRecordNumberKillFocus();
       inKillFocus_ = false;
     }
     return false;
@@ -55,20 +56,14 @@ class RecordKeysFilter : public QObject {
 
 }  // namespace
 
-void CVantorelDlg::OnNextRecord() { ::OnNextRecord(); }
-
-void CVantorelDlg::OnPreviousRecord() { ::OnPreviousRecord(); }
-
 void CVantorelDlg::OnOK() { ::OnEnterKey(); }
-
-void CVantorelDlg::OnRecordNumberKillFocus() { ::OnRecordNumberKillFocus(); }
 
 void CVantorelDlg::SetupRecordControls() {
   if (auto* next = controls_.Get<QPushButton>(kNextRecordButtonId)) {
-    connect(next, &QPushButton::clicked, this, &CVantorelDlg::OnNextRecord);
+    connect(next, &QPushButton::clicked, this, [] { ::OnNextRecord(); });
   }
   if (auto* previous = controls_.Get<QPushButton>(kPreviousRecordButtonId)) {
-    connect(previous, &QPushButton::clicked, this, &CVantorelDlg::OnPreviousRecord);
+    connect(previous, &QPushButton::clicked, this, [] { ::OnPreviousRecord(); });
   }
   auto* filter = new RecordKeysFilter(this);
   installEventFilter(filter);

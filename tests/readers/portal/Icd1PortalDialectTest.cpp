@@ -90,7 +90,6 @@ TEST_F(Icd1PortalDialect, RdscSpectraKeepTheCalibrationOfTheirDetector) {
 class Icd1PortalDialectLoad : public LoadFixture {};
 
 TEST_F(Icd1PortalDialectLoad, RmdsFilesTurnTheHistogramDisplayOn) {
-  LoadUpcallTable().toggleHistogram = [] { g_HistogramMode = 1 - g_HistogramMode; };
   for (int before : {0, 1}) {
     g_HistogramMode = before;
     Load(Write("rmds.n42", Rmds(2, 8, {1, 2}).Text()));

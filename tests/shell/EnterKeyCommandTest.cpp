@@ -1,17 +1,30 @@
 // The main window's Enter key: typed offsets and gains, the manual calibration lock, the second
-// file's record box and the marker energy handed to the energy-search and calibration pages.
+// file's record box and the marker energy handed to the energy-search and calibration pages, the
+// shell's command calling the calibration page directly.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "calibration/CalibrationCheck.h"
 #include "load/RecordNavigationTestSupport.h"
 #include "nuclides/NuclidesUpcalls.h"
+#include "second/SecondSpectrum.h"
+#include "shell/CalibrationPageCommands.h"
+#include "shell/EnterKeyCommand.h"
 
 namespace {
 
 class EnterKey : public RecordFixture {
  protected:
+  void SetUp() override {
+    RecordFixture::SetUp();
+    SetCalibrationReplotObserver([this] { ++replots_; });
+  }
+  void TearDown() override {
+    SetCalibrationReplotObserver(nullptr);
+    RecordFixture::TearDown();
+  }
   // A shown record with offset 0 and gain 3 in the edits.
   void Shown() {
     g_SpectrumLoaded = 1;
@@ -26,6 +39,8 @@ class EnterKey : public RecordFixture {
     Controls().CheckControl(kKeepCalibrationCheckId, 0);
   }
   int Beeps() { return static_cast<int>(host_->Beeps().size()); }
+
+  int replots_ = 0;
 };
 
 TEST_F(EnterKey, TypedOffsetsAndGainsWithinTheirLimitsAreTaken) {
@@ -45,16 +60,16 @@ TEST_F(EnterKey, TypedOffsetsAndGainsWithinTheirLimitsAreTaken) {
     SCOPED_TRACE(c.typed);
     Shown();
     g_PrimaryCalibration.coeffs[EnergyCalibration::kQuadraticTerm] = c.x2;
-    upcalls_.Clear();
+    replots_ = 0;
     const int beeps = Beeps();
     PopupWindow popup;
     tracking_.Type(c.edit, c.typed);
-    ApplyEnterKey();
+    OnEnterKey();
     EXPECT_EQ(popup.destroyed, 1) << "the plot's pop-up closes on any typed value";
     const double value = c.edit == kOffsetEditId ? Offset() : Gain();
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(Beeps() - beeps, c.taken ? 0 : 1);
-    EXPECT_EQ(Called("RefreshCalibrationEdits"), true);
+    EXPECT_GT(replots_, 0) << "the edits show the calibration in force and the plot follows";
     EXPECT_EQ(g_KeepCalibration, c.taken ? 1 : 0);
     EXPECT_EQ(tracking_.ControlAt(kKeepCalibrationCheckId).check, c.taken ? 1 : 0);
     if (c.taken) {
@@ -77,7 +92,7 @@ TEST_F(EnterKey, TheOffsetGoesWhereTheCalibrationTargetSays) {
     g_CalibrationTarget = c.target;
     g_FileHasRecordCalibrations = c.recordCalibrations;
     tracking_.Type(kOffsetEditId, "5");
-    ApplyEnterKey();
+    OnEnterKey();
     EXPECT_EQ(Offset(), c.primary);
     EXPECT_EQ(g_SecondCalibration.coeffs[EnergyCalibration::kOffsetTerm], c.second);
     EXPECT_EQ(g_KeepCalibration, c.locked);
@@ -90,7 +105,7 @@ TEST_F(EnterKey, TheOffsetGoesWhereTheCalibrationTargetSays) {
 TEST_F(EnterKey, AHandMadeGainSurvivesRecordSteps) {
   Load(MultiRecordFile(3));
   tracking_.Type(kGainEditId, "1.5");
-  ApplyEnterKey();
+  OnEnterKey();
   EXPECT_EQ(tracking_.ControlAt(kKeepCalibrationCheckId).check, 1);
   ReadNextRecord();
   EXPECT_EQ(g_CurrentRecord, 2);
@@ -114,7 +129,7 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.marker);
     g_MarkerEnergy = step.marker;
-    ApplyEnterKey();
+    OnEnterKey();
     EXPECT_EQ(g_EnergySearch.energyText[0], step.first);
     EXPECT_EQ(g_EnergySearch.energyText[1], step.second);
     EXPECT_EQ(g_SearchEnergyToggle, step.toggle);
@@ -128,7 +143,7 @@ TEST_F(EnterKey, TheMarkerEnergyFillsTheEnergySearchFields) {
   g_MarkerEnergy = 300.0;
   int pageRefreshes = 0;
   NuclidesUpcallTable().refreshSearchPage = [&] { ++pageRefreshes; };
-  ApplyEnterKey();
+  OnEnterKey();
   EXPECT_EQ(g_EnergySearch.energyText[0], "300.00");
   EXPECT_EQ(g_EnergySearch.energyText[1], "NA");
   EXPECT_EQ(pageRefreshes, 1) << "the page shows the new fields";
@@ -147,12 +162,12 @@ TEST_F(EnterKey, OnTheCalibrationPageTheMarkerBecomesAUserLine) {
 
   g_MarkerChannel = 101.0;
   const int focus = plot_.FocusCount();
-  ApplyEnterKey();
+  OnEnterKey();
   EXPECT_EQ(g_FoundPeakCount, 1) << "a found peak lies within 1.5 channels";
   EXPECT_EQ(plot_.FocusCount(), focus) << "the focus stays where it was";
 
   g_MarkerChannel = 102.0;
-  ApplyEnterKey();
+  OnEnterKey();
   ASSERT_EQ(g_FoundPeakCount, 2);
   EXPECT_EQ(g_FoundPeaks[1].position, 102.0);
   EXPECT_EQ(g_FoundPeaks[1].kind, kFoundPeakKindUserLine);
@@ -169,7 +184,7 @@ TEST_F(EnterKey, OnTheCalibrationPageTheMarkerBecomesAUserLine) {
   g_FoundPeaks[kFoundPeakCapacity] = FoundPeak{};
   g_FoundPeakCount = kFoundPeakCapacity;
   g_MarkerChannel = 2.0 + 4.0 * 700;
-  ApplyEnterKey();
+  OnEnterKey();
   EXPECT_EQ(g_FoundPeakCount, kFoundPeakCapacity);
   EXPECT_EQ(g_FoundPeaks[kFoundPeakCapacity].kind, 0);
   g_FoundPeakCount = 0;
@@ -178,30 +193,31 @@ TEST_F(EnterKey, OnTheCalibrationPageTheMarkerBecomesAUserLine) {
 }
 
 TEST_F(EnterKey, TheSecondRecordBoxIsClampedAndReadsTheSecondFile) {
-  Shown();
-  g_SecondLoaded = 1;
-  g_SecondRecordCount = 4;
-  g_SecondFilePath = "/data/second.spe";
-  Controls().SetControlText(kSecondRecordBoxId, "2  of  4");
+  Load(MultiRecordFile(1));
+  g_LoadRequestPath = Write("four.spe", MultiRecordSpeText(4));
+  g_LoadMode = 1;
+  RunLoadSecondSpectrum();
+  g_LoadMode = 0;
+  ASSERT_EQ(g_SecondLoaded, 1);
+  ASSERT_EQ(g_SecondRecordCount, 4);
+  ASSERT_EQ(TextOf(kSecondRecordBoxId), "1  of  4");
   struct Case {
     const char* typed;
     const char* box;
     int beeps;
-    bool read;
-  } cases[] = {{"0", "2  of  4", 0, false}, {"9", "4  of  4", 1, true}, {"4", "4  of  4", 0, false}};
+    int record;  // the second file's record shown after
+  } cases[] = {{"0", "1  of  4", 0, 1}, {"9", "4  of  4", 1, 4}, {"4", "4  of  4", 0, 4}, {"2", "2  of  4", 0, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    upcalls_.Clear();
     const int beeps = Beeps();
-    const size_t boxes = host_->Boxes().size();
     tracking_.Type(kSecondRecordBoxId, c.typed);
-    ApplyEnterKey();
+    OnEnterKey();
     EXPECT_EQ(TextOf(kSecondRecordBoxId), c.box);
     EXPECT_EQ(Beeps() - beeps, c.beeps);
-    EXPECT_EQ(Called("LoadSecondSpectrumFile /data/second.spe " + g_SecondFileName + " 4 0"), c.read);
-    // The second-spectrum loader reads nothing yet, which is reported.
-    EXPECT_EQ(host_->Boxes().size() - boxes, c.read ? 1u : 0u);
+    EXPECT_EQ(g_SecondRecordNumber, c.record);
+    EXPECT_EQ(g_SecondCounts[5], c.record * 10.0);
   }
+  EXPECT_TRUE(host_->Boxes().empty());
   g_SecondLoaded = 0;
   g_SecondRecordCount = 0;
   g_SecondFilePath.clear();

@@ -1,13 +1,9 @@
-#include "shell/PictureSources.h"
+#include "plot/PictureSources.h"
 
 #include <cstring>
 
 #include "app/MainWindowControls.h"
 #include "calibration/CalibrationStore.h"
-#include "load/LoadSpectrumFile.h"
-#include "load/ProbeChain.h"
-#include "load/ReadResult.h"
-#include "load/SpectrumDefaults.h"
 #include "stores/CalibrationStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"

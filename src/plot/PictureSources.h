@@ -1,6 +1,5 @@
-// What the plot's picture file and printed page show of the loaded file.  The plot sits below the
-// loader and cannot ask it; the shell, above both, reads the loader's state here, and
-// InstallUpcalls installs these functions as the plot's sources.
+// What the plot's picture file and printed page show of the loaded file: the main window's file box
+// and the stores the loader and the reader fill.
 #pragma once
 
 #include "plot/PlotPicture.h"
