@@ -133,11 +133,13 @@ int CountCsvRecords(const LineText& text) {
 
 // What every record of a RadSMART file reads from: its lines, the fields of its start and
 // real-time lines, and where the numbers of its count lines start.
+namespace {
 struct RadSmartFile {
   std::shared_ptr<const LineText> text;
   std::vector<std::string> starts, reals;
   std::vector<FieldStarts> rows;  // the lines of channels 1 to 1024
 };
+}  // namespace
 
 std::vector<std::string> CommaFields(const std::string& line) {
   const std::string text = Without(line, '"');
