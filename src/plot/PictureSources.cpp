@@ -24,6 +24,8 @@ PictureFileInfo CurrentPictureFileInfo() {
   info.recordCount = g_RecordCount;
   info.currentRecord = g_CurrentRecord;
   info.secondLoaded = g_SecondLoaded == 1;
+  info.secondRecordCount = g_SecondRecordCount;
+  info.secondCurrentRecord = g_SecondRecordNumber;
   info.liveTimeKnown = g_FileLiveTimeRead == 1;
   info.liveTimeUnavailable = g_NoLiveTime == 1;
   return info;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/CProgressBarDlg.h"
@@ -17,6 +19,7 @@
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
 #include "load/RecordDisplay.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -87,15 +90,24 @@ int ReadWithAllDetectors(const SecondChainRow& row, int record, int position) {
   return result;
 }
 
-// One record through a format reader.  The read result is emptied first, so a read that fails
-// copies nothing of an earlier file's spectrum.  Returns the reader's result.
-int ReadThroughReader(const SecondChainRow& row, int record) {
+// A reader's answer that is a failure: a negative one, or 0 from a reader whose 0 does not leave
+// the record to the conversion library.
+bool ReaderFailed(int code, int result) { return result < 0 || (result == 0 && !FallsBackToLibrary(code)); }
+
+// One record through a format reader, the call alone: the read result is emptied first, so a read
+// that fails holds nothing of an earlier file's spectrum.  Nothing of the store changes.  Returns
+// the reader's result.
+int CallReader(const SecondChainRow& row, int record) {
   ResetReadResult();
   g_ReadChannelCount = 0;
   const int position = std::clamp(record, 0, kRecordPositionElements - 1);
-  const int result = row.read.allDetectors ? ReadWithAllDetectors(row, record, position)
-                                           : row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
-  if (result < 0 || (result == 0 && !FallsBackToLibrary(row.code))) g_SecondLoadStatus = 1;
+  return row.read.allDetectors ? ReadWithAllDetectors(row, record, position)
+                               : row.call(row.read.mode, record, g_SecondRecordPositions.Get(position));
+}
+
+// What the reader's call left goes into the store by the row's copy-in.
+void TakeReaderRead(const SecondChainRow& row, int record, int result) {
+  if (ReaderFailed(row.code, result)) g_SecondLoadStatus = 1;
   if (result > 0) g_SecondRecordNumber = record;
   if (row.read.libraryMark && platform::StartsWith(g_ReadRemark, "Vantorel Library File:")) g_SecondIsLibraryFile = 1;
   if (row.read.deviceFromResult) g_SecondDevicePath = g_ReadDevicePath;
@@ -110,7 +122,23 @@ int ReadThroughReader(const SecondChainRow& row, int record) {
     g_SecondExactEnergies = few;
     g_SecondHistogramStyle = few;
   }
-  return result;
+}
+
+// The second file can still give the record where its open found it: the file opens for reading,
+// holds bytes, and reaches past the record's start when the open kept the records' starts (a row
+// read without an open keeps none).  A file removed, made unreadable or cut short since fails.
+bool SecondRecordStillThere(const std::string& path, const SecondChainRow* row, int record) {
+  platform::File file;
+  if (!file.Open(path, "rb")) return false;
+  const int64_t length = file.Size();
+  if (length <= 0) return false;
+  if (row == nullptr || row->open == SecondOpen::None) return true;
+  return g_SecondRecordPositions.Get(std::clamp(record, 0, kRecordPositionElements - 1)) < length;
+}
+
+void ShowSecondRecordBox() {
+  Controls().SetControlText(kRecordBox, platform::FormatPrintf("%ld  of  %ld", static_cast<long>(g_SecondRecordNumber),
+                                                               static_cast<long>(g_SecondRecordCount)));
 }
 
 void UpdatePeakLabelControls() {
@@ -129,11 +157,7 @@ void UpdateRecordPanel() {
   const bool several = g_SecondRecordCount > 1;
   if (several) Controls().ShowControl(kLibraryFileLabel, false);
   for (int id : {kRecordLabel, kPreviousButton, kNextButton, kRecordBox}) Controls().ShowControl(id, several);
-  if (several) {
-    Controls().SetControlText(kRecordBox,
-                              platform::FormatPrintf("%ld  of  %ld", static_cast<long>(g_SecondRecordNumber),
-                                                     static_cast<long>(g_SecondRecordCount)));
-  }
+  if (several) ShowSecondRecordBox();
 }
 
 void SettleTimes() {
@@ -387,35 +411,95 @@ int FinishSecondLoad(int code, int moduleResult) {
   return code == kModuleCode ? moduleResult : 1;
 }
 
-int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code) {
+namespace {
+
+// What every record load resets or sets before it reads; a load that keeps the shown spectrum puts
+// it back.
+struct LoadStart {
+  EnergyCalibration calibration;
+  int libraryFile;
+  int status;
+  int usesPrimary;
+  std::string readPath;
+};
+
+LoadStart StartRecordLoad() {
+  LoadStart before{g_SecondCalibBeforeLoad, g_SecondIsLibraryFile, g_SecondLoadStatus, g_SecondUsesPrimaryCalibration,
+                   g_SecondReadPath};
   g_SecondCalibBeforeLoad = g_SecondCalibration;
   g_SecondIsLibraryFile = 0;
   g_SecondLoadStatus = 0;
   g_SecondUsesPrimaryCalibration = 0;
-  if (g_UndoReloading == 1) return FinishSecondLoad(code, g_SecondRecordCount);
+  return before;
+}
+
+struct LoadEnd {
+  int result;
+  bool kept;  // the record could not be read and nothing of the store changed
+};
+
+LoadEnd KeepShown(const LoadStart& before) {
+  g_SecondCalibBeforeLoad = before.calibration;
+  g_SecondIsLibraryFile = before.libraryFile;
+  g_SecondLoadStatus = before.status;
+  g_SecondUsesPrimaryCalibration = before.usesPrimary;
+  g_SecondReadPath = before.readPath;
+  return {0, true};
+}
+
+// `keepShown`: another record of the file shown is asked for, so a record that cannot be read
+// (the file gone, unreadable or cut short, the reader refusing it, no channels) changes nothing
+// rather than reaching the copy-in.  Without it a failed read ends as the load of a new file does.
+LoadEnd LoadRecord(const std::string& path, const std::string& name, int record, int code, bool keepShown) {
+  const LoadStart before = StartRecordLoad();
+  if (g_UndoReloading == 1) return {FinishSecondLoad(code, g_SecondRecordCount), false};
   if (!g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile)) {
     WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
     ClearSecondQuietly();
-    return 1;
+    return {1, false};
   }
   if (code == kModuleCode) {
     const int result = ReadModuleRecord(record);
-    return FinishSecondLoad(code, result);
+    return {FinishSecondLoad(code, result), false};
   }
   if (code == kKitCode) {
     ReadKitRecord(record);
-    return FinishSecondLoad(code, 1);
+    return {FinishSecondLoad(code, 1), false};
   }
   g_SecondReadPath = path;
-  if (code == kConversionCode || code == kLibraryCode) return ReadThroughLibrary(path, name, record, code);
+  if (code == kConversionCode || code == kLibraryCode) {
+    if (keepShown && !SecondRecordStillThere(path, nullptr, record)) return KeepShown(before);
+    return {ReadThroughLibrary(path, name, record, code), false};
+  }
   const SecondChainRow* row = code == kDevicePathCode ? RowForDevicePath(g_SecondDevicePath) : SecondRowForCode(code);
   if (row == nullptr) {
     RefuseMultiParameter();
     ClearSecondQuietly();
-    return 1;
+    return {1, false};
   }
-  if (ReadThroughReader(*row, record) == 0 && FallsBackToLibrary(code)) return ReadThroughLibrary(path, name, record, code);
-  return FinishSecondLoad(code, 1);
+  if (keepShown && !SecondRecordStillThere(path, row, record)) return KeepShown(before);
+  const int result = CallReader(*row, record);
+  if (keepShown && (ReaderFailed(code, result) || (result > 0 && g_ReadChannelCount < 2))) return KeepShown(before);
+  TakeReaderRead(*row, record, result);
+  if (result == 0 && FallsBackToLibrary(code)) return {ReadThroughLibrary(path, name, record, code), false};
+  return {FinishSecondLoad(code, 1), false};
+}
+
+}  // namespace
+
+int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code) {
+  return LoadRecord(path, name, record, code, false).result;
+}
+
+SecondRecordStep ReadAnotherSecondRecord(int record) {
+  const LoadEnd end = LoadRecord(g_SecondFilePath, g_SecondFileName, record, g_SecondFileKind, true);
+  if (!end.kept) return end.result > 0 ? SecondRecordStep::Shown : SecondRecordStep::Failed;
+  ShowSecondRecordBox();
+  WarnSecond(platform::FormatPrintf("Problem Opening File: %s    \n\nRecord %d could not be read; the second spectrum "
+                                    "shown is unchanged.",
+                                    g_SecondFileName.c_str(), record),
+             "File Read Error");
+  return SecondRecordStep::Kept;
 }
 
 void OfferCalibrationTargets() {

@@ -8,6 +8,17 @@
 // 0 when g_SecondLoadStatus reports a failure to read; otherwise 1 (also for a failure this
 // function reported and cleaned up itself).
 int ReadSecondSpectrumRecord(const std::string& path, const std::string& name, int record, int code);
+// What reading another record of the second file shown came to.
+enum class SecondRecordStep {
+  Shown,   // the record was read and is shown (or the loader said what failed and cleaned up)
+  Failed,  // g_SecondLoadStatus reports a failure that the caller reports
+  Kept,    // the record could not be read: a message named the file and the record, and the second
+           // spectrum shown, its record box and the store stayed as they were
+};
+// Reads record `record` of the second file shown (the record box, the step buttons).  A file
+// removed, made unreadable or cut short before the record's start since it was opened, a reader
+// that refuses the record, or a record without channels, ends in Kept.
+SecondRecordStep ReadAnotherSecondRecord(int record);
 // The finishing steps: checks the spectrum, updates the panel and menus, hands it to the plot,
 // points out a duplicate of the primary and normalises a library spectrum.  Returns the loader's
 // result (for the module's code, `moduleResult`, the module's record count).

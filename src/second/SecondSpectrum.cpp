@@ -145,8 +145,10 @@ void StepSecondRecord(int step) {
   if (record < 1) record = std::max(g_SecondRecordCount, 1);
   g_SecondLoadStatus = 0;
   g_SecondStepping = 1;
-  ReadSecondSpectrumRecord(g_SecondFilePath, g_SecondFileName, record, g_SecondFileKind);
+  const SecondRecordStep read = ReadAnotherSecondRecord(record);
   g_SecondStepping = 0;
+  // A record that could not be read was named in its own message and changed nothing.
+  if (read == SecondRecordStep::Kept) return;
   // The record brings its own calibration: the page and the main window's boxes show it when
   // the second spectrum is the calibration target.
   if (g_CalibrationTarget == 2) {

@@ -61,9 +61,11 @@ void ChangeSecondRecord(const std::string& before, const std::string& now) {
 
   if (g_Busy != 1) RecordUndoStep(kUndoSecondSpectrum);
   g_SecondRecordFromEnter = 1;
-  const int result = ReadSecondSpectrumRecord(g_SecondFilePath, g_SecondFileName, newNumber, g_SecondFileKind);
+  const SecondRecordStep read = ReadAnotherSecondRecord(newNumber);
   g_SecondRecordFromEnter = 0;
-  if (result <= 0) {
+  // A record that could not be read was named in its own message and changed nothing.
+  if (read == SecondRecordStep::Kept) return;
+  if (read == SecondRecordStep::Failed) {
     platform::Host().MessageBox(
         std::string("Error reading record data.\n\nIf this is record contains valid spectra\nplease report to ") +
             kSupportEmail + ".",

@@ -205,8 +205,7 @@ TEST_F(PlotPictureTest, FileLineNamesRecordsAndTheSecondFile) {
       {true, 5, 3, false, 0, 0, 0, "sample.spe (3)"},
       {false, 5, 3, false, 0, 0, 0, "sample.spe"},
       {true, 1, 1, true, 1, 1, 0, "sample.spe  +  ref.spe"},
-      // The second file's record is not named (the picture's sources leave its count at 0).
-      {true, 1, 1, true, 3, 2, 0, "sample.spe  +  ref.spe"},
+      {true, 1, 1, true, 3, 2, 0, "sample.spe  +  ref.spe (2)"},
       {true, 1, 1, true, 3, 2, 1, "sample.spe"},
   };
   for (const Case& c : cases) {

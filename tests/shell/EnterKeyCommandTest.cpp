@@ -3,6 +3,7 @@
 // shell's command calling the calibration page directly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,54 @@ TEST_F(EnterKey, TheSecondRecordBoxIsClampedAndReadsTheSecondFile) {
     EXPECT_EQ(g_SecondCounts[5], c.record * 10.0);
   }
   EXPECT_TRUE(host_->Boxes().empty());
+  g_SecondLoaded = 0;
+  g_SecondRecordCount = 0;
+  g_SecondFilePath.clear();
+}
+
+// The second file changed on disk after it was opened: the record typed, and the one the "<" button
+// steps to (record 4, past the cut), cannot be read.  Each says so, naming the file and the record,
+// and the second spectrum shown stays record 1 of the file, in the store, the plot and the box.
+TEST_F(EnterKey, ASecondRecordThatCannotBeReadLeavesTheShownOneAndSaysSo) {
+  struct Case {
+    const char* change;
+    bool removed;  // else cut after its second record
+  } cases[] = {{"file removed", true}, {"file cut short", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Load(MultiRecordFile(1));
+    const std::string path = Write("four.spe", MultiRecordSpeText(4));
+    g_LoadRequestPath = path;
+    g_LoadMode = 1;
+    RunLoadSecondSpectrum();
+    ASSERT_EQ(g_SecondRecordCount, 4);
+    ASSERT_EQ(g_SecondCounts[5], 10.0);
+    const size_t boxes = host_->Boxes().size();
+    if (c.removed) {
+      std::filesystem::remove(path);
+    } else {
+      std::filesystem::resize_file(path, MultiRecordSpeText(2).size());
+    }
+    auto expectRecordOneKept = [this](size_t boxCount, const char* record) {
+      ASSERT_EQ(host_->Boxes().size(), boxCount) << "one message";
+      const platform::ScriptedHost::Box& box = host_->Boxes().back();
+      EXPECT_EQ(box.caption, "File Read Error");
+      EXPECT_NE(box.text.find("four.spe"), std::string::npos) << box.text;
+      EXPECT_NE(box.text.find(std::string("Record ") + record + " "), std::string::npos) << box.text;
+      EXPECT_EQ(g_SecondLoaded, 1);
+      EXPECT_EQ(g_SecondRecordNumber, 1);
+      EXPECT_EQ(g_SecondChannelCount, 64);
+      EXPECT_EQ(g_SecondCounts[5], 10.0);
+      EXPECT_EQ(g_SecondLiveTime, 10.0);
+      EXPECT_EQ(g_SecondLoadStatus, 0);
+      EXPECT_EQ(TextOf(kSecondRecordBoxId), "1  of  4");
+    };
+    tracking_.Type(kSecondRecordBoxId, "3");
+    OnEnterKey();
+    expectRecordOneKept(boxes + 1, "3");
+    OnPreviousSecondRecord();
+    expectRecordOneKept(boxes + 2, "4");
+  }
   g_SecondLoaded = 0;
   g_SecondRecordCount = 0;
   g_SecondFilePath.clear();
