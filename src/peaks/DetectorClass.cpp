@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "peaks/FwhmCurveAt.h"
@@ -84,10 +85,38 @@ int ChooseDetectorClass() {
   return detectorClass;
 }
 
+namespace {
+
+// The start after a NaI threshold edge that rises over several channels.  The scan ends on such an
+// edge once its counts pass a third of the level, below the continuum's maximum at the edge's
+// top; the curvature search takes that corner for a peak, hands it over, and fits it together
+// with a low-energy peak a FWHM or two above it, which then gains or loses thousands of counts.
+// The edge is a run of at least two rises, each by more than a tenth and three standard
+// deviations, after which the counts hold: channels 3 to 6 past its top keep half of it on
+// average, where a peak's counts have fallen well below half within its FWHM.  The search then
+// starts on the channel after the top.  A rise into a peak and a one-channel edge keep the scan's
+// start.
+int PastThresholdEdge(std::span<const double> counts, int start) {
+  const int n = static_cast<int>(counts.size());
+  auto v = [&](int c) { return c >= 0 && c < n ? counts[c] : 0.0; };
+  auto rises = [&](int c) {
+    return v(c + 1) > 1.1 * v(c) && v(c + 1) - v(c) > 3.0 * std::sqrt(std::max(v(c), 1.0));
+  };
+  int top = start;
+  while (top + 1 < n / 20 && rises(top)) ++top;
+  if (top - start < 2) return start;
+  double after = 0.0;
+  for (int c = top + 3; c <= top + 6; ++c) after += v(c) / 4.0;
+  return after >= 0.5 * v(top) ? top + 1 : start;
+}
+
+}  // namespace
+
 int SearchStartChannel(int detectorClass) {
   const std::span<const double> counts = DisplayedCountsFromChannel0();
   int start = ScanSpectrumShape(static_cast<int>(counts.size()), counts.data(), detectorClass);
   if (start > 5 && (detectorClass == kClassUndecided || detectorClass == kClassNai)) --start;
+  if (detectorClass == kClassUndecided || detectorClass == kClassNai) start = PastThresholdEdge(counts, start);
   g_ContinuumStartChannel = start;
   return start;
 }

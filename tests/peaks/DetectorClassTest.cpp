@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "peaks/SpectrumShape.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -90,6 +93,35 @@ TEST_F(DetectorClassTest, TheStartChannelIsOneLowerForNaIAboveFive) {
     g_PrimaryCounts[c.top + 1] = 150;
     EXPECT_EQ(SearchStartChannel(c.detectorClass), c.expected) << c.top << " " << c.detectorClass;
     EXPECT_EQ(g_ContinuumStartChannel, c.expected);
+  }
+}
+
+// A NaI threshold edge rising over six channels to a slowly falling continuum: the search starts
+// on the channel after its top, where the scan would leave it on the edge below the maximum.  A
+// one-channel edge, and a rise that is a peak's flank (the counts fall away after its top), keep
+// the scan's start; so do the other classes.
+TEST_F(DetectorClassTest, TheNaIStartStepsPastAThresholdEdgeThatRisesToAContinuum) {
+  enum Shape { kSlowEdge, kSharpEdge, kPeakFlank };
+  struct Case {
+    Shape shape;
+    int detectorClass;
+    bool past;
+  } cases[] = {{kSlowEdge, 1, true},  {kSlowEdge, 0, true},   {kSlowEdge, 2, false},
+               {kSharpEdge, 1, false}, {kPeakFlank, 1, false}};
+  for (const Case& c : cases) {
+    ResetAllStores();
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 3.0, 0.0, 0.0, 0.0});
+    g_PrimaryChannelCount = 1024;
+    for (int ch = 0; ch < 1024; ++ch) {
+      const double continuum = ch < 5 ? 0.0 : 3000.0 * std::exp(-ch / 100.0) + 20.0;
+      double v = continuum;
+      if (c.shape == kSlowEdge && ch < 11) v *= (ch - 5.0) / 6.0;
+      if (c.shape == kPeakFlank) v = 200.0 + 40000.0 * std::exp(-0.5 * std::pow((ch - 14.0) / 2.5, 2.0));
+      g_PrimaryCounts[ch + 1] = std::max(0.0, v);
+    }
+    const int scanned = ScanSpectrumShape(1024, g_PrimaryCounts + 1, c.detectorClass);
+    const int expected = c.past ? 12 : scanned > 5 && c.detectorClass < 2 ? scanned - 1 : scanned;
+    EXPECT_EQ(SearchStartChannel(c.detectorClass), expected) << c.shape << " " << c.detectorClass << " " << scanned;
   }
 }
 

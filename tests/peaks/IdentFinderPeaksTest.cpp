@@ -1,17 +1,29 @@
 // The peaks the finder hands to identification on NaI-like spectra, run as identification runs
 // it: planted peaks of 60-400 keV on continua of several slopes, whose areas and widths must come
-// back as planted.  Disabled: 13 of its cases still fail.  At 136 keV on a continuum falling by e
-// over 120 keV the start width is right (7.58 channels for 7.5), but a straight background over a
-// one-peak group's +-2 FWHM lies some 450 counts a channel above the curved continuum at the
-// centroid, and the fit narrowed the peak to 6.5 channels and 11,400 of its 15,000 counts (23
-// cases failed).  The fit now holds the continuum's curvature where it is measured at three
-// standard deviations.  Still wrong: all seven 60 keV cases (the continuum's threshold maximum at
-// channel 12, 1.6 FWHM below the peak, is fitted as a peak of its own beside it), the 2,000-count
-// peaks at 136, 250 and 400 keV on the gentlest continuum (1,834, 1,740 and 1,662 counts: their
-// curvature is under three standard deviations and not held; held at any significance they pass,
-// but then curvatures read between close real peaks move sources down), and three on the
-// steepest continuum (136 keV, 15,000: a false peak 2.4 FWHM above joins its group; 250 keV,
-// 2,000: not handed over; 400 keV, 2,000: 2,140).
+// back as planted.  Disabled: 12 of its 32 cases still fail.  At 136 keV on a continuum falling by
+// e over 120 keV a straight background over a one-peak group's +-2 FWHM lay some 450 counts a
+// channel above the curved continuum, and the fit narrowed the peak to 6.5 channels and 11,400 of
+// its 15,000 counts; the fit now holds the continuum's curvature where it is measured at three
+// standard deviations.  The search now starts after a threshold edge that rises over several
+// channels, so the continuum's maximum at its top is no longer handed over as a peak at 35 keV nor
+// fitted beside a 60 keV peak.  Still wrong:
+// - six of the seven 60 keV cases: the curvature of the peak's group is read partly from the edge
+//   below the search start, which lies far below the continuum (gentle continuum: 2,000 counts not
+//   handed over, 15,000 read as 13,466; e over 120 keV: 6,909 of 15,000 and 40,525 of 50,000;
+//   steepest: 15,000 not handed over, 27,573 of 50,000).  Read from no channel below the search
+//   start, the gentle cases and the middle 50,000 pass, but then the first groups of real spectra
+//   no longer read the empty channels under the threshold either, the width curve moves, and the
+//   shared Cs-137 spectrum gains a 72-count peak at 1,419 keV: I-126 and Pu-239 pass Cs-137 in
+//   the second analysis (8th to 10th);
+// - the 2,000-count peaks at 136, 250 and 400 keV on the gentlest continuum (1,834, 1,740 and
+//   1,662 counts): their curvature lies at 1 to 3 standard deviations and is not held.  Held from
+//   one standard deviation in a one-peak group whose bands no neighbour reaches, they pass and the
+//   shared NaI spectra keep their places, but a weak peak of the HPGe cave background shifts and
+//   its K-40 falls from 22nd to 23rd in the second analysis;
+// - three on the steepest continuum: 136 keV, 15,000 (11,328: a false peak 2.4 FWHM above, from
+//   the side-lobe test on the convex continuum, joins its group); 250 keV, 2,000 (not handed
+//   over); 400 keV, 2,000 (2,143: a parabola through bands two to three FWHM out overstates the
+//   curvature of a continuum falling by e over 1.5 FWHM).
 #include <gtest/gtest.h>
 
 #include <cmath>
