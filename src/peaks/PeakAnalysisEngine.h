@@ -129,6 +129,10 @@ class PeakAnalysisEngine {
   const SearchWindow& Window(int i) const { return windows_[i]; }
   int LastSignificanceChannel() const { return lastSignificance_; }
   void SetBinnedMode(bool on) { binned_ = on; }
+  // A continuum smooth on the scale of a peak (scintillators): under a lone peak whose bands no
+  // neighbour reaches, a weaker continuum curvature is held too.
+  void SetSmoothContinuum(bool on) { smoothContinuum_ = on; }
+  void SetCurvatureFloor(int c) { curvatureFloor_ = c; }
 
  private:
   double Sig(int i) const;
@@ -164,6 +168,8 @@ class PeakAnalysisEngine {
   int peakCount_ = 0;
   int lastSignificance_ = 0;
   bool binned_ = false;
+  bool smoothContinuum_ = false;
+  int curvatureFloor_ = 0;
   bool foundInWindow_ = false;
   bool shapeTests_ = false;
   // Carried through one search: the pending right-lobe candidate and the outer edge it remembers.

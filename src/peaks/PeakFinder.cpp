@@ -61,6 +61,8 @@ int Search(int usable, int start, int detectorClass, int pass, double* summary, 
   g_SearchParams[1] = start;
   g_SearchParams[3] = detectorClass == kClassCzt ? 1.0 : 0.0;
   g_SearchParams[4] = pass == 2 ? 1.0 : 0.0;
+  g_SearchParams[6] = detectorClass == kClassUndecided || detectorClass == kClassNai ? 1.0 : 0.0;
+  g_SearchParams[7] = pass == 2 ? start : 0.0;
   g_SearchParams[10] = g_FwhmCurve.C0;
   g_SearchParams[11] = g_FwhmCurve.C1;
   g_SearchParams[12] = g_FwhmCurve.C2;
