@@ -15,7 +15,7 @@ constexpr int kMaxWindow = 225;
 constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2 / FWHM^2)
 // Standard deviations a continuum curvature must reach to be held under a group of one or two peaks.
 constexpr double kHeldCurvatureSignificance = 3.0;
-// The same under a lone peak on a smooth continuum, whose bands hold nothing but the continuum.
+// The same under a lone peak on a smooth continuum whose curvature bands no neighbour reaches.
 constexpr double kLoneHeldCurvatureSignificance = 1.0;
 
 // The value printed to six significant digits and read back, so that computed weights equal the
@@ -211,6 +211,9 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
   // the table, by a least-squares parabola; the fit keeps it and frees only the level and slope.
   // A curvature within three standard deviations of the counts' spread is not taken: read from a
   // few channels between close peaks it is mostly their flanks and shoulders, not the continuum.
+  // Beside a lone peak on a smooth continuum the bands hold nothing else, and one deviation is
+  // enough: a 2,000-count peak at 136-400 keV on a gentle NaI continuum lies over a curvature of
+  // one to three deviations, and a straight background took 8-17 % of its area.
   bool neighbourNear = false;
   auto clear = [&](int i) {
     for (int m = std::max(0, g - 1); m < std::min(g + count + 1, tablePeaks); ++m) {

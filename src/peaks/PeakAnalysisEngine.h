@@ -129,10 +129,11 @@ class PeakAnalysisEngine {
   const SearchWindow& Window(int i) const { return windows_[i]; }
   int LastSignificanceChannel() const { return lastSignificance_; }
   void SetBinnedMode(bool on) { binned_ = on; }
-  // A continuum smooth on the scale of a peak (scintillators): under a lone peak whose bands no
-  // neighbour reaches, a weaker continuum curvature is held too.
+  // A continuum smooth on the scale of a peak: under a lone peak whose curvature bands no
+  // neighbour reaches, a curvature of one standard deviation is held (else three).
   void SetSmoothContinuum(bool on) { smoothContinuum_ = on; }
-  void SetCurvatureFloor(int c) { curvatureFloor_ = c; }
+  // No channel below `channel` is read for the continuum curvature under a fit group.
+  void SetCurvatureFloor(int channel) { curvatureFloor_ = channel; }
 
  private:
   double Sig(int i) const;
