@@ -44,6 +44,8 @@ int EngineSearch(std::span<const double> params, std::span<const double> counts,
   options.outsideFlag = 0;
   const FwhmModel model{Param(params, 10), Param(params, 11), Param(params, 12), 3.0};
   PeakAnalysisEngine engine(IntParam(params, 1), options, counts.first(n), model, g_FitPeakTable, g_FitRegionTable, n);
+  engine.SetSmoothContinuum(Param(params, 6) == 1.0);
+  engine.SetCurvatureFloor(IntParam(params, 7));
   PeakGroupQuery query;
   const int found = engine.Analyse(0, false, Param(params, 4) == 1.0, 0.0, false, query, false);
   if (found < 1) {

@@ -15,6 +15,8 @@ constexpr int kMaxWindow = 225;
 constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2 / FWHM^2)
 // Standard deviations a continuum curvature must reach to be held under a group of one or two peaks.
 constexpr double kHeldCurvatureSignificance = 3.0;
+// The same under a lone peak on a smooth continuum whose curvature bands no neighbour reaches.
+constexpr double kLoneHeldCurvatureSignificance = 1.0;
 
 // The value printed to six significant digits and read back, so that computed weights equal the
 // decimal constants they stand for.  Values far below the largest of their set are rounding
@@ -209,10 +211,17 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
   // the table, by a least-squares parabola; the fit keeps it and frees only the level and slope.
   // A curvature within three standard deviations of the counts' spread is not taken: read from a
   // few channels between close peaks it is mostly their flanks and shoulders, not the continuum.
+  // Beside a lone peak on a smooth continuum the bands hold nothing else, and one deviation is
+  // enough: a 2,000-count peak at 136-400 keV on a gentle NaI continuum lies over a curvature of
+  // one to three deviations, and a straight background took 8-17 % of its area.
+  bool neighbourNear = false;
   auto clear = [&](int i) {
     for (int m = std::max(0, g - 1); m < std::min(g + count + 1, tablePeaks); ++m) {
       const double c = table_[m].centroid;
-      if (std::fabs(i - c) < 1.5 * FwhmAt(c)) return false;
+      if (std::fabs(i - c) < 1.5 * FwhmAt(c)) {
+        if (m < g || m >= g + count) neighbourNear = true;
+        return false;
+      }
     }
     return true;
   };
@@ -221,7 +230,7 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
   double s[5] = {}, t[3] = {};
   int below = 0, above = 0;
   const double mid = 0.5 * (lo + top);
-  for (int i = std::max(lo - reachLow, 0); i <= std::min(top + reachHigh, channels_ - 1); ++i) {
+  for (int i = std::max({lo - reachLow, 0, curvatureFloor_}); i <= std::min(top + reachHigh, channels_ - 1); ++i) {
     if (!clear(i)) continue;
     if (i < firstCentroid) ++below;
     else if (i > lastCentroid) ++above;
@@ -251,7 +260,9 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
   // Poisson spread of c: the mean band count times the (2,2) element of the inverse normal matrix.
   const double inv22 = (s[0] * s[2] - s[1] * s[1]) / det;
   const double spread = std::sqrt(std::max(t[0] / s[0], 1.0) * std::max(inv22, 0.0));
-  if (!std::isfinite(c) || !(std::fabs(c) >= kHeldCurvatureSignificance * spread)) return 0.0;
+  const double significance = smoothContinuum_ && count == 1 && !neighbourNear ? kLoneHeldCurvatureSignificance
+                                                                              : kHeldCurvatureSignificance;
+  if (!std::isfinite(c) || !(std::fabs(c) >= significance * spread)) return 0.0;
   return c;
 }
 

@@ -129,6 +129,11 @@ class PeakAnalysisEngine {
   const SearchWindow& Window(int i) const { return windows_[i]; }
   int LastSignificanceChannel() const { return lastSignificance_; }
   void SetBinnedMode(bool on) { binned_ = on; }
+  // A continuum smooth on the scale of a peak: under a lone peak whose curvature bands no
+  // neighbour reaches, a curvature of one standard deviation is held (else three).
+  void SetSmoothContinuum(bool on) { smoothContinuum_ = on; }
+  // No channel below `channel` is read for the continuum curvature under a fit group.
+  void SetCurvatureFloor(int channel) { curvatureFloor_ = channel; }
 
  private:
   double Sig(int i) const;
@@ -164,6 +169,8 @@ class PeakAnalysisEngine {
   int peakCount_ = 0;
   int lastSignificance_ = 0;
   bool binned_ = false;
+  bool smoothContinuum_ = false;
+  int curvatureFloor_ = 0;
   bool foundInWindow_ = false;
   bool shapeTests_ = false;
   // Carried through one search: the pending right-lobe candidate and the outer edge it remembers.

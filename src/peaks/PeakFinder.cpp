@@ -61,6 +61,15 @@ int Search(int usable, int start, int detectorClass, int pass, double* summary, 
   g_SearchParams[1] = start;
   g_SearchParams[3] = detectorClass == kClassCzt ? 1.0 : 0.0;
   g_SearchParams[4] = pass == 2 ? 1.0 : 0.0;
+  // A NaI continuum is smooth over a peak's width: beside a lone peak even a weak curvature is the
+  // continuum's own, and a straight background in its place cuts into a weak low-energy peak.
+  g_SearchParams[6] = detectorClass == kClassUndecided || detectorClass == kClassNai ? 1.0 : 0.0;
+  // The pass whose peaks are handed over reads no continuum curvature below the search start, where
+  // the counts fall along the threshold edge far below the continuum (a 60 keV peak's curvature
+  // came out of that edge).  The first pass, whose peaks only set the width curve, keeps reading
+  // there: without those channels the curve it gave a real NaI spectrum moved and the second pass
+  // then handed over a spurious weak peak.
+  g_SearchParams[7] = pass == 2 ? start : 0.0;
   g_SearchParams[10] = g_FwhmCurve.C0;
   g_SearchParams[11] = g_FwhmCurve.C1;
   g_SearchParams[12] = g_FwhmCurve.C2;

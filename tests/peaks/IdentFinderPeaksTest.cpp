@@ -1,29 +1,22 @@
 // The peaks the finder hands to identification on NaI-like spectra, run as identification runs
 // it: planted peaks of 60-400 keV on continua of several slopes, whose areas and widths must come
-// back as planted.  Disabled: 12 of its 32 cases still fail.  At 136 keV on a continuum falling by
+// back as planted.  Disabled: 6 of its 32 cases still fail.  At 136 keV on a continuum falling by
 // e over 120 keV a straight background over a one-peak group's +-2 FWHM lay some 450 counts a
 // channel above the curved continuum, and the fit narrowed the peak to 6.5 channels and 11,400 of
 // its 15,000 counts; the fit now holds the continuum's curvature where it is measured at three
-// standard deviations.  The search now starts after a threshold edge that rises over several
-// channels, so the continuum's maximum at its top is no longer handed over as a peak at 35 keV nor
-// fitted beside a 60 keV peak.  Still wrong:
-// - six of the seven 60 keV cases: the curvature of the peak's group is read partly from the edge
-//   below the search start, which lies far below the continuum (gentle continuum: 2,000 counts not
-//   handed over, 15,000 read as 13,466; e over 120 keV: 6,909 of 15,000 and 40,525 of 50,000;
-//   steepest: 15,000 not handed over, 27,573 of 50,000).  Read from no channel below the search
-//   start, the gentle cases and the middle 50,000 pass, but then the first groups of real spectra
-//   no longer read the empty channels under the threshold either, the width curve moves, and the
-//   shared Cs-137 spectrum gains a 72-count peak at 1,419 keV: I-126 and Pu-239 pass Cs-137 in
-//   the second analysis (8th to 10th);
-// - the 2,000-count peaks at 136, 250 and 400 keV on the gentlest continuum (1,834, 1,740 and
-//   1,662 counts): their curvature lies at 1 to 3 standard deviations and is not held.  Held from
-//   one standard deviation in a one-peak group whose bands no neighbour reaches, they pass and the
-//   shared NaI spectra keep their places, but a weak peak of the HPGe cave background shifts and
-//   its K-40 falls from 22nd to 23rd in the second analysis;
-// - three on the steepest continuum: 136 keV, 15,000 (11,328: a false peak 2.4 FWHM above, from
-//   the side-lobe test on the convex continuum, joins its group); 250 keV, 2,000 (not handed
-//   over); 400 keV, 2,000 (2,143: a parabola through bands two to three FWHM out overstates the
-//   curvature of a continuum falling by e over 1.5 FWHM).
+// standard deviations, beside a lone NaI peak at one.  The search now starts after a threshold
+// edge that rises over several channels, so the continuum's maximum at its top is no longer handed
+// over as a peak at 35 keV nor fitted beside a 60 keV peak, and the pass whose peaks are handed
+// over reads no curvature below the search start, where the edge lies far below the continuum.
+// Still wrong:
+// - three 60 keV cases: only a channel or two of the lower band lie above the search start, so no
+//   curvature is read and a straight background lies over the convex continuum (e over 120 keV:
+//   13,304 of 15,000; steepest: 37,651 of 50,000); on the steepest 15,000 is not handed over;
+// - three on the steepest continuum: 136 keV, 15,000 (11,328: the continuum's own convex curvature
+//   widens the peak's side lobe in the search, and a false peak 2.4 FWHM above joins its group);
+//   250 keV, 2,000 (no candidate in either pass: the continuum's curvature offsets the peak's);
+//   400 keV, 2,000 (2,143: a parabola through bands two to three FWHM out overstates the curvature
+//   of a continuum falling by e over 1.5 FWHM).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +75,24 @@ class IdentFinderPeaks : public ::testing::Test {
       text += " " + std::to_string(p.centroid) + "/" + std::to_string(p.fwhm) + "/" + std::to_string(p.area);
     return text;
   }
+
+  // The model's first peak comes back within a quarter FWHM of its place, its area within 5 % and
+  // its width within 10 % of the planted ones.
+  static void ExpectPlantedPeakKept(const synth::SpectrumModel& m) {
+    const synth::Peak& planted = m.peaks[0];
+    const double x = m.PeakCentroid(planted), w = m.PeakFwhmChannels(planted);
+    const std::vector<SearchPeak> found = Run(m);
+    const SearchPeak* p = Nearest(found, x);
+    const std::string what = std::to_string(planted.energy) + " keV, " + std::to_string(planted.area) +
+                             " counts, continuum " + std::to_string(m.ContinuumDensity(x)) + " per channel:" +
+                             Describe(found);
+    if (p == nullptr || !(std::fabs(p->centroid - x) < 0.25 * w)) {
+      ADD_FAILURE() << "not handed over: " << what;
+      return;
+    }
+    EXPECT_NEAR(p->area, planted.area, 0.05 * planted.area) << what;
+    EXPECT_NEAR(p->fwhm, w, 0.1 * w) << what;
+  }
 };
 
 // A 1,024-channel NaI layout at 3 keV per channel: an exponential continuum falling from the
@@ -115,21 +126,27 @@ TEST_F(IdentFinderPeaks, DISABLED_PlantedLowEnergyPeaksKeepTheirAreaAndWidth) {
         const double x = m.PeakCentroid(m.peaks[0]), w = m.PeakFwhmChannels(m.peaks[0]);
         // A peak under ten standard deviations of the continuum beneath it is not a case here.
         if (area < 10.0 * std::sqrt(2.0 * w * m.ContinuumDensity(x))) continue;
-        const std::vector<SearchPeak> found = Run(m);
-        const SearchPeak* p = Nearest(found, x);
-        const std::string what = std::to_string(energy) + " keV, " + std::to_string(area) + " counts, continuum " +
-                                 std::to_string(m.ContinuumDensity(x)) + " per channel:" + Describe(found);
         ++checked;
-        if (p == nullptr || !(std::fabs(p->centroid - x) < 0.25 * w)) {
-          ADD_FAILURE() << "not handed over: " << what;
-          continue;
-        }
-        EXPECT_NEAR(p->area, area, 0.05 * area) << what;
-        EXPECT_NEAR(p->fwhm, w, 0.1 * w) << what;
+        ExpectPlantedPeakKept(m);
       }
     }
   }
   EXPECT_GE(checked, 24);
+}
+
+// The cases of the table above that pass today, kept as a guard: weak peaks whose continuum
+// curvature lies at one to three standard deviations, and 60 keV peaks just above the threshold
+// edge, whose curvature bands reach down to it.
+TEST_F(IdentFinderPeaks, PlantedWeakAndThresholdNearPeaksKeepTheirAreaAndWidth) {
+  const struct {
+    double amplitude, scale, energy, area;
+  } cases[] = {{3000.0, 300.0, 136.0, 2000.0}, {3000.0, 300.0, 250.0, 2000.0},  {3000.0, 300.0, 400.0, 2000.0},
+               {3000.0, 300.0, 60.0, 2000.0},  {3000.0, 300.0, 60.0, 15000.0}, {20000.0, 120.0, 60.0, 50000.0}};
+  for (const auto& c : cases) {
+    synth::SpectrumModel m = NaiLike(c.amplitude, c.scale);
+    m.peaks = {{c.energy, c.area, NaiFwhm(c.energy)}, {661.66, 1e5, NaiFwhm(661.66)}, {1460.8, 2e4, NaiFwhm(1460.8)}};
+    ExpectPlantedPeakKept(m);
+  }
 }
 
 }  // namespace
