@@ -85,6 +85,7 @@ constinit const SecondChainRow kIaeaSpeSecond = {
     .device = SecondDevice::Kept,
     .cap = kSecondRecordCap,
     .code = 14,
+    .startsInFile = true,
     .read = {.mode = READER_READ,
              .copy = SecondCopy::Capped,
              .energyTable = true,
