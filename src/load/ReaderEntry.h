@@ -206,6 +206,9 @@ struct RecordStepRow {
   bool keep = false;
   RowRequest request = RowRequest::Plain;
   bool (*alsoHolds)() = nullptr;  // a further condition of the row beside the loaded-by flag
+  // The starts the open keeps are byte offsets in the file, so a file cut short before one since
+  // can be told before the read (other readers keep starts of their own kind, or none).
+  bool startsInFile = false;
 };
 
 // The reader's row of the waterfall's record table (charts/WaterfallRecords.h): its place in the

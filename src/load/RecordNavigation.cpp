@@ -1,6 +1,7 @@
 #include "load/RecordNavigation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "load/RecordInstall.h"
 #include "load/SpectrumDefaults.h"
 #include "nuclides/IdentificationPage.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
@@ -59,6 +61,12 @@ RecordReaderRow EntryRow(const ProbeRow& entry, const RecordStepRow& navigation)
   };
   row.after = navigation.after;
   row.keep = navigation.keep;
+  // Readers of their own request form report their own errors.
+  if (entry.form != RequestForm::Own) {
+    const bool atKeptStart = navigation.startsInFile && entry.positions != PositionRange::None &&
+                             request != RowRequest::WithDevicePathAt0;
+    row.source = atKeptStart ? RecordSource::FileAtKeptStart : RecordSource::File;
+  }
   return row;
 }
 
@@ -255,7 +263,27 @@ void ReadKitRecord(int record) {
   InstallQsrRecord(data);
 }
 
-// Every row whose condition holds reads record n into slot 1.
+// The loaded file can still give record n to the rows that read it: it opens for reading, holds
+// bytes and, when a row goes to the start its open kept, reaches past that start.  A file removed,
+// made unreadable or cut short since it was opened fails here, before a reader asked at a start
+// past the end could answer with an empty record of its own.
+bool RecordStillInFile(int record) {
+  bool fromFile = false;
+  bool atKeptStart = false;
+  for (const RecordReaderRow& row : RecordReaderRows()) {
+    if (row.source == RecordSource::Own || !row.holds || !row.holds()) continue;
+    fromFile = true;
+    atKeptStart = atKeptStart || row.source == RecordSource::FileAtKeptStart;
+  }
+  if (!fromFile) return true;
+  platform::File file;
+  if (!file.Open(g_CurrentFilePath, "rb")) return false;
+  const int64_t length = file.Size();
+  return length > 0 && (!atKeptStart || g_RecordPositions.Get(record) < length);
+}
+
+// Every row whose condition holds reads record n into slot 1.  A read of fewer than 2 channels is
+// refused before it reaches the slot.
 ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) {
   for (const RecordReaderRow& row : RecordReaderRows()) {
     if (!row.holds || !row.holds()) continue;
@@ -263,6 +291,7 @@ ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) 
     if (row.number == kConvertedRow && result <= 0) return result < 0 ? ReadOutcome::FailedReported : ReadOutcome::Failed;
     const bool checked = row.resultTested && row.number >= kFirstCheckedRow && row.number <= kLastCheckedRow;
     if (checked && result == 0) return ReadOutcome::Failed;
+    if (checked && (row.after & kAcceptRead) != 0 && g_ReadChannelCount < 2) return ReadOutcome::Failed;
     ApplyAfter(row, entry, rememberedCount);
   }
   if (g_ModuleFileLoaded == 1 && ReadModuleRecord(entry, record) == ReadOutcome::Stopped) return ReadOutcome::Stopped;
@@ -270,10 +299,13 @@ ReadOutcome ReadIntoSlotOne(RecordEntry entry, int record, int rememberedCount) 
   return ReadOutcome::Done;
 }
 
-void ReportReadFailure(RecordEntry entry, int restoredRecord, bool reported) {
+void ReportReadFailure(RecordEntry entry, int record, int restoredRecord, bool reported) {
   const bool show = !reported && (entry != RecordEntry::Next || g_QuietLoad == 0);
   if (show) {
-    ShowWarning(platform::FormatPrintf("Problem Opening File: %s    ", g_CurrentFileName), "File Read Error");
+    ShowWarning(platform::FormatPrintf("Problem Opening File: %s    \n\nRecord %d could not be read; the spectrum shown "
+                                       "is unchanged.",
+                                       g_CurrentFileName, record),
+                "File Read Error");
   }
   if (entry == RecordEntry::Next && g_QuietLoad > 0) g_QuietLoad = -1;
   g_CurrentRecord = restoredRecord;
@@ -371,13 +403,13 @@ RecordStepOutcome ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
   } else {
     g_DisplaySlot = n;
     ClearNonFiniteNote();
-    ReadOutcome outcome = ReadIntoSlotOne(entry, n, rememberedCount);
+    ReadOutcome outcome = RecordStillInFile(n) ? ReadIntoSlotOne(entry, n, rememberedCount) : ReadOutcome::Failed;
     if (outcome == ReadOutcome::Done && RefusedMalformedRecord(entry, entryRecord, total, rememberedCount)) {
       outcome = ReadOutcome::FailedReported;
     }
     if (outcome == ReadOutcome::Failed || outcome == ReadOutcome::FailedReported) {
       g_DisplaySlot = previousSlot;
-      ReportReadFailure(entry, entryRecord, outcome == ReadOutcome::FailedReported);
+      ReportReadFailure(entry, n, entryRecord, outcome == ReadOutcome::FailedReported);
       return {};
     }
     g_DisplaySlot = kSlotOne;

@@ -22,7 +22,10 @@
 #include "stores/LoadStores.h"
 
 // ---- The three steps ------------------------------------------------------------------------------
-// Each returns what the windows above still have to do (nothing when no record was shown).
+// Each returns what the windows above still have to do (nothing when no record was shown).  A
+// record that cannot be read (the file removed, unreadable or cut short since it was opened, a
+// reader refusing it, a read of fewer than 2 channels) leaves the record shown, its slot and the
+// record box as they were, and one message names the file and the record.
 
 // ">": the record after g_CurrentRecord, wrapping to 1 after the last.
 RecordStepOutcome ReadNextRecord();
@@ -55,6 +58,12 @@ std::string& RecordSlotCaption(int slot);
 //                       " Detector: CZT "
 // `keep`: on the next-record path a read of exactly 2 channels (a record without a spectrum) keeps
 // the former channel count, with zero counts.
+// `source`: where `read` finds the record.  Before a row reading the loaded file (g_CurrentFilePath)
+// is asked, the step checks that the file still opens, holds bytes and, for FileAtKeptStart (a
+// reader whose open keeps byte offsets), reaches past the record's start that its open kept
+// (g_RecordPositions); a file removed,
+// unreadable or cut short since it was opened is a failed read.
+enum class RecordSource { Own, File, FileAtKeptStart };
 struct RecordReaderRow {
   int number = 0;  // the row's place in the order in which the rows are tested
   std::function<bool()> holds;
@@ -63,6 +72,7 @@ struct RecordReaderRow {
   bool keep = false;
   bool resultTested = true;         // false: the source reports its own errors
   bool captionOnTypedPath = true;   // false: K is left out on the typed path
+  RecordSource source = RecordSource::Own;
 };
 
 // The table, in the order its rows are tested (by row number; the multi-record module and the

@@ -87,6 +87,9 @@ struct SecondChainRow {
   int cap = kNoSecondCap;
   int code = 0;
   int fixedRecordCount = 0;  // rows without an open: the record count they hand on
+  // The starts the open keeps are byte offsets in the file, so a file cut short before one since
+  // can be told before the read (other readers keep starts of their own kind, or none).
+  bool startsInFile = false;
   SecondCodeRow read{};
 };
 

@@ -125,14 +125,15 @@ void TakeReaderRead(const SecondChainRow& row, int record, int result) {
 }
 
 // The second file can still give the record where its open found it: the file opens for reading,
-// holds bytes, and reaches past the record's start when the open kept the records' starts (a row
-// read without an open keeps none).  A file removed, made unreadable or cut short since fails.
+// holds bytes, and reaches past the record's start where the row's open kept the starts as byte
+// offsets in the file (other readers keep starts of their own kind, such as a measurement's
+// number times its size, or none).  A file removed, made unreadable or cut short since fails.
 bool SecondRecordStillThere(const std::string& path, const SecondChainRow* row, int record) {
   platform::File file;
   if (!file.Open(path, "rb")) return false;
   const int64_t length = file.Size();
   if (length <= 0) return false;
-  if (row == nullptr || row->open == SecondOpen::None) return true;
+  if (row == nullptr || !row->startsInFile || row->open == SecondOpen::None) return true;
   return g_SecondRecordPositions.Get(std::clamp(record, 0, kRecordPositionElements - 1)) < length;
 }
 

@@ -438,7 +438,7 @@ TEST_F(MorvilRecordStep, AFailedStepKeepsTheRecord) {
        "Error 109G: Could Not Open Morvil output file!"},
       {"no answer", [](const std::string&) { FakeMorvil().answers = {"DELETE"}; }, "Error 108G: Could Not Read MorvilDll.ini"},
       {"known unreadable", [](const std::string& path) { g_MorvilFailedPath = path; },
-       "Problem Opening File: three.bin    "},
+       "Problem Opening File: three.bin    \n\nRecord 2 could not be read; the spectrum shown is unchanged."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

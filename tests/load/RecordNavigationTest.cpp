@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,6 +199,7 @@ TEST_F(RecordNavigation, WithEveryRecordInTheTableRecordNSitsInSlotN) {
 
 // ---- A failing read --------------------------------------------------------------------------------------------
 
+// Record 7 is refused by its reader, or (oneChannel) read as a single channel.
 TEST_F(RecordNavigation, AFailedReadPutsTheNumberBackAndLeavesTheSpectrum) {
   struct Case {
     const char* name;
@@ -206,15 +208,28 @@ TEST_F(RecordNavigation, AFailedReadPutsTheNumberBackAndLeavesTheSpectrum) {
     int quiet;
     bool box;
     int quietAfter;
+    bool oneChannel;
   } cases[] = {
-      {"next", [] { ReadNextRecord(); }, 6, 0, true, 0},
-      {"next, quietly", [] { ReadNextRecord(); }, 6, 1, false, -1},
-      {"previous, quietly", [] { ReadPreviousRecord(); }, 8, 1, true, 1},
-      {"typed, quietly", [] { ReadTypedRecord(6, 7); }, 6, 1, true, 1},
+      {"next", [] { ReadNextRecord(); }, 6, 0, true, 0, false},
+      {"next, quietly", [] { ReadNextRecord(); }, 6, 1, false, -1, false},
+      {"previous, quietly", [] { ReadPreviousRecord(); }, 8, 1, true, 1, false},
+      {"typed, quietly", [] { ReadTypedRecord(6, 7); }, 6, 1, true, 1, false},
+      {"next, one channel", [] { ReadNextRecord(); }, 6, 0, true, 0, true},
+      {"typed, one channel", [] { ReadTypedRecord(6, 7); }, 6, 0, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedRow([](int record) { return record == 7 ? 0 : 1; });
+    if (c.oneChannel) {
+      ScriptedRow(
+          [](int) {
+            g_ReadChannelCount = 1;
+            g_ReadCounts[1] = 3.0;
+            return 1;
+          },
+          false, kAcceptRead);
+    } else {
+      ScriptedRow([](int record) { return record == 7 ? 0 : 1; });
+    }
     Showing(c.from, 10);
     const size_t boxes = host_->Boxes().size();
     g_QuietLoad = c.quiet;
@@ -228,10 +243,59 @@ TEST_F(RecordNavigation, AFailedReadPutsTheNumberBackAndLeavesTheSpectrum) {
     EXPECT_EQ(g_PrimaryCounts[1], 5.0);
     ASSERT_EQ(host_->Boxes().size(), boxes + (c.box ? 1 : 0));
     if (c.box) {
-      EXPECT_EQ(host_->Boxes().back().text, "Problem Opening File: records.spe    ");
+      EXPECT_EQ(host_->Boxes().back().text,
+                "Problem Opening File: records.spe    \n\nRecord 7 could not be read; the spectrum shown is unchanged.");
       EXPECT_EQ(host_->Boxes().back().caption, "File Read Error");
     }
     reads_.clear();
+  }
+}
+
+// The file changed on disk after it was opened: removed, or cut short after its first record.
+// Each step to a later record (">" to 2, "<" to 4, typed 3) cannot read it: each says so once,
+// naming the file and the record, and record 1 stays shown, in the slot, the display and the box.
+TEST_F(RecordNavigation, ARecordThatCannotBeReadLeavesTheShownOneAndSaysSo) {
+  struct Case {
+    const char* change;
+    bool removed;  // else cut after its first record
+  } cases[] = {{"file removed", true}, {"file cut short", false}};
+  struct Step {
+    const char* record;
+    std::function<void()> press;
+  } steps[] = {{"2", [] { ReadNextRecord(); }},
+               {"4", [] { ReadPreviousRecord(); }},
+               {"3", [this] {
+                  tracking_.Type(kRecordBoxId, "3");
+                  ReadTypedRecordNumber(TakeEnterKeyEdits());
+                }}};
+  for (const Case& c : cases) {
+    const std::string path = Write("four.spe", MultiRecordSpeText(4));
+    Load(path);
+    ASSERT_EQ(g_ShownRecordCount, 4);
+    ASSERT_EQ(g_PrimaryCounts[5], 10.0);
+    if (c.removed) {
+      std::filesystem::remove(path);
+    } else {
+      std::filesystem::resize_file(path, MultiRecordSpeText(1).size());
+    }
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(c.change) + ", record " + step.record);
+      const size_t boxes = host_->Boxes().size();
+      step.press();
+      ASSERT_EQ(host_->Boxes().size(), boxes + 1) << "one message";
+      const platform::ScriptedHost::Box& box = host_->Boxes().back();
+      EXPECT_EQ(box.caption, "File Read Error");
+      EXPECT_NE(box.text.find("four.spe"), std::string::npos) << box.text;
+      EXPECT_NE(box.text.find(std::string("Record ") + step.record + " "), std::string::npos) << box.text;
+      EXPECT_EQ(g_CurrentRecord, 1);
+      EXPECT_EQ(Box(), "1  of  4");
+      EXPECT_EQ(g_DisplaySlot, 1);
+      EXPECT_EQ(g_RecordChannelCounts[1], 64);
+      EXPECT_EQ(std::string(g_RecordDescriptions[1]), "record 1");
+      EXPECT_EQ(g_PrimaryChannelCount, 64);
+      EXPECT_EQ(g_PrimaryCounts[5], 10.0);
+      EXPECT_EQ(g_RecordLiveTimes[1], 10.0);
+    }
   }
 }
 

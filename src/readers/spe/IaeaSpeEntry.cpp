@@ -70,7 +70,7 @@ constinit const ProbeRow kIaeaSpeEntry = {
     .loadedBy = &g_LoadedByIaeaSpe,
     .settings = kDescriptionLabel | kNeutronCountsValid,
     .steps = &kSteps,
-    .navigation = {.number = 15, .after = kRemarkDescription | kAcceptRead},
+    .navigation = {.number = 15, .after = kRemarkDescription | kAcceptRead, .startsInFile = true},
     .waterfall = {.number = 13},
 };
 
@@ -85,6 +85,7 @@ constinit const SecondChainRow kIaeaSpeSecond = {
     .device = SecondDevice::Kept,
     .cap = kSecondRecordCap,
     .code = 14,
+    .startsInFile = true,
     .read = {.mode = READER_READ,
              .copy = SecondCopy::Capped,
              .energyTable = true,
