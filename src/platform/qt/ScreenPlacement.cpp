@@ -151,6 +151,43 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
   return best;
 }
 
+std::optional<Rect> LeastCovering(const Rect& window, const std::vector<Rect>& kept, const std::vector<Rect>& others,
+                                  const Rect& area) {
+  const int width = window.Width(), height = window.Height();
+  const auto covered = [](const Rect& a, const Rect& b) {
+    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0L;
+  };
+  // The best place touches the area's edges or an edge of something in the way on each axis.
+  std::vector<int> lefts{window.left, area.left, area.right - width};
+  std::vector<int> tops{window.top, area.top, area.bottom - height};
+  for (const std::vector<Rect>* list : {&kept, &others}) {
+    for (const Rect& o : *list) {
+      lefts.insert(lefts.end(), {o.right, o.left - width});
+      tops.insert(tops.end(), {o.bottom, o.top - height});
+    }
+  }
+  std::optional<Rect> best;
+  long bestCovered = 0, bestDistance = 0;
+  for (int left : lefts) {
+    for (int top : tops) {
+      const Rect r{left, top, left + width, top + height};
+      if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom) continue;
+      if (std::any_of(kept.begin(), kept.end(), [&r, &covered](const Rect& k) { return covered(r, k) > 0; })) continue;
+      long sum = 0;
+      for (const Rect& o : others) sum += covered(r, o);
+      const long distance = std::labs(static_cast<long>(left) - window.left) + std::labs(static_cast<long>(top) - window.top);
+      if (!best || sum < bestCovered || (sum == bestCovered && distance < bestDistance)) {
+        best = r;
+        bestCovered = sum;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
 namespace {
 
 xcb_connection_t* XConnection() {
@@ -361,8 +398,9 @@ void Place(QWidget* window) {
   const std::vector<Rect> pages = yields ? std::vector<Rect>{} : rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
   std::vector<Rect> parts = pages;
   parts.insert(parts.end(), controls.begin(), controls.end());
-  // Clear of everything where there is room; else clear of the windows and the main window's
-  // pages (which a window above the main window would hide for good), else of the windows and its
+  // Clear of everything where there is room; else clear of the main window's pages (which a
+  // window above the main window would hide for good) and controls, over as little of the other
+  // windows as can be; else clear of the windows and the pages, else of the windows and the
   // controls, else of the windows alone.
   const auto with = [&otherFrames](const std::vector<Rect>& a, const std::vector<Rect>& b) {
     std::vector<Rect> out = otherFrames;
@@ -370,11 +408,24 @@ void Place(QWidget* window) {
     out.insert(out.end(), b.begin(), b.end());
     return out;
   };
-  Rect placed = inside;
-  for (const std::vector<Rect>& avoided : {with(pages, controls), with(pages, {}), with(controls, {}), with({}, {})}) {
-    placed = ClearOf(inside, avoided, area);
-    const bool clear = std::none_of(avoided.begin(), avoided.end(), [&placed](const Rect& r) { return Overlap(placed, r); });
-    if (clear) break;
+  const auto clearOf = [](const Rect& r, const std::vector<Rect>& avoided) {
+    return std::none_of(avoided.begin(), avoided.end(), [&r](const Rect& o) { return Overlap(r, o); });
+  };
+  Rect placed = ClearOf(inside, with(pages, controls), area);
+  if (!clearOf(placed, with(pages, controls))) {
+    // No place is clear of everything: the main window's pages and controls come before the
+    // other windows, which the user can bring in front with a click each; the window covers as
+    // little of them as it can.
+    std::vector<Rect> kept = pages;
+    kept.insert(kept.end(), controls.begin(), controls.end());
+    if (const std::optional<Rect> least = LeastCovering(inside, kept, otherFrames, area)) {
+      placed = *least;
+    } else {
+      for (const std::vector<Rect>& avoided : {with(pages, {}), with(controls, {}), with({}, {})}) {
+        placed = ClearOf(inside, avoided, area);
+        if (clearOf(placed, avoided)) break;
+      }
+    }
   }
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   window->setProperty(kPlacedFrame, ToQRect(placed));
