@@ -875,6 +875,15 @@ class AboveKeeper : public QObject {
     QTimer::singleShot(0, window_, [this] {
       if (!Shown()) return;
       window_->raise();
+      // The windows `below` opened itself stay in front of it and of this one: where the screen
+      // had no room to keep them apart, the later window was placed over as little of this one
+      // as it could, and that is the part meant to be hidden.
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != window_ && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Dialog &&
+            w->parentWidget() != nullptr && w->parentWidget()->window() == below_ &&
+            w->frameGeometry().intersects(window_->frameGeometry()))
+          w->raise();
+      }
       // A modal dialog stays in front of it: the user must answer the dialog first.
       QWidget* modal = QApplication::activeModalWidget();
       if (modal != nullptr && modal != window_ && modal != below_->window()) modal->raise();
