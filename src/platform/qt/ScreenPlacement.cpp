@@ -361,6 +361,10 @@ std::vector<QWidget*> OtherWindows(const QWidget* window) {
 // window goes does not hang on the sizes it passed through while its contents were filled in.
 constexpr char kRulePlace[] = "placementRulePlace";
 
+// Looks again, at the X server's news, until the shown window's frame stands where its placement
+// now puts it (defined with the keeper below).
+void CheckFrameAgain(QWidget* window);
+
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
   // The main window, parent of none, stays where the window manager framed it.
@@ -444,6 +448,7 @@ void Place(QWidget* window) {
       other->setProperty(kPlacedFrame, ToQRect(moved));
       other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
       otherFrames[i] = moved;
+      CheckFrameAgain(other);
     }
   }
 }
@@ -530,6 +535,15 @@ class FrameKeeper : public QObject {
     Told();
   }
 
+  // The window was placed anew after it stood placed: it is not placed until the X server shows
+  // its frame there.
+  void CheckAgain() {
+    if (!framed_ || !window_->isVisible() || !WindowManagerRuns()) return;
+    framed_ = false;
+    window_->setProperty(kPlacedProperty, false);
+    Told();
+  }
+
   // Something the X server said of the window: once it is framed, it is placed by its frame, and
   // looked at again at each news until the frame stands where it was placed.
   void Told() {
@@ -562,10 +576,12 @@ class FrameKeeper : public QObject {
       case QEvent::Resize:
         if (!framed_) Told();
         if (framed_ && !userWorked_ && window_->isVisible()) {
-          // Placed again from where it started, grown or shrunk back.
+          // Placed again from where it started, grown or shrunk back, and looked at again until
+          // the frame stands there (Qt may not have heard yet where the window manager put it).
           QMetaObject::invokeMethod(this, [this] {
             TakeRulePlace();
             PlaceNow();
+            CheckAgain();
           }, Qt::QueuedConnection);
         }
         break;
@@ -663,6 +679,10 @@ bool FrameEvents::nativeEventFilter(const QByteArray& type, void* message, qintp
     if (keeper->Id() == window) keeper->Told();
   }
   return false;
+}
+
+void CheckFrameAgain(QWidget* window) {
+  if (FrameKeeper* keeper = FrameKeeper::Of(window)) keeper->CheckAgain();
 }
 
 FrameKeeper* KeeperOf(QWidget* window) {
@@ -854,8 +874,17 @@ class AboveKeeper : public QObject {
       return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
     };
     const auto mine = at(window_), theirs = at(below_);
-    if (mine < static_cast<long>(order.size()) && theirs < static_cast<long>(order.size()) && mine < theirs)
+    const auto listed = [&order](long place) { return place < static_cast<long>(order.size()); };
+    if (listed(mine) && listed(theirs) && mine < theirs) {
       RaiseSoon();
+      return;
+    }
+    // A modal dialog the window manager put under this window (it may keep a new window from
+    // coming in front of the active one) is raised over it: the user must answer it first.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window_ && modal->isVisible() && listed(mine) && listed(at(modal)) &&
+        at(modal) < mine)
+      modal->raise();
   }
 
  protected:
