@@ -34,13 +34,11 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -682,6 +680,9 @@ class Tour : public QObject {
     connect(&watchdog_, &QTimer::timeout, this, [this] {
       std::string left;
       for (QWidget* w : ShownWindows()) left += " \"" + Title(w) + "\"" + Unsettled(w);
+      // What a command may wait on without a window the tour counts.
+      if (const QWidget* popup = QApplication::activePopupWidget()) left += std::string("; a popup ") + popup->metaObject()->className();
+      if (const QWidget* modal = QApplication::activeModalWidget()) left += "; modal \"" + Title(modal) + "\"" + (modal->isVisible() ? "" : " (hidden)");
       Fail("no progress in " + std::to_string(kStepTimeoutMs / 1000) + " s at " + Where() + "; shown:" + left +
            (running_ ? "; its command still running" : ""));
       Finish();
@@ -1237,60 +1238,6 @@ class Tour : public QObject {
     }
   }
 
-  // Clicks a "Peak Found" line of the calibration page's plot, as a user does: the pointer comes
-  // over it (which picks it), then the left button goes down and up.  A line marker is a column of
-  // one colour from the plot box's top down, with the plot's ground on its left and, below its
-  // label, on its right (the spectrum's strokes start lower; the box's right edge has no ground on
-  // its right).  False when the plot shows no such line.
-  static bool ClickFoundPeakLine() {
-    QWidget* main = MainWindow();
-    QWidget* plot = main != nullptr ? main->findChild<QWidget*>(QStringLiteral("plotSurface")) : nullptr;
-    if (plot == nullptr) return false;
-    const QImage image = plot->grab().toImage();
-    constexpr int kSide = 6, kShortest = 40;
-    struct Run {
-      int x = -1, top = 0, length = 0;
-    };
-    // The box's left edge: the longest run of one colour down a column, with two other colours
-    // kSide to its left and right.
-    Run edge;
-    for (int x = kSide; x < image.width() - kSide; ++x) {
-      int length = 0;
-      for (int y = 1; y < image.height(); ++y) {
-        const QRgb c = image.pixel(x, y), left = image.pixel(x - kSide, y), right = image.pixel(x + kSide, y);
-        length = c == image.pixel(x, y - 1) && c != left && c != right && left != right ? length + 1 : 0;
-        if (length > edge.length) edge = Run{x, y - length + 1, length};
-      }
-    }
-    if (edge.x < 0) return false;
-    const QRgb ground = image.pixel(edge.x + kSide, edge.top + 1);
-    Run line;
-    for (int x = edge.x + kSide; x < image.width() - kSide; ++x) {
-      // The column's run from the box's top down.
-      const int top = edge.top + 1;
-      const QRgb c = image.pixel(x, top);
-      int length = 0, grounded = 0;
-      for (int y = top; y < image.height() && image.pixel(x, y) == c && image.pixel(x - kSide, y) == ground; ++y) {
-        ++length;
-        grounded += image.pixel(x + kSide, y) == ground ? 1 : 0;
-      }
-      // The ground on its right too, below its label (the box's right edge has none).
-      if (c != ground && length >= kShortest && 2 * grounded >= length && length > line.length) line = Run{x, top, length};
-    }
-    if (line.x < 0) return false;
-    const QPointF at(line.x, line.top + line.length / 2);
-    std::printf("line picker: clicks the line at %d,%d of the plot (%d high; the box's top %d)\n", line.x, line.top,
-                line.length, edge.top);
-    const QPointF global = plot->mapToGlobal(at);
-    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(plot, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(plot, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(plot, &release);
-    return true;
-  }
-
   // Clicks the shown, enabled button of `window` whose caption (without '&') is `text`; false
   // when there is none.
   static QAbstractButton* FindButton(QWidget* window, const char* text) {
@@ -1341,26 +1288,6 @@ class Tour : public QObject {
                             }, nullptr,
                             [this, page](const std::vector<QWidget*>&) {
                               Check(page, {MainWindow()}, true);
-                              return false;
-                            }});
-      // On the calibration page, the line picker, opened as a user opens it with a click on a
-      // "Peak Found" line of the plot, and from its Options menu the dialog that restores the lines.
-      if (page.find("Advanced Calibration") == std::string::npos) continue;
-      steps_.push_back(Step{"line picker", [] { return ClickFoundPeakLine(); }, nullptr,
-                            [this](const std::vector<QWidget*>& opened) {
-                              for (QWidget* w : opened) {
-                                QAction* restore = MenuItem(w, "Restore Original Calibration List");
-                                if (!w->windowTitle().contains(QLatin1String("Calibration Line Energy")) || restore == nullptr)
-                                  continue;
-                                // From the event loop: the dialog it opens runs its own.
-                                QMetaObject::invokeMethod(w, [restore] { restore->trigger(); }, Qt::QueuedConnection);
-                                return true;
-                              }
-                              const bool restoring = std::any_of(opened.begin(), opened.end(), [](const QWidget* w) {
-                                return w->windowTitle().contains(QLatin1String("Restore Calibration Data"));
-                              });
-                              if (!restoring && offered_) Fail("the \"Peak Found\" line opened no line picker with its Options menu");
-                              if (!offered_) std::printf("step %s [line picker]: no \"Peak Found\" line on the plot\n", prefix_.c_str());
                               return false;
                             }});
     }

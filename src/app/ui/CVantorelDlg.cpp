@@ -366,7 +366,6 @@ void CVantorelDlg::BuildControls() {
   const QRect templateRect = controls_.Map(0, 0, kTemplateWidth, kTemplateHeight);
   surface_.Resize(templateRect.width(), templateRect.height());
   plotArea_ = new PlotArea(client_, surface_);
-  plotArea_->setObjectName(QStringLiteral("plotSurface"));
   plotArea_->setGeometry(templateRect);
   plotArea_->installEventFilter(this);
 
