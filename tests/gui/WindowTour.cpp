@@ -612,6 +612,33 @@ std::vector<const QWidget*> MainControls(const QWidget* main) {
 // screen has room for beside the main window's pages.
 bool YieldsToMain(const QWidget* w) { return w->windowTitle().contains(QLatin1String("Count Rate Chart")); }
 
+// The main window's pages, tab strip and menu bar, which no window above the main window may hide.
+std::vector<QRect> MainPagesAndMenus(const QWidget* main) {
+  std::vector<QRect> out;
+  for (const QWidget* part : main->findChildren<QWidget*>()) {
+    if (part->isVisible() && (part->objectName() == QLatin1String("1019") || qobject_cast<const QMenuBar*>(part) != nullptr ||
+                              (qobject_cast<const QTabBar*>(part) != nullptr && part->parentWidget() != nullptr &&
+                               !part->parentWidget()->inherits("MainTabPage"))))
+      out.push_back(GlobalRect(part));
+  }
+  return out;
+}
+
+// What a window opened over the main window may not stand on to make room for another: the main
+// window's controls and, unless it yields to a click on the main window, its pages and menus.
+// Room found only there is no room.
+std::vector<QRect> MainWindowParts(const QWidget* w) {
+  std::vector<QRect> out;
+  const QWidget* main = MainWindow();
+  if (main == nullptr || IsMain(w)) return out;
+  for (const QWidget* c : MainControls(main)) out.push_back(GlobalRect(c));
+  if (!YieldsToMain(w)) {
+    const std::vector<QRect> pages = MainPagesAndMenus(main);
+    out.insert(out.end(), pages.begin(), pages.end());
+  }
+  return out;
+}
+
 // Menu items that are greyed, as they should be, for a file the tour opens.
 bool ListedGreyed(const std::string& file, const std::string& item) {
   static const std::pair<const char*, const char*> kGreyed[] = {
@@ -653,6 +680,9 @@ class Tour : public QObject {
     connect(&watchdog_, &QTimer::timeout, this, [this] {
       std::string left;
       for (QWidget* w : ShownWindows()) left += " \"" + Title(w) + "\"" + Unsettled(w);
+      // What a command may wait on without a window the tour counts.
+      if (const QWidget* popup = QApplication::activePopupWidget()) left += std::string("; a popup ") + popup->metaObject()->className();
+      if (const QWidget* modal = QApplication::activeModalWidget()) left += "; modal \"" + Title(modal) + "\"" + (modal->isVisible() ? "" : " (hidden)");
       Fail("no progress in " + std::to_string(kStepTimeoutMs / 1000) + " s at " + Where() + "; shown:" + left +
            (running_ ? "; its command still running" : ""));
       Finish();
@@ -846,11 +876,11 @@ class Tour : public QObject {
   }
 
   // Whether the screen had room to keep `a` and `b` apart from each other and the other windows
-  // (the main window, under every window it opens, aside).
+  // (the main window, under every window it opens, aside; not its controls and pages).
   static bool RoomApart(QWidget* a, QWidget* b, const std::vector<QWidget*>& shown, std::map<QWidget*, QRect>& frames) {
     const QRect area = a->screen()->availableGeometry();
     for (QWidget* moving : {a, b}) {
-      std::vector<QRect> others;
+      std::vector<QRect> others = MainWindowParts(moving);
       for (QWidget* w : shown) {
         if (w != moving && !IsMain(w)) others.push_back(frames[w]);
       }
@@ -962,15 +992,15 @@ class Tour : public QObject {
       }
       for (const QWidget* c : controls) others.push_back(GlobalRect(c));
       // The pages and menus, which no window above the main window may hide, are no room either.
-      for (const QWidget* part : main->findChildren<QWidget*>()) {
-        if (part->isVisible() && (part->objectName() == QLatin1String("1019") || qobject_cast<const QMenuBar*>(part) != nullptr ||
-                                  (qobject_cast<const QTabBar*>(part) != nullptr && part->parentWidget() != nullptr &&
-                                   !part->parentWidget()->inherits("MainTabPage"))))
-          others.push_back(GlobalRect(part));
-      }
-      if (RoomFor(f, others, area))
+      const std::vector<QRect> pages = MainPagesAndMenus(main);
+      others.insert(others.end(), pages.begin(), pages.end());
+      if (RoomFor(f, others, area)) {
         Fail("\"" + Title(w) + "\" " + RectText(f) + " covers the main window's " + Describe(covered) +
              " though the screen has room elsewhere");
+      } else {
+        std::printf("window %s [start] \"%s\" %s covers the main window's %s: the screen has no room elsewhere\n",
+                    prefix_.c_str(), Title(w).c_str(), RectText(f).c_str(), Describe(covered).c_str());
+      }
     }
   }
 
@@ -1005,7 +1035,7 @@ class Tour : public QObject {
         const QRect area = group[i].first->screen()->availableGeometry();
         bool room = false;
         for (size_t k : {i, j}) {
-          std::vector<QRect> others;
+          std::vector<QRect> others = MainWindowParts(group[k].first);
           for (size_t m = 0; m < group.size(); ++m) {
             if (m != k) others.push_back(group[m].second);
           }

@@ -202,13 +202,15 @@ void FileInfoWindowsQt::CreateParamsWindow() {
   params_ = new CFileDataDlg(main_);
   // Shown first: only a shown window knows its laid-out size and its frame.
   params_->show();
-  const QRect frame = params_->frameGeometry();
-  const int x = PlaceWithinScreen(g_DataWindowAnchor.right, frame.width(), VirtualScreenRight());
+  // The frame as the placement counts it (Qt's frame is the bare window until Qt hears of the
+  // frame the window manager adds).
+  const int x = PlaceWithinScreen(g_DataWindowAnchor.right, platform::qt::PlacedFrame(params_.data()).Width(),
+                                  VirtualScreenRight());
   params_->move(x, g_DataWindowAnchor.top);
   // Beside a main window near the screen's foot it would open partly off the screen; the data
   // window goes under it where it now stands.
   platform::qt::KeepOnScreen(params_.data());
-  g_FileParamsBottom = params_->frameGeometry().y() + frame.height();
+  g_FileParamsBottom = platform::qt::PlacedFrame(params_.data()).bottom;
 }
 
 void FileInfoWindowsQt::DestroyParamsWindow() {
@@ -220,9 +222,9 @@ void FileInfoWindowsQt::ShowParams(const FileParamTexts& texts) {
   if (params_ == nullptr) return;
   params_->ShowTexts(texts);
   // A value that widened the window must not push it past the screen's right edge.
-  const QRect frame = params_->frameGeometry();
-  const int x = PlaceWithinScreen(frame.x(), frame.width(), VirtualScreenRight());
-  if (x != frame.x()) params_->move(x, params_->y());
+  const platform::Rect frame = platform::qt::PlacedFrame(params_.data());
+  const int x = PlaceWithinScreen(frame.left, frame.Width(), VirtualScreenRight());
+  if (x != frame.left) params_->move(x, frame.top);
   platform::qt::KeepOnScreen(params_.data());
 }
 

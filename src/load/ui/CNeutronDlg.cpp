@@ -87,7 +87,8 @@ CNeutronDlg* CNeutronDlg::Create(QWidget* parent) {
     window->results_->setMinimumHeight(static_cast<int>(window->results_->height() * 2.08));
     window->resize(window->width(), static_cast<int>(window->height() * 1.4));
   }
-  const int x = PlaceWithinScreen(g_DataWindowAnchor.right, window->frameGeometry().width(), VirtualScreenRight());
+  // The frame as the placement counts it, framed yet or not.
+  const int x = PlaceWithinScreen(g_DataWindowAnchor.right, platform::qt::PlacedFrame(window).Width(), VirtualScreenRight());
   window->move(x, g_FileParamsBottom);
   platform::qt::KeepOnScreen(window);
   return window;

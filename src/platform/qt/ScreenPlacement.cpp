@@ -151,6 +151,43 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
   return best;
 }
 
+std::optional<Rect> LeastCovering(const Rect& window, const std::vector<Rect>& kept, const std::vector<Rect>& others,
+                                  const Rect& area) {
+  const int width = window.Width(), height = window.Height();
+  const auto covered = [](const Rect& a, const Rect& b) {
+    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0L;
+  };
+  // The best place touches the area's edges or an edge of something in the way on each axis.
+  std::vector<int> lefts{window.left, area.left, area.right - width};
+  std::vector<int> tops{window.top, area.top, area.bottom - height};
+  for (const std::vector<Rect>* list : {&kept, &others}) {
+    for (const Rect& o : *list) {
+      lefts.insert(lefts.end(), {o.right, o.left - width});
+      tops.insert(tops.end(), {o.bottom, o.top - height});
+    }
+  }
+  std::optional<Rect> best;
+  long bestCovered = 0, bestDistance = 0;
+  for (int left : lefts) {
+    for (int top : tops) {
+      const Rect r{left, top, left + width, top + height};
+      if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom) continue;
+      if (std::any_of(kept.begin(), kept.end(), [&r, &covered](const Rect& k) { return covered(r, k) > 0; })) continue;
+      long sum = 0;
+      for (const Rect& o : others) sum += covered(r, o);
+      const long distance = std::labs(static_cast<long>(left) - window.left) + std::labs(static_cast<long>(top) - window.top);
+      if (!best || sum < bestCovered || (sum == bestCovered && distance < bestDistance)) {
+        best = r;
+        bestCovered = sum;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
 namespace {
 
 xcb_connection_t* XConnection() {
@@ -324,6 +361,10 @@ std::vector<QWidget*> OtherWindows(const QWidget* window) {
 // window goes does not hang on the sizes it passed through while its contents were filled in.
 constexpr char kRulePlace[] = "placementRulePlace";
 
+// Looks again, at the X server's news, until the shown window's frame stands where its placement
+// now puts it (defined with the keeper below).
+void CheckFrameAgain(QWidget* window);
+
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
   // The main window, parent of none, stays where the window manager framed it.
@@ -361,8 +402,9 @@ void Place(QWidget* window) {
   const std::vector<Rect> pages = yields ? std::vector<Rect>{} : rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
   std::vector<Rect> parts = pages;
   parts.insert(parts.end(), controls.begin(), controls.end());
-  // Clear of everything where there is room; else clear of the windows and the main window's
-  // pages (which a window above the main window would hide for good), else of the windows and its
+  // Clear of everything where there is room; else clear of the main window's pages (which a
+  // window above the main window would hide for good) and controls, over as little of the other
+  // windows as can be; else clear of the windows and the pages, else of the windows and the
   // controls, else of the windows alone.
   const auto with = [&otherFrames](const std::vector<Rect>& a, const std::vector<Rect>& b) {
     std::vector<Rect> out = otherFrames;
@@ -370,11 +412,24 @@ void Place(QWidget* window) {
     out.insert(out.end(), b.begin(), b.end());
     return out;
   };
-  Rect placed = inside;
-  for (const std::vector<Rect>& avoided : {with(pages, controls), with(pages, {}), with(controls, {}), with({}, {})}) {
-    placed = ClearOf(inside, avoided, area);
-    const bool clear = std::none_of(avoided.begin(), avoided.end(), [&placed](const Rect& r) { return Overlap(placed, r); });
-    if (clear) break;
+  const auto clearOf = [](const Rect& r, const std::vector<Rect>& avoided) {
+    return std::none_of(avoided.begin(), avoided.end(), [&r](const Rect& o) { return Overlap(r, o); });
+  };
+  Rect placed = ClearOf(inside, with(pages, controls), area);
+  if (!clearOf(placed, with(pages, controls))) {
+    // No place is clear of everything: the main window's pages and controls come before the
+    // other windows, which the user can bring in front with a click each; the window covers as
+    // little of them as it can.
+    std::vector<Rect> kept = pages;
+    kept.insert(kept.end(), controls.begin(), controls.end());
+    if (const std::optional<Rect> least = LeastCovering(inside, kept, otherFrames, area)) {
+      placed = *least;
+    } else {
+      for (const std::vector<Rect>& avoided : {with(pages, {}), with(controls, {}), with({}, {})}) {
+        placed = ClearOf(inside, avoided, area);
+        if (clearOf(placed, avoided)) break;
+      }
+    }
   }
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   window->setProperty(kPlacedFrame, ToQRect(placed));
@@ -393,6 +448,7 @@ void Place(QWidget* window) {
       other->setProperty(kPlacedFrame, ToQRect(moved));
       other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
       otherFrames[i] = moved;
+      CheckFrameAgain(other);
     }
   }
 }
@@ -479,6 +535,15 @@ class FrameKeeper : public QObject {
     Told();
   }
 
+  // The window was placed anew after it stood placed: it is not placed until the X server shows
+  // its frame there.
+  void CheckAgain() {
+    if (!framed_ || !window_->isVisible() || !WindowManagerRuns()) return;
+    framed_ = false;
+    window_->setProperty(kPlacedProperty, false);
+    Told();
+  }
+
   // Something the X server said of the window: once it is framed, it is placed by its frame, and
   // looked at again at each news until the frame stands where it was placed.
   void Told() {
@@ -511,10 +576,12 @@ class FrameKeeper : public QObject {
       case QEvent::Resize:
         if (!framed_) Told();
         if (framed_ && !userWorked_ && window_->isVisible()) {
-          // Placed again from where it started, grown or shrunk back.
+          // Placed again from where it started, grown or shrunk back, and looked at again until
+          // the frame stands there (Qt may not have heard yet where the window manager put it).
           QMetaObject::invokeMethod(this, [this] {
             TakeRulePlace();
             PlaceNow();
+            CheckAgain();
           }, Qt::QueuedConnection);
         }
         break;
@@ -612,6 +679,10 @@ bool FrameEvents::nativeEventFilter(const QByteArray& type, void* message, qintp
     if (keeper->Id() == window) keeper->Told();
   }
   return false;
+}
+
+void CheckFrameAgain(QWidget* window) {
+  if (FrameKeeper* keeper = FrameKeeper::Of(window)) keeper->CheckAgain();
 }
 
 FrameKeeper* KeeperOf(QWidget* window) {
@@ -803,8 +874,17 @@ class AboveKeeper : public QObject {
       return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
     };
     const auto mine = at(window_), theirs = at(below_);
-    if (mine < static_cast<long>(order.size()) && theirs < static_cast<long>(order.size()) && mine < theirs)
+    const auto listed = [&order](long place) { return place < static_cast<long>(order.size()); };
+    if (listed(mine) && listed(theirs) && mine < theirs) {
       RaiseSoon();
+      return;
+    }
+    // A modal dialog the window manager put under this window (it may keep a new window from
+    // coming in front of the active one) is raised over it: the user must answer it first.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window_ && modal->isVisible() && listed(mine) && listed(at(modal)) &&
+        at(modal) < mine)
+      modal->raise();
   }
 
  protected:
@@ -824,6 +904,15 @@ class AboveKeeper : public QObject {
     QTimer::singleShot(0, window_, [this] {
       if (!Shown()) return;
       window_->raise();
+      // The windows `below` opened itself stay in front of it and of this one: where the screen
+      // had no room to keep them apart, the later window was placed over as little of this one
+      // as it could, and that is the part meant to be hidden.
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != window_ && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Dialog &&
+            w->parentWidget() != nullptr && w->parentWidget()->window() == below_ &&
+            w->frameGeometry().intersects(window_->frameGeometry()))
+          w->raise();
+      }
       // A modal dialog stays in front of it: the user must answer the dialog first.
       QWidget* modal = QApplication::activeModalWidget();
       if (modal != nullptr && modal != window_ && modal != below_->window()) modal->raise();

@@ -29,6 +29,12 @@ void SetAvailableScreenAreaForTests(std::optional<Rect> area);
 // `others`; unmoved when it is clear of them already or when no such place exists.
 Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& area);
 
+// `window` moved inside `area` to the place, clear of every rectangle of `kept`, that covers the
+// least of the rectangles of `others` (the nearest of equals); nullopt when no place inside the
+// area is clear of `kept`.
+std::optional<Rect> LeastCovering(const Rect& window, const std::vector<Rect>& kept, const std::vector<Rect>& others,
+                                  const Rect& area);
+
 // Moves the shown top-level `window` so that its frame lies inside the available area and, where
 // the area has room, off the other shown windows of the program (its own parent windows aside:
 // the main window is under every window it opens) and off the parts of the main window others
@@ -70,9 +76,10 @@ void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks = false);
 void KeepWindowsOff(QWidget* part);
 
 // A control of the main window (its record stepper, calibration column, read-outs and load
-// buttons) that a window placed over the main window keeps off before all else: where no place on
-// the screen is clear of the other windows and every kept-off part, a place clear of the windows
-// and these controls comes first, the pages' one next.
+// buttons) that a window placed over the main window keeps off: where no place on the screen is
+// clear of the other windows and every kept-off part, the window keeps off the pages and these
+// controls and covers as little of the other windows as it can; where even that has no place, it
+// keeps off the windows and the pages, then the windows and the controls.
 void KeepWindowsOffControl(QWidget* control);
 
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column

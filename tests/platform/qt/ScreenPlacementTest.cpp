@@ -37,6 +37,29 @@ TEST(ClearOfTest, MovesTheLeastDistanceToAFreePlaceOrStays) {
   }
 }
 
+// Where no place is clear of everything, a window keeps off the kept parts (the main window's
+// column of controls, its pages) and covers as little of the other windows as it can.
+TEST(LeastCoveringTest, KeepsOffTheKeptPartsAndCoversTheLeastOfTheOthers) {
+  const Rect area{0, 0, 1000, 600};
+  const std::vector<Rect> kept{{0, 0, 200, 600}, {300, 400, 1000, 600}};
+  const std::vector<Rect> others{{200, 100, 500, 300}, {500, 150, 800, 350}};
+  // Only the strip above the pages right of the column has room; at its top right the window
+  // covers 100 x 100 of the second window, anywhere else more.
+  const std::optional<Rect> r = platform::qt::LeastCovering({200, 300, 500, 550}, kept, others, area);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->left, 700);
+  EXPECT_EQ(r->top, 0);
+  EXPECT_EQ(r->Width(), 300);
+  EXPECT_EQ(r->Height(), 250);
+  // Clear of everything already: it stays.
+  const std::optional<Rect> same = platform::qt::LeastCovering({850, 0, 950, 100}, kept, others, area);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->left, 850);
+  EXPECT_EQ(same->top, 0);
+  // Wider than the room beside the column: no place.
+  EXPECT_FALSE(platform::qt::LeastCovering({0, 0, 900, 80}, kept, others, area).has_value());
+}
+
 // A window opened over the main window's pages moves off them where the screen has room; a shown
 // window is resized at once where no window manager frames it later.
 TEST(KeepOnScreenTest, AWindowKeepsOffTheMainWindowsPagesAndIsResizedWhereNothingFramesIt) {
