@@ -46,6 +46,12 @@ function(vantorel_unity)
       set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${target}_${unit}")
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes a file the unit includes for a header, and warns that a type of the file's own
+    # (a test fixture in an unnamed namespace, say) is used by one outside it, which is right in
+    # the file compiled alone.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endforeach()
 endfunction()
 
