@@ -69,6 +69,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,8 +224,9 @@ XFrame FrameFromX(const QWidget* w) {
 }
 
 // Could `moving` stand somewhere inside `area` clear of every rectangle of `others`?
-bool RoomFor(const QRect& moving, const std::vector<QRect>& others, const QRect& area) {
-  if (moving.width() > area.width() || moving.height() > area.height()) return false;
+// The first place inside `area` where `moving` overlaps none of `others`.
+std::optional<QRect> RoomAt(const QRect& moving, const std::vector<QRect>& others, const QRect& area) {
+  if (moving.width() > area.width() || moving.height() > area.height()) return std::nullopt;
   std::vector<int> xs{area.left(), area.right() - moving.width() + 1};
   std::vector<int> ys{area.top(), area.bottom() - moving.height() + 1};
   for (const QRect& o : others) {
@@ -239,10 +241,14 @@ bool RoomFor(const QRect& moving, const std::vector<QRect>& others, const QRect&
       if (!area.contains(at)) continue;
       bool clear = true;
       for (const QRect& o : others) clear = clear && !o.intersects(at);
-      if (clear) return true;
+      if (clear) return at;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool RoomFor(const QRect& moving, const std::vector<QRect>& others, const QRect& area) {
+  return RoomAt(moving, others, area).has_value();
 }
 
 // The X client windows from the bottom of the stack to its top, as the window manager keeps them.
@@ -970,8 +976,7 @@ class Tour : public QObject {
     }
   }
 
-  // The windows that opened with the file cover none of the main window's controls where the
-  // screen had room for them elsewhere.
+  // The windows that opened with the file cover none of the main window's controls.
   void CheckMainControls(const std::vector<std::pair<QWidget*, QRect>>& group) {
     QWidget* main = MainWindow();
     if (main == nullptr) return;
@@ -998,8 +1003,9 @@ class Tour : public QObject {
         Fail("\"" + Title(w) + "\" " + RectText(f) + " covers the main window's " + Describe(covered) +
              " though the screen has room elsewhere");
       } else {
-        std::printf("window %s [start] \"%s\" %s covers the main window's %s: the screen has no room elsewhere\n",
-                    prefix_.c_str(), Title(w).c_str(), RectText(f).c_str(), Describe(covered).c_str());
+        // The main window stands where the windows a file opens find no room beside its controls.
+        Fail("\"" + Title(w) + "\" " + RectText(f) + " covers the main window's " + Describe(covered) +
+             ": the screen has no room for it beside the main window's controls");
       }
     }
   }
@@ -1028,22 +1034,31 @@ class Tour : public QObject {
       Grab(w, f, step + " " + Title(w));
       if (!IsMain(w)) group.emplace_back(w, f);
     }
+    // The program's windows that stay on the screen from earlier steps take room too.
+    std::vector<QRect> standing;
+    for (QWidget* w : ShownWindows()) {
+      const bool inGroup = std::any_of(group.begin(), group.end(), [w](const auto& g) { return g.first == w; });
+      if (IsMain(w) || inGroup) continue;
+      const XFrame x = FrameFromX(w);
+      standing.push_back(x.known ? x.rect : w->frameGeometry());
+    }
     for (size_t i = 0; i < group.size(); ++i) {
       for (size_t j = i + 1; j < group.size(); ++j) {
         const QRect a = group[i].second, b = group[j].second;
         if (!a.intersects(b)) continue;
         const QRect area = group[i].first->screen()->availableGeometry();
-        bool room = false;
+        std::optional<QRect> room;
         for (size_t k : {i, j}) {
           std::vector<QRect> others = MainWindowParts(group[k].first);
+          others.insert(others.end(), standing.begin(), standing.end());
           for (size_t m = 0; m < group.size(); ++m) {
             if (m != k) others.push_back(group[m].second);
           }
-          room = room || RoomFor(group[k].second, others, area);
+          if (!room) room = RoomAt(group[k].second, others, area);
         }
         if (room) {
           Fail("\"" + Title(group[i].first) + "\" " + RectText(a) + " and \"" + Title(group[j].first) + "\" " +
-               RectText(b) + " overlap though the screen has room for both");
+               RectText(b) + " overlap though the screen has room for both (free: " + RectText(*room) + ")");
         }
       }
     }

@@ -600,7 +600,11 @@ void CVantorelDlg::PlaceWindowFirstTime() {
   const platform::Size screen = VirtualScreenSize(this);
   m.virtualScreenWidth = screen.cx;
   m.virtualScreenHeight = screen.cy;
-  const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+  // The client point is taken with the window where its template puts it, the screen's top-left
+  // corner, as a dialog opens that is not told to centre: Qt has centred this parentless dialog on
+  // the screen by now, which would leave the placement half a screen to the right and take that
+  // room from the windows a file opens beside the main window's controls.
+  const QPoint origin = client_->mapTo(this, QPoint(0, 0)) + (geometry().topLeft() - frame.topLeft());
   m.clientLeft = origin.x();
   m.clientTop = origin.y();
   const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);

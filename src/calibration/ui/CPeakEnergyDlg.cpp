@@ -32,6 +32,7 @@
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtHost.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
@@ -425,7 +426,7 @@ void CPeakEnergyDlg::showEvent(QShowEvent* event) {
 }
 
 int RunPeakEnergyDialog() {
-  CPeakEnergyDlg dialog(QApplication::activeWindow());
+  CPeakEnergyDlg dialog(platform::qt::DialogOwner());
   dialog.exec();
   return g_LinePickerAction;
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/StoredCalibrationDialogs.h"
+#include "platform/qt/QtHost.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "platform/HostServices.h"
 #include "platform/qt/QtConvert.h"
@@ -277,6 +278,6 @@ void CGetDescriptionDlg::accept() {
 }
 
 int RunStoreCalibrationDialog() {
-  CStoreCalibrationDlg dialog(QApplication::activeWindow());
+  CStoreCalibrationDlg dialog(platform::qt::DialogOwner());
   return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }

@@ -8,6 +8,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/Sound.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -79,6 +80,12 @@ QStringList ToQtFilters(const std::vector<FileFilter>& filters) {
 }
 
 QtHost::QtHost(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+
+QWidget* DialogOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const auto* host = dynamic_cast<const QtHost*>(&platform::Host());
+  return host != nullptr ? host->MainWindow() : nullptr;
+}
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
                                             unsigned style, std::vector<QPushButton*>& buttons) {

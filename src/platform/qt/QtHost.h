@@ -59,6 +59,11 @@ class QtHost : public HostServices {
   int waitCursorsSet_ = 0;  // override cursors this host set and has not yet taken back
 };
 
+// The window a modal dialog opens over: the active window, or the host's main window while no
+// window is active (the window manager may not have handed the focus on yet after a window closed;
+// a dialog without a parent would be placed as a main window is).
+QWidget* DialogOwner();
+
 // The answer a message box gives when it is closed without a button (Escape or the close
 // box): Cancel where the set has one, else the answer that does least (OK, No, Abort).
 int EscapeAnswer(unsigned style);

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "platform/HostServices.h"
+#include "platform/qt/QtHost.h"
+#include "platform/qt/ScreenPlacement.h"
 
 #include "stores/LoadStores.h"
 #include "stores/WriterStores.h"
@@ -126,12 +128,20 @@ void CBatchDlg::CancelFromPage() {
   reject();
 }
 
+void CBatchDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred over the main window it may hide the Detectors window, which stays in front of the
+  // main window: shown, it keeps off the program's other windows where the screen has room, as
+  // they keep off it.
+  platform::qt::KeepOnScreen(this);
+}
+
 void CBatchDlg::reject() {
   g_BatchOperation = 0;
   QDialog::reject();
 }
 
 void RunBatchDialog() {
-  CBatchDlg dialog(QApplication::activeWindow());
+  CBatchDlg dialog(platform::qt::DialogOwner());
   dialog.exec();
 }

@@ -48,6 +48,9 @@ class CBatchDlg : public QDialog {
   void LayoutPages();
   void reject() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QTabWidget* tabs_ = nullptr;
   CBatchTab1Dlg* sum_ = nullptr;

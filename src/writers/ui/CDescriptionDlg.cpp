@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtHost.h"
+
 CDescriptionDlg::CDescriptionDlg(const std::string& description, QWidget* parent)
     : QDialog(parent), description_(description) {
   setWindowTitle(QStringLiteral("Library File Description"));
@@ -38,7 +40,7 @@ void CDescriptionDlg::Finish(bool accepted) {
 }
 
 bool CDescriptionDlg::Ask(std::string& text) {
-  CDescriptionDlg dialog(text, QApplication::activeWindow());
+  CDescriptionDlg dialog(text, platform::qt::DialogOwner());
   dialog.exec();
   if (dialog.result() == QDialog::Accepted) text = dialog.Description();
   return dialog.Accepted();

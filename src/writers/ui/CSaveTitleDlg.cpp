@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtHost.h"
 #include "platform/qt/QtTimers.h"
 #include "stores/AppStores.h"
 #include "stores/WriterStores.h"
@@ -59,6 +60,6 @@ void CSaveTitleDlg::accept() {
 }
 
 bool AskPcfTitle() {
-  CSaveTitleDlg dialog(nullptr, QApplication::activeWindow());
+  CSaveTitleDlg dialog(nullptr, platform::qt::DialogOwner());
   return dialog.exec() == QDialog::Accepted;
 }
