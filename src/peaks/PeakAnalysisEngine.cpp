@@ -10,6 +10,24 @@
 
 namespace {
 
+// The normal equations of a + b u + c u^2 from the sums s[k] = sum w u^k and t[k] = sum w y u^k:
+// their inverse and solution.  False for a singular matrix.
+bool SolveQuadraticNormal(const double s[5], const double t[3], double inv[3][3], double coef[3]) {
+  const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      inv[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+    }
+  for (int r = 0; r < 3; ++r) coef[r] = inv[r][0] * t[0] + inv[r][1] * t[1] + inv[r][2] * t[2];
+  return true;
+}
+
+
 constexpr int kMinWindow = 5;
 constexpr int kMaxWindow = 225;
 constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2 / FWHM^2)
@@ -17,6 +35,8 @@ constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2
 constexpr double kHeldCurvatureSignificance = 3.0;
 // The same under a lone peak on a smooth continuum whose curvature bands no neighbour reaches.
 constexpr double kLoneHeldCurvatureSignificance = 1.0;
+// Counts every curvature band channel must hold for the continuum to be fitted in their log.
+constexpr double kLogContinuumMinimum = 10.0;
 
 // The value printed to six significant digits and read back, so that computed weights equal the
 // decimal constants they stand for.  Values far below the largest of their set are rounding
@@ -203,7 +223,8 @@ double PeakAnalysisEngine::BaselineEnd(int edge, int outward) const {
   return n > 0 ? std::min(at, sum / n) : at;
 }
 
-double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const {
+PeakAnalysisEngine::ContinuumBend PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
+                                                                  int tablePeaks) const {
   // A straight background under one or two peaks lies above a convex continuum in the middle of
   // the region (on a NaI spectrum below 400 keV by several hundred counts a channel), and the fit
   // then narrows the peak and takes its area.  The continuum's curvature is read from the counts
@@ -227,8 +248,9 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
   };
   const int reachLow = TruncIndex(FwhmAt(lo) + 0.5), reachHigh = TruncIndex(FwhmAt(top) + 0.5);
   const double firstCentroid = table_[g].centroid, lastCentroid = table_[g + count - 1].centroid;
-  double s[5] = {}, t[3] = {};
+  double s[5] = {}, t[3] = {}, ls[5] = {}, lt[3] = {};
   int below = 0, above = 0;
+  bool positive = true;
   const double mid = 0.5 * (lo + top);
   for (int i = std::max({lo - reachLow, 0, curvatureFloor_}); i <= std::min(top + reachHigh, channels_ - 1); ++i) {
     if (!clear(i)) continue;
@@ -243,27 +265,51 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
       if (pk.fwhm > 0.0) y -= pk.height * std::exp(-kFourLn2 * d * d);
     }
     const double u = i - mid;
+    positive = positive && y >= kLogContinuumMinimum;
+    const double ly = positive ? std::log(y) : 0.0;
     double p = 1.0;
     for (int k = 0; k < 5; ++k, p *= u) {
       s[k] += p;
-      if (k < 3) t[k] += p * y;
+      if (positive) ls[k] += y * p;
+      if (k < 3) {
+        t[k] += p * y;
+        if (positive) lt[k] += y * p * ly;
+      }
     }
   }
-  if (below < 3 || above < 3) return 0.0;
-  // The normal equations of a + b u + c u^2, solved for c by Cramer's rule.
-  const double det = s[0] * (s[2] * s[4] - s[3] * s[3]) - s[1] * (s[1] * s[4] - s[3] * s[2]) +
-                     s[2] * (s[1] * s[3] - s[2] * s[2]);
-  if (!(std::fabs(det) > 0.0)) return 0.0;
-  const double numer = s[0] * (s[2] * t[2] - s[3] * t[1]) - s[1] * (s[1] * t[2] - s[2] * t[1]) +
-                       t[0] * (s[1] * s[3] - s[2] * s[2]);
-  const double c = numer / det;
-  // Poisson spread of c: the mean band count times the (2,2) element of the inverse normal matrix.
-  const double inv22 = (s[0] * s[2] - s[1] * s[1]) / det;
-  const double spread = std::sqrt(std::max(t[0] / s[0], 1.0) * std::max(inv22, 0.0));
+  ContinuumBend none;
+  if (below < 3 || above < 3) return none;
   const double significance = smoothContinuum_ && count == 1 && !neighbourNear ? kLoneHeldCurvatureSignificance
                                                                               : kHeldCurvatureSignificance;
-  if (!std::isfinite(c) || !(std::fabs(c) >= significance * spread)) return 0.0;
-  return c;
+  // Where every band channel holds enough counts the continuum is fitted as a parabola in the log
+  // of the counts: a NaI continuum falls nearly exponentially, and an ordinary parabola through
+  // bands two to three FWHM out overstates its curvature at the peak.
+  if (positive) {
+    double inv[3][3];
+    double coef[3];
+    if (SolveQuadraticNormal(ls, lt, inv, coef)) {
+      const double level = std::exp(coef[0]), b = coef[1], q = coef[2];
+      const double a2 = level * (b * b + 2.0 * q) / 2.0;
+      const double a3 = level * (b * b * b + 6.0 * b * q) / 6.0;
+      const double grad[3] = {a2, level * b, level};
+      double var = 0.0;
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) var += grad[r] * inv[r][c] * grad[c];
+      if (!std::isfinite(a2) || !std::isfinite(a3) || !(std::fabs(a2) >= significance * std::sqrt(std::max(var, 0.0))))
+        return none;
+      // The fit's background runs in channels from lo: c2 u^2 + c3 u^3 about the region's middle.
+      const double m = mid - lo;
+      return ContinuumBend{a2 - 3.0 * m * a3, a3};
+    }
+  }
+  double inv[3][3];
+  double coef[3];
+  if (!SolveQuadraticNormal(s, t, inv, coef)) return none;
+  const double c = coef[2];
+  // Poisson spread of c: the mean band count times the (2,2) element of the inverse normal matrix.
+  const double spread = std::sqrt(std::max(t[0] / s[0], 1.0) * std::max(inv[2][2], 0.0));
+  if (!std::isfinite(c) || !(std::fabs(c) >= significance * spread)) return none;
+  return ContinuumBend{c, 0.0};
 }
 
 double PeakAnalysisEngine::Source(int i) const {
@@ -909,8 +955,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     if (options_.backgroundTerms != 0 && options_.backgroundTerms != 1 && top != lo)
       region.c1 = (Count(top) - Count(lo)) / (top - lo);
     if (!quick && !tails && options_.backgroundTerms == -1 && count < 3 && !baselineRetry && top != lo) {
-      region.c2 = ContinuumCurvature(lo, top, g, count, npk);
-      region.c1 -= region.c2 * (top - lo);
+      const ContinuumBend bend = ContinuumCurvature(lo, top, g, count, npk);
+      region.c2 = bend.c2;
+      region.c3 = bend.c3;
+      region.c1 -= (region.c2 + region.c3 * (top - lo)) * (top - lo);
     }
     if (options_.backgroundTerms == 0) region.c0 = region.c1 = 0.0;
     if (baselineRetry) {
@@ -961,8 +1009,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
             working_[nw] = FitPeak{};
             working_[nw].centroid = kWorkingArrayEnd;
             if (options_.backgroundTerms == -1 && count < 3) {
-              region.c3 = 0.0;
-              region.c2 = tails ? 0.0 : ContinuumCurvature(lo, TruncIndex(hi), g, count, npk);
+              const ContinuumBend bend =
+                  tails ? ContinuumBend{} : ContinuumCurvature(lo, TruncIndex(hi), g, count, npk);
+              region.c2 = bend.c2;
+              region.c3 = bend.c3;
             }
             break;
           }

@@ -140,9 +140,12 @@ class PeakAnalysisEngine {
   double Source(int i) const;
   double Count(int i) const;
   double BaselineEnd(int edge, int outward) const;
-  // The curvature (c2) of the continuum beside fit group g of `count` peaks over lo .. top,
-  // the table holding `tablePeaks` peaks.
-  double ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const;
+  // The held terms of the continuum beside fit group g of `count` peaks over lo .. top (in channels
+  // from lo), the table holding `tablePeaks` peaks; zero where no curvature is measured.
+  struct ContinuumBend {
+    double c2 = 0.0, c3 = 0.0;
+  };
+  ContinuumBend ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const;
   bool AddCandidate(int position, double significance, int multiplet);
   void AnalyseRegion(int cur, double rise, double fall, int p, double pm, double excess, double expected);
   void FinishWindow(double k, bool quick, bool& full);
