@@ -278,12 +278,29 @@ PeakAnalysisEngine::ContinuumBend PeakAnalysisEngine::ContinuumCurvature(int lo,
     }
   }
   ContinuumBend none;
-  if (below < 3 || above < 3) return none;
+  // Where the search start cuts the lower band (the threshold edge lies below it), a steep
+  // continuum is still an exponential through what is left of it.
+  const bool cutBelow = below < 3 && lo - reachLow < curvatureFloor_;
+  const bool exponential = positive && cutBelow && above >= 3;
+  if (!exponential && (below < 3 || above < 3)) return none;
   const double significance = smoothContinuum_ && count == 1 && !neighbourNear ? kLoneHeldCurvatureSignificance
                                                                               : kHeldCurvatureSignificance;
   // Where every band channel holds enough counts the continuum is fitted as a parabola in the log
   // of the counts: a NaI continuum falls nearly exponentially, and an ordinary parabola through
   // bands two to three FWHM out overstates its curvature at the peak.
+  if (exponential) {
+    const double det = ls[0] * ls[2] - ls[1] * ls[1];
+    if (!(det > 0.0)) return none;
+    const double a = (ls[2] * lt[0] - ls[1] * lt[1]) / det, b = (ls[0] * lt[1] - ls[1] * lt[0]) / det;
+    const double level = std::exp(a);
+    const double a2 = level * b * b / 2.0, a3 = level * b * b * b / 6.0;
+    // Spread of a2 from those of a and b (the inverse of the 2 x 2 normal matrix).
+    const double grad[2] = {a2, level * b};
+    const double var = (grad[0] * grad[0] * ls[2] - 2.0 * grad[0] * grad[1] * ls[1] + grad[1] * grad[1] * ls[0]) / det;
+    if (!std::isfinite(a2) || !std::isfinite(a3) || !(a2 >= significance * std::sqrt(std::max(var, 0.0)))) return none;
+    const double m = mid - lo;
+    return ContinuumBend{a2 - 3.0 * m * a3, a3};
+  }
   if (positive) {
     double inv[3][3];
     double coef[3];
