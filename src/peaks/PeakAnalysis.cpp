@@ -46,6 +46,7 @@ int EngineSearch(std::span<const double> params, std::span<const double> counts,
   PeakAnalysisEngine engine(IntParam(params, 1), options, counts.first(n), model, g_FitPeakTable, g_FitRegionTable, n);
   engine.SetSmoothContinuum(Param(params, 6) == 1.0);
   engine.SetCurvatureFloor(IntParam(params, 7));
+  engine.SetMiddleCurvature(Param(params, 8) == 1.0);
   PeakGroupQuery query;
   const int found = engine.Analyse(0, false, Param(params, 4) == 1.0, 0.0, false, query, false);
   if (found < 1) {

@@ -10,6 +10,23 @@
 
 namespace {
 
+// The normal equations of a + b u + c u^2 from the sums s[k] = sum w u^k and t[k] = sum w y u^k:
+// their inverse and solution.  False for a singular matrix.
+bool SolveQuadraticNormal(const double s[5], const double t[3], double inv[3][3], double coef[3]) {
+  const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      inv[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+    }
+  for (int r = 0; r < 3; ++r) coef[r] = inv[r][0] * t[0] + inv[r][1] * t[1] + inv[r][2] * t[2];
+  return true;
+}
+
 constexpr int kMinWindow = 5;
 constexpr int kMaxWindow = 225;
 constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2 / FWHM^2)
@@ -17,6 +34,8 @@ constexpr double kFourLn2 = 2.772588722239781;  // a gaussian is exp(-4 ln 2 d^2
 constexpr double kHeldCurvatureSignificance = 3.0;
 // The same under a lone peak on a smooth continuum whose curvature bands no neighbour reaches.
 constexpr double kLoneHeldCurvatureSignificance = 1.0;
+// Counts every curvature band channel must hold for the continuum to be fitted in their log.
+constexpr double kLogContinuumMinimum = 10.0;
 
 // The value printed to six significant digits and read back, so that computed weights equal the
 // decimal constants they stand for.  Values far below the largest of their set are rounding
@@ -203,7 +222,48 @@ double PeakAnalysisEngine::BaselineEnd(int edge, int outward) const {
   return n > 0 ? std::min(at, sum / n) : at;
 }
 
-double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const {
+// The held square and cube terms (in channels from lo) of the cubic nearest, over lo .. top, to the
+// continuum exp(a + b v + q v^2) with v measured from the region's middle.  Matching only its
+// curvature at the middle left a continuum falling by e over the region's half-width some 40 counts
+// a channel above the held terms at the region's ends, and the fit took them from a weak peak.
+PeakAnalysisEngine::ContinuumBend PeakAnalysisEngine::HeldCubic(double a, double b, double q, int lo, int top) const {
+  const double mid = 0.5 * (lo + top), half = std::max(0.5 * (top - lo), 1.0);
+  if (middleCurvature_) {
+    const double level = std::exp(a);
+    const double a2 = level * (b * b + 2.0 * q) / 2.0, a3 = level * (b * b * b + 6.0 * b * q) / 6.0;
+    if (!std::isfinite(a2) || !std::isfinite(a3)) return ContinuumBend{};
+    return ContinuumBend{a2 - 3.0 * (mid - lo) * a3, a3};
+  }
+  double m[4][5] = {};
+  for (int i = lo; i <= top; ++i) {
+    const double v = i - mid, x = v / half, y = std::exp(a + v * (b + v * q));
+    const double px[4] = {1.0, x, x * x, x * x * x};
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) m[r][c] += px[r] * px[c];
+      m[r][4] += px[r] * y;
+    }
+  }
+  // Gaussian elimination with partial pivoting.
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+    if (!(std::fabs(m[pivot][col]) > 0.0)) return ContinuumBend{};
+    for (int c = 0; c < 5; ++c) std::swap(m[col][c], m[pivot][c]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double f = m[r][col] / m[col][col];
+      for (int c = col; c < 5; ++c) m[r][c] -= f * m[col][c];
+    }
+  }
+  const double d2 = m[2][4] / m[2][2] / (half * half), d3 = m[3][4] / m[3][3] / (half * half * half);
+  if (!std::isfinite(d2) || !std::isfinite(d3)) return ContinuumBend{};
+  // The fit's background runs in channels from lo: c2 u^2 + c3 u^3 with u = v + (mid - lo).
+  return ContinuumBend{d2 - 3.0 * (mid - lo) * d3, d3};
+}
+
+PeakAnalysisEngine::ContinuumBend PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
+                                                                  int tablePeaks) const {
   // A straight background under one or two peaks lies above a convex continuum in the middle of
   // the region (on a NaI spectrum below 400 keV by several hundred counts a channel), and the fit
   // then narrows the peak and takes its area.  The continuum's curvature is read from the counts
@@ -227,8 +287,9 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
   };
   const int reachLow = TruncIndex(FwhmAt(lo) + 0.5), reachHigh = TruncIndex(FwhmAt(top) + 0.5);
   const double firstCentroid = table_[g].centroid, lastCentroid = table_[g + count - 1].centroid;
-  double s[5] = {}, t[3] = {};
+  double s[5] = {}, t[3] = {}, ls[5] = {}, lt[3] = {};
   int below = 0, above = 0;
+  bool positive = true;
   const double mid = 0.5 * (lo + top);
   for (int i = std::max({lo - reachLow, 0, curvatureFloor_}); i <= std::min(top + reachHigh, channels_ - 1); ++i) {
     if (!clear(i)) continue;
@@ -243,27 +304,70 @@ double PeakAnalysisEngine::ContinuumCurvature(int lo, int top, int g, int count,
       if (pk.fwhm > 0.0) y -= pk.height * std::exp(-kFourLn2 * d * d);
     }
     const double u = i - mid;
+    positive = positive && y >= kLogContinuumMinimum;
+    const double ly = positive ? std::log(y) : 0.0;
     double p = 1.0;
     for (int k = 0; k < 5; ++k, p *= u) {
       s[k] += p;
-      if (k < 3) t[k] += p * y;
+      if (positive) ls[k] += y * p;
+      if (k < 3) {
+        t[k] += p * y;
+        if (positive) lt[k] += y * p * ly;
+      }
     }
   }
-  if (below < 3 || above < 3) return 0.0;
-  // The normal equations of a + b u + c u^2, solved for c by Cramer's rule.
-  const double det = s[0] * (s[2] * s[4] - s[3] * s[3]) - s[1] * (s[1] * s[4] - s[3] * s[2]) +
-                     s[2] * (s[1] * s[3] - s[2] * s[2]);
-  if (!(std::fabs(det) > 0.0)) return 0.0;
-  const double numer = s[0] * (s[2] * t[2] - s[3] * t[1]) - s[1] * (s[1] * t[2] - s[2] * t[1]) +
-                       t[0] * (s[1] * s[3] - s[2] * s[2]);
-  const double c = numer / det;
-  // Poisson spread of c: the mean band count times the (2,2) element of the inverse normal matrix.
-  const double inv22 = (s[0] * s[2] - s[1] * s[1]) / det;
-  const double spread = std::sqrt(std::max(t[0] / s[0], 1.0) * std::max(inv22, 0.0));
+  ContinuumBend none;
+  // Where the search start cuts the lower band (the threshold edge lies below it), the continuum
+  // is taken as the exponential through what is left beside the group, mostly its upper band: with
+  // no curvature read a straight background lay over the convex continuum and a 60 keV peak read
+  // 13-25 % low.  An exponential needs no curvature read from the bands, only a slope.
+  const bool cutBelow = below < 3 && lo - reachLow < curvatureFloor_;
+  const bool exponential = positive && cutBelow && above >= 3;
+  if (!exponential && (below < 3 || above < 3)) return none;
   const double significance = smoothContinuum_ && count == 1 && !neighbourNear ? kLoneHeldCurvatureSignificance
                                                                               : kHeldCurvatureSignificance;
-  if (!std::isfinite(c) || !(std::fabs(c) >= significance * spread)) return 0.0;
-  return c;
+  // Where every band channel holds enough counts the continuum is fitted in the log of the counts
+  // (weighted by them): a NaI continuum falls nearly exponentially, and an ordinary parabola through
+  // bands two to three FWHM out overstated its curvature at the peak by up to 60 % (a 2,000-count
+  // peak at 400 keV read 2,143).  The curvature tested is the model's at the region's middle.
+  if (exponential) {
+    const double det = ls[0] * ls[2] - ls[1] * ls[1];
+    if (!(det > 0.0)) return none;
+    const double a = (ls[2] * lt[0] - ls[1] * lt[1]) / det, b = (ls[0] * lt[1] - ls[1] * lt[0]) / det;
+    const double level = std::exp(a);
+    const double a2 = level * b * b / 2.0, a3 = level * b * b * b / 6.0;
+    // Spread of a2 from those of a and b (the inverse of the 2 x 2 normal matrix).
+    const double grad[2] = {a2, level * b};
+    const double var = (grad[0] * grad[0] * ls[2] - 2.0 * grad[0] * grad[1] * ls[1] + grad[1] * grad[1] * ls[0]) / det;
+    if (!std::isfinite(a2) || !std::isfinite(a3) || !(a2 >= significance * std::sqrt(std::max(var, 0.0)))) return none;
+    return HeldCubic(a, b, 0.0, lo, top);
+  }
+  if (positive) {
+    double inv[3][3];
+    double coef[3];
+    if (SolveQuadraticNormal(ls, lt, inv, coef)) {
+      // ln y = a + b u + q u^2: half the second derivative is y (b^2 + 2 q) / 2, a sixth of the
+      // third y (b^3 + 6 b q) / 6.
+      const double level = std::exp(coef[0]), b = coef[1], q = coef[2];
+      const double a2 = level * (b * b + 2.0 * q) / 2.0;
+      const double a3 = level * (b * b * b + 6.0 * b * q) / 6.0;
+      const double grad[3] = {a2, level * b, level};
+      double var = 0.0;
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) var += grad[r] * inv[r][c] * grad[c];
+      if (!std::isfinite(a2) || !std::isfinite(a3) || !(std::fabs(a2) >= significance * std::sqrt(std::max(var, 0.0))))
+        return none;
+      return HeldCubic(coef[0], coef[1], coef[2], lo, top);
+    }
+  }
+  double inv[3][3];
+  double coef[3];
+  if (!SolveQuadraticNormal(s, t, inv, coef)) return none;
+  const double c = coef[2];
+  // Poisson spread of c: the mean band count times the (2,2) element of the inverse normal matrix.
+  const double spread = std::sqrt(std::max(t[0] / s[0], 1.0) * std::max(inv[2][2], 0.0));
+  if (!std::isfinite(c) || !(std::fabs(c) >= significance * spread)) return none;
+  return ContinuumBend{c, 0.0};
 }
 
 double PeakAnalysisEngine::Source(int i) const {
@@ -291,6 +395,67 @@ void PeakAnalysisEngine::BinByThree() {
   for (int at = std::max(binnedBase_ + j + 1, 0); at < n; ++at) g_SignificanceSpectrum[at] = 0.0;
 }
 
+// On a steep NaI continuum the curvature filter reads the continuum's own upward bend as well as a
+// peak's: below 300 keV, falling by e over 60 keV, it cancels much of a weak peak's significance
+// (a 2,000-count peak at 250 keV on 1,165 counts a channel reached 1.2 in the fine pass and 0.65
+// in the binned one, and was never searched).  The continuum beside the window, a parabola in the
+// log of the counts through bands 1.5 to 3 FWHM out, is run through the same filter, and what it
+// gives is taken away before the value is scaled by the noise.
+void PeakAnalysisEngine::TakeContinuumSource() {
+  // Taken before the pass: the binned pass writes its output over the binned counts as it goes.
+  continuumSource_.assign(channels_, 0.0);
+  continuumLog_.assign(channels_, 0.0);
+  for (int i = 0; i < channels_; ++i) {
+    continuumSource_[i] = Source(i);
+    if (continuumSource_[i] >= kLogContinuumMinimum) continuumLog_[i] = std::log(continuumSource_[i]);
+  }
+}
+
+double PeakAnalysisEngine::ContinuumFilterResponse(int p, int w, std::span<const double> weights) const {
+  const double centre = p + 0.5 * (w - 1);
+  // The bands lie 1.5 to 3 FWHM from the window's middle: the window spans 1.5 FWHM of channels,
+  // or 3 FWHM of channels binned by three.
+  const int inner = binned_ ? (w + 1) / 2 : w, outer = 2 * inner;
+  const int floor = std::max(binned_ ? (lowest_ + 2) / 3 : lowest_, 0);
+  double ls[5] = {}, lt[3] = {}, lyy = 0.0;
+  int n = 0;
+  for (int side = -1; side <= 1; side += 2) {
+    for (int d = inner; d <= outer; ++d) {
+      const int i = TruncIndex(centre + side * d + 0.5);
+      if (i < floor || i >= static_cast<int>(continuumSource_.size())) return 0.0;
+      const double y = continuumSource_[i];
+      if (!(y >= kLogContinuumMinimum)) return 0.0;
+      const double u = i - centre, ly = continuumLog_[i];
+      lyy += y * ly * ly;
+      double q = 1.0;
+      for (int k = 0; k < 5; ++k, q *= u) {
+        ls[k] += y * q;
+        if (k < 3) lt[k] += y * q * ly;
+      }
+      ++n;
+    }
+  }
+  double inv[3][3], coef[3];
+  if (n < 6 || !SolveQuadraticNormal(ls, lt, inv, coef)) return 0.0;
+  // Only where the bands follow the model within their counting spread: the weighted sum of
+  // squares of the log residuals (about chi-square) at most twice the degrees of freedom.
+  const double residual = lyy - (coef[0] * lt[0] + coef[1] * lt[1] + coef[2] * lt[2]);
+  if (!(residual <= 2.0 * (n - 3))) return 0.0;
+  // The model over the window, exp(a + b u + q u^2), stepped by its ratio from channel to channel.
+  double u = p - centre;
+  double value = std::exp(coef[0] + u * (coef[1] + u * coef[2]));
+  double ratio = std::exp(coef[1] + coef[2] * (2.0 * u + 1.0));
+  const double ratioStep = std::exp(2.0 * coef[2]);
+  double response = 0.0;
+  for (int j = 0; j < w; ++j) {
+    response += weights[j] * value;
+    value *= ratio;
+    ratio *= ratioStep;
+  }
+  // Only a continuum that bends up (as a NaI continuum falls) is taken away.
+  return std::isfinite(response) && response > 0.0 ? response : 0.0;
+}
+
 double PeakAnalysisEngine::CurvatureNoise(double mean, int w, double scale) {
   // A negative mean (counts below zero) is taken as none, so the logarithm stays defined.
   const double level = std::max(mean, 0.0) + 0.01;
@@ -301,6 +466,7 @@ void PeakAnalysisEngine::ComputeCurvatureSignificance(double* output, int first,
   const int n = channels_;
   if (first < 1 || last > n - 1 || last < first) return;
   auto widthAt = [&](int p) { return binned_ ? WindowWidth(3.0 * p, 1.0) : WindowWidth(p, k); };
+  if (smoothContinuum_ && scale > 0) TakeContinuumSource();
   // The running sum of the window: elements [sumStart, sumEnd).  Its end never moves back.
   int sumEnd = first - 1;
   double sum = 0.0;
@@ -312,6 +478,7 @@ void PeakAnalysisEngine::ComputeCurvatureSignificance(double* output, int first,
     const std::span<const double> weights = CurvatureWeights(w);
     double value = 0.0;
     for (int j = 0; j < w; ++j) value += weights[j] * Source(p + j);
+    if (smoothContinuum_ && scale > 0) value -= ContinuumFilterResponse(p, w, weights);
     if (scale > 0) {
       double noise = CurvatureNoise(sum / w, w, scale);
       if (!binned_ && w < 6) noise *= 1.4;
@@ -909,8 +1076,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
     if (options_.backgroundTerms != 0 && options_.backgroundTerms != 1 && top != lo)
       region.c1 = (Count(top) - Count(lo)) / (top - lo);
     if (!quick && !tails && options_.backgroundTerms == -1 && count < 3 && !baselineRetry && top != lo) {
-      region.c2 = ContinuumCurvature(lo, top, g, count, npk);
-      region.c1 -= region.c2 * (top - lo);
+      const ContinuumBend bend = ContinuumCurvature(lo, top, g, count, npk);
+      region.c2 = bend.c2;
+      region.c3 = bend.c3;
+      region.c1 -= (region.c2 + region.c3 * (top - lo)) * (top - lo);
     }
     if (options_.backgroundTerms == 0) region.c0 = region.c1 = 0.0;
     if (baselineRetry) {
@@ -961,8 +1130,10 @@ int PeakAnalysisEngine::FitPeaks(int first, int last, bool quick, PeakGroupQuery
             working_[nw] = FitPeak{};
             working_[nw].centroid = kWorkingArrayEnd;
             if (options_.backgroundTerms == -1 && count < 3) {
-              region.c3 = 0.0;
-              region.c2 = tails ? 0.0 : ContinuumCurvature(lo, TruncIndex(hi), g, count, npk);
+              const ContinuumBend bend =
+                  tails ? ContinuumBend{} : ContinuumCurvature(lo, TruncIndex(hi), g, count, npk);
+              region.c2 = bend.c2;
+              region.c3 = bend.c3;
             }
             break;
           }

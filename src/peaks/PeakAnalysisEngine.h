@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "peaks/FitRecords.h"
 #include "peaks/MultiGaussianFitter.h"
@@ -130,19 +131,33 @@ class PeakAnalysisEngine {
   int LastSignificanceChannel() const { return lastSignificance_; }
   void SetBinnedMode(bool on) { binned_ = on; }
   // A continuum smooth on the scale of a peak: under a lone peak whose curvature bands no
-  // neighbour reaches, a curvature of one standard deviation is held (else three).
+  // neighbour reaches, a curvature of one standard deviation is held (else three), and the curvature
+  // significance leaves out the continuum's own upward bend.
   void SetSmoothContinuum(bool on) { smoothContinuum_ = on; }
   // No channel below `channel` is read for the continuum curvature under a fit group.
   void SetCurvatureFloor(int channel) { curvatureFloor_ = channel; }
+  // The held continuum terms match the continuum's curvature at the region's middle (its Taylor
+  // terms there) instead of following it over the whole region.
+  void SetMiddleCurvature(bool on) { middleCurvature_ = on; }
 
  private:
   double Sig(int i) const;
   double Source(int i) const;
   double Count(int i) const;
   double BaselineEnd(int edge, int outward) const;
-  // The curvature (c2) of the continuum beside fit group g of `count` peaks over lo .. top,
-  // the table holding `tablePeaks` peaks.
-  double ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const;
+  // The held terms of the continuum beside fit group g of `count` peaks over lo .. top (in channels
+  // from lo), the table holding `tablePeaks` peaks; zero where no curvature is measured.
+  struct ContinuumBend {
+    double c2 = 0.0, c3 = 0.0;
+  };
+  ContinuumBend ContinuumCurvature(int lo, int top, int g, int count, int tablePeaks) const;
+  // The held square and cube terms over lo .. top of the continuum exp(a + b v + q v^2), v from
+  // the region's middle.
+  ContinuumBend HeldCubic(double a, double b, double q, int lo, int top) const;
+  // The source of a significance pass and its logarithm (0 under 10 counts), for the continuum.
+  void TakeContinuumSource();
+  // The curvature filter's response at p (width w) to the smooth continuum beside it.
+  double ContinuumFilterResponse(int p, int w, std::span<const double> weights) const;
   bool AddCandidate(int position, double significance, int multiplet);
   void AnalyseRegion(int cur, double rise, double fall, int p, double pm, double excess, double expected);
   void FinishWindow(double k, bool quick, bool& full);
@@ -171,6 +186,9 @@ class PeakAnalysisEngine {
   bool binned_ = false;
   bool smoothContinuum_ = false;
   int curvatureFloor_ = 0;
+  bool middleCurvature_ = false;
+  std::vector<double> continuumSource_;
+  std::vector<double> continuumLog_;
   bool foundInWindow_ = false;
   bool shapeTests_ = false;
   // Carried through one search: the pending right-lobe candidate and the outer edge it remembers.

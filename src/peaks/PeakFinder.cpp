@@ -70,6 +70,11 @@ int Search(int usable, int start, int detectorClass, int pass, double* summary, 
   // there: without those channels the curve it gave a real NaI spectrum moved and the second pass
   // then handed over a spurious weak peak.
   g_SearchParams[7] = pass == 2 ? start : 0.0;
+  // The first pass holds a continuum's curvature at each region's middle rather than the cubic
+  // that follows it over the whole region: with the cubic, a real NaI Cs-137 spectrum's width curve
+  // moved a little, the second pass found one weak peak at 1,425 keV in place of two and Cs-137 fell
+  // a place in identification.  The pass whose areas are handed over follows the whole region.
+  g_SearchParams[8] = pass == 1 ? 1.0 : 0.0;
   g_SearchParams[10] = g_FwhmCurve.C0;
   g_SearchParams[11] = g_FwhmCurve.C1;
   g_SearchParams[12] = g_FwhmCurve.C2;

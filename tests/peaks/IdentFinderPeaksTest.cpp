@@ -1,22 +1,10 @@
 // The peaks the finder hands to identification on NaI-like spectra, run as identification runs
 // it: planted peaks of 60-400 keV on continua of several slopes, whose areas and widths must come
-// back as planted.  Disabled: 6 of its 32 cases still fail.  At 136 keV on a continuum falling by
-// e over 120 keV a straight background over a one-peak group's +-2 FWHM lay some 450 counts a
-// channel above the curved continuum, and the fit narrowed the peak to 6.5 channels and 11,400 of
-// its 15,000 counts; the fit now holds the continuum's curvature where it is measured at three
-// standard deviations, beside a lone NaI peak at one.  The search now starts after a threshold
-// edge that rises over several channels, so the continuum's maximum at its top is no longer handed
-// over as a peak at 35 keV nor fitted beside a 60 keV peak, and the pass whose peaks are handed
-// over reads no curvature below the search start, where the edge lies far below the continuum.
-// Still wrong:
-// - three 60 keV cases: only a channel or two of the lower band lie above the search start, so no
-//   curvature is read and a straight background lies over the convex continuum (e over 120 keV:
-//   13,304 of 15,000; steepest: 37,651 of 50,000); on the steepest 15,000 is not handed over;
-// - three on the steepest continuum: 136 keV, 15,000 (11,328: the continuum's own convex curvature
-//   widens the peak's side lobe in the search, and a false peak 2.4 FWHM above joins its group);
-//   250 keV, 2,000 (no candidate in either pass: the continuum's curvature offsets the peak's);
-//   400 keV, 2,000 (2,143: a parabola through bands two to three FWHM out overstates the curvature
-//   of a continuum falling by e over 1.5 FWHM).
+// back as planted.  A straight background over a one-peak group's +-2 FWHM lay some 450 counts a
+// channel above a curved continuum (136 keV, 15,000 counts read 11,400); a parabola through the
+// bands beside the group overstated a steep exponential's curvature (400 keV, 2,000 read 2,143);
+// a 60 keV peak whose lower band the search start cuts off read 13-25 % low; and on the steepest
+// continuum the continuum's own curvature hid a 2,000-count peak at 250 keV from the search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,7 +100,7 @@ double NaiFwhm(double energy) { return 0.075 * 661.66 * std::sqrt(energy / 661.6
 // Single gaussians planted at 60-400 keV on continua falling gently or steeply, with the lines
 // of a routine NaI spectrum above them: each comes back with its area within 5 % and its width
 // within 10 %.
-TEST_F(IdentFinderPeaks, DISABLED_PlantedLowEnergyPeaksKeepTheirAreaAndWidth) {
+TEST_F(IdentFinderPeaks, PlantedLowEnergyPeaksKeepTheirAreaAndWidth) {
   struct Continuum {
     double amplitude, scale;  // counts per channel at 0 keV, falling by e over `scale` keV
   };
@@ -132,21 +120,6 @@ TEST_F(IdentFinderPeaks, DISABLED_PlantedLowEnergyPeaksKeepTheirAreaAndWidth) {
     }
   }
   EXPECT_GE(checked, 24);
-}
-
-// The cases of the table above that pass today, kept as a guard: weak peaks whose continuum
-// curvature lies at one to three standard deviations, and 60 keV peaks just above the threshold
-// edge, whose curvature bands reach down to it.
-TEST_F(IdentFinderPeaks, PlantedWeakAndThresholdNearPeaksKeepTheirAreaAndWidth) {
-  const struct {
-    double amplitude, scale, energy, area;
-  } cases[] = {{3000.0, 300.0, 136.0, 2000.0}, {3000.0, 300.0, 250.0, 2000.0},  {3000.0, 300.0, 400.0, 2000.0},
-               {3000.0, 300.0, 60.0, 2000.0},  {3000.0, 300.0, 60.0, 15000.0}, {20000.0, 120.0, 60.0, 50000.0}};
-  for (const auto& c : cases) {
-    synth::SpectrumModel m = NaiLike(c.amplitude, c.scale);
-    m.peaks = {{c.energy, c.area, NaiFwhm(c.energy)}, {661.66, 1e5, NaiFwhm(661.66)}, {1460.8, 2e4, NaiFwhm(1460.8)}};
-    ExpectPlantedPeakKept(m);
-  }
 }
 
 }  // namespace

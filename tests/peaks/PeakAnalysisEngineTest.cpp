@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -132,6 +133,51 @@ TEST_F(PeakAnalysisEngineTest, FlatAndLinearCountsGiveNoSignificance) {
   double top = 0.0;
   for (int c = 0; c < 1024; ++c) top = std::max(top, g_SignificanceSpectrum[c]);
   EXPECT_GT(top, 1.0);
+}
+
+// On a smooth continuum the search leaves the continuum's own upward bend out of the
+// significance: a NaI-like continuum falling by e over 20 channels reads about -1 without that
+// and stays near 0 with it, while flat and linearly rising counts still give 0 and a weak peak on
+// the steep continuum rises above the window level.
+TEST_F(PeakAnalysisEngineTest, ASmoothContinuumLeavesItsOwnBendOutOfTheSignificance) {
+  auto continuum = [](double c) { return 60000.0 * std::exp(-c / 20.0) + 300.0 * std::exp(-c / 250.0) + 20.0; };
+  auto extreme = [](int first, int last, bool lowest) {
+    double v = lowest ? 1e9 : -1e9;
+    for (int c = first; c <= last; ++c)
+      v = lowest ? std::min(v, g_SignificanceSpectrum[c]) : std::max(v, g_SignificanceSpectrum[c]);
+    return v;
+  };
+  std::vector<double> counts(1024);
+  for (int c = 0; c < 1024; ++c) counts[c] = continuum(c);
+  for (bool smooth : {false, true}) {
+    Engine e(counts, {10.0, 0, 0, 3.0}, SearchOptions(), 12);
+    e.engine.SetSmoothContinuum(smooth);
+    e.Search();
+    if (smooth) {
+      EXPECT_GT(extreme(40, 120, true), -0.1);
+      EXPECT_LT(extreme(40, 120, false), 0.1);
+    } else {
+      EXPECT_LT(extreme(40, 120, true), -0.5);
+    }
+  }
+  for (bool linear : {false, true}) {
+    std::vector<double> plain(1024);
+    for (int c = 0; c < 1024; ++c) plain[c] = linear ? 20.0 + 0.7 * c : 500.0;
+    Engine e(plain, {10.0, 0, 0, 3.0});
+    e.engine.SetSmoothContinuum(true);
+    e.Search();
+    EXPECT_LT(std::max(extreme(1, 1000, false), -extreme(1, 1000, true)), 0.01) << (linear ? "linear" : "flat");
+  }
+  // 2,000 counts of FWHM 10 at channel 83 on about 1,100 counts a channel.
+  synth::SpectrumModel m;
+  m.channels = 1024;
+  m.peaks = {{83.0, 2000.0, 10.0, 0.0}};
+  std::vector<double> peak = synth::NoiseFree(m);
+  for (int c = 0; c < 1024; ++c) peak[c] += continuum(c);
+  Engine e(peak, {10.0, 0, 0, 3.0}, SearchOptions(), 12);
+  e.engine.SetSmoothContinuum(true);
+  e.Search();
+  EXPECT_GT(extreme(60, 100, false), 2.0);
 }
 
 TEST_F(PeakAnalysisEngineTest, BinnedPassStoresEachValueThriceAndLeavesIndexZero) {
