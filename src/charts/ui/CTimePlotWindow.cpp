@@ -120,22 +120,48 @@ void SeparateColourRange(const DialogControls& controls) {
 
 // At the desktop's fonts the x-axis caption, kept below the axis's labels, reaches down into the
 // Detectors group's title line: the group then starts below the caption, its foot where the layout
-// put it.  Run after either moves.
+// put it, and the controls inside it go down as far as its lowered title needs (and the room under
+// the lowest of them allows), so that the title line does not run through their first row.  Run
+// after any of them moves; each keeps where the layout put it as kLaidOutTop.
 constexpr const char* kLaidOutTop = "laidOutTop";
 constexpr const char* kLaidOutHeight = "laidOutHeight";
+constexpr int kInsideDetectorsGroup[] = {kGamma1, kGamma2, kNeutron1, kNeutron2, kDetectorGraphics, kAlarms};
+
+bool InsideDetectorsGroup(int id) {
+  return std::find(std::begin(kInsideDetectorsGroup), std::end(kInsideDetectorsGroup), id) != std::end(kInsideDetectorsGroup);
+}
+
+int LaidOutTop(QWidget* w) {
+  if (!w->property(kLaidOutTop).isValid()) w->setProperty(kLaidOutTop, w->y());
+  return w->property(kLaidOutTop).toInt();
+}
 
 void LowerDetectorsGroup(const DialogControls& controls) {
   QWidget* caption = controls.Find(kXCaption);
   QWidget* group = controls.Find(kDetectorsGroup);
   if (caption == nullptr || group == nullptr) return;
-  if (!group->property(kLaidOutTop).isValid()) group->setProperty(kLaidOutTop, group->y());
+  const int laidOutTop = LaidOutTop(group);
   if (!group->property(kLaidOutHeight).isValid()) group->setProperty(kLaidOutHeight, group->height());
-  const int laidOutTop = group->property(kLaidOutTop).toInt();
   const int foot = laidOutTop + group->property(kLaidOutHeight).toInt() - 1;
   const bool under = caption->x() <= group->geometry().right() && group->x() <= caption->geometry().right() &&
                      caption->geometry().bottom() >= laidOutTop;
-  const int top = under ? caption->geometry().bottom() + 1 : laidOutTop;
-  if (top < foot) group->setGeometry(group->x(), top, group->width(), foot - top + 1);
+  const int wanted = under ? caption->geometry().bottom() + 1 : laidOutTop;
+  // The group's title takes the top of the group down to where the style puts its contents.
+  const int title = group->contentsRect().top();
+  int firstRow = foot, lowest = laidOutTop;
+  for (int id : kInsideDetectorsGroup) {
+    if (QWidget* w = controls.Find(id)) {
+      firstRow = std::min(firstRow, LaidOutTop(w));
+      lowest = std::max(lowest, LaidOutTop(w) + w->height() - 1);
+    }
+  }
+  // The controls go down as far as the lowered title needs, a pixel clear of the group's foot.
+  const int down = std::clamp(wanted + title - firstRow, 0, std::max(0, foot - 1 - lowest));
+  const int top = std::max(laidOutTop, std::min(wanted, firstRow + down - title));
+  group->setGeometry(group->x(), top, group->width(), foot - top + 1);
+  for (int id : kInsideDetectorsGroup) {
+    if (QWidget* w = controls.Find(id)) w->move(w->x(), LaidOutTop(w) + down);
+  }
 }
 
 struct MenuItem {
@@ -463,22 +489,22 @@ void CTimePlotWindow::SetTitle(const std::string& title) { setWindowTitle(ToQ(ti
 platform::Point CTimePlotWindow::ControlPos(int id) const {
   const QWidget* w = controls_.Find(id);
   if (w == nullptr) return {};
-  // The Detectors group where the layout put it, not where the caption pushed its top.
+  // The Detectors group and its controls where the layout put them, not where the caption pushed
+  // them.
   const QVariant laidOutTop = w->property(kLaidOutTop);
   return platform::Point{w->x(), laidOutTop.isValid() ? laidOutTop.toInt() : w->y()};
 }
 void CTimePlotWindow::MoveControl(int id, platform::Point p) {
   QWidget* w = controls_.Find(id);
   if (w == nullptr) return;
-  if (id == kDetectorsGroup) {
-    // Where the layout puts it; then below the caption if that reaches it.
-    LowerDetectorsGroup(controls_);
+  if (id == kDetectorsGroup || InsideDetectorsGroup(id)) {
+    // Where the layout puts it; then below the caption if that reaches the group.
     w->setProperty(kLaidOutTop, p.y);
     w->move(p.x, w->y());
   } else {
     w->move(p.x, p.y);
   }
-  if (id == kDetectorsGroup || id == kXCaption) LowerDetectorsGroup(controls_);
+  if (id == kDetectorsGroup || id == kXCaption || InsideDetectorsGroup(id)) LowerDetectorsGroup(controls_);
 }
 void CTimePlotWindow::PlaceControl(int id, const platform::Rect& r) {
   if (QWidget* w = controls_.Find(id)) w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
