@@ -15,7 +15,9 @@
 //    excepted),
 //  - a label, button or check box whose text is wider (or, wrapped, taller) than its space, and a
 //    shown entry of a list or tree (file list, side bar) whose text is cut,
-//  - a menu item it names that is absent, or greyed unless listed as greyed for the file.
+//  - a menu item it names that is absent, or greyed unless listed as greyed for the file,
+//  - windows that raise one another over and over (the window manager's stacking coming back to
+//    an earlier order again and again in one step): such a loop never settles, or only by chance.
 // It writes a PNG of each window (frame included, as the screen shows it) into the folder
 // VANTOREL_GUI_CHECK_OUT with the prefix VANTOREL_GUI_CHECK_NAME, prints one line per window and
 // each fault, and ends the program: exit status 0 when nothing failed, 1 otherwise.
@@ -34,11 +36,13 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -84,6 +88,10 @@ constexpr int kStepTimeoutMs = 240000;
 constexpr char kPlacedProperty[] = "placedByItsFrame";
 // ... and the frame that placement gave it.
 constexpr char kPlannedFrameProperty[] = "placementFrame";
+// Returns of the window manager's stacking to an order it had before in the same step that make
+// a raise loop: windows (or the program and the window manager) raising one another over and over
+// for as long as they are shown.  Windows that settle come back to an earlier order a few times.
+constexpr int kRaiseLoopReturns = 50;
 
 std::string Env(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -718,6 +726,8 @@ class Tour : public QObject {
           const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
           if (change->window == tour_->probe_ && tour_->probe_ != 0 && change->state == XCB_PROPERTY_NEW_VALUE)
             tour_->Answered();
+          static const xcb_atom_t stacking = XAtom("_NET_CLIENT_LIST_STACKING");
+          if (change->window == XRoot() && change->atom == stacking) tour_->Restacked();
           tour_->Soon();
           break;
         }
@@ -814,7 +824,8 @@ class Tour : public QObject {
   // True once the screen is settled: every shown window mapped, framed, exposed and where the
   // program placed it, and nothing changed across two questions the tour put to the window manager
   // (it answers after it has handled every request made before, and the program has then heard
-  // of what it did).  Until then the tour asks, and goes on when the answer comes.
+  // of what it did), and the window manager restacked nothing in between.  Until then the tour
+  // asks, and goes on when the answer comes.
   bool Settled() {
     const std::string now = Screen();
     if (now.empty()) {
@@ -825,7 +836,7 @@ class Tour : public QObject {
     if (asking_) return false;
     // Twice: what the program did on hearing of the window manager's last moves (raising a window
     // kept in front, placing one by its new frame) was sent before the second question.
-    if (answered_ && now == asked_) {
+    if (answered_ && now == asked_ && !restackedMeanwhile_) {
       if (++sameAnswers_ >= 2) return true;
     } else {
       sameAnswers_ = 0;
@@ -843,6 +854,13 @@ class Tour : public QObject {
     static const xcb_atom_t request = XAtom("_NET_REQUEST_FRAME_EXTENTS");
     static const xcb_atom_t extents = XAtom("_NET_FRAME_EXTENTS");
     if (probe_ == 0) {
+      // The root window's property changes too: the window manager rewrites its stacking list
+      // there each time it restacks.
+      xcb_get_window_attributes_reply_t* root =
+          xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, XRoot()), nullptr);
+      const uint32_t rootMask = (root != nullptr ? root->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+      std::free(root);
+      xcb_change_window_attributes(c, XRoot(), XCB_CW_EVENT_MASK, &rootMask);
       probe_ = xcb_generate_id(c);
       const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
       xcb_create_window(c, XCB_COPY_FROM_PARENT, probe_, XRoot(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -860,11 +878,36 @@ class Tour : public QObject {
     xcb_flush(c);
     asking_ = true;
     answered_ = false;
+    restacksAsked_ = restacks_;
   }
 
   void Answered() {
     asking_ = false;
     answered_ = true;
+    restackedMeanwhile_ = restacks_ != restacksAsked_;
+  }
+
+  // The window manager restacked the windows: counted, and a raise loop ends the tour (it would
+  // never settle, or settle by chance between two rounds).
+  void Restacked() {
+    ++restacks_;
+    std::string order;
+    for (unsigned long id : StackingOrder()) order += std::to_string(id) + ",";
+    if (order == lastOrder_) return;
+    lastOrder_ = order;
+    if (!ordersSeen_.insert(order).second && ++orderReturns_ >= kRaiseLoopReturns) {
+      std::string shown;
+      for (QWidget* w : ShownWindows()) shown += " \"" + Title(w) + "\"";
+      Fail("the windows came back to an earlier stacking " + std::to_string(orderReturns_) + " times at " + Where() +
+           ": windows raise one another over and over; shown:" + shown);
+      Finish();
+    }
+  }
+
+  // Each step counts the stacking's returns afresh.
+  void ForgetOrders() {
+    ordersSeen_.clear();
+    orderReturns_ = 0;
   }
 
   void Grab(QWidget* w, const QRect& f, const std::string& what) {
@@ -1107,6 +1150,7 @@ class Tour : public QObject {
     lastShown_.clear();
     answered_ = false;
     dismissed_.clear();
+    ForgetOrders();
     watchdog_.start(kStepTimeoutMs);
     if (stepIndex_ >= steps_.size()) {
       Finish();
@@ -1253,6 +1297,71 @@ class Tour : public QObject {
     }
   }
 
+  // The main window's plot: the widget that follows the mouse over the whole picture (the largest
+  // one with mouse tracking that paints all of itself).
+  static QWidget* PlotSurface(QWidget* main) {
+    QWidget* plot = nullptr;
+    for (QWidget* w : main->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !w->hasMouseTracking() || !w->testAttribute(Qt::WA_OpaquePaintEvent)) continue;
+      if (plot == nullptr || w->width() * w->height() > plot->width() * plot->height()) plot = w;
+    }
+    return plot;
+  }
+
+  // Clicks a "Peak Found" line of the calibration page's plot, as a user does: the pointer comes
+  // over it (which picks it), then the left button goes down and up.  A line marker is a column of
+  // one colour from the plot box's top down, with the plot's ground on its left and, below its
+  // label, on its right (the spectrum's strokes start lower; the box's right edge has no ground on
+  // its right).  False when the plot shows no such line.
+  static bool ClickFoundPeakLine() {
+    QWidget* main = MainWindow();
+    QWidget* plot = main != nullptr ? PlotSurface(main) : nullptr;
+    if (plot == nullptr) return false;
+    const QImage image = plot->grab().toImage();
+    constexpr int kSide = 6, kShortest = 40;
+    struct Run {
+      int x = -1, top = 0, length = 0;
+    };
+    // The box's left edge: the longest run of one colour down a column, with two other colours
+    // kSide to its left and right.
+    Run edge;
+    for (int x = kSide; x < image.width() - kSide; ++x) {
+      int length = 0;
+      for (int y = 1; y < image.height(); ++y) {
+        const QRgb c = image.pixel(x, y), left = image.pixel(x - kSide, y), right = image.pixel(x + kSide, y);
+        length = c == image.pixel(x, y - 1) && c != left && c != right && left != right ? length + 1 : 0;
+        if (length > edge.length) edge = Run{x, y - length + 1, length};
+      }
+    }
+    if (edge.x < 0) return false;
+    const QRgb ground = image.pixel(edge.x + kSide, edge.top + 1);
+    Run line;
+    for (int x = edge.x + kSide; x < image.width() - kSide; ++x) {
+      // The column's run from the box's top down.
+      const int top = edge.top + 1;
+      const QRgb c = image.pixel(x, top);
+      int length = 0, grounded = 0;
+      for (int y = top; y < image.height() && image.pixel(x, y) == c && image.pixel(x - kSide, y) == ground; ++y) {
+        ++length;
+        grounded += image.pixel(x + kSide, y) == ground ? 1 : 0;
+      }
+      // The ground on its right too, below its label (the box's right edge has none).
+      if (c != ground && length >= kShortest && 2 * grounded >= length && length > line.length) line = Run{x, top, length};
+    }
+    if (line.x < 0) return false;
+    const QPointF at(line.x, line.top + line.length / 2);
+    std::printf("line picker: clicks the line at %d,%d of the plot (%d high; the box's top %d)\n", line.x, line.top,
+                line.length, edge.top);
+    const QPointF global = plot->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &release);
+    return true;
+  }
+
   // Clicks the shown, enabled button of `window` whose caption (without '&') is `text`; false
   // when there is none.
   static QAbstractButton* FindButton(QWidget* window, const char* text) {
@@ -1303,6 +1412,26 @@ class Tour : public QObject {
                             }, nullptr,
                             [this, page](const std::vector<QWidget*>&) {
                               Check(page, {MainWindow()}, true);
+                              return false;
+                            }});
+      // On the calibration page, the line picker, opened as a user opens it with a click on a
+      // "Peak Found" line of the plot, and from its Options menu the dialog that restores the lines.
+      if (page.find("Advanced Calibration") == std::string::npos) continue;
+      steps_.push_back(Step{"line picker", [] { return ClickFoundPeakLine(); }, nullptr,
+                            [this](const std::vector<QWidget*>& opened) {
+                              for (QWidget* w : opened) {
+                                QAction* restore = MenuItem(w, "Restore Original Calibration List");
+                                if (!w->windowTitle().contains(QLatin1String("Calibration Line Energy")) || restore == nullptr)
+                                  continue;
+                                // From the event loop: the dialog it opens runs its own.
+                                QMetaObject::invokeMethod(w, [restore] { restore->trigger(); }, Qt::QueuedConnection);
+                                return true;
+                              }
+                              const bool restoring = std::any_of(opened.begin(), opened.end(), [](const QWidget* w) {
+                                return w->windowTitle().contains(QLatin1String("Restore Calibration Data"));
+                              });
+                              if (!restoring && offered_) Fail("the \"Peak Found\" line opened no line picker with its Options menu");
+                              if (!offered_) std::printf("step %s [line picker]: no \"Peak Found\" line on the plot\n", prefix_.c_str());
                               return false;
                             }});
     }
@@ -1419,6 +1548,15 @@ class Tour : public QObject {
   xcb_window_t probe_ = 0;
   bool asking_ = false;
   bool answered_ = false;
+  // The window manager's restackings heard of, how many there were when the tour last asked, and
+  // whether the last answer came after one.
+  int restacks_ = 0;
+  int restacksAsked_ = 0;
+  bool restackedMeanwhile_ = false;
+  // The stacking orders seen in this step, the last one, and how often an earlier one came back.
+  std::set<std::string> ordersSeen_;
+  std::string lastOrder_;
+  int orderReturns_ = 0;
   std::string asked_;
   int sameAnswers_ = 0;
   std::set<QWidget*> dismissed_;

@@ -875,16 +875,13 @@ class AboveKeeper : public QObject {
     };
     const auto mine = at(window_), theirs = at(below_);
     const auto listed = [&order](long place) { return place < static_cast<long>(order.size()); };
-    if (listed(mine) && listed(theirs) && mine < theirs) {
-      RaiseSoon();
+    if (QWidget* modal = Waiting()) {
+      // A modal dialog the window manager put under this window (it may keep a new window from
+      // coming in front of the active one) is raised over it: the user must answer it first.
+      if (listed(mine) && listed(at(modal)) && at(modal) < mine) modal->raise();
       return;
     }
-    // A modal dialog the window manager put under this window (it may keep a new window from
-    // coming in front of the active one) is raised over it: the user must answer it first.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != window_ && modal->isVisible() && listed(mine) && listed(at(modal)) &&
-        at(modal) < mine)
-      modal->raise();
+    if (listed(mine) && listed(theirs) && mine < theirs) RaiseSoon();
   }
 
  protected:
@@ -899,10 +896,26 @@ class AboveKeeper : public QObject {
 
  private:
   bool Shown() const { return window_->isVisible() && !window_->isMinimized(); }
+
+  // The modal dialog the user must answer first, if one is shown.  Meanwhile this window is not
+  // raised at all, only kept under the dialog: a window manager may raise a modal dialog's parent
+  // with it (openbox does), so raising this window over `below` and the dialog over this window
+  // again would bring `below` back over it at once, and the two would go on raising each other as
+  // long as the dialog is shown.  Once it is answered, `below` is activated or restacked, and
+  // this window comes back in front.
+  QWidget* Waiting() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != window_ && modal->isVisible() ? modal : nullptr;
+  }
+
   void RaiseSoon() {
+    // Once for every news that came in meanwhile (each restacking would ask again).
+    if (raising_) return;
+    raising_ = true;
     // After the window manager has put `below` in front.
     QTimer::singleShot(0, window_, [this] {
-      if (!Shown()) return;
+      raising_ = false;
+      if (!Shown() || below_.isNull() || Waiting() != nullptr) return;
       window_->raise();
       // The windows `below` opened itself stay in front of it and of this one: where the screen
       // had no room to keep them apart, the later window was placed over as little of this one
@@ -913,15 +926,13 @@ class AboveKeeper : public QObject {
             w->frameGeometry().intersects(window_->frameGeometry()))
           w->raise();
       }
-      // A modal dialog stays in front of it: the user must answer the dialog first.
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal != nullptr && modal != window_ && modal != below_->window()) modal->raise();
     });
   }
 
   QWidget* window_;
   QPointer<QWidget> below_;
   bool yieldToClicks_;
+  bool raising_ = false;
 };
 
 bool StackWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

@@ -69,6 +69,8 @@ void ResizeOnScreen(QWidget* window, int width, int height);
 // window, `window` is raised over it again.  With `yieldToClicks`, a click on `below` brings
 // `below` in front of `window`, and one on `window` brings `window` back; such a window is then
 // placed without keeping off the main window's pages (KeepWindowsOff), only off its controls.
+// While a modal dialog waits for its answer, `window` is not raised: a modal dialog the window
+// manager put under it is raised over it instead, and `window` comes back once it is answered.
 void KeepAbove(QWidget* window, QWidget* below, bool yieldToClicks = false);
 
 // A part of a window (the main window's tab pages) that the program's other windows keep off
