@@ -12,6 +12,7 @@
 #include "load/FileParameters.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/ScreenPlacement.h"
 
 namespace {
 
@@ -81,12 +82,13 @@ CSelectColorsDlg::CSelectColorsDlg(QWidget* parent) : QDialog(parent), controls_
   }
 
   // Beside the main window: left edge at its right edge, pulled back to end at the screen's edge.
+  // Shown first, so that the frame the window manager adds is counted in its width.
+  show();
   const QScreen* screen = parent != nullptr && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
   const int screenRight = screen != nullptr ? screen->virtualGeometry().right() + 1 : 1280;
-  int left = g_DataWindowAnchor.right;
-  if (left + width() > screenRight) left = screenRight - width();
-  move(left, g_DataWindowAnchor.top);
-  show();
+  move(PlaceWithinScreen(g_DataWindowAnchor.right, platform::qt::PlacedFrame(this).Width(), screenRight),
+       g_DataWindowAnchor.top);
+  platform::qt::KeepOnScreen(this);
   paintAllowed_ = true;
   update();
 }
