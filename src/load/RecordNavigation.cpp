@@ -276,9 +276,7 @@ bool RecordStillInFile(int record) {
     atKeptStart = atKeptStart || row.source == RecordSource::FileAtKeptStart;
   }
   if (!fromFile) return true;
-  platform::File file;
-  if (!file.Open(g_CurrentFilePath, "rb")) return false;
-  const int64_t length = file.Size();
+  const int64_t length = platform::ReadableFileSize(g_CurrentFilePath);
   return length > 0 && (!atKeptStart || g_RecordPositions.Get(record) < length);
 }
 

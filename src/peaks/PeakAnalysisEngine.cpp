@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "app/NumericHelpers.h"
 #include "peaks/FwhmCurveAt.h"
 #include "stores/PeakStores.h"
 
@@ -234,29 +236,17 @@ PeakAnalysisEngine::ContinuumBend PeakAnalysisEngine::HeldCubic(double a, double
     if (!std::isfinite(a2) || !std::isfinite(a3)) return ContinuumBend{};
     return ContinuumBend{a2 - 3.0 * (mid - lo) * a3, a3};
   }
-  double m[4][5] = {};
+  // Least squares over the region's channels, x scaled to -1 .. 1 to keep the sums in range.
+  std::vector<double> xs, ys;
   for (int i = lo; i <= top; ++i) {
-    const double v = i - mid, x = v / half, y = std::exp(a + v * (b + v * q));
-    const double px[4] = {1.0, x, x * x, x * x * x};
-    for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < 4; ++c) m[r][c] += px[r] * px[c];
-      m[r][4] += px[r] * y;
-    }
+    const double v = i - mid;
+    xs.push_back(v / half);
+    ys.push_back(std::exp(a + v * (b + v * q)));
   }
-  // Gaussian elimination with partial pivoting.
-  for (int col = 0; col < 4; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 4; ++r)
-      if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
-    if (!(std::fabs(m[pivot][col]) > 0.0)) return ContinuumBend{};
-    for (int c = 0; c < 5; ++c) std::swap(m[col][c], m[pivot][c]);
-    for (int r = 0; r < 4; ++r) {
-      if (r == col) continue;
-      const double f = m[r][col] / m[col][col];
-      for (int c = col; c < 5; ++c) m[r][c] -= f * m[col][c];
-    }
-  }
-  const double d2 = m[2][4] / m[2][2] / (half * half), d3 = m[3][4] / m[3][3] / (half * half * half);
+  const unsigned char enable[5] = {1, 1, 1, 1, 0};
+  double coef[5] = {};
+  if (!FitPolynomial(xs.data(), ys.data(), enable, coef, static_cast<int>(xs.size()), 4)) return ContinuumBend{};
+  const double d2 = coef[2] / (half * half), d3 = coef[3] / (half * half * half);
   if (!std::isfinite(d2) || !std::isfinite(d3)) return ContinuumBend{};
   // The fit's background runs in channels from lo: c2 u^2 + c3 u^3 with u = v + (mid - lo).
   return ContinuumBend{d2 - 3.0 * (mid - lo) * d3, d3};

@@ -506,6 +506,11 @@ int64_t FileSize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
+int64_t ReadableFileSize(const std::string& path) {
+  File file;
+  return file.Open(path, "rb") ? file.Size() : -1;
+}
+
 FileAttributes GetFileAttributes(const std::string& path) {
   FileAttributes a;
   struct stat st {};

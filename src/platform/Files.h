@@ -106,6 +106,9 @@ int CountedOpens();
 bool FileExists(const std::string& path);    // exists and is not a folder
 bool FolderExists(const std::string& path);  // exists and is a folder
 int64_t FileSize(const std::string& path);   // -1 when missing, a folder or unreadable
+// The size of the file when it opens for reading (File::Open), else -1: a file removed or made
+// unreadable since it was last read gives -1 where FileSize still tells its size.
+int64_t ReadableFileSize(const std::string& path);
 
 // GetFileAttributes stand-in (symbolic links followed).
 struct FileAttributes {

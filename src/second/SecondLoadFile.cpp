@@ -129,9 +129,7 @@ void TakeReaderRead(const SecondChainRow& row, int record, int result) {
 // offsets in the file (other readers keep starts of their own kind, such as a measurement's
 // number times its size, or none).  A file removed, made unreadable or cut short since fails.
 bool SecondRecordStillThere(const std::string& path, const SecondChainRow* row, int record) {
-  platform::File file;
-  if (!file.Open(path, "rb")) return false;
-  const int64_t length = file.Size();
+  const int64_t length = platform::ReadableFileSize(path);
   if (length <= 0) return false;
   if (row == nullptr || !row->startsInFile || row->open == SecondOpen::None) return true;
   return g_SecondRecordPositions.Get(std::clamp(record, 0, kRecordPositionElements - 1)) < length;
