@@ -21,6 +21,7 @@ enum BatchStatus : int {
   kBatchLiveTimeMissing = -11,
   kBatchRebinMismatch = -12,   // the sum in re-bin mode met a different channel count
   kBatchEnergyTable = -13,     // a record calibrated by a per-channel energy table
+  kBatchPcfOtherPairs = -14,   // a PCF append met a record whose deviation pairs are not the file's
   kBatchUserStopped = -100,    // Cancel or No at a question: only the abort lines follow
   kBatchQuestionCancelled = -101,  // the convert's replace question: its own lines are shown
 };

@@ -53,6 +53,8 @@ constexpr int kConvertText = 2;
 constexpr int kConvertCsv = 3;
 constexpr int kConvertChn = 4;
 constexpr int kN42CalibrationLimit = 50;
+// A batch run titles a PCF spectrum with this many characters of its description.
+constexpr size_t kBatchPcfTitleLength = 60;
 
 // A file by its device and node: one file however its path is spelled ("./", "//", links).
 using FileIdentity = std::pair<dev_t, ino_t>;
@@ -260,10 +262,14 @@ void NoteNotKept(RunLayout layout, std::vector<std::string>& notKept) {
       if (g_ReadCalibCoeffs[0] != 0.0 || g_ReadCalibCoeffs[1] != 0.0) {
         note("the energy calibration's terms above the quadratic");
       }
+      for (const std::string& what : DescriptionNotKept(WithoutDescriptionLabel(g_ReadRemark), kChnDescriptionLength, false)) {
+        note(what);
+      }
       break;
     case RunLayout::Pcf:
       if (ReadStartHasZone()) note("the time zone");
       if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
+      for (const std::string& what : DescriptionNotKept(g_ReadRemark, kBatchPcfTitleLength, true)) note(what);
       break;
     case RunLayout::Text:
     case RunLayout::Csv:
@@ -277,6 +283,7 @@ void NoteNotKept(RunLayout layout, std::vector<std::string>& notKept) {
       if (HasDescription(g_ReadRemark)) note("the description");
       break;
     case RunLayout::Spe:
+      for (const std::string& what : DescriptionNotKept(g_ReadRemark, kSpeDescriptionLength, true)) note(what);
       break;
   }
 }
@@ -314,10 +321,11 @@ int AppendRecord(AppendRun& run, int file) {
       return status < 0 ? kBatchReadError : kBatchDone;
     }
     default: {
-      g_PcfTitle = g_ReadRemark.substr(0, 60);
+      g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
       const int channels = g_ReadChannelCount;
       // The PCF writer reports a failure as 0.
       const int status = WritePcfFile(IntoStaged(run, first && !run.keepAppending ? 1 : 0, 0));
+      if (status == kPcfOtherPairs) return kBatchPcfOtherPairs;
       if (status < 1) return kBatchReadError;
       // The writer cuts a spectrum wider than the file's spectra to their width; the batch run
       // asks no question, so the Messages pane tells of it, once for each input.
@@ -341,6 +349,12 @@ void ReportAppendError(int status) {
   if (status == kBatchAspFile)
     text = "Batch processing file: " + name + "   \n\nCannot batch process ASP type files.\nBatch mode aborted.";
   if (status == kBatchStatusMinus4) text = "Batch processing Error:     \n\nToo many deviation pairs.\nBatch mode aborted.";
+  if (status == kBatchPcfOtherPairs) {
+    text = platform::FormatPrintf(
+        "Batch processing file: %s   \n\nRecord %d has other deviation pairs than the PCF file, which holds one list "
+        "for all its spectra.\nThe PCF file is left as it was.\nBatch mode aborted.",
+        name.c_str(), g_CurrentRecord);
+  }
   if (!text.empty()) BatchWarning(text, " File Batch Error");
 }
 
@@ -479,7 +493,7 @@ int WriteConverted(ConvertRun& run) {
     case kConvertSpe:
       return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
     case kConvertPcf:
-      g_PcfTitle = g_ReadRemark.substr(0, 60);
+      g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
       return WritePcfFile({1, 0, path}) < 1 ? kBatchWriteError : kBatchDone;
     case kConvertText:
     case kConvertCsv: {
@@ -634,7 +648,9 @@ int RunBatchAppend() {
   if (status == kBatchDone) status = RunBatchFrame(frame);
   // An N42 output is closed even after an error, so the records written stay readable.
   if (run.n42Begun && WriteN42v2012File(IntoStaged(run, 2, 0)) < 0 && status == kBatchDone) status = kBatchReadError;
-  if (run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() && status == kBatchDone) {
+  // A refused record leaves the file as it was; after other errors the records written stay.
+  if (status != kBatchPcfOtherPairs && run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() &&
+      status == kBatchDone) {
     status = kBatchReadError;
   }
   if (status != kBatchDone) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/DateText.h"
+#include "load/RecordInstall.h"
 #include "platform/ByteFields.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -21,7 +22,6 @@ using platform::ByteOrder;
 using platform::ByteWriter;
 
 constexpr int kMostChannels = 32768;
-constexpr size_t kDescriptionLength = 63;
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -74,12 +74,17 @@ constexpr double kInt32High = 2147483647.0;
 int32_t CountWord(double value) { return static_cast<int32_t>(WholeNumberWithin(value + 0.499, 0.0, kInt32High)); }
 
 void PutDescription(ByteWriter& out, const std::string& text) {
-  const std::string cut = text.substr(0, kDescriptionLength);
+  const std::string cut = text.substr(0, kChnDescriptionLength);
   out.Append(ByteOrder::Little, static_cast<uint8_t>(cut.size()));
-  out.AppendText(cut, kDescriptionLength);
+  out.AppendText(cut, kChnDescriptionLength);
 }
 
 }  // namespace
+
+std::string WithoutDescriptionLabel(std::string remark) {
+  if (remark.rfind(kOrtecDescriptionLabel, 0) == 0) remark.erase(0, std::strlen(kOrtecDescriptionLabel));
+  return remark;
+}
 
 void FormatSystemErrorText(int code) { g_LastErrorText = platform::SystemErrorText(code); }
 
@@ -114,7 +119,8 @@ std::string BuildChnFile() {
   out.AppendText(g_McsData == 1 ? "Sec" : "keV", 4);
   out.Resize(trailer + 256);
   PutDescription(out, std::string(g_ReadInstrumentInfo, strnlen(g_ReadInstrumentInfo, sizeof g_ReadInstrumentInfo)));
-  if (g_ReadRemark.size() > kDescriptionLength) g_ReadRemark.resize(kDescriptionLength);
+  g_ReadRemark = WithoutDescriptionLabel(g_ReadRemark);
+  if (g_ReadRemark.size() > kChnDescriptionLength) g_ReadRemark.resize(kChnDescriptionLength);
   const bool noRemark = platform::StartsWith(g_ReadRemark, "No Description") ||
                         platform::StartsWith(g_ReadRemark, "None") || platform::StartsWith(g_ReadRemark, "NONE");
   PutDescription(out, noRemark ? std::string() : g_ReadRemark);

@@ -1,13 +1,22 @@
 // The ORTEC CHN writer: the read result as a 32-byte header, 32-bit counts and a 512-byte trailer.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The longest description the file holds, in bytes.
+inline constexpr size_t kChnDescriptionLength = 63;
+
+// `remark` without the "Description: " label under which the ORTEC readers show a description:
+// the file holds the text alone, so a file saved again does not grow the label.
+std::string WithoutDescriptionLabel(std::string remark);
 
 // Sets g_LastErrorText to the system's text of error `code`.
 void FormatSystemErrorText(int code);
 
 // The CHN file's bytes from the read result.  Like the save, it changes the read result: times
-// below 0.031 s become 0, the channel count is capped at 32768 and the remark cut at 63 bytes.
+// below 0.031 s become 0, the channel count is capped at 32768 and the remark is cut at 63 bytes
+// after `WithoutDescriptionLabel`.
 std::string BuildChnFile();
 
 // Writes the read result as a CHN file at `path` (replacing it).  1 when written; 0 when the file

@@ -30,7 +30,7 @@ constexpr const char* kEol = "\r\n";
 // A channel's count as the file carries it: whole counts as integers, others with four decimals
 // (six below 0.1).
 void AppendCountText(std::string& out, double value) {
-  if (!AppendWholeCount(out, value)) out += platform::FormatPrintf(value > 0.1 ? "%.4f" : "%.6f", value);
+  if (!AppendWholeCount(out, value)) out += KeptValueText(value > 0.1 ? "%.4f" : "%.6f", value);
 }
 
 // Offset and gain with the decimals of their source (three and six from the display, four and
@@ -157,7 +157,7 @@ std::string FormatSpeRecord(const SpeRecord& r) {
   if (r.deviationPairsOn) {
     line("$NON_LINEAR_DEVIATIONS:");
     line(platform::FormatPrintf("%ld", static_cast<long>(r.deviationPairs.size())));
-    for (const auto& pair : r.deviationPairs) line(platform::FormatPrintf("%.4e %.4e", pair[0], pair[1]));
+    for (const auto& pair : r.deviationPairs) line(KeptValueText("%.4e", pair[0]) + " " + KeptValueText("%.4e", pair[1]));
   }
   if (!r.channelEnergies.empty()) {
     line(r.boundaryEnergies ? "$BOUNDARY_ENERGIES:" : "$MULTI_COEFFICIENTS:");
@@ -170,7 +170,7 @@ std::string FormatSpeRecord(const SpeRecord& r) {
   }
   if (r.neutrons) {
     line("$NEUTRONS:");
-    line(platform::FormatPrintf(r.interactive ? "%f  (total)" : "%.4f  (total)", r.neutronCounts));
+    line(KeptValueText(r.interactive ? "%f" : "%.4f", r.neutronCounts) + "  (total)");
     if (r.neutronTime > 0.02) {
       line("$NEUTRONS_LIVETIME:");
       line(platform::FormatPrintf("%f  (sec)", r.neutronTime));

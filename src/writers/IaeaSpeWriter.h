@@ -3,11 +3,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "writers/WriterOutput.h"
+
+// The longest description line its reader takes back, in characters.
+inline constexpr size_t kSpeDescriptionLength = 255;
 
 // Everything one SPE record holds, already taken out of its source.
 struct SpeRecord {

@@ -46,7 +46,9 @@ void DetectorLines(Lines& line, const char* id, const char* category) {
   line("    </RadDetectorInformation>");
 }
 
-// A text as XML element content: its markup characters as entities, control characters as blanks.
+// A text as XML element content: its markup characters as entities, its tabs and line breaks as
+// character references (a reader would fold them as written into blanks), other control
+// characters as blanks.
 std::string XmlText(std::string_view text) {
   std::string out;
   for (char ch : text) {
@@ -54,6 +56,9 @@ std::string XmlText(std::string_view text) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       default: out += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch; break;
     }
   }
@@ -78,11 +83,12 @@ std::string BeginText() {
   return line.Text();
 }
 
-// Values "%.3f " one after another.  The read result holds the real pairs only (the calibration's
-// two end entries never reach it), so every one of them is written.
+// Values "%.3f " one after another, or in the digits that keep a value "%.3f" would move.  The
+// read result holds the real pairs only (the calibration's two end entries never reach it), so
+// every one of them is written.
 std::string PairValues(const double* values, int count) {
   std::string text;
-  for (int k = 0; k < count; ++k) text += platform::FormatPrintf("%.3f ", values[k]);
+  for (int k = 0; k < count; ++k) text += KeptValueText("%.3f", values[k]) + " ";
   return text;
 }
 
@@ -98,7 +104,7 @@ void CalibrationLines(Lines& line, int channels) {
     std::string edges;
     for (int i = 0; i <= channels; ++i) {
       const double energy = ownTable && i < kReadChannelEnergyElements ? g_ReadChannelEnergies[i] : ChannelToEnergy(i - 0.5);
-      edges += platform::FormatPrintf("%.3f ", energy);
+      edges += KeptValueText("%.3f", energy) + " ";
     }
     line("        <EnergyBoundaryValues>" + edges + "</EnergyBoundaryValues>");
   }
@@ -157,7 +163,7 @@ std::string MeasurementText(int n) {
     line(platform::FormatPrintf(
         "        <GrossCounts id=\"%s%ldN1\" radDetectorInformationReference=\"DetectorN1\">", kind, number));
     line(platform::FormatPrintf("            <LiveTimeDuration>PT%.3fS</LiveTimeDuration>", g_ReadNeutronTime));
-    line(platform::FormatPrintf("            <CountData>%.6f</CountData>", g_ReadNeutronCounts));
+    line("            <CountData>" + KeptValueText("%.6f", g_ReadNeutronCounts) + "</CountData>");
     line("        </GrossCounts>");
   }
   if (g_ReadGpsLatitude != 0.0) {
@@ -182,12 +188,8 @@ std::string MeasurementText(int n) {
 void AppendChannelValue(std::string& text, double v) {
   if (AppendWholeCount(text, v)) {
     text += ' ';
-  } else if (v >= 0.1) {
-    text += platform::FormatPrintf("%.4f ", v);
-  } else if (v >= 0.0001) {
-    text += platform::FormatPrintf("%.6f ", v);
   } else {
-    text += platform::FormatPrintf("%.2E ", v);
+    text += KeptValueText(v >= 0.1 ? "%.4f" : v >= 0.0001 ? "%.6f" : "%.2E", v) + " ";
   }
 }
 

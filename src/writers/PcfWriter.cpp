@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ByteFields.h"
 #include "platform/Files.h"
@@ -39,6 +42,53 @@ void PutDeviationPairs(ByteWriter& out) {
     out.Append(kLe, static_cast<float>(g_ReadDeviations[k]));
   }
   out.Resize(start + static_cast<size_t>(kDeviationRecords) * kRecordBytes);
+}
+
+using PairList = std::vector<std::pair<double, double>>;
+
+// A list as its reader ends it: a later pair of energy 0 ends it, and the pair (0, 0) alone is none.
+PairList AsRead(PairList pairs) {
+  for (size_t k = 1; k < pairs.size(); ++k) {
+    if (pairs[k].first == 0.0) pairs.resize(k);
+  }
+  if (pairs.size() == 1 && pairs[0].first == 0.0 && pairs[0].second == 0.0) pairs.clear();
+  return pairs;
+}
+
+// The pairs of the read result as the file would hold them (4-byte floats).
+PairList RecordPairs() {
+  PairList pairs;
+  if (g_ReadDeviationPairsOn <= 0) return pairs;
+  for (int k = 0; k < std::clamp(g_ReadDeviationPairCount, 0, kMostDeviationPairs); ++k) {
+    pairs.emplace_back(static_cast<float>(g_ReadDeviationEnergies[k]), static_cast<float>(g_ReadDeviations[k]));
+  }
+  return AsRead(pairs);
+}
+
+// The one list of the file, which its reader gives every spectrum of it; false when the file's
+// bytes could not be read.
+bool FilePairs(platform::File& file, PairList& pairs) {
+  pairs.clear();
+  std::string section(kRecordBytes + kMostDeviationPairs * 8, '\0');
+  section.resize(file.Read(section.data(), section.size()));
+  if (section.rfind("DeviationPairsInFile", 0) != 0) return true;
+  const bool compressed = section.compare(20, 10, "Compressed") == 0;
+  const platform::ByteFields fields(section);
+  for (int k = 0; k < kMostDeviationPairs; ++k) {
+    const int64_t at = kRecordBytes + static_cast<int64_t>(k) * (compressed ? 4 : 8);
+    if (compressed) {
+      uint16_t e = 0;
+      int16_t d = 0;
+      if (!fields.ReadLE(at, e) || !fields.ReadLE(at + 2, d)) return false;
+      pairs.emplace_back(e, d / 10.0);
+    } else {
+      float e = 0.0f, d = 0.0f;
+      if (!fields.ReadLE(at, e) || !fields.ReadLE(at + 4, d)) return false;
+      pairs.emplace_back(e, d);
+    }
+  }
+  pairs = AsRead(pairs);
+  return true;
 }
 
 std::string TitleField() {
@@ -88,15 +138,19 @@ int CreateFile(const WriterRequest& request) {
 }
 
 // Adds to a file only when its first record names a spectrum width of at least one record of
-// data: anything else is not a PCF file this writer can extend.
+// data: anything else is not a PCF file this writer can extend.  The file holds one list of
+// deviation pairs for all its spectra, so a spectrum whose pairs are not that list is refused.
 int AppendToFile(const WriterRequest& request) {
   platform::File file;
   if (!OpenWriterInput(request, file)) return 0;
   const int64_t length = file.Size();
   std::string head(kRecordBytes, '\0');
   const bool read = file.Read(head.data(), head.size()) == head.size();
+  PairList pairs;
+  const bool pairsRead = read && FilePairs(file, pairs);
   file.Close();
-  if (!read || length < kRecordBytes) return 0;
+  if (!read || !pairsRead || length < kRecordBytes) return 0;
+  if (pairs != RecordPairs()) return kPcfOtherPairs;
   uint16_t records = 0;
   if (!platform::ByteFields(head).ReadLE(0, records) || records < 2) return 0;
   const int width = std::min((records - 1) * 64, kMostChannels);

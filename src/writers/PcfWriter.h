@@ -3,9 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "writers/WriterOutput.h"
+
+// The longest title a save writes into the 60-byte title field.
+inline constexpr size_t kPcfTitleLength = 59;
 
 // 256-byte records per spectrum for n channels: one header and the data, at least 2.
 int PcfRecordsPerSpectrum(int channels);
@@ -14,8 +18,13 @@ int PcfRecordsPerSpectrum(int channels);
 // of the n channels, from offset a, gain b, quadratic q and cubic d per channel.
 std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels);
 
+// What `WritePcfFile` answers when it adds nothing because the spectrum's deviation pairs are not
+// the file's: the layout holds one list for all the spectra of a file.
+inline constexpr int kPcfOtherPairs = -1;
+
 // Mode 1 creates or replaces the file with this one spectrum; mode 0 adds it to an existing PCF
 // file.  1 when written; 11 when added but cut to the file's narrower spectra (outside batch runs);
-// 0 when nothing was written: the file could not be written, is not a PCF file to add to, or the
-// mode is another.  A failed write leaves the file as it was.
+// kPcfOtherPairs when not added for its deviation pairs; 0 when nothing was written: the file could
+// not be written, is not a PCF file to add to, or the mode is another.  A failed or refused write
+// leaves the file as it was.
 int WritePcfFile(WriterRequest request);

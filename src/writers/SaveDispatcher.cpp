@@ -235,22 +235,31 @@ bool StartHasFraction() {
 constexpr const char* kRebinnedPairs =
     "the deviation pairs (the spectrum was rebinned onto a plain calibration, which changed its channel values "
     "and calibration)";
+constexpr const char* kRebinnedTable =
+    "the energy table (the spectrum was rebinned onto a plain calibration, which changed its channel values and "
+    "calibration)";
 constexpr const char* kStartFraction = "the start's fraction of a second";
 
 // A time the layout's 4-byte number moves by a millisecond or more.
 bool FloatMovesTime(double seconds) { return std::fabs(static_cast<float>(seconds) - seconds) >= 0.001; }
 
 void SavePcf(const std::string& path, bool append) {
-  g_PcfTitle = ProposedPcfTitle();
+  const std::string proposed = ProposedPcfTitle();
+  g_PcfTitle = proposed;
   if (!Upcall(WritersUpcallTable().askPcfTitle, "AskPcfTitle")) {
     ShowPlotStatusText(" Save Aborted ");
     PostMessageLine("INFO> Save aborted.");
     return;
   }
-  if (g_PcfTitle.size() > 59) g_PcfTitle.resize(59);
+  // The title the user meant: the whole description where the proposal, its start, was kept.
+  const std::string description = DisplayedDescription();
+  const std::vector<std::string> titleNotKept = DescriptionNotKept(
+      g_PcfTitle == proposed && description.rfind(proposed, 0) == 0 ? description : g_PcfTitle, kPcfTitleLength, true);
+  if (g_PcfTitle.size() > kPcfTitleLength) g_PcfTitle.resize(kPcfTitleLength);
 
   const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
-  if (Cal().table.count > 0) {
+  const bool rebinned = Cal().table.count > 0;
+  if (rebinned) {
     if (platform::Host().MessageBox(kSpecialCalibrationQuestion, "PCF File Alert",
                                     platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
       return;
@@ -268,7 +277,6 @@ void SavePcf(const std::string& path, bool append) {
   g_ReadBoundaryEnergies = Cal().table.boundary;
   SetReadDateAndTime();
   SetReadTimesFromRecord();
-  if (g_ReadLiveTime > g_ReadRealTime) g_ReadRealTime = g_ReadLiveTime;
   if (g_ReadLiveTime <= 0.03 && g_ReadRealTime > 0.03) g_ReadLiveTime = g_ReadRealTime;
   const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
   g_ReadNeutronCounts = noNeutrons ? 0.0 : g_FileNeutronCounts;
@@ -279,6 +287,15 @@ void SavePcf(const std::string& path, bool append) {
 
   const std::string name = NameOf(path);
   const int result = WritePcfFile({append ? 0 : 1, 0, path});
+  if (result == kPcfOtherPairs) {
+    PostMessageLine("INFO> Spectrum Not Saved.");
+    platform::Host().MessageBox(
+        platform::FormatPrintf("Could not append the spectrum to: %s\n\nIts deviation pairs are not those of the "
+                               "file, which holds one list for all its spectra. The file is left as it was.",
+                               name.c_str()),
+        "PCF Append Error", platform::MB_ICONWARNING);
+    return;
+  }
   if (result == 0) {
     PostMessageLine("INFO> Spectrum Not Saved.");
     platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()),
@@ -299,6 +316,8 @@ void SavePcf(const std::string& path, bool append) {
   if (FloatMovesTime(g_ReadLiveTime) || FloatMovesTime(g_ReadRealTime)) {
     dropped.push_back("live and real times to the millisecond (its 4-byte numbers hold seven digits)");
   }
+  if (rebinned) dropped.push_back(kRebinnedTable);
+  dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   ReportNotKept(path, "PCF", dropped);
 }
 
@@ -428,9 +447,13 @@ bool SaveSpe(const std::string& path, bool append) {
   PostMessageLine(platform::FormatPrintf(append ? "INFO> Data added to: %s" : "INFO> Data saved to: %s", name.c_str()));
   // A zone that reached the display cut short ("+05") and was kept whole by no read is left out.
   const std::string time = SpeTimeText(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));
+  std::vector<std::string> dropped;
   if (!DisplayedZone().empty() && time.find_first_of("Z+-", 1) == std::string::npos) {
-    ReportNotKept(path, "SPE", {"a time zone cut short (" + DisplayedZone() + ")"});
+    dropped.push_back("a time zone cut short (" + DisplayedZone() + ")");
   }
+  const std::vector<std::string> titleNotKept = DescriptionNotKept(DisplayedDescription(), kSpeDescriptionLength, true);
+  dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
+  ReportNotKept(path, "SPE", dropped);
   return true;
 }
 
@@ -461,9 +484,8 @@ void SaveChn(const std::string& path) {
   SetReadCounts(counts);
   for (int k = 0; k < 3; ++k) g_ReadShapeCoeffs[4 - k] = g_RecordShapeCoeffs[k];
   g_ReadRemark.assign(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
-  // The ORTEC readers show a description as "Description: ..."; the file holds the text alone, so
-  // a CHN file saved again does not grow the label.
-  if (g_ReadRemark.rfind(kOrtecDescriptionLabel, 0) == 0) g_ReadRemark.erase(0, std::strlen(kOrtecDescriptionLabel));
+  const std::vector<std::string> titleNotKept =
+      DescriptionNotKept(WithoutDescriptionLabel(g_ReadRemark), kChnDescriptionLength, false);
   std::memcpy(g_ReadInstrumentInfo, g_FileInstrumentInfo, kInstrumentInfoSize);
   const bool negative = std::any_of(counts.begin(), counts.end(), [](double v) { return v < 0.0; });
   const bool fractional = std::any_of(counts.begin(), counts.end(), [](double v) { return v >= 0.0 && v != std::floor(v); });
@@ -480,9 +502,10 @@ void SaveChn(const std::string& path) {
   if (negative) dropped.push_back("channel values below 0 (written as 0)");
   if (fractional) dropped.push_back("channel values' fractions (written rounded to whole counts)");
   if (huge) dropped.push_back("channel values above 2147483647 (written as 2147483647)");
-  if (rebinned) dropped.push_back(kRebinnedPairs);
+  if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
   if (truncated) dropped.push_back("the calibration's cubic and quartic terms");
   if (StartHasFraction()) dropped.push_back(kStartFraction);
+  dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   ReportNotKept(path, "CHN", dropped);
 }
 
@@ -511,7 +534,10 @@ void SaveSpc(const std::string& path) {
       dropped.push_back("channel values' digits beyond its three decimals (written rounded)");
     }
     if (g_ReadNeutronCounts > 2147483647.0) dropped.push_back("neutron counts above 2147483647 (written as 2147483647)");
-    if (rebinned) dropped.push_back(kRebinnedPairs);
+    if (g_ReadNeutronCounts >= 0.0 && g_ReadNeutronCounts <= 2147483647.0 && g_ReadNeutronCounts != std::trunc(g_ReadNeutronCounts)) {
+      dropped.push_back("the neutron count's fraction (written cut to a whole count)");
+    }
+    if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
     if (StartHasFraction()) dropped.push_back(kStartFraction);
     ReportNotKept(path, "SPC", dropped);
   } else {
@@ -578,6 +604,18 @@ void ReportNotKept(const std::string& path, const char* layout, const std::vecto
   }
   PostMessageLine(platform::FormatPrintf("WARNING> %s: the %s layout does not keep %s.", NameOf(path).c_str(), layout,
                                          list.c_str()));
+}
+
+std::vector<std::string> DescriptionNotKept(const std::string& description, size_t length, bool oneLine) {
+  std::vector<std::string> dropped;
+  if (!HasDescription(description)) return dropped;
+  if (oneLine && description.find_first_of("\r\n") != std::string::npos) {
+    dropped.push_back("the description's line breaks (written as blanks)");
+  }
+  if (platform::Trimmed(description).size() > length) {
+    dropped.push_back(platform::FormatPrintf("the description's characters after the first %zu (written cut)", length));
+  }
+  return dropped;
 }
 
 std::string ProposedPcfTitle() {

@@ -31,6 +31,11 @@ int SaveFormatForPath(const std::string& path, int formatCode);
 // is empty.
 void ReportNotKept(const std::string& path, const char* layout, const std::vector<std::string>& dropped);
 
+// What a layout that holds a description of at most `length` characters on one line does not keep
+// of `description`: its line breaks (written as blanks, when `oneLine`) and its characters after
+// the first `length` (written cut), each as ReportNotKept names it; nothing for no description.
+std::vector<std::string> DescriptionNotKept(const std::string& description, size_t length, bool oneLine);
+
 // The title a PCF save proposes for the displayed record, at most 59 characters.
 std::string ProposedPcfTitle();
 

@@ -40,15 +40,18 @@ std::string BuildTextSpectrum(TextLayout layout) {
     out += csv ? "Channel, Data " : "    Channel, Data    ";
   }
   out += "\r\n";
+  // A table of channel boundaries is written as boundaries, each channel's lower one on its row
+  // and the last channel's upper one after it: its reader takes the rows' energies so.
+  const bool edges = channelAxis || g_ReadBoundaryEnergies == 1;
   auto axis = [&](int position) {
-    double x = ChannelToEnergy(channelAxis ? position - 0.5 : position);
+    double x = ChannelToEnergy(edges ? position - 0.5 : position);
     if (g_NeutronFileLoaded != 0) x -= 0.5;
     return x;
   };
   for (int i = 0; i < g_ReadChannelCount; ++i) {
     const double v = g_ReadCounts[i + 1];
     out += AxisText(layout, axis(i));
-    out += platform::FormatPrintf(v == std::trunc(v) ? "%.0f" : "%.4f", v);
+    out += v == std::trunc(v) ? platform::FormatPrintf("%.0f", v) : KeptValueText("%.4f", v);
     out += "\r\n";
   }
   if (g_ReadBoundaryEnergies == 1) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "app/ShellHelpers.h"
 #include "platform/Files.h"
@@ -46,6 +47,14 @@ bool TryTwice(bool retry, Once once) {
   return once();
 }
 
+// `text` when it reads back as `value`, else the shortest text that does.
+std::string KeptOr(std::string text, double value) {
+  if (!std::isfinite(value) || platform::Atof(text) == value) return text;
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::string(digits, end);
+}
+
 }  // namespace
 
 bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string_view bytes, bool retry) {
@@ -82,11 +91,10 @@ bool AppendWholeCount(std::string& out, double value) {
 std::string KeptTermText(double value, int decimals, TermForm form) {
   std::string text = form == TermForm::kFixed ? platform::FormatPrintf("%.*f", decimals, value)
                                               : platform::FormatPrintf("%.*e", decimals, value);
-  if (!std::isfinite(value) || platform::Atof(text) == value) return text;
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return std::string(digits, end);
+  return KeptOr(std::move(text), value);
 }
+
+std::string KeptValueText(const char* format, double value) { return KeptOr(platform::FormatPrintf(format, value), value); }
 
 long WholeNumberWithin(double value, double low, double high) {
   return std::isnan(value) ? 0L : static_cast<long>(std::clamp(value, low, high));

@@ -34,6 +34,10 @@ bool AppendWholeCount(std::string& out, double value);
 // "1.46484375"): a term cut to the layout's decimals would move every energy of the reload.
 enum class TermForm { kFixed, kExponent };
 std::string KeptTermText(double value, int decimals, TermForm form);
+// `value` in the printf `format` of one double ("%.4f", "%.2E") where that text reads back as the
+// value, else in the shortest text that does ("353.123456789", "1e-07"): a count or pair written in
+// the layout's usual digits must not lose what they cannot hold.
+std::string KeptValueText(const char* format, double value);
 
 // `value` as a whole number (cut toward zero) within [low, high]; a value that is not a number
 // counts as 0.  For the integer fields of a layout, which a file's numbers must not overflow.

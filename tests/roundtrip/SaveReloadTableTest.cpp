@@ -1,8 +1,10 @@
 // What File > Save writes, File > Open reads back as written, field by field, or the save's
-// Messages line names the field it could not keep.  One row per hard-value spectrum
-// (support/HardValueSpectra.h) and layout of the save: the spectrum is written as an N42 file and
-// opened, so the program shows it as it shows any file; then saved in the layout and opened again.
-// A new layout joins kLayouts, a new hard value joins the generator, a new field joins Shown.
+// Messages line states the change it made: a line excuses only that change (a zone dropped excuses
+// a start without its zone, not a moved instant).  One row per hard-value spectrum
+// (support/HardValueSpectra.h, and the cases below) and layout of the save: the spectrum is written
+// as an N42 file and opened, so the program shows it as it shows any file; then saved in the
+// layout and opened again.  A new layout joins kLayouts, a new hard value joins the cases, a new
+// field joins Shown, a new kind of Messages line joins Unexcused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +42,90 @@ namespace {
 
 namespace hv = hardvalues;
 
+// ---- The hard values that only the program's saves meet ---------------------------------------------
+
+hv::Record BaseRecord() { return hv::FindCase("Plain")->records.front(); }
+
+hv::Case OneRecord(std::string name, unsigned stresses, hv::Record record) {
+  return {std::move(name), stresses, {std::move(record)}};
+}
+
+std::vector<hv::Case> BuildSaveCases() {
+  std::vector<hv::Case> cases;
+  hv::Record r = BaseRecord();
+  r.counts[10] = 353.1235;
+  r.counts[11] = 353.123456789;
+  r.counts[12] = 1e-7;
+  r.counts[13] = 2147483648.0;
+  r.counts[14] = 0.123456789;
+  cases.push_back(OneRecord("CountDigits", hv::kCounts, r));
+
+  // Each record its own pairs, the last none, each shown from record 2 on.
+  hv::Case pairs{"RecordsWithOwnPairs", hv::kDeviationPairs | hv::kRecords, {}};
+  for (const std::vector<hv::DeviationPair>& list : std::vector<std::vector<hv::DeviationPair>>{
+           {{0.0, 0.0}, {661.7, -5.2}}, {{0.0, 0.0}, {661.7, 3.0}}, {}}) {
+    r = BaseRecord();
+    r.deviationPairs = list;
+    pairs.records.push_back(r);
+  }
+  cases.push_back(pairs);
+
+  r = BaseRecord();
+  r.deviationPairs = {{0.0, 0.0}, {661.7123, -5.2345}, {1460.8201, 3.1}};
+  cases.push_back(OneRecord("PairsToTheFourthDecimal", hv::kDeviationPairs, r));
+
+  r = BaseRecord();
+  r.neutrons = 9.6972;
+  cases.push_back(OneRecord("NeutronsFractional", hv::kNeutrons, r));
+  r.neutrons = 3e9;
+  cases.push_back(OneRecord("NeutronsBeyond32Bits", hv::kNeutrons, r));
+
+  r = BaseRecord();
+  r.title = "Long title\twith a tab,\na line break and\r\na second one: ";
+  while (r.title.size() < 300) r.title += "word ";
+  r.title.resize(300);
+  r.title.back() = '.';
+  cases.push_back(OneRecord("LongTitleWithBreaks", hv::kTitle, r));
+
+  // A table of channel boundaries in place of the calibration, from a quadratic.
+  r = BaseRecord();
+  r.calibration = {0.0, 1.0, 0.0, 0.0, 0.0};
+  for (size_t c = 0; c <= r.counts.size(); ++c) {
+    const double x = static_cast<double>(c) - 0.5;
+    r.energyBoundaries.push_back(0.41 + 1.4625 * x + 2.5e-7 * x * x);
+  }
+  cases.push_back(OneRecord("EnergyTable", hv::kCalibration, r));
+
+  r = BaseRecord();
+  r.liveTime = 300.5;
+  r.realTime = 299.25;
+  cases.push_back(OneRecord("RealShorterThanLive", hv::kTimes, r));
+
+  for (const auto& [name, zone] : {std::pair<const char*, const char*>{"ZonePlusThirteen", "+13:00"}, {"ZonePlusFourteen", "+14:00"}}) {
+    r = BaseRecord();
+    r.start = {"2024-03-05", "23:45:19", zone};
+    cases.push_back(OneRecord(name, hv::kStart, r));
+  }
+  return cases;
+}
+
+// The hard values of every round trip and of the program's saves.
+const std::vector<hv::Case>& AllCases() {
+  static const std::vector<hv::Case> cases = [] {
+    std::vector<hv::Case> all = hv::Cases();
+    for (hv::Case& c : BuildSaveCases()) all.push_back(std::move(c));
+    return all;
+  }();
+  return cases;
+}
+
+const hv::Case* FindCase(const std::string& name) {
+  for (const hv::Case& c : AllCases()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
 // ---- The source: a hard-value spectrum as an N42 file the program opens ---------------------------
 
 void PutRecordInReadResult(const hv::Record& r) {
@@ -49,6 +135,11 @@ void PutRecordInReadResult(const hv::Record& r) {
   g_ReadLiveTime = r.liveTime;
   g_ReadRealTime = r.realTime;
   for (int k = 0; k < 5; ++k) g_ReadCalibCoeffs[4 - k] = r.calibration[static_cast<size_t>(k)];
+  if (!r.energyBoundaries.empty()) {
+    std::copy(r.energyBoundaries.begin(), r.energyBoundaries.end(), g_ReadChannelEnergies);
+    g_ReadChannelEnergyCount = static_cast<int>(r.energyBoundaries.size());
+    g_ReadBoundaryEnergies = 1;
+  }
   g_ReadDeviationPairCount = static_cast<int>(r.deviationPairs.size());
   g_ReadDeviationPairsOn = r.deviationPairs.empty() ? 0 : 1;
   for (size_t k = 0; k < r.deviationPairs.size(); ++k) {
@@ -87,6 +178,7 @@ struct Shown {
   // The energies shown (table, polynomial and pairs) and those of the polynomial alone, at the
   // first channel, 1/4, 1/2, 3/4 of the way and the last.
   std::array<double, 5> energies{}, polynomial{};
+  std::array<double, 5> quadratic{};  // the polynomial's offset, gain and quadratic terms alone
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
   std::optional<double> neutrons;
@@ -126,6 +218,7 @@ Shown Displayed() {
     const double x = std::round((s.channels - 1) * k / 4.0);
     s.energies[static_cast<size_t>(k)] = ChannelToEnergy(x);
     s.polynomial[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * (p.second + x * (p.third + x * p.fourth)));
+    s.quadratic[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * p.second);
   }
   s.table = g_PrimaryCalibration.table.count > 0;
   const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
@@ -153,12 +246,17 @@ bool Within(double got, double want, double relative) {
 
 // A title that stands for none: the placeholder a read shows for a file without one ("No
 // Description Provided", "None", nothing), which the writers leave out rather than write as a
-// title, and the id the N42 save gives its measurement, which its reader shows in place of a
-// missing title ("Saved1").
+// title, and the id the N42 save or batch append gives its measurement, which its reader shows
+// in place of a missing title ("Saved1", "Sample2").
 bool NoTitle(const std::string& title) {
   if (!HasDescription(title)) return true;
-  return title.rfind("Saved", 0) == 0 && title.size() > 5 &&
-         title.find_first_not_of("0123456789", 5) == std::string::npos;
+  for (const std::string id : {"Saved", "Sample"}) {
+    if (title.rfind(id, 0) == 0 && title.size() > id.size() &&
+        title.find_first_not_of("0123456789", id.size()) == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The fields in which `got` differs from `want`, each with what differs.
@@ -206,20 +304,135 @@ std::vector<std::pair<hv::Field, std::string>> Differences(const Shown& want, co
   return d;
 }
 
-// The words by which a Messages line names a field.
-std::vector<const char*> NamesOf(hv::Field field) {
-  switch (field) {
-    case hv::kCounts: return {"channel values", "counts of its channels"};
-    case hv::kChannelCount: return {"channel count", "channels"};
-    case hv::kTimes: return {"live and real times"};
-    case hv::kStart: return {"start", "time zone"};
-    case hv::kCalibration: return {"calibration"};
-    case hv::kDeviationPairs: return {"deviation pairs"};
-    case hv::kNeutrons: return {"neutron"};
-    case hv::kTitle: return {"description", "title"};
-    case hv::kRecords: return {"records"};
-    default: return {};
+// ---- What a Messages line excuses ---------------------------------------------------------------
+// A save names what it did not keep in one line, "the <layout> layout does not keep a, b and c.":
+// each item excuses the one change it states, and only where the reload shows that change.
+
+// True when the lines hold `item` as an item of their list (not merely the start of a longer one).
+bool States(const std::string& messages, const std::string& item) {
+  for (size_t at = messages.find(item); at != std::string::npos; at = messages.find(item, at + 1)) {
+    const std::string_view rest = std::string_view(messages).substr(at + item.size());
+    if (rest.rfind(",", 0) == 0 || rest.rfind(".", 0) == 0 || rest.rfind(" and ", 0) == 0) return true;
   }
+  return false;
+}
+
+bool StatesPart(const std::string& messages, const char* words) { return messages.find(words) != std::string::npos; }
+
+// An xs:dateTime without its zone, or without its fraction of a second.
+std::string WithoutZone(const std::string& start) {
+  const size_t t = start.find('T');
+  if (t == std::string::npos) return start;
+  const size_t zone = start.find_first_of("Z+-", t);
+  return zone == std::string::npos ? start : start.substr(0, zone);
+}
+
+std::string WithoutFraction(const std::string& start) {
+  const size_t point = start.find('.', start.find('T'));
+  if (start.find('T') == std::string::npos || point == std::string::npos) return start;
+  size_t end = point + 1;
+  while (end < start.size() && start[end] >= '0' && start[end] <= '9') ++end;
+  return start.substr(0, point) + start.substr(end);
+}
+
+// The title a layout that states so writes: its line breaks as blanks, cut after its first N
+// characters.
+std::string TitleAsStated(std::string title, const std::string& messages) {
+  if (StatesPart(messages, "the description's line breaks (written as blanks)")) {
+    for (char& ch : title) {
+      if (ch == '\r' || ch == '\n') ch = ' ';
+    }
+  }
+  const char* cut = "the description's characters after the first ";
+  const size_t at = messages.find(cut);
+  if (at != std::string::npos) {
+    const size_t length = static_cast<size_t>(std::atoi(messages.c_str() + at + std::strlen(cut)));
+    title = platform::Trimmed(title);
+    if (title.size() > length) title.resize(length);
+  }
+  return TitleText(title);
+}
+
+// Every change from `want` to `got` that no Messages line states, each with what changed.
+std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Precision& p, int records,
+                                   const std::string& messages) {
+  std::vector<std::string> d;
+  auto says = [&messages](const std::string& item) { return States(messages, item); };
+  const bool rebinned = StatesPart(messages, "(the spectrum was rebinned onto a plain calibration");
+  if (got.records != records) d.push_back(platform::FormatPrintf("%d records, %d saved", got.records, records));
+  if (got.channels != want.channels) {
+    if (!rebinned) d.push_back(platform::FormatPrintf("%d channels, %d saved", got.channels, want.channels));
+  } else {
+    for (int c = 0; c < want.channels && !rebinned; ++c) {
+      const double w = want.counts[static_cast<size_t>(c)], g = got.counts[static_cast<size_t>(c)];
+      if (Within(g, w, p.counts)) continue;
+      if (w < 0.0 && g == 0.0 && says("channel values below 0 (written as 0)")) continue;
+      if (w >= 0.0 && std::fabs(g - w) < 1.0 && g == std::trunc(g) &&
+          says("channel values' fractions (written rounded to whole counts)")) {
+        continue;
+      }
+      if (w > 2147483647.0 && g == 2147483647.0 && says("channel values above 2147483647 (written as 2147483647)")) continue;
+      // Three decimals below 100, two below 1000, one above, half a unit of the last kept.
+      const double half = w > 999.999 ? 0.05 : w > 99.999 ? 0.005 : 0.0005;
+      if (std::fabs(g - w) <= half * (1.0 + 1e-9) &&
+          says("channel values' digits beyond its three decimals (written rounded)")) {
+        continue;
+      }
+      d.push_back(platform::FormatPrintf("channel %d: %.10g, saved %.10g", c, g, w));
+      break;
+    }
+  }
+  const auto timesNear = [](double g, double w, double tolerance) { return std::fabs(g - w) <= tolerance; };
+  const bool timesKept = (timesNear(got.liveTime, want.liveTime, p.times) && timesNear(got.realTime, want.realTime, p.times)) ||
+                         (says("live and real times to the millisecond (its 4-byte numbers hold seven digits)") &&
+                          got.liveTime == static_cast<float>(want.liveTime) && got.realTime == static_cast<float>(want.realTime)) ||
+                         says("the live and real times");
+  if (!timesKept) {
+    d.push_back(platform::FormatPrintf("times %.6g %.6g, saved %.6g %.6g", got.liveTime, got.realTime, want.liveTime,
+                                       want.realTime));
+  }
+  std::string start = want.start, shownStart = got.start;
+  if (says("the time zone") || StatesPart(messages, "a time zone cut short (")) start = WithoutZone(start);
+  if (StatesPart(messages, "the whole time zone (")) {
+    start = WithoutZone(start);
+    shownStart = WithoutZone(shownStart);
+  }
+  if (says("the start's fraction of a second")) start = WithoutFraction(start);
+  const bool startKept = shownStart == start || got.start == want.start || says("the start date and time") ||
+                         (want.start.empty() && says("the absence of a start date (its reader shows the file's own time)"));
+  if (!startKept) d.push_back("start \"" + got.start + "\", saved \"" + want.start + "\"");
+  const bool withoutPairs = says("the deviation pairs (the energy calibration is written without them)");
+  const bool withoutHigher = says("the calibration's cubic and quartic terms") ||
+                             says("the energy calibration's terms above the quadratic");
+  for (size_t k = 0; k < want.energies.size() && !rebinned; ++k) {
+    if (Within(got.energies[k], want.energies[k], p.energies)) continue;
+    if (withoutPairs && Within(got.energies[k], withoutHigher ? want.quadratic[k] : want.polynomial[k], p.energies)) continue;
+    if (withoutHigher && want.pairs.empty() && Within(got.energies[k], want.quadratic[k], p.energies)) continue;
+    d.push_back(platform::FormatPrintf("energy %.9g keV, saved %.9g keV", got.energies[k], want.energies[k]));
+    break;
+  }
+  // A table of energies holds the pairs' correction in its energies.
+  bool pairsKept = got.table || got.pairs.size() == want.pairs.size();
+  for (size_t k = 0; !got.table && pairsKept && k < want.pairs.size(); ++k) {
+    pairsKept = Within(got.pairs[k].first, want.pairs[k].first, p.energies) &&
+                std::fabs(got.pairs[k].second - want.pairs[k].second) <= 1e-6 * std::max(1.0, std::fabs(want.pairs[k].second));
+  }
+  if (!pairsKept && !rebinned && !(withoutPairs && got.pairs.empty())) {
+    d.push_back(platform::FormatPrintf("%zu pairs, %zu saved", got.pairs.size(), want.pairs.size()));
+  }
+  const double w = want.neutrons.value_or(-1.0), g = got.neutrons.value_or(-1.0);
+  const bool neutronsKept =
+      (got.neutrons.has_value() == want.neutrons.has_value() && (!want.neutrons || Within(g, w, p.counts))) ||
+      (want.neutrons && !got.neutrons && says("the neutron counts")) ||
+      (!want.neutrons && g == 0.0 && says("the absence of neutron data (its neutron count of 0 is no reading)")) ||
+      (w > 2147483647.0 && g == 2147483647.0 && says("neutron counts above 2147483647 (written as 2147483647)")) ||
+      (g == std::trunc(w) && says("the neutron count's fraction (written cut to a whole count)"));
+  if (!neutronsKept) d.push_back(platform::FormatPrintf("neutrons %.10g, saved %.10g", g, w));
+  const std::string title = TitleAsStated(want.title, messages);
+  const bool titleKept = got.title == title || (NoTitle(got.title) && NoTitle(want.title)) ||
+                         (NoTitle(got.title) && says("the description"));
+  if (!titleKept) d.push_back("title \"" + got.title + "\", saved \"" + want.title + "\"");
+  return d;
 }
 
 // ---- The layouts of File > Save --------------------------------------------------------------------
@@ -267,7 +480,7 @@ class SaveReload : public SaveReloadSource, public ::testing::WithParamInterface
 
 TEST_P(SaveReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   const auto& [caseName, layout] = GetParam();
-  const hv::Case& hard = *hv::FindCase(caseName);
+  const hv::Case& hard = *FindCase(caseName);
   const std::string source = files_ / "source.n42";
   ASSERT_TRUE(WriteSource(hard, source));
   Open(source);
@@ -277,7 +490,10 @@ TEST_P(SaveReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   const Shown saved = Displayed();
 
   // A spectrum whose calibration the layout cannot carry is rebinned after a question.
-  if ((layout.code == kSaveChn || layout.code == kSaveSpc) && !saved.pairs.empty()) host_->QueueAnswer(platform::IDOK);
+  if ((layout.code == kSaveChn || layout.code == kSaveSpc) && (!saved.pairs.empty() || saved.table)) {
+    host_->QueueAnswer(platform::IDOK);
+  }
+  if (layout.code == kSavePcf && saved.table) host_->QueueAnswer(platform::IDOK);
   const std::string path = files_ / (std::string("saved") + layout.extension);
   host_->QueueSaveFile(path);
   const size_t linesBefore = host_->Lines().size();
@@ -289,10 +505,8 @@ TEST_P(SaveReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   Open(path);
   ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
                                  << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
-  for (const auto& [field, what] : Differences(saved, Displayed(), layout.precision, 1)) {
-    bool named = false;
-    for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
-    EXPECT_TRUE(named) << what << ", and the save's Messages lines do not say so:\n" << messages;
+  for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
+    ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
   }
 }
 
@@ -306,7 +520,13 @@ Shown Expected(const hv::Record& r, int records) {
   s.liveTime = r.liveTime;
   s.realTime = r.realTime;
   s.start = hv::IsoDateTime(r.start);
-  for (int k = 0; k < 5; ++k) s.energies[static_cast<size_t>(k)] = hv::Energy(r, std::round((s.channels - 1) * k / 4.0));
+  for (int k = 0; k < 5; ++k) {
+    const double x = std::round((s.channels - 1) * k / 4.0);
+    const auto c = static_cast<size_t>(x);
+    s.energies[static_cast<size_t>(k)] =
+        r.energyBoundaries.empty() ? hv::Energy(r, x) : (r.energyBoundaries[c] + r.energyBoundaries[c + 1]) / 2.0;
+  }
+  s.table = !r.energyBoundaries.empty();
   for (const hv::DeviationPair& pair : r.deviationPairs) s.pairs.emplace_back(pair.energy, pair.deviation);
   s.neutrons = r.neutrons;
   s.title = r.title;
@@ -314,7 +534,7 @@ Shown Expected(const hv::Record& r, int records) {
 }
 
 TEST_F(SaveReloadSource, ShowsEveryHardValue) {
-  for (const hv::Case& hard : hv::Cases()) {
+  for (const hv::Case& hard : AllCases()) {
     SCOPED_TRACE(hard.name);
     const std::string source = files_ / "source.n42";
     ASSERT_TRUE(WriteSource(hard, source));
@@ -323,7 +543,7 @@ TEST_F(SaveReloadSource, ShowsEveryHardValue) {
     if (hard.records.size() > 1) ReadNextRecord();
     const hv::Record& shown = hard.records[hard.records.size() > 1 ? 1 : 0];
     Shown displayed = Displayed();
-    displayed.energies = displayed.polynomial;  // the expected energies leave the pairs out
+    if (!displayed.table) displayed.energies = displayed.polynomial;  // the expected energies leave the pairs out
     for (const auto& [field, what] : Differences(Expected(shown, static_cast<int>(hard.records.size())), displayed,
                                                  Precision{}, static_cast<int>(hard.records.size()))) {
       ADD_FAILURE() << what;
@@ -400,7 +620,7 @@ class BatchReload : public SaveReloadSource,
 // the field.
 TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
   const auto& [caseName, output] = GetParam();
-  const hv::Case& hard = *hv::FindCase(caseName);
+  const hv::Case& hard = *FindCase(caseName);
   const std::string source = files_ / "source.n42";
   ASSERT_TRUE(WriteSource(hard, source));
   const int records = static_cast<int>(hard.records.size());
@@ -415,11 +635,27 @@ TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
   // A CHN output of a calibration it cannot carry is written after a question.
   if (!output.append && output.type == 4 && !shown.front().pairs.empty()) host_->QueueAnswer(platform::IDOK);
   platform::testing::ScratchFolder out;
+  const size_t boxesBefore = host_->Boxes().size();
   const std::string messages = Run(source, output, out.Path());
+  std::string boxes;
+  for (size_t k = boxesBefore; k < host_->Boxes().size(); ++k) boxes += host_->Boxes()[k].text + "\n";
   std::vector<std::string> written;
   for (const std::string& name : platform::ListFolder(out.Path())) written.push_back(out / name);
   std::sort(written.begin(), written.end());
-  ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages;
+  // A run refuses, with its reason, what its outputs cannot hold, and writes nothing: a PCF file
+  // holds one list of deviation pairs for all its records, and no output but N42 a table of energies.
+  const std::string& refusal = boxes;
+  if (written.empty() && refusal.find("other deviation pairs than the PCF file") != std::string::npos) {
+    EXPECT_EQ(output.name, std::string("AppendPCF"));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.pairs != shown.front().pairs; }));
+    return;
+  }
+  if (written.empty() && refusal.find("boundary energy calibrations") != std::string::npos) {
+    EXPECT_TRUE(shown.front().table);
+    EXPECT_NE(output.name, std::string("AppendN42"));
+    return;
+  }
+  ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages << boxes;
 
   for (int r = 1; r <= records; ++r) {
     SCOPED_TRACE("record " + std::to_string(r));
@@ -430,11 +666,9 @@ TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
       Open(written[static_cast<size_t>(r - 1)]);
     }
     ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
-    for (const auto& [field, what] :
-         Differences(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1)) {
-      bool named = false;
-      for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
-      EXPECT_TRUE(named) << what << ", and the run's Messages lines do not say so:\n" << messages;
+    for (const std::string& what :
+         Unexcused(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1, messages)) {
+      ADD_FAILURE() << what << ", and no Messages line of the run states that change:\n" << messages;
     }
   }
 }
@@ -543,10 +777,8 @@ TEST_P(SampleReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   Open(path);
   ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
                                  << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
-  for (const auto& [field, what] : Differences(saved, Displayed(), layout.precision, 1)) {
-    bool named = false;
-    for (const char* name : NamesOf(field)) named = named || messages.find(name) != std::string::npos;
-    EXPECT_TRUE(named) << what << ", and the save's Messages lines do not say so:\n" << messages;
+  for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
+    ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
   }
 }
 
@@ -563,7 +795,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleReload, ::testing::Combine(::testing::Va
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
-  for (const hv::Case& c : hv::Cases()) names.push_back(c.name);
+  for (const hv::Case& c : AllCases()) names.push_back(c.name);
   return names;
 }
 

@@ -49,6 +49,9 @@ struct Record {
   // Energy (keV) = c[0] + c[1] x + c[2] x^2 + c[3] x^3 + c[4] x^4, x the channel.
   std::array<double, 5> calibration{};
   std::vector<DeviationPair> deviationPairs;  // in rising energy, as a file lists them
+  // The channels' boundaries (one more than the channels; channel c from element c to c + 1), in
+  // place of the calibration when not empty.
+  std::vector<double> energyBoundaries;
   std::optional<double> neutrons;             // gross neutron counts over the real time; none when absent
   Start start;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ByteFields.h"
 #include "platform/ScratchFolder.h"
@@ -151,3 +153,44 @@ TEST_F(PcfWriter, AFailedWriteLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+// The file holds one list of deviation pairs for all its spectra: a spectrum is added only when
+// its pairs are that list (as the reader ends a list), else refused with the file unchanged.
+TEST_F(PcfWriter, AddsOnlySpectraWhosePairsAreTheFiles) {
+  auto setPairs = [](std::vector<std::pair<double, double>> pairs) {
+    g_ReadDeviationPairsOn = pairs.empty() ? 0 : 1;
+    g_ReadDeviationPairCount = static_cast<int>(pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      g_ReadDeviationEnergies[k] = pairs[k].first;
+      g_ReadDeviations[k] = pairs[k].second;
+    }
+  };
+  setPairs({{0.0, 0.0}, {661.7, -5.2}});
+  ASSERT_EQ(WritePcfFile({1, 0, path_}), 1);
+  const std::string created = FileBytes(path_);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> pairs;
+  } refused[] = {
+      {"other deviations", {{0.0, 0.0}, {661.7, 3.0}}},
+      {"no pairs", {}},
+      {"a pair more", {{0.0, 0.0}, {661.7, -5.2}, {1460.8, 3.1}}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    setPairs(c.pairs);
+    EXPECT_EQ(WritePcfFile({0, 0, path_}), kPcfOtherPairs);
+    EXPECT_EQ(FileBytes(path_), created);
+  }
+  setPairs({{0.0, 0.0}, {661.7, -5.2}});
+  EXPECT_EQ(WritePcfFile({0, 0, path_}), 1);
+  EXPECT_EQ(FileBytes(path_).size(), created.size() + 4352u);
+
+  // A file without pairs takes spectra without pairs, and the lone pair (0, 0) is none.
+  setPairs({});
+  ASSERT_EQ(WritePcfFile({1, 0, path_}), 1);
+  setPairs({{0.0, 0.0}});
+  EXPECT_EQ(WritePcfFile({0, 0, path_}), 1);
+  setPairs({{0.0, 0.0}, {661.7, -5.2}});
+  EXPECT_EQ(WritePcfFile({0, 0, path_}), kPcfOtherPairs);
+}

@@ -76,3 +76,15 @@ TEST_F(TextWriter, WritesSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// A count is written in the digits that read back as it: four decimals where they do, else more.
+TEST_F(TextWriter, CountsKeepEveryDigit) {
+  g_ReadCounts[1] = 353.123456789;
+  g_ReadCounts[2] = 1e-7;
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+            (std::vector<std::string>{"Energy, Data  ", "1.500000, 353.123456789", "10500.250000, 1e-07"}));
+}
+
+}  // namespace

@@ -303,7 +303,9 @@ void HandheldRead::Measurement() {
 // leaves the id.
 void HandheldRead::Remark() {
   std::string text = platform::Trimmed(scan_.Text());
-  for (const auto& [entity, ch] : {std::pair<const char*, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}}) {
+  // "&amp;" last, so that the text "&amp;lt;" reads back as "&lt;".
+  for (const auto& [entity, ch] : {std::pair<const char*, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&#9;", '\t'},
+                                   {"&#10;", '\n'}, {"&#13;", '\r'}, {"&amp;", '&'}}) {
     for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
       text.replace(at, std::string_view(entity).size(), 1, ch);
     }
