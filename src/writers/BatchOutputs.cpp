@@ -269,6 +269,7 @@ void NoteNotKept(RunLayout layout, std::vector<std::string>& notKept) {
     case RunLayout::Pcf:
       if (ReadStartHasZone()) note("the time zone");
       if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
+      if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) note(kPcfTimesNotKept);
       for (const std::string& what : DescriptionNotKept(g_ReadRemark, kBatchPcfTitleLength, true)) note(what);
       break;
     case RunLayout::Text:

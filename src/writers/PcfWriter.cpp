@@ -1,6 +1,7 @@
 #include "writers/PcfWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -166,6 +167,8 @@ int AppendToFile(const WriterRequest& request) {
 }
 
 }  // namespace
+
+bool PcfMovesTime(double seconds) { return std::fabs(static_cast<float>(seconds) - seconds) >= 0.001; }
 
 int PcfRecordsPerSpectrum(int channels) { return std::max((4 * channels + 255) / 256 + 1, 2); }
 

@@ -11,6 +11,12 @@
 // The longest title a save writes into the 60-byte title field.
 inline constexpr size_t kPcfTitleLength = 59;
 
+// What a save names when `PcfMovesTime`.
+inline constexpr const char* kPcfTimesNotKept =
+    "live and real times to the millisecond (its 4-byte numbers hold seven digits)";
+// True when the file's 4-byte number moves a time of `seconds` by a millisecond or more.
+bool PcfMovesTime(double seconds);
+
 // 256-byte records per spectrum for n channels: one header and the data, at least 2.
 int PcfRecordsPerSpectrum(int channels);
 

@@ -240,9 +240,6 @@ constexpr const char* kRebinnedTable =
     "calibration)";
 constexpr const char* kStartFraction = "the start's fraction of a second";
 
-// A time the layout's 4-byte number moves by a millisecond or more.
-bool FloatMovesTime(double seconds) { return std::fabs(static_cast<float>(seconds) - seconds) >= 0.001; }
-
 void SavePcf(const std::string& path, bool append) {
   const std::string proposed = ProposedPcfTitle();
   g_PcfTitle = proposed;
@@ -313,8 +310,8 @@ void SavePcf(const std::string& path, bool append) {
   std::vector<std::string> dropped;
   if (zoneCut) dropped.push_back("the whole time zone (" + DisplayedZone() + ")");
   if (noNeutrons) dropped.push_back("the absence of neutron data (its neutron count of 0 is no reading)");
-  if (FloatMovesTime(g_ReadLiveTime) || FloatMovesTime(g_ReadRealTime)) {
-    dropped.push_back("live and real times to the millisecond (its 4-byte numbers hold seven digits)");
+  if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) {
+    dropped.push_back(kPcfTimesNotKept);
   }
   if (rebinned) dropped.push_back(kRebinnedTable);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());

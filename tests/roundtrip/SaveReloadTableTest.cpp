@@ -551,128 +551,6 @@ TEST_F(SaveReloadSource, ShowsEveryHardValue) {
   }
 }
 
-// ---- The outputs of the batch processor ----------------------------------------------------------
-
-// A convert writes each record of the input into a file of its own; an append writes every record
-// into one file.  `type` is the page's choice of layout.
-struct BatchOutput {
-  const char* name;
-  bool append;
-  int type;
-  const char* extension;
-  Precision precision;
-};
-
-const BatchOutput kBatchOutputs[] = {
-    {"ConvertSPE", false, 0, ".SPE", {}},
-    {"ConvertPCF", false, 1, ".PCF", {1e-7, 1e-3, 1e-6}},
-    {"ConvertText", false, 2, ".TXT", {}},
-    {"ConvertCSV", false, 3, ".CSV", {}},
-    {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
-    {"AppendN42", true, 0, ".N42", {}},
-    {"AppendSPE", true, 1, ".SPE", {}},
-    {"AppendPCF", true, 2, ".PCF", {1e-7, 1e-3, 1e-6}},
-};
-
-class BatchReload : public SaveReloadSource,
-                    public ::testing::WithParamInterface<std::tuple<std::string, BatchOutput>> {
- protected:
-  void SetUp() override {
-    SaveReloadSource::SetUp();
-    // The page's choices, and "Yes" to every question the run asks.
-    WritersUpcallTable().runBatchDialog = [this] { choose_(); };
-    AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
-      if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 1;
-      return platform::IDOK;
-    };
-  }
-  void TearDown() override {
-    ResetWriterStores();
-    SaveReloadSource::TearDown();
-  }
-  // Every record of `source` into `out` as `output` says; the Messages lines the run posted.
-  std::string Run(const std::string& source, const BatchOutput& output, const std::string& out) {
-    choose_ = [&] {
-      if (output.append) {
-        g_BatchOperation = 2;
-        g_BatchAppendChoice = output.type;
-        g_BatchAppendPath = out + "/all" + output.extension;
-        g_BatchAppendName = std::string("all") + output.extension;
-      } else {
-        g_BatchOperation = 3;
-        g_BatchConvertType = output.type;
-        g_BatchLastFolder = out + "/";
-        g_BatchUseSameName = 0;
-        g_BatchConvertName = std::string("Run") + output.extension;
-      }
-    };
-    const size_t from = host_->Lines().size();
-    g_BatchFileCount = 1;
-    g_BatchFiles[0] = source;
-    RunBatchOperation();
-    return LinesSince(from);
-  }
-
-  std::function<void()> choose_;
-};
-
-// Each record the batch wrote reads back as the source shows it, or the run's Messages lines name
-// the field.
-TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
-  const auto& [caseName, output] = GetParam();
-  const hv::Case& hard = *FindCase(caseName);
-  const std::string source = files_ / "source.n42";
-  ASSERT_TRUE(WriteSource(hard, source));
-  const int records = static_cast<int>(hard.records.size());
-  std::vector<Shown> shown;
-  Open(source);
-  ASSERT_EQ(g_SpectrumLoaded, 1);
-  for (int r = 1; r <= records; ++r) {
-    if (r > 1) ReadNextRecord();
-    shown.push_back(Displayed());
-  }
-
-  // A CHN output of a calibration it cannot carry is written after a question.
-  if (!output.append && output.type == 4 && !shown.front().pairs.empty()) host_->QueueAnswer(platform::IDOK);
-  platform::testing::ScratchFolder out;
-  const size_t boxesBefore = host_->Boxes().size();
-  const std::string messages = Run(source, output, out.Path());
-  std::string boxes;
-  for (size_t k = boxesBefore; k < host_->Boxes().size(); ++k) boxes += host_->Boxes()[k].text + "\n";
-  std::vector<std::string> written;
-  for (const std::string& name : platform::ListFolder(out.Path())) written.push_back(out / name);
-  std::sort(written.begin(), written.end());
-  // A run refuses, with its reason, what its outputs cannot hold, and writes nothing: a PCF file
-  // holds one list of deviation pairs for all its records, and no output but N42 a table of energies.
-  const std::string& refusal = boxes;
-  if (written.empty() && refusal.find("other deviation pairs than the PCF file") != std::string::npos) {
-    EXPECT_EQ(output.name, std::string("AppendPCF"));
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.pairs != shown.front().pairs; }));
-    return;
-  }
-  if (written.empty() && refusal.find("boundary energy calibrations") != std::string::npos) {
-    EXPECT_TRUE(shown.front().table);
-    EXPECT_NE(output.name, std::string("AppendN42"));
-    return;
-  }
-  ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages << boxes;
-
-  for (int r = 1; r <= records; ++r) {
-    SCOPED_TRACE("record " + std::to_string(r));
-    if (output.append) {
-      if (r == 1) Open(written[0]);
-      if (r > 1) ReadNextRecord();
-    } else {
-      Open(written[static_cast<size_t>(r - 1)]);
-    }
-    ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
-    for (const std::string& what :
-         Unexcused(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1, messages)) {
-      ADD_FAILURE() << what << ", and no Messages line of the run states that change:\n" << messages;
-    }
-  }
-}
-
 // ---- The real samples --------------------------------------------------------------------------------
 
 // Every real instrument file of tests/fixtures that the program shows as a spectrum, under its
@@ -716,16 +594,156 @@ class SampleSource : public SaveReloadSource {
     PutBackMorvilBinding(std::move(morvil_));
     SaveReloadSource::TearDown();
   }
+  // The copy of the sample `sample` of tests/fixtures in the scratch folder.
+  std::string SampleCopy(const std::string& sample) { return files_ / sample.substr(sample.find('/') + 1); }
   // Opens the sample `sample` of tests/fixtures from a copy in the scratch folder.
   void OpenSample(const std::string& sample) {
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/" + sample, bytes));
-    const std::string source = files_ / sample.substr(sample.find('/') + 1);
-    ASSERT_TRUE(platform::WriteWholeFile(source, bytes));
-    Open(source);
+    ASSERT_TRUE(platform::WriteWholeFile(SampleCopy(sample), bytes));
+    Open(SampleCopy(sample));
   }
   std::unique_ptr<MorvilBinding> morvil_;
 };
+
+// ---- The outputs of the batch processor ----------------------------------------------------------
+
+// A convert writes each record of the input into a file of its own; an append writes every record
+// into one file.  `type` is the page's choice of layout.
+struct BatchOutput {
+  const char* name;
+  bool append;
+  int type;
+  const char* extension;
+  Precision precision;
+};
+
+const BatchOutput kBatchOutputs[] = {
+    {"ConvertSPE", false, 0, ".SPE", {}},
+    {"ConvertPCF", false, 1, ".PCF", {1e-7, 1e-3, 1e-6}},
+    {"ConvertText", false, 2, ".TXT", {}},
+    {"ConvertCSV", false, 3, ".CSV", {}},
+    {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
+    {"AppendN42", true, 0, ".N42", {}},
+    {"AppendSPE", true, 1, ".SPE", {}},
+    {"AppendPCF", true, 2, ".PCF", {1e-7, 1e-3, 1e-6}},
+};
+
+class BatchReload : public SampleSource,
+                    public ::testing::WithParamInterface<std::tuple<std::string, BatchOutput>> {
+ protected:
+  void SetUp() override {
+    SampleSource::SetUp();
+    // The page's choices, and "Yes" to every question the run asks.
+    WritersUpcallTable().runBatchDialog = [this] { choose_(); };
+    AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
+      if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 1;
+      return platform::IDOK;
+    };
+  }
+  void TearDown() override {
+    ResetWriterStores();
+    SampleSource::TearDown();
+  }
+  // Every record of `source` into `out` as `output` says; the Messages lines the run posted.
+  std::string Run(const std::string& source, const BatchOutput& output, const std::string& out) {
+    choose_ = [&] {
+      if (output.append) {
+        g_BatchOperation = 2;
+        g_BatchAppendChoice = output.type;
+        g_BatchAppendPath = out + "/all" + output.extension;
+        g_BatchAppendName = std::string("all") + output.extension;
+      } else {
+        g_BatchOperation = 3;
+        g_BatchConvertType = output.type;
+        g_BatchLastFolder = out + "/";
+        g_BatchUseSameName = 0;
+        g_BatchConvertName = std::string("Run") + output.extension;
+      }
+    };
+    const size_t from = host_->Lines().size();
+    g_BatchFileCount = 1;
+    g_BatchFiles[0] = source;
+    RunBatchOperation();
+    return LinesSince(from);
+  }
+
+  // Runs the open file `source` through `output` and reads back every record written.
+  void CheckEveryRecord(const std::string& source, const BatchOutput& output) {
+    ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+    const int records = std::max(g_ShownRecordCount, 1);
+    const bool higherTerms = g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                             g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
+    std::vector<Shown> shown;
+    for (int r = 1; r <= records; ++r) {
+      if (r > 1) ReadNextRecord();
+      shown.push_back(Displayed());
+    }
+
+    // A CHN output of a calibration it cannot carry is written after a question.
+    if (!output.append && output.type == 4 && !shown.front().table && (!shown.front().pairs.empty() || higherTerms)) {
+      host_->QueueAnswer(platform::IDOK);
+    }
+    platform::testing::ScratchFolder out;
+    const size_t boxesBefore = host_->Boxes().size();
+    const std::string messages = Run(source, output, out.Path());
+    std::string boxes;
+    for (size_t k = boxesBefore; k < host_->Boxes().size(); ++k) boxes += host_->Boxes()[k].text + "\n";
+    std::vector<std::string> written;
+    for (const std::string& name : platform::ListFolder(out.Path())) written.push_back(out / name);
+    std::sort(written.begin(), written.end());
+    // A run refuses, with its reason, what its outputs cannot hold, and writes nothing: a PCF file
+    // holds one list of deviation pairs for all its records, and no output but N42 a table of energies.
+    const std::string& refusal = boxes;
+    if (written.empty() && refusal.find("other deviation pairs than the PCF file") != std::string::npos) {
+      EXPECT_EQ(output.name, std::string("AppendPCF"));
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.pairs != shown.front().pairs; }));
+      return;
+    }
+    if (written.empty() && (refusal.find("boundary energy calibrations") != std::string::npos ||
+                            refusal.find("exact energy calibration parameters") != std::string::npos)) {
+      EXPECT_TRUE(shown.front().table);
+      EXPECT_NE(output.name, std::string("AppendN42"));
+      return;
+    }
+    ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages << boxes;
+
+    for (int r = 1; r <= records; ++r) {
+      SCOPED_TRACE("record " + std::to_string(r));
+      if (output.append) {
+        if (r == 1) Open(written[0]);
+        if (r > 1) ReadNextRecord();
+      } else {
+        Open(written[static_cast<size_t>(r - 1)]);
+      }
+      ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
+      for (const std::string& what :
+           Unexcused(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1, messages)) {
+        ADD_FAILURE() << what << ", and no Messages line of the run states that change:\n" << messages;
+      }
+    }
+  }
+
+  std::function<void()> choose_;
+};
+
+// Each record the batch wrote reads back as the source shows it, or the run's Messages lines state
+// the change.
+TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
+  const auto& [caseName, output] = GetParam();
+  const std::string source = files_ / "source.n42";
+  ASSERT_TRUE(WriteSource(*FindCase(caseName), source));
+  Open(source);
+  CheckEveryRecord(source, output);
+}
+
+class SampleBatchReload : public BatchReload {};
+
+// The same for every real sample: each record of a real file through each batch output.
+TEST_P(SampleBatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
+  OpenSample(std::get<0>(GetParam()));
+  CheckEveryRecord(SampleCopy(std::get<0>(GetParam())), std::get<1>(GetParam()));
+}
 
 // The real samples the program shows no spectrum of, each with the box that says why: the portal
 // alarm and neutron files hold no spectrum, and the IEC text records lack the marker line that
@@ -802,6 +820,12 @@ std::vector<std::string> CaseNames() {
 INSTANTIATE_TEST_SUITE_P(HardValues, SaveReload, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kLayouts)),
                          [](const ::testing::TestParamInfo<SaveReload::ParamType>& info) {
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleBatchReload,
+                         ::testing::Combine(::testing::ValuesIn(kSamples), ::testing::ValuesIn(kBatchOutputs)),
+                         [](const ::testing::TestParamInfo<SampleBatchReload::ParamType>& info) {
+                           return SampleTestName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
 INSTANTIATE_TEST_SUITE_P(HardValues, BatchReload,
