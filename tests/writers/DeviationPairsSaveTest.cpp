@@ -139,4 +139,33 @@ TEST_F(DeviationPairsSave, AnN42AppendReusesTheFilesCalibrationWithItsPairs) {
   ExpectRealPairs(g_PrimaryCalibration.pairs);
 }
 
+// A PCF file holds one list of pairs for all its spectra: File > Save adds a spectrum with the
+// file's pairs, and refuses one with other pairs, saying why and leaving the file as it was.
+TEST_F(DeviationPairsSave, APcfAppendTakesOnlyTheFilesPairs) {
+  WritersUpcallTable().askPcfTitle = [] { return true; };
+  AppUpcallTable().runPromptDialog = [](PromptDialog) {
+    g_SpecialMessageAnswer = 2;  // append
+    return platform::IDOK;
+  };
+  const std::string saved = files_ / "run.pcf";
+  Load(Write("three.spe", SpeWithPairs(3)));
+  host_->QueueSaveFile(saved);
+  SaveSpectrumAs(kSavePcf);
+  const std::string first = FileBytes(saved);
+
+  Load(Write("two.spe", SpeWithPairs(2)));
+  host_->QueueSaveFile(saved);
+  SaveSpectrumAs(kSavePcf);
+  EXPECT_EQ(FileBytes(saved), first);
+  ASSERT_FALSE(host_->Boxes().empty());
+  EXPECT_EQ(host_->Boxes().back().caption, "PCF Append Error");
+  EXPECT_NE(host_->Boxes().back().text.find("Its deviation pairs are not those of the file"), std::string::npos);
+
+  Load(Write("three.spe", SpeWithPairs(3)));
+  host_->QueueSaveFile(saved);
+  SaveSpectrumAs(kSavePcf);
+  Load(saved);
+  EXPECT_EQ(g_RecordCount, 2);
+}
+
 }  // namespace
