@@ -531,7 +531,8 @@ void SaveSpc(const std::string& path) {
       dropped.push_back("channel values' digits beyond its three decimals (written rounded)");
     }
     if (g_ReadNeutronCounts > 2147483647.0) dropped.push_back("neutron counts above 2147483647 (written as 2147483647)");
-    if (g_ReadNeutronCounts >= 0.0 && g_ReadNeutronCounts <= 2147483647.0 && g_ReadNeutronCounts != std::trunc(g_ReadNeutronCounts)) {
+    const double neutrons = g_ReadNeutronCounts;
+    if (neutrons >= 0.0 && neutrons <= 2147483647.0 && neutrons != std::trunc(neutrons)) {
       dropped.push_back("the neutron count's fraction (written cut to a whole count)");
     }
     if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
