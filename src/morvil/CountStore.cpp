@@ -42,6 +42,10 @@ double RecordValue(std::string_view token) {
   return value;
 }
 
+void RefuseUnreadRecord(const TSpectrum& s) {
+  if (!s.ReadOk && s.RecordCount > 0 && s.RecordNumber >= 1 && s.RecordNumber <= s.RecordCount) RefuseRead();
+}
+
 void ClampRecordNumber(TSpectrum& s) {
   if (s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
   if (s.RecordNumber < 1) s.RecordNumber = 1;

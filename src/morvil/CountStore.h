@@ -35,6 +35,11 @@ bool FitsRecord(TSpectrum& s, int64_t channels);
 // of the record down a channel; reading it as 0 would invent a count.
 double RecordValue(std::string_view token);
 
+// After a reader that found the file's records and the one asked for: a record it could not read
+// is a bad record of that file, and the read is refused (another reader taking the file would give
+// some other spectrum, often the whole file's, as this record).
+void RefuseUnreadRecord(const TSpectrum& s);
+
 // RecordNumber brought into 1..RecordCount (1 when there is no record).
 void ClampRecordNumber(TSpectrum& s);
 

@@ -216,6 +216,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading the SAIC RadSmart spectrum");
   }
+  RefuseUnreadRecord(s);
 }
 
 void ReadIcs4000Csv(TSpectrum& s) {
@@ -364,6 +365,7 @@ void ReadYugoCsv(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading a Yugo or Cadillac CSV spectrum");
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

@@ -304,6 +304,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

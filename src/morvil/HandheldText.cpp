@@ -320,6 +320,7 @@ void ReadBertholdText(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 // The line that starts each record of a TK-2 file, and the counts of a record.
@@ -378,6 +379,7 @@ void ReadTk2Text(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 std::string AssumeTk3Year(const std::string& monthDayTime, double now) {

@@ -181,6 +181,7 @@ void ReadIdentiFinderSpcText(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading the identiFINDER SPC text file");
   }
+  RefuseUnreadRecord(s);
 }
 
 void WriteIdentiFinderSpc(TSpectrum& s) {

@@ -99,6 +99,7 @@ void ReadPagerXText(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

@@ -84,6 +84,7 @@ void ReadRangerTxt(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading an Quantrad Ranger TXT spectrum");
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

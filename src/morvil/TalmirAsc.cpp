@@ -126,6 +126,7 @@ void ReadTalmirAsc(TSpectrum& s) {
     if (!laidOut) ClearReadRefused();
     FailRead(s, "Error reading TALMIR ASC format");
   }
+  if (laidOut) RefuseUnreadRecord(s);
 }
 
 void WriteTalmirAsc(TSpectrum& s) {

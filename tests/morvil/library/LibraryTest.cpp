@@ -1150,3 +1150,41 @@ TEST_F(MorvilLibrary, ABadTokenOfAnyKindEndsItsRecordInEveryMultiRecordLayout) {
     }
   }
 }
+
+// A record its reader finds but cannot read (a header line lost or damaged) is a bad record of the
+// file: no other reader gives the file as it, alone or after the records before it.
+TEST_F(MorvilLibrary, ARecordItsReaderCannotReadIsNotTakenByAnotherReader) {
+  struct Case {
+    const char* reader;
+    const char* anchor;  // the third record's header, up to
+    const char* from;    // what is damaged right after it
+    const char* to;
+  } cases[] = {
+      {"ReadBertholdText", "# 03.03.2008", "Real Time: 120 s  Live Time: 100 s\r\n", ""},
+      {"ReadRangerTxt", "FILE# 3", "COLLECT TIME  300.0 PLEASE WAIT\r\n", ""},
+      {"ReadPagerXText", "03=STE", "2006Jan15", "2006Xyz15"},
+      {"ReadTk2Text", "RUN NUMBER 3", "COLLECT TIME 300\r\n", ""},
+      {"ReadExploraniumAscii", "12:34:53 counts Live time (s) ", "100.5", "0"},
+      {"ReadYugoCsv", "Real Time:,120 s,120 s,", "120 s", "no s"},
+  };
+  for (const Case& c : cases) {
+    const auto layout = std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                     [&c](const spoiled::Layout& l) { return std::string(l.reader) == c.reader; });
+    ASSERT_NE(layout, spoiled::Layouts().end()) << c.reader;
+    std::string text = spoiled::Spoilt(layout->text(), spoiled::Spoil::kNone);
+    const size_t at = text.find(c.from, text.find(c.anchor) + std::string(c.anchor).size());
+    ASSERT_NE(at, std::string::npos) << c.reader;
+    text.replace(at, std::string(c.from).size(), c.to);
+    const std::string input = folder / layout->file;
+    WriteFile(input, text);
+    const std::string output = folder / "all.pcf";
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input)
+        << c.reader;
+    EXPECT_EQ(PcfRecords(ReadFile(output)).size(), 2u) << c.reader;
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, "3", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input)
+        << c.reader;
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.reader;
+  }
+}
