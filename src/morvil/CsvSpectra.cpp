@@ -93,7 +93,10 @@ FieldStarts BlankFieldStarts(std::string_view line) {
 // at its blanks.  A cell is read trimmed.
 FieldStarts CellStarts(std::string_view line) {
   if (line.find_first_of(",\t") == std::string_view::npos) return BlankFieldStarts(line);
-  FieldStarts f{line, {0}, ",\t"};
+  FieldStarts f{line, {}, ",\t"};
+  // Allocated once: the rows of a file of many records each hold as many cells.
+  f.starts.reserve(static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; })) + 1);
+  f.starts.push_back(0);
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == ',' || line[i] == '\t') f.starts.push_back(static_cast<uint32_t>(i + 1));
   }

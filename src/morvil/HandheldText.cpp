@@ -299,13 +299,13 @@ void ReadBertholdText(TSpectrum& s) {
     // blank one between counts too) is a bad record, as skipping it would move every later count
     // down a channel.  Blank lines after the last count end the record.
     int n = 0;
-    int blank = -1;
+    bool blank = false;
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
       if (TrimText(text[line]).empty()) {
-        if (blank < 0) blank = line;
+        blank = true;
         continue;
       }
-      if (blank >= 0) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
+      if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
       PutCount(s, ++n, RecordValue(Before(text[line], ",")));
     }
     s.ChannelCount = n;

@@ -5,6 +5,7 @@
 #include "morvil/Job.h"
 #include "morvil/Settings.h"
 #include "morvil/VendorXml.h"
+#include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 #include "support/MorvilXmlFixtures.h"
 
