@@ -30,6 +30,22 @@ bool FitsRecord(TSpectrum& s, int64_t channels) {
   return false;
 }
 
+void RefuseRecord(const std::string& why) {
+  RefuseRead();
+  throw MorvilError(why);
+}
+
+double RecordValue(std::string_view token) {
+  double value = 0.0;
+  // Past the bound, NaN and the infinities are refused here too, with their own message.
+  if (!TryCountOrTerm(token, value)) RefuseRecord("'" + TrimText(token) + "' is not a count");
+  return value;
+}
+
+void RefuseUnreadRecord(const TSpectrum& s) {
+  if (!s.ReadOk && s.RecordCount > 0 && s.RecordNumber >= 1 && s.RecordNumber <= s.RecordCount) RefuseRead();
+}
+
 void ClampRecordNumber(TSpectrum& s) {
   if (s.RecordNumber > s.RecordCount) s.RecordNumber = s.RecordCount;
   if (s.RecordNumber < 1) s.RecordNumber = 1;
@@ -86,6 +102,22 @@ NumberCursor::Result NumberCursor::Next(double& value) {
   std::string token;
   if (!NextToken(token)) return kEnd;
   return TryCountOrTerm(token, value) ? kNumber : kNotNumber;
+}
+
+double NumberCursor::NextRecordValue() {
+  while (line_ < lines_.size()) {
+    const std::string& text = lines_[line_];
+    size_t at = column_;
+    while (at < text.size() && IsSeparator(text[at])) ++at;
+    if (at < text.size()) break;
+    // A whole line without a token: a count line emptied.
+    if (column_ == 0) RefuseRecord("A blank line between the counts of a record");
+    ++line_;
+    column_ = 0;
+  }
+  std::string token;
+  if (!NextToken(token)) RefuseRecord("The record ends before its last count");
+  return RecordValue(token);
 }
 
 void NumberCursor::SkipRestOfLine() {

@@ -26,6 +26,20 @@ void StoreCount(TSpectrum& s, int64_t channel, double count);
 // Refuses the read with the limit's message when the announced channel count will not fit.
 bool FitsRecord(TSpectrum& s, int64_t channels);
 
+// Ends the record being read: the read is refused (no other reader of the dispatch gives the file
+// as this record) and MorvilError is raised with `why`.
+[[noreturn]] void RefuseRecord(const std::string& why);
+// The count or calibration term a token inside a record holds.  Anything else there ends the
+// record with RefuseRecord: a word, a number with letters after it, an empty cell, NaN, an
+// infinity or a magnitude past the bound.  Skipping such a token would move every later count
+// of the record down a channel; reading it as 0 would invent a count.
+double RecordValue(std::string_view token);
+
+// After a reader that found the file's records and the one asked for: a record it could not read
+// is a bad record of that file, and the read is refused (another reader taking the file would give
+// some other spectrum, often the whole file's, as this record).
+void RefuseUnreadRecord(const TSpectrum& s);
+
 // RecordNumber brought into 1..RecordCount (1 when there is no record).
 void ClampRecordNumber(TSpectrum& s);
 
@@ -46,6 +60,9 @@ class NumberCursor {
   Result Next(double& value);
   // The line of the last token read is left; the next token comes from the line after it.
   void SkipRestOfLine();
+  // The next token as RecordValue reads it; the record also ends at the end of the lines and at a
+  // blank line crossed on the way (a count line emptied).
+  double NextRecordValue();
 
  private:
   const std::vector<std::string>& lines_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morvil/BinaryFields.h"
+#include "morvil/CountStore.h"
 #include "morvil/LineText.h"
 #include "morvil/Messages.h"
 #include "morvil/ReaderHelpers.h"
@@ -87,6 +88,27 @@ FieldStarts BlankFieldStarts(std::string_view line) {
   return f;
 }
 
+// The cells of a row of counts: each comma or tab ends one, so an emptied cell is a cell (a run of
+// separators read as one would give it the next record's count); a row without either is split
+// at its blanks.  A cell is read trimmed.
+FieldStarts CellStarts(std::string_view line) {
+  if (line.find_first_of(",\t") == std::string_view::npos) return BlankFieldStarts(line);
+  FieldStarts f{line, {}, ",\t"};
+  // Allocated once: the rows of a file of many records each hold as many cells.
+  f.starts.reserve(static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; })) + 1);
+  f.starts.push_back(0);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ',' || line[i] == '\t') f.starts.push_back(static_cast<uint32_t>(i + 1));
+  }
+  return f;
+}
+
+// The count in cell `k` of a row; a row without that cell, or a cell that is no count, ends the
+// record.
+double CellCount(const FieldStarts& row, size_t k) {
+  if (k >= row.Count()) RefuseRecord("A row of counts ends before cell " + std::to_string(k + 1));
+  return RecordValue(row.Field(k));
+}
 
 std::string Line(const LineText& text, int index) { return index < text.Count() ? text[index] : std::string(); }
 
@@ -168,7 +190,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
           made.text = kept;
           made.starts = CommaFields(Line(*kept, 2));
           made.reals = CommaFields(Line(*kept, 4));
-          for (int k = 1; k <= 1024 && 8 + k < kept->Count(); ++k) made.rows.push_back(BlankFieldStarts((*kept)[8 + k]));
+          for (int k = 1; k <= 1024 && 8 + k < kept->Count(); ++k) made.rows.push_back(CellStarts((*kept)[8 + k]));
           return made;
         });
     const size_t r = static_cast<size_t>(s.RecordNumber);
@@ -182,11 +204,8 @@ void ReadRadSmartCsv(TSpectrum& s) {
 
     for (int k = 1; k <= 1024; ++k) {
       const size_t row = static_cast<size_t>(k - 1);
-      if (row >= file->rows.size() || file->rows[row].Count() <= r) throw MorvilError("Short data row");
-      const std::string count = file->rows[row].Field(r);
-      double value = 0.0;
-      if (!TryCountOrTerm(count, value)) throw MorvilError("'" + count + "' is not a valid floating point value");
-      PutCount(s, k, value);
+      if (row >= file->rows.size()) RefuseRecord("The file ends before channel " + std::to_string(k));
+      PutCount(s, k, CellCount(file->rows[row], r));
     }
     s.Counts[1024] = 0.0f;
     s.ChannelCount = 1024;
@@ -200,6 +219,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading the SAIC RadSmart spectrum");
   }
+  RefuseUnreadRecord(s);
 }
 
 void ReadIcs4000Csv(TSpectrum& s) {
@@ -307,8 +327,11 @@ void ReadYugoCsv(TSpectrum& s) {
             const int line = text.Find(label);
             made.labelled.push_back(line < 0 ? FieldStarts{} : CsvFieldStarts(lines[static_cast<size_t>(line)]));
           }
-          for (int i = head < 0 ? text.Count() : head + 1; i < text.Count(); ++i)
-            made.rows.push_back(CsvFieldStarts(lines[static_cast<size_t>(i)]));
+          // Blank lines after the last row end the table.
+          int last = text.Count() - 1;
+          while (last > head && TrimText(text[last]).empty()) --last;
+          for (int i = head < 0 ? text.Count() : head + 1; i <= last; ++i)
+            made.rows.push_back(CellStarts(lines[static_cast<size_t>(i)]));
           made.comments = FindCsvField("Comments:", 1, text);
           made.gain = FindCsvField("Conversion Gain:", 1, text);
           return made;
@@ -332,10 +355,7 @@ void ReadYugoCsv(TSpectrum& s) {
 
     CountFiller counts(s);
     for (const FieldStarts& fields : file->rows) {
-      double count = 0.0;
-      if (static_cast<size_t>(r) >= fields.Count()) continue;
-      if (!TryCountOrTerm(fields.Field(static_cast<size_t>(r)), count)) continue;
-      if (!counts.Add(count)) break;
+      if (!counts.Add(CellCount(fields, static_cast<size_t>(r)))) break;
     }
     if (counts.Refuse()) return;
     if (gainRead && counts.Count() != gain)
@@ -348,6 +368,7 @@ void ReadYugoCsv(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading a Yugo or Cadillac CSV spectrum");
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -141,23 +140,42 @@ void ReadStart(TSpectrum& s, const std::string& cell) {
                    cell.substr(0, c1) + " " + LeadingToken(cell.substr(blank));
 }
 
-// What a file holds for all its records: the header cells, one a record, and the numbers after
-// the header line up to the first text that is not one (values run on across line ends).
+// What a file holds for all its records: the header cells, one a record, and the rows of counts
+// after the header line, one a channel, one cell a record.
 struct ExploraniumColumns {
   bool header = false;
   std::vector<std::string> cells;
-  // Every count of the file, channel after channel (a float, as a record holds it): a file of many
-  // records holds more values than bytes of text per count.
+  // The cells of every row, row after row (a float, as a record holds it: a file of many records
+  // holds more values than bytes of text per count), and where each row's start in them.
   std::vector<float> values;
-  std::map<size_t, std::string> unbounded;  // the texts of the values no spectrum can hold, by place
+  std::vector<size_t> rowStarts;
+  // The texts of the cells that hold no count a spectrum can hold (a word, an empty cell, NaN, an
+  // infinity, a magnitude past the bound), by place: each ends its own record.
+  std::map<size_t, std::string> bad;
 };
 
-// Separators of the values: blanks, tabs and commas.
-bool IsValueSeparator(char c) { return c == ',' || IsBlank(c); }
+bool IsCellSeparator(char c) { return c == ',' || c == '\t'; }
 
-// The header among the first lines of `bytes`, and the values of the text after it, read where
-// they lie: a line end separates values as a blank does, and a file of many records is never held
-// as lines.
+// The cells of one row: each comma or tab ends one (an emptied cell is a cell); a row without
+// either is split at its blanks.
+std::vector<std::string_view> RowCells(std::string_view row) {
+  std::vector<std::string_view> cells;
+  const bool separated = std::any_of(row.begin(), row.end(), IsCellSeparator);
+  for (size_t at = 0; at <= row.size();) {
+    if (!separated) {
+      while (at < row.size() && IsBlank(row[at])) ++at;
+      if (at == row.size()) break;
+    }
+    size_t end = at;
+    while (end < row.size() && (separated ? !IsCellSeparator(row[end]) : !IsBlank(row[end]))) ++end;
+    cells.push_back(row.substr(at, end - at));
+    at = end + 1;
+  }
+  return cells;
+}
+
+// The header among the first lines of `bytes`, and the rows of the text after it, read where they
+// lie: a file of many records is never held as lines.
 ExploraniumColumns ReadColumns(const std::string& bytes) {
   ExploraniumColumns file;
   size_t at = 0;
@@ -171,44 +189,50 @@ ExploraniumColumns ReadColumns(const std::string& bytes) {
     if (file.header) file.cells = SplitHeader(SeparatorsToBlanks(line));
   }
   if (!file.header || file.cells.empty()) return file;
-  const std::string_view rest = std::string_view(bytes).substr(std::min(at, bytes.size()));
-  // The values' list is allocated once, for as many values as there are tokens.
-  size_t tokens = 0;
-  for (size_t k = 0; k < rest.size(); ++k) {
-    if (!IsValueSeparator(rest[k]) && (k == 0 || IsValueSeparator(rest[k - 1]))) ++tokens;
-  }
-  file.values.reserve(tokens);
-  for (size_t k = 0; k < rest.size();) {
-    while (k < rest.size() && IsValueSeparator(rest[k])) ++k;
-    const size_t first = k;
-    while (k < rest.size() && !IsValueSeparator(rest[k])) ++k;
-    if (k == first) break;
-    const std::string token(rest.substr(first, k - first));
-    double value = 0.0;
-    // A count no spectrum can hold belongs to one record: that record is refused when it is read,
-    // not the file when its first record is.
-    if (IsUnboundedNumber(token)) {
-      file.unbounded.emplace(file.values.size(), token);
-      value = std::numeric_limits<double>::quiet_NaN();
-    } else if (!TryStrToFloat(token, value)) {
-      break;
+  const size_t records = file.cells.size();
+  std::string_view rest = std::string_view(bytes).substr(std::min(at, bytes.size()));
+  // Blank lines after the last row end the table; one between rows is a row without cells.
+  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  // A row past the last channel a record holds is read only to refuse the records that reach it.
+  for (size_t from = 0; from < rest.size() && file.rowStarts.size() <= static_cast<size_t>(kMaxChannels);) {
+    size_t end = rest.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::vector<std::string_view> cells = RowCells(rest.substr(from, end - from));
+    from = end + (rest.substr(end, 2) == "\r\n" ? 2 : 1);
+    file.rowStarts.push_back(file.values.size());
+    // Cells past the last record's are not read.
+    for (size_t r = 0; r < records && r < cells.size(); ++r) {
+      double value = 0.0;
+      // A bad cell belongs to one record: that record is refused when it is read, not the file
+      // when its first record is.
+      if (IsUnboundedNumber(cells[r]) || !TryStrToFloat(cells[r], value)) {
+        file.bad.emplace(file.values.size(), TrimText(cells[r]));
+        value = 0.0;
+      }
+      file.values.push_back(static_cast<float>(value));
     }
-    file.values.push_back(static_cast<float>(value));
   }
+  file.rowStarts.push_back(file.values.size());
   return file;
 }
 
-// Record `record` of `records` values per channel.
-int64_t ReadColumn(TSpectrum& s, const ExploraniumColumns& file, int record, int records) {
-  const std::vector<float>& values = file.values;
+// Record `record`'s cell of every row, from channel 1.
+int64_t ReadColumn(TSpectrum& s, const ExploraniumColumns& file, int record) {
   int64_t channels = 0;
-  for (size_t first = 0;; first += static_cast<size_t>(records)) {
-    if (first + static_cast<size_t>(record) > values.size()) return channels;
-    const size_t at = first + static_cast<size_t>(record) - 1;
-    if (std::isnan(values[at])) RefuseUnboundedNumber(file.unbounded.at(at));
-    StoreCount(s, ++channels, values[at]);
-    if (first + static_cast<size_t>(records) > values.size()) return channels;
+  for (size_t row = 0; row + 1 < file.rowStarts.size(); ++row) {
+    const size_t at = file.rowStarts[row] + static_cast<size_t>(record) - 1;
+    auto where = [&] { return "Channel " + std::to_string(channels + 1) + " of record " + std::to_string(record); };
+    if (at >= file.rowStarts[row + 1]) RefuseRecord(where() + " has no cell");
+    if (!file.bad.empty()) {
+      const auto bad = file.bad.find(at);
+      if (bad != file.bad.end()) {
+        RefuseUnboundedNumber(bad->second);
+        RefuseRecord(where() + " holds '" + bad->second + "', not a count");
+      }
+    }
+    StoreCount(s, ++channels, file.values[at]);
   }
+  return channels;
 }
 
 struct Format {
@@ -260,7 +284,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
     s.LiveTimeRead = s.LiveTime > 0;
     s.ChannelCount = 0;
     if (s.LiveTimeRead) {
-      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, *file, s.RecordNumber, s.RecordCount));
+      s.ChannelCount = static_cast<int32_t>(ReadColumn(s, *file, s.RecordNumber));
       // The last two channels hold no gamma counts.
       if (s.ChannelCount >= 2) s.Counts[s.ChannelCount - 1] = 0.0f;
       if (s.ChannelCount >= 1) s.Counts[s.ChannelCount] = 0.0f;
@@ -280,6 +304,7 @@ void ReadExploraniumAscii(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

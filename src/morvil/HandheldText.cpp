@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morvil/BinaryFields.h"
+#include "morvil/CountStore.h"
 #include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/rtl/IniFile.h"
@@ -239,8 +240,9 @@ void ReadPolarisText(TSpectrum& s) {
     if (begin >= 0) {
       for (int line = begin + 1; line < text.Count() && values.size() < static_cast<size_t>(kMaxChannels); ++line) {
         if (text[line].find("END") != std::string::npos) break;
-        double value = 0.0;
-        if (CountOrTerm(text[line], value)) values.push_back(value);
+        // One count a line: a line that holds none would move the later counts (and the second
+        // spectrum's start) down a channel.
+        values.push_back(RecordValue(text[line]));
       }
     }
     int n = static_cast<int>(values.size());
@@ -293,16 +295,18 @@ void ReadBertholdText(TSpectrum& s) {
       TakeNumber(FirstToken(TrimText(After(rest, ":"))), s.LiveTime, s.LiveTimeRead);
       from = times + 1;
     }
+    // Every line from here to the record's end is a count line "count,": a line that is not (a
+    // blank one between counts too) is a bad record, as skipping it would move every later count
+    // down a channel.  Blank lines after the last count end the record.
     int n = 0;
+    bool blank = false;
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
-      if (text[line].find('#') != std::string::npos) break;
-      const size_t comma = text[line].find(',');
-      if (comma == std::string::npos) continue;
-      // A count line whose count does not convert is a bad record: skipping it would move every
-      // later count down a channel.
-      double count = 0.0;
-      if (!CountOrTerm(text[line].substr(0, comma), count)) return;
-      PutCount(s, ++n, count);
+      if (TrimText(text[line]).empty()) {
+        blank = true;
+        continue;
+      }
+      if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
+      PutCount(s, ++n, RecordValue(Before(text[line], ",")));
     }
     s.ChannelCount = n;
     if (s.CalibrationValid && n > 0) {
@@ -316,10 +320,12 @@ void ReadBertholdText(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
-// The line that starts each record of a TK-2 file.
+// The line that starts each record of a TK-2 file, and the counts of a record.
 constexpr const char* kTk2RecordKey = "RUN NUMBER";
+constexpr int kTk2Channels = 256;
 
 void ReadTk2Text(TSpectrum& s) {
   ResetSpectrum(s);
@@ -356,13 +362,15 @@ void ReadTk2Text(TSpectrum& s) {
       const std::string& line = text[i];
       const std::string data = line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1);
       const LineText numbers = LinesOf(LineText(std::vector<std::string>{data}), 0, 0);
+      // The line holds the record's 256 counts: a token that is not one, or a count missing,
+      // ends the record (the counts after it would each move down a channel).
       for (const std::string& token : SplitBlanks(numbers.Count() > 0 ? numbers[0] : std::string())) {
-        double count = 0.0;
-        if (n >= 256 || !TryStrToFloat(token, count)) break;
-        PutCount(s, ++n, count);
+        if (n >= kTk2Channels) break;
+        PutCount(s, ++n, RecordValue(token));
       }
       break;
     }
+    if (n < kTk2Channels) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(n) + " counts");
     s.Counts[256] = 0.0f;
     s.ChannelCount = n;
     FinishSpectrumRead(s);
@@ -371,6 +379,7 @@ void ReadTk2Text(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 std::string AssumeTk3Year(const std::string& monthDayTime, double now) {
@@ -449,9 +458,11 @@ void ReadTk3Text(TSpectrum& s) {
       std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
       tableRead = next >= 0 && ReadTk3Table(s, text, next);
     }
+    // A record without its table of counts is a bad record of the file, not a file of another kind.
+    if (!tableRead) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds no table of 512 counts");
     s.ChannelCount = 512;
     FinishSpectrumRead(s);
-    s.ReadOk = s.RecordCount > 0 && tableRead;
+    s.ReadOk = s.RecordCount > 0;
     s.ParentFileType = "QRDL TK-3";
   } catch (const std::exception&) {
     s.ReadOk = 0;

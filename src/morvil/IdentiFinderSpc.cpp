@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morvil/CountStore.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/LineText.h"
 #include "morvil/rtl/Rtl.h"
@@ -110,27 +111,37 @@ void ReadHeaderLine(TSpectrum& s, const std::string& key, const std::string& val
   }
 }
 
-// The comma-separated counts up to "</Record>", "ROI" lines skipped, until `announced` values.
+// The comma-separated counts up to "</Record>", "ROI" lines skipped, until `announced` values.  A
+// piece that is not a count, a blank line between counts, or a record that ends before its
+// announced length ends the record: the counts after such a place would each move down a channel,
+// and a channel the file lacks would be read as 0.
 bool ReadCounts(TSpectrum& s, const KeyedLines& file, size_t at, int announced, int& stored) {
+  bool blank = false;
   for (; at < file.bytes->size(); at = file.NextLine(at)) {
     const std::string text = file.Line(at);
     if (text.find(kRecordEnd) != std::string::npos) break;
-    if (text.find("ROI") != std::string::npos || TrimText(text).empty()) continue;
-    if (text.find(',') == std::string::npos) throw MorvilError("A data line without commas");
+    if (text.find("ROI") != std::string::npos) continue;
+    if (TrimText(text).empty()) {
+      blank = true;
+      continue;
+    }
+    if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
     size_t start = 0;
     while (start < text.size()) {
       const size_t comma = text.find(',', start);
       const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (comma == std::string::npos && TrimText(piece).empty()) break;
-      double count = 0.0;
-      if (!TryCountOrTerm(piece, count)) throw MorvilError("'" + piece + "' is not a valid floating point value");
-      if (!PutCountOrRefuse(s, stored + 1, count)) return false;
+      // A comma ends the line's last count.
+      if (comma == std::string::npos && start > 0 && TrimText(piece).empty()) break;
+      if (!PutCountOrRefuse(s, stored + 1, RecordValue(piece))) return false;
       ++stored;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
     if (announced >= 0 && stored >= announced) break;
   }
+  if (announced >= 0 && stored < announced)
+    RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(stored) + " of its " +
+                 std::to_string(announced) + " counts");
   return true;
 }
 
@@ -170,6 +181,7 @@ void ReadIdentiFinderSpcText(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading the identiFINDER SPC text file");
   }
+  RefuseUnreadRecord(s);
 }
 
 void WriteIdentiFinderSpc(TSpectrum& s) {

@@ -9,6 +9,7 @@
 
 #include "morvil/BinaryFields.h"
 #include "morvil/Calibration.h"
+#include "morvil/CountStore.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
@@ -253,8 +254,8 @@ bool ReadChannelData(TSpectrum& s, std::string_view text, const StreamMatch& tag
     const size_t start = at;
     while (at < end && !separator(text[at]) && text[at] != '<') ++at;
     if (at == start) continue;
-    double value = 0.0;
-    if (!TryCountOrTerm(text.substr(start, at - start), value)) continue;
+    // A token that is not a count ends the record: skipped, it would move every later count down.
+    const double value = RecordValue(text.substr(start, at - start));
     if (afterZero) {
       afterZero = false;
       if (!(value > 0.0)) continue;  // a run of none, a negative one or NaN adds nothing

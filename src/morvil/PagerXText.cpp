@@ -63,18 +63,27 @@ void ReadPagerXText(TSpectrum& s) {
       ReadHeader(s, file->Line(header));
       next = file->NextLine(header);
     }
+    // The counts end at the first line that is empty or does not start with a digit; a count line
+    // after it in the same record (before the next header) shows that the counts were cut there.
     int64_t channel = 0;
+    bool ended = false;
     for (size_t at = next; at < file->bytes->size(); at = file->NextLine(at)) {
       const std::string line = file->Line(at);
       // The next record's header starts with its number: its counts are not this record's.
-      if (line.empty() || line[0] < '0' || line[0] > '9' || IsHeader(line)) break;
+      if (IsHeader(line)) break;
+      const bool countLine = !line.empty() && line[0] >= '0' && line[0] <= '9';
+      if (!countLine) {
+        ended = true;
+        continue;
+      }
+      if (ended) RefuseRecord("A line between the counts of record " + std::to_string(s.RecordNumber));
+      // Every field of a count line is a count; a comma ending the line ends its last one.
       size_t from = 0;
       for (;;) {
         const size_t comma = line.find(',', from);
-        double count = 0.0;
         const std::string text = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (!TryCountOrTerm(text, count)) break;
-        StoreCount(s, ++channel, count);
+        if (comma == std::string::npos && from > 0 && TrimText(text).empty()) break;
+        StoreCount(s, ++channel, RecordValue(text));
         if (comma == std::string::npos) break;
         from = comma + 1;
       }
@@ -90,6 +99,7 @@ void ReadPagerXText(TSpectrum& s) {
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

@@ -70,23 +70,21 @@ void ReadRangerTxt(TSpectrum& s) {
     for (int k = 1; k <= kRangerChannels; ++k) s.Counts[k] = 0.0f;
     s.ChannelCount = kRangerChannels;
     const int counts = findInRecord("ADC COUNTS =", at + 1);
-    if (counts >= 0) {
-      // Groups of three numbers; the middle one is the count.
-      NumberCursor cursor(lines, counts + 1);
-      for (int k = 1; k <= kRangerChannels; ++k) {
-        double group[3] = {};
-        for (double& value : group) {
-          if (cursor.Next(value) != NumberCursor::kNumber) throw MorvilError("Short Ranger counts");
-        }
-        s.Counts[k] = static_cast<float>(group[1]);
-      }
+    // A record without its counts is no spectrum: 256 zeros would pass for one.
+    if (counts < 0) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " has no counts");
+    // Groups of three numbers; the middle one is the count.
+    NumberCursor cursor(lines, counts + 1);
+    for (int k = 1; k <= kRangerChannels; ++k) {
+      double group[3] = {};
+      for (double& value : group) value = cursor.NextRecordValue();
+      s.Counts[k] = static_cast<float>(group[1]);
     }
     FinishSpectrumRead(s);
-    // A record without its counts is no spectrum: 256 zeros would pass for one.
-    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0 && counts >= 0;
+    s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0;
   } catch (const std::exception&) {
     FailRead(s, "Error reading an Quantrad Ranger TXT spectrum");
   }
+  RefuseUnreadRecord(s);
 }
 
 }  // namespace morvil

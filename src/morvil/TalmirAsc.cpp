@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvil/BinaryFields.h"
+#include "morvil/CountStore.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/LineText.h"
 #include "morvil/Messages.h"
@@ -31,30 +32,6 @@ void ReadDateLine(TSpectrum& s, const std::string& line) {
   if (month != "00") s.DateTimeText = month + "/" + Copy(line, 1, 2) + "/" + Copy(line, 10, 11);
 }
 
-// The counts; a value that does not convert leaves its channel 0.  Only the first is shown in a
-// box: a damaged file must not raise one per channel.
-bool ReadCounts(TSpectrum& s, NumberStream& numbers, int channels) {
-  int bad = 0;
-  int firstBad = 0;
-  for (int k = 1; k <= channels; ++k) {
-    double value = 0.0;
-    bool converted = false;
-    if (!numbers.Next(value, converted)) break;
-    if (!converted) {
-      if (bad++ == 0) {
-        firstBad = k;
-        ShowMessage("Cound either not read or write value for channel " + std::to_string(k));
-      }
-      continue;
-    }
-    if (!PutCountOrRefuse(s, k, value)) return false;
-  }
-  if (bad > 1)
-    AddWarning(s, std::to_string(bad) + " channel values from channel " + std::to_string(firstBad) +
-                      " on did not convert and were read as 0.");
-  return true;
-}
-
 // A file this layout appends to: text whose first line is a channel count and whose second marks
 // a record ("!      Record #1").  An empty file is started afresh.
 bool IsAscFile(const std::string& bytes) {
@@ -66,17 +43,28 @@ bool IsAscFile(const std::string& bytes) {
          TrimText(lines[1]).rfind('!', 0) == 0;
 }
 
+// Text that starts as this layout's files do: with a record line, or with a channel count and one.
+bool StartsAsAsc(const std::string& bytes) {
+  const size_t end = bytes.find_first_of("\r\n");
+  return TrimText(bytes.substr(0, end)).rfind('!', 0) == 0 || IsAscFile(bytes);
+}
+
 }  // namespace
 
 void ReadTalmirAsc(TSpectrum& s) {
   ResetSpectrum(s);
+  // Only a file laid out as ASC has records whose damage refuses it: any other text holding a '!'
+  // is left to the readers after this one.
+  bool laidOut = false;
   try {
     // Commas read as blanks; the lines holding a '!' start the records.  A file without one is not
     // split into lines: one of short lines would take many times its size.
-    if (LoadSharedInput(s.InputPath)->find('!') == std::string::npos) {
+    const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
+    if (loaded->find('!') == std::string::npos) {
       s.RecordCount = 0;
       return;
     }
+    laidOut = StartsAsAsc(*loaded);
     const std::shared_ptr<const LineText> kept =
         KeptParse<LineText>(s.InputPath, "blanked lines", [](const std::shared_ptr<const std::string>& loaded) {
           std::vector<std::string> lines = SplitLines(*loaded);
@@ -102,29 +90,32 @@ void ReadTalmirAsc(TSpectrum& s) {
     if (tag.size() == 1) s.PcfTagChar = CheckedTag(tag[0]);
     ReadDateLine(s, next());
 
-    NumberStream numbers(lines, line);
-    double live = 0.0, real = 0.0, channels = 0.0;
-    bool c1 = false, c2 = false, c3 = false;
-    if (!numbers.Next(live, c1) || !numbers.Next(real, c2) || !numbers.Next(channels, c3) || !c1 || !c2 || !c3 ||
-        channels != std::floor(channels))
-      throw MorvilError("Bad times or channel count");
+    // The times line holds the live time, the real time and the channel count, and nothing else: a
+    // record missing a line above it has the neutron line there.
+    const std::vector<std::string> times = SplitTokens(next());
+    if (times.size() != 3) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " has no times line");
+    const double live = RecordValue(times[0]), real = RecordValue(times[1]), channels = RecordValue(times[2]);
+    if (channels != std::floor(channels) || channels < 0) RefuseRecord("Bad channel count");
     s.LiveTime = live;
     s.TrueTime = real;
     if (channels > kMaxChannels) {
       RefuseChannelCount(s, static_cast<int64_t>(std::min(channels, 1e18)));
       return;
     }
-    const int n = static_cast<int>(std::max(channels, -1.0));
+    // Ten numbers, the last the neutron count, then the counts: every one of them a number, up to
+    // the record's last count (the next record's '!' line is none).
+    NumberCursor numbers(lines, static_cast<int>(line));
     for (int k = 1; k <= kNumbersBeforeCounts; ++k) {
-      double value = 0.0;
-      bool converted = false;
-      if (!numbers.Next(value, converted)) break;
-      if (k == kNumbersBeforeCounts && converted) {
+      const double value = numbers.NextRecordValue();
+      if (k == kNumbersBeforeCounts) {
         s.NeutronCounts = value;
         s.NeutronsPresent = 1;
       }
     }
-    if (!ReadCounts(s, numbers, n)) return;
+    const int n = static_cast<int>(channels);
+    for (int k = 1; k <= n; ++k) {
+      if (!PutCountOrRefuse(s, k, numbers.NextRecordValue())) return;
+    }
     s.ChannelCount = n;
     s.LiveTimeRead = s.LiveTime > 0;
     s.TrueTimeRead = s.TrueTime > 0;
@@ -132,8 +123,10 @@ void ReadTalmirAsc(TSpectrum& s) {
     s.ReadOk = CheckChannelCount(s);
     s.ParentFileType = "Varnes TALMIR ASC";
   } catch (const std::exception&) {
+    if (!laidOut) ClearReadRefused();
     FailRead(s, "Error reading TALMIR ASC format");
   }
+  if (laidOut) RefuseUnreadRecord(s);
 }
 
 void WriteTalmirAsc(TSpectrum& s) {

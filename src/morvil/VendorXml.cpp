@@ -7,6 +7,7 @@
 #include <string>
 
 #include "morvil/BinaryFields.h"
+#include "morvil/CountStore.h"
 #include "morvil/LineText.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/rtl/Rtl.h"
@@ -218,8 +219,8 @@ int ReadNumberList(std::string_view stream, size_t from, const std::function<boo
     while (at < stream.size() && stream[at] != ' ' && stream[at] != '\t' && stream[at] != '\r' && stream[at] != '\n' &&
            stream[at] != '<')
       ++at;
-    double value = 0.0;
-    if (!TryStrToFloat(stream.substr(start, at - start), value)) continue;
+    // A token that is not a number ends the record: skipped, it would move every later value down.
+    const double value = RecordValue(stream.substr(start, at - start));
     ++n;
     if (!take(value)) break;
   }

@@ -15,8 +15,8 @@ void ReadNucSafeXml(TSpectrum& s);
 void ReadMiniradiacXml(TSpectrum& s);
 
 // The blank-separated numbers from `from` up to the next '<' or the end of the stream, each given
-// to `take` (tokens that are not numbers are passed over) until it returns false.  Returns the
-// number of numbers given.
+// to `take` until it returns false; a token that is not a number refuses the record (RecordValue).
+// Returns the number of numbers given.
 int ReadNumberList(std::string_view stream, size_t from, const std::function<bool(double)>& take);
 
 }  // namespace morvil

@@ -73,6 +73,16 @@ TEST_F(MorvilHandheld, PolarisOneOrTwoSpectra) {
     EXPECT_EQ(s.Title, "Condition = shielded; Operator = JD");
     EXPECT_EQ(s.ParentFileType, "Livermore XIA Polaris");
   }
+  // Both spectra are halves of one list: a line of it that holds no count (skipped, it moved the
+  // second spectrum's start) refuses either record.
+  std::string text = PolarisText({true, 2048, true});
+  text.replace(text.find("\r\n1500\r\n"), 8, "\r\n\r\n");
+  for (int record : {1, 2}) {
+    ClearReadRefused();
+    Read(text, ReadPolarisText, record);
+    EXPECT_EQ(s.ReadOk, 0) << record;
+    EXPECT_TRUE(ReadRefused()) << record;
+  }
 }
 
 TEST_F(MorvilHandheld, BertholdGainIsTheFullScaleOverTheChannels) {

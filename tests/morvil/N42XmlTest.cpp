@@ -57,6 +57,7 @@ class MorvilN42 : public ::testing::Test {
     s.InputPath = work / "in.n42";
     s.RecordNumber = record;
     morvil_test::WriteFile(s.InputPath, text);
+    ClearReadRefused();
     ReadN42File(s);
   }
   TSpectrum& s = g_ConversionSpectrum;
@@ -73,7 +74,7 @@ TEST_F(MorvilN42, ChannelData) {
       {"<ChannelData>5 0 3 7</ChannelData>", {5, 0, 3, 7}},
       {"<ChannelData Compression=\"CountedZeroes\">5 0 -5 7</ChannelData>", {5, 7}},
       {"<ChannelData Compression=\"CountedZeroes\">5 0 0.4 7 0 2.6</ChannelData>", {5, 7, 0, 0, 0}},
-      {"<ChannelData>5\t!x 6\r\n7</ChannelData>", {5, 6, 7}},
+      {"<ChannelData>5\t!6\r\n7</ChannelData>", {5, 6, 7}},
       {"<ChannelData Compression=\"CountedZeroes\">5 0 1e20 7</ChannelData>", {}},
       {"<ChannelData Compression=\"CountedZeroes\">5 0 65536</ChannelData>", {}},
   };
@@ -87,6 +88,10 @@ TEST_F(MorvilN42, ChannelData) {
     ASSERT_EQ(s.ChannelCount, static_cast<int>(c.counts.size())) << c.data;
     for (size_t k = 0; k < c.counts.size(); ++k) EXPECT_EQ(s.Counts[k + 1], c.counts[k]) << c.data << " " << k;
   }
+  // A word among the counts refuses the record: skipped, it moved every later count down.
+  Read(N42(Measurement(Spectrum("<ChannelData>5 x 6</ChannelData>"))));
+  EXPECT_EQ(s.ReadOk, 0);
+  EXPECT_TRUE(ReadRefused());
   Read(N42(Measurement(Spectrum("<ChannelData>42</ChannelData>"))));
   EXPECT_EQ(s.InformationText, "This spectrum has only one channel because it represents neutron counts");
   // No spectrum is no read: nothing may be written from it.

@@ -28,11 +28,17 @@ TEST_F(SmallFormatReaderTest, PagerXCountsEndAtTheFirstLineThatIsNotThem) {
   PagerXLayout pager;
   pager.records = 1;
   std::string text = pager.Text();
-  text.replace(text.find("1100,"), 5, "1100,x,");  // the rest of that line is dropped
+  // A field that is not a count refuses the record: dropping the rest of its line moved every later
+  // count down.
+  text.replace(text.find("1100,"), 5, "1100,x,");
   Read(ReadPagerXText, text, "a.txt");
-  EXPECT_EQ(s.ChannelCount, 256 - 12);
-  EXPECT_EQ(s.Counts[100], PagerXLayout::CountOf(1, 100));
-  EXPECT_EQ(s.Counts[101], PagerXLayout::CountOf(1, 113));
+  EXPECT_EQ(s.ReadOk, 0);
+  EXPECT_TRUE(ReadRefused());
+  // A line that does not start with a digit ends the counts; one after the counts is no count line.
+  text = pager.Text() + "end of export\r\n";
+  Read(ReadPagerXText, text, "a.txt");
+  EXPECT_EQ(s.ReadOk, 1);
+  EXPECT_EQ(s.ChannelCount, 256);
   Read(ReadPagerXText, "no header\r\n1,2,3\r\n", "a.txt");
   EXPECT_EQ(s.ReadOk, 0);
 }

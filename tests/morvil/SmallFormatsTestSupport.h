@@ -11,6 +11,7 @@
 #include "MorvilTestSupport.h"
 #include "morvil/Settings.h"
 #include "morvil/Spectrum.h"
+#include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
 class SmallFormatReaderTest : public ::testing::Test {
@@ -32,6 +33,7 @@ class SmallFormatReaderTest : public ::testing::Test {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
     s.InputPath = Write(name, bytes);
     s.RecordNumber = record;
+    morvil::ClearReadRefused();
     reader(s);
     return s;
   }

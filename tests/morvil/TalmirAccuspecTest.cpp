@@ -22,6 +22,7 @@ class MorvilTalmirAccuspec : public ::testing::Test {
   void Read(const std::string& name, const std::string& bytes, void (*reader)(TSpectrum&)) {
     s.InputPath = folder / name;
     morvil_test::WriteFile(s.InputPath, bytes);
+    ClearReadRefused();
     reader(s);
   }
   void Fill(int channels, double first) {
@@ -84,20 +85,21 @@ TEST_F(MorvilTalmirAccuspec, TalmirRecordsTagsAndDates) {
 }
 
 TEST_F(MorvilTalmirAccuspec, TalmirDamage) {
-  // Bad values: one box for the first, one warning for the lot, the channels left 0.
+  // A value that is not a count refuses the record (read as 0 it was a count the file lacks), and so
+  // does a record whose counts stop before its channel count; no box for either.
   std::string counts = Numbers(128, 1);
   counts.replace(counts.find(" 5 "), 3, " x ");
-  counts.replace(counts.find(" 9 "), 3, " y ");
-  counts.replace(counts.find(" 20 "), 4, " z ");
   Read("a.asc", AscRecord(1, "t", "N", counts), ReadTalmirAsc);
-  EXPECT_EQ(s.ReadOk, 1);
-  ASSERT_EQ(morvil_test::Messages().size(), 1u);
-  EXPECT_EQ(morvil_test::Messages()[0].text, "Cound either not read or write value for channel 5");
-  EXPECT_EQ(s.WarningPresent, 1);
-  EXPECT_NE(s.WarningText.find("3 channel values from channel 5"), std::string::npos) << s.WarningText;
-  EXPECT_EQ(s.Counts[5], 0.0f);
-  EXPECT_EQ(s.Counts[20], 0.0f);
-  EXPECT_EQ(s.Counts[21], 21.0f);
+  EXPECT_EQ(s.ReadOk, 0);
+  EXPECT_TRUE(ReadRefused());
+  Read("a.asc", AscRecord(1, "t", "N", Numbers(127, 1)), ReadTalmirAsc);
+  EXPECT_EQ(s.ReadOk, 0);
+  EXPECT_TRUE(ReadRefused());
+  EXPECT_TRUE(morvil_test::Messages().empty());
+  // Text that does not start as an ASC file is left to the other readers, damaged or not.
+  Read("a.asc", "notes!\r\n" + AscRecord(1, "t", "N", counts), ReadTalmirAsc);
+  EXPECT_EQ(s.ReadOk, 0);
+  EXPECT_FALSE(ReadRefused());
 
   Read("a.asc", "!\r\nt\r\n\r\nd\r\nN\r\nno date here at all\r\nlive real\r\n" + std::string(600, ' '), ReadTalmirAsc);
   EXPECT_EQ(s.ErrorMessage, "Error reading TALMIR ASC format");

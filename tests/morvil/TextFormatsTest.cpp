@@ -31,6 +31,7 @@ class MorvilTextFormats : public ::testing::Test {
   void Read(const std::string& name, const std::string& text, void (*reader)(TSpectrum&)) {
     s.InputPath = folder / name;
     morvil_test::WriteFile(s.InputPath, text);
+    ClearReadRefused();
     reader(s);
   }
   std::string Write(const std::string& name, void (*writer)(TSpectrum&)) {
@@ -201,10 +202,11 @@ TEST_F(MorvilTextFormats, IdentiFinderRecordsAndDamage) {
   Read("a.spc", big, ReadIdentiFinderSpcText);
   EXPECT_EQ(s.ReadOk, 0);
   EXPECT_NE(s.ErrorMessage.find("more than the 65536"), std::string::npos) << s.ErrorMessage;
-  // A data line without a comma ends the read.
+  // Counts that stop before the announced length are no record: the missing ones would read as 0.
   Read("a.spc", SpcHeader("n", "", "128") + "12\r\n", ReadIdentiFinderSpcText);
   EXPECT_EQ(s.ReadOk, 0);
   EXPECT_EQ(s.ErrorFlag, 1);
+  EXPECT_TRUE(ReadRefused());
 }
 
 TEST_F(MorvilTextFormats, IdentiFinderRoundTrip) {

@@ -5,6 +5,7 @@
 #include "morvil/Job.h"
 #include "morvil/Settings.h"
 #include "morvil/VendorXml.h"
+#include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 #include "support/MorvilXmlFixtures.h"
 
@@ -240,14 +241,19 @@ TEST_F(MorvilVendorXml, ListsLongerThanTheRecordAreRefused) {
   EXPECT_EQ(s.ErrorFlag, 1);
 }
 
-TEST(MorvilNumberList, StopsAtTheNextTagAndPassesOverWords) {
+TEST(MorvilNumberList, StopsAtTheNextTagAndRefusesAWord) {
   std::vector<double> got;
-  const int n = ReadNumberList(" 1\t2.5\r\nx 3<tag> 4", 0, [&got](double v) {
+  const int n = ReadNumberList(" 1\t2.5\r\n3<tag> 4", 0, [&got](double v) {
     got.push_back(v);
     return true;
   });
   EXPECT_EQ(n, 3);
   EXPECT_EQ(got, (std::vector<double>{1.0, 2.5, 3.0}));
+  // A word among the numbers would move every later one down: the read is refused.
+  ClearReadRefused();
+  EXPECT_THROW(ReadNumberList("1 x 3", 0, [](double) { return true; }), MorvilError);
+  EXPECT_TRUE(ReadRefused());
+  ClearReadRefused();
   EXPECT_EQ(ReadNumberList("", 0, [](double) { return true; }), 0);
   EXPECT_EQ(ReadNumberList("1 2 3 4", 0, [](double v) { return v < 2; }), 2);
 }

@@ -192,6 +192,7 @@ bool TryCountOrTerm(std::string_view text, double& value) {
 
 bool ReadRefused() { return g_ReadRefused; }
 void ClearReadRefused() { g_ReadRefused = false; }
+void RefuseRead() { g_ReadRefused = true; }
 
 bool TryStrToFloat(std::string_view text, double& value) {
   const std::string t = TrimText(text);

@@ -46,6 +46,9 @@ void RefuseUnboundedNumber(std::string_view text);
 bool TryCountOrTerm(std::string_view text, double& value);
 bool ReadRefused();
 void ClearReadRefused();
+// Marks the read refused: the record is the file's and cannot be read, so no other reader of the
+// dispatch may give the file as this record.
+void RefuseRead();
 int StrToIntDef(std::string_view text, int fallback);
 // Shortest form at 15 significant digits: "2.5", "100", "1.5E-7" (exponent form outside 1e-5 to
 // 1e15).

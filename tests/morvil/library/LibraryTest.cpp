@@ -18,11 +18,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
+#include "morvil/SpoiledRecords.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ScratchFolder.h"
 #include "stores/LoadStores.h"
@@ -1070,5 +1072,119 @@ TEST_F(MorvilLibrary, AnUndatedGrOutputReadsBackWithoutADate) {
     EXPECT_EQ(Answer(answers, "Date and time of acquisition read successfully from the original file"),
               "No (a default value is provided instead)")
         << type;
+  }
+}
+
+// The <ChannelData> elements of an N42 output, in order.
+std::vector<std::string> N42ChannelData(const std::string& text) {
+  std::vector<std::string> data;
+  for (size_t at = text.find("<ChannelData"); at != std::string::npos; at = text.find("<ChannelData", at + 1))
+    data.push_back(text.substr(at, text.find("</ChannelData>", at) - at));
+  return data;
+}
+
+// The counts of each record of a PCF file, as stored.
+std::vector<std::string> PcfRecordCounts(const std::string& bytes) {
+  std::vector<std::string> counts = PcfRecords(bytes);
+  for (std::string& record : counts) record.erase(0, 256);
+  return counts;
+}
+
+// The files in a folder.
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Every multi-record text layout, its third of five records spoiled by each kind of bad token: all
+// records into PCF and N42 keep records 1 and 2 as the good file gives them, count for count, end
+// naming the record the token is in, and write nothing else; record 3 alone writes nothing.
+TEST_F(MorvilLibrary, ABadTokenOfAnyKindEndsItsRecordInEveryMultiRecordLayout) {
+  struct Output {
+    const char* type;
+    const char* name;
+    std::vector<std::string> (*records)(const std::string&);
+  };
+  const Output outputs[] = {{"PCF", "all.pcf", PcfRecordCounts}, {"N42", "all.n42", N42ChannelData}};
+  for (const spoiled::Layout& layout : spoiled::Layouts()) {
+    const std::string input = folder / layout.file;
+    const std::string marked = layout.text();
+    WriteFile(input, spoiled::Spoilt(marked, spoiled::Spoil::kNone));
+    std::vector<std::string> good[2];
+    for (int o = 0; o < 2; ++o) {
+      const std::string output = folder / outputs[o].name;
+      std::filesystem::remove(output);
+      EXPECT_EQ(Answer(Convert(input, "ALL", output, outputs[o].type), "ErrorMessage"), "No errors found") << layout.reader;
+      good[o] = outputs[o].records(ReadFile(output));
+      ASSERT_EQ(good[o].size(), static_cast<size_t>(spoiled::kRecords)) << layout.reader << " " << outputs[o].type;
+      std::filesystem::remove(output);
+    }
+    // What a job may leave in its work folder besides its output.
+    const std::set<std::string> before = FilesIn(folder.Path());
+    for (const spoiled::Kind& kind : spoiled::kKinds) {
+      bool without = false;
+      for (const auto& [spoil, why] : layout.without) without = without || spoil == kind.spoil;
+      if (without) continue;
+      const std::string what = std::string(layout.reader) + " with " + kind.name;
+      WriteFile(input, spoiled::Spoilt(marked, kind.spoil));
+      const int bad = layout.rows && kind.spoil == spoiled::Spoil::kBlankLine ? 1 : spoiled::kSpoiled;
+      for (int o = 0; o < 2; ++o) {
+        const std::string output = folder / outputs[o].name;
+        const std::string answers = Convert(input, "ALL", output, outputs[o].type);
+        EXPECT_EQ(Answer(answers, "ErrorMessage"), "Could not read Record " + std::to_string(bad) + " of " + input)
+            << what << " into " << outputs[o].type;
+        const std::vector<std::string> kept = outputs[o].records(ReadFile(output));
+        EXPECT_TRUE(kept == std::vector<std::string>(good[o].begin(), good[o].begin() + bad - 1))
+            << what << " into " << outputs[o].type << ": " << kept.size() << " records";
+        std::set<std::string> left = FilesIn(folder.Path());
+        if (bad > 1) left.erase(outputs[o].name);
+        EXPECT_EQ(left, before) << what << " into " << outputs[o].type;
+        std::filesystem::remove(output);
+        // The spoiled record alone: nothing written, its number answered.
+        EXPECT_EQ(Answer(Convert(input, std::to_string(spoiled::kSpoiled), output, outputs[o].type), "ErrorMessage"),
+                  "Could not read Record " + std::to_string(spoiled::kSpoiled) + " of " + input)
+            << what << " record " << spoiled::kSpoiled << " into " << outputs[o].type;
+        EXPECT_EQ(FilesIn(folder.Path()), before) << what << " record " << spoiled::kSpoiled << " into " << outputs[o].type;
+      }
+    }
+  }
+}
+
+// A record its reader finds but cannot read (a header line lost or damaged) is a bad record of the
+// file: no other reader gives the file as it, alone or after the records before it.
+TEST_F(MorvilLibrary, ARecordItsReaderCannotReadIsNotTakenByAnotherReader) {
+  struct Case {
+    const char* reader;
+    const char* anchor;  // the third record's header, up to
+    const char* from;    // what is damaged right after it
+    const char* to;
+  } cases[] = {
+      {"ReadBertholdText", "# 03.03.2008", "Real Time: 120 s  Live Time: 100 s\r\n", ""},
+      {"ReadRangerTxt", "FILE# 3", "COLLECT TIME  300.0 PLEASE WAIT\r\n", ""},
+      {"ReadPagerXText", "03=STE", "2006Jan15", "2006Xyz15"},
+      {"ReadTk2Text", "RUN NUMBER 3", "COLLECT TIME 300\r\n", ""},
+      {"ReadExploraniumAscii", "12:34:53 counts Live time (s) ", "100.5", "0"},
+      {"ReadYugoCsv", "Real Time:,120 s,120 s,", "120 s", "no s"},
+  };
+  for (const Case& c : cases) {
+    const auto layout = std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                     [&c](const spoiled::Layout& l) { return std::string(l.reader) == c.reader; });
+    ASSERT_NE(layout, spoiled::Layouts().end()) << c.reader;
+    std::string text = spoiled::Spoilt(layout->text(), spoiled::Spoil::kNone);
+    const size_t at = text.find(c.from, text.find(c.anchor) + std::string(c.anchor).size());
+    ASSERT_NE(at, std::string::npos) << c.reader;
+    text.replace(at, std::string(c.from).size(), c.to);
+    const std::string input = folder / layout->file;
+    WriteFile(input, text);
+    const std::string output = folder / "all.pcf";
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input)
+        << c.reader;
+    EXPECT_EQ(PcfRecords(ReadFile(output)).size(), 2u) << c.reader;
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, "3", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input)
+        << c.reader;
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.reader;
   }
 }

@@ -1,0 +1,290 @@
+// Five-record inputs of every text layout the conversion library reads records of, each with its
+// third record spoiled by one kind of bad token, and the readers left out of that table with the
+// reason.  The built library runs the table (tests/morvil/library); the library's own tests check
+// that every reader of its dispatch has its place here, so a new reader cannot go without one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace spoiled {
+
+enum class Spoil { kNone, kWord, kTrailingLetters, kEmptyCell, kNan, kInfinity, kPastBound, kBlankLine, kMissingLine };
+
+struct Kind {
+  Spoil spoil;
+  const char* name;
+  const char* token;  // what takes the count's place; nullptr for the kinds that change lines
+};
+inline const Kind kKinds[] = {
+    {Spoil::kWord, "a word", "xyz"},     {Spoil::kTrailingLetters, "trailing letters", "12a"},
+    {Spoil::kEmptyCell, "an empty cell", ""}, {Spoil::kNan, "NaN", "nan"},
+    {Spoil::kInfinity, "an infinity", "inf"}, {Spoil::kPastBound, "a count past the bound", "1e31"},
+    {Spoil::kBlankLine, "a blank line", nullptr}, {Spoil::kMissingLine, "a missing line", nullptr},
+};
+
+// The markers a layout's text carries in its spoiled record: kCount around one count, kBreak at
+// the start of a line of counts (a blank line goes there), kCut around a line of counts, or the rest
+// of a row, that the record may lose.
+inline constexpr char kCount = '\x01';
+inline constexpr char kBreak = '\x02';
+inline constexpr char kCut = '\x03';
+inline constexpr int kRecords = 5;
+inline constexpr int kSpoiled = 3;
+
+struct Layout {
+  const char* reader;  // the dispatch row's name
+  const char* file;    // the input's name
+  std::string (*text)();
+  // A row of counts holds every record's cell: a blank line between rows is in every record, so it
+  // ends record 1.
+  bool rows = false;
+  // The kinds the layout has no place for, with the reason.
+  std::vector<std::pair<Spoil, const char*>> without;
+};
+
+// The count of channel k of record r.
+inline std::string Count(int k, int r) { return std::to_string((k * 13 + r * 7) % 41); }
+
+// Channel k's count of record r, marked where the spoiled record's channel 5 stands.
+inline std::string Marked(int k, int r) {
+  const std::string count = Count(k, r);
+  return r == kSpoiled && k == 5 ? kCount + count + kCount : count;
+}
+
+// Before channel `k`'s line of the spoiled record: where a blank line may go, or the start of the
+// line it may lose.
+inline std::string LineStart(int k, int r) {
+  if (r != kSpoiled) return {};
+  return k == 9 ? std::string(1, kBreak) : k == 7 ? std::string(1, kCut) : std::string();
+}
+inline std::string LineEnd(int k, int r) { return r == kSpoiled && k == 7 ? std::string(1, kCut) : std::string(); }
+
+// Rows of `channels` cells of every record, each row after its channel number when `numbered`.
+inline std::string Rows(int channels, bool numbered) {
+  std::string text;
+  for (int k = 1; k <= channels; ++k) {
+    if (k == 9) text += kBreak;
+    text += numbered ? std::to_string(k) + "," : std::string();
+    for (int r = 1; r <= kRecords; ++r) {
+      // The row may lose the spoiled record's cell and those after it.
+      if (k == 7 && r == kSpoiled) text += kCut;
+      text += (r > 1 ? "," : "") + Marked(k, r);
+    }
+    if (k == 7) text += kCut;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Record r's `channels` counts, `perLine` a line.
+inline std::string CountLines(int r, int channels, int perLine, const char* separator, const char* end = "\r\n") {
+  std::string text;
+  for (int k = 1; k <= channels; k += perLine) {
+    const int line = (k - 1) / perLine + 1;
+    text += LineStart(line, r);
+    for (int j = k; j < k + perLine && j <= channels; ++j) text += (j > k ? separator : "") + Marked(j, r);
+    text += end + LineEnd(line, r);
+  }
+  return text;
+}
+
+inline std::string Exploranium() {
+  std::string text;
+  for (int r = 1; r <= kRecords; ++r) text += "Jan. 11 2006  12:34:5" + std::to_string(r) + " counts Live time (s) 100.5,";
+  return text + "\r\n" + Rows(256, false);
+}
+
+inline std::string LabelledColumns() {
+  std::string date = "Start Date:", time = "Start Time:", live = "Live Time:", real = "Real Time:", head = "Channel";
+  for (int r = 1; r <= kRecords; ++r) {
+    date += ",03/0" + std::to_string(r) + "/2008";
+    time += ",10:20:30";
+    live += ",100 s";
+    real += ",120 s";
+    head += ",Record " + std::to_string(r);
+  }
+  return "Detector Name:,NaI 3x3\r\nComments:,bench\r\nConversion Gain:,256\r\n" + date + "\r\n" + time + "\r\n" +
+         live + "\r\n" + real + "\r\n" + head + "\r\n" + Rows(256, true);
+}
+
+inline std::string RadSmart() {
+  std::string start = "Start", real = "Real Time (s)";
+  for (int r = 1; r <= kRecords; ++r) {
+    start += ",\"Tue Mar 0" + std::to_string(3 + r) + " 10:20:30 2008\"";
+    real += ",120";
+  }
+  return "RadSmart export\r\nunit 7\r\n" + start + "\r\nsite\r\n" + real + "\r\n6\r\n7\r\n8\r\nChannel\r\n" +
+         Rows(1024, true);
+}
+
+inline std::string Berthold() {
+  std::string text = "Berthold LB-125 spectrum export\r\n";
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "# 0" + std::to_string(r) + ".03.2008 10:20:30\r\nEnergy: 3000 keV\r\nReal Time: 120 s  Live Time: 100 s\r\n";
+    text += CountLines(r, 256, 1, "", ",\r\n");
+  }
+  return text;
+}
+
+inline std::string Tk2() {
+  std::string text;
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "RUN NUMBER " + std::to_string(r) + "\r\nCOLLECT TIME 300\r\nOffset: 1.5  Slope: 2.9  Curvature: 1000\r\n";
+    const std::string cut = r == kSpoiled ? std::string(1, kCut) : std::string();
+    text += cut + "DATA DD.: " + CountLines(r, 256, 256, " ") + cut;
+  }
+  return text;
+}
+
+inline std::string Tk3() {
+  std::string text = "TK-3 survey\r\nPEAK INDEX COUNTS\r\nRESULTS none\r\n";
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "RUN = 1" + std::to_string(r) +
+            " 03/04 23:00:00\r\nTEMPERATURE = 25\r\nREALTIME = 120\r\nDEADTIME = -20\r\nOFFSET: 1.5\r\nSLOPE: "
+            "2.9\r\nCURVATURE: 0.0001\r\nINDEX ENERGY COUNTS\r\n";
+    for (int k = 1; k <= 512; ++k) {
+      text += LineStart(k, r) + std::to_string(k) + "\t" + std::to_string(k * 3) + ", " + Marked(k, r) + "\r\n" +
+              LineEnd(k, r);
+    }
+    text += "RESULTS\r\n";
+  }
+  return text;
+}
+
+inline std::string IdentiFinder() {
+  std::string text;
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "<Record>\r\nSpectrumName : BENCH_" + std::to_string(r) +
+            "\r\nXUnit        : keV\r\nLength       : 256\r\nComment      : bench\r\nRealtime     : "
+            "120.000\r\nLivetime     : 100.000\r\nStarttime    : 04.03.2009 10:20:30\r\nCalibCoeff   : "
+            "a=0.000000000E+000 b=1.000000000E-005 c=2.876045000E+000 d=-1.500000000E+000\r\nSpectrumText : 0\r\n";
+    text += CountLines(r, 256, 8, ",") + "</Record>\r\n";
+  }
+  return text;
+}
+
+inline std::string N42() {
+  std::string text = "<?xml version=\"1.0\"?>\r\n<N42InstrumentData>\r\n";
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "<Measurement>\r\n<Spectrum Type=\"PHA\">\r\n<StartTime>2010-03-0" + std::to_string(r) +
+            "T10:20:30</StartTime>\r\n<LiveTime>PT100S</LiveTime>\r\n<RealTime>PT120S</RealTime>\r\n"
+            "<Calibration Type=\"Energy\"><Equation Model=\"Polynomial\"><Coefficients>1.5 3 0</Coefficients>"
+            "</Equation></Calibration>\r\n<ChannelData>\r\n" +
+            CountLines(r, 256, 16, " ") + "</ChannelData>\r\n</Spectrum>\r\n</Measurement>\r\n";
+  }
+  return text + "</N42InstrumentData>\r\n";
+}
+
+inline std::string Aram() {
+  std::string text = "<?xml version=\"1.0\"?>\r\n<portal monitor_type=\"ARAM\">\r\n";
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "<event version=\"2\" start_iso8601=\"2009-05-06T07:08:0" + std::to_string(r) +
+            ".000Z\">\r\n<gamma>\r\n<sample><channels realtime=\"20000\" livetime=\"19500\">\r\n" +
+            CountLines(r, 256, 16, " ") + "</channels></sample>\r\n</gamma>\r\n</event>\r\n";
+  }
+  return text + "</portal>\r\n";
+}
+
+inline std::string TalmirAsc() {
+  std::string text = "256\r\n";
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "!      Record #" + std::to_string(r) + "\r\nbench record " + std::to_string(r) +
+            "\r\n\r\ndescription\r\nN\r\n12-Jan-2008 10:20:30\r\n100.5   120   256\r\n0 0 0 0 0 0 0 0 0 7\r\n" +
+            CountLines(r, 256, 16, ", ");
+  }
+  return text;
+}
+
+inline std::string PagerX() {
+  std::string text;
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "0" + std::to_string(r) + "=STE 2006Jan15 12:34:56 SRC LT=300\r\n" + CountLines(r, 256, 16, ",");
+  }
+  return text;
+}
+
+inline std::string Ranger() {
+  std::string text;
+  for (int r = 1; r <= kRecords; ++r) {
+    text += "FILE# " + std::to_string(r) +
+            "\r\nCOLLECT TIME  300.0 PLEASE WAIT\r\nx\r\nOffset  -3.5  Slope  2.9  1/Curvature  0\r\nADC COUNTS =\r\n";
+    for (int k = 1; k <= 256; ++k)
+      text += LineStart(k, r) + std::to_string(k) + " " + Marked(k, r) + " 0\r\n" + LineEnd(k, r);
+  }
+  return text;
+}
+
+// Where the layout announces no channel count, a record that lost a line is a shorter spectrum.
+inline constexpr const char* kNoChannelCount = "the layout announces no channel count: a record without a line is a shorter spectrum";
+// Blank-separated counts between tags: a blank line is white space, an emptied count no token.
+inline constexpr const char* kXmlSpace = "counts between tags are separated by white space of any kind";
+
+inline const std::vector<Layout>& Layouts() {
+  static const std::vector<Layout> layouts = {
+      {"ReadExploraniumAscii", "survey.txt", Exploranium, true, {}},
+      {"ReadYugoCsv", "columns.csv", LabelledColumns, true, {}},
+      {"ReadRadSmartCsv", "radsmart.csv", RadSmart, true, {}},
+      {"ReadBertholdText", "berthold.txt", Berthold, false, {{Spoil::kMissingLine, kNoChannelCount}}},
+      {"ReadTk2Text", "tk2.txt", Tk2, false, {{Spoil::kBlankLine, "a record's counts are one line"}}},
+      {"ReadTk3Text", "tk3.txt", Tk3, false, {}},
+      {"ReadIdentiFinderSpcText", "identifinder.spc", IdentiFinder, false, {}},
+      {"ReadN42File", "records.n42", N42, false,
+       {{Spoil::kEmptyCell, kXmlSpace}, {Spoil::kBlankLine, kXmlSpace}, {Spoil::kMissingLine, kNoChannelCount}}},
+      {"ReadAramXml", "portal.xml", Aram, false,
+       {{Spoil::kEmptyCell, kXmlSpace}, {Spoil::kBlankLine, kXmlSpace}, {Spoil::kMissingLine, kNoChannelCount}}},
+      {"ReadTalmirAsc", "records.asc", TalmirAsc, false, {}},
+      {"ReadPagerXText", "pagerx.txt", PagerX, false, {{Spoil::kMissingLine, kNoChannelCount}}},
+      {"ReadRangerTxt", "ranger.txt", Ranger, false, {}},
+  };
+  return layouts;
+}
+
+// The readers of the dispatch not in the table, and why.
+inline const std::vector<std::pair<const char*, const char*>>& LeftOut() {
+  static const char* const kOneRecord = "one record a file";
+  static const char* const kBinary = "binary records: no text token to spoil";
+  static const std::vector<std::pair<const char*, const char*>> readers = {
+      {"ReadTracsMpt", kBinary},        {"ReadTracsMps", kBinary},         {"ReadGr460Binary", kBinary},
+      {"ReadGr135Dat", kBinary},        {"ReadTalmirPcf", kBinary},        {"ReadTalmirPcc", kBinary},
+      {"ReadPfpaBinary", kBinary},
+      {"ReadPolarisText", "at most two spectra, the halves of one list: a bad value ends record 1"},
+      {"ReadPalmCztText", "a record's counts run to the end of the file: only the last record reads"},
+      {"ReadOrtecChn", kOneRecord},     {"ReadOrtecSpc", kOneRecord},      {"ReadIaeaSpe", kOneRecord},
+      {"ReadPdr78", kOneRecord},        {"ReadIcs4000Csv", kOneRecord},    {"ReadAmptekMca", kOneRecord},
+      {"ReadDavidsonText", kOneRecord}, {"ReadAptecFile", kOneRecord},     {"ReadNucSafeXml", kOneRecord},
+      {"ReadBtiText", kOneRecord},      {"ReadPhdText", kOneRecord},       {"ReadMiniradiacXml", kOneRecord},
+      {"ReadAtasText", kOneRecord},     {"ReadMiniMca166Spe", kOneRecord}, {"ReadAccuspecDat", kOneRecord},
+      {"ReadTracsDat", kOneRecord},     {"ReadLsrmSpe", kOneRecord},       {"ReadPgtAsc", kOneRecord},
+      {"ReadToolkitTka", kOneRecord},   {"ReadTessanSp", kOneRecord},      {"ReadOxfordSpm", kOneRecord},
+      {"ReadQccAns", kOneRecord},       {"ReadMkcAspect", kOneRecord},     {"ReadNanoSpecCsv", kOneRecord},
+      {"ReadUnknownText", kOneRecord},
+  };
+  return readers;
+}
+
+// The layout's text with `spoil` applied to its spoiled record (kNone: the good file).
+inline std::string Spoilt(const std::string& marked, Spoil spoil) {
+  std::string text;
+  for (size_t at = 0; at < marked.size(); ++at) {
+    const char c = marked[at];
+    if (c == kCount) {
+      const size_t end = marked.find(kCount, at + 1);
+      const Kind* kind = nullptr;
+      for (const Kind& k : kKinds) kind = k.spoil == spoil && k.token ? &k : kind;
+      text += kind ? std::string(kind->token) : marked.substr(at + 1, end - at - 1);
+      at = end;
+    } else if (c == kBreak) {
+      if (spoil == Spoil::kBlankLine) text += "\r\n";
+    } else if (c == kCut) {
+      const size_t end = marked.find(kCut, at + 1);
+      if (spoil != Spoil::kMissingLine) text += Spoilt(marked.substr(at + 1, end - at - 1), spoil);
+      at = end;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace spoiled
