@@ -630,12 +630,21 @@ std::vector<std::string> InsideFaults(const QWidget* window) {
   return faults;
 }
 
+// The control of `window` itself (not of a window it opened: those are its children too) named `id`.
+template <typename T>
+T* OwnChild(const QWidget* window, const char* id) {
+  for (T* w : window->findChildren<T*>(QLatin1String(id))) {
+    if (w->window() == window) return w;
+  }
+  return nullptr;
+}
+
 // The main window's controls a user works a file with, by their ids: the record stepper, the
 // calibration column, the cursor's read-outs and the second spectrum's load buttons.
 std::vector<const QWidget*> MainControls(const QWidget* main) {
   std::vector<const QWidget*> out;
   for (const char* id : {"1006", "1007", "1003", "1085", "1295", "1294", "1297", "1205"}) {
-    if (const auto* w = main->findChild<QWidget*>(QLatin1String(id)); w != nullptr && w->isVisible()) out.push_back(w);
+    if (const QWidget* w = OwnChild<QWidget>(main, id); w != nullptr && w->isVisible()) out.push_back(w);
   }
   return out;
 }
@@ -648,6 +657,8 @@ bool YieldsToMain(const QWidget* w) { return w->windowTitle().contains(QLatin1St
 std::vector<QRect> MainPagesAndMenus(const QWidget* main) {
   std::vector<QRect> out;
   for (const QWidget* part : main->findChildren<QWidget*>()) {
+    // (the windows the main window opened are its children too: their menus are not its own)
+    if (part->window() != main) continue;
     if (part->isVisible() && (part->objectName() == QLatin1String("1019") || qobject_cast<const QMenuBar*>(part) != nullptr ||
                               (qobject_cast<const QTabBar*>(part) != nullptr && part->parentWidget() != nullptr &&
                                !part->parentWidget()->inherits("MainTabPage"))))
@@ -1247,9 +1258,7 @@ class Tour : public QObject {
   // The file named on the command line is open: the main window's file box names it.
   bool FileOpen(QWidget* main) const {
     if (fileName_.isEmpty()) return true;
-    for (const QLineEdit* edit : main->findChildren<QLineEdit*>(QStringLiteral("1001"))) {
-      if (edit->text().contains(fileName_)) return true;
-    }
+    if (const QLineEdit* edit = OwnChild<QLineEdit>(main, "1001"); edit != nullptr && edit->text().contains(fileName_)) return true;
     return main->windowTitle().contains(fileName_);
   }
 
@@ -1511,7 +1520,7 @@ class Tour : public QObject {
   // The record box's "k  of  n", as numbers (0, 0 when it reads otherwise).
   static std::pair<int, int> RecordShown() {
     QWidget* main = MainWindow();
-    const auto* box = main != nullptr ? main->findChild<QLineEdit*>(QStringLiteral("1007")) : nullptr;
+    const QLineEdit* box = main != nullptr ? OwnChild<QLineEdit>(main, "1007") : nullptr;
     const QStringList parts = box != nullptr ? box->text().simplified().split(QLatin1Char(' ')) : QStringList();
     if (parts.size() != 3 || parts[1] != QLatin1String("of")) return {0, 0};
     return {parts[0].toInt(), parts[2].toInt()};
