@@ -1602,7 +1602,10 @@ class Tour : public QObject {
                                   if (names.size() < 3 && !names.contains(name)) names.append(name);
                                 }
                                 d->setDirectory(toured.dir());
-                                d->selectFile(QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+                                // Typed into the name box, as the dialog takes several names.
+                                const QString typed = QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+                                if (auto* box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(typed);
+                                else d->selectFile(typed);
                                 static_cast<QDialog*>(d)->accept();
                                 return true;
                               }
