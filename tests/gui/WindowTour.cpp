@@ -1544,6 +1544,8 @@ class Tour : public QObject {
                               if (shown != next || of != count)
                                 Fail("step \"" + name + "\": the record box shows " + std::to_string(shown) + " of " +
                                      std::to_string(of));
+                              else
+                                std::printf("step %s [%s]: shown\n", prefix_.c_str(), name.c_str());
                               return false;
                             }});
     }
