@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "ModalTestSupport.h"
+
 namespace {
 
 using platform::Rect;
@@ -179,6 +181,21 @@ TEST(KeepOnScreenTest, AModalDialogMovesNoOpenWindowAndWindowsKeepOffThePlotWher
   tall.show();
   platform::qt::KeepOnScreen(&tall);
   EXPECT_EQ(tall.frameGeometry().topLeft(), QPoint(298, 0));
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A dialog placed where Qt puts it (over its parent) steps the least distance off the main
+// window's controls where the screen has room.
+TEST(KeepEveryWindowOnScreenTest, ADialogOverTheMainWindowStepsOffItsControls) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1280, 800});
+  platform::qt::KeepEveryWindowOnScreen();
+  // The column's frame on the screen: 2..202.
+  MainWithParts parts(QRect(2, 2, 1000, 700), QRect(0, 0, 200, 700), QRect(200, 500, 800, 200));
+  QDialog dialog(&parts.window);
+  dialog.setGeometry(150, 100, 300, 200);  // its frame from 148, over the column
+  dialog.show();
+  ASSERT_TRUE(vantorel_test::SpinUntil([&dialog] { return dialog.property(platform::qt::kPlacedProperty).toBool(); }));
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(202, 98));
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
