@@ -2,9 +2,12 @@
 // listed before the window manager has framed it: run by scripts/gui-check on the real X server
 // with its window manager.  A main window is shown and framed, and another window stands a little
 // into the place where the main window's dialogs open; then, several times over, a dialog of the
-// main window is shown and at once widened and kept on the screen (off the other window).  Each dialog's frame, as the X server
-// has it once the window manager framed it, must lie inside the screen's available area and
-// near where the dialog opened, and be as wide as asked.  Exit status 0 when every one did.
+// main window is shown and at once widened and kept on the screen (off the other window).  Each
+// dialog's frame, as the X server has it once the window manager framed it, must lie inside the
+// screen's available area, be as wide as asked, and stand where the placement puts a frame of
+// that size opened where the dialog opened: the nearest place clear of the other window, worked
+// out here from the frame the window manager really gave it (within a few pixels of rounding), so
+// that a dialog placed by a frame it had not got yet fails.  Exit status 0 when every one did.
 #include <QApplication>
 #include <functional>
 #include <QDialog>
@@ -119,16 +122,29 @@ int main(int argc, char** argv) {
     dialog.setWindowTitle(QStringLiteral("dialog"));
     dialog.resize(626, 412);
     dialog.show();
-    const QPoint opened = dialog.pos();
+    // Where the program put the dialog's client area (over its parent) when it showed it.
+    const QPoint opened = dialog.geometry().topLeft();
     // Widened at once, before the window manager has framed it.
     platform::qt::ResizeOnScreen(&dialog, 650, 412);
     const QRect frame = PlacedFrame(dialog, [&dialog] { return dialog.width() == 650; });
+    const QRect client = ClientFromX(dialog);
+    // The frame the dialog opened with, by the frame's real margins, moved the least distance
+    // that keeps it inside the screen and off the other window.
+    const QPoint corner = opened - (client.topLeft() - frame.topLeft());
+    const QRect otherFrame = FrameFromX(other);
+    const platform::Rect want = platform::qt::ClearOf(
+        platform::Rect{corner.x(), corner.y(), corner.x() + frame.width(), corner.y() + frame.height()},
+        {platform::Rect{otherFrame.left(), otherFrame.top(), otherFrame.right() + 1, otherFrame.bottom() + 1}},
+        platform::Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    const QPoint expected(want.left, want.top);
+    constexpr int kRounding = 3;
     const bool inside = area.contains(frame);
-    const bool near = (frame.topLeft() - opened).manhattanLength() <= 80;
-    const bool wide = ClientFromX(dialog).width() == 650;
-    const bool good = inside && near && wide;
-    std::printf("probe %dx%d round %d: opened at %d,%d, frame %s%s\n", area.width(), area.height(), round, opened.x(),
-                opened.y(), Text(frame).c_str(), good ? "" : "  FAIL");
+    const bool placed = std::abs(frame.left() - expected.x()) <= kRounding && std::abs(frame.top() - expected.y()) <= kRounding;
+    const bool wide = client.width() == 650;
+    const bool good = inside && placed && wide;
+    std::printf("probe %dx%d round %d: opened at %d,%d, frame %s, placed by its frame at %d,%d%s\n", area.width(),
+                area.height(), round, opened.x(), opened.y(), Text(frame).c_str(), expected.x(), expected.y(),
+                good ? "" : "  FAIL");
     if (!good) ++faults;
   }
   return faults == 0 ? 0 : 1;

@@ -1,8 +1,10 @@
 // A tour of the program's windows on a real X server with a window manager, loaded into the
 // unchanged program (LD_PRELOAD) by scripts/gui-check.  It waits for the file named on the command
-// line to open (answering a warning its load raises as a user would), then opens every top-level
-// window the way a user does (menu items, tabs, buttons), waits until the window manager has
-// framed each one, and checks that
+// line to open (answering a warning its load raises as a user would), steps a file of several
+// records twice with ">", then opens every top-level window the way a user does (menu items, tabs,
+// buttons), keeping open those a user keeps open (File Parameters, the count-rate chart, the
+// marker-line calculator) so that they meet the later steps' windows, waits until the window
+// manager has framed each one, and checks that
 //  - every frame lies inside the screen's available area, and
 //  - no window hides another window that opened with it, unless the screen had no room to keep
 //    them apart (the main window, open all along, is not counted).
@@ -17,7 +19,11 @@
 //    shown entry of a list or tree (file list, side bar) whose text is cut,
 //  - a menu item it names that is absent, or greyed unless listed as greyed for the file,
 //  - windows that raise one another over and over (the window manager's stacking coming back to
-//    an earlier order again and again in one step): such a loop never settles, or only by chance.
+//    an earlier order again and again in one step): such a loop never settles, or only by chance,
+//  - a window over one of the main window's controls a user works a file with (where the screen
+//    had room elsewhere; a window that opened with the file at all), and a window left open from
+//    an earlier step that moved while the step's windows came and went,
+//  - a record step that opens a window or does not show the next record.
 // It writes a PNG of each window (frame included, as the screen shows it) into the folder
 // VANTOREL_GUI_CHECK_OUT with the prefix VANTOREL_GUI_CHECK_NAME, prints one line per window and
 // each fault, and ends the program: exit status 0 when nothing failed, 1 otherwise.
@@ -31,6 +37,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -542,6 +550,16 @@ std::string CutControlText(const QWidget* w) {
     option.editable = combo->isEditable();
     option.currentText = combo->currentText();
     const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    if (combo->objectName() == QLatin1String("lookInCombo") && qobject_cast<const QFileDialog*>(combo->window()) != nullptr) {
+      // A file dialog's folder list draws the folder's path shortened in its middle to the room
+      // beside the icon, as long as the user's folders are: what must show is the folder's own name.
+      const QString path = combo->currentText();
+      const QString name = path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+      const int room = field.width() - combo->iconSize().width() - 4;
+      const QString drawn = metrics.elidedText(path, Qt::ElideMiddle, room);
+      if (drawn == path || drawn.endsWith(name)) return {};
+      return "folder \"" + name.toStdString() + "\" drawn as \"" + drawn.toStdString() + "\" in " + std::to_string(room) + " px";
+    }
     const int need = metrics.horizontalAdvance(combo->currentText());
     if (need > field.width()) return "shown entry \"" + combo->currentText().left(48).toStdString() + "\" " + Needs(need, metrics.height(), field.width(), field.height());
     return {};
@@ -612,12 +630,21 @@ std::vector<std::string> InsideFaults(const QWidget* window) {
   return faults;
 }
 
+// The control of `window` itself (not of a window it opened: those are its children too) named `id`.
+template <typename T>
+T* OwnChild(const QWidget* window, const char* id) {
+  for (T* w : window->findChildren<T*>(QLatin1String(id))) {
+    if (w->window() == window) return w;
+  }
+  return nullptr;
+}
+
 // The main window's controls a user works a file with, by their ids: the record stepper, the
 // calibration column, the cursor's read-outs and the second spectrum's load buttons.
 std::vector<const QWidget*> MainControls(const QWidget* main) {
   std::vector<const QWidget*> out;
   for (const char* id : {"1006", "1007", "1003", "1085", "1295", "1294", "1297", "1205"}) {
-    if (const auto* w = main->findChild<QWidget*>(QLatin1String(id)); w != nullptr && w->isVisible()) out.push_back(w);
+    if (const QWidget* w = OwnChild<QWidget>(main, id); w != nullptr && w->isVisible()) out.push_back(w);
   }
   return out;
 }
@@ -630,6 +657,8 @@ bool YieldsToMain(const QWidget* w) { return w->windowTitle().contains(QLatin1St
 std::vector<QRect> MainPagesAndMenus(const QWidget* main) {
   std::vector<QRect> out;
   for (const QWidget* part : main->findChildren<QWidget*>()) {
+    // (the windows the main window opened are its children too: their menus are not its own)
+    if (part->window() != main) continue;
     if (part->isVisible() && (part->objectName() == QLatin1String("1019") || qobject_cast<const QMenuBar*>(part) != nullptr ||
                               (qobject_cast<const QTabBar*>(part) != nullptr && part->parentWidget() != nullptr &&
                                !part->parentWidget()->inherits("MainTabPage"))))
@@ -658,6 +687,8 @@ bool ListedGreyed(const std::string& file, const std::string& item) {
   static const std::pair<const char*, const char*> kGreyed[] = {
       // A single spectrum has no count-rate chart.
       {"VABCD_M001_Cs137.n42", "Count Rate Chart"},
+      // Nor has a file of spectra without times.
+      {"three-columns.csv", "Count Rate Chart"},
   };
   for (const auto& [name, text] : kGreyed) {
     if (item == text && file.size() >= std::strlen(name) && file.compare(file.size() - std::strlen(name), std::string::npos, name) == 0)
@@ -676,6 +707,9 @@ struct Step {
   // Done with the windows the step opened: by default each is dismissed as Esc or its close box
   // would; a step may instead act on them (and the windows that follows then belong to it too).
   std::function<bool(const std::vector<QWidget*>&)> act;
+  // The windows the step opened stay open through the steps after it, as a user keeps them
+  // open while working on (the next steps' windows meet them).
+  bool stays = false;
 };
 
 class Tour : public QObject {
@@ -1019,8 +1053,9 @@ class Tour : public QObject {
     }
   }
 
-  // The windows that opened with the file cover none of the main window's controls.
-  void CheckMainControls(const std::vector<std::pair<QWidget*, QRect>>& group) {
+  // No window the tour opened covers a control of the main window: those that opened with the
+  // file none at all, the others none where the screen had room for them elsewhere.
+  void CheckMainControls(const std::vector<std::pair<QWidget*, QRect>>& group, bool withFile) {
     QWidget* main = MainWindow();
     if (main == nullptr) return;
     const std::vector<const QWidget*> controls = MainControls(main);
@@ -1045,7 +1080,7 @@ class Tour : public QObject {
       if (RoomFor(f, others, area)) {
         Fail("\"" + Title(w) + "\" " + RectText(f) + " covers the main window's " + Describe(covered) +
              " though the screen has room elsewhere");
-      } else {
+      } else if (withFile) {
         // The main window stands where the windows a file opens find no room beside its controls.
         Fail("\"" + Title(w) + "\" " + RectText(f) + " covers the main window's " + Describe(covered) +
              ": the screen has no room for it beside the main window's controls");
@@ -1105,11 +1140,41 @@ class Tour : public QObject {
         }
       }
     }
-    if (step == "start") CheckMainControls(group);
+    CheckMainControls(group, step == "start");
+    std::string shownNow;
+    for (const QWidget* w : opened) shownNow += (shownNow.empty() ? "\"" : ", \"") + Title(w) + "\"";
+    CheckStanding("as step \"" + step + "\" showed " + shownNow);
     CheckStacking(opened, page);
     for (QWidget* w : opened) {
       if (IsMain(w) != page) continue;
       for (const std::string& fault : InsideFaults(w)) FailOnce("\"" + Title(w) + "\": " + fault);
+    }
+  }
+
+  // Where the X server has the frame of `w`.
+  static QRect FrameNow(const QWidget* w) {
+    const XFrame x = FrameFromX(w);
+    return x.known ? x.rect : w->frameGeometry();
+  }
+
+  // The windows standing when a step began (the main window aside), and where their frames stood.
+  void NoteStanding() {
+    standing_.clear();
+    for (QWidget* w : ShownWindows()) {
+      if (!IsMain(w)) standing_.emplace_back(w, FrameNow(w).topLeft());
+    }
+  }
+
+  // A window the user has open stays where it stands while the step's windows come and go.
+  void CheckStanding(const std::string& when) {
+    const std::vector<QWidget*> shown = ShownWindows();
+    for (auto& [w, at] : standing_) {
+      if (std::find(shown.begin(), shown.end(), w) == shown.end()) continue;
+      const QRect now = FrameNow(w);
+      if (now.topLeft() == at) continue;
+      Fail("\"" + Title(w) + "\", open before, moved from " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
+           " to " + RectText(now) + " " + when);
+      at = now.topLeft();  // told once
     }
   }
 
@@ -1165,6 +1230,7 @@ class Tour : public QObject {
     }
     Remember();
     stepBefore_ = before_;
+    NoteStanding();
     phase_ = Phase::Opening;
     offered_ = true;
     running_ = true;
@@ -1192,9 +1258,7 @@ class Tour : public QObject {
   // The file named on the command line is open: the main window's file box names it.
   bool FileOpen(QWidget* main) const {
     if (fileName_.isEmpty()) return true;
-    for (const QLineEdit* edit : main->findChildren<QLineEdit*>(QStringLiteral("1001"))) {
-      if (edit->text().contains(fileName_)) return true;
-    }
+    if (const QLineEdit* edit = OwnChild<QLineEdit>(main, "1001"); edit != nullptr && edit->text().contains(fileName_)) return true;
     return main->windowTitle().contains(fileName_);
   }
 
@@ -1202,10 +1266,12 @@ class Tour : public QObject {
     switch (phase_) {
       case Phase::Start: {
         QWidget* main = MainWindow();
-        // A warning the file raises while it loads (a file without any spectrum) is
-        // answered as the user would, once it stands on the screen, and the load goes on.
+        // A warning the file raises while it loads (a file without any spectrum, one without a
+        // calibration) is answered as the user would, once it stands on the screen, and the load
+        // goes on.
         for (QWidget* w : ShownWindows()) {
-          if (qobject_cast<QMessageBox*>(w) != nullptr && Settled() && dismissed_.insert(w).second) {
+          const bool asks = qobject_cast<QMessageBox*>(w) != nullptr || (w->isModal() && !IsMain(w));
+          if (asks && Settled() && dismissed_.insert(w).second) {
             Check("start", {w});
             Dismiss(w);
             return;
@@ -1254,6 +1320,12 @@ class Tour : public QObject {
           Soon();
           return;
         }
+        if (s.stays) {
+          std::printf("step %s [%s]: its windows stay open\n", prefix_.c_str(), s.name.c_str());
+          ++stepIndex_;
+          NextStep();
+          return;
+        }
         for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
           dismissed_.insert(*it);
           Dismiss(*it);
@@ -1275,6 +1347,9 @@ class Tour : public QObject {
           if (dismissed_.insert(w).second || changed) Dismiss(w);
         }
         if (!gone) return;
+        // Settled once more, the windows gone: those standing are still where they stood.
+        if (!Settled()) return;
+        CheckStanding("once step \"" + steps_[stepIndex_].name + "\" closed its windows");
         ++stepIndex_;
         NextStep();
         return;
@@ -1442,14 +1517,49 @@ class Tour : public QObject {
                           [](const std::vector<QWidget*>&) { return false; }});
   }
 
+  // The record box's "k  of  n", as numbers (0, 0 when it reads otherwise).
+  static std::pair<int, int> RecordShown() {
+    QWidget* main = MainWindow();
+    const QLineEdit* box = main != nullptr ? OwnChild<QLineEdit>(main, "1007") : nullptr;
+    const QStringList parts = box != nullptr ? box->text().simplified().split(QLatin1Char(' ')) : QStringList();
+    if (parts.size() != 3 || parts[1] != QLatin1String("of")) return {0, 0};
+    return {parts[0].toInt(), parts[2].toInt()};
+  }
+
+  // A file of several records is stepped twice with ">" (as far as it has records), as a user
+  // steps it: each click shows the next record, with no window (a message box) in between.
+  void RecordSteps() {
+    const int first = RecordShown().first, count = RecordShown().second;
+    if (count < 2) return;
+    for (int next = first + 1; next <= std::min(first + 2, count); ++next) {
+      const std::string name = "record " + std::to_string(next) + " of " + std::to_string(count);
+      steps_.push_back(Step{name, [] { return ClickButton(MainWindow(), ">"); }, nullptr,
+                            [this, name, next, count](const std::vector<QWidget*>& opened) {
+                              for (const QWidget* w : opened) {
+                                const auto* box = qobject_cast<const QMessageBox*>(w);
+                                const std::string text = box != nullptr ? ": " + box->text().simplified().toStdString() : "";
+                                Fail("step \"" + name + "\" opened \"" + Title(w) + "\"" + text);
+                              }
+                              const auto [shown, of] = RecordShown();
+                              if (shown != next || of != count)
+                                Fail("step \"" + name + "\": the record box shows " + std::to_string(shown) + " of " +
+                                     std::to_string(of));
+                              else
+                                std::printf("step %s [%s]: shown\n", prefix_.c_str(), name.c_str());
+                              return false;
+                            }});
+    }
+  }
+
   void BuildSteps() {
     const std::string file = Env("VANTOREL_GUI_CHECK_FILE", "");
     file_ = file;
     PageSteps();
+    RecordSteps();
     steps_.push_back(Step{"File Parameters", [this] { return Trigger(MainWindow(), "Display File Parameters"); },
-                          "File Parameters", {}});
+                          "File Parameters", {}, true});
     steps_.push_back(Step{"count-rate chart", [this] { return Trigger(MainWindow(), "Count Rate Chart"); },
-                          "Count Rate Chart", {}});
+                          "Count Rate Chart", {}, true});
     steps_.push_back(Step{"waterfall",
                           [this] {
                             QWidget* chart = WindowTitled("Count Rate Chart");
@@ -1485,8 +1595,19 @@ class Tour : public QObject {
                           [file](const std::vector<QWidget*>& opened) {
                             for (QWidget* w : opened) {
                               if (auto* d = qobject_cast<QFileDialog*>(w)) {
-                                // The file the tour opened, chosen as a user picks it.
-                                d->selectFile(QString::fromStdString(file));
+                                // The file the tour opened and up to two more of its folder and
+                                // kind, chosen as a user picks them.
+                                const QFileInfo toured(QString::fromStdString(file));
+                                QStringList names{toured.fileName()};
+                                const QStringList kind{QStringLiteral("*.") + toured.suffix()};
+                                for (const QString& name : toured.dir().entryList(kind, QDir::Files, QDir::Name)) {
+                                  if (names.size() < 3 && !names.contains(name)) names.append(name);
+                                }
+                                d->setDirectory(toured.dir());
+                                // Typed into the name box, as the dialog takes several names.
+                                const QString typed = QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+                                if (auto* box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(typed);
+                                else d->selectFile(typed);
                                 static_cast<QDialog*>(d)->accept();
                                 return true;
                               }
@@ -1500,7 +1621,7 @@ class Tour : public QObject {
     steps_.push_back(Step{"preferences", [this] { return Trigger(MainWindow(), "Advanced User Preferences"); }, nullptr, {}});
     steps_.push_back(Step{"colour preferences", [this] { return Trigger(MainWindow(), "Color Preferences"); }, nullptr, {}});
     steps_.push_back(Step{"marker-line calculator",
-                          [this] { return Trigger(MainWindow(), "Display Vertical Marker Line"); }, nullptr, {}});
+                          [this] { return Trigger(MainWindow(), "Display Vertical Marker Line"); }, nullptr, {}, true});
     steps_.push_back(Step{"Open dialog", [this] { return Trigger(MainWindow(), "Open File / Load Spectra"); }, nullptr, {}});
     // The two analyses of the Identification page, each with what it shows.
     for (const char* analysis : {"Telva's Analysis", "Merix's Analysis"}) {
@@ -1567,6 +1688,7 @@ class Tour : public QObject {
   std::vector<Step> steps_;
   size_t stepIndex_ = 0;
   std::set<QWidget*> before_;
+  std::vector<std::pair<QWidget*, QPoint>> standing_;
   int shots_ = 0;
   int failures_ = 0;
   bool offered_ = true;

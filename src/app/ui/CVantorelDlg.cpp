@@ -387,6 +387,12 @@ void CVantorelDlg::BuildControls() {
   tabBar_->setDrawBase(false);
   for (const char* label : kTabLabels) tabBar_->addTab(ToQString(label));
   platform::qt::KeepWindowsOff(tabBar_);
+  // The plot and the toolbar above the pages, right of the column of controls: kept off too where
+  // the screen has room.
+  platform::qt::KeepWindowsOffWhereRoom(client_, [this] {
+    const QRect pages = tabControl_->geometry();
+    return platform::Rect{pages.left(), 0, client_->width(), pages.top()};
+  });
   connect(tabBar_, &QTabBar::currentChanged, this, &CVantorelDlg::OnTabSelChange);
 
   controls_.Create(kMainTemplate);

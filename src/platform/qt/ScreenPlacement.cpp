@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -42,6 +44,17 @@ std::vector<QPointer<QWidget>>& Yielding() {
 std::vector<QPointer<QWidget>>& KeptOffControls() {
   static std::vector<QPointer<QWidget>> controls;
   return controls;
+}
+
+// Parts of a window kept off only where the screen has room clear of everything else (the main
+// window's plot and toolbar): each a rectangle of its owner, asked at each placement.
+struct RoomPart {
+  QPointer<QWidget> owner;
+  std::function<Rect()> rect;
+};
+std::vector<RoomPart>& KeptOffWhereRoom() {
+  static std::vector<RoomPart> parts;
+  return parts;
 }
 
 // The column sizes the tree's entries and titles need.
@@ -365,6 +378,21 @@ constexpr char kRulePlace[] = "placementRulePlace";
 // now puts it (defined with the keeper below).
 void CheckFrameAgain(QWidget* window);
 
+// The shown parts of the other windows in `list` on the screen, each where its window's placement
+// puts it (Qt may not have heard yet where the window manager put that window).
+std::vector<Rect> PartRects(const QWidget* window, const std::vector<QPointer<QWidget>>& list) {
+  std::vector<Rect> out;
+  for (const QPointer<QWidget>& part : list) {
+    if (part.isNull() || !part->isVisible() || part->window() == window) continue;
+    const QWidget* owner = part->window();
+    const Rect frame = PlannedFrame(owner);
+    const QMargins m = FrameMargins(owner);
+    const QPoint at = QPoint(frame.left + m.left(), frame.top + m.top()) + part->mapTo(owner, QPoint(0, 0));
+    out.push_back(FromQRect(QRect(at, part->size())));
+  }
+  return out;
+}
+
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
   // The main window, parent of none, stays where the window manager framed it.
@@ -384,24 +412,21 @@ void Place(QWidget* window) {
   std::vector<Rect> otherFrames;
   for (const QWidget* other : others) otherFrames.push_back(PlannedFrame(other));
   // The parts of other windows that every window keeps off, as it keeps off whole windows.
-  // Each part where its window's placement puts it (Qt may not have heard yet where the window
-  // manager put that window).
-  const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) {
-    std::vector<Rect> out;
-    for (const QPointer<QWidget>& part : list) {
-      if (part.isNull() || !part->isVisible() || part->window() == window) continue;
-      const QWidget* owner = part->window();
-      const Rect frame = PlannedFrame(owner);
-      const QMargins m = FrameMargins(owner);
-      const QPoint at = QPoint(frame.left + m.left(), frame.top + m.top()) + part->mapTo(owner, QPoint(0, 0));
-      out.push_back(FromQRect(QRect(at, part->size())));
-    }
-    return out;
-  };
+  const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) { return PartRects(window, list); };
   const bool yields = std::any_of(Yielding().begin(), Yielding().end(), [window](const QPointer<QWidget>& w) { return w == window; });
   const std::vector<Rect> pages = yields ? std::vector<Rect>{} : rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
   std::vector<Rect> parts = pages;
   parts.insert(parts.end(), controls.begin(), controls.end());
+  std::vector<Rect> roomParts;
+  for (const RoomPart& part : KeptOffWhereRoom()) {
+    if (part.owner.isNull() || !part.owner->isVisible() || part.owner->window() == window) continue;
+    const QWidget* owner = part.owner->window();
+    const Rect frame = PlannedFrame(owner);
+    const QMargins m = FrameMargins(owner);
+    const QPoint at = QPoint(frame.left + m.left(), frame.top + m.top()) + part.owner->mapTo(owner, QPoint(0, 0));
+    const Rect r = part.rect();
+    roomParts.push_back(Rect{r.left + at.x(), r.top + at.y(), r.right + at.x(), r.bottom + at.y()});
+  }
   // Clear of everything where there is room; else clear of the main window's pages (which a
   // window above the main window would hide for good) and controls, over as little of the other
   // windows as can be; else clear of the windows and the pages, else of the windows and the
@@ -415,7 +440,12 @@ void Place(QWidget* window) {
   const auto clearOf = [](const Rect& r, const std::vector<Rect>& avoided) {
     return std::none_of(avoided.begin(), avoided.end(), [&r](const Rect& o) { return Overlap(r, o); });
   };
-  Rect placed = ClearOf(inside, with(pages, controls), area);
+  // Off the plot and the toolbar too where the screen has room for that; else over them, as they
+  // show through nothing the user works with.
+  std::vector<Rect> everything = with(pages, controls);
+  everything.insert(everything.end(), roomParts.begin(), roomParts.end());
+  Rect placed = ClearOf(inside, everything, area);
+  if (!clearOf(placed, everything)) placed = ClearOf(inside, with(pages, controls), area);
   if (!clearOf(placed, with(pages, controls))) {
     // No place is clear of everything: the main window's pages and controls come before the
     // other windows, which the user can bring in front with a click each; the window covers as
@@ -433,7 +463,10 @@ void Place(QWidget* window) {
   }
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   window->setProperty(kPlacedFrame, ToQRect(placed));
-  // No free place for this window: a window it covers that has one elsewhere goes there.
+  // No free place for this window: a window it covers that has one elsewhere goes there, when
+  // this window stays open beside it.  A modal window lasts until it is answered: the windows the
+  // user has open stay where they are for it, and it covers as little of them as it can.
+  if (window->isModal()) return;
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
     if (other->parentWidget() == nullptr || IsAncestorOf(window, other) || !Overlap(placed, otherFrames[i])) continue;
@@ -607,9 +640,15 @@ class FrameKeeper : public QObject {
       Place(window_);
     } else {
       const Rect frame = FrameOf(window_);
-      const Rect inside = KeepInside(frame, AvailableScreenArea(window_));
-      if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window_, inside);
-      window_->setProperty(kPlacedFrame, ToQRect(inside));
+      const Rect area = AvailableScreenArea(window_);
+      Rect placed = KeepInside(frame, area);
+      // Off the main window's controls too where the screen has room (a dialog centred over the
+      // main window may reach onto its column of controls), the least distance.
+      const std::vector<Rect> controls = PartRects(window_, KeptOffControls());
+      const Rect off = ClearOf(placed, controls, area);
+      if (std::none_of(controls.begin(), controls.end(), [&off](const Rect& c) { return Overlap(off, c); })) placed = off;
+      if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window_, placed);
+      window_->setProperty(kPlacedFrame, ToQRect(placed));
     }
   }
   // Where the placement starts from: where the program put the window when it was shown, or
@@ -962,6 +1001,10 @@ void KeepWindowsOff(QWidget* part) {
 
 void KeepWindowsOffControl(QWidget* control) {
   if (control != nullptr) KeptOffControls().emplace_back(control);
+}
+
+void KeepWindowsOffWhereRoom(QWidget* owner, std::function<Rect()> part) {
+  if (owner != nullptr && part) KeptOffWhereRoom().push_back(RoomPart{owner, std::move(part)});
 }
 
 void FitFileDialogColumns(QFileDialog& dialog) {

@@ -84,6 +84,12 @@ void KeepWindowsOff(QWidget* part);
 // keeps off the windows and the pages, then the windows and the controls.
 void KeepWindowsOffControl(QWidget* control);
 
+// A part of the window `owner` stands in (its rectangle `part` gives, in `owner`'s coordinates,
+// asked anew at each placement: the main window's plot and toolbar) that the program's other
+// windows keep off where the screen has room for them clear of it and of everything above; where
+// it has none, the part is no obstacle.
+void KeepWindowsOffWhereRoom(QWidget* owner, std::function<Rect()> part);
+
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column
 // to its widest entry, widening the dialog (within the screen) when the list has not the room.
 // The dialog's property kColumnsFittedProperty turns true once the first folder's are fitted.

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "ModalTestSupport.h"
+
 namespace {
 
 using platform::Rect;
@@ -82,21 +84,32 @@ TEST(KeepOnScreenTest, AWindowKeepsOffTheMainWindowsPagesAndIsResizedWhereNothin
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
+// A shown main window with a column of controls and pages that the program's other windows keep
+// off (rectangles in the window).
+struct MainWithParts {
+  MainWithParts(const QRect& geometry, const QRect& columnRect, const QRect& pagesRect) {
+    window.setGeometry(geometry);
+    column->setGeometry(columnRect);
+    pages->setGeometry(pagesRect);
+    platform::qt::KeepWindowsOffControl(column);
+    platform::qt::KeepWindowsOff(pages);
+    window.show();
+  }
+  QWidget window;
+  QWidget* column = new QWidget(&window);
+  QWidget* pages = new QWidget(&window);
+};
+
 // Where a window goes does not hang on which window the window manager frames first: placed
 // again (as when its frame comes) after a later window opened over it, it stays where it was, and
 // the later window keeps off it.  A window over a control of the main window moves off it where the
 // screen has room; where no place is clear of both the pages and the controls, it keeps off the pages.
 TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKeepsOffControls) {
   platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
-  QWidget main;
-  main.setGeometry(0, 0, 1000, 600);
-  auto* pages = new QWidget(&main);
-  pages->setGeometry(300, 400, 700, 200);
-  auto* column = new QWidget(&main);
-  column->setGeometry(0, 0, 200, 600);
-  platform::qt::KeepWindowsOff(pages);
-  platform::qt::KeepWindowsOffControl(column);
-  main.show();
+  MainWithParts parts(QRect(0, 0, 1000, 600), QRect(0, 0, 200, 600), QRect(300, 400, 700, 200));
+  QWidget& main = parts.window;
+  const QWidget* pages = parts.pages;
+  const QWidget* column = parts.column;
 
   QDialog first(&main);
   first.setGeometry(100, 100, 300, 200);  // over the column: room to its right
@@ -121,6 +134,68 @@ TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKe
   platform::qt::KeepOnScreen(&wide);
   const QRect pagesOnScreen(pages->mapToGlobal(QPoint(0, 0)), pages->size());
   EXPECT_FALSE(wide.frameGeometry().intersects(pagesOnScreen)) << wide.frameGeometry().y();
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A window the user has open stays where it is when a modal dialog comes over it: the dialog,
+// with no free place, covers as little of it as it can.  The plot and the toolbar are kept off
+// where the screen has room beside the main window, and are no obstacle where it has none.
+// (Offscreen windows get a frame 2 px wide all round: the places below are of frames.)
+TEST(KeepOnScreenTest, AModalDialogMovesNoOpenWindowAndWindowsKeepOffThePlotWhereThereIsRoom) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1600, 1000});
+  // Its frame 0..1004, its client from 2,2.
+  MainWithParts parts(QRect(2, 2, 1000, 1000), QRect(0, 0, 200, 1000), QRect(200, 700, 600, 300));
+  QWidget& main = parts.window;
+  platform::qt::KeepWindowsOffWhereRoom(&main, [] { return Rect{200, 0, 1000, 700}; });
+  const auto margin = [](const QWidget& w) { return w.geometry().topLeft() - w.frameGeometry().topLeft(); };
+
+  QDialog parameters(&main);  // beside the main window, clear of everything
+  parameters.setGeometry(1006, 22, 350, 300);
+  parameters.show();
+  platform::qt::KeepOnScreen(&parameters);
+  const QPoint kept = parameters.frameGeometry().topLeft();
+  ASSERT_EQ(kept, QPoint(1004, 20)) << margin(parameters).x();
+
+  // Opened over the plot with room beside the main window: it goes there, below the parameters.
+  QDialog calculator(&main);
+  calculator.setGeometry(400, 100, 300, 200);
+  calculator.show();
+  platform::qt::KeepOnScreen(&calculator);
+  EXPECT_EQ(calculator.frameGeometry().topLeft(), QPoint(1002, 324));
+  calculator.hide();
+
+  // A 704 x 754 frame: no place is clear of the parameters, the column and the pages.  It covers
+  // the least of the parameters (78 rows, the nearest such place); the parameters stay.
+  QDialog modal(&main);
+  modal.setModal(true);
+  modal.setGeometry(300, 100, 700, 750);
+  modal.show();
+  platform::qt::KeepOnScreen(&modal);
+  EXPECT_EQ(parameters.frameGeometry().topLeft(), kept);
+  EXPECT_EQ(modal.frameGeometry().topLeft(), QPoint(802, 246));
+  modal.hide();
+
+  // Too tall for the room beside the main window: it stays over the plot, clear of the rest.
+  QDialog tall(&main);
+  tall.setGeometry(300, 2, 560, 690);
+  tall.show();
+  platform::qt::KeepOnScreen(&tall);
+  EXPECT_EQ(tall.frameGeometry().topLeft(), QPoint(298, 0));
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A dialog placed where Qt puts it (over its parent) steps the least distance off the main
+// window's controls where the screen has room.
+TEST(KeepEveryWindowOnScreenTest, ADialogOverTheMainWindowStepsOffItsControls) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1280, 800});
+  platform::qt::KeepEveryWindowOnScreen();
+  // The column's frame on the screen: 2..202.
+  MainWithParts parts(QRect(2, 2, 1000, 700), QRect(0, 0, 200, 700), QRect(200, 500, 800, 200));
+  QDialog dialog(&parts.window);
+  dialog.setGeometry(150, 100, 300, 200);  // its frame from 148, over the column
+  dialog.show();
+  ASSERT_TRUE(vantorel_test::SpinUntil([&dialog] { return dialog.property(platform::qt::kPlacedProperty).toBool(); }));
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(202, 98));
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
