@@ -1,12 +1,19 @@
 // Ranks on real spectra: each file loaded as a user opens it, the detector type left as the
 // program chose it, both analyses pressed, and the place of the file's source in each list.
-// A plain program (not a timed benchmark loop): give FILE:NUCLIDE pairs, or none for the sample
-// files of the fixtures (in a smoke run the first alone).  The last line sums the ranks up; the exit
-// status is 1 when a file did not load.
+// A plain program (not a timed benchmark loop): give FILE:NUCLIDE pairs, or --samples FOLDER to
+// walk a folder of real files and take every one whose source is known (below), or none for the
+// sample files of the fixtures (in a smoke run the first alone).  The table ends with the counts the
+// two analyses are judged by; the exit status is 1 when a file did not load.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +41,8 @@ namespace {
 
 struct Case {
   std::string path;
-  std::string nuclide;
+  std::string source;  // as the table shows it: a nuclide, several joined by "/", or "background"
+  std::set<std::string> accepted;
 };
 
 // A chain is named by its head: any member counts as finding the source.
@@ -46,11 +54,64 @@ std::set<std::string> Accepted(const std::string& nuclide) {
   return {nuclide};
 }
 
-// The score of the first accepted name in the result list, 0 when it is not there.
-double ScoreOf(const std::set<std::string>& accepted) {
-  for (int i = 0; i < g_IdentResults.count; ++i)
-    if (accepted.count(g_IdentResults.rows[i].name) != 0) return g_IdentResults.rows[i].score;
-  return 0.0;
+Case MakeCase(const std::string& path, const std::string& source) {
+  Case c{path, source, {}};
+  // A background spectrum is found when the potassium in it is named.
+  const std::string name = source == "background" ? "K-40" : source;
+  for (size_t start = 0; start <= name.size();) {
+    const size_t slash = std::min(name.find('/', start), name.size());
+    const std::set<std::string> members = Accepted(name.substr(start, slash - start));
+    c.accepted.insert(members.begin(), members.end());
+    start = slash + 1;
+  }
+  return c;
+}
+
+bool IsLibraryEntry(const std::string& name) {
+  for (const auto& entry : g_Lib3Nuclides)
+    if (entry.name == name) return true;
+  return false;
+}
+
+// The source a real file states itself, "" when it states none (such a file is left out: its
+// source would be a guess).  A measurement series names the nuclide in each file's name
+// ("..._Ba133_{100uCi}...", "..._M001_Cs137"); a background says so in its name; an N42 2011 file
+// of an identifier carries the instrument's own result (every NuclideName but "Unknown").
+std::string StatedSource(const std::filesystem::path& file) {
+  const std::string stem = file.stem().string();
+  static const std::regex inName("(^|[_ ])([A-Z][a-z]?)([0-9]{1,3}m?)(?=[_. {]|$)");
+  for (std::sregex_iterator m(stem.begin(), stem.end(), inName), end; m != end; ++m) {
+    const std::string nuclide = (*m)[2].str() + "-" + (*m)[3].str();
+    if (IsLibraryEntry(nuclide)) return nuclide;
+  }
+  std::string lower = stem;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  if (lower.find("background") != std::string::npos || lower.find("bgnd") != std::string::npos) return "background";
+  const std::string ext = file.extension().string();
+  if (ext != ".n42" && ext != ".xml") return "";
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const std::regex result("<NuclideName>\\s*([^<\\s]+)\\s*</NuclideName>");
+  std::set<std::string> named;
+  for (std::sregex_iterator m(text.begin(), text.end(), result), end; m != end; ++m)
+    if ((*m)[1].str() != "Unknown" && IsLibraryEntry((*m)[1].str())) named.insert((*m)[1].str());
+  std::string source;
+  for (const std::string& n : named) source += (source.empty() ? "" : "/") + n;
+  return source;
+}
+
+// Every file under the folder whose source is known, in path order.
+std::vector<Case> SampleCases(const std::string& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+    if (item.is_regular_file()) files.push_back(item.path());
+  std::sort(files.begin(), files.end());
+  std::vector<Case> cases;
+  for (const auto& file : files) {
+    const std::string source = StatedSource(file);
+    if (!source.empty()) cases.push_back(MakeCase(file.string(), source));
+  }
+  return cases;
 }
 
 // 1-based place of the first accepted name in the result list, 0 when it is not there.
@@ -143,89 +204,136 @@ std::vector<std::string> EntriesToExplain(int rank, const std::string& source) {
 
 std::vector<Case> DefaultCases() {
   const std::string n42 = std::string(VANTOREL_FIXTURES) + "/n42/VABCD_M001_";
-  return {{n42 + "Cs137.n42", "Cs-137"},
-          {n42 + "Co60.n42", "Co-60"},
-          {n42 + "Th232.n42", "Th-232"},
-          {n42 + "Ra226.n42", "Ra-226"},
-          {n42 + "Eu154.n42", "Eu-154"},
-          {n42 + "Am241.n42", "Am-241"},
-          {n42 + "Bgnd.n42", "K-40"},
-          {std::string(VANTOREL_FIXTURES) + "/spe/1110C NAA cave background May 2017.spe", "K-40"},
-          {std::string(VANTOREL_FIXTURES) + "/chn/1110C NAA cave background May 2017.CHN", "K-40"}};
+  return {MakeCase(n42 + "Cs137.n42", "Cs-137"),
+          MakeCase(n42 + "Co60.n42", "Co-60"),
+          MakeCase(n42 + "Th232.n42", "Th-232"),
+          MakeCase(n42 + "Ra226.n42", "Ra-226"),
+          MakeCase(n42 + "Eu154.n42", "Eu-154"),
+          MakeCase(n42 + "Am241.n42", "Am-241"),
+          MakeCase(n42 + "Bgnd.n42", "background"),
+          MakeCase(std::string(VANTOREL_FIXTURES) + "/spe/1110C NAA cave background May 2017.spe", "background"),
+          MakeCase(std::string(VANTOREL_FIXTURES) + "/chn/1110C NAA cave background May 2017.CHN", "background")};
 }
+
+// What ranks above the source (all of it up to six names), or the first three when the source is
+// not listed.
+std::string Above(int rank) {
+  if (rank == 1) return "";
+  if (rank == 0) return "not listed; first " + Top(3);
+  std::string s = Top(std::min(rank - 1, 6));
+  if (rank - 1 > 6) s += ", ...";
+  return s;
+}
+
+// A plutonium entry among the first three.
+bool PlutoniumInFirstThree() {
+  for (int i = 0; i < g_IdentResults.count && i < 3; ++i)
+    if (g_IdentResults.rows[i].name.rfind("Pu-", 0) == 0) return true;
+  return false;
+}
+
+struct Tally {
+  int listed = 0, firstThree = 0, first = 0, plutonium = 0;
+  void Add(int rank, bool plutonium) {
+    listed += rank > 0;
+    firstThree += rank >= 1 && rank <= 3;
+    first += rank == 1;
+    this->plutonium += plutonium;
+  }
+};
+
+std::string RankText(int rank) { return rank > 0 ? std::to_string(rank) : "-"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<Case> cases;
   bool detail = false;
+  std::string samples;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const size_t colon = arg.rfind(':');
     if (arg == "--detail") detail = true;
+    if (arg == "--samples" && i + 1 < argc) samples = argv[++i];
     if (arg.rfind("--", 0) == 0 || colon == std::string::npos) continue;  // another program's options
-    cases.push_back({arg.substr(0, colon), arg.substr(colon + 1)});
+    cases.push_back(MakeCase(arg.substr(0, colon), arg.substr(colon + 1)));
   }
-  if (cases.empty()) cases = DefaultCases();
-  if (BenchSmokeRun()) cases.resize(1);
   InstallUpcalls();
   // The Messages pane's lines and the message boxes a load posts stay in a recording host, so the
   // output holds the ranks alone.
   platform::ScriptedHost quietHost;
   platform::HostServices* const consoleHost = platform::SetHost(&quietHost);
-  int telvaFirst = 0, merixTop3 = 0, notLoaded = 0;
+  const auto readLibrary = [] {
+    g_DataFolder = std::string(VANTOREL_NUCLIDE_DATA_DIR) + "/";
+    if (ReadLib3Library()) return true;
+    std::printf("the identification library was not read from %s\n", g_DataFolder.c_str());
+    return false;
+  };
+  if (!samples.empty()) {
+    if (!readLibrary()) return platform::SetHost(consoleHost), 1;
+    cases = SampleCases(samples);
+    if (!samples.empty() && samples.back() != '/') samples += '/';
+  }
+  if (cases.empty() && samples.empty()) cases = DefaultCases();
+  if (BenchSmokeRun()) cases.resize(std::min<size_t>(cases.size(), 1));
+  // The source's placing among the spectra the Cs-137, Ba-133, Co-60, Eu-154 and background files
+  // hold, where a plutonium entry near the top is a false alarm.
+  const std::set<std::string> plutoniumFree = {"Cs-137", "Ba-133", "Co-60", "Eu-154", "background"};
+  Tally telvaTally, merixTally;
+  int notLoaded = 0;
+  double totalMs = 0.0;
+  std::printf("%-72s %-12s %-5s %5s %5s  above (telva | merix)\n", "file", "source", "type", "telva", "merix");
   for (const Case& c : cases) {
     ResetAllStores();
     // The plot box and its axes as the main window sets them: the finder's filters read the
     // plot's copy of the counts, which a load fills only once the plot has a box.
     InitPlotBox(10, 10, 610, 410, 0);
-    g_DataFolder = std::string(VANTOREL_NUCLIDE_DATA_DIR) + "/";
     g_GammaLineView = nuclides::PeakGammaLineView();  // as the program's start wires it
-    if (!ReadLib3Library()) {
-      std::printf("the identification library was not read from %s\n", g_DataFolder.c_str());
-      platform::SetHost(consoleHost);
-      return 1;
-    }
+    if (!readLibrary()) return platform::SetHost(consoleHost), 1;
     OpenFileAt(c.path);
-    std::printf("%s\n", c.path.c_str());
+    const std::string shown = c.path.rfind(samples, 0) == 0 ? c.path.substr(samples.size()) : c.path;
     if (g_SpectrumLoaded != 1) {
-      std::printf("  not loaded\n");
+      std::printf("%-72s %-12s not loaded\n", shown.c_str(), c.source.c_str());
       ++notLoaded;
       continue;
     }
     g_Busy = 1;  // no undo steps
-    const std::set<std::string> accepted = Accepted(c.nuclide);
     const auto start = std::chrono::steady_clock::now();
     nuclides::OnTelvaAnalysis();
-    const int telva = Rank(accepted);
-    const std::string telvaTop = Top(4);
-    const double telvaScore = ScoreOf(accepted);
+    const int telva = Rank(c.accepted);
+    const std::string telvaAbove = Above(telva);
+    const bool telvaPlutonium = PlutoniumInFirstThree();
     if (detail) {
+      std::printf("%s\n", shown.c_str());
       // Where the finder began its search (the end of the threshold region it read from the
       // spectrum's shape): no peak below it is handed over.
       std::printf("    search start: ch %d  %.1f keV\n", g_ContinuumStartChannel, ChannelToEnergy(g_ContinuumStartChannel));
       PrintPeaks();
-      for (const std::string& name : EntriesToExplain(telva, c.nuclide)) PrintScoring(name);
+      for (const std::string& name : EntriesToExplain(telva, *c.accepted.begin())) PrintScoring(name);
     }
     nuclides::OnMerixAnalysis();
-    const int merix = Rank(accepted);
-    const double merixScore = ScoreOf(accepted);
+    const int merix = Rank(c.accepted);
     if (detail && (merix < 1 || merix > 3)) {
       std::printf("    merix: %s\n", Top(merix > 0 ? merix : 6).c_str());
-      for (const std::string& name : EntriesToExplain(merix, c.nuclide)) PrintLineTableMatches(name);
+      for (const std::string& name : EntriesToExplain(merix, *c.accepted.begin())) PrintLineTableMatches(name);
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const int type = g_DetectorTypeIndex;
-    std::printf("  type %s; FWHM %.4g, %.4g, %.4g; %d peaks\n",
-                type >= 0 && type < nuclides::kDetectorTypeCount ? nuclides::kDetectorTypeCaptions[type] : "?",
-                g_IdentFwhmCoeffs[0], g_IdentFwhmCoeffs[1], g_IdentFwhmCoeffs[2], g_IdentPeaks.count);
-    std::printf("  %s: telva rank %d score %.3g (%s), merix rank %d score %.3g (%s); %.1f ms\n", c.nuclide.c_str(),
-                telva, telvaScore, telvaTop.c_str(), merix, merixScore, Top(4).c_str(), ms);
-    telvaFirst += telva == 1 ? 1 : 0;
-    merixTop3 += merix >= 1 && merix <= 3 ? 1 : 0;
+    std::string caption = type >= 0 && type < nuclides::kDetectorTypeCount ? nuclides::kDetectorTypeCaptions[type] : "?";
+    caption = caption.substr(0, caption.find_first_of(" ("));  // "NaI", "HPGe", "LaBr3", "CZT"
+    std::printf("%-72s %-12s %-5s %5s %5s  %s | %s\n", shown.c_str(), c.source.c_str(), caption.c_str(),
+                RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(), Above(merix).c_str());
+    const bool watched = plutoniumFree.count(c.source) != 0;
+    telvaTally.Add(telva, watched && telvaPlutonium);
+    merixTally.Add(merix, watched && PlutoniumInFirstThree());
   }
   ResetAllStores();
   platform::SetHost(consoleHost);
-  std::printf("telva first: %d of %zu; merix top 3: %d of %zu\n", telvaFirst, cases.size(), merixTop3, cases.size());
+  const int loaded = static_cast<int>(cases.size()) - notLoaded;
+  for (const auto& [name, t] : {std::pair<const char*, const Tally&>{"telva", telvaTally}, {"merix", merixTally}})
+    std::printf("%s: of %d spectra the source listed in %d, in the first three in %d, first in %d; plutonium in the "
+                "first three of %d Cs-137, Ba-133, Co-60, Eu-154 or background spectra\n",
+                name, loaded, t.listed, t.firstThree, t.first, t.plutonium);
+  std::printf("not loaded: %d; both analyses %.1f ms a spectrum\n", notLoaded, loaded > 0 ? totalMs / loaded : 0.0);
   return notLoaded == 0 ? 0 : 1;
 }

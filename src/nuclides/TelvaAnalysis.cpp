@@ -50,6 +50,23 @@ bool MatchedSeveralPeaks(const NuclideScore& s) {
   return false;
 }
 
+// The height of the peaks an entry's lines matched, each peak once at the best match of its lines
+// there: several lines that land on one peak explain no more than that peak.
+double DistinctPeakHeight(const NuclideScore& s) {
+  double sum = 0.0;
+  for (int j = 0; j < s.accepted; ++j) {
+    bool first = true;
+    double q = s.lineScore[j];
+    for (int k = 0; k < s.accepted; ++k) {
+      if (s.peakIndex[k] != s.peakIndex[j]) continue;
+      first = first && k >= j;
+      q = std::max(q, s.lineScore[k]);
+    }
+    if (first) sum += g_IdentPeaks.area[s.peakIndex[j]] * q;
+  }
+  return sum;
+}
+
 bool IsReference(const std::string& name) {
   for (const auto& r : kReferences)
     if (name == r.name) return true;
@@ -230,11 +247,13 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
 
   // A nuclide seen through one line that a stronger, many-line nuclide explains as well loses
   // what that line is worth to the other.  Lines that all landed on one peak explain no more than
-  // that peak: the other nuclide counts as many-line only when its lines matched different peaks.
+  // that peak: the other nuclide counts as many-line only when its lines matched different peaks,
+  // and its strength is that of the peaks it matched, each once (Zr-97's lines near 662 keV, all on
+  // a Cs-137 peak, once outweighed Cs-137's one line on the same peak).
   for (Candidate& l : candidates) {
     if (l.s.accepted != 1) continue;
     for (const Candidate& p : candidates) {
-      if (!MatchedSeveralPeaks(p.s) || !(p.s.heightSum > l.s.heightSum)) continue;
+      if (!MatchedSeveralPeaks(p.s) || !(DistinctPeakHeight(p.s) > l.s.heightSum)) continue;
       for (int j = 0; j < p.s.accepted; ++j)
         if (p.s.peakIndex[j] == l.s.peakIndex[0]) l.score = std::min(l.score, l.s.lineScore[0] - p.s.lineScore[j]);
     }

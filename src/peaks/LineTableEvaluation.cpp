@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "peaks/PeakAnalysisEngine.h"
 
@@ -29,6 +31,27 @@ void PutLabel(std::span<std::string> labels, int i, const std::string& text) {
 // 140 keV peak).  Such a block scores only when its lines matched two separate peaks.
 bool NeedsTwoPeaks(std::span<const std::string> labels, int block) {
   return block >= 0 && block < static_cast<int>(labels.size()) && labels[block].starts_with("Pu-");
+}
+
+// Whether the counted lines of a block, each with the peak it matched and its expected intensity,
+// show two separate peaks.  Only lines of at least a tenth of the block's strongest counted line
+// take part: a line of 3e-7 per decay beside lines of 6e-5 says nothing of the block, yet it
+// matched the 140 keV peak next to the 128 keV side peak its strong neighbour took.  Two peaks are
+// separate only when their centroids lie more than a FWHM apart: a side peak within the width of
+// its main peak belongs to that peak.
+bool MatchedTwoSeparatePeaks(const std::vector<std::pair<int, double>>& matches) {
+  double strongest = 0.0;
+  for (const auto& [peak, intensity] : matches) strongest = std::max(strongest, intensity);
+  for (const auto& [a, ia] : matches) {
+    if (!(ia >= 0.1 * strongest)) continue;
+    for (const auto& [b, ib] : matches) {
+      if (b == a || !(ib >= 0.1 * strongest)) continue;
+      const FitPeak& pa = g_FitPeakTable[a];
+      const FitPeak& pb = g_FitPeakTable[b];
+      if (std::fabs(pa.centroid - pb.centroid) > std::max(pa.fwhm, pb.fwhm)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -101,11 +124,10 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
   auto P = [&](int k) -> const FitPeak& { return g_FitPeakTable[k]; };
   int block = -1, g = n - 1, lastBracket = -2, lastStrong = -1;
   double sum = 0.0, bestArea = 0.0, bestIntensity = 0.0;
-  int firstPeak = -1;  // the peak the block's first counted line matched best
-  bool twoPeaks = false;
+  std::vector<std::pair<int, double>> matches;  // the peak each counted line matched best, its intensity
   auto finish = [&] {
     if (block < 0) return;
-    if (!twoPeaks && NeedsTwoPeaks(labels, block)) sum = 0.0;
+    if (NeedsTwoPeaks(labels, block) && !MatchedTwoSeparatePeaks(matches)) sum = 0.0;
     Put(summary, block, sum);
     if (sum > 0) Put(summary, kRatioBase + block, bestIntensity > 0 ? 400 * bestArea / bestIntensity : 0.0);
   };
@@ -119,8 +141,7 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       sum = bestArea = bestIntensity = 0.0;
       lastBracket = -2;
       lastStrong = -1;
-      firstPeak = -1;
-      twoPeaks = false;
+      matches.clear();
       ++i;
       continue;
     }
@@ -158,11 +179,7 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       continue;
     }
     const bool counted = ownStrongest || e[i].strongest == lastStrong;
-    if (counted && w1 + w2 > 0) {
-      const int matched = w1 >= w2 ? g : g - 1;
-      if (firstPeak < 0) firstPeak = matched;
-      twoPeaks = twoPeaks || matched != firstPeak;
-    }
+    if (counted && w1 + w2 > 0) matches.emplace_back(w1 >= w2 ? g : g - 1, e[i].intensity);
     if (ownStrongest) {
       if (w1 > w2 && P(g).area > bestArea) {
         bestArea = P(g).area;

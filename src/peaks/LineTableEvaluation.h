@@ -25,7 +25,8 @@ int BuildExpectedLines(std::span<const double> params, GammaLineTableView table,
 // Scores the `blocks` blocks of g_ExpectedLines against peaks[0 .. peakCount) of g_FitPeakTable
 // (centroid energy, FWHM and area in keV): block b's score into summary[b], its ratio into
 // summary[1000 + b] when the score is above 0.  A plutonium block (labels[b], its name) scores 0
-// unless its counted lines matched at least two separate peaks.
+// unless its counted lines of at least a tenth of its strongest counted line matched two peaks more
+// than a FWHM apart.
 void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> labels, std::span<double> summary);
 
 // The whole evaluation of the driver's mode 8 over g_GammaLineView: copies the peaks

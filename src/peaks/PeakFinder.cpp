@@ -313,16 +313,19 @@ bool PositiveCurve(const double coef[3], double last) {
 void RefitFwhmCurve(const FinderRun& run) {
   static double xs[kSearchPeakCapacity], ys[kSearchPeakCapacity], ws[kSearchPeakCapacity];
   static double areas[kSearchPeakCapacity];
+  static bool accepted[kSearchPeakCapacity], joined[kSearchPeakCapacity];
   int points = 0;
   for (int i = 0; i < run.peakCount; ++i) {
-    if (run.status[i] != kStatusAccepted) continue;
+    if (run.status[i] != kStatusAccepted && run.status[i] != kStatusDoubtful) continue;
     const SearchPeak& p = g_SearchPeaks[i];
     // A broad peak the first pass fitted as two overlapping components gives two widths far
     // below its own, and a curve drawn through them is narrower than the data: the second pass
     // then splits or loses the peak.  Two components closer than two standard deviations (of
     // their mean width) add up to a shape with a single maximum: one peak here, whose width
     // comes from the second moment of the pair (each component's spread and the spread of their
-    // centroids, by area).
+    // centroids, by area).  Each component of such a split is often only doubtful on its own
+    // (a real 662 keV peak of 40,000 counts came as two of them), so doubtful peaks are taken
+    // here too, but only as part of a joined pair.
     constexpr double kSigmaToFwhm = 2.3548200450309493;
     if (points > 0 && p.centroid - xs[points - 1] < (p.fwhm + ys[points - 1]) / kSigmaToFwhm && p.area > 0.0 &&
         areas[points - 1] > 0.0) {
@@ -332,11 +335,17 @@ void RefitFwhmCurve(const FinderRun& run) {
       const double d0 = xs[points - 1] - mean, d1 = p.centroid - mean;
       const double variance = (a0 * (s0 * s0 + d0 * d0) + a1 * (s1 * s1 + d1 * d1)) / total;
       xs[points - 1] = mean, ys[points - 1] = kSigmaToFwhm * std::sqrt(variance), areas[points - 1] = total;
+      accepted[points - 1] = accepted[points - 1] || run.status[i] == kStatusAccepted;
+      joined[points - 1] = true;
       continue;
     }
+    // A lone doubtful peak stands in the way of no pair: it is dropped once the next peak is seen.
+    if (points > 0 && !accepted[points - 1] && !joined[points - 1]) --points;
     xs[points] = p.centroid, ys[points] = p.fwhm, ws[points] = 1.0, areas[points] = p.area;
+    accepted[points] = run.status[i] == kStatusAccepted, joined[points] = false;
     ++points;
   }
+  if (points > 0 && !accepted[points - 1] && !joined[points - 1]) --points;
   const double oldC2 = g_FwhmCurve.C2;
   const double before[3] = {g_FwhmCurve.C0, g_FwhmCurve.C1, g_FwhmCurve.C2};
   double coef[5] = {g_FwhmCurve.C0, g_FwhmCurve.C1, g_FwhmCurve.C2, 0.0, 0.0};

@@ -193,17 +193,40 @@ TEST_F(ShippedLibraryScoringTest, PlutoniumIsNamedOnNaIByItsGammaLines) {
   EXPECT_FALSE(Listed(americium, "Pu-241"));
 }
 
-// A Tc-99m NaI spectrum: the 140.5 keV peak and a small side peak at 128 keV beside it.  Pu-239's
-// 129.3 keV line lands on the side peak, but one peak near one plutonium line is no plutonium:
-// neither analysis names any.
-TEST_F(ShippedLibraryScoringTest, OnePeakNearAPlutoniumLineNamesNoPlutonium) {
-  g_FwhmCurve.C0 = 14.0;
-  for (const auto& [kev, area] : {std::pair{128.0, 6e3}, std::pair{140.511, 1e5}}) g_IdentPeaks.fwhm[AddPeak(kev, area)] = 14.0;
-  const std::vector<std::string> telva = TelvaNames(), merix = MerixNames();
-  EXPECT_TRUE(Listed(merix, "Tc-99m")) << ::testing::PrintToString(merix);
-  for (const char* plutonium : {"Pu-236", "Pu-237", "Pu-238", "Pu-239", "Pu-240", "Pu-241", "Pu-242", "Pu-244"}) {
-    EXPECT_FALSE(Listed(telva, plutonium)) << ::testing::PrintToString(telva);
-    EXPECT_FALSE(Listed(merix, plutonium)) << ::testing::PrintToString(merix);
+// Peaks of ordinary sources beside weak plutonium lines, as real spectra give them: neither
+// analysis names any plutonium.  A Tc-99m NaI spectrum has a small side peak at 128 keV within the
+// 140.5 keV peak's width, where Pu-239's 129.3 keV line lands (its 141.66 keV line of 3e-7 per
+// decay takes the main peak); a Cs-137 peak beside it takes Pu-239's 658.9 keV line of 1e-7 per
+// decay.  On HPGe one peak at 20.4 keV, 0.8 keV wide, holds both U L X-rays that follow every
+// plutonium decay.
+TEST_F(ShippedLibraryScoringTest, PeaksNearWeakPlutoniumLinesNameNoPlutonium) {
+  struct Peak {
+    double kev, area, fwhm;  // FWHM in channels of 1 keV
+  };
+  const struct {
+    const char* what;
+    const char* source;  // the line-table analysis must list it ("": it lists nothing here)
+    int type, column;
+    double curve;
+    std::vector<Peak> peaks;
+  } cases[] = {
+      {"Tc-99m", "Tc-99m", 3, 1, 14.0, {{128.0, 6e3, 14.0}, {140.511, 1e5, 14.0}}},
+      {"Tc-99m and Cs-137", "Tc-99m", 3, 1, 14.0, {{128.0, 6e3, 14.0}, {140.511, 1e5, 14.0}, {661.657, 1.28e5, 45.0}}},
+      {"HPGe L X-rays", "", 2, 0, 0.8, {{20.4, 5e4, 0.8}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_DetectorTypeIndex = c.type;
+    g_Lib3DetectorColumn = c.column;
+    g_AddNuclideListType = -1;  // the list is built again for this type
+    nuclides::LoadDetectorModel();
+    g_FwhmCurve.C0 = c.curve;
+    g_IdentPeaks.count = 0;
+    for (const Peak& p : c.peaks) g_IdentPeaks.fwhm[AddPeak(p.kev, p.area)] = p.fwhm;
+    const std::vector<std::string> telva = TelvaNames(), merix = *c.source ? MerixNames() : std::vector<std::string>{};
+    if (*c.source) EXPECT_TRUE(Listed(merix, c.source)) << ::testing::PrintToString(merix);
+    for (const std::string& name : telva) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(telva);
+    for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
   }
 }
 

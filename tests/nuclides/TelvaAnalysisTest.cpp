@@ -81,6 +81,15 @@ TEST_F(TelvaAnalysisTest, CandidatesStopAtThreeHundred) {
   EXPECT_EQ(names.front(), "N0");  // equal scores keep library order
 }
 
+// A small library of a test's own, set up and torn down by hand inside a plain test.
+struct Fixture : identfix::IdentLibraryTest {
+  void TestBody() override {}
+  using identfix::IdentLibraryTest::AddEntry;
+  using identfix::IdentLibraryTest::AddPeak;
+  using identfix::IdentLibraryTest::SetUp;
+  using identfix::IdentLibraryTest::TearDown;
+};
+
 // The natural-background rules and the shared single lines, each on a small library of its own:
 // which named candidates the ranking keeps when the reference lines say one thing or the other.
 TEST(TelvaRules, BackgroundRulesAndSharedSingleLines) {
@@ -129,13 +138,6 @@ TEST(TelvaRules, BackgroundRulesAndSharedSingleLines) {
       {"6) alone it stays", {{"Single", {{661.7, 1.0, "M0"}}}, {"Pair", {{344.3, 1.0, "M0"}, {1173.2, 1.0, "M0"}}}},
        {{661.7, 1.0}, {344.3, 1.0}, {1173.2, 1.0}}, {"Single", "Pair"}, {}},
   };
-  struct Fixture : identfix::IdentLibraryTest {
-    void TestBody() override {}
-    using identfix::IdentLibraryTest::AddEntry;
-    using identfix::IdentLibraryTest::AddPeak;
-    using identfix::IdentLibraryTest::SetUp;
-    using identfix::IdentLibraryTest::TearDown;
-  };
   for (const Case& c : cases) {
     Fixture f;
     f.SetUp();
@@ -150,6 +152,24 @@ TEST(TelvaRules, BackgroundRulesAndSharedSingleLines) {
       EXPECT_EQ(std::find(names.begin(), names.end(), n), names.end()) << c.what << ": " << n << " gone";
     f.TearDown();
   }
+}
+
+// As Zr-97's lines near 662 keV on a real Cs-137 peak: three lines of one entry land on the one
+// peak that another entry's single line matches exactly, a fourth on a weak peak elsewhere.  The
+// peak counts once for the many-line entry, at its best match, so it does not outweigh the line
+// that sits on it exactly, and that entry keeps its score and its first place.
+TEST(TelvaRules, LinesOnOnePeakCountThatPeakOnce) {
+  Fixture f;
+  f.SetUp();
+  Fixture::AddEntry("Single", {{661.7, 1.0, "M0"}});
+  Fixture::AddEntry("Many", {{660.0, 1.0, "M0"}, {663.5, 0.5, "A0"}, {665.0, 0.5, "A0"}, {344.3, 0.01, "A0"}});
+  Fixture::AddPeak(661.7, 100000.0 * nuclides::DetectorEfficiencyAt(661.7));
+  Fixture::AddPeak(344.3, 1000.0 * nuclides::DetectorEfficiencyAt(344.3));
+  MatchLibrary([](const std::string&) {});
+  ASSERT_EQ(g_IdentResults.count, 2);
+  EXPECT_EQ(g_IdentResults.rows[0].name, "Single");
+  EXPECT_GT(g_IdentResults.rows[0].score, 0.99);
+  f.TearDown();
 }
 
 }  // namespace

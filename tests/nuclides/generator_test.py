@@ -132,9 +132,11 @@ class GeneratorTest(unittest.TestCase):
               (38.661, 1.044e-4, False), (51.624, 2.722e-4, False), (129.296, 6.31e-5, False),
               (375.054, 1.554e-5, False), (413.713, 1.466e-5, False)]
         one = [(20.266, 0.0089, True), (99.853, 7.35e-5, False)]
+        # Pu-240: two U L X-rays 0.66 keV apart (one HPGe peak), then its weak gamma lines.
+        xrays = [(20.266, 0.0084, True), (20.932, 0.0016, True), (45.244, 4.5e-4, False), (104.234, 7.08e-5, False)]
         am = [(26.3, 0.0231, False), (59.541, 0.359, False)]
         by_record = {"Pu-239": lines_of("Pu-239", pu), "Pu-238": lines_of("Pu-238", one),
-                     "Am-241": lines_of("Am-241", am)}
+                     "Pu-240": lines_of("Pu-240", xrays), "Am-241": lines_of("Am-241", am)}
         nuclides = [{"name": n, "categories": "SNM"} for n in by_record]
         _, rows_out = gen.build_lib3(nuclides, by_record, [])
         for name in by_record:
@@ -145,6 +147,10 @@ class GeneratorTest(unittest.TestCase):
                     self.assertIn("M", letters, (name, col))
                     continue
                 self.assertTrue(letters.count("M") >= 2 or not set(letters) & {"M", "A"}, (name, col, letters))
+                # A plutonium entry's key lines hold a gamma line of its own, not X-rays alone.
+                table = {"Pu-239": pu, "Pu-238": one, "Pu-240": xrays}[name]
+                keyed = [x for (e, y, x), letter in zip(sorted(table), letters) if letter in "MA"]
+                self.assertTrue(not keyed or False in keyed, (name, col, letters))
         pu_codes = {float(r[1]): r[4] for r in rows_out if r[0] == "Pu-239"}
         # On a scintillator the two strongest gamma lines the finder hands over must both be
         # found: a peak at 129.3 keV alone names nothing.

@@ -201,6 +201,39 @@ TEST_F(PeakFinderTest, TheRefitTakesASplitPeakAsOnePeakOfItsFullWidth) {
   }
 }
 
+// The first pass of a real shielded Cs-137 NaI spectrum split the 662 keV peak (16.5 channels
+// wide in the data) into two components of 12 channels, each only doubtful on its own (11,716 and
+// 28,450 counts).  The pair is joined and enters the refit as the one peak it is; a lone doubtful
+// peak does not.
+TEST_F(PeakFinderTest, TheRefitTakesADoubtfulSplitPairAsOnePeak) {
+  const auto width = [](double x) { return 5.0 + 0.5 * std::sqrt(x); };  // the small peaks' widths
+  const auto run = [&](bool withPair) {
+    FinderRun r;
+    r.detectorClass = kClassNai;
+    r.channels = 1024;
+    const auto add = [&](double x, double fwhm, double area, int status) {
+      g_SearchPeaks[r.peakCount] = SearchPeak{};
+      g_SearchPeaks[r.peakCount].centroid = x, g_SearchPeaks[r.peakCount].fwhm = fwhm;
+      g_SearchPeaks[r.peakCount].area = area;
+      r.status[r.peakCount++] = status;
+    };
+    add(40.0, width(40.0), 2500.0, kStatusAccepted);
+    add(100.0, width(100.0), 1800.0, kStatusAccepted);
+    add(160.0, 30.0, 300.0, kStatusDoubtful);  // a lone doubtful peak, far too wide
+    if (withPair) {
+      add(229.0, 12.0, 11716.0, kStatusDoubtful);
+      add(237.5, 12.0, 28450.0, kStatusDoubtful);
+    }
+    g_FwhmCurve = FwhmCurve{0.0, 0.5, 0.0};
+    RefitFwhmCurve(r);
+    return FwhmCurveAt(g_FwhmCurve, 235.0);
+  };
+  const double without = run(false), with = run(true);
+  EXPECT_NEAR(without, width(235.0), 0.01);  // the lone doubtful peak is left out
+  // The pair, joined, is 15.0 channels wide: one point of three pulls the curve a third of the way.
+  EXPECT_GT(with, without + 0.25 * (15.0 - without));
+}
+
 TEST_F(PeakFinderTest, AnEdgePeakAtTheStartIsFittedAndPutFirst) {
   // From S = 20: four rises from 30 to 200 and back down to 30 within 18 channels.
   std::vector<double> counts(1024, 30.0);
