@@ -417,6 +417,24 @@ TEST_F(MorvilLibrary, AnN42FileWithoutASpectrumWritesNothing) {
   }
 }
 
+TEST_F(MorvilLibrary, APortalFileOnlyTheOutsideConverterReadsIsAnsweredWhy) {
+  for (const char* fixture :
+       {"portal/specportal_raytheon_three_samples.n42", "fuzz/n42_specportal_thermo/three_samples.n42",
+        "fuzz/n42_icd2_raytheon/three_blocks.n42", "fuzz/n42_icd2_canberra/two_by_two.n42",
+        "fuzz/n42_icd1_portal/two_samples.n42"}) {
+    const std::string input = Fixture(fixture, "portal.n42");
+    for (const char* record : {"1", "ALL"}) {
+      const std::string answers = Convert(input, record, folder / "portal-out.spe", "SPE");
+      EXPECT_EQ(Answer(answers, "ErrorMessage"),
+                "Could not read Record 1 of " + input +
+                    ": a DNDO portal N42 file is converted by an outside converter program, which is not part of this "
+                    "build")
+          << fixture;
+      EXPECT_FALSE(std::filesystem::exists(folder / "portal-out.spe")) << fixture;
+    }
+  }
+}
+
 TEST_F(MorvilLibrary, TheLibrarysOwnDetectiveSpcConvertsAgainAndClaimsNoAnalysis) {
   const std::string once = folder / "once.spc";
   ASSERT_EQ(Answer(Convert(Fixture(kCave, "cave.chn"), "1", once, "DetectiveExSpc"), "ErrorMessage"), "No errors found");
