@@ -73,6 +73,39 @@ inline std::string AramXmlFile(int records, bool tagged = true) {
   return text + "</portal>\r\n";
 }
 
+// ARAM XML of one event holding every spectrum: its gamma element holds a sample and a background
+// of 1,024 channels in turn (record r of the file holding Count(r, k)), then two neutron pods and
+// the calibration tag.
+inline std::string AramOneEventFile(int records) {
+  std::string text = "<?xml version=\"1.0\"?>\r\n<portal monitor_type=\"ARAM\">\r\n"
+                     "<event version=\"2\" start_iso8601=\"2009-05-06T07:08:09.000Z\">\r\n<gamma>\r\n";
+  for (int r = 0; r < records; ++r) {
+    const char* element = r % 2 == 0 ? "sample" : "background";
+    text += "<" + std::string(element) + "><channels realtime=\"20000\" livetime=\"19500\">" +
+            CountLines(r, 1024, 32, " ") + "</channels></" + element + ">\r\n";
+  }
+  return text + "</gamma>\r\n<neutron><counts total=\"12\"/><realtime total=\"20000\"/></neutron>\r\n"
+                "<neutron><counts total=\"8\"/><realtime total=\"22000\"/></neutron>\r\n"
+                "<Coefficients>1.5 3.0</Coefficients>\r\n</event>\r\n</portal>\r\n";
+}
+
+// RadSMART CSV: its name, the start and real time of each record, a column each, and 1,024 rows of
+// a channel and every record's count.
+inline std::string RadSmartCsvFile(int records) {
+  std::string start = "Start", real = "Real Time (s)";
+  for (int r = 0; r < records; ++r) {
+    start += ",\"Tue Mar 04 10:20:30 2008\"";
+    real += ",120";
+  }
+  std::string text = "RadSmart export\r\nunit 7\r\n" + start + "\r\nsite\r\n" + real + "\r\n6\r\n7\r\n8\r\nChannel\r\n";
+  for (int k = 1; k <= 1024; ++k) {
+    text += std::to_string(k);
+    for (int r = 0; r < records; ++r) text += "," + std::to_string(Count(r, k));
+    text += "\r\n";
+  }
+  return text;
+}
+
 // TALMIR ASC, as the library writes "ALL" into it: per record its mark, title, description, tag,
 // date, times and channel count, ten numbers and the counts.
 inline std::string TalmirAscFile(int records) {

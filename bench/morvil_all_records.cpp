@@ -1,18 +1,20 @@
 // "ALL" over one large multi-record file through the conversion library, as a caller asks for it:
 // every multi-record input the library reads (MPT, PCF, N42, GR-135 DAT, ARAM XML with and without
-// its calibration tags, TALMIR ASC and PCC, hand-held text (TK-2, TK-3, Berthold), identiFINDER
-// text, column CSV, Exploranium ASCII, PagerX text, Pfpa, Ranger text and GR-460), synthesised with
-// 20,000 records (1,024 channels each where the layout lets a file choose), each converted into one
-// PCF file and into one N42 file in one job; and the PCF file converted into one ASC file.
+// its calibration tags and with every spectrum in one event, TALMIR ASC and PCC, hand-held text
+// (TK-2, TK-3, Berthold), identiFINDER text, column CSV, RadSMART CSV, Exploranium ASCII, PagerX
+// text, Pfpa, Ranger text and GR-460), synthesised with 20,000 records (1,024 channels each where
+// the layout lets a file choose), each converted into one PCF file and into one N42 file in one job;
+// and the PCF file converted into one ASC file.
 // Each job runs in a process of its own, started for it, as a host program runs one: the time is
-// the whole job's, and the process's peak resident memory is reported ("peak_mb") and held to at
-// most three times the input's size plus 100 MB.  The job must stay linear in the file's size
-// (under 30 s on one core); files of 2,000 records show the growth: a linear job takes about a
-// tenth of the large one's time.  Record n of every PCF and N42 output is checked against record n
-// of the input, count for count.  With VANTOREL_BENCH_SMOKE=1 only the files of 2,000 records are
-// converted.
+// the whole job's, the process's CPU time is reported ("cpu_s"), and its peak resident memory is
+// reported ("peak_mb") and held to at most three times the input's size plus 100 MB.  The job
+// must stay linear in the file's size (under 30 s on one core); files of 2,000 records show the
+// growth: a linear job takes about a tenth of the large one's time.  Record n of every PCF and N42
+// output is checked against record n of the input, count for count.  With VANTOREL_BENCH_SMOKE=1
+// only the files of 2,000 records are converted.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,8 +159,9 @@ std::vector<std::vector<float>> N42RecordCounts(const std::string& output) {
   _exit(0);
 }();
 
-// Runs the job of `folder` in a new process; its peak resident memory in bytes, -1 when it failed.
-int64_t RunJobProcess(const std::string& folder) {
+// Runs the job of `folder` in a new process; its peak resident memory in bytes, -1 when it failed,
+// and its CPU time (user and system) in seconds.
+int64_t RunJobProcess(const std::string& folder, double& cpuSeconds) {
   const pid_t child = fork();
   if (child == 0) {
     setenv("MORVIL_BENCH_JOB_FOLDER", folder.c_str(), 1);
@@ -167,7 +170,10 @@ int64_t RunJobProcess(const std::string& folder) {
   }
   if (child < 0) return -1;
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   const std::string kb = ReadAll(folder + "peak_kb");
   return kb.empty() ? -1 : std::atoll(kb.c_str()) * 1024;
 }
@@ -202,6 +208,7 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
   std::ofstream(input, std::ios::binary) << bytes;
   const double inputBytes = static_cast<double>(bytes.size());
   int64_t peak = 0;
+  double cpuSeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(folder + outputName);
@@ -209,7 +216,7 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
         << "[ReadAnyWriteAny]\r\nOpenFileSpec=" << input << "\r\nRecordNumber=ALL\r\nSaveAsFileSpec=" << folder
         << outputName << "\r\nSaveAsFileType=" << type << "\r\n";
     state.ResumeTiming();
-    peak = RunJobProcess(folder);
+    peak = RunJobProcess(folder, cpuSeconds);
   }
   // The job answered success, and every record is in the output, each the input's own.
   const std::string answers = ReadAll(folder + "MorvilDll.ini");
@@ -242,6 +249,7 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
     return;
   }
   state.counters["peak_mb"] = static_cast<double>(peak) / 1e6;
+  state.counters["cpu_s"] = cpuSeconds;
   const double allowed = 3.0 * inputBytes + 100e6;
   if (static_cast<double>(peak) > allowed) {
     state.SkipWithError(("peak memory " + std::to_string(peak / 1000000) + " MB, more than 3 x the input + 100 MB = " +
@@ -286,6 +294,7 @@ const Input kInputs[] = {
     {"AramXml", "portal.xml", [](int records) { return morvil_bench::AramXmlFile(records); }, SameAsBench},
     {"AramXmlWithoutTag", "portal.xml", [](int records) { return morvil_bench::AramXmlFile(records, false); },
      SameAsBench},
+    {"AramXmlOneEvent", "portal.xml", morvil_bench::AramOneEventFile, SameAsBench},
     {"TalmirAsc", "records.asc", morvil_bench::TalmirAscFile, SameAsBench},
     {"TalmirPcc", "records.pcc", morvil_bench::TalmirPccFile, SameAsBench},
     {"HandheldText", "survey.txt", morvil_bench::Tk2TextFile,
@@ -294,6 +303,9 @@ const Input kInputs[] = {
     {"BertholdText", "survey.txt", morvil_bench::BertholdTextFile, SameAsBench},
     {"IdentiFinderText", "records.spc", morvil_bench::IdentiFinderTextFile, SameAsBench},
     {"Csv", "columns.csv", morvil_bench::ColumnCsvFile, SameAsBench},
+    // The last channel of a RadSMART record is read as 0.
+    {"RadSmartCsv", "radsmart.csv", morvil_bench::RadSmartCsvFile,
+     [](int r, int k, int channels) { return k == channels ? 0.0f : static_cast<float>(morvil_bench::Count(r, k)); }},
     {"ExploraniumAscii", "survey.txt", morvil_bench::ExploraniumAsciiFile,
      [](int r, int k, int channels) { return k >= channels - 1 ? 0.0f : static_cast<float>(morvil_bench::Count(r, k)); }},
     {"PagerXText", "pagerx.txt", morvil_bench::PagerXTextFile, SameAsBench},

@@ -6,8 +6,10 @@
 #include <limits>
 #include <utility>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 
@@ -60,12 +62,19 @@ bool ReadSwapped(const platform::ByteFields& fields, int64_t offset, int32_t& va
   return true;
 }
 
+constexpr int64_t kLowestWord = std::numeric_limits<int32_t>::min();
+constexpr int64_t kHighestWord = std::numeric_limits<int32_t>::max();
+
+// A whole number held within the word's range (`clamped` counts a value outside it).
+void PutSwapped(platform::ByteWriter& out, int64_t offset, double value, int& clamped) {
+  const int64_t whole = FitCount(value, kLowestWord, kHighestWord, clamped);
+  out.Put(offset, ByteOrder::Little, SwapWords(static_cast<uint32_t>(static_cast<int32_t>(whole))));
+}
+
+// Times and seconds of the day, which the reader's bounds keep far inside the word.
 void PutSwapped(platform::ByteWriter& out, int64_t offset, double value) {
-  const double bounded =
-      std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                 static_cast<double>(std::numeric_limits<int32_t>::max()));
-  const int32_t whole = std::isfinite(value) ? static_cast<int32_t>(RoundEven(bounded)) : 0;
-  out.Put(offset, ByteOrder::Little, SwapWords(static_cast<uint32_t>(whole)));
+  int clamped = 0;
+  PutSwapped(out, offset, value, clamped);
 }
 
 std::string FieldText(const platform::ByteFields& fields, int64_t offset, int64_t width) {
@@ -143,7 +152,10 @@ void ReadAccuspecDat(TSpectrum& s) {
 }
 
 void WriteAccuspecDat(TSpectrum& s) {
-  if (s.ChannelCount > kMostChannels) throw MorvilError("Too many channels for an Accuspec header");
+  if (s.ChannelCount > kMostChannels) {
+    throw SaveRefused("the spectrum has " + std::to_string(s.ChannelCount) + " channels, more than the " +
+                      std::to_string(kMostChannels) + " an Accuspec DAT file holds");
+  }
   const int n = std::max(s.ChannelCount, 0);
   const auto& header = AccuspecTemplate();
   platform::ByteWriter out(std::string(header.begin(), header.end()));
@@ -176,7 +188,10 @@ void WriteAccuspecDat(TSpectrum& s) {
   for (int i = 0; i < 3; ++i) out.Put(kCalibrationAt + 4 * i, ByteOrder::Little, ToVaxSingle(calibration[static_cast<size_t>(i)]));
   out.PutText(kTitleAt, s.Title, kTitleWidth, ' ');
   out.PutText(kSecondTextAt, s.SampleDescription, kSecondTextWidth, ' ');
-  for (int k = 1; k <= n; ++k) PutSwapped(out, static_cast<int64_t>(kAccuspecHeaderBytes) + 4LL * (k - 1), s.Counts[k]);
+  int clamped = 0;
+  for (int k = 1; k <= n; ++k)
+    PutSwapped(out, static_cast<int64_t>(kAccuspecHeaderBytes) + 4LL * (k - 1), s.Counts[k], clamped);
+  WarnClampedCounts(s, clamped, kLowestWord, kHighestWord);
   SaveFileReplacing(s.OutputPath, out.Take(), WriterSource(s));
 }
 

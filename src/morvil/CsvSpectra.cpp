@@ -42,48 +42,65 @@ std::string Without(std::string text, char c) {
 }
 
 // Where the fields of a long line start, found once for every record a job reads: a field runs
-// from its start to the next separator.
+// from its start to the next separator, and the next field starts after the separators that follow
+// it.  Only every kStride-th start is kept (the rows of a file of many records each hold as many
+// fields as it has records), and a field is found from the kept start before it.
 struct FieldStarts {
+  static constexpr size_t kStride = 4;
   std::string_view line;
-  std::vector<uint32_t> starts;  // none when there is no such line
-  const char* separators = ",\t";
-  size_t Count() const { return starts.size(); }
+  std::vector<uint32_t> starts;  // fields 0, kStride, 2 kStride, ...; none when there is no such line
+  bool blanksSeparate = false;   // commas and tabs separate fields, and blanks too when this is set
+  bool cells = false;            // each comma or tab ends one cell: a run of them is not merged
+  size_t count = 0;
+  size_t Count() const { return count; }
+  void Add(size_t start) {
+    if (count++ % kStride == 0) starts.push_back(static_cast<uint32_t>(start));
+  }
+  bool Separates(char c) const { return c == ',' || c == '\t' || (blanksSeparate && c == ' '); }
+  size_t FieldEnd(size_t at) const {
+    while (at < line.size() && !Separates(line[at])) ++at;
+    return at;
+  }
   std::string Field(size_t k) const {
-    const size_t start = starts[k];
-    const size_t end = line.find_first_of(separators, start);
-    return std::string(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    size_t start = starts[k / kStride];
+    for (size_t skip = k % kStride; skip > 0; --skip) {
+      start = FieldEnd(start);
+      if (cells) {
+        if (start < line.size()) ++start;
+      } else {
+        while (start < line.size() && Separates(line[start])) ++start;
+      }
+    }
+    return std::string(line.substr(start, FieldEnd(start) - start));
   }
 };
 
 // The fields CsvFields gives: a run of commas and tabs separates two fields.
 FieldStarts CsvFieldStarts(std::string_view line) {
-  FieldStarts f{line, {}, ",\t"};
-  // Allocated once, at most one start for each separator and the first: the rows of a file of many
-  // records each hold as many.
-  f.starts.reserve(static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; })) + 1);
-  uint32_t start = 0;
+  FieldStarts f{line, {}, false};
+  size_t start = 0;
   bool afterSeparator = false;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == ',' || line[i] == '\t') {
-      if (!afterSeparator) f.starts.push_back(start);
-      start = static_cast<uint32_t>(i + 1);
+      if (!afterSeparator) f.Add(start);
+      start = i + 1;
       afterSeparator = true;
     } else {
       afterSeparator = false;
     }
   }
-  if (!afterSeparator || f.starts.empty()) f.starts.push_back(start);
+  if (!afterSeparator || f.count == 0) f.Add(start);
   return f;
 }
 
 // The tokens SplitBlanks gives once commas are blanks.
 FieldStarts BlankFieldStarts(std::string_view line) {
-  FieldStarts f{line, {}, " \t,"};
+  FieldStarts f{line, {}, true};
   for (size_t at = 0; at < line.size();) {
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == ',')) ++at;
     const size_t start = at;
     while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != ',') ++at;
-    if (at > start) f.starts.push_back(static_cast<uint32_t>(start));
+    if (at > start) f.Add(start);
   }
   return f;
 }
@@ -93,12 +110,11 @@ FieldStarts BlankFieldStarts(std::string_view line) {
 // at its blanks.  A cell is read trimmed.
 FieldStarts CellStarts(std::string_view line) {
   if (line.find_first_of(",\t") == std::string_view::npos) return BlankFieldStarts(line);
-  FieldStarts f{line, {}, ",\t"};
-  // Allocated once: the rows of a file of many records each hold as many cells.
-  f.starts.reserve(static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; })) + 1);
-  f.starts.push_back(0);
+  FieldStarts f{line, {}, false};
+  f.cells = true;
+  f.Add(0);
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == ',' || line[i] == '\t') f.starts.push_back(static_cast<uint32_t>(i + 1));
+    if (line[i] == ',' || line[i] == '\t') f.Add(i + 1);
   }
   return f;
 }
@@ -109,8 +125,6 @@ double CellCount(const FieldStarts& row, size_t k) {
   if (k >= row.Count()) RefuseRecord("A row of counts ends before cell " + std::to_string(k + 1));
   return RecordValue(row.Field(k));
 }
-
-std::string Line(const LineText& text, int index) { return index < text.Count() ? text[index] : std::string(); }
 
 // The first line holding `label` with its first occurrence removed, then leading commas; "" and
 // false when no line holds it.
@@ -126,17 +140,17 @@ bool NanoSpecValue(const LineText& text, std::string_view label, std::string& va
 
 }  // namespace
 
-// The lines of `bytes` where they lie, as SplitLines finds them.
-std::vector<std::string_view> LineViews(const std::string& bytes) {
+// The lines of `bytes` where they lie, as SplitLines finds them; the first `most` of them.
+std::vector<std::string_view> LineViews(const std::string& bytes, size_t most) {
   std::vector<std::string_view> lines;
   size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
+  for (size_t i = 0; i < bytes.size() && lines.size() < most; ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n') continue;
     lines.push_back(std::string_view(bytes).substr(start, i - start));
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < bytes.size()) lines.push_back(std::string_view(bytes).substr(start));
+  if (start < bytes.size() && lines.size() < most) lines.push_back(std::string_view(bytes).substr(start));
   return lines;
 }
 
@@ -153,14 +167,21 @@ int CountCsvRecords(const LineText& text) {
   return static_cast<int>(CsvFields(text[29]).size()) - 1;
 }
 
-// What every record of a RadSMART file reads from: its lines, the fields of its start and
-// real-time lines, and where the numbers of its count lines start.
+// What every record of a RadSMART file reads from: its first lines, where they lie in the input
+// (which a job keeps), the fields of its start and real-time lines, and where the numbers of its
+// count lines start.
 namespace {
+constexpr size_t kRadSmartLines = 9 + 1024;
 struct RadSmartFile {
-  std::shared_ptr<const LineText> text;
+  std::shared_ptr<const std::string> bytes;
+  std::vector<std::string_view> lines;  // the header and the count rows
   std::vector<std::string> starts, reals;
   std::vector<FieldStarts> rows;  // the lines of channels 1 to 1024
 };
+std::string Line(const RadSmartFile& file, size_t index) {
+  return index < file.lines.size() ? std::string(file.lines[index]) : std::string();
+}
+bool IsRadSmart(const RadSmartFile& file) { return UpperCase(Line(file, 0)).find("RADSMART") != std::string::npos; }
 }  // namespace
 
 std::vector<std::string> CommaFields(const std::string& line) {
@@ -177,22 +198,24 @@ std::vector<std::string> CommaFields(const std::string& line) {
 void ReadRadSmartCsv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
-    const std::shared_ptr<const LineText> kept = LineText::Kept(s.InputPath);
-    const LineText& text = *kept;
-    const std::string tenth = Line(text, 9);
-    s.RecordCount = static_cast<int32_t>(std::count(tenth.begin(), tenth.end(), ','));
-    LimitRecordNumber(s);
-    if (UpperCase(Line(text, 0)).find("RADSMART") == std::string::npos || s.RecordCount <= 0) return;
-    if (s.RecordNumber < 1) return;
+    // The fields are looked for once, and only in a RadSMART file.
     const std::shared_ptr<const RadSmartFile> file =
-        KeptParse<RadSmartFile>(s.InputPath, "RadSMART fields", [&kept](const std::shared_ptr<const std::string>&) {
+        KeptParse<RadSmartFile>(s.InputPath, "RadSMART fields", [](const std::shared_ptr<const std::string>& loaded) {
           RadSmartFile made;
-          made.text = kept;
-          made.starts = CommaFields(Line(*kept, 2));
-          made.reals = CommaFields(Line(*kept, 4));
-          for (int k = 1; k <= 1024 && 8 + k < kept->Count(); ++k) made.rows.push_back(CellStarts((*kept)[8 + k]));
+          made.bytes = loaded;
+          made.lines = LineViews(*loaded, kRadSmartLines);
+          if (!IsRadSmart(made)) return made;
+          made.starts = CommaFields(Line(made, 2));
+          made.reals = CommaFields(Line(made, 4));
+          for (size_t k = 1; k <= 1024 && 8 + k < made.lines.size(); ++k)
+            made.rows.push_back(CellStarts(made.lines[8 + k]));
           return made;
         });
+    const std::string tenth = Line(*file, 9);
+    s.RecordCount = static_cast<int32_t>(std::count(tenth.begin(), tenth.end(), ','));
+    LimitRecordNumber(s);
+    if (!IsRadSmart(*file) || s.RecordCount <= 0) return;
+    if (s.RecordNumber < 1) return;
     const size_t r = static_cast<size_t>(s.RecordNumber);
     std::string start = r < file->starts.size() ? file->starts[r] : std::string();
     start = start.substr(std::min(start.size(), start.find(' ') + 1));
@@ -320,7 +343,7 @@ void ReadYugoCsv(TSpectrum& s) {
           }
           if (!made.detector) return made;
           made.bytes = loaded;
-          const std::vector<std::string_view> lines = LineViews(*loaded);
+          const std::vector<std::string_view> lines = LineViews(*loaded, SIZE_MAX);
           const int head = text.Find("Channel");
           made.records = CountCsvRecords(text);
           for (const char* label : kLabels) {

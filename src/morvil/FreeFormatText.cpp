@@ -1,10 +1,12 @@
 #include "morvil/FreeFormatText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
+#include "platform/Numbers.h"
 
 namespace morvil {
 
@@ -48,7 +50,15 @@ bool PutCountOrRefuse(TSpectrum& s, int64_t channel, double count) {
 bool IsWholeCount(double count) { return std::isfinite(count) && count == std::trunc(count); }
 
 std::string CountValueText(double count) {
-  if (IsWholeCount(count)) return FormatFixed(count, 0);
+  if (IsWholeCount(count)) {
+    // The float nearest the largest count a file may hold (1e30) lies just past it: its digits in
+    // full would read back as a count no reader takes.  Its shortest text is the same float.
+    if (!platform::IsReadableFileValue(count) && static_cast<double>(static_cast<float>(count)) == count) {
+      char text[64];
+      return std::string(text, std::to_chars(text, text + sizeof text, static_cast<float>(count)).ptr);
+    }
+    return FormatFixed(count, 0);
+  }
   std::string text = FormatFixed(count, 3);
   if (!std::isfinite(count)) return text;
   // Three decimals unless they read back as another count: 0.0004 would come back as "0.000", a

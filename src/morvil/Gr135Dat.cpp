@@ -314,8 +314,13 @@ void WriteGr130Dat(TSpectrum& s) {
   w.PutBytes(0, std::string("ZZZZ0\x02" "A", 7));
   PutBcdDate(w, 7, s, "GR-130");
   w.Put<uint8_t>(13, kLe, 0x1A);
-  int ignored = 0;
-  w.Put<uint16_t>(14, kLe, static_cast<uint16_t>(FitCount(s.TrueTime, 0, UINT16_MAX, ignored)));
+  int clamped = 0;
+  const int64_t real = FitCount(s.TrueTime, 0, UINT16_MAX, clamped);
+  w.Put<uint16_t>(14, kLe, static_cast<uint16_t>(real));
+  if (clamped) {
+    AddWarning(s, "The real time " + FloatToStr(s.TrueTime) + " s was written as " + std::to_string(real) +
+                      " s: a GR-130 DAT file holds 0 to 65535 s.");
+  }
   w.PutBytes(16, std::string("\x01\x70\x26\x02\x41\x00\x52\xAE\x0B\x00\x00\x49\x06\x03\x02\x00"
                              "\xF6\xD0\xD1\xC0\xD8\xB5\x3C\x41\x7D\x2F\xD7\x3B\x00\x00\x00",
                              31));

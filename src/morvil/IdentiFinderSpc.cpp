@@ -216,7 +216,8 @@ void WriteIdentiFinderSpc(TSpectrum& s) {
                           " d=" + coefficient(c[0]));
   line(kLastKey, "0");
   for (int k = 1; k <= n; ++k) {
-    out += std::to_string(RoundEven(s.Counts[k]));
+    const double whole = std::nearbyint(s.Counts[k]);
+    out += CountValueText(whole == 0.0 ? 0.0 : whole);  // no "-0" for a small negative count
     out += k % kCountsPerLine == 0 ? "\r\n" : ",";
   }
   out += "\r\n";

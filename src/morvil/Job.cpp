@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kNone = "None";
 constexpr const char* kNoErrorsFound = "No errors found";
+constexpr const char* kNoOutsideConverter =
+    ": a DNDO portal N42 file is converted by an outside converter program, which is not part of this build";
 
 struct TypeKey {
   const char* shortKey;  // compared in upper case; nullptr when the format has none
@@ -137,7 +139,9 @@ bool Job::ReadRecord(bool sameReader) {
   // A record without a single channel holds no spectrum: an output written from it would pass for one.
   if (s_.ChannelCount < 1) s_.ReadOk = 0;
   if (!s_.ReadOk) {
-    Answer("ErrorMessage", "Could not read Record " + std::to_string(s_.RecordNumber) + " of " + s_.InputPath);
+    // A portal file the dispatch leaves to the outside converter is no damaged file: the answer says why.
+    const std::string why = s_.AspHelperNeeded ? kNoOutsideConverter : "";
+    Answer("ErrorMessage", "Could not read Record " + std::to_string(s_.RecordNumber) + " of " + s_.InputPath + why);
     Answer("Version", kVersion);
     return false;
   }

@@ -116,8 +116,10 @@ void FinishSpectrumRead(TSpectrum& s) {
   }
 }
 
+int FewestChannels() { return g_Limits.ChannelCountMin - 3; }
+
 bool CheckChannelCount(const TSpectrum& s) {
-  return s.ChannelCount > g_Limits.ChannelCountMin - 4 && s.ChannelCount <= g_Limits.ChannelCountMax;
+  return s.ChannelCount >= FewestChannels() && s.ChannelCount <= g_Limits.ChannelCountMax;
 }
 
 std::array<double, 6> WrittenCalibration(const TSpectrum& s) {

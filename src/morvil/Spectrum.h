@@ -110,6 +110,8 @@ bool CheckAcquisitionDate(const TSpectrum& s);
 bool CheckTrueTime(const TSpectrum& s);
 bool CheckLiveTime(const TSpectrum& s);
 bool CheckChannelCount(const TSpectrum& s);
+// The fewest channels CheckChannelCount passes.
+int FewestChannels();
 
 // The only ways a reader writes counts and points: a channel past 65,536, a point past 1,026 or
 // a spline point past 8,192 is not written, and the call returns false.  PutCount raises the

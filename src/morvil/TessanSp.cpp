@@ -6,6 +6,7 @@
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/rtl/Rtl.h"
+#include "platform/Numbers.h"
 
 namespace morvil {
 
@@ -78,7 +79,12 @@ void WriteTessanSp(TSpectrum& s) {
   for (int k = 0; k < kFreeTextLines; ++k) out += "Tessan Dummy Line\r\n";
   const int n = std::clamp(s.ChannelCount, 0, kMaxChannels);
   out += "FREE, " + std::to_string(n) + "\r\n";
-  for (int k = 1; k <= n; ++k) out += FloatToStr(s.Counts[k]) + "\r\n";
+  for (int k = 1; k <= n; ++k) {
+    // The float nearest the largest count a file may hold lies past it: it gets the text that reads
+    // back as itself.
+    const double count = s.Counts[k];
+    out += (platform::IsReadableFileValue(count) ? FloatToStr(count) : CountValueText(count)) + "\r\n";
+  }
   SaveFileReplacing(s.OutputPath, out, WriterSource(s));
 }
 

@@ -54,21 +54,24 @@ void ReadAramStart(TSpectrum& s, const std::string& attributes) {
   s.TimeZoneText = "+00:00";
 }
 
-// ARAM: the pods of the file's "<neutron>" elements; returns the end of the last one's tag (0 when
-// there is none).
-size_t ReadAramNeutrons(TSpectrum& s, std::string_view stream) {
+// ARAM: the pods of the "<neutron>" elements [first, last) of the file's tags; returns where the last
+// one's tag ends (0 when there is none).  An element ends at its closing tag, and at the latest where
+// the next one starts (`end` after the last).
+size_t ReadAramNeutrons(TSpectrum& s, std::string_view stream, std::vector<StreamMatch>::const_iterator first,
+                        std::vector<StreamMatch>::const_iterator last, size_t end) {
   int pods = 0;
   size_t lastEnd = 0;
-  for (StreamMatch n = FindXmlTag(stream, "<neutron>", 0); n.found; n = FindXmlTag(stream, "<neutron>", n.after)) {
+  for (auto n = first; n != last; ++n) {
     ++pods;
-    lastEnd = n.after;
+    lastEnd = n->after;
     s.NeutronsPresent = 1;
-    const StreamMatch close = FindBytes(stream, "</neutron>", n.after);
-    const size_t limit = close.found ? close.at : stream.size();
+    const size_t next = n + 1 != last ? (n + 1)->at : end;
+    const StreamMatch close = FindBytes(stream, "</neutron>", n->after, std::max(next, n->after));
+    const size_t limit = close.found ? close.at : next;
     double value = 0.0;
-    const StreamMatch counts = FindXmlTag(stream, "<counts", n.after, limit);
+    const StreamMatch counts = FindXmlTag(stream, "<counts", n->after, limit);
     if (counts.found && TryStrToFloat(GetXmlAttribute(counts.attributes, "total"), value)) s.NeutronCounts += value;
-    const StreamMatch realtime = FindXmlTag(stream, "<realtime", n.after, limit);
+    const StreamMatch realtime = FindXmlTag(stream, "<realtime", n->after, limit);
     if (realtime.found && TryStrToFloat(GetXmlAttribute(realtime.attributes, "total"), value))
       s.NeutronRealTime += value / 1000.0;
   }
@@ -236,7 +239,10 @@ struct AramFile {
   std::shared_ptr<const std::string> stream;
   std::vector<StreamMatch> events;    // each "<event" tag, in file order
   std::vector<StreamMatch> channels;  // each "<channels>" tag: record n is the n-th
+  std::vector<StreamMatch> neutrons;  // each "<neutron>" tag
+  std::vector<size_t> gammaEnds;      // where each "<gamma>" tag ends
   std::vector<size_t> samples;        // where each "<sample>" tag starts
+  std::vector<size_t> backgrounds;    // where each "<background>" tag starts
   std::vector<size_t> coefficients;   // where each "<Coefficients>" tag ends
 };
 
@@ -255,6 +261,24 @@ size_t LastBefore(const std::vector<size_t>& positions, size_t at) {
   return it == positions.begin() ? std::string_view::npos : *(it - 1);
 }
 
+// The first of the sorted `positions` from `from` on and before `end`; npos when none is.
+size_t FirstWithin(const std::vector<size_t>& positions, size_t from, size_t end) {
+  const auto it = std::lower_bound(positions.begin(), positions.end(), from);
+  return it != positions.end() && *it < end ? *it : std::string_view::npos;
+}
+
+std::vector<size_t> TagStarts(std::string_view stream, std::string_view tag) {
+  std::vector<size_t> starts;
+  for (const StreamMatch& m : AllTags(stream, tag)) starts.push_back(m.at);
+  return starts;
+}
+
+std::vector<size_t> TagEnds(std::string_view stream, std::string_view tag) {
+  std::vector<size_t> ends;
+  for (const StreamMatch& m : AllTags(stream, tag)) ends.push_back(m.after);
+  return ends;
+}
+
 }  // namespace
 
 void ReadAramXml(TSpectrum& s) {
@@ -268,8 +292,11 @@ void ReadAramXml(TSpectrum& s) {
           const std::string& text = *made.stream;
           made.events = AllTags(text, "<event>");
           made.channels = AllTags(text, "<channels>");
-          for (const StreamMatch& m : AllTags(text, "<sample>")) made.samples.push_back(m.at);
-          for (const StreamMatch& m : AllTags(text, "<Coefficients>")) made.coefficients.push_back(m.after);
+          made.neutrons = AllTags(text, "<neutron>");
+          made.gammaEnds = TagEnds(text, "<gamma>");
+          made.samples = TagStarts(text, "<sample>");
+          made.backgrounds = TagStarts(text, "<background>");
+          made.coefficients = TagEnds(text, "<Coefficients>");
           return made;
         });
     const std::string& stream = *file->stream;
@@ -284,11 +311,14 @@ void ReadAramXml(TSpectrum& s) {
     if (!own && !file->events.empty()) event = &file->events.front();
     const size_t eventStart = event ? event->after : 0;
     const size_t eventEnd = eventAfter != file->events.end() ? eventAfter->at : stream.size();
-    const std::string_view eventText = std::string_view(stream).substr(eventStart, eventEnd - eventStart);
-    const StreamMatch gamma = FindXmlTag(eventText, "<gamma>", 0);
-    const size_t gammaEnd = gamma.found ? gamma.after : 0;
-    if (!FindXmlTag(eventText, "<sample>", gammaEnd).found) AddWarning(s, "No <gamma><sample> elements found");
-    if (!FindXmlTag(eventText, "<background>", gammaEnd).found) AddWarning(s, "No <gamma><background> elements found");
+    // The event's tags come from the file's lists: an event of many spectra is not searched again
+    // for each of them.
+    const auto gamma = std::lower_bound(file->gammaEnds.begin(), file->gammaEnds.end(), eventStart + 1);
+    const size_t gammaEnd = gamma != file->gammaEnds.end() && *gamma <= eventEnd ? *gamma : eventStart;
+    if (FirstWithin(file->samples, gammaEnd, eventEnd) == std::string_view::npos)
+      AddWarning(s, "No <gamma><sample> elements found");
+    if (FirstWithin(file->backgrounds, gammaEnd, eventEnd) == std::string_view::npos)
+      AddWarning(s, "No <gamma><background> elements found");
     if (s.RecordCount == 0) return;
     LimitRecordNumber(s);
     if (s.RecordNumber < 1) return;
@@ -298,11 +328,14 @@ void ReadAramXml(TSpectrum& s) {
     // A spectrum inside a "<sample>" of its event is the sample, any other the background.
     const size_t sampleAt = LastBefore(file->samples, own->at);
     const bool isSample = sampleAt != std::string_view::npos && sampleAt >= eventStart &&
-                          !FindXmlTag(stream, "<background>", sampleAt, own->at).found;
+                          FirstWithin(file->backgrounds, sampleAt, own->at + 1) == std::string_view::npos;
     size_t coefficientsFrom = eventStart;
     if (isSample) {
-      const size_t neutronsEnd = ReadAramNeutrons(s, eventText);
-      if (neutronsEnd > 0) coefficientsFrom = eventStart + neutronsEnd;
+      auto byStart = [](const StreamMatch& m, size_t at) { return m.at < at; };
+      const auto first = std::lower_bound(file->neutrons.begin(), file->neutrons.end(), eventStart, byStart);
+      const auto last = std::lower_bound(first, file->neutrons.end(), eventEnd, byStart);
+      const size_t neutronsEnd = ReadAramNeutrons(s, stream, first, last, eventEnd);
+      if (neutronsEnd > 0) coefficientsFrom = neutronsEnd;
     }
     const auto tag = std::lower_bound(file->coefficients.begin(), file->coefficients.end(), coefficientsFrom);
     ReadAramCalibration(s, stream, tag == file->coefficients.end() ? std::string_view::npos : *tag);

@@ -60,24 +60,27 @@ struct WriterRow {
   bool wholeCounts = false;
   int zeroedFirstChannels = 0;
   bool floatNeutrons = false;
+  // Its reader takes a spectrum of any number of channels (PCF, N42), or the layout has a number of
+  // its own; the readers of the others take only as many as CheckChannelCount passes.
+  bool anyChannelCount = false;
 };
 
 // The captions the job accepts and their writers, in the order they are tried.
 constexpr WriterRow kWriters[] = {
     {"TALMIR PCF (*.pcf)", ".pcf", WriteTalmirPcf, true, false, kAllButSerialAndNeutrons | kSerial | kNeutrons,
-     kDate | kTimes | kNeutrons, 0.0, false, 0, true},
+     kDate | kTimes | kNeutrons, 0.0, false, 0, true, true},
     {"TALMIR ASC (*.asc)", ".asc", WriteTalmirAsc, true, false, kNeutrons | kTimes | kDate | kTitle,
      kDate | kTimes | kNeutrons},
-    {"N42 XML (*.n42)", ".n42", WriteN42, true, false, kAllButSerialAndNeutrons},
+    {"N42 XML (*.n42)", ".n42", WriteN42, true, false, kAllButSerialAndNeutrons, 0, 0.0, false, 0, false, true},
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons, kDate | kTimes, 0.01},
     // The GR writers say "no date" themselves.
     {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate, kTimes, 1.0,
-     true, 2},
+     true, 2, false, true},
     {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true, kSerial | kNeutrons | kCalibration | kTimes | kDate,
-     kTimes | kNeutrons, 1.0, true, 2},
+     kTimes | kNeutrons, 1.0, true, 2, false, true},
     {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons, kDate | kTimes, 0.02, true, 1},
     {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons, kTimes, 0.001,
-     true},
+     true, 0, false, true},
     {"Channel-tab-value (*.txt)", ".txt", WriteChnTabVal, false},
     {"Excel CSV (*.csv)", ".csv", WriteExcelCsv, false},
     {"Accuspec DAT (*.dat)", ".dat", WriteAccuspecDat, false, true, kAllButSerialAndNeutrons, 0, 1.0, true},
@@ -196,6 +199,15 @@ void WarnValuesChanged(TSpectrum& s, const WriterRow& row) {
   }
 }
 
+// A file its layout's reader would refuse is not written: the save says why.
+void RefuseUnreadableChannelCount(const TSpectrum& s, const WriterRow& row) {
+  if (row.anyChannelCount || CheckChannelCount(s)) return;
+  const std::string format = FormatName(row);
+  throw SaveRefused("the spectrum has " + std::to_string(s.ChannelCount) + " channels, and the library reads " +
+                    Article(format) + format + " file back only with " + std::to_string(FewestChannels()) + " to " +
+                    std::to_string(g_Limits.ChannelCountMax) + " channels");
+}
+
 // Names the polynomial terms above the quadratic that a format cannot hold, in a warning.
 void WarnDroppedTerms(TSpectrum& s, const WriterRow& row) {
   if (!row.quadraticAtMost || !s.CalibrationValid || s.QccBinning || s.PointCalibration || s.Sam940Source ||
@@ -295,6 +307,7 @@ void SaveSpectrumInFormat(const std::string& caption, const std::string& path, T
     if (!row || !row->writer) throw MorvilError("No writer for " + caption);
     // Each record goes to its own place in a PCF file: record n of the input is record n there.
     if (row->writer == WriteTalmirPcf) s.PcfSaveRecordNumber = s.RecordNumber;
+    RefuseUnreadableChannelCount(s, *row);
     WarnDroppedTerms(s, *row);
     WarnValuesChanged(s, *row);
     RunWriter(row->writer, s);

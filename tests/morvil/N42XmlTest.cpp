@@ -264,7 +264,7 @@ TEST_F(MorvilN42Job, RealInstrumentFiles) {
 TEST_F(MorvilN42Job, AllRecordsReadTheFileOnce) {
   std::string measurements;
   for (int r = 1; r <= 5; ++r)
-    measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(64, r)));
+    measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(128, r)));
   std::string unixEnds = N42(measurements);
   unixEnds.erase(std::remove(unixEnds.begin(), unixEnds.end(), '\r'), unixEnds.end());
   for (const std::string& text : {N42(measurements), unixEnds}) {
@@ -287,7 +287,7 @@ TEST_F(MorvilN42Job, AllRecordsReadTheFileOnce) {
     for (int r = 1; r <= 5; ++r) {
       const std::string spe = morvil_test::ReadFile(data / ("all-00" + std::to_string(r) + ".spe"));
       EXPECT_NE(spe.find("record " + std::to_string(r)), std::string::npos) << crlf << r;
-      EXPECT_NE(spe.find("$DATA:\r\n1 64\r\n"), std::string::npos) << crlf << r;
+      EXPECT_NE(spe.find("$DATA:\r\n1 128\r\n"), std::string::npos) << crlf << r;
     }
   }
 }
@@ -297,7 +297,7 @@ TEST_F(MorvilN42Job, AllRecordsReadTheFileOnce) {
 TEST_F(MorvilN42Job, AllRecordsIntoOneOutputAreWrittenWithoutReadingItBack) {
   std::string measurements;
   for (int r = 1; r <= 5; ++r)
-    measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(64 * r, r)));
+    measurements += Measurement(Spectrum("<Remark>record " + std::to_string(r) + "</Remark>" + Channels(128 * r, r)));
   platform::testing::ScratchFolder data;
   const std::string input = data / "long.n42";
   morvil_test::WriteFile(input, N42(measurements));
@@ -322,7 +322,7 @@ TEST_F(MorvilN42Job, AllRecordsIntoOneOutputAreWrittenWithoutReadingItBack) {
     g_WholeFileReads = {};
     EXPECT_EQ(morvil_test::ReadFile(all), morvil_test::ReadFile(one)) << type;
     if (type == "PCF") {
-      EXPECT_EQ(morvil_test::ReadFile(all).size(), 256u + 5 * 6 * 256);  // the largest record's 6 blocks
+      EXPECT_EQ(morvil_test::ReadFile(all).size(), 256u + 5 * 11 * 256);  // the largest record's 11 blocks
     }
     // Again into the same files: a PCF keeps each record in its place (written over in place), an
     // ASC file takes them after its own.

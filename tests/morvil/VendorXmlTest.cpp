@@ -100,6 +100,33 @@ TEST_F(MorvilVendorXml, AramRecordsReadTheirOwnEvents) {
   }
 }
 
+// One event may hold every spectrum: each takes the event's start, calibration and (a sample) its pods.
+TEST_F(MorvilVendorXml, AramSpectraOfOneEventShareItsStartNeutronsAndCalibration) {
+  std::string text =
+      "<portal monitor_type=\"ARAM\">\n<event version=\"2\" start_iso8601=\"2009-05-06T07:08:09\">\n<gamma>\n";
+  for (int r = 1; r <= 4; ++r) {
+    const std::string element = r % 2 ? "sample" : "background";
+    text += "<" + element + "><channels realtime=\"1000\" livetime=\"900\">" + std::to_string(r);
+    for (int k = 0; k < 200; ++k) text += " 0";
+    text += "</channels></" + element + ">\n";
+  }
+  text += "</gamma>\n<neutron><counts total=\"5\"/><realtime total=\"1000\"/></neutron>\n<neutron><counts total=\"7\"/>"
+          "<realtime total=\"3000\"/></neutron>\n<Coefficients>1 2</Coefficients>\n</event>\n</portal>\n";
+  for (int record = 1; record <= 4; ++record) {
+    Read(text, ReadAramXml, record);
+    EXPECT_EQ(s.RecordCount, 4);
+    EXPECT_EQ(s.ReadOk, 1) << record;
+    EXPECT_EQ(s.Title, record % 2 ? "Sample" : "Background") << record;
+    EXPECT_EQ(s.Counts[1], static_cast<float>(record)) << record;
+    EXPECT_EQ(s.DateTimeText, "5/6/2009 07:08:09") << record;
+    EXPECT_EQ(s.NeutronsPresent, record % 2) << record;
+    EXPECT_DOUBLE_EQ(s.NeutronCounts, record % 2 ? 12.0 : 0.0) << record;
+    EXPECT_DOUBLE_EQ(s.NeutronRealTime, record % 2 ? 2.0 : 0.0) << record;
+    EXPECT_DOUBLE_EQ(s.EnergyCoefficients[1], 2.0) << record;
+    EXPECT_EQ(s.WarningPresent, 0) << record;
+  }
+}
+
 TEST_F(MorvilVendorXml, AramCalibrationVersionAndMissingParts) {
   struct Case {
     std::string coefficients;

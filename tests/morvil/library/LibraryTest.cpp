@@ -80,6 +80,16 @@ std::vector<std::string> PcfRecords(const std::string& bytes) {
   return records;
 }
 
+// The floats of record `n` (from 0) of a PCF file.
+std::vector<float> PcfCounts(const std::string& bytes, size_t n) {
+  const std::vector<std::string> records = PcfRecords(bytes);
+  std::vector<float> counts;
+  if (n >= records.size()) return counts;
+  counts.resize((records[n].size() - 256) / 4);
+  std::memcpy(counts.data(), records[n].data() + 256, 4 * counts.size());
+  return counts;
+}
+
 // A TALMIR PCF file of one record of `channels` counts (k % 7), its times and date.
 std::string OnePcfRecord(int32_t channels) {
   std::string header(256, ' ');
@@ -419,6 +429,24 @@ TEST_F(MorvilLibrary, AnN42FileWithoutASpectrumWritesNothing) {
   }
 }
 
+TEST_F(MorvilLibrary, APortalFileOnlyTheOutsideConverterReadsIsAnsweredWhy) {
+  for (const char* fixture :
+       {"portal/specportal_raytheon_three_samples.n42", "fuzz/n42_specportal_thermo/three_samples.n42",
+        "fuzz/n42_icd2_raytheon/three_blocks.n42", "fuzz/n42_icd2_canberra/two_by_two.n42",
+        "fuzz/n42_icd1_portal/two_samples.n42"}) {
+    const std::string input = Fixture(fixture, "portal.n42");
+    for (const char* record : {"1", "ALL"}) {
+      const std::string answers = Convert(input, record, folder / "portal-out.spe", "SPE");
+      EXPECT_EQ(Answer(answers, "ErrorMessage"),
+                "Could not read Record 1 of " + input +
+                    ": a DNDO portal N42 file is converted by an outside converter program, which is not part of this "
+                    "build")
+          << fixture;
+      EXPECT_FALSE(std::filesystem::exists(folder / "portal-out.spe")) << fixture;
+    }
+  }
+}
+
 TEST_F(MorvilLibrary, TheLibrarysOwnDetectiveSpcConvertsAgainAndClaimsNoAnalysis) {
   const std::string once = folder / "once.spc";
   ASSERT_EQ(Answer(Convert(Fixture(kCave, "cave.chn"), "1", once, "DetectiveExSpc"), "ErrorMessage"), "No errors found");
@@ -512,6 +540,90 @@ TEST_F(MorvilLibrary, AValueTheOutputCannotHoldIsRefusedByNameAndTheJobStillAnsw
     EXPECT_EQ(Answer(answers, "Neutrons"), "99999999999999991611392") << type;
     EXPECT_EQ(Answer(answers, "Successful read of spectrum"), "Yes") << type;
     EXPECT_FALSE(std::filesystem::exists(written)) << type;
+  }
+}
+
+// An SPE file of `channels` counts (k % 9 + 1), live and real time and a date, the count of
+// channel 11 `value`.
+std::string SpeWithCount(int channels, const std::string& value, const std::string& real = "120") {
+  std::string spe = "$SPEC_ID:\r\nlimits\r\n$MEAS_TIM:\r\n100 " + real +
+                    "\r\n$DATE_MEA:\r\n03/04/2010 10:20:30\r\n$DATA:\r\n0 " + std::to_string(channels - 1) + "\r\n";
+  for (int k = 1; k <= channels; ++k) spe += (k == 11 ? value : std::to_string(k % 9 + 1)) + "\r\n";
+  return spe;
+}
+
+TEST_F(MorvilLibrary, EveryLimitAWriterHoldsAValueToIsNamed) {
+  auto clamped = [](const char* range) {
+    return "1 channel count(s) outside " + std::string(range) +
+           " could not be stored and were written as the nearest limit.";
+  };
+  const std::string int32 = clamped("-2147483648 to 2147483647"), uint32 = clamped("0 to 4294967295");
+  struct Case {
+    const char* value;
+    const char* type;
+    std::string named;
+    double written;  // channel 11 as it reads back
+  } cases[] = {
+      {"3000000000", "AccuspecDat", int32, 2147483647.0},
+      {"1e15", "AccuspecDat", int32, 2147483647.0},
+      {"-3000000000", "AccuspecDat", int32, -2147483648.0},
+      {"3000000000", "DetectiveExSpc", int32, 2147483647.0},
+      {"1e15", "CHN", uint32, 4294967295.0},
+      {"-5", "CHN", uint32, 0.0},
+      {"70000", "GR135", clamped("0 to 65535"), 65535.0},
+  };
+  for (const Case& c : cases) {
+    WriteFile(folder / "limits.spe", SpeWithCount(1024, c.value));
+    const std::string answers = Convert(folder / "limits.spe", "1", folder / "out.x", c.type);
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << c.type << " " << c.value;
+    EXPECT_NE(Answer(answers, "Warning").find(c.named), std::string::npos) << c.type << " " << c.value << ": "
+                                                                            << Answer(answers, "Warning");
+    ASSERT_EQ(Answer(Convert(Answer(answers, "SaveAsFileSpec"), "1", folder / "back.pcf", "PCF"), "ErrorMessage"),
+              "No errors found")
+        << c.type;
+    EXPECT_EQ(PcfCounts(ReadFile(folder / "back.pcf"), 0).at(10), static_cast<float>(c.written))
+        << c.type << " " << c.value;
+  }
+  // A real time beyond GR-130's word of seconds.
+  WriteFile(folder / "long.spe", SpeWithCount(256, "5", "70000"));
+  EXPECT_NE(Answer(Convert(folder / "long.spe", "1", folder / "out.dat", "GR130"), "Warning")
+                .find("The real time 70000 s was written as 65535 s: a GR-130 DAT file holds 0 to 65535 s."),
+            std::string::npos);
+}
+
+TEST_F(MorvilLibrary, WhatAWriterWritesItsReaderReadsOrTheSaveSaysWhyNot) {
+  // 89 channels, from a PCF record (its reader takes any number of channels).
+  WriteFile(folder / "narrow.pcf", OnePcfRecord(89));
+  for (const char* type : {"SPE", "TalmirAsc", "CHN", "ChnTabVal", "ExcelCsv", "AccuspecDat", "DetectiveExSpc",
+                           "TessanSp", "PCF", "N42", "GR135"}) {
+    const std::string answers = Convert(folder / "narrow.pcf", "1", folder / "narrow-out.x", type);
+    const std::string written = Answer(answers, "SaveAsFileSpec");
+    if (Answer(answers, "ErrorMessage") == "No errors found") {
+      EXPECT_EQ(Answer(Convert(written, "1", folder / "back.pcf", "PCF"), "ErrorMessage"), "No errors found") << type;
+      std::filesystem::remove(folder / "back.pcf");
+    } else {
+      EXPECT_EQ(Answer(answers, "ErrorMessage").rfind(
+                    "Could not save to file " + written + ": the spectrum has 89 channels, and the library reads ", 0),
+                0u)
+          << type << ": " << Answer(answers, "ErrorMessage");
+      EXPECT_FALSE(std::filesystem::exists(written)) << type;
+    }
+  }
+  // A count at the largest value a file may hold: its float lies just past it, and what is written of
+  // it must read back as that float.
+  for (const char* value : {"1e30", "-1e30"}) {
+    WriteFile(folder / "largest.spe", SpeWithCount(1024, value));
+    for (const char* type : {"SPE", "TalmirAsc", "ChnTabVal", "ExcelCsv", "TessanSp", "N42", "TARGETSPC", "PCF"}) {
+      // A fresh output each time: ASC, N42 and PCF outputs take records into a file already there.
+      for (const char* extension : {".asc", ".n42", ".pcf"})
+        std::filesystem::remove(folder / ("largest-out" + std::string(extension)));
+      std::filesystem::remove(folder / "back.pcf");
+      const std::string answers = Convert(folder / "largest.spe", "1", folder / "largest-out.x", type);
+      ASSERT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << type << " " << value;
+      const std::string back = Convert(Answer(answers, "SaveAsFileSpec"), "1", folder / "back.pcf", "PCF");
+      ASSERT_EQ(Answer(back, "ErrorMessage"), "No errors found") << type << " " << value;
+      EXPECT_EQ(PcfCounts(ReadFile(folder / "back.pcf"), 0).at(10), std::stof(value)) << type;
+    }
   }
 }
 
@@ -965,16 +1077,6 @@ TEST_F(MorvilLibrary, ACountOrCalibrationTermNoSpectrumCanHoldRefusesTheRecord) 
           << c.what << " " << value;
     }
   }
-}
-
-// The floats of record `n` (from 0) of a PCF file.
-std::vector<float> PcfCounts(const std::string& bytes, size_t n) {
-  const std::vector<std::string> records = PcfRecords(bytes);
-  std::vector<float> counts;
-  if (n >= records.size()) return counts;
-  counts.resize((records[n].size() - 256) / 4);
-  std::memcpy(counts.data(), records[n].data() + 256, 4 * counts.size());
-  return counts;
 }
 
 TEST_F(MorvilLibrary, ATinyCountComesBackFromN42AsItself) {
