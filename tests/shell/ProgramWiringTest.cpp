@@ -409,7 +409,9 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
     const LoadedState commandsOwn = before == Before::SecondKept ? LoadedState{} : secondClear;
     EXPECT_EQ(Differences(byLoader, byCommand, commandsOwn), "") << path << " " << how;
     EXPECT_EQ(g_SpectrumLoaded, 1) << path << " " << how;
-    if (firstRecordShown) EXPECT_EQ(g_CurrentRecord, 1) << "opened on its last record, then stepped to the first " << how;
+    if (firstRecordShown) {
+      EXPECT_EQ(g_CurrentRecord, 1) << "opened on its last record, then stepped to the first " << how;
+    }
     // Undone, the opening gives back the file before with the analyst's calibration, on the page too.
     OnUndo();
     EXPECT_EQ(g_CurrentFilePath, Fixture("spe/nai_detector.spe")) << path << " " << how;
