@@ -126,6 +126,11 @@ void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
     case kUndoRecordStep:
       PutBackSpectrum(r.primary, g_PrimaryCalibration);
       break;
+    case kUndoLoadFile:
+      // The file opened again gives its own calibration: the one shown before the step goes back
+      // over it.
+      PutBackSpectrum(r.primary, g_PrimaryCalibration);
+      break;
     case kUndoCalibrationTarget:
       g_CalibrationTarget = r.target;
       break;

@@ -293,6 +293,15 @@ void OnFileParameters() {
   if (DataWindowDue()) OpenResultsWindow();
 }
 
+void RefreshFileParameters() {
+  if (g_FileParametersOpen != 1) return;
+  if (g_QuietLoad < 1) {
+    OnFileParameters();
+    return;
+  }
+  if (FileInfoWindows* windows = Windows()) windows->ShowParams(CurrentFileParamTexts());
+}
+
 void ShowFileInfoWindows() {
   if (g_FileParametersOpen == 1) g_FileParamsToggle = 1;
   OnFileParameters();

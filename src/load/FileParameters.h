@@ -101,6 +101,9 @@ class FileInfoWindows {
 // Menu 32902 "Display File Parameters": open the window or refresh it (or close it when
 // ShowFileInfoWindows asked); nothing during quiet loads.
 void OnFileParameters();
+// After a file or record was shown: an open parameters window shows it, also when a quiet load
+// (the batch processor) put it in the main window; a closed one stays closed.
+void RefreshFileParameters();
 // Ctrl+F of the main window and its chart and layout windows: both windows closed when the
 // parameters window is open, both opened (the data window for analysis files) when it is closed.
 void ShowFileInfoWindows();

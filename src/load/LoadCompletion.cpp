@@ -568,7 +568,7 @@ void ContinueCompletion(CompletionOutcome& outcome) {
 
   if (g_QuietLoad < 2) SelectDetectorClass();
   UpdateXScrollBar();
-  if (g_FileParametersOpen == 1) OnFileParameters();
+  RefreshFileParameters();
   if (g_QuietLoad < 2) {
     outcome.page.refreshReadout = true;
     outcome.page.freshCalibration = true;

@@ -21,6 +21,7 @@
 #include "load/CalibrationChoice.h"
 #include "load/DetectiveReport.h"
 #include "load/FallbackLoaders.h"
+#include "load/FileReadStores.h"
 #include "load/LoadFileBytes.h"
 #include "load/LoadUpcalls.h"
 #include "load/LoadCompletion.h"
@@ -51,8 +52,6 @@ namespace {
 
 constexpr int kSmallestSpectrumFile = 100;
 constexpr int kSpectrumCount = 50;
-constexpr int kRecordTableSlots = 100;
-constexpr int kGpsSamplesCleared = 10000;
 constexpr double kSigmaScaleAfterLoad = 10.0;
 constexpr int kConvertedRereadMinimum = 198;  // records the conversion library must deliver
 constexpr const char* kOpenTitle = "Open File / Load Spectra";
@@ -285,33 +284,14 @@ void RememberRecentFile() {
   RebuildRecentFilesMenu();
 }
 
-// What a new file resets of the record tables and the detector tables of the loader.
-void ResetRecordTablesForNewFile() {
-  g_NeutronAlarmLevel = 100000.0;
-  g_FileNeutronCounts = -1.0;
-  g_FileNeutronTime = 0.0;
-  g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0.02;
-  g_NoLiveTime = 0;
-  for (int slot = 0; slot < kRecordTableSlots; ++slot) {
-    SetRecordCalibration(slot, std::array<double, 5>{}.data());
-    g_RecordDeviationPairsOn[slot] = 0;
-  }
-  for (int d = 0; d < kDetectorTableElements; ++d) {
-    g_GammaDetectorOn[d] = g_NeutronDetectorOn[d] = 0;
-    g_GammaBkgRate[d] = g_NeutronBkgRate[d] = 0.0;
-  }
-  for (GpsAxis axis : {kGpsLatitude, kGpsLongitude, kGpsElevation}) {
-    for (int s = 0; s < kGpsSamplesCleared; ++s) {
-      if (g_TimeSeries.Gps(axis, s) != 0.0) g_TimeSeries.SetGps(axis, s, 0.0);
-    }
-  }
-}
-
-// What a new file resets of the calibration: the form, the deviation-pair switch and the file's
-// channel-energy table.
+// What a new file resets of the calibration: the form, the deviation pairs (a file without pairs
+// must not get the previous file's when the analyst switches pairs on) and the file's channel-energy
+// table.
 void ResetCalibrationForNewFile() {
   g_PrimaryCalibration.form = 0;
   g_PrimaryCalibration.pairs.on = 0;
+  g_PrimaryCalibration.pairs.count = 0;
+  g_FileCalibration.pairs.count = 0;
   g_FileCalibration.table.count = 0;
 }
 
@@ -530,13 +510,11 @@ bool FileOpening::ResetFileState() {
   }
 
   ResetReaderFileState();
+  ResetFileReadStores();
   g_SystemType = 0;
-  g_FileIcdType = 0;
-  g_CurrentRecord = 0;
   g_NeutronFileLoaded = 0;
   ResetCalibrationForNewFile();
   ResetPeakToolsForNewFile();
-  ResetRecordTablesForNewFile();
   if (!Quiet()) g_BatchBinningChoice = 0;
   const bool heldResults = ResetPlotAndIdentification();
   RememberRecentFile();

@@ -83,8 +83,24 @@ bool LibraryMayBeLoaded(const std::string& path) {
   return platform::IsPrivateFile(path, error);
 }
 
+// The library's conversion export as found at the last bind.
+ReadAnyWriteSpeFn& LibraryConversion() {
+  static ReadAnyWriteSpeFn conversion = nullptr;
+  return conversion;
+}
+
+// The library reads its job from the folder SetSpecialPath gave it but writes its output, a
+// relative name, into the process's current folder.  Every caller reaches the export through this,
+// so the output lands in the data folder, where the callers read it, whatever folder the program
+// was started from or a dialog moved it to.
+void ConvertInDataFolder() {
+  if (LibraryConversion() == nullptr) return;
+  platform::WorkingFolderScope folder(g_DataFolder);
+  LibraryConversion()();
+}
+
 // Loads the library on its first use and keeps it loaded (a failed load is not tried again), then
-// gives it the data folder.
+// gives it the data folder.  Returns the conversion, run in the data folder.
 ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
   libraryMissing = false;
   if (g_MorvilLoaded == 0) {
@@ -116,9 +132,12 @@ ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
     std::memcpy(folder, g_DataFolder.data(), n);
     setPath(folder);
   }
-  auto run = reinterpret_cast<ReadAnyWriteSpeFn>(Binding()->Lookup("ReadAnyWriteSpe"));
-  if (run == nullptr && Binding()->Lookup("SetSpecialPath") == nullptr) libraryMissing = true;
-  return run;
+  LibraryConversion() = reinterpret_cast<ReadAnyWriteSpeFn>(Binding()->Lookup("ReadAnyWriteSpe"));
+  if (LibraryConversion() == nullptr) {
+    if (Binding()->Lookup("SetSpecialPath") == nullptr) libraryMissing = true;
+    return nullptr;
+  }
+  return &ConvertInDataFolder;
 }
 
 JobWrite WriteRecordJob(int record) {
@@ -688,6 +707,7 @@ MorvilConvertExport BindMorvilLibrary(bool& libraryMissing) { return Bind(librar
 
 void FreeMorvilLibrary() {
   if (g_MorvilLoaded == 0) return;
+  LibraryConversion() = nullptr;
   Binding()->Free();
   g_MorvilLoaded = 0;
 }

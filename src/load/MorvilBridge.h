@@ -131,8 +131,10 @@ RecordConversion ConvertRecordWithLibrary(int record);
 void FreeMorvilLibrary();
 
 // Loads the library when it is not loaded (once per run; only this run's own copy), gives it the
-// data folder and returns its conversion export, nullptr when it has none.  `libraryMissing` says
-// that the library could not be loaded at all.  It stays loaded for the next conversion.
+// data folder and returns its conversion export, nullptr when it has none.  The function returned
+// runs the export with the data folder as the current folder (the library writes its output
+// there) and puts the caller's folder back.  `libraryMissing` says that the library could not be
+// loaded at all.  It stays loaded for the next conversion.
 using MorvilConvertExport = void (*)();
 MorvilConvertExport BindMorvilLibrary(bool& libraryMissing);
 

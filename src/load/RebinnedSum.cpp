@@ -118,7 +118,10 @@ void SpectrumReader::AddDetectorSpectrumRebinned(int target, int source) {
 
   CalibrationLoan loan;
   const int primaryChannels = g_PrimaryChannelCount;
-  g_ReadChannelCount = primaryChannels;
+  // The read result holds the running sum's channel count, the file's own: the display's, which
+  // the reads after the file is shown would give the same, is still the previous file's while the
+  // file opens.
+  g_ReadChannelCount = targetChannels;
   double coeffs[5];
   SlotCoefficients(target, coeffs);
   std::copy(coeffs, coeffs + 5, g_PrimaryCalibration.coeffs);

@@ -212,7 +212,7 @@ RecordStepOutcome RunRecordFollowUp(RecordEntry entry) {
   }
   const bool typed = entry == RecordEntry::Typed;
   if (!typed) UpdateXScrollBar();
-  if (g_FileParametersOpen == 1) OnFileParameters();
+  RefreshFileParameters();
   step.page.refreshReadout = true;
   step.page.refillPointList = !typed;
   Controls().SetControlText(kDateBoxId, g_RecordDates[s]);

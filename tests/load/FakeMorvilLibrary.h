@@ -1,6 +1,7 @@
 // The conversion library replaced by in-process exports: SetSpecialPath keeps the folder,
 // ReadAnyWriteSpe reads the job file from it as the library does, then appends the scripted
-// answer section and writes the scripted SPE output under the job's output name.  The guard puts
+// answer section and writes the scripted SPE output under the job's output name, in the current
+// folder as the library does.  The guard puts
 // a private stand-in file where the library lives and marks this run's unpack as kept, so the
 // bridge's checks pass; it puts the real binding back at the end.
 #pragma once
@@ -71,8 +72,9 @@ inline void ReadAnyWriteSpe() {
     platform::WriteWholeFile(jobPath, job + "[Morvil]\r\n" + answer + "\r\n");
   }
   const std::string& spe = Pick(s.outputs, call);
-  if (spe == "GONE" && !output.empty()) platform::DeleteFile(s.specialPath + output);
-  if (spe != "-" && spe != "GONE" && !output.empty()) platform::WriteWholeFile(s.specialPath + output, spe);
+  // As the library does: the output name is taken in the process's current folder.
+  if (spe == "GONE" && !output.empty()) platform::DeleteFile(output);
+  if (spe != "-" && spe != "GONE" && !output.empty()) platform::WriteWholeFile(output, spe);
 }
 
 class Binding : public MorvilBinding {

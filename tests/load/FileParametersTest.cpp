@@ -218,6 +218,24 @@ TEST_F(FileParamWindows, NothingDuringQuietLoads) {
   EXPECT_EQ(g_FileParametersOpen, 0);
 }
 
+// The batch processor loads quietly into the main window: a parameters window left open shows the
+// file it loaded, not the one it showed before.
+TEST_F(FileParamWindows, AnOpenWindowFollowsAQuietLoad) {
+  Load(std::string(VANTOREL_FIXTURES) + "/n42/VABCD_M001_Cs137.n42");
+  OnFileParameters();
+  const FileParamTexts before = windows_.shown;
+  LoadQuietly(std::string(VANTOREL_FIXTURES) + "/n42/VABCD_M001_Co60.n42");
+  ASSERT_EQ(g_QuietLoad, 1) << "the quiet load failed";
+  g_QuietLoad = 0;
+  const FileParamTexts quiet = windows_.shown;
+  OnFileParameters();  // what Ctrl+F would show
+  EXPECT_EQ(quiet.liveTime, windows_.shown.liveTime);
+  EXPECT_EQ(quiet.totalCounts, windows_.shown.totalCounts);
+  EXPECT_EQ(quiet.description, windows_.shown.description);
+  EXPECT_NE(quiet.totalCounts, before.totalCounts);
+  EXPECT_EQ(g_FileParametersOpen, 1);
+}
+
 TEST_F(FileParamWindows, SlotZeroAndChannelRules) {
   g_DisplaySlot = 0;
   g_PrimaryChannelCount = 1024;

@@ -3,10 +3,13 @@
 // exported MorvilHostMessage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "load/LoadTestSupport.h"
 #include "load/MorvilBridge.h"
+#include "load/RecordNavigation.h"
 #include "platform/Files.h"
 #include "support/AptecLayout.h"
 #include "support/CnfLayout.h"
@@ -125,6 +128,45 @@ TEST_F(MorvilEndToEnd, LibraryOnlyFormatsKeepTheirChannelNumbers) {
     for (const auto& [channel, count] : c.expected) EXPECT_EQ(g_LoadedCounts.Get(channel), count) << "channel " << channel;
     FreeMorvilLibrary();
   }
+}
+
+// The multi-record files of tests/fixtures/morvil/multi that no reader of the program claims,
+// opened and stepped to their second record as the ">" button does, with the program started
+// from a folder of its own: the library's output is read where it was written, no box shows, and
+// nothing is left outside the data folder.
+TEST_F(MorvilEndToEnd, EveryMultiRecordFileTheLibraryReadsStepsToItsSecondRecord) {
+  const char* const samples[] = {"three-aram.xml",      "three-columns.csv",    "three-exploranium.txt",
+                                 "three-gr460.spc",     "three-identifinder.spc", "three-pagerx.txt",
+                                 "three-pfpa.bin",      "three-ranger.txt",     "three-tk2.txt",
+                                 "three.asc",           "three.dat",            "three.pcc",
+                                 "three.pcf"};
+  platform::testing::ScratchFolder startedIn;
+  const std::string dataFolder = g_DataFolder;
+  std::vector<std::string> converted;
+  for (const char* name : samples) {
+    SCOPED_TRACE(name);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/" + name, bytes));
+    const std::string path = Write(name, bytes);
+    platform::WorkingFolderScope folder(startedIn.Path());
+    Load(path);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    if (g_DisplayCleared != 1) continue;  // a reader of the program's own claimed it
+    converted.push_back(name);
+    ASSERT_GE(g_RecordCount, 3);
+    const size_t boxes = host_->Boxes().size();
+    ReadNextRecord();
+    EXPECT_EQ(host_->Boxes().size(), boxes) << host_->Boxes().back().text;
+    EXPECT_EQ(g_CurrentRecord, 2);
+    EXPECT_EQ(platform::GetCurrentFolder(), startedIn.Path());
+    EXPECT_TRUE(std::filesystem::is_empty(startedIn.Path())) << std::filesystem::directory_iterator(startedIn.Path())->path();
+    EXPECT_FALSE(platform::FileExists(dataFolder + kMorvilJobFileName));
+    FreeMorvilLibrary();
+  }
+  // Those no reader of the program claims, none skipped.
+  EXPECT_EQ(converted, (std::vector<std::string>{"three-aram.xml", "three-columns.csv", "three-exploranium.txt",
+                                                 "three-identifinder.spc", "three-pfpa.bin", "three-ranger.txt",
+                                                 "three-tk2.txt", "three.asc"}));
 }
 
 TEST_F(MorvilEndToEnd, AFileNoFallbackTakesEndsWithTheRefusal) {

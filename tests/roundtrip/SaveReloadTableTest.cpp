@@ -30,6 +30,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "support/HardValueSpectra.h"
+#include "support/RealSamples.h"
 #include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "stores/WriterStores.h"
@@ -553,36 +554,8 @@ TEST_F(SaveReloadSource, ShowsEveryHardValue) {
 
 // ---- The real samples --------------------------------------------------------------------------------
 
-// Every real instrument file of tests/fixtures that the program shows as a spectrum, under its
-// folder.  Those no reader of the program claims open through the conversion library, as in the
-// program.
-const std::string kSamples[] = {
-    "chn/1110C NAA cave background May 2017.CHN",
-    "cnf/2025-11-11_17-43-19-121196.cnf",
-    "cnf/BDF.cnf",
-    "cnf/BeGe.CNF",
-    "csv/nai_detector.csv",
-    "csv/sim_spec.csv",
-    "n42/DUMMY_M001_Flat_Flat.n42",
-    "n42/DUMMY_M001_Teeth_Teeth.n42",
-    "n42/VABCD_M001_Am241.n42",
-    "n42/VABCD_M001_Bgnd.n42",
-    "n42/VABCD_M001_Co60.n42",
-    "n42/VABCD_M001_Cs137.n42",
-    "n42/VABCD_M001_Eu154.n42",
-    "n42/VABCD_M001_Ra226.n42",
-    "n42/VABCD_M001_Spike.n42",
-    "n42/VABCD_M001_Step.n42",
-    "n42/VABCD_M001_Th232.n42",
-    "n42-2011/SRPM.xml",
-    "n42-2011/SimpleSpectrometer.xml",
-    "n42-2011/kromek.n42",
-    "spe/1110C NAA cave background May 2017.spe",
-    "spe/digibase_5min_30_1.spe",
-    "spe/nai_detector.spe",
-    "spe/sim_spec.spe",
-    "tka/LaBr.TKA",
-};
+// Every real instrument file of tests/fixtures that the program shows as a spectrum.
+const std::vector<std::string> kSamples(std::begin(kRealSpectrumSamples), std::end(kRealSpectrumSamples));
 
 class SampleSource : public SaveReloadSource {
  protected:

@@ -4,25 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
+#include "charts/ChartBuild.h"
 #include "charts/ChartsUpcalls.h"
 #include "charts/ChartRecorders.h"
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallScreen.h"
+#include "load/FileParameters.h"
+#include "load/FileReadStores.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/LoadTestSupport.h"
 #include "load/ScriptedRows.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/ChartLayoutWindows.h"
+#include "shell/CalibrationPageCommands.h"
 #include "shell/UndoCommands.h"
+#include "second/NormalizeDialog.h"
 #include "second/SecondSpectrum.h"
 #include "shell/Upcalls.h"
 #include "stores/AppStores.h"
@@ -32,8 +42,12 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
+#include "stores/WriterStores.h"
 #include "support/NuclidePagesAbsent.h"
+#include "support/RealSamples.h"
 #include "support/RecordingUpcalls.h"
+#include "writers/N42Writer.h"
+#include "writers/SaveDispatcher.h"
 
 namespace {
 
@@ -173,7 +187,15 @@ LoadedState LoaderState(const RecordingControls& controls) {
   for (int flag : g_CalibrationPage.fitFlags) page << flag;
   page << " caption " << g_CalibrationPage.captionMode << "/" << g_CalibrationPage.specialShown << " points "
        << g_CalibrationPoints.count << " target " << g_CalibrationTarget;
+  if (auto* shown = dynamic_cast<RecordingPageView*>(&PageView())) {
+    page << " list";
+    for (const auto& row : shown->Rows()) {
+      for (const std::string& cell : row) page << " '" << cell << "'";
+      page << ";";
+    }
+  }
   state["calibration page"] = page.str();
+  state["normalise dialog"] = "open " + std::to_string(g_NormalizeDlgOpen);
   return state;
 }
 
@@ -231,25 +253,66 @@ class CountingPageView : public RecordingPageView {
 // follows both.
 class OrderWitness : public LoaderOnlyReactions {
  public:
+  // The second spectrum goes or stays while the file shown before is still whole.
+  void DropSecondSpectrum() override { NoteSecondSpectrum("goes"); }
+  void ApplyPageCalibration() override {
+    NoteSecondSpectrum("stays");
+    LoaderOnlyReactions::ApplyPageCalibration();
+  }
   void CloseWindowsOfPreviousFile(bool) override {
     const bool textsGone = g_InfoStrings[kInfoStringElements - 1].empty();
     seen.push_back(std::string("windows close: texts of the file before ") + (textsGone ? "gone" : "kept") +
                    ", peak search needed " + std::to_string(g_PeakSearchNeeded));
   }
   void WorkOnCalibrationPage(CalibrationPageWork& work) override {
-    if (seen.size() == 1) seen.push_back("completion: peak search needed " + std::to_string(g_PeakSearchNeeded));
+    if (seen.size() == 2) seen.push_back("completion: peak search needed " + std::to_string(g_PeakSearchNeeded));
     LoaderOnlyReactions::WorkOnCalibrationPage(work);
   }
   std::vector<std::string> seen;
+
+ private:
+  void NoteSecondSpectrum(const char* what) {
+    const bool textsKept = g_InfoStrings[kInfoStringElements - 1] == "left by the file before";
+    seen.push_back(std::string("second spectrum ") + what + ": texts of the file before " + (textsKept ? "kept" : "gone"));
+  }
 };
+
+// The calibration page shows the calibration in force and the marked points: showing them again
+// changes nothing.
+std::string PageLeftStale() {
+  const std::vector<std::string> shown(std::begin(g_CalibrationPage.shown), std::end(g_CalibrationPage.shown));
+  auto* view = dynamic_cast<RecordingPageView*>(&PageView());
+  const auto rows = view != nullptr ? view->Rows() : std::vector<std::vector<std::string>>{};
+  ShowCalibrationReadouts();
+  if (g_CalibrationPoints.count > 0) ShowCalibrationPoints();
+  std::string stale;
+  if (shown != std::vector<std::string>(std::begin(g_CalibrationPage.shown), std::end(g_CalibrationPage.shown))) {
+    stale += "the read-outs show another calibration than the one in force; ";
+  }
+  if (view != nullptr && rows != view->Rows()) stale += "the point list shows other points than the table; ";
+  return stale;
+}
 
 // The loader's runner (which the programs that cannot link the shell open with) and the shell's
 // open-file command run the same steps in their one order (RunOpening), each with its own reactions:
 // each family's file leaves the loader's state alike.
+// The normalise dialog's window, noting that it was closed.
+class NormaliseWindow : public FactorDialogView {
+ public:
+  void SetText(int, const std::string&) override {}
+  std::string Text(int) override { return std::string(); }
+  void Enable(int, bool) override {}
+  void Check(int, bool) override {}
+  void Close() override { ++closes; }
+  int closes = 0;
+};
+
 TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
-  // Both start from the same state: a file opened as the program opens it, its peaks searched, and
-  // the calibration either free or locked with the analyst's "no" to keeping it already given, or a
-  // second spectrum shown with the calibration applied to both, kept when a file opens.
+  // Both start from the same state: a file opened as the program opens it, its peaks searched, two
+  // calibration points marked and a calibration of the analyst's own on the page, the normalise
+  // dialog open, and the calibration either free or locked with the analyst's "no" to keeping it
+  // already given, or a second spectrum shown with the calibration applied to both, kept when a
+  // file opens.
   enum class Before { Free, Locked, SecondKept };
   const auto prepare = [](Before before) {
     const bool locked = before == Before::Locked;
@@ -264,6 +327,16 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
       g_CalibrationTarget = 3;
       g_ClearSecondOnLoad = 0;
     }
+    g_CalibrationPoints.count = 2;
+    const double energies[] = {661.66, 1460.82}, channels[] = {220.5, 486.9};
+    for (int k = 0; k < 2; ++k) {
+      g_CalibrationPoints.energies[k] = energies[k];
+      g_CalibrationPoints.channels[k] = channels[k];
+      g_CalibrationPoints.names[k] = k == 0 ? "Cs-137" : "K-40";
+      g_CalibrationPoints.rowMap[k + 1] = k;
+    }
+    g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] *= 1.01;
+    ShowTargetCalibrationAndRedraw();
     g_PeakSearchNeeded = 0;
     g_RecordRereadAllowed = 0;
     g_KeepCalibration = locked ? 1 : 0;
@@ -273,6 +346,7 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
     g_BatchBinningChoice = 2;
     g_DataWindowWanted = 1;
     g_AnimateChanges = 1;
+    g_NormalizeDlgOpen = 1;
   };
   // What the command's clear of the second spectrum writes, which the runner does not clear.
   LoadedState secondClear;
@@ -284,33 +358,68 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
       if (name.starts_with("control ") || name.starts_with("command ")) secondClear[name] = value;
     }
   }
-  const auto compare = [&prepare, &secondClear](Before before, const std::string& path, const char* how) {
+  // `firstRecordShown`: the file opens on its last record and steps to the first, read by the one
+  // row `rows` (the prepared file and the undo open with the program's rows).
+  const auto compare = [&prepare, &secondClear](Before before, const std::string& path, const char* how,
+                                                bool firstRecordShown = false, std::span<const ProbeRow> rows = {}) {
+    std::optional<ProbeRowsScope> opensWith;
     LoadedState byLoader;
     {
       prepare(before);
+      NormaliseWindow window;
+      NormalizeSecondDialog dialog(window);
       ControlsScope controls;
       CountingPageView page;
       OrderWitness witness;
       g_LoadRequestPath = path;
       g_LoadMode = 1;
+      if (!rows.empty()) opensWith.emplace(rows);
       RunOpening(witness);
+      opensWith.reset();
       g_LoadMode = 0;
       EXPECT_EQ(witness.seen, (std::vector<std::string>{
+                                  before == Before::SecondKept ? "second spectrum stays: texts of the file before kept"
+                                                               : "second spectrum goes: texts of the file before kept",
                                   "windows close: texts of the file before gone, peak search needed 0",
                                   "completion: peak search needed 1"}))
           << path << " " << how;
+      // The runner reaches no window above the loader: the dialog is the command's to close.
+      EXPECT_EQ(window.closes, 0) << path << " " << how;
       byLoader = LoaderState(*controls);
       byLoader["calibration page writes"] = std::to_string(page.writes);
+      g_NormalizeDlgOpen = 0;
     }
     prepare(before);
+    NormaliseWindow window;
+    NormalizeSecondDialog dialog(window);
     ControlsScope controls;
     CountingPageView page;
+    const std::vector<std::string> pageBefore(std::begin(g_CalibrationPage.shown), std::end(g_CalibrationPage.shown));
+    const EnergyCalibration calibrationBefore = g_PrimaryCalibration;
+    if (!rows.empty()) opensWith.emplace(rows);
     Load(path);
+    opensWith.reset();
+    EXPECT_EQ(window.closes, 1) << "the normalise dialog of the file before stays open: " << path << " " << how;
+    EXPECT_EQ(g_NormalizeDlgOpen, 0) << path << " " << how;
     LoadedState byCommand = LoaderState(*controls);
     byCommand["calibration page writes"] = std::to_string(page.writes);
+    EXPECT_EQ(PageLeftStale(), "") << path << " " << how;
+    byLoader.erase("normalise dialog");
+    byCommand.erase("normalise dialog");
     const LoadedState commandsOwn = before == Before::SecondKept ? LoadedState{} : secondClear;
     EXPECT_EQ(Differences(byLoader, byCommand, commandsOwn), "") << path << " " << how;
     EXPECT_EQ(g_SpectrumLoaded, 1) << path << " " << how;
+    if (firstRecordShown) {
+      EXPECT_EQ(g_CurrentRecord, 1) << "opened on its last record, then stepped to the first " << how;
+    }
+    // Undone, the opening gives back the file before with the analyst's calibration, on the page too.
+    OnUndo();
+    EXPECT_EQ(g_CurrentFilePath, Fixture("spe/nai_detector.spe")) << path << " " << how;
+    EXPECT_EQ(std::vector<double>(std::begin(g_PrimaryCalibration.coeffs), std::end(g_PrimaryCalibration.coeffs)),
+              std::vector<double>(std::begin(calibrationBefore.coeffs), std::end(calibrationBefore.coeffs)))
+        << path << " " << how;
+    EXPECT_EQ(std::vector<std::string>(std::begin(g_CalibrationPage.shown), std::end(g_CalibrationPage.shown)), pageBefore)
+        << "the page after the undo: " << path << " " << how;
   };
   const std::pair<Before, const char*> befores[] = {
       {Before::Free, "(free)"}, {Before::Locked, "(locked)"}, {Before::SecondKept, "(second spectrum kept)"}};
@@ -326,10 +435,8 @@ TEST_F(ProgramWiredLoads, TheLoadersRunnerOpensAsTheCommandOpens) {
                 "<Calibration Type=\"Energy\"><Equation Model=\"FullRangeFraction\"><Coefficients>10 2000 0 0"
                 "</Coefficients></Equation></Calibration>");
   const std::string laterRecordSample = Write("two_samples.n42", sample);
-  ProbeRowsScope rows(std::span<const ProbeRow>(&PortalOpeningOnItsLastRecord(), 1));
   for (const auto& [before, how] : befores) {
-    compare(before, laterRecordSample, how);
-    EXPECT_EQ(g_CurrentRecord, 1) << "opened on its last record, then stepped to the first " << how;
+    compare(before, laterRecordSample, how, true, std::span<const ProbeRow>(&PortalOpeningOnItsLastRecord(), 1));
   }
 }
 
@@ -380,5 +487,229 @@ TEST_F(ProgramWiredLoads, EveryReaderFamilyTheChartAndTheWaterfallThenUndoEachSt
   EXPECT_EQ(g_CurrentFilePath, files.front());
   EXPECT_FALSE(title_.empty());
 }
+
+// ---- A file opened after another -----------------------------------------------------------------
+
+// A store as text, so that two runs compare store by store: texts as they are, plain data as a
+// digest of its bytes, containers and the few structures with texts element by element.
+std::string Digest(const void* bytes, size_t size) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+  return std::to_string(hash);
+}
+template <class T>
+std::string StoreText(const T& store);
+template <class... T>
+std::string FieldsText(const T&... fields) {
+  return ((StoreText(fields) + "|") + ...);
+}
+std::string StoreText(const ReadStartZone& z) { return FieldsText(z.date, z.time, z.zone); }
+std::string StoreText(const Icd1Calibrations& c) {
+  return FieldsText(c.ids, c.coeffs, c.count, c.byId, c.form, c.deviationCounts, c.deviationEnergies, c.deviations,
+                    c.deviationsPresent);
+}
+std::string StoreText(const AspReaderState& a) {
+  return FieldsText(a.gammaNames, a.neutronNames, a.deviationEnergies, a.deviations, a.deviationCounts, a.calibration,
+                    a.deviationsRead);
+}
+std::string StoreText(const N42IdCalibration& c) {
+  return FieldsText(c.id, c.coeffs, c.boundaries, c.boundary, c.pairCount, c.energies, c.deviations);
+}
+std::string StoreText(const N42SystemScan& s) {
+  return FieldsText(s.gammaIds, s.neutronIds, s.calibrations, s.defaultCoeffs, s.defaultPairCount,
+                    s.defaultPairEnergies, s.defaultPairDeviations, s.repeatedSpectra);
+}
+std::string StoreText(const RsiCalibEntry& e) { return FieldsText(e.id, e.coeffs); }
+std::string StoreText(const RsiMultiState& r) { return FieldsText(r.gammaNames, r.neutronNames, r.calibs, r.fileCalib); }
+std::string StoreText(const N42CalibEntry& e) { return FieldsText(e.id, e.form, e.coeffs); }
+std::string StoreText(const N42CalibTable& t) { return FieldsText(t.count, t.entries); }
+std::string StoreText(const Icd2HprdsSlot& h) {
+  return FieldsText(h.path, h.channelDataSeen, h.calib, h.calibForm, h.gps, h.startDate, h.startTime, h.dialects);
+}
+std::string StoreText(const Icd2RaytheonSlot& r) {
+  return FieldsText(r.calib, r.channelEnergyCount, r.channelEnergies, r.channelCount, r.startDate, r.startTime);
+}
+std::string StoreText(const Icd1OrtecCalibration& c) { return FieldsText(c.id, c.coeffs); }
+std::string StoreText(const Icd1OrtecCalibTable& t) { return FieldsText(t.count, t.entries); }
+std::string StoreText(const N42HandheldSlot& h) {
+  return FieldsText(h.neutronIds, h.neutronCount, h.calibrations, h.laterSpectra);
+}
+std::string StoreText(const std::pair<int64_t, int64_t>& p) { return FieldsText(p.first, p.second); }
+std::string StoreText(const RsiSlot& r) { return FieldsText(r.calibs, r.startDate, r.startTime); }
+template <class T>
+std::string StoreText(const T& store) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return "'" + store + "'";
+  } else if constexpr (std::is_trivially_copyable_v<T>) {
+    return Digest(&store, sizeof store);
+  } else if constexpr (requires { store.Data(); store.Size(); }) {
+    return std::to_string(store.Size()) + ":" + Digest(store.Data(), sizeof(*store.Data()) * static_cast<size_t>(store.Size()));
+  } else {
+    std::string text;
+    for (const auto& element : store) text += StoreText(element) + ",";
+    return text;
+  }
+}
+
+// What the program shows of the file open, and the stores it shows it from: every per-file read
+// store, the Loaded File Parameters window's texts, the count-rate chart's GPS text of the record
+// shown and the displayed spectrum with its calibration.
+LoadedState ShownOfFile() {
+  LoadedState state;
+  ForEachFileReadStore([&state](const char* name, const auto& store) { state[name] = StoreText(store); });
+  ForEachPrimarySlotReadStore([&state](const char* name, const auto& slot) {
+    state[std::string(name) + "[primary]"] = StoreText(slot);
+  });
+  const FileParamTexts p = CurrentFileParamTexts();
+  state["file parameters"] = FieldsText(p.description, p.instrument, p.latitude, p.longitude, p.elevation, p.channels,
+                                        p.totalCounts, p.gammaRate, p.liveTime, p.clockTime, p.neutrons,
+                                        p.displayLocationEnabled);
+  state["chart GPS text"] = ChartGpsText(std::max(g_CurrentRecord, 1));
+  state["display"] = FieldsText(g_PrimaryChannelCount, g_CurrentRecord, g_ShownRecordCount) +
+                     Digest(g_PrimaryCounts + 1, sizeof(double) * static_cast<size_t>(std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1))) +
+                     FieldsText(g_PrimaryCalibration.form, g_PrimaryCalibration.coeffs, g_PrimaryCalibration.table.count,
+                                g_PrimaryCalibration.pairs.count, g_PrimaryCalibration.pairs.on);
+  return state;
+}
+
+// Each entry the second run shows otherwise than the first, with the first line that differs.
+std::string ChangedBy(const LoadedState& alone, LoadedState after) {
+  std::string changed;
+  for (const auto& [name, value] : alone) {
+    const std::string& other = after[name];
+    if (value == other) continue;
+    size_t at = 0;
+    while (at < value.size() && at < other.size() && value[at] == other[at]) ++at;
+    const size_t lineStart = value.rfind('\n', at) == std::string::npos ? 0 : value.rfind('\n', at) + 1;
+    changed += name + ": alone '" + value.substr(lineStart, value.find('\n', at) - lineStart) + "', after another '" +
+               other.substr(std::min(lineStart, other.size()), other.find('\n', at) - lineStart) + "'\n";
+  }
+  for (const auto& [name, value] : after) {
+    if (!alone.contains(name)) changed += name + ": only after another\n";
+  }
+  return changed;
+}
+
+// A file of three records of 1024 channels that sets what a reader can leave behind: a start with
+// the zone +09:00 at `date` `time`, a title, neutrons, deviation pairs and a calibration.
+bool WritePrimer(const std::string& path, const std::string& date, const std::string& time) {
+  g_N42NewCalibrationId = 1;
+  g_N42CalibrationRef = 1;
+  if (WriteN42v2012File({0, 0, path}) != 0) return false;
+  for (int m = 1; m <= 3; ++m) {
+    ResetReadResult();
+    g_ReadChannelCount = 1024;
+    for (int c = 1; c <= 1024; ++c) g_ReadCounts[c] = 7.0 * m + c % 5;
+    g_ReadLiveTime = 90.0 + m;
+    g_ReadRealTime = 100.0 + m;
+    g_ReadCalibCoeffs[4] = 1.5;
+    g_ReadCalibCoeffs[3] = 2.75;
+    g_ReadDeviationPairsOn = 1;
+    g_ReadDeviationPairCount = 3;
+    const double energies[] = {100.0, 662.0, 1460.0}, deviations[] = {1.0, -2.0, 3.0};
+    for (int k = 0; k < 3; ++k) {
+      g_ReadDeviationEnergies[k] = energies[k];
+      g_ReadDeviations[k] = deviations[k];
+    }
+    g_ReadNeutronCounts = 12.0 * m;
+    g_ReadNeutronTime = g_ReadRealTime;
+    g_ReadRemark = "left by the file before, record " + std::to_string(m);
+    g_ReadStartDate = date;
+    g_ReadStartTime = time + "+09:00";
+    g_N42NewCalibrationId = m;
+    g_N42CalibrationRef = m;
+    if (WriteN42v2012File({1, m, path}) != 0) return false;
+  }
+  return WriteN42v2012File({2, 0, path}) == 0;
+}
+
+// Every real sample of tests/fixtures the program shows a spectrum of, and a file of each
+// multi-record family: the portal, module, neutron-counter, PCF and converted-CSV files.
+std::vector<std::string> OpenedSamples() {
+  std::vector<std::string> samples(std::begin(kRealSpectrumSamples), std::end(kRealSpectrumSamples));
+  for (const char* multiRecord : {"portal/specportal_raytheon_three_samples.n42", "fuzz/n42_icd1_portal/two_samples.n42",
+                                  "fuzz/module/v1.dat", "fuzz/neutron_2a_log/run.log", "fuzz/pcf_binary/sections.pcf",
+                                  "morvil/multi/three-columns.csv", "morvil/multi/three.pcc"}) {
+    samples.push_back(multiRecord);
+  }
+  return samples;
+}
+
+// The program as it starts, with the conversion library built for it.
+class OpenedAfterAnother : public ProgramWiredLoads, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    ProgramWiredLoads::SetUp();
+    ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, morvil_));
+  }
+  void TearDown() override {
+    PutBackMorvilBinding(std::move(morvil_));
+    ProgramWiredLoads::TearDown();
+  }
+  // The program started afresh.
+  void Restart() {
+    TearDown();
+    SetUp();
+  }
+  // What the program shows of `path` once opened: the file, its N42 and SPE saves of the record
+  // opened, then the step to record 2 where the file has one.
+  LoadedState OpenAndLook(const std::string& path) {
+    Load(path);
+    EXPECT_EQ(g_SpectrumLoaded, 1) << path << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+    LoadedState state = ShownOfFile();
+    for (const auto& [code, extension] : {std::pair{kSaveN42, ".n42"}, std::pair{kSaveSpe, ".spe"}}) {
+      const std::string saved = files_ / (std::string("saved") + extension);
+      platform::DeleteFile(saved);
+      host_->QueueSaveFile(saved);
+      SaveSpectrumAs(code);
+      std::string bytes;
+      platform::ReadWholeFile(saved, bytes);
+      state[std::string("save ") + extension] = bytes;
+      platform::DeleteFile(saved);
+    }
+    if (g_ShownRecordCount >= 2) {
+      OnNextRecord();
+      for (const auto& [name, value] : ShownOfFile()) state["record 2: " + name] = value;
+    }
+    return state;
+  }
+  std::unique_ptr<MorvilBinding> morvil_;
+};
+
+// Opened after files that set every per-file store a reader can set (a position, a zone at the
+// sample's own start, neutrons, deviation pairs, an energy table, several records, a title and
+// instrument fields), a sample shows what it shows opened alone in a fresh program.
+TEST_P(OpenedAfterAnother, ShowsWhatItShowsAlone) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(Fixture(GetParam()), bytes));
+  const std::string path = Write(GetParam().substr(GetParam().rfind('/') + 1), bytes);
+  const LoadedState alone = OpenAndLook(path);
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  const bool dated = std::string(g_RecordDates[1]) != "NA" && g_RecordDates[1][0] != '\0';
+  const std::string date = dated ? g_RecordDates[1] : "2020-01-02";
+  const std::string time = dated ? g_RecordTimes[1] : "03:04:05";
+
+  Restart();
+  const std::string primer = files_ / "primer.n42";
+  ASSERT_TRUE(WritePrimer(primer, date, time));
+  Restart();
+  for (const std::string& before : {Fixture("csv/nai_detector.csv"), Fixture("fuzz/n42_icd1_portal/two_samples.n42"),
+                                    Fixture("morvil/multi/three-columns.csv"), primer}) {
+    Load(before);
+    ASSERT_EQ(g_SpectrumLoaded, 1) << before;
+  }
+  // The count-rate chart the portal file opened goes, as in a fresh program: opened, it reads the
+  // next file's samples before its record is shown, which leaves another last read in the read
+  // result's buffer.
+  CloseChartWindowIfOpen(false);
+  EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, OpenedAfterAnother, ::testing::ValuesIn(OpenedSamples()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(DetectorRebin, RepeatsItselfAndPutsTheWorkingScalesBack) {
   EXPECT_EQ(g_SecondCalibration.form, 5);
   EXPECT_EQ(g_PrimaryChannelCount, 4096);
   EXPECT_EQ(g_SecondChannelCount, 2048);
-  EXPECT_EQ(g_ReadChannelCount, 4096);
+  EXPECT_EQ(g_ReadChannelCount, 50);  // the running sum's, not the display's (a file before's while one opens)
   // Slots whose channels would leave the buffer are refused.
   SetSlot(1, 0, {4, 0, 1}, {});
   g_SumSlotStart[2] = kSumSlotElements - 3;

@@ -1,0 +1,189 @@
+// What a file read leaves in the read result's stores (stores/ReadResultStores.h) belongs to that
+// file alone: each opening puts every one of them back to its start before the first reader is
+// asked, so that what the program shows of a file does not depend on the file opened before it.
+#pragma once
+
+#include "stores/ReadResultStores.h"
+
+// Every per-file read store back to its start, then the few the opening starts elsewhere.
+void ResetFileReadStores();
+
+// Calls visit(name, store) for every store ResetFileReadStores starts again: the one list of them.
+// A store of stores/ReadResultStores.h that a reader (src/readers, src/load) writes is either in
+// it or named here with why it outlives its file; scripts/check-read-reset fails otherwise.
+//
+// Kept across files:
+//   g_CurrentFilePath: the file being opened, named before the opening resets anything.
+//   g_GammaSumFlags, g_NeutronSumFlags: the opening switches every detector into the sum as it
+//     starts, before this reset; readers then switch off what the file lacks.
+//   g_BatchGainChoice: the gain a quiet batch chose once for all its files.
+//   g_Sam940Files, g_Sam940NextFileSlot: the SAM 940 reader pairs a file with the one opened
+//     before it.
+//   The second spectrum's slot (element 2) of the stores ForEachPrimarySlotReadStore lists: it
+//     stays with the second spectrum, which may stay while a file opens.
+template <class Visit>
+void ForEachFileReadStore(Visit&& visit) {
+  visit("g_StraddleCarrierModel", g_StraddleCarrierModel);
+  visit("g_ReadCounts", g_ReadCounts);
+  visit("g_ReadChannelCount", g_ReadChannelCount);
+  visit("g_ReadLiveTime", g_ReadLiveTime);
+  visit("g_ReadRealTime", g_ReadRealTime);
+  visit("g_ReadCalibCoeffs", g_ReadCalibCoeffs);
+  visit("g_ReadCalibForm", g_ReadCalibForm);
+  visit("g_ReadShapeCoeffs", g_ReadShapeCoeffs);
+  visit("g_ReadChannelEnergyCount", g_ReadChannelEnergyCount);
+  visit("g_ReadBoundaryEnergies", g_ReadBoundaryEnergies);
+  visit("g_ReadExplicitEnergies", g_ReadExplicitEnergies);
+  visit("g_ReadDeviationPairsOn", g_ReadDeviationPairsOn);
+  visit("g_ReadDeviationPairCount", g_ReadDeviationPairCount);
+  visit("g_ReadStartDate", g_ReadStartDate);
+  visit("g_ReadStartTime", g_ReadStartTime);
+  visit("g_ReadStartZone", g_ReadStartZone);
+  visit("g_ReadRemark", g_ReadRemark);
+  visit("g_ReadAnalysisText", g_ReadAnalysisText);
+  visit("g_ReadReportedNuclides", g_ReadReportedNuclides);
+  visit("g_ReadSourceTypeText", g_ReadSourceTypeText);
+  visit("g_ReadSourceType", g_ReadSourceType);
+  visit("g_ReadDevicePath", g_ReadDevicePath);
+  visit("g_ReadLocationName", g_ReadLocationName);
+  visit("g_ReadInstrumentInfo", g_ReadInstrumentInfo);
+  visit("g_ReadNeutronCounts", g_ReadNeutronCounts);
+  visit("g_ReadNeutronTime", g_ReadNeutronTime);
+  visit("g_ReadNeutronAlarmLevel", g_ReadNeutronAlarmLevel);
+  visit("g_ReadIcdType", g_ReadIcdType);
+  visit("g_ReadOccupancy", g_ReadOccupancy);
+  visit("g_ReadPeakLabelCount", g_ReadPeakLabelCount);
+  visit("g_ReadGpsLatitude", g_ReadGpsLatitude);
+  visit("g_ReadGpsLongitude", g_ReadGpsLongitude);
+  visit("g_ReadGpsElevation", g_ReadGpsElevation);
+  visit("g_ReadResolution", g_ReadResolution);
+  visit("g_ReadLostEvents", g_ReadLostEvents);
+  visit("g_CorruptCharCount", g_CorruptCharCount);
+  visit("g_ReadZeroRecordCount", g_ReadZeroRecordCount);
+  visit("g_ReadFileVariant", g_ReadFileVariant);
+  visit("g_ReadStatusCode", g_ReadStatusCode);
+  visit("g_OneSecondSurveyFound", g_OneSecondSurveyFound);
+  visit("g_ReadGr135Serial", g_ReadGr135Serial);
+  visit("g_ReadGr135SoftwareVersion", g_ReadGr135SoftwareVersion);
+  visit("g_ReadDetectorClass", g_ReadDetectorClass);
+  visit("g_ReadLiveTimeReplaced", g_ReadLiveTimeReplaced);
+  visit("g_TextColumnEnergyIndex", g_TextColumnEnergyIndex);
+  visit("g_ReadChannelEnergies", g_ReadChannelEnergies);
+  visit("g_ReadDeviationEnergies", g_ReadDeviationEnergies);
+  visit("g_ReadDeviations", g_ReadDeviations);
+  visit("g_ReadPeakLabelChannels", g_ReadPeakLabelChannels);
+  visit("g_ReadPeakLabelTexts", g_ReadPeakLabelTexts);
+  visit("g_GammaDetectorCount", g_GammaDetectorCount);
+  visit("g_NeutronDetectorCount", g_NeutronDetectorCount);
+  visit("g_GammaDetectorNames", g_GammaDetectorNames);
+  visit("g_NeutronDetectorNames", g_NeutronDetectorNames);
+  visit("g_GammaDetectorOn", g_GammaDetectorOn);
+  visit("g_NeutronDetectorOn", g_NeutronDetectorOn);
+  visit("g_GammaBkgRate", g_GammaBkgRate);
+  visit("g_NeutronBkgRate", g_NeutronBkgRate);
+  visit("g_MpsPodGammaIds", g_MpsPodGammaIds);
+  visit("g_MpsPodNeutronIds", g_MpsPodNeutronIds);
+  visit("g_SpecPortalGammaIds", g_SpecPortalGammaIds);
+  visit("g_SpecPortalNeutronIds", g_SpecPortalNeutronIds);
+  visit("g_ScanRecordPositions", g_ScanRecordPositions);
+  visit("g_SumSlotSpectra", g_SumSlotSpectra);
+  visit("g_SumSlotStart", g_SumSlotStart);
+  visit("g_SumSlotChannels", g_SumSlotChannels);
+  visit("g_SumSlotCalibCoeffs", g_SumSlotCalibCoeffs);
+  visit("g_SumSlotLiveTime", g_SumSlotLiveTime);
+  visit("g_SumSlotRealTime", g_SumSlotRealTime);
+  visit("g_SumSlotNeutronCounts", g_SumSlotNeutronCounts);
+  visit("g_SumSlotNeutronTime", g_SumSlotNeutronTime);
+  visit("g_SumStartDate", g_SumStartDate);
+  visit("g_SumStartTime", g_SumStartTime);
+  visit("g_SumScratchText", g_SumScratchText);
+  visit("g_SumNuclideList", g_SumNuclideList);
+  visit("g_RecordPositions", g_RecordPositions);
+  visit("g_CurrentRecord", g_CurrentRecord);
+  visit("g_FileDevicePath", g_FileDevicePath);
+  visit("g_WaterfallAvailable", g_WaterfallAvailable);
+  visit("g_EnergyWindowsAvailable", g_EnergyWindowsAvailable);
+  visit("g_ProfileChartEnabled", g_ProfileChartEnabled);
+  visit("g_DisplaySlot", g_DisplaySlot);
+  visit("g_DisplaySlotCount", g_DisplaySlotCount);
+  visit("g_RecordFirstChannel", g_RecordFirstChannel);
+  visit("g_RecordChannelCounts", g_RecordChannelCounts);
+  visit("g_RecordCalibCoeffs", g_RecordCalibCoeffs);
+  visit("g_RecordDeviationPairsOn", g_RecordDeviationPairsOn);
+  visit("g_RecordDescriptions", g_RecordDescriptions);
+  visit("g_RecordDates", g_RecordDates);
+  visit("g_RecordTimes", g_RecordTimes);
+  visit("g_RecordLiveTimes", g_RecordLiveTimes);
+  visit("g_RecordRealTimes", g_RecordRealTimes);
+  visit("g_RecordNeutronCounts", g_RecordNeutronCounts);
+  visit("g_RecordNeutronTimes", g_RecordNeutronTimes);
+  visit("g_LoadedCounts", g_LoadedCounts);
+  visit("g_RecordShapeCoeffs", g_RecordShapeCoeffs);
+  visit("g_RecordFwhmCoeffs", g_RecordFwhmCoeffs);
+  visit("g_FileLiveTimeRead", g_FileLiveTimeRead);
+  visit("g_FileRealTimeRead", g_FileRealTimeRead);
+  visit("g_NoLiveTime", g_NoLiveTime);
+  visit("g_NeutronDataPresent", g_NeutronDataPresent);
+  visit("g_NeutronAlarmLevel", g_NeutronAlarmLevel);
+  visit("g_FileIcdType", g_FileIcdType);
+  visit("g_FileOccupancy", g_FileOccupancy);
+  visit("g_NoDescription", g_NoDescription);
+  visit("g_Gr135Loaded", g_Gr135Loaded);
+  visit("g_Gr130Loaded", g_Gr130Loaded);
+  visit("g_ShowFileInfoAfterQsr", g_ShowFileInfoAfterQsr);
+  visit("g_RecordCaption", g_RecordCaption);
+  visit("g_UseSecondDataType", g_UseSecondDataType);
+  visit("g_Icd1Calibrations", g_Icd1Calibrations);
+  visit("g_ReadGpsText", g_ReadGpsText);
+  visit("g_LowerEdgeCalibPresent", g_LowerEdgeCalibPresent);
+  visit("g_DetectorLowerEdges", g_DetectorLowerEdges);
+  visit("g_DialectTotemPlus", g_DialectTotemPlus);
+  visit("g_DialectIcx", g_DialectIcx);
+  visit("g_DialectFlir", g_DialectFlir);
+  visit("g_DialectMicroDetective2", g_DialectMicroDetective2);
+  visit("g_DialectIcd1Hprds", g_DialectIcd1Hprds);
+  visit("g_DialectSaicRpm8", g_DialectSaicRpm8);
+  visit("g_DialectNucsafePredator", g_DialectNucsafePredator);
+  visit("g_DialectMirionSpirIdent", g_DialectMirionSpirIdent);
+  visit("g_DialectRsiSpectrometer", g_DialectRsiSpectrometer);
+  visit("g_DialectCanberra", g_DialectCanberra);
+  visit("g_DialectThermoIcd1", g_DialectThermoIcd1);
+  visit("g_SecondGainChosen", g_SecondGainChosen);
+  visit("g_PortalDeviationTables", g_PortalDeviationTables);
+  visit("g_ThermoCalibrations", g_ThermoCalibrations);
+  visit("g_DailyLogGammaKind", g_DailyLogGammaKind);
+  visit("g_DailyLogNeutronKind", g_DailyLogNeutronKind);
+  visit("g_DailyLogOccupancy", g_DailyLogOccupancy);
+  visit("g_MpsFileTime", g_MpsFileTime);
+  visit("g_AspState", g_AspState);
+  visit("g_ArisRecordPath", g_ArisRecordPath);
+  visit("g_ArisRecordOrdinals", g_ArisRecordOrdinals);
+  visit("g_N42SystemScan", g_N42SystemScan);
+  visit("g_ReadPeakLabelsByEnergy", g_ReadPeakLabelsByEnergy);
+  visit("g_RsiMulti", g_RsiMulti);
+}
+
+// The stores kept per open mode (element 1 the primary file's, element 2 the second spectrum's):
+// calls visit(name, element) for the primary file's element of each, which ResetFileReadStores
+// starts again too.
+inline constexpr int kPrimaryReadSlot = 1;
+template <class Visit>
+void ForEachPrimarySlotReadStore(Visit&& visit) {
+  visit("g_N42CalibTable", g_N42CalibTable[kPrimaryReadSlot]);
+  visit("g_N42DefaultCalib", g_N42DefaultCalib[kPrimaryReadSlot]);
+  visit("g_N42StartDateText", g_N42StartDateText[kPrimaryReadSlot]);
+  visit("g_N42StartTimeText", g_N42StartTimeText[kPrimaryReadSlot]);
+  visit("g_N42FileCalib", g_N42FileCalib[kPrimaryReadSlot]);
+  visit("g_N42FileCalibForm", g_N42FileCalibForm[kPrimaryReadSlot]);
+  visit("g_N42FileNeutronCounts", g_N42FileNeutronCounts[kPrimaryReadSlot]);
+  visit("g_N42FileNeutronTime", g_N42FileNeutronTime[kPrimaryReadSlot]);
+  visit("g_N42SlotDialects", g_N42SlotDialects[kPrimaryReadSlot]);
+  visit("g_Icd2HprdsSlots", g_Icd2HprdsSlots[kPrimaryReadSlot]);
+  visit("g_Icd2RaytheonSlots", g_Icd2RaytheonSlots[kPrimaryReadSlot]);
+  visit("g_Icd1OrtecCalibTables", g_Icd1OrtecCalibTables[kPrimaryReadSlot]);
+  visit("g_RadSeekerCalibPositions", g_RadSeekerCalibPositions[kPrimaryReadSlot]);
+  visit("g_SymetricaCalibPositions", g_SymetricaCalibPositions[kPrimaryReadSlot]);
+  visit("g_N42HandheldSlots", g_N42HandheldSlots[kPrimaryReadSlot]);
+  visit("g_RsiSlots", g_RsiSlots[kPrimaryReadSlot]);
+  visit("g_RsiSpectrometerCalib", g_RsiSpectrometerCalib[kPrimaryReadSlot]);
+}
