@@ -11,8 +11,9 @@ function(vantorel_fuzz_coverage)
   endif()
 endfunction()
 
-# vantorel_unity(<target>... [BATCH <files per unit>])
-# With VANTOREL_UNITY, compiles a target's .cpp files a few at a time in one unit, so the headers
+# vantorel_unity(<target>... [BATCH <files per unit>] [ENABLED <on or off>])
+# With VANTOREL_UNITY (or ENABLED, which overrides it: the test programs pass
+# VANTOREL_TEST_UNITY), compiles a target's .cpp files a few at a time in one unit, so the headers
 # they share are read once per unit.  A file's unit follows from a hash of its name alone: a new
 # file joins one unit and leaves every other pairing as it was, and when a target grows past a
 # power of two its units only split.  Units hold BATCH/2 to BATCH files on average, so a change to
@@ -21,8 +22,11 @@ endfunction()
 # two files whose file-local names clash (vantorel_unity_skip below).  Call it after the target's
 # last source is added; a source added later builds alone.
 function(vantorel_unity)
-  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
-  if(NOT VANTOREL_UNITY)
+  cmake_parse_arguments(ARG "" "BATCH;ENABLED" "" ${ARGN})
+  if(NOT DEFINED ARG_ENABLED)
+    set(ARG_ENABLED ${VANTOREL_UNITY})
+  endif()
+  if(NOT ARG_ENABLED)
     return()
   endif()
   if(NOT ARG_BATCH)
@@ -124,7 +128,9 @@ extern \"C\" const unsigned char ${sym}_end[];
 static const platform::EmbeddedFileRegistration s_registration(${ARG_ID}, \"${ARG_NAME}\", ${sym}_begin, ${sym}_end);
 ")
   target_sources(${target} PRIVATE "${out}")
-  set_source_files_properties("${out}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${path}")
+  # It needs no precompiled header of the target's (a test program's GoogleTest).
+  set_source_files_properties("${out}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${path}"
+                              SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # vantorel_embed_nuclide_data(<target>)
@@ -145,7 +151,9 @@ endfunction()
 # A generated source that names the libraries the program links (VANTOREL_TEST_LINKS_<LIBRARY>)
 # and includes tests/support/<header>, which fills the empty up-call slots of their tables: every
 # test runs with the tests' recording table (RecordedUpcalls.h), every fuzz program with quiet
-# slots (QuietUpcalls.h).
+# slots (QuietUpcalls.h).  The source depends only on the header and the set of libraries, so
+# programs that link the same set share one compiled object (most fuzz programs link the loader
+# alone): it is an object library of its own, named by a hash of the source.
 function(vantorel_upcall_fillers name header)
   set(todo ${ARGN})
   set(seen "")
@@ -160,7 +168,8 @@ function(vantorel_upcall_fillers name header)
       list(APPEND todo ${deps})
     endif()
   endwhile()
-  set(content "// Generated: the up-call tables ${name} links.\n")
+  list(SORT seen)
+  set(content "// Generated: the up-call tables a program links.\n")
   foreach(lib IN LISTS seen)
     if(lib MATCHES "^vantorel_([a-z]+)$")
       string(TOUPPER "${CMAKE_MATCH_1}" upper)
@@ -168,10 +177,21 @@ function(vantorel_upcall_fillers name header)
     endif()
   endforeach()
   string(APPEND content "#include \"support/${header}\"\n")
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}_upcall_fillers.cpp")
-  file(GENERATE OUTPUT "${out}" CONTENT "${content}")
-  target_sources(${name} PRIVATE "${out}")
-  set_source_files_properties("${out}" TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  string(MD5 hash "${content}")
+  string(SUBSTRING "${hash}" 0 12 hash)
+  set(fillers "vantorel_upcall_fillers_${hash}")
+  if(NOT TARGET ${fillers})
+    set(out "${PROJECT_BINARY_DIR}/upcall_fillers/${hash}.cpp")
+    file(GENERATE OUTPUT "${out}" CONTENT "${content}")
+    add_library(${fillers} OBJECT "${out}")
+    set_target_properties(${fillers} PROPERTIES AUTOMOC OFF)
+    target_include_directories(${fillers} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries(${fillers} PRIVATE ${seen})
+    if(TARGET GTest::gtest)
+      target_link_libraries(${fillers} PRIVATE GTest::gtest)
+    endif()
+  endif()
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:${fillers}>)
 endfunction()
 
 # vantorel_test(<name> SOURCES <files>... LIBS <targets>... [QT])
@@ -187,17 +207,27 @@ function(vantorel_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  # No test declares a Qt object of its own: without moc's pass a test program's sources need not
+  # wait for its libraries to be built, and it compiles no empty moc unit.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h")
   target_link_libraries(${name} PRIVATE vantorel_synthetic)
   # GoogleTest, the common standard headers and for the Qt tests the Qt headers, parsed once per
-  # program.
+  # program.  GCC is given them as plain included headers instead: its precompiled header (some
+  # 100 MB a program) takes longer to build and to load into each unit than the headers take to
+  # parse.
+  set(pch "${PROJECT_SOURCE_DIR}/tests/support/TestPch.h")
   if(ARG_QT)
-    target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/TestPch.h"
-                                              "${PROJECT_SOURCE_DIR}/src/platform/qt/QtPch.h")
-  else()
-    target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/TestPch.h")
+    list(APPEND pch "${PROJECT_SOURCE_DIR}/src/platform/qt/QtPch.h")
   endif()
-  vantorel_unity(${name})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    foreach(header IN LISTS pch)
+      target_compile_options(${name} PRIVATE "SHELL:-include \"${header}\"")
+    endforeach()
+  else()
+    target_precompile_headers(${name} PRIVATE ${pch})
+  endif()
+  vantorel_unity(${name} ENABLED ${VANTOREL_TEST_UNITY})
   vantorel_upcall_fillers(${name} RecordedUpcalls.h ${ARG_LIBS})
   vantorel_link_reader_fuzz_driver(${name} ${ARG_LIBS})
   # One process runs the whole program: starting a sanitized program per test cost more than the

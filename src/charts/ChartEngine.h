@@ -56,7 +56,7 @@ void AplotChartCommand(std::span<const double> cmd, std::span<const double> data
 void ChartXAxis(std::span<const double> cmd);
 void ChartYAxis(std::span<const double> cmd);
 
-// Wrappers the chart's Parts draw through.
+// Wrappers the chart window, its animation, its mouse handling and the waterfall draw through.
 void InitChartBox(int left, int top, int right, int bottom);
 void SetChartXRange(double xmin, double xmax);
 void SetChartYRange(double ymin, double ymax, int logY);

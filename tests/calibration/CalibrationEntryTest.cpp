@@ -55,14 +55,29 @@ TEST(CoefficientEntry, RefusalsClampsAndAcceptance) {
 }
 
 TEST(CoefficientEntry, HigherTermsAreRaisedToTheirSlopeBound) {
-  // Gain 1 over 1024 channels: the 2nd term may not go below -1 / (2 * 1025).
-  const CoefficientEntryResult r = Enter({0, 1, 0}, kSecondBox, "-0.01");
-  ASSERT_EQ(r.outcome, CoefficientEntryResult::kApplied);
-  EXPECT_TRUE(r.clamped);
-  EXPECT_NEAR(r.coefficients.second, -1.0 / 2050.0, 1e-15);
-  const CoefficientEntryResult fourth = Enter({0, 1, 0}, kFourthBox, "-1E-9");
-  EXPECT_TRUE(fourth.clamped);
-  EXPECT_NEAR(fourth.coefficients.fourth, -1.0 / (4.0 * 1025.0 * 1025.0 * 1025.0), 1e-20);
+  // 99 channels, so the slope is held at n1 = 100: gain + 2 a2 n1 + 3 a3 n1^2 + 4 a4 n1^3 >= 0.
+  // Each term typed far below its bound comes back at the value that zeroes the slope, the other
+  // terms (gain 1, a2 1E-4, a3 1E-6, a4 1E-9 add 1, 0.02, 0.03 and 0.004 to it) as they were.
+  struct Case {
+    int box;
+    CalibrationPolynomial current;
+    const char* typed;
+    double bound;
+  };
+  const Case cases[] = {
+      {kSecondBox, {0, 1, 0, 1e-6, 1e-9}, "-0.01", -1.034 / 200.0},         // -(1 + 0.03 + 0.004) / (2 n1)
+      {kThirdBox, {0, 1, 1e-4, 0, 1e-9}, "-1E-4", -1.024 / 30000.0},        // -(1 + 0.02 + 0.004) / (3 n1^2)
+      {kFourthBox, {0, 1, 1e-4, 1e-6, 0}, "-1E-6", -1.05 / 4000000.0},      // -(1 + 0.02 + 0.03) / (4 n1^3)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    const CoefficientEntryResult r = Enter(c.current, c.box, c.typed, 99);
+    ASSERT_EQ(r.outcome, CoefficientEntryResult::kApplied);
+    EXPECT_TRUE(r.clamped);
+    const double terms[5] = {r.coefficients.offset, r.coefficients.gain, r.coefficients.second,
+                             r.coefficients.third, r.coefficients.fourth};
+    EXPECT_NEAR(terms[c.box], c.bound, std::fabs(c.bound) * 1e-12);
+  }
 }
 
 TEST(CoefficientEntry, Formats) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "MorvilTestSupport.h"
 #include "morvil/Job.h"
@@ -87,6 +88,8 @@ TEST_F(MorvilJob, FailuresAndDefaultsAnswerWordForWord) {
   const std::string in = Input("a.txt", morvil_test::SpeText(1024));
   const std::string small = Input("small.spe", std::string(511, 'x'));
   const std::string spe = Input("b.spe", morvil_test::SpeText(1024));
+  const std::string half = Input("half.txt", morvil_test::SpeText(512));
+  const std::string quarter = Input("quarter.txt", morvil_test::SpeText(256));
   struct Case {
     std::string request;
     std::string error;
@@ -110,6 +113,13 @@ TEST_F(MorvilJob, FailuresAndDefaultsAnswerWordForWord) {
        data / "o.spc"},
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.dat" + "\r\nSaveAsFileType=GR130\r\n",
        "No errors found", data / "o.dat"},
+      // The hand-held formats hold one channel count each: another is refused and nothing written.
+      {"OpenFileSpec=" + half + "\r\nSaveAsFileSpec=" + data / "h.spc" + "\r\nSaveAsFileType=TargetSpc\r\n",
+       "IdentiFINDER spectra must have 1024 channels of data only.", ""},
+      {"OpenFileSpec=" + half + "\r\nSaveAsFileSpec=" + data / "h.dat" + "\r\nSaveAsFileType=GR130\r\n",
+       "GR-130 must have 256 channels of data only.", ""},
+      {"OpenFileSpec=" + quarter + "\r\nSaveAsFileSpec=" + data / "q.dat" + "\r\nSaveAsFileType=GR130\r\n",
+       "No errors found", data / "q.dat"},
       {"OpenFileSpec=" + in + "\r\nRecordNumber=7\r\n",
        "Requested record number 7 exceeded the number of records 1. Last record was read instead.", data / "a.spe"},
       {"OpenFileSpec=" + small + "\r\n", "Could not read Record 1 of " + small, ""},
@@ -122,6 +132,8 @@ TEST_F(MorvilJob, FailuresAndDefaultsAnswerWordForWord) {
     EXPECT_EQ(Answer("SaveAsFileSpec"), c.output.empty() ? "<absent>" : c.output) << c.request;
   }
   EXPECT_EQ(morvil_test::ReadFile(spe), morvil_test::SpeText(1024));
+  EXPECT_FALSE(std::filesystem::exists(data / "h.spc"));
+  EXPECT_FALSE(std::filesystem::exists(data / "h.dat"));
   Run("OpenFileSpec=" + in + "\r\nRecordNumber=7\r\n");
   EXPECT_EQ(Answer("Record number of this spectrum in the parent file"), "1");
   Run("OpenFileSpec=" + small + "\r\n");

@@ -28,12 +28,6 @@ int MaterialIndex(const std::string& name) {
   return -1;
 }
 
-double Poly(const double* c, int n, double x) {
-  double s = 0;
-  for (int i = n - 1; i >= 0; --i) s = s * x + c[i];
-  return s;
-}
-
 TEST_F(DetectorModelTest, MaterialListNamesEveryRecordBeforeEnd) {
   EXPECT_EQ(BuildAbsorberMaterialList(), "Al,Be,Bi,C,Cd,Cu,Fe,Pb,Poly,Pu,Sn,U,W,Water");
   EXPECT_EQ(g_AbsorberMaterialCount, 14);
@@ -99,16 +93,16 @@ TEST_F(DetectorModelTest, TransmissionCases) {
   // H 0.12630 and C 0.06360 cm2/g by mass fractions 0.1437 and 0.8563 give 0.07261 cm2/g, and
   // e^(-10 x 0.93 x 0.07261) = 0.509 (0.484 without the density).
   EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Poly"), 10.0, 1000.0), 0.509, 0.002);
-  // Lead below its edge uses the cubic, and at or under its lower limit stops everything.
-  const AbsorberRecord& pb = g_AbsorberMaterials[MaterialIndex("Pb")];
-  const double l80 = std::log(0.08);
-  EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Pb"), 1.0, 80.0), std::exp(-11.4 * std::exp(Poly(pb.lowPoly, 4, l80))),
-              1e-12);
+  // Lead below its 88 keV edge uses the cubic: at 80 keV, L = ln 0.08 = -2.52573 and
+  // -3.801818 + 0.870033 x 2.52573 + 0.522643 x 2.52573^2 - 0.052480 x 2.52573^3 = 0.88418, so
+  // mu/rho = e^0.88418 = 2.4210 cm2/g (the published value is 2.419) and 1 cm at 11.4 g/cm3 lets
+  // e^-27.5993 = 1.0323E-12 through.  At or under its lower limit (20 keV) it stops everything.
+  EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Pb"), 1.0, 80.0), 1.0323e-12, 0.0001e-12);
   EXPECT_EQ(AbsorberTransmission(MaterialIndex("Pb"), 1.0, 15.0), 0.0);
-  // Iron has no edge, so its lower limit never applies.
-  const AbsorberRecord& fe = g_AbsorberMaterials[MaterialIndex("Fe")];
-  EXPECT_NEAR(AbsorberTransmission(MaterialIndex("Fe"), 1.0, 15.0),
-              std::exp(-7.87 * std::exp(Poly(fe.mainPoly, 13, std::log(0.015)))), 1e-300);
+  // Iron has no edge, so its lower limit never applies: at 15 keV (L = -4.19971) its degree-12
+  // polynomial gives ln(mu/rho) = 3.47497, mu/rho = 32.297 cm2/g (the curve carried below the
+  // 20 keV its fit starts at), and 1 cm at 7.87 g/cm3 an exponent of -254.176.
+  EXPECT_NEAR(-std::log(AbsorberTransmission(MaterialIndex("Fe"), 1.0, 15.0)), 254.176, 0.001);
   EXPECT_GT(AbsorberTransmission(MaterialIndex("Fe"), 0.01, 15.0), 0.0);
   // Indexes outside the table and nonsense energies give nothing.
   EXPECT_EQ(AbsorberTransmission(-1, 1.0, 662.0), 0.0);
