@@ -40,22 +40,35 @@ std::string NamePart(const std::string& path) {
 }
 
 // The file a name stands for under the link rule: links this user owns are followed (to at most
-// 40 hops, as the kernel allows), another user's link is refused.
+// 40 hops, as the kernel allows), another user's link is refused.  Each name is opened once without
+// following it, and the owner and the link's text are both read from that descriptor: another user
+// who swaps their link in for the user's own between the two cannot have the user's owner vouch
+// for their text.
 bool ResolveName(const std::string& name, OutputLinks links, std::string& resolved) {
   resolved = name;
   if (links == OutputLinks::kReplace) return true;
   for (int hop = 0; hop < 40; ++hop) {
+    const int fd = open(resolved.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return true;  // missing (a new output), or refused by the open that follows
     struct stat st {};
-    if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;  // missing: a new output
-    if (!OwnedByUser(st)) {
-      errno = kErrorForeignLink;
-      return false;
-    }
     char buffer[PATH_MAX];
-    const ssize_t n = readlink(resolved.c_str(), buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n == 0 || static_cast<size_t>(n) == sizeof buffer) {
-      errno = n == 0 ? ENOENT : ENAMETOOLONG;
+    ssize_t n = 0;
+    int error = 0;
+    if (fstat(fd, &st) != 0) {
+      error = errno;
+    } else if (!S_ISLNK(st.st_mode)) {
+      close(fd);
+      return true;
+    } else if (!OwnedByUser(st)) {
+      error = kErrorForeignLink;
+    } else if ((n = readlinkat(fd, "", buffer, sizeof buffer)) < 0) {
+      error = errno;
+    } else if (n == 0 || static_cast<size_t>(n) == sizeof buffer) {
+      error = n == 0 ? ENOENT : ENAMETOOLONG;
+    }
+    close(fd);
+    if (error != 0) {
+      errno = error;
       return false;
     }
     const std::string points(buffer, static_cast<size_t>(n));

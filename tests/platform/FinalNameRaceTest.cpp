@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -145,6 +146,59 @@ TEST_F(FinalNameRaceTest, ASecondProcessSwappingTheNameWithoutPauseGetsNothing) 
       for (int n = 0; n < 200; ++n) path.save(scene.Target(), n);
     }
     scene.ExpectNothingLeaked();
+  }
+}
+
+// The one link of the exchange scene that is the other user's; every other entry is the user's.
+std::atomic<ino_t> g_foreignLink{0};
+uid_t ForeignLinkOwner(const struct stat& st) {
+  return S_ISLNK(st.st_mode) && st.st_ino == g_foreignLink.load() ? geteuid() + 1 : geteuid();
+}
+
+// The user saves through a link of their own at the name ("out.spe" -> "mine"); a second process
+// keeps exchanging it (RENAME_EXCHANGE, without pause) with the other user's link to the user's
+// private file.  Both links stay whole at all times, so only a save that checks the owner of one
+// link and then reads the text of another reaches the private file.
+TEST_F(FinalNameRaceTest, TheUsersLinkExchangedForAnotherUsersNeverLeadsToThePrivateFile) {
+  const SavePath exchanged[] = {{"replace", WholeFile}, {"append", Append}, {"staged append", StagedAppend}};
+  for (const SavePath& path : exchanged) {
+    SCOPED_TRACE(path.name);
+    testing::ScratchFolder scratch;
+    const std::string name = scratch / "out.spe";
+    const std::string theirs = scratch / "theirs";
+    const std::string mine = scratch / "mine";
+    const std::string victim = scratch / "private";
+    ASSERT_TRUE(WriteWholeFile(mine, "old"));
+    ASSERT_TRUE(WriteWholeFile(victim, "secret"));
+    chmod(victim.c_str(), 0600);
+    ASSERT_EQ(symlink("mine", name.c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), theirs.c_str()), 0);
+    g_foreignLink = EntryOf(theirs).st_ino;
+    SetOwnerSeam(ForeignLinkOwner);
+    int saved = 0;
+    int lastError = 0;
+    {
+      const pid_t swapper = fork();
+      ASSERT_GE(swapper, 0);
+      if (swapper == 0) {
+        for (;;) renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE);
+      }
+      for (int n = 0; n < 1000; ++n) {
+        if (path.save(name, n)) {
+          ++saved;
+        } else {
+          lastError = LastError();
+        }
+      }
+      kill(swapper, SIGKILL);
+      int status = 0;
+      waitpid(swapper, &status, 0);
+    }
+    SetOwnerSeam(nullptr);
+    EXPECT_EQ(ContentOf(victim), "secret");
+    EXPECT_EQ(EntryOf(victim).st_mode & 07777, 0600u);
+    // The race is real: saves go through while the user's own link is at the name.
+    EXPECT_GT(saved, 0) << SystemErrorText(lastError);
   }
 }
 
