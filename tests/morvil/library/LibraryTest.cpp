@@ -517,7 +517,7 @@ TEST_F(MorvilLibrary, AFailedSaveIsAnsweredBesideARecordPastTheCount) {
   const std::string out = folder / "missing/out.spe";
   const std::string answers = Convert(Fixture(kTeeth, "teeth.n42"), "3", out, "SPE");
   EXPECT_EQ(Answer(answers, "ErrorMessage"),
-            "Could not save to file " + out +
+            "Could not save to file " + out + ": No such file or directory" +
                 ". Requested record number 3 exceeded the number of records 2. Last record was read instead.");
   EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "2");
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -698,7 +698,8 @@ TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneBy
 
   // Into a file that cannot be saved: the answer says so, and nothing is left behind.
   const std::string unsaved = folder / "missing/all.n42";
-  EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"), "Could not save to file " + unsaved);
+  EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"),
+            "Could not save to file " + unsaved + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(unsaved));
 }
 
