@@ -48,6 +48,8 @@ bool TryTwice(bool retry, Once once) {
 
 }  // namespace
 
+std::string SaveFailureReason(int error) { return error == 0 ? std::string() : "\n" + platform::SystemErrorText(error); }
+
 bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string_view bytes, bool retry) {
   return TryTwice(retry, [&] { return WriteAtOnce(path, keepBytes, bytes); });
 }
