@@ -383,7 +383,9 @@ void ReadSettingsFile() {
 void SaveSettingsFile() {
   const std::string& path = g_FilePaths.settings;
   MakeWritable(path);
-  if (platform::WriteWholeFile(path, SettingsFileText())) return;
+  // The program's own file in its data folder: whatever else is at the name (a link, a FIFO) is
+  // replaced, never written through or waited on.
+  if (platform::WriteWholeFile(path, SettingsFileText(), platform::LinkAtPath::kReplace)) return;
   int code = platform::LastError();
   if (code == EACCES) return;
   platform::Host().MessageBox(

@@ -47,10 +47,6 @@ bool RebinNoteWanted() {
   return t == 7 || t == 9 || t == 18 || t == 99 || g_PrimaryCalibration.pairs.on > 0;
 }
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-File OpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rb"), &std::fclose); }
-
 int64_t FileSize(FILE* f) {
   if (std::fseek(f, 0, SEEK_END) != 0) return -1;
   const long size = std::ftell(f);
@@ -181,18 +177,18 @@ GpsRefusal GpsExportRefusal() {
 
 CopyResult CopySimilarLayout(SimilarLayout layout, const std::string& source, const std::string& target, int first,
                              int last) {
-  File in = OpenForReading(source);
-  if (!in) return {CopyStatus::SourceOpenFailed, errno};
+  platform::File in;
+  if (!in.Open(source, "rb")) return {CopyStatus::SourceOpenFailed, in.Error()};
   std::vector<ByteRange> ranges;
-  if (!RangesOf(layout, in.get(), first, last, ranges)) return {CopyStatus::BadLayout, 0};
+  if (!RangesOf(layout, in.Handle(), first, last, ranges)) return {CopyStatus::BadLayout, 0};
   platform::StagedFile staged;
   if (!staged.Begin(target)) return {CopyStatus::TargetFailed, errno};
   std::string piece;
   for (const ByteRange& r : ranges) {
-    if (std::fseek(in.get(), long(r.from), SEEK_SET) != 0) return {CopyStatus::ReadFailed, errno};
+    if (std::fseek(in.Handle(), long(r.from), SEEK_SET) != 0) return {CopyStatus::ReadFailed, errno};
     for (int64_t at = r.from; at < r.to; at += kCopyPiece) {
       piece.resize(size_t(std::min(kCopyPiece, r.to - at)));
-      if (std::fread(piece.data(), 1, piece.size(), in.get()) != piece.size()) return {CopyStatus::ReadFailed, 0};
+      if (std::fread(piece.data(), 1, piece.size(), in.Handle()) != piece.size()) return {CopyStatus::ReadFailed, 0};
       // The commit below flushes the whole copy once.
       if (!staged.Append(piece)) {
         return {CopyStatus::TargetFailed, errno};

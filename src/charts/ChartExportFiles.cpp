@@ -44,14 +44,14 @@ bool WriteStagedFile(const std::string& target, std::string_view bytes, int& err
 
 bool ReadFileStart(const std::string& path, size_t limit, std::string& out, int& error) {
   out.clear();
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = errno;
+  platform::File file;
+  if (!file.Open(path, "rb")) {
+    error = file.Error();
     return false;
   }
   out.resize(limit);
-  const size_t got = std::fread(out.data(), 1, limit, file.get());
-  if (std::ferror(file.get())) {
+  const size_t got = file.Read(out.data(), limit);
+  if (std::ferror(file.Handle())) {
     error = errno != 0 ? errno : EIO;
     out.clear();
     return false;

@@ -322,15 +322,14 @@ void ReloadMpsGammaSeries(const ChartRecordReader& read, bool secondPod) {
 }
 
 bool ReloadTimeSeries() {
-  std::FILE* file = std::fopen(g_ChartFilePath.c_str(), "rb");
-  if (file == nullptr) {
-    ShowSystemErrorBox(platform::LastError(), "Could Not Open File", g_ChartFilePath);
+  platform::File file;
+  if (!file.Open(g_ChartFilePath, "rb")) {
+    ShowSystemErrorBox(file.Error(), "Could Not Open File", g_ChartFilePath);
     return false;
   }
   const LoadProgress progress("Re-Loading Data ...");
   // Pod 2's detectors are re-read when the detector layout shows either of them.
-  ReloadMpsGammaSeries(RecordsOf(file), g_LayoutGammaSlots[3] > 0 || g_LayoutGammaSlots[4] > 0);
-  std::fclose(file);
+  ReloadMpsGammaSeries(RecordsOf(file.Handle()), g_LayoutGammaSlots[3] > 0 || g_LayoutGammaSlots[4] > 0);
   return true;
 }
 
@@ -508,14 +507,13 @@ void LoadChartSeries(ChartSeriesFlags& flags) {
       if (ReadChartFile(bytes, kPfpaRead)) LoadPfpaSeries(bytes, flags);
       return;
     case 3: {
-      std::FILE* file = std::fopen(g_ChartFilePath.c_str(), "rb");
-      if (file == nullptr) {
-        ShowSystemErrorBox(platform::LastError(), "Could Not Open File", g_ChartFilePath);
+      platform::File file;
+      if (!file.Open(g_ChartFilePath, "rb")) {
+        ShowSystemErrorBox(file.Error(), "Could Not Open File", g_ChartFilePath);
         g_ChartSampleCount = std::clamp(g_RecordCount, 0, kMpsMaxSamples);
         return;
       }
-      LoadMpsSeries(RecordsOf(file), flags);
-      std::fclose(file);
+      LoadMpsSeries(RecordsOf(file.Handle()), flags);
       return;
     }
     case 4:

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -145,16 +144,8 @@ void DropUnusedKeptReadings() {
 }
 
 std::string LoadInputFile(const std::string& path) {
-  // One sized read: binary inputs run to megabytes, and a byte-by-byte read would grow the
-  // buffer over and over.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0 || !FileExists(path)) throw MorvilError("Cannot open file " + path);
-  CountWholeFileRead(path);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot open file " + path);
   return bytes;
 }
 

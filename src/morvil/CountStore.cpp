@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "morvil/rtl/IniFile.h"
+#include "morvil/rtl/Rtl.h"
 
 namespace morvil {
 
@@ -73,10 +74,7 @@ int FindLineWith(const std::vector<std::string>& lines, std::string_view key, in
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw MorvilError("Cannot write file " + path);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) throw MorvilError("Cannot write file " + path);
+  if (!WriteOwnFile(path, bytes)) throw MorvilError("Cannot write file " + path);
 }
 
 NumberCursor::NumberCursor(const std::vector<std::string>& lines, int firstLine)

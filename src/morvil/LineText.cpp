@@ -131,13 +131,9 @@ bool TakeNumber(std::string_view text, double& field, int& flag) {
 std::string ScratchPath(const char* name) { return g_WorkFolder + name; }
 
 void WriteScratch(const std::string& path, const std::vector<std::string>& lines) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw MorvilError("Cannot write " + path);
-  bool ok = true;
-  for (const std::string& line : lines) {
-    ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fwrite("\r\n", 1, 2, f) == 2;
-  }
-  if (std::fclose(f) != 0 || !ok) throw MorvilError("Cannot write " + path);
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  if (!WriteOwnFile(path, bytes)) throw MorvilError("Cannot write " + path);
 }
 
 void LimitRecordNumber(TSpectrum& s) {

@@ -411,11 +411,11 @@ std::string LoadHeaderTemplate() {
   return ReadWholeFile(path, bytes) && !bytes.empty() ? bytes : HeaderTemplate();
 }
 
-// The measurements of an existing output, as they stand between its root tags.
+// The measurements of an existing output, as they stand between its root tags (read from the
+// file the save that follows replaces).
 std::string CarriedMeasurements(const std::string& path) {
   std::string bytes;
-  if (!FileExists(path)) return {};
-  if (!ReadWholeFile(path, bytes)) throw MorvilError("Cannot read " + path);
+  if (!ReadExistingOutput(path, bytes)) return {};
   // A 2011 document has another root and other elements: records of this layout added to it would
   // make it neither, and replacing it would lose every record it holds.
   if (bytes.find("RadInstrumentData") != std::string::npos || bytes.find("/N42/2011/") != std::string::npos)

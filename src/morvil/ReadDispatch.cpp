@@ -211,10 +211,7 @@ class RepairedCopy {
     if (!mkdtemp(pattern.data())) return {};
     folder_ = pattern;
     path_ = folder_ + "/" + ExtractFileName(input);
-    FILE* f = std::fopen(path_.c_str(), "wb");
-    if (!f) return {};
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) return {};
+    if (!WriteOwnFile(path_, bytes)) return {};
     SetFileDateTimeFrom(path_, input);
     made_ = path_;
     return path_;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "morvil/Messages.h"
 #include "morvil/rtl/Rtl.h"
@@ -40,13 +39,7 @@ bool IsPrivateFolder(const std::string& folder) {
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool CanWriteFile(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << "foo\r\n";
-  out.close();
-  return static_cast<bool>(out);
-}
+bool CanWriteFile(const std::string& path) { return WriteOwnFile(path, "foo\r\n"); }
 
 bool ChooseWorkFolder() {
   const std::string program = ProgramFolder();

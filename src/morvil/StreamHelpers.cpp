@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "morvil/Spectrum.h"
@@ -44,11 +43,9 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& line : lines) out << line << "\r\n";
-  out.close();
-  return !out.fail();
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return WriteOwnFile(path, bytes);
 }
 
 // The leading number of a line as a value; false when the line does not start with one.
@@ -202,11 +199,7 @@ bool TabsCommasToBlanks(const std::string& source, const std::string& destinatio
   for (char& c : bytes) {
     if (c == '\t' || c == ',') c = ' ';
   }
-  std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << bytes;
-  out.close();
-  return !out.fail();
+  return WriteOwnFile(destination, bytes);
 }
 
 bool CleanNumericLines(const std::string& source, const std::string& destination) {

@@ -135,8 +135,7 @@ void WriteTalmirAsc(TSpectrum& s) {
   // The file this job keeps is taken only once the record is made: a value the record cannot hold
   // fails it before anything is taken or written.
   const bool fromKept = KeptOutput(s.OutputPath) != nullptr;
-  if (!fromKept && FileExists(s.OutputPath)) {
-    if (!ReadWholeFile(s.OutputPath, out)) throw MorvilError("Cannot read " + s.OutputPath);
+  if (!fromKept && ReadExistingOutput(s.OutputPath, out)) {
     // Records are added to an ASC file only: any other file at the path is left as it was.
     if (!IsAscFile(out)) throw MorvilError("The file at the output path is not an ASC file");
     if (out.empty()) out = std::to_string(n) + "\r\n";

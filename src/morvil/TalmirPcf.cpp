@@ -224,11 +224,8 @@ void WritePcf(TSpectrum& s) {
   std::array<uint8_t, kPcfHeaderBytes> header{};
   int64_t oldBlocks = 0;
   int64_t count = 0;
-  if (fromKept || FileExists(s.OutputPath)) {
-    if (!fromKept) {
-      old = LoadInputFile(s.OutputPath);
-      if (!IsPcfFile(old)) throw MorvilError("The file at the output path is not a PCF file");
-    }
+  if (fromKept || ReadExistingOutput(s.OutputPath, old)) {
+    if (!fromKept && !IsPcfFile(old)) throw MorvilError("The file at the output path is not a PCF file");
     const ZeroFields f(fromKept ? *kept : old);
     const std::string stored = f.Bytes(0, kBlock);
     std::copy(stored.begin(), stored.end(), header.begin());
@@ -313,6 +310,8 @@ void ReadTalmirPcf(TSpectrum& s) {
 void WriteTalmirPcf(TSpectrum& s) {
   try {
     WritePcf(s);
+  } catch (const SaveRefused&) {
+    throw;  // a save refused says why
   } catch (const std::exception&) {
     s.ErrorFlag = 1;
     s.ErrorMessage = "Error writing TALMIR PCF format";

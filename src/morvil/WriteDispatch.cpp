@@ -277,6 +277,7 @@ void RunWriter(void (*writer)(TSpectrum&), TSpectrum& s) {
   // A writer that reports in the record's error fields instead of raising failed too.
   const int flagBefore = s.ErrorFlag;
   const std::string messageBefore = s.ErrorMessage;
+  ForgetExistingOutput();
   writer(s);
   if (s.ErrorFlag != flagBefore || s.ErrorMessage != messageBefore) throw MorvilError(s.ErrorMessage);
 }

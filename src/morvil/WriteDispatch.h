@@ -14,12 +14,6 @@ namespace morvil {
 inline constexpr const char* kCaptionIaeaSpe = "IAEA SPE (*.spe)";
 inline constexpr const char* kCouldNotSave = "Could not save to file ";
 
-// A save a writer refuses for a reason the caller is told: "Could not save to file P: <reason>".
-class SaveRefused : public MorvilError {
- public:
-  using MorvilError::MorvilError;
-};
-
 // A value a writer's layout cannot hold: the save fails and its message names the value.
 class UnwritableValue : public SaveRefused {
  public:

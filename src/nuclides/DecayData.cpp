@@ -2,4 +2,4 @@
 
 // A stream object with behaviour rather than plain data, so it lives with its code and not in
 // the stores; its destructor closes the file at exit.
-std::ifstream g_DecayDataStream;
+platform::File g_DecayDataStream;

@@ -3,6 +3,6 @@
 // path is g_DecayDataPath (stores/IdentStores.h).
 #pragma once
 
-#include <fstream>
+#include "platform/Files.h"
 
-extern std::ifstream g_DecayDataStream;
+extern platform::File g_DecayDataStream;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/ShellHelpers.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
@@ -181,19 +182,11 @@ std::string LineListCsv(const Lib2Nuclide& n, const std::vector<LineListRow>& ro
 }
 
 bool SaveLineListCsv(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    ShowSystemErrorBox(errno, "Could Not Open File", path);
-    return false;
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  int writeError = written ? 0 : errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    writeError = errno;
-  }
-  if (!written) ShowSystemErrorBox(writeError, "Could Not Write File", path);
-  return written;
+  // By the rules of every save: another user's link at the name is not followed, a FIFO or a
+  // read-only file is refused, and a failed write leaves the old file.
+  if (platform::WriteWholeFile(path, text)) return true;
+  ShowSystemErrorBox(errno, "Could Not Write File", path);
+  return false;
 }
 
 }  // namespace nuclides

@@ -130,10 +130,6 @@ bool CopyBytes(int from, int to, int64_t limit = -1) {
   }
 }
 
-// GNU strerror_r returns the text; the POSIX one fills the buffer and returns 0.
-[[maybe_unused]] const char* ErrorTextFrom(int result, const char* buffer) { return result == 0 ? buffer : nullptr; }
-[[maybe_unused]] const char* ErrorTextFrom(const char* text, const char*) { return text; }
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The file whose opens are counted (CountOpensOf) and the count.
@@ -148,38 +144,6 @@ void NoteOpen(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// Opens without blocking and keeps the descriptor only for a regular file; anything else is
-// refused with `notRegular` (a folder with EISDIR).
-int OpenCheckedRegular(const std::string& path, int openFlags, mode_t mode, int notRegular) {
-  const int fd = open(path.c_str(), openFlags | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) {
-    if (errno == ENXIO) errno = notRegular;  // a socket, or a FIFO opened for writing with no reader
-    return -1;
-  }
-  struct stat st {};
-  int error = 0;
-  if (fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : notRegular;
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    error = errno;
-  }
-  if (error == 0) return fd;
-  close(fd);
-  errno = error;
-  return -1;
-}
-
-}  // namespace
-
-int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
-  return OpenCheckedRegular(path, flags | O_NOFOLLOW, mode, EINVAL);
-}
-
-int OpenUserFile(const std::string& path) { return OpenCheckedRegular(path, O_RDONLY, 0, kErrorNotRegularFile); }
 
 // ---- SharedFileBytes ----
 
@@ -344,11 +308,15 @@ bool File::Open(const std::string& path, const char* mode) {
   }
   NoteOpen(path);
   writable_ = m.find_first_of("wa+") != std::string::npos;
+  // The open flags of the mode, as fopen takes them; a write opens, as a read does, without
+  // waiting on a FIFO and only where a regular file is or can be made.
+  int flags = O_RDONLY;
   if (writable_) {
-    file_ = std::fopen(path.c_str(), (m + "e").c_str());  // 'e': close on exec
-    return file_ != nullptr || Fail();
+    flags = m.find('+') != std::string::npos ? O_RDWR : O_WRONLY;
+    if (m[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (m[0] == 'a') flags |= O_CREAT | O_APPEND;
   }
-  const int fd = OpenUserFile(path);
+  const int fd = OpenUserFile(path, flags);
   if (fd < 0) return Fail();
   file_ = fdopen(fd, m.c_str());
   if (file_ == nullptr) {
@@ -671,6 +639,13 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath 
   return ReplaceFile(path, how, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
+bool CanSaveAt(const std::string& path) {
+  OutputTarget target;
+  if (!OpenOutputTarget(path, OutputLinks::kFollowOwn, target)) return false;
+  const std::string folder = FolderOf(target.path);
+  return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
 void SetFlushBeforeReplace(bool on) { s_flushBeforeReplace.store(on, std::memory_order_relaxed); }
 
 namespace {
@@ -969,13 +944,6 @@ void ReplaceBatch::Discard() {
   bytes_ = 0;
 }
 
-std::string SystemErrorText(int code) {
-  if (const char* own = FinalNameErrorText(code)) return own;
-  char buffer[256] = {};
-  const char* text = ErrorTextFrom(strerror_r(code, buffer, sizeof buffer), buffer);
-  if (text == nullptr || *text == '\0') return "Unknown error " + std::to_string(code);
-  return text;
-}
 
 int LastError() { return errno; }
 

@@ -174,19 +174,6 @@ SizedRead ReadFileOfSize(const std::string& path, std::string& out, int64_t& fil
 using FilePieceReader = size_t (*)(std::FILE* file, char* into, size_t bytes);
 void SetFilePieceReader(FilePieceReader reader);
 
-// Opens `path`, a file the program keeps in its own folder, with `flags` and `mode` as open(2)
-// takes them, but neither following a symbolic link nor waiting: a FIFO planted at the name would
-// otherwise hold start-up until a writer came.  Only a regular file is opened; anything else there
-// is no copy of the program's and fails, ELOOP for a symbolic link, EINVAL for a FIFO, device or
-// socket, EISDIR for a folder, so the caller can take it as stale and replace it.  Returns the
-// descriptor (blocking, close-on-exec) or -1 with errno.
-int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
-
-// Opens a file the user named, for reading: a symbolic link is followed (a spectrum reached through
-// a link opens), but what it names must be a regular file, and nothing at the name makes the open
-// wait.  EISDIR for a folder, kErrorNotRegularFile for a FIFO, device or socket.  Returns the
-// descriptor (blocking, close-on-exec) or -1 with errno.
-int OpenUserFile(const std::string& path);
 
 // What a whole-file write does with a symbolic link at its path: a file the user named is written
 // where the link points, as the user meant, when the link is the user's own (another user's link is
@@ -194,6 +181,11 @@ int OpenUserFile(const std::string& path);
 // link planted there cannot send the program's bytes elsewhere.  Every write keeps the final-name
 // rules of FinalName.h.
 enum class LinkAtPath { kWriteThrough, kReplace };
+
+// Whether a save (WriteWholeFile) could put a file at `path` now, asked without changing anything:
+// the name by the final-name rules (another user's link, a FIFO, a device, a folder or a read-only
+// file is refused) and a folder that takes files.  False with errno.
+bool CanSaveAt(const std::string& path);
 
 // Writes to a staged file beside `path`, waits until its bytes are on the disk, then renames
 // it over `path`, so a crash leaves the old file or the new one, never an empty one; false (with
@@ -332,8 +324,6 @@ class ReplaceBatch {
   std::vector<std::string> failed_;
 };
 
-// The text of a system error code (strerror_r), e.g. 2 -> "No such file or directory".
-std::string SystemErrorText(int code);
 // errno, the stand-in for GetLastError().
 int LastError();
 

@@ -1,6 +1,9 @@
-// Safe writes at the name the user saves to, in a folder other users may write too: which file a
-// name stands for, opening it once, and putting the finished output in its place.  Plain POSIX
-// and nothing else of the platform core, so the conversion library builds it in as well.
+// The one way files are opened, by the program and by the conversion library: a file the user
+// names or a file read is opened here and nowhere else.  Reads never wait on a FIFO and take only
+// a regular file; safe writes at the name the user saves to, in a folder other users may write
+// too: which file a name stands for, opening it once, and putting the finished output in its
+// place.  Plain POSIX and nothing else of the platform core, so the conversion library builds it
+// in as well.
 //
 // The rules:
 // - A symbolic link at the output's name is followed only when this user owns it (as the kernel
@@ -15,6 +18,8 @@
 //   for a new output), else the save is refused (kErrorOutputReplaced) and the staged bytes go.
 // - An output keeps the mode of the file it replaces when that file is this user's; a new output
 //   (or one replacing another user's file) gets 0666 less the umask.
+// - A file the user may not write (no write permission at all, or none for this user) is not
+//   replaced or added to (kErrorReadOnlyFile), although a rename in a writable folder could.
 #pragma once
 
 #include <sys/stat.h>
@@ -29,8 +34,32 @@ constexpr int kErrorNotRegularFile = 0x7101;  // a FIFO, device or socket where 
 constexpr int kErrorForeignLink = 0x7102;     // another user's symbolic link at the output's name
 constexpr int kErrorOutputReplaced = 0x7103;  // the name changed hands while the output was written
 constexpr int kErrorForeignFile = 0x7104;     // an append to a file another user owns
+constexpr int kErrorReadOnlyFile = 0x7105;    // a save over a file this user may not write
 // The text of one of the codes above, or nullptr for any other code.
 const char* FinalNameErrorText(int code);
+// The text of an errno value or of a code above, e.g. 2 -> "No such file or directory".
+std::string SystemErrorText(int code);
+
+// Opens `path`, a file the program keeps in its own folder, with `flags` and `mode` as open(2)
+// takes them, but neither following a symbolic link nor waiting: a FIFO planted at the name would
+// otherwise hold start-up until a writer came.  Only a regular file is opened; anything else there
+// is no copy of the program's and fails, ELOOP for a symbolic link, EINVAL for a FIFO, device or
+// socket, EISDIR for a folder, so the caller can take it as stale and replace it.  Returns the
+// descriptor (blocking, close-on-exec) or -1 with errno.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
+
+// Opens a file the user named, for reading unless `flags` (as open(2) takes them, with `mode` for
+// a file it makes) say otherwise: a symbolic link is followed (a spectrum reached through a link
+// opens), but what it names must be a regular file, and nothing at the name makes the open wait.
+// EISDIR for a folder, kErrorNotRegularFile for a FIFO, device or socket.  Returns the descriptor
+// (blocking, close-on-exec) or -1 with errno.
+int OpenUserFile(const std::string& path, int flags = 0, mode_t mode = 0666);
+
+// Reads the open file `fd` from its current position to its end into `out`, in one allocation of
+// the file's size where it tells it.  False with errno (`out` then empty).
+bool ReadOpenFile(int fd, std::string& out);
+// OpenUserFile and ReadOpenFile in one.
+bool ReadUserFile(const std::string& path, std::string& out);
 
 // Whether this user (the effective user) owns a file or link, as lstat or fstat described it.  The
 // owner is st_uid, unless a test sets a seam that says who owns what (CI has no second user);
@@ -66,9 +95,10 @@ struct OutputTarget {
 enum class OutputLinks { kFollowOwn, kReplace };
 
 // Opens the file `name` stands for.  With `bytesFd` the file is opened for reading and the
-// descriptor handed back (-1 when there is no file yet), and anything but a regular file is
-// refused (kErrorNotRegularFile); otherwise only looked at, and a FIFO or device there is replaced
-// as a stale entry would be.  A folder is refused (EISDIR).  False with errno.
+// descriptor handed back (-1 when there is no file yet); otherwise only looked at.  Anything but a
+// regular file is refused (kErrorNotRegularFile), except that a FIFO or device at the name of a
+// file the program keeps (kReplace) is replaced as a stale entry would be.  A folder is refused
+// (EISDIR).  False with errno.
 bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& target, int* bytesFd = nullptr);
 
 // A new, empty file beside `target` for the output's bytes, 0600: unnamed where the file system
@@ -83,6 +113,14 @@ void SetUnnamedStaging(bool on);
 // user planted among them) is passed over, never opened.  Returns the descriptor, its path in
 // tempPath, or -1 with errno.
 int OpenTempBeside(const std::string& target, std::string& tempPath);
+
+// Whether `name` (without its folder) is named as OpenTempBeside names staged copies.
+bool IsStagedName(const std::string& name);
+// Removes the staged copies that saves killed before their end left in `folder` (where files could
+// not be unnamed): this user's own regular files named as staged copies are, unchanged for
+// kStagedLeftoverAge seconds.  OpenStagedBeside calls it before it makes a named staged copy.
+constexpr time_t kStagedLeftoverAge = 600;
+void RemoveLeftoverStaged(const std::string& folder);
 
 // Puts the staged file (descriptor `fd`; `tempPath` its name, empty when unnamed) at the target's
 // name, after checking that the name still holds what OpenOutputTarget found.  With noReplace an

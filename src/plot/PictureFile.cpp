@@ -8,6 +8,7 @@
 
 #include "app/ShellHelpers.h"
 #include "app/StartupConfig.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -19,18 +20,9 @@
 
 namespace {
 
-// Whether the chosen file can be written, without changing it: an existing file is opened for
-// update (nothing is truncated), a new one needs a folder that takes files.  errno tells why not.
-bool CanWrite(const std::string& path) {
-  if (std::FILE* f = std::fopen(path.c_str(), "r+b")) {
-    std::fclose(f);
-    return true;
-  }
-  if (errno != ENOENT) return false;
-  std::string folder = platform::FolderOf(path);
-  if (folder.empty()) folder = ".";
-  return access(folder.c_str(), W_OK | X_OK) == 0;
-}
+// Whether the chosen file can be written, without changing it or opening it through a link: the
+// rules of the save that follows.  errno tells why not.
+bool CanWrite(const std::string& path) { return platform::CanSaveAt(path); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -20,6 +21,7 @@
 #include "load/ReadDeviationPairs.h"
 #include "load/LoadUpcalls.h"
 #include "writers/WritersUpcalls.h"
+#include "writers/WriterOutput.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -148,6 +150,7 @@ struct AppendRun {
   bool n42Begun = false;
   int lastCutFile = -1;  // the input whose spectra the PCF output last cut, reported once
   std::string output;
+  int outputError = 0;          // why the output could not be begun or put in place
   platform::StagedFile staged;  // the writers fill it through its open file, never by its name
   struct Calibration {
     double coeffs[5] = {};
@@ -340,10 +343,12 @@ int AppendRecord(AppendRun& run, int file) {
   }
 }
 
-void ReportAppendError(int status) {
+void ReportAppendError(int status, const AppendRun& run) {
   const std::string name = CurrentFileName();
   std::string text;
   if (status == kBatchReadError) text = "Error reading file: " + name + "   \n\nBatch mode aborted.";
+  if (status == kBatchWriteError)
+    text = "Error writing to file: \n" + run.output + SaveFailureReason(run.outputError) + "   \n\nBatch mode aborted.";
   if (status == kBatchMultipleRecords || (status == kBatchReadError && g_RecordCount > 1))
     text = MultipleSpectraRefusal(name, false);
   if (status == kBatchEnergyTable) text = EnergyTableRefusal(name);
@@ -369,6 +374,7 @@ struct ConvertRun {
   std::set<std::string> written;       // outputs of this run, as written
   std::vector<std::string> notKept;    // what the outputs' layout left out of the records written
   std::string outputPath;              // the output named by an error
+  int outputError = 0;                 // and why it could not be written
   // The outputs written but not yet in place: they go in place together, with one wait for the
   // disk, when the group is full, before any question or message, and when the run ends.  No read
   // of the run can meet one of them: the run reads its inputs and the background file, and an
@@ -385,6 +391,7 @@ constexpr int64_t kOutputBytesPerGroup = int64_t{64} << 20;
 // Puts the outputs written so far in place; kBatchWriteError naming the ones that could not be.
 int PutOutputsInPlace(ConvertRun& run) {
   if (run.outputs == nullptr || run.outputs->Commit()) return kBatchDone;
+  run.outputError = errno;
   run.outputPath.clear();
   for (const std::string& target : run.outputs->FailedTargets()) {
     run.outputPath += (run.outputPath.empty() ? "" : "\n") + target;
@@ -556,7 +563,10 @@ int ConvertRecord(ConvertRun& run, int file) {
   if (g_BatchTargetChannels > 0 && (g_BatchRebin == 1 || g_BatchTruncate == 1)) {
     ReduceChannels(g_BatchTargetChannels, g_BatchRebin == 1);
   }
-  return WriteConverted(run);
+  errno = 0;
+  const int status = WriteConverted(run);
+  if (status == kBatchWriteError && run.outputError == 0) run.outputError = errno;
+  return status;
 }
 
 void ReportConvertError(int status, const ConvertRun& run) {
@@ -572,7 +582,8 @@ void ReportConvertError(int status, const ConvertRun& run) {
              "   \n\nThis will overwrite original source file(s).\nBatch mode aborted.";
       break;
     case kBatchWriteError:
-      text = "Error writing to file: \n" + run.outputPath + "   \n\nConvert mode aborted.";
+      text = "Error writing to file: \n" + run.outputPath + SaveFailureReason(run.outputError) +
+             "   \n\nConvert mode aborted.";
       break;
     case kBatchBackgroundError:
       text = "Problem opening background file: \n" + g_BackgroundSubtractionFile + "   \n\nConvert mode aborted.";
@@ -632,7 +643,13 @@ int RunBatchAppend() {
   // The whole run goes into one staged copy of the output, put in place at the end.
   int status = kBatchDone;
   run.output = output;
-  if (output.empty() || !run.staged.Begin(output, run.keepAppending ? -1 : 0)) status = kBatchReadError;
+  if (output.empty()) {
+    status = kBatchReadError;
+  } else if (!run.staged.Begin(output, run.keepAppending ? -1 : 0)) {
+    // The output is refused, not the inputs: the message names it and why.
+    run.outputError = errno;
+    status = kBatchWriteError;
+  }
   FileIdentity outputIdentity;
   const bool outputExists = IdentityOf(output, outputIdentity);
   BatchFrame frame;
@@ -652,10 +669,11 @@ int RunBatchAppend() {
   // A refused record leaves the file as it was; after other errors the records written stay.
   if (status != kBatchPcfOtherPairs && run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() &&
       status == kBatchDone) {
-    status = kBatchReadError;
+    run.outputError = errno;
+    status = kBatchWriteError;
   }
   if (status != kBatchDone) {
-    ReportAppendError(status);
+    ReportAppendError(status, run);
     ShowAbort("  Append Operation Aborted  ", "INFO> Append Aborted.  ");
     return status;
   }

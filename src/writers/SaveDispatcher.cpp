@@ -1,6 +1,7 @@
 #include "writers/SaveDispatcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "writers/N42Writer.h"
 #include "writers/PcfWriter.h"
 #include "writers/PlainRebin.h"
+#include "writers/WriterOutput.h"
 #include "writers/TextSpectrumWriter.h"
 #include "writers/TimeBinWriter.h"
 #include "writers/WritersUpcalls.h"
@@ -283,6 +285,7 @@ void SavePcf(const std::string& path, bool append) {
   const bool zoneCut = !DisplayedZone().empty() && start.size() > 23;
 
   const std::string name = NameOf(path);
+  errno = 0;
   const int result = WritePcfFile({append ? 0 : 1, 0, path});
   if (result == kPcfOtherPairs) {
     PostMessageLine("INFO> Spectrum Not Saved.");
@@ -294,8 +297,9 @@ void SavePcf(const std::string& path, bool append) {
     return;
   }
   if (result == 0) {
+    const int error = errno;
     PostMessageLine("INFO> Spectrum Not Saved.");
-    platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()),
+    platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()) + SaveFailureReason(error),
                                 "Error Saving Spectrum", platform::MB_ICONWARNING);
     return;
   }
@@ -333,12 +337,13 @@ bool SameN42Calibration(const N42FileCalibration& c) {
   return true;
 }
 
-void ReportN42Failure(int result, const std::string& name) {
+void ReportN42Failure(int result, const std::string& name, int error) {
   switch (result) {
     case -1:
       ShowPlotStatusText("  Save Aborted   ");
-      platform::Host().MessageBox(platform::FormatPrintf("Spectrum not saved.\nCould not open file: %s", name.c_str()),
-                                  " File Open Error", platform::MB_ICONWARNING);
+      platform::Host().MessageBox(
+          platform::FormatPrintf("Spectrum not saved.\nCould not open file: %s", name.c_str()) + SaveFailureReason(error),
+          " File Open Error", platform::MB_ICONWARNING);
       break;
     case -2:
       ShowPlotStatusText("  Save Aborted   ");
@@ -387,9 +392,10 @@ void SaveN42(const std::string& path, bool append) {
   const std::string name = NameOf(path);
   platform::StagedFile staged;
   if (!staged.Begin(path, append ? -1 : 0)) {
-    ReportN42Failure(-1, name);
+    ReportN42Failure(-1, name, errno);
     return;
   }
+  errno = 0;
   const bool zoneLeftOut = N42ZoneLeftOut();
   int measurement = 1;
   int result = 0;
@@ -420,9 +426,10 @@ void SaveN42(const std::string& path, bool append) {
   }
   if (result >= 0) result = WriteN42v2012File({2, 0, path, &staged});
   if (result >= 0 && !staged.Commit()) result = -1;
+  const int error = errno;
   RedrawPlot();
   if (result < 0) {
-    ReportN42Failure(result, name);
+    ReportN42Failure(result, name, error);
     return;
   }
   if (append) {
@@ -521,6 +528,7 @@ void SaveSpc(const std::string& path) {
   g_ReadNeutronCounts = g_FileNeutronCounts;
   g_ReadNeutronTime = g_FileNeutronTime;
   const std::string name = NameOf(path);
+  errno = 0;
   if (WriteIdentifinderSpcFile(path, name) != 0) {
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
     std::vector<std::string> dropped;
@@ -539,7 +547,7 @@ void SaveSpc(const std::string& path) {
     if (StartHasFraction()) dropped.push_back(kStartFraction);
     ReportNotKept(path, "SPC", dropped);
   } else {
-    platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()),
+    platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()) + SaveFailureReason(errno),
                                 "File Open Error:", platform::MB_ICONWARNING);
   }
 }
@@ -552,6 +560,7 @@ void SaveTextOrCsv(const std::string& path, int code) {
   g_WriteChannelAxis = (g_SystemType == 88 || g_FileIcdType == 11) && Cal().table.count == 0 &&
                        Cal().coeffs[EnergyCalibration::kGainTerm] == 1.0;
   const WriterRequest request{0, 0, path};
+  errno = 0;
   int result;
   if (DisplayedFileHasTimeBins()) {
     result = WriteTimeBinTable(request);
@@ -562,7 +571,8 @@ void SaveTextOrCsv(const std::string& path, int code) {
   if (result < 0) {
     platform::Host().MessageBox("Error S716: Unknown error saving data to file.", "", 0);
   } else if (result == 0) {
-    platform::Host().MessageBox(platform::FormatPrintf("Error S710: Could Not Open %s for Saving!", path.c_str()), "", 0);
+    platform::Host().MessageBox(
+        platform::FormatPrintf("Error S710: Could Not Open %s for Saving!", path.c_str()) + SaveFailureReason(errno), "", 0);
   } else {
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", NameOf(path).c_str()));
     // The rows hold energies (or channels) and counts alone.

@@ -57,6 +57,8 @@ std::string KeptOr(std::string text, double value) {
 
 }  // namespace
 
+std::string SaveFailureReason(int error) { return error == 0 ? std::string() : "\n" + platform::SystemErrorText(error); }
+
 bool WriteWriterOutputAt(const std::string& path, int64_t keepBytes, std::string_view bytes, bool retry) {
   return TryTwice(retry, [&] { return WriteAtOnce(path, keepBytes, bytes); });
 }

@@ -20,6 +20,10 @@ struct WriterRequest {
   platform::StagedFile* staged = nullptr;
 };
 
+// The reason the system gave for a failed save (an errno value, or a refusal of the final-name
+// rules), as a line to add to the save's message; "" when it gave none (0).
+std::string SaveFailureReason(int error);
+
 // Sets the read result's live and real times below 0.031 s to 0, in the read result itself: the
 // writers keep such times as absent, and later saves rely on that.
 void DropShortReadTimes();

@@ -13,6 +13,7 @@
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
+#include "platform/FinalNameAttack.h"
 #include "support/ScratchDataFolder.h"
 #include "support/ScriptedHostGuard.h"
 
@@ -147,6 +148,18 @@ TEST_F(ChartBackgroundCommandsTest, UnreadableFileGivesTheSystemErrorAndChangesN
   EXPECT_EQ(host->Boxes().back().caption, "Could Not Open File");
   EXPECT_EQ(g_GammaBkgRate[1], 4.0);
   EXPECT_EQ(g_ReportPaths[1], folder / "missing.sig") << "the remembered path already moved";
+}
+
+TEST_F(ChartBackgroundCommandsTest, AFifoNamedAsTheFileGivesTheSystemErrorWithoutWaiting) {
+  const std::string fifo = folder / "pipe.sig";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The command runs in a child process that is stopped should it wait: it asks for the file there.
+  EXPECT_TRUE(platform::testing::ReturnsWithin(5, [this, &fifo] {
+    host->QueueOpenFiles({fifo});
+    OnLoadDetectorBackground();
+    return host->Boxes().back().text.find(platform::FinalNameErrorText(platform::kErrorNotRegularFile)) !=
+           std::string::npos;
+  }));
 }
 
 TEST_F(ChartBackgroundCommandsTest, EnergyWindowChangeDerivesTheBackgroundAgainFromItsSource) {

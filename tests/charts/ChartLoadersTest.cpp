@@ -7,6 +7,7 @@
 #include "charts/ChartLoaders.h"
 #include "ChartFixtures.h"
 #include "platform/Files.h"
+#include "platform/FinalNameAttack.h"
 #include "platform/ScratchFolder.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -232,6 +233,27 @@ TEST_F(ChartLoaderTest, ChartFileThatCannotBeOpenedIsReported) {
   }
   ASSERT_EQ(host->Boxes().size(), 3u);
   for (const auto& box : host->Boxes()) EXPECT_EQ(box.caption, "Could Not Open File");
+}
+
+// A FIFO where the loaded file was (put there since) gives each read of it the message with the
+// reason at once, the chart's re-read too: nothing waits for a writer.
+TEST_F(ChartLoaderTest, AFifoAtTheChartFileGivesTheMessageWithoutWaiting) {
+  ScratchFolder folder;
+  g_ChartFilePath = folder.Path() + "/a.mps";
+  ASSERT_EQ(mkfifo(g_ChartFilePath.c_str(), 0600), 0);
+  EXPECT_TRUE(platform::testing::ReturnsWithin(5, [] {
+    ScriptedHostGuard host;
+    for (int type : {1, 3, 4}) {
+      g_SystemType = type;
+      ChartSeriesFlags flags;
+      LoadChartSeries(flags);
+    }
+    const bool reloaded = ReloadTimeSeries();
+    const std::string reason = platform::FinalNameErrorText(platform::kErrorNotRegularFile);
+    int told = 0;
+    for (const auto& box : host->Boxes()) told += box.text.find(reason) != std::string::npos ? 1 : 0;
+    return !reloaded && told == 4;
+  }));
 }
 
 // A read that stops after a given number of bytes, as a file on a failing medium would.

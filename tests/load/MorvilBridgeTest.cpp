@@ -13,6 +13,7 @@
 #include "app/ProgramInfo.h"
 #include "load/LoadTestSupport.h"
 #include "load/MorvilBridge.h"
+#include "platform/FinalNameAttack.h"
 #include "platform/Files.h"
 #include "support/NoWaitGuard.h"
 
@@ -64,6 +65,10 @@ TEST(MorvilJobFile, WritesOneKeyALineAndRefusesLineBreaks) {
   }
   EXPECT_FALSE(platform::FileExists(folder / "bad.ini"));
   EXPECT_EQ(WriteJobFile(folder / "missing/job.ini", "S", {}), JobWrite::NotCreated);
+  // A FIFO planted at the job file's name is not written into, and nothing waits for a reader.
+  const std::string fifo = folder / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(platform::testing::ReturnsWithin(5, [&] { return WriteJobFile(fifo, "S", {}) == JobWrite::NotCreated; }));
 }
 
 TEST_F(MorvilBridge, ANameWithALineBreakNeverReachesTheLibrary) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FinalNameAttack.h"
 #include "support/ScriptedHostGuard.h"
 
 using namespace nuclides;
@@ -185,4 +186,33 @@ TEST(NuclideFacts, SaveReportsFailuresWithThePath) {
     ASSERT_EQ(host->Boxes().size(), 1u) << path;
     EXPECT_NE(host->Boxes()[0].text.find(path), std::string::npos);
   }
+}
+
+// The line list is saved as every user-named output is: another user's link at the name, a FIFO or
+// a read-only file is refused with its reason and left as it was, and nothing waits.
+TEST(NuclideFacts, SaveRefusesAnotherUsersLinkAFifoAndAReadOnlyFile) {
+  platform::testing::AttackScene scene;
+  platform::testing::AttackScene::PutAt(scene.Target(), platform::testing::Swap::kLinkToVictim, scene.Victim());
+  const std::string fifo = scene.Folder() + "/pipe.csv";
+  const std::string readOnly = scene.Folder() + "/kept.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(readOnly) << "kept";
+  chmod(readOnly.c_str(), 0444);
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{scene.Target(), platform::kErrorForeignLink},
+               {fifo, platform::kErrorNotRegularFile},
+               {readOnly, platform::kErrorReadOnlyFile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(platform::testing::ReturnsWithin(5, [&] {
+      ScriptedHostGuard host;
+      return !SaveLineListCsv(c.path, "ours\r\n") && host->Boxes().size() == 1 &&
+             host->Boxes()[0].text.find(platform::FinalNameErrorText(c.error)) != std::string::npos &&
+             host->Boxes()[0].text.find(c.path) != std::string::npos;
+    }));
+  }
+  EXPECT_EQ(platform::testing::ContentOf(readOnly), "kept");
+  scene.ExpectNothingLeaked();
 }

@@ -112,6 +112,23 @@ class AttackScene {
   mode_t oldMask_;
 };
 
+// Runs `call` in a child process and says whether it returned true within `seconds`: a call that
+// waits on a FIFO is stopped there, not waited for.
+template <typename Call>
+bool ReturnsWithin(int seconds, Call call) {
+  const pid_t child = fork();
+  if (child == 0) _exit(call() ? 0 : 1);
+  if (child < 0) return false;
+  int status = 0;
+  for (int waited = 0; waited < seconds * 100; ++waited) {
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return false;
+}
+
 // A second process that swaps the name for the other user's link and file, turn about, without
 // pause, until the object ends.
 class RacingSwapper {

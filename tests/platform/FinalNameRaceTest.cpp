@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "FinalNameAttack.h"
@@ -148,6 +151,59 @@ TEST_F(FinalNameRaceTest, ASecondProcessSwappingTheNameWithoutPauseGetsNothing) 
   }
 }
 
+// The one link of the exchange scene that is the other user's; every other entry is the user's.
+std::atomic<ino_t> g_foreignLink{0};
+uid_t ForeignLinkOwner(const struct stat& st) {
+  return S_ISLNK(st.st_mode) && st.st_ino == g_foreignLink.load() ? geteuid() + 1 : geteuid();
+}
+
+// The user saves through a link of their own at the name ("out.spe" -> "mine"); a second process
+// keeps exchanging it (RENAME_EXCHANGE, without pause) with the other user's link to the user's
+// private file.  Both links stay whole at all times, so only a save that checks the owner of one
+// link and then reads the text of another reaches the private file.
+TEST_F(FinalNameRaceTest, TheUsersLinkExchangedForAnotherUsersNeverLeadsToThePrivateFile) {
+  const SavePath exchanged[] = {{"replace", WholeFile}, {"append", Append}, {"staged append", StagedAppend}};
+  for (const SavePath& path : exchanged) {
+    SCOPED_TRACE(path.name);
+    testing::ScratchFolder scratch;
+    const std::string name = scratch / "out.spe";
+    const std::string theirs = scratch / "theirs";
+    const std::string mine = scratch / "mine";
+    const std::string victim = scratch / "private";
+    ASSERT_TRUE(WriteWholeFile(mine, "old"));
+    ASSERT_TRUE(WriteWholeFile(victim, "secret"));
+    chmod(victim.c_str(), 0600);
+    ASSERT_EQ(symlink("mine", name.c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), theirs.c_str()), 0);
+    g_foreignLink = EntryOf(theirs).st_ino;
+    SetOwnerSeam(ForeignLinkOwner);
+    int saved = 0;
+    int lastError = 0;
+    {
+      const pid_t swapper = fork();
+      ASSERT_GE(swapper, 0);
+      if (swapper == 0) {
+        for (;;) renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE);
+      }
+      for (int n = 0; n < 1000; ++n) {
+        if (path.save(name, n)) {
+          ++saved;
+        } else {
+          lastError = LastError();
+        }
+      }
+      kill(swapper, SIGKILL);
+      int status = 0;
+      waitpid(swapper, &status, 0);
+    }
+    SetOwnerSeam(nullptr);
+    EXPECT_EQ(ContentOf(victim), "secret");
+    EXPECT_EQ(EntryOf(victim).st_mode & 07777, 0600u);
+    // The race is real: saves go through while the user's own link is at the name.
+    EXPECT_GT(saved, 0) << SystemErrorText(lastError);
+  }
+}
+
 TEST_F(FinalNameRaceTest, AnExistingOutputKeepsItsModeAndANewOneGetsTheUmask) {
   testing::ScratchFolder scratch;
   const mode_t oldMask = umask(027);
@@ -167,6 +223,25 @@ TEST_F(FinalNameRaceTest, AnExistingOutputKeepsItsModeAndANewOneGetsTheUmask) {
     EXPECT_EQ(EntryOf(fresh).st_mode & 07777, path.save == Copy ? 0600u : 0640u);
   }
   umask(oldMask);
+}
+
+// A file without write permission is refused by every save the user starts, as their other tools
+// refuse it, and stays as it was, the superuser's saves too.
+TEST_F(FinalNameRaceTest, AReadOnlyOutputIsRefusedAndLeftAsItWas) {
+  testing::ScratchFolder scratch;
+  for (const SavePath& path : kSavePaths) {
+    if (path.save == ProgramFile) continue;
+    SCOPED_TRACE(path.name);
+    const std::string target = scratch / "readonly.spe";
+    chmod(target.c_str(), 0600);
+    ASSERT_TRUE(WriteWholeFile(target, "old"));
+    chmod(target.c_str(), 0444);
+    EXPECT_FALSE(path.save(target, 4));
+    EXPECT_EQ(LastError(), kErrorReadOnlyFile);
+    EXPECT_EQ(ContentOf(target), "old");
+    EXPECT_EQ(EntryOf(target).st_mode & 07777, 0444u);
+  }
+  EXPECT_EQ(SystemErrorText(kErrorReadOnlyFile), "The file is read-only; it was left as it was");
 }
 
 // A job killed in the middle of a save leaves the target as it was and no staged copy beside it.
@@ -230,6 +305,73 @@ TEST(UserNamedOpenTest, AFifoOrDeviceIsRefusedAtOnceAndALinkToAFileOpens) {
   EXPECT_EQ(bytes, "counts");
   SharedFileBytes shared;
   EXPECT_TRUE(shared.Load(link, 64));
+}
+
+// A FIFO named as an output, or opened by the layer's file object in any mode, is refused at once:
+// nothing waits for a reader or writer to come, and the FIFO is neither written into nor replaced.
+TEST(UserNamedOpenTest, AFifoNamedAsAnOutputIsRefusedWithoutWaiting) {
+  testing::ScratchFolder scratch;
+  const std::string fifo = scratch / "out.spe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto fileOpen = [&fifo](const char* mode) {
+    File file;
+    return file.Open(fifo, mode) ? 0 : file.Error();
+  };
+  struct Case {
+    const char* name;
+    std::function<int()> open;
+  };
+  const Case cases[] = {
+      {"File wb", [&] { return fileOpen("wb"); }},
+      {"File ab", [&] { return fileOpen("ab"); }},
+      {"File r+b", [&] { return fileOpen("r+b"); }},
+      {"replace", [&] { return WriteWholeFile(fifo, "x") ? 0 : errno; }},
+      {"append", [&] { return AppendWholeFile(fifo, "x") ? 0 : errno; }},
+      {"staged append", [&] {
+         StagedFile staged;
+         return staged.Begin(fifo, -1) ? 0 : errno;
+       }},
+      {"whole read", [&] {
+         std::string bytes;
+         return ReadUserFile(fifo, bytes) ? 0 : errno;
+       }},
+      {"save check", [&] { return CanSaveAt(fifo) ? 0 : errno; }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(testing::ReturnsWithin(5, [&] { return c.open() == kErrorNotRegularFile; })) << c.name;
+  }
+  EXPECT_TRUE(S_ISFIFO(EntryOf(fifo).st_mode));
+}
+
+// Where files cannot be unnamed, a save killed before its end leaves its named staged copy: the
+// next save into the folder removes such copies of this user's that no save is writing, and
+// nothing else.
+TEST(StagedLeftoversTest, TheNextSaveIntoTheFolderRemovesTheCopiesKilledSavesLeft) {
+  testing::ScratchFolder scratch;
+  testing::NamedStagingScope named;
+  const auto plant = [&scratch](const std::string& name, mode_t mode, time_t age) {
+    const std::string path = scratch / name;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+    EXPECT_GE(fd, 0) << name;
+    fchmod(fd, mode);
+    const struct timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    futimens(fd, times);
+    close(fd);
+  };
+  const time_t old = kStagedLeftoverAge + 60;
+  plant(".big.spe.Ab12Cd.tmp", 0600, old);    // a killed save's copy: goes
+  plant(".other.n42.zZ90aB.tmp", 0644, old);  // given its mode before it was killed: goes
+  plant(".big.spe.Qw34Er.tmp", 0600, 5);      // a save under way: stays
+  plant(".big.spe.Ty56Ui.tmp", 0666, old);    // another user's (the scene's seam): stays
+  plant(".notes.tmp", 0600, old);             // not named as a staged copy: stays
+  plant("big.spe.Ab12Cd.tmp", 0600, old);     // nor this: stays
+  SetOwnerSeam(testing::SceneOwner);
+  const bool saved = WriteWholeFile(scratch / "new.spe", "ours");
+  SetOwnerSeam(nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ListFolder(scratch.Path()),
+            (std::vector<std::string>{".big.spe.Qw34Er.tmp", ".big.spe.Ty56Ui.tmp", ".notes.tmp", "big.spe.Ab12Cd.tmp",
+                                      "new.spe"}));
 }
 
 }  // namespace final_name_race_test

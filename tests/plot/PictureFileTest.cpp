@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/StartupConfig.h"
+#include "platform/FinalName.h"
+#include "platform/FinalNameAttack.h"
 #include "plot/DrawFixture.h"
 #include "plot/PlotPicture.h"
 
@@ -114,6 +116,21 @@ TEST_F(SaveGraphicsTest, AFolderThatTakesNoFilesGivesTheErrorBox) {
   EXPECT_TRUE(host_->SavedPictures().empty());
   EXPECT_EQ(g_LastPictureFormat, 1);
   EXPECT_EQ(g_FilePaths.pictureFolder, "/no/such/folder/");
+}
+
+// Another user's link at the chosen name is not opened through: the save is refused with its
+// reason before the picture is made.
+TEST_F(SaveGraphicsTest, AnotherUsersLinkAtTheNameIsRefusedWithItsReason) {
+  platform::testing::AttackScene scene;
+  const std::string target = scene.Folder() + "/plot.jpg";
+  platform::testing::AttackScene::PutAt(target, platform::testing::Swap::kLinkToVictim, scene.Victim());
+  host_->QueueSaveFile(target, 1);
+  SaveGraphicsToFile("sample.spe");
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].caption, "Could Not Open File");
+  EXPECT_NE(host_->Boxes()[0].text.find(platform::FinalNameErrorText(platform::kErrorForeignLink)), std::string::npos);
+  EXPECT_TRUE(host_->SavedPictures().empty());
+  scene.ExpectNothingLeaked();
 }
 
 TEST_F(SaveGraphicsTest, AFailedEncoderIsReportedNotAnnounced) {

@@ -1,6 +1,7 @@
 // The batch engine over real files through the real loader: the dialog runner plays the user's
 // choice, the scripted host answers the message boxes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "load/LoadUpcalls.h"
 #include "peaks/PeaksUpcalls.h"
 #include "platform/Files.h"
+#include "platform/FinalNameAttack.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "stores/CalibrationStores.h"
@@ -288,6 +290,30 @@ TEST_F(BatchEngine, AppendOfPcfThatTheWriterRefusesReportsTheFailure) {
   EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
   EXPECT_FALSE(Posted("INFO> 2 Files Appended"));
   EXPECT_EQ(FileBytes(output), "not a PCF file");
+}
+
+// An output the append may not write (read-only, or another user's link at its name) is named
+// with the reason and left as it was; the inputs are not blamed.
+TEST_F(BatchEngine, AnAppendOutputItMayNotWriteIsNamedWithTheReason) {
+  const std::vector<std::string> files = {Write("a.spe", SpeText(64, 1))};
+  platform::testing::AttackScene scene;
+  const std::string readOnly = Write("kept.PCF", "kept");
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  const std::string link = scene.Folder() + "/link.PCF";
+  platform::testing::AttackScene::PutAt(link, platform::testing::Swap::kLinkToVictim, scene.Victim());
+  for (const auto& [output, error] : {std::pair{readOnly, platform::kErrorReadOnlyFile},
+                                      std::pair{link, platform::kErrorForeignLink}}) {
+    SCOPED_TRACE(output);
+    host_->ClearRecords();
+    AppendTo(2, output);
+    answers_ = {1};  // Replace
+    Batch(files);
+    EXPECT_TRUE(Boxed("Error writing to file: \n" + output + "\n" + platform::SystemErrorText(error)));
+    EXPECT_FALSE(Boxed("Error reading file"));
+    EXPECT_TRUE(Posted("INFO> Append Aborted.  "));
+  }
+  EXPECT_EQ(FileBytes(readOnly), "kept");
+  scene.ExpectNothingLeaked();
 }
 
 TEST_F(BatchEngine, AppendToPcfTellsOfEachInputItCutToTheFilesWidth) {
@@ -659,7 +685,8 @@ TEST_F(BatchBackground, AnOutputThatCannotBePutInPlaceIsReportedAndTheOthersStay
   ConvertSubtracting(out.Path(), background);
   Batch(inputs);
   EXPECT_EQ(loads, 3);
-  EXPECT_TRUE(Boxed("Error writing to file: \n" + (out / "a.SPE") + "   \n\nConvert mode aborted."));
+  EXPECT_TRUE(Boxed("Error writing to file: \n" + (out / "a.SPE") + "\n" +
+                    platform::SystemErrorText(platform::kErrorOutputReplaced) + "   \n\nConvert mode aborted."));
   EXPECT_TRUE(Posted("INFO> Convert Aborted.  "));
   EXPECT_FALSE(Posted("INFO> 3 Files Converted"));
   EXPECT_EQ(platform::ListFolder(out.Path()), (std::vector<std::string>{"a.SPE", "b.SPE", "c.SPE"}));

@@ -67,10 +67,7 @@ bool IniFile::Save() const {
   // nothing is written out to disk as soon as it is closed (ext4 and others guard replaced
   // contents so), and deleting it afterwards waits for the freed blocks, several milliseconds
   // on each conversion.  The job file only grows while a job answers, so the cut rarely frees.
-  const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool cut = WriteAllBytes(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  return close(fd) == 0 && cut;
+  return WriteOwnFile(path_, bytes, true);
 }
 
 int IniFile::FindSection(const std::string& section) const {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -464,18 +463,47 @@ void CountWholeFileRead(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (!FileExists(path)) return false;
   CountWholeFileRead(path);
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // One allocation of the file's size, then one read: a byte-wise copy into a growing string
-  // costs more than the parsing of a large file.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return !in.bad();
+  return platform::ReadUserFile(path, bytes);
 }
+
+bool WriteOwnFile(const std::string& path, std::string_view bytes, bool keep) {
+  const int fd = platform::OpenRegularFile(path, O_WRONLY | O_CREAT | (keep ? 0 : O_TRUNC), 0666);
+  if (fd < 0) return false;
+  const bool written = WriteAllBytes(fd, bytes) && (!keep || ftruncate(fd, static_cast<off_t>(bytes.size())) == 0);
+  return close(fd) == 0 && written;
+}
+
+namespace {
+
+// What the output's name held when a writer read it to add records to it.
+struct ExistingOutput {
+  std::string path;  // "" when nothing was read
+  platform::OutputTarget target;
+};
+ExistingOutput g_ExistingOutput;
+
+[[noreturn]] void RefuseSave(int error) { throw SaveRefused(platform::SystemErrorText(error)); }
+
+}  // namespace
+
+bool ReadExistingOutput(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  ForgetExistingOutput();
+  platform::OutputTarget target;
+  int fd = -1;
+  if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target, &fd)) RefuseSave(errno);
+  if (fd >= 0) {
+    CountWholeFileRead(path);
+    const bool read = platform::ReadOpenFile(fd, bytes);
+    const int error = errno;
+    close(fd);
+    if (!read) RefuseSave(error);
+  }
+  g_ExistingOutput = {path, target};
+  return target.exists;
+}
+
+void ForgetExistingOutput() { g_ExistingOutput = ExistingOutput{}; }
 
 std::string ProgramFolder() {
   std::vector<char> buffer(4096);
@@ -502,13 +530,19 @@ StagedSave::StagedSave(const std::string& path, const std::string& source) : pat
   // The output's name is kept by the program's final-name rules: another user's link there is not
   // followed, the staged bytes have no name until the end, and the rename happens only while the
   // name still holds what was there when the save began.  The output keeps the user's mode.
+  // An output read to add records to is replaced only while its name still holds the file read.
+  const bool read = g_ExistingOutput.path == path;
+  if (read) {
+    target_ = g_ExistingOutput.target;
+    ForgetExistingOutput();
+  }
+  if (!read && !platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target_)) RefuseSave(errno);
   struct stat input {};
-  if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target_) ||
-      (target_.exists && stat(source.c_str(), &input) == 0 && target_.device == input.st_dev &&
-       target_.inode == input.st_ino))
+  if (target_.exists && stat(source.c_str(), &input) == 0 && target_.device == input.st_dev &&
+      target_.inode == input.st_ino)
     throw MorvilError("Could not save to file " + path);
   fd_ = platform::OpenStagedBeside(target_.path, staged_);
-  if (fd_ < 0) throw MorvilError("Could not save to file " + path);
+  if (fd_ < 0) RefuseSave(errno);
 }
 
 StagedSave::~StagedSave() {
@@ -518,17 +552,21 @@ StagedSave::~StagedSave() {
 }
 
 void StagedSave::Append(std::string_view bytes) {
-  if (fd_ < 0 || !WriteAllBytes(fd_, bytes)) throw MorvilError("Could not save to file " + path_);
+  if (fd_ < 0) throw MorvilError("Could not save to file " + path_);
+  if (!WriteAllBytes(fd_, bytes)) RefuseSave(errno);
 }
 
 void StagedSave::Commit() {
   if (fd_ < 0) throw MorvilError("Could not save to file " + path_);
   const bool placed = fchmod(fd_, target_.mode) == 0 && platform::PutInPlace(fd_, staged_, target_);
+  int error = errno;
   if (!placed) platform::RemoveStagedName(fd_, staged_);
   // Closed whether or not the rename went through, so a failed save leaves no descriptor open.
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0 || !placed) throw MorvilError("Could not save to file " + path_);
+  const bool closed = close(fd) == 0;
+  if (placed && closed) return;
+  RefuseSave(placed ? errno : error);
 }
 
 void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {

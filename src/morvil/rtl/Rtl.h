@@ -21,6 +21,12 @@ class MorvilError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A save a writer refuses for a reason the caller is told: "Could not save to file P: <reason>".
+class SaveRefused : public MorvilError {
+ public:
+  using MorvilError::MorvilError;
+};
+
 // Strings.
 int Pos(std::string_view sub, std::string_view s);  // 1-based; 0 when absent
 std::string Copy(std::string_view s, int index, int count);
@@ -85,7 +91,20 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension);
 // The modification time of a file as a date-time; false when the file cannot be examined.
 bool FileDateTime(const std::string& path, double& value);
 bool SetFileDateTimeFrom(const std::string& path, const std::string& source);
+// Reads a file whole, as the platform opens a file it is named: nothing but a regular file, and
+// never a wait on a FIFO.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Writes a file of the library's own work folder in place: a symbolic link, a FIFO or anything
+// else but a regular file at its name is refused, never followed or waited on.  `keep` leaves the
+// old bytes in the file until the new ones are written over them (it is cut to length after).
+bool WriteOwnFile(const std::string& path, std::string_view bytes, bool keep = false);
+// Reads the output a writer adds records to, from the descriptor of the final-name open (another
+// user's link at the name is refused, as are a FIFO and a read-only file): false, `bytes` empty,
+// when nothing is at the name yet.  The save of `path` that follows replaces that very file, or
+// nothing (the name must still hold it).  SaveRefused, with the reason, when it cannot be read.
+bool ReadExistingOutput(const std::string& path, std::string& bytes);
+// Drops what ReadExistingOutput found, before a writer runs.
+void ForgetExistingOutput();
 // How often a file was read whole (a test's look at how often a job reads its input): each whole
 // read of a file called `name`, in any folder (a repaired copy has the input's name), adds one to
 // `reads`.

@@ -1,9 +1,11 @@
 #include "platform/qt/ImageFiles.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <cerrno>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtConvert.h"
 
@@ -100,7 +102,6 @@ bool SaveImage(const QImage& image, const std::string& path, std::string& error)
 
 bool SaveImageAs(const QImage& image, const std::string& path, const char* format, std::string& error) {
   error.clear();
-  const QString target = PathToQString(path);
   const bool gif = qstrcmp(format, "GIF") == 0;
 #ifndef VANTOREL_HAVE_GIFLIB
   if (gif) {
@@ -113,11 +114,12 @@ bool SaveImageAs(const QImage& image, const std::string& path, const char* forma
     return false;
   }
 
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = "Cannot write \"" + path + "\": " + ToStdString(file.errorString());
-    return false;
-  }
+  // Encoded in memory, then written as any save is: another user's link at the name is not
+  // followed, a FIFO or a read-only file is refused, and the old file stays until the new one is
+  // whole.
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
   std::string why;
   bool ok = false;
   if (gif) {
@@ -129,14 +131,11 @@ bool SaveImageAs(const QImage& image, const std::string& path, const char* forma
     ok = writer.write(image);
     if (!ok) why = ToStdString(writer.errorString());
   }
-  if (ok && !file.commit()) {
+  if (ok && !WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
     ok = false;
-    why = ToStdString(file.errorString());
+    why = SystemErrorText(errno);
   }
-  if (!ok) {
-    file.cancelWriting();
-    error = "Cannot write \"" + path + "\": " + why;
-  }
+  if (!ok) error = "Cannot write \"" + path + "\": " + why;
   return ok;
 }
 

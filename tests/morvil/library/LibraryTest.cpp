@@ -627,11 +627,32 @@ TEST_F(MorvilLibrary, WhatAWriterWritesItsReaderReadsOrTheSaveSaysWhyNot) {
   }
 }
 
+// An output without write permission is refused with the reason and left as it was, one record
+// or all of them.
+TEST_F(MorvilLibrary, AReadOnlyOutputIsRefusedWithItsReasonAndLeftAsItWas) {
+  const std::string input = Fixture(kTeeth, "teeth.n42");
+  const struct {
+    const char* type;
+    const char* record;
+    const char* file;
+  } cases[] = {{"SPE", "1", "kept.spe"},      {"CHN", "1", "kept.chn"},      {"PCF", "1", "one.pcf"},
+               {"PCF", "ALL", "all.pcf"},     {"N42", "ALL", "all.n42"},     {"TalmirAsc", "ALL", "all.asc"}};
+  for (const auto& c : cases) {
+    const std::string out = folder / c.file;
+    WriteFile(out, "kept");
+    ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+    const std::string error = Answer(Convert(input, c.record, out, c.type), "ErrorMessage");
+    EXPECT_EQ(error, "Could not save to file " + out + ": The file is read-only; it was left as it was")
+        << c.type << " " << c.record;
+    EXPECT_EQ(ReadFile(out), "kept") << c.type << " " << c.record;
+  }
+}
+
 TEST_F(MorvilLibrary, AFailedSaveIsAnsweredBesideARecordPastTheCount) {
   const std::string out = folder / "missing/out.spe";
   const std::string answers = Convert(Fixture(kTeeth, "teeth.n42"), "3", out, "SPE");
   EXPECT_EQ(Answer(answers, "ErrorMessage"),
-            "Could not save to file " + out +
+            "Could not save to file " + out + ": No such file or directory" +
                 ". Requested record number 3 exceeded the number of records 2. Last record was read instead.");
   EXPECT_EQ(Answer(answers, "Record number of this spectrum in the parent file"), "2");
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -812,7 +833,8 @@ TEST_F(MorvilLibrary, AllRecordsOfAWholeFileSpectrumAreReadOnceAndWrittenAsOneBy
 
   // Into a file that cannot be saved: the answer says so, and nothing is left behind.
   const std::string unsaved = folder / "missing/all.n42";
-  EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"), "Could not save to file " + unsaved);
+  EXPECT_EQ(Answer(Convert(input, "ALL", unsaved, "N42"), "ErrorMessage"),
+            "Could not save to file " + unsaved + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(unsaved));
 }
 

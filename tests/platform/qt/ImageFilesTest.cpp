@@ -4,12 +4,13 @@
 
 #include <QtWidgets>
 
+#include "platform/FinalNameAttack.h"
 #include "platform/qt/QtConvert.h"
 
 namespace platform::qt {
 namespace {
 
-class ImageFilesTest : public testing::Test {
+class ImageFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
@@ -104,6 +105,18 @@ TEST_F(ImageFilesTest, ASaveReplacesAnExistingFileWhole) {
   ASSERT_TRUE(SaveImage(picture_, path, error));
   EXPECT_EQ(QImage(folder_.filePath("plot.bmp")).convertToFormat(QImage::Format_RGB32), picture_);
   EXPECT_EQ(Entries(), QStringList{"plot.bmp"});
+}
+
+// A picture is saved as every user-named output is: through another user's link at the name it is
+// refused with the reason, and the file the link names keeps its bytes.
+TEST_F(ImageFilesTest, AnotherUsersLinkAtTheNameIsRefused) {
+  platform::testing::AttackScene scene;
+  const std::string path = scene.Folder() + "/plot.png";
+  platform::testing::AttackScene::PutAt(path, platform::testing::Swap::kLinkToVictim, scene.Victim());
+  std::string error;
+  EXPECT_FALSE(SaveImage(picture_, path, error));
+  EXPECT_NE(error.find(FinalNameErrorText(kErrorForeignLink)), std::string::npos) << error;
+  scene.ExpectNothingLeaked();
 }
 
 }  // namespace
