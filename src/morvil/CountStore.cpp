@@ -1,9 +1,11 @@
 #include "morvil/CountStore.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
+#include "platform/Numbers.h"
 
 namespace morvil {
 
@@ -41,6 +43,15 @@ double RecordValue(std::string_view token) {
   // Past the bound, NaN and the infinities are refused here too, with their own message.
   if (!TryCountOrTerm(token, value)) RefuseRecord("'" + TrimText(token) + "' is not a count");
   return value;
+}
+
+double RecordValue(double stored) {
+  // A float cannot hold the bound itself: its nearest float (just past it) is what a writer stores
+  // for a count at the bound, and reads back.
+  static const double largest = static_cast<float>(platform::kLargestFileValue);
+  if (!std::isfinite(stored) || std::fabs(stored) > largest)
+    RefuseRecord("A count stored as " + FloatToStr(stored) + " is not a count");
+  return stored;
 }
 
 void RefuseUnreadRecord(const TSpectrum& s) {

@@ -34,6 +34,9 @@ bool FitsRecord(TSpectrum& s, int64_t channels);
 // infinity or a magnitude past the bound.  Skipping such a token would move every later count
 // of the record down a channel; reading it as 0 would invent a count.
 double RecordValue(std::string_view token);
+// The same for a value a binary record stores as a float: NaN, an infinity or a magnitude past the
+// bound's float ends the record.
+double RecordValue(double stored);
 
 // After a reader that found the file's records and the one asked for: a record it could not read
 // is a bad record of that file, and the read is refused (another reader taking the file would give

@@ -72,11 +72,13 @@ void ReadTalmirPcc(TSpectrum& s) {
     s.DateTimeText = Word(record, 28) + "/" + Word(record, 26) + "/" + Word(record, 30) + " " + Word(record, 32) +
                      ":" + Word(record, 34) + ":" + std::to_string(second);
     s.PcfTagChar = static_cast<char>(tag);
-    // Signed words, as the library has always read them; words past the data are 0.
+    // Signed words, as the library has always read them; words past the data are 0.  A scale, or a
+    // count it makes, that no spectrum can hold ends the record.
+    const double scale = RecordValue(multiplier);
     for (int k = 1; k <= channels; ++k) {
       int16_t count = 0;
       all.ReadLE(64 + 2 * static_cast<int64_t>(k - 1), count);
-      StoreCount(s, k, static_cast<double>(count) * multiplier);
+      StoreCount(s, k, RecordValue(static_cast<double>(count) * scale));
     }
     s.LiveTimeRead = s.LiveTime > 0;
     s.TrueTimeRead = s.TrueTime > 0;

@@ -7,6 +7,7 @@
 
 #include "morvil/BinaryFields.h"
 #include "morvil/Calibration.h"
+#include "morvil/CountStore.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/rtl/Rtl.h"
@@ -141,8 +142,9 @@ void ReadPcf(TSpectrum& s) {
   s.NeutronCounts = f.Le<float>(record + 248);
   s.NeutronsPresent = 1;
   // A record cut short reads zeros for the channels it lacks, never an earlier spectrum's, and
-  // the caller learns of it.
-  for (int32_t j = 1; j <= n; ++j) PutCount(s, j, f.Le<float>(record + kBlock + 4 * static_cast<int64_t>(j - 1)));
+  // the caller learns of it; a count no spectrum can hold ends the record.
+  for (int32_t j = 1; j <= n; ++j)
+    PutCount(s, j, RecordValue(f.Le<float>(record + kBlock + 4 * static_cast<int64_t>(j - 1))));
   const int64_t held = std::clamp<int64_t>((f.Size() - record - kBlock) / 4, 0, n);
   if (held < n) {
     AddWarning(s, "The file ends early: " + std::to_string(n - held) + " of its " + std::to_string(n) +

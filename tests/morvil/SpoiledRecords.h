@@ -1,9 +1,12 @@
-// Five-record inputs of every text layout the conversion library reads records of, each with its
-// third record spoiled by one kind of bad token, and the readers left out of that table with the
-// reason.  The built library runs the table (tests/morvil/library); the library's own tests check
+// Five-record inputs of every layout the conversion library reads records of, each with its third
+// record spoiled by one kind of bad token (in a binary layout, a float no count can be), and the
+// readers left out of that table with the reason.  The built library runs the table (tests/morvil/library); the library's own tests check
 // that every reader of its dispatch has its place here, so a new reader cannot go without one.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,8 @@ struct Layout {
   bool rows = false;
   // The kinds the layout has no place for, with the reason.
   std::vector<std::pair<Spoil, const char*>> without;
+  // A binary layout's bytes with `spoil` stored in its spoiled record, in place of `text`.
+  std::string (*bytes)(Spoil) = nullptr;
 };
 
 // The count of channel k of record r.
@@ -215,6 +220,71 @@ inline std::string Ranger() {
   return text;
 }
 
+// The float a binary record stores in place of a count for `spoil`; the count itself for the
+// others.
+inline float StoredCount(int k, int r, Spoil spoil) {
+  if (r != kSpoiled || k != 5) return static_cast<float>(std::stoi(Count(k, r)));
+  switch (spoil) {
+    case Spoil::kNan: return std::numeric_limits<float>::quiet_NaN();
+    case Spoil::kInfinity: return std::numeric_limits<float>::infinity();
+    case Spoil::kPastBound: return 1e31f;
+    default: return static_cast<float>(std::stoi(Count(k, r)));
+  }
+}
+
+template <class T>
+void PutLe(std::string& bytes, size_t at, T value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+// Records of 256 float counts, each after its 256-byte header (title, date, times, channel count),
+// five blocks a record after the file's first block.
+inline std::string TalmirPcf(Spoil spoil) {
+  constexpr size_t kBlock = 256, kRecord = 5 * kBlock;
+  std::string bytes(kBlock + kRecords * kRecord, '\0');
+  PutLe<uint16_t>(bytes, 0, 5);
+  for (int r = 1; r <= kRecords; ++r) {
+    const size_t at = kBlock + (r - 1) * kRecord;
+    bytes.replace(at, 180, std::string(180, ' '));
+    bytes.replace(at, 7, "bench " + std::to_string(r));
+    bytes.replace(at + 180, 23, "0" + std::to_string(r) + "-Jan-2010 10:00:00.00");
+    PutLe(bytes, at + 204, 100.0f);
+    PutLe(bytes, at + 208, 110.0f);
+    PutLe<int32_t>(bytes, at + 252, 256);
+    for (int k = 1; k <= 256; ++k) PutLe(bytes, at + kBlock + 4 * (k - 1), StoredCount(k, r, spoil));
+  }
+  return bytes;
+}
+
+// Records of 256 signed word counts and the float scale they are multiplied by, after a 32-byte
+// header; record 3's scale takes the spoiled value.
+inline std::string TalmirPcc(Spoil spoil) {
+  constexpr size_t kHeader = 32, kRecord = 64 + 2 * 256;
+  std::string bytes(kHeader + kRecords * kRecord, '\0');
+  PutLe<uint16_t>(bytes, 0, kRecord / 32);
+  bytes.replace(2, 3, "296");
+  for (int r = 1; r <= kRecords; ++r) {
+    const size_t at = kHeader + (r - 1) * kRecord;
+    bytes.replace(at, 7, "bench " + std::to_string(r));
+    PutLe(bytes, at + 16, 100.0f);
+    PutLe(bytes, at + 20, 110.0f);
+    PutLe<int16_t>(bytes, at + 24, 256);
+    const int16_t date[] = {1, static_cast<int16_t>(r), 2010, 10, 20};
+    for (int i = 0; i < 5; ++i) PutLe(bytes, at + 26 + 2 * i, date[i]);
+    bytes[at + 42] = 30;
+    // The scale is the record's float: a count is a word.
+    PutLe(bytes, at + 44, r == kSpoiled && spoil != Spoil::kNone ? StoredCount(5, r, spoil) : 0.25f);
+    for (int k = 1; k <= 256; ++k) PutLe<int16_t>(bytes, at + 64 + 2 * (k - 1), static_cast<int16_t>(std::stoi(Count(k, r))));
+  }
+  return bytes;
+}
+
+// Binary records hold no text: no word, letters, cell or line to spoil.
+inline constexpr const char* kNoText = "binary records: no text token, cell or line";
+inline const std::vector<std::pair<Spoil, const char*>> kBinaryWithout = {
+    {Spoil::kWord, kNoText},       {Spoil::kTrailingLetters, kNoText}, {Spoil::kEmptyCell, kNoText},
+    {Spoil::kBlankLine, kNoText}, {Spoil::kMissingLine, kNoText}};
+
 // Where the layout announces no channel count, a record that lost a line is a shorter spectrum.
 inline constexpr const char* kNoChannelCount = "the layout announces no channel count: a record without a line is a shorter spectrum";
 // Blank-separated counts between tags: a blank line is white space, an emptied count no token.
@@ -236,6 +306,8 @@ inline const std::vector<Layout>& Layouts() {
       {"ReadTalmirAsc", "records.asc", TalmirAsc, false, {}},
       {"ReadPagerXText", "pagerx.txt", PagerX, false, {{Spoil::kMissingLine, kNoChannelCount}}},
       {"ReadRangerTxt", "ranger.txt", Ranger, false, {}},
+      {"ReadTalmirPcf", "records.pcf", nullptr, false, kBinaryWithout, TalmirPcf},
+      {"ReadTalmirPcc", "records.pcc", nullptr, false, kBinaryWithout, TalmirPcc},
   };
   return layouts;
 }
@@ -243,11 +315,11 @@ inline const std::vector<Layout>& Layouts() {
 // The readers of the dispatch not in the table, and why.
 inline const std::vector<std::pair<const char*, const char*>>& LeftOut() {
   static const char* const kOneRecord = "one record a file";
-  static const char* const kBinary = "binary records: no text token to spoil";
+  static const char* const kWords =
+      "binary records of integer words: no token to spoil, and no NaN, infinity or count past the bound to store";
   static const std::vector<std::pair<const char*, const char*>> readers = {
-      {"ReadTracsMpt", kBinary},        {"ReadTracsMps", kBinary},         {"ReadGr460Binary", kBinary},
-      {"ReadGr135Dat", kBinary},        {"ReadTalmirPcf", kBinary},        {"ReadTalmirPcc", kBinary},
-      {"ReadPfpaBinary", kBinary},
+      {"ReadTracsMpt", kWords},         {"ReadTracsMps", kWords},          {"ReadGr460Binary", kWords},
+      {"ReadGr135Dat", kWords},         {"ReadPfpaBinary", kWords},
       {"ReadPolarisText", "at most two spectra, the halves of one list: a bad value ends record 1"},
       {"ReadPalmCztText", "a record's counts run to the end of the file: only the last record reads"},
       {"ReadOrtecChn", kOneRecord},     {"ReadOrtecSpc", kOneRecord},      {"ReadIaeaSpe", kOneRecord},
@@ -285,6 +357,11 @@ inline std::string Spoilt(const std::string& marked, Spoil spoil) {
     }
   }
   return text;
+}
+
+// The layout's input with `spoil` applied to its spoiled record (kNone: the good file).
+inline std::string Input(const Layout& layout, Spoil spoil) {
+  return layout.bytes ? layout.bytes(spoil) : Spoilt(layout.text(), spoil);
 }
 
 }  // namespace spoiled

@@ -1221,7 +1221,7 @@ std::set<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-// Every multi-record text layout, its third of five records spoiled by each kind of bad token: all
+// Every multi-record layout, its third of five records spoiled by each kind of bad token: all
 // records into PCF and N42 keep records 1 and 2 as the good file gives them, count for count, end
 // naming the record the token is in, and write nothing else; record 3 alone writes nothing.
 TEST_F(MorvilLibrary, ABadTokenOfAnyKindEndsItsRecordInEveryMultiRecordLayout) {
@@ -1233,8 +1233,7 @@ TEST_F(MorvilLibrary, ABadTokenOfAnyKindEndsItsRecordInEveryMultiRecordLayout) {
   const Output outputs[] = {{"PCF", "all.pcf", PcfRecordCounts}, {"N42", "all.n42", N42ChannelData}};
   for (const spoiled::Layout& layout : spoiled::Layouts()) {
     const std::string input = folder / layout.file;
-    const std::string marked = layout.text();
-    WriteFile(input, spoiled::Spoilt(marked, spoiled::Spoil::kNone));
+    WriteFile(input, spoiled::Input(layout, spoiled::Spoil::kNone));
     std::vector<std::string> good[2];
     for (int o = 0; o < 2; ++o) {
       const std::string output = folder / outputs[o].name;
@@ -1251,7 +1250,7 @@ TEST_F(MorvilLibrary, ABadTokenOfAnyKindEndsItsRecordInEveryMultiRecordLayout) {
       for (const auto& [spoil, why] : layout.without) without = without || spoil == kind.spoil;
       if (without) continue;
       const std::string what = std::string(layout.reader) + " with " + kind.name;
-      WriteFile(input, spoiled::Spoilt(marked, kind.spoil));
+      WriteFile(input, spoiled::Input(layout, kind.spoil));
       const int bad = layout.rows && kind.spoil == spoiled::Spoil::kBlankLine ? 1 : spoiled::kSpoiled;
       for (int o = 0; o < 2; ++o) {
         const std::string output = folder / outputs[o].name;
