@@ -350,6 +350,9 @@ void WriteGr135Dat(TSpectrum& s) {
   if (s.ChannelCount > 1024) {
     AddWarning(s, "Only the first 1024 of the spectrum's " + std::to_string(s.ChannelCount) +
                       " channels were written: a GR-135 file holds 1024 channels.");
+  } else if (s.ChannelCount < 1024) {
+    AddWarning(s, "The spectrum's " + std::to_string(s.ChannelCount) + " channels were written as 1024, channels " +
+                      std::to_string(s.ChannelCount + 1) + " to 1024 as 0: a GR-135 file holds 1024 channels.");
   }
   SetChannelCount(s, 1024);
 

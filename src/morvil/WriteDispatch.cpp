@@ -63,6 +63,9 @@ struct WriterRow {
   // Its reader takes a spectrum of any number of channels (PCF, N42), or the layout has a number of
   // its own; the readers of the others take only as many as CheckChannelCount passes.
   bool anyChannelCount = false;
+  // The layout's own number of channels (0: the spectrum's): its last channel is the one written
+  // as 0, and a shorter spectrum's last channel is kept.
+  int layoutChannels = 0;
 };
 
 // The captions the job accepts and their writers, in the order they are tried.
@@ -75,9 +78,9 @@ constexpr WriterRow kWriters[] = {
     {kCaptionIaeaSpe, ".spe", WriteIaeaSpe, false, false, kAllButSerialAndNeutrons | kNeutrons, kDate | kTimes, 0.01},
     // The GR writers say "no date" themselves.
     {"GR-130 DAT (*.dat)", ".dat", WriteGr130Dat, false, true, kSerial | kCalibration | kTimes | kDate, kTimes, 1.0,
-     true, 2, false, true},
+     true, 2, false, true, 256},
     {"GR-135 DAT (*.dat)", ".dat", WriteGr135Dat, false, true, kSerial | kNeutrons | kCalibration | kTimes | kDate,
-     kTimes | kNeutrons, 1.0, true, 2, false, true},
+     kTimes | kNeutrons, 1.0, true, 2, false, true, 1024},
     {"ORTEC CHN (*.chn)", ".chn", WriteOrtecChn, false, true, kAllButSerialAndNeutrons, kDate | kTimes, 0.02, true, 1},
     {"IdentiFinder SPC (*.spc)", ".spc", WriteIdentiFinderSpc, false, false, kAllButSerialAndNeutrons, kTimes, 0.001,
      true, 0, false, true},
@@ -177,8 +180,10 @@ void WarnValuesChanged(TSpectrum& s, const WriterRow& row) {
   if (row.zeroedFirstChannels > 0 && n > row.zeroedFirstChannels) {
     std::vector<int> channels;
     double lost = 0.0;
+    const int last = row.layoutChannels > 0 ? row.layoutChannels : n;
     for (int k = 1; k <= n; ++k) {
-      if ((k > row.zeroedFirstChannels && k < n) || s.Counts[k] == 0.0f) continue;
+      const bool zeroed = k <= row.zeroedFirstChannels || k == last || (k == n && n > last);
+      if (!zeroed || s.Counts[k] == 0.0f) continue;
       lost += s.Counts[k];
       channels.push_back(k);
     }

@@ -213,6 +213,10 @@ TEST_F(MorvilGrDat, WrittenRecordsReadBack) {
 
   fill(512);
   WriteGr135Dat(s);
+  // The channels the file holds beyond the spectrum's are named.
+  EXPECT_NE(s.WarningText.find("The spectrum's 512 channels were written as 1024, channels 513 to 1024 as 0"),
+            std::string::npos)
+      << s.WarningText;
   bytes = morvil_test::ReadFile(s.OutputPath);
   ASSERT_EQ(bytes.size(), 2124u);
   s.InputPath = s.OutputPath;
@@ -234,6 +238,7 @@ TEST_F(MorvilGrDat, WrittenRecordsReadBack) {
   s.CalibrationValid = 0;
   s.NeutronsPresent = 0;
   WriteGr135Dat(s);
+  EXPECT_EQ(s.WarningPresent, 0) << s.WarningText;
   s.InputPath = s.OutputPath;
   ReadGr135Dat(s);
   EXPECT_NEAR(s.EnergyCoefficients[1], 2.876045, 1e-6);

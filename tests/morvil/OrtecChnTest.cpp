@@ -189,6 +189,11 @@ TEST_F(MorvilChn, WrittenFilesReadBack) {
     s.EnergyCoefficients[2] = 1e-6;
     s.OutputPath = folder / "out.chn";
     WriteOrtecChn(s);
+    // The title the file cannot hold whole is named; the short description is not.
+    EXPECT_NE(s.WarningText.find("The title was cut from 77 to its first 63 characters: a CHN file holds 63."),
+              std::string::npos)
+        << s.WarningText;
+    EXPECT_EQ(s.WarningText.find("description"), std::string::npos) << s.WarningText;
     const std::string bytes = morvil_test::ReadFile(s.OutputPath);
     ASSERT_EQ(bytes.size(), 32u + 4u * c.channels + 512u);
     EXPECT_EQ(bytes[23], c.century) << c.year;

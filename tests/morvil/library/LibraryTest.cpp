@@ -492,7 +492,7 @@ TEST_F(MorvilLibrary, ALossTheConversionKeepsIsToldInTheAnswers) {
   };
   const Case cases[] = {
       {Fixture(kCave, "cave.chn"), "1", "GR135",
-       "Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels. The "
+       "The count of channel 1024 (337) was written as 0: a GR-135 DAT file keeps no count there. Only the first 1024 of the spectrum's 16384 channels were written: a GR-135 file holds 1024 channels. The "
        "spectrum has no neutron count: a GR-135 DAT file cannot say so, and the values written in their place are "
        "not readings. The source's title was not written: a GR-135 DAT file has no place for it.",
        "1"},
@@ -993,6 +993,23 @@ TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
   EXPECT_NE(Answer(Convert(folder / "neutrons.spe", "1", folder / "n.dat", "GR135"), "Warning")
                 .find("The neutron count 1000000000000 was written as 32767: a GR-135 file holds 0 to 32767."),
             std::string::npos);
+  // Channels GR-135 holds beyond a shorter spectrum's, and a title longer than CHN holds, are named.
+  WriteFile(folder / "short.spe", PlainSpe(512));
+  const std::string padded = Answer(Convert(folder / "short.spe", "1", folder / "short.dat", "GR135"), "Warning");
+  EXPECT_NE(padded.find("The spectrum's 512 channels were written as 1024, channels 513 to 1024 as 0: a GR-135 file "
+                        "holds 1024 channels."),
+            std::string::npos)
+      << padded;
+  // Channel 512 is kept, and reads back; only channel 2 is written as 0.
+  EXPECT_NE(padded.find("The count of channel 2 (1) was written as 0: a GR-135 DAT file keeps no count there."),
+            std::string::npos)
+      << padded;
+  std::string titled = PlainSpe(1024);
+  titled.replace(titled.find("no readings"), 11, std::string(70, 't'));
+  WriteFile(folder / "titled.spe", titled);
+  const std::string cutTitle = Answer(Convert(folder / "titled.spe", "1", folder / "titled.chn", "CHN"), "Warning");
+  EXPECT_NE(cutTitle.find("The title was cut from 70 to its first 63 characters: a CHN file holds 63."), std::string::npos)
+      << cutTitle;
 
   // The identiFINDER layout's cubic term is read back.
   const std::string cs = Fixture(kCs137, "cs.n42");
