@@ -261,8 +261,18 @@ void PutBcdDate(platform::ByteWriter& w, int64_t at, TSpectrum& s, const char* l
   for (int k = 0; k < 6; ++k) w.Put<uint8_t>(at + k, kLe, Bcd(parts[k]));
 }
 
-// Channels past the spectrum's end are empty in the record.
-void SetChannelCount(TSpectrum& s, int channels) {
+// The record holds the layout's `channels`: a longer spectrum is cut, a shorter one's channels past
+// its end are empty, and the warning names either.
+void SetChannelCount(TSpectrum& s, int channels, const char* layout) {
+  const std::string holds = std::string(": a ") + layout + " file holds " + std::to_string(channels) + " channels.";
+  if (s.ChannelCount > channels) {
+    AddWarning(s, "Only the first " + std::to_string(channels) + " of the spectrum's " +
+                      std::to_string(s.ChannelCount) + " channels were written" + holds);
+  } else if (s.ChannelCount < channels) {
+    AddWarning(s, "The spectrum's " + std::to_string(std::max(s.ChannelCount, 0)) + " channels were written as " +
+                      std::to_string(channels) + ", channels " + std::to_string(std::max(s.ChannelCount, 0) + 1) +
+                      " to " + std::to_string(channels) + " as 0" + holds);
+  }
   for (int j = std::max(s.ChannelCount, 0) + 1; j <= channels; ++j) s.Counts[j] = 0.0f;
   s.ChannelCount = channels;
 }
@@ -309,7 +319,7 @@ void ReadGr135Dat(TSpectrum& s) {
 }
 
 void WriteGr130Dat(TSpectrum& s) {
-  SetChannelCount(s, 256);
+  SetChannelCount(s, 256, "GR-130");
   platform::ByteWriter w;
   w.PutBytes(0, std::string("ZZZZ0\x02" "A", 7));
   PutBcdDate(w, 7, s, "GR-130");
@@ -347,14 +357,7 @@ void WriteGr135Dat(TSpectrum& s) {
     s.InformationText = "This spectrum was rebinned to 1024 channels with a typical GR-135 energy calibration";
   }
   if (s.CalibrationValid) std::copy(s.EnergyCoefficients, s.EnergyCoefficients + 3, calibration);
-  if (s.ChannelCount > 1024) {
-    AddWarning(s, "Only the first 1024 of the spectrum's " + std::to_string(s.ChannelCount) +
-                      " channels were written: a GR-135 file holds 1024 channels.");
-  } else if (s.ChannelCount < 1024) {
-    AddWarning(s, "The spectrum's " + std::to_string(s.ChannelCount) + " channels were written as 1024, channels " +
-                      std::to_string(s.ChannelCount + 1) + " to 1024 as 0: a GR-135 file holds 1024 channels.");
-  }
-  SetChannelCount(s, 1024);
+  SetChannelCount(s, 1024, "GR-135");
 
   platform::ByteWriter w;
   w.PutBytes(0, std::string("ZZZZ135UA\x81UUU", 13));
