@@ -224,7 +224,9 @@ TEST_F(ShippedLibraryScoringTest, PeaksNearWeakPlutoniumLinesNameNoPlutonium) {
     g_IdentPeaks.count = 0;
     for (const Peak& p : c.peaks) g_IdentPeaks.fwhm[AddPeak(p.kev, p.area)] = p.fwhm;
     const std::vector<std::string> telva = TelvaNames(), merix = *c.source ? MerixNames() : std::vector<std::string>{};
-    if (*c.source) EXPECT_TRUE(Listed(merix, c.source)) << ::testing::PrintToString(merix);
+    if (*c.source) {
+      EXPECT_TRUE(Listed(merix, c.source)) << ::testing::PrintToString(merix);
+    }
     for (const std::string& name : telva) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(telva);
     for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
   }
