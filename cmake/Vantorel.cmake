@@ -88,8 +88,11 @@ endfunction()
 # vantorel_embed_file(<target> ID <resource number> NAME <name> (FILE <path> | FROM_TARGET <tgt>))
 # Puts the bytes of a file (or of another target's output, such as a shared library) inside
 # <target>, where platform::FindEmbeddedFile(<resource number>) finds them at run time.
-# The generated source is added to <target> itself so the registration is never dropped by
-# the linker the way an unreferenced object of a static library would be.
+# Each resource is compiled once, into an object library of its own, whose object every target
+# that carries the resource links directly (a linked object, unlike an unreferenced member of a
+# static library, is never dropped, so its registration always runs).  Twenty test programs carry
+# the same seven resources: compiled inside each of them, the tiny source also took the program's
+# forced-in test headers, and those were most of a cold build's embedding time.
 function(vantorel_embed_file target)
   cmake_parse_arguments(ARG "" "ID;NAME;FILE;FROM_TARGET" "" ${ARGN})
   if(ARG_FROM_TARGET)
@@ -105,13 +108,16 @@ function(vantorel_embed_file target)
       set(prefix "")
     endif()
     set(path "${dir}/${prefix}${stem}${CMAKE_SHARED_LIBRARY_SUFFIX}")
-    add_dependencies(${target} ${ARG_FROM_TARGET})
   else()
     get_filename_component(path "${ARG_FILE}" ABSOLUTE)
   endif()
-  set(sym "vt_embedded_${ARG_ID}")
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/embedded_${target}_${ARG_ID}.cpp")
-  file(GENERATE OUTPUT "${out}" CONTENT
+  string(MD5 key "${ARG_ID}|${ARG_NAME}|${path}")
+  string(SUBSTRING "${key}" 0 12 key)
+  set(resource "vantorel_embedded_${ARG_ID}_${key}")
+  if(NOT TARGET ${resource})
+    set(sym "vt_embedded_${ARG_ID}")
+    set(out "${PROJECT_BINARY_DIR}/embedded/${ARG_ID}_${key}.cpp")
+    file(GENERATE OUTPUT "${out}" CONTENT
 "// Generated: embeds ${ARG_NAME} as resource ${ARG_ID}.
 #include \"platform/EmbeddedFiles.h\"
 __asm__(\".section .rodata\\n\"
@@ -127,10 +133,15 @@ extern \"C\" const unsigned char ${sym}_begin[];
 extern \"C\" const unsigned char ${sym}_end[];
 static const platform::EmbeddedFileRegistration s_registration(${ARG_ID}, \"${ARG_NAME}\", ${sym}_begin, ${sym}_end);
 ")
-  target_sources(${target} PRIVATE "${out}")
-  # It needs no precompiled header of the target's (a test program's GoogleTest).
-  set_source_files_properties("${out}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${path}"
-                              SKIP_PRECOMPILE_HEADERS ON)
+    add_library(${resource} OBJECT "${out}")
+    set_target_properties(${resource} PROPERTIES AUTOMOC OFF)
+    target_include_directories(${resource} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    set_source_files_properties("${out}" TARGET_DIRECTORY ${resource} PROPERTIES OBJECT_DEPENDS "${path}")
+    if(ARG_FROM_TARGET)
+      add_dependencies(${resource} ${ARG_FROM_TARGET})
+    endif()
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${resource}>)
 endfunction()
 
 # vantorel_embed_nuclide_data(<target>)
@@ -194,6 +205,40 @@ function(vantorel_upcall_fillers name header)
   target_sources(${name} PRIVATE $<TARGET_OBJECTS:${fillers}>)
 endfunction()
 
+# vantorel_test_pch_hosts()
+# With clang, two empty programs that own the test programs' precompiled headers: GoogleTest
+# and the common standard headers, and the same with the Qt headers.  Every test program reuses one
+# of them (vantorel_test), so the header is compiled twice per build instead of once per program.
+function(vantorel_test_pch_hosts)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(common "${PROJECT_SOURCE_DIR}/tests/support/TestPch.h")
+  set(host_main "${PROJECT_BINARY_DIR}/test_pch_host.cpp")
+  file(GENERATE OUTPUT "${host_main}" CONTENT "int main() { return 0; }\n")
+  foreach(kind plain qt)
+    if(kind STREQUAL "qt")
+      set(host vantorel_test_pch_qt)
+      set(headers ${common} "${PROJECT_SOURCE_DIR}/src/platform/qt/QtPch.h")
+    else()
+      set(host vantorel_test_pch)
+      set(headers ${common})
+    endif()
+    # An executable, as the test programs are: clang refuses a header precompiled as position-
+    # independent library code in a position-independent executable's unit.
+    add_executable(${host} "${host_main}")
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+    target_include_directories(${host} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_options(${host} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h"
+                           ${VANTOREL_TEST_OPTIMIZE})
+    target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+    if(kind STREQUAL "qt")
+      target_link_libraries(${host} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+    endif()
+    target_precompile_headers(${host} PRIVATE ${headers})
+  endforeach()
+endfunction()
+
 # vantorel_test(<name> SOURCES <files>... LIBS <targets>... [QT])
 # One GoogleTest executable, registered with CTest as one test.  QT tests run offscreen.
 function(vantorel_test name)
@@ -210,7 +255,8 @@ function(vantorel_test name)
   # No test declares a Qt object of its own: without moc's pass a test program's sources need not
   # wait for its libraries to be built, and it compiles no empty moc unit.
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-  target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h")
+  target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h"
+                         ${VANTOREL_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE vantorel_synthetic)
   # GoogleTest, the common standard headers and for the Qt tests the Qt headers, parsed once per
   # program.  GCC is given them as plain included headers instead: its precompiled header (some
@@ -225,7 +271,13 @@ function(vantorel_test name)
       target_compile_options(${name} PRIVATE "SHELL:-include \"${header}\"")
     endforeach()
   else()
-    target_precompile_headers(${name} PRIVATE ${pch})
+    # clang builds the header once for all the Qt test programs and once for the others: it takes
+    # a precompiled header whose macros a program's own definitions only add to.
+    if(ARG_QT)
+      target_precompile_headers(${name} REUSE_FROM vantorel_test_pch_qt)
+    else()
+      target_precompile_headers(${name} REUSE_FROM vantorel_test_pch)
+    endif()
   endif()
   vantorel_unity(${name} ENABLED ${VANTOREL_TEST_UNITY})
   vantorel_upcall_fillers(${name} RecordedUpcalls.h ${ARG_LIBS})
