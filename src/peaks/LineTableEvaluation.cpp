@@ -34,14 +34,15 @@ bool NeedsTwoPeaks(std::span<const std::string> labels, int block) {
 }
 
 // Whether the counted lines of a block, each with the peak it matched and its expected intensity,
-// show two separate peaks.  Only lines of at least a tenth of the block's strongest counted line
-// take part: a line of 3e-7 per decay beside lines of 6e-5 says nothing of the block, yet it
-// matched the 140 keV peak next to the 128 keV side peak its strong neighbour took.  Two peaks are
+// show two separate peaks.  Only lines of at least a tenth of `strongest`, the block's strongest
+// line in the spectrum's range, take part: a line of 3e-7 per decay beside lines of 6e-5 says
+// nothing of the block, yet it matched the 140 keV peak next to the 128 keV side peak its strong
+// neighbour took.  The measure is the block's strongest line, matched or not: on a Ba-133
+// spectrum none of Pu-239's strong lines (38.7, 51.6, 129.3 keV) met a peak, and its 375 and
+// 203.5 keV lines, a twentieth of them and less, took two Ba-133 peaks.  Two peaks are
 // separate only when their centroids lie more than a FWHM apart: a side peak within the width of
 // its main peak belongs to that peak.
-bool MatchedTwoSeparatePeaks(const std::vector<std::pair<int, double>>& matches) {
-  double strongest = 0.0;
-  for (const auto& [peak, intensity] : matches) strongest = std::max(strongest, intensity);
+bool MatchedTwoSeparatePeaks(const std::vector<std::pair<int, double>>& matches, double strongest) {
   for (const auto& [a, ia] : matches) {
     if (!(ia >= 0.1 * strongest)) continue;
     for (const auto& [b, ib] : matches) {
@@ -125,13 +126,15 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
   int block = -1, g = n - 1, lastBracket = -2, lastStrong = -1;
   double sum = 0.0, bestArea = 0.0, bestIntensity = 0.0;
   std::vector<std::pair<int, double>> matches;  // the peak each counted line matched best, its intensity
+  int i = 0, opening = 0;  // the line walked, the block's first line
   auto finish = [&] {
     if (block < 0) return;
-    if (NeedsTwoPeaks(labels, block) && !MatchedTwoSeparatePeaks(matches)) sum = 0.0;
+    double strongest = 0.0;
+    for (int j = opening; j < i && !boundary(j); ++j) strongest = std::max(strongest, e[j].intensity);
+    if (NeedsTwoPeaks(labels, block) && !MatchedTwoSeparatePeaks(matches, strongest)) sum = 0.0;
     Put(summary, block, sum);
     if (sum > 0) Put(summary, kRatioBase + block, bestIntensity > 0 ? 400 * bestArea / bestIntensity : 0.0);
   };
-  int i = 0;
   while (i < kExpectedLineCapacity) {
     if (boundary(i)) {
       finish();
@@ -143,6 +146,7 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       lastStrong = -1;
       matches.clear();
       ++i;
+      opening = i;
       continue;
     }
     if (n < 1) {

@@ -232,6 +232,26 @@ TEST_F(ShippedLibraryScoringTest, PeaksNearWeakPlutoniumLinesNameNoPlutonium) {
   }
 }
 
+// The peaks a real NaI Ba-133 spectrum hands over (a source 100 cm away; its calibration reads
+// every peak 2-6 % high), widths in keV.  Pu-239's lines of 1e-8 to 2e-5 per decay land on them by
+// the dozen, two of them (375 and 203.5 keV) on separate peaks, while its strong lines at 38.7,
+// 51.6 and 129.3 keV meet none: the line-table analysis lists Ba-133 and no plutonium.
+TEST_F(ShippedLibraryScoringTest, WeakPlutoniumLinesOnABariumSpectrumNameNoPlutonium) {
+  const double peaks[][3] = {{32.4, 311575, 10.9},  {86.1, 430143, 16.3},  {168.6, 51311, 22.2},
+                             {194.0, 25688, 23.7},  {283.2, 98797, 28.7},  {310.1, 222326, 30.0},
+                             {362.7, 602627, 32.5}, {662.3, 550, 44.9},    {719.7, 377, 47.0},
+                             {972.5, 528, 55.6},    {1100.6, 179, 59.8},   {1266.9, 181, 64.9},
+                             {2537.8, 133, 98.9}};
+  g_DetectorTypeIndex = 3;
+  g_Lib3DetectorColumn = 1;
+  g_AddNuclideListType = -1;
+  nuclides::LoadDetectorModel();
+  for (const auto& [kev, area, fwhm] : peaks) g_IdentPeaks.fwhm[AddPeak(kev, area)] = fwhm;
+  const std::vector<std::string> merix = MerixNames();
+  EXPECT_TRUE(Listed(merix, "Ba-133")) << ::testing::PrintToString(merix);
+  for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
+}
+
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.
 TEST_F(ShippedLibraryScoringTest, AMissingKeyLineRejects) {
   AddPeak(1173.23, 1e5);
