@@ -196,11 +196,19 @@ TEST_F(FinalNameRaceTest, TheUsersLinkExchangedForAnotherUsersNeverLeadsToThePri
       int status = 0;
       waitpid(swapper, &status, 0);
     }
+    // How many of the raced saves went through depends on how the two processes were scheduled (on
+    // a busy machine, none): that the scene itself lets a save through the user's own link, and
+    // only through it, is shown with the exchange stopped, at each of the two links in turn.
+    for (int round = 0; round < 2; ++round) {
+      const bool usersOwn = EntryOf(name).st_ino != g_foreignLink.load();
+      EXPECT_EQ(path.save(name, 1000 + round), usersOwn) << SystemErrorText(LastError());
+      ASSERT_EQ(renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE), 0);
+    }
     SetOwnerSeam(nullptr);
     EXPECT_EQ(ContentOf(victim), "secret");
     EXPECT_EQ(EntryOf(victim).st_mode & 07777, 0600u);
-    // The race is real: saves go through while the user's own link is at the name.
-    EXPECT_GT(saved, 0) << SystemErrorText(lastError);
+    RecordProperty("saved_in_race", saved);
+    if (saved == 0) RecordProperty("last_refusal", SystemErrorText(lastError));
   }
 }
 
