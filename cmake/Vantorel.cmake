@@ -258,10 +258,10 @@ function(vantorel_test name)
   target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h"
                          ${VANTOREL_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE vantorel_synthetic)
-  # GoogleTest, the common standard headers and for the Qt tests the Qt headers, parsed once per
-  # program.  GCC is given them as plain included headers instead: its precompiled header (some
-  # 100 MB a program) takes longer to build and to load into each unit than the headers take to
-  # parse.
+  # GoogleTest, the common standard headers and for the Qt tests the Qt headers: clang takes them
+  # precompiled from one of the two hosts of vantorel_test_pch_hosts, which list the same headers.
+  # GCC is given them as plain included headers instead: its precompiled header (some 100 MB) takes
+  # longer to load into each unit than the headers take to parse.
   set(pch "${PROJECT_SOURCE_DIR}/tests/support/TestPch.h")
   if(ARG_QT)
     list(APPEND pch "${PROJECT_SOURCE_DIR}/src/platform/qt/QtPch.h")
