@@ -1540,6 +1540,13 @@ class Tour : public QObject {
                                 const std::string text = box != nullptr ? ": " + box->text().simplified().toStdString() : "";
                                 Fail("step \"" + name + "\" opened \"" + Title(w) + "\"" + text);
                               }
+                              // The program was started in an empty folder of its own: a record
+                              // converted by the library is written in the data folder only.
+                              const QStringList left =
+                                  QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                              if (!left.isEmpty())
+                                Fail("step \"" + name + "\" left files in the folder the program was started from: " +
+                                     left.join(QLatin1String(", ")).toStdString());
                               const auto [shown, of] = RecordShown();
                               if (shown != next || of != count)
                                 Fail("step \"" + name + "\": the record box shows " + std::to_string(shown) + " of " +
