@@ -287,7 +287,14 @@ function(vantorel_test name)
   add_test(NAME ${name}
            COMMAND ${name} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  # The leak check at exit read a thread's dynamic thread-local blocks from the run-time's own record
+  # of them, which clang 14's run-time sometimes takes from the wrong header (a block that malloc
+  # placed 16 bytes into a page): the check then read an address near 0 and died after every test had
+  # passed, about one run in twelve of a program that loads Qt's print and picture plugins.  Those
+  # blocks are ordinary heap blocks reached from the thread's block list, so the check finds what they
+  # point to without the record.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                       "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
 endfunction()
 
 # vantorel_link_reader_fuzz_driver(<program> <libraries>...)
