@@ -16,9 +16,13 @@ constexpr int kMostChannels = 32768;
 // From this energy on the fixed-width layout gives one decimal less, keeping 11 characters.
 constexpr double kWideEnergy = 10000.0;
 
+// The energy or channel in the layout's decimals where they read back as it, else in the shortest
+// text that does: six decimals would move an energy of 0.123456789 keV by 1.7 parts in a million.
 std::string AxisText(TextLayout layout, double x) {
-  if (layout == TextLayout::kCsv) return platform::FormatPrintf("%.6f, ", x);
-  return platform::FormatPrintf(x < kWideEnergy ? "%11.6f, " : "%11.5f, ", x);
+  if (layout == TextLayout::kCsv) return KeptValueText("%.6f", x) + ", ";
+  std::string text = KeptValueText(x < kWideEnergy ? "%11.6f" : "%11.5f", x);
+  if (text.size() < 11) text.insert(0, 11 - text.size(), ' ');
+  return text + ", ";
 }
 
 }  // namespace

@@ -97,6 +97,13 @@ std::vector<hv::Case> BuildSaveCases() {
     r.energyBoundaries.push_back(0.41 + 1.4625 * x + 2.5e-7 * x * x);
   }
   cases.push_back(OneRecord("EnergyTable", hv::kCalibration, r));
+  // Boundaries of a tenth of a keV and more digits than six decimals hold.
+  r.energyBoundaries.clear();
+  for (size_t c = 0; c <= r.counts.size(); ++c) {
+    const double x = static_cast<double>(c);
+    r.energyBoundaries.push_back(0.123456789 + 0.0012345679 * x + 1.23456789e-6 * x * x);
+  }
+  cases.push_back(OneRecord("SmallEnergyTable", hv::kCalibration, r));
 
   r = BaseRecord();
   r.liveTime = 300.5;
