@@ -140,6 +140,19 @@ void ShowAbort(const char* status, const char* line) {
   PostMessageLine(line);
 }
 
+// What a run's layout left out of the records it wrote, named once at the run's end.
+struct RunNotKept {
+  std::vector<std::string> items;  // once each, in the order first met
+  // Channel values the PCF outputs' 4-byte numbers rounded, counted after each write (an append
+  // may cut a spectrum to the file's width).
+  long pcfRoundedValues = 0;
+  std::vector<std::string> List() const {
+    std::vector<std::string> list = items;
+    if (pcfRoundedValues > 0) list.push_back(PcfRoundedValuesNotKept(pcfRoundedValues));
+    return list;
+  }
+};
+
 // ---- Append -----------------------------------------------------------------------------------
 
 struct AppendRun {
@@ -159,7 +172,7 @@ struct AppendRun {
     std::vector<double> energies, deviations;
   };
   std::vector<Calibration> calibrations;
-  std::vector<std::string> notKept;  // what the output's layout left out of the records written
+  RunNotKept notKept;
 };
 
 AppendRun::Calibration ReadCalibration() {
@@ -240,9 +253,9 @@ bool ReadHasStart() {
 
 // Adds to `notKept` (once each, in the order first met) what the record in the read result has that
 // `layout` does not keep.
-void NoteNotKept(RunLayout layout, std::vector<std::string>& notKept) {
-  auto note = [&notKept](const std::string& what) {
-    if (std::find(notKept.begin(), notKept.end(), what) == notKept.end()) notKept.push_back(what);
+void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
+  auto note = [&items = notKept.items](const std::string& what) {
+    if (std::find(items.begin(), items.end(), what) == items.end()) items.push_back(what);
   };
   const double* counts = g_ReadCounts + 1;
   const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 2);
@@ -272,6 +285,7 @@ void NoteNotKept(RunLayout layout, std::vector<std::string>& notKept) {
     case RunLayout::Pcf:
       if (ReadStartHasZone()) note("the time zone");
       if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
+      if (PcfRoundsNeutrons()) note(kPcfNeutronsNotKept);
       if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) note(kPcfTimesNotKept);
       for (const std::string& what : DescriptionNotKept(g_ReadRemark, kBatchPcfTitleLength, true)) note(what);
       break;
@@ -331,6 +345,7 @@ int AppendRecord(AppendRun& run, int file) {
       const int status = WritePcfFile(IntoStaged(run, first && !run.keepAppending ? 1 : 0, 0));
       if (status == kPcfOtherPairs) return kBatchPcfOtherPairs;
       if (status < 1) return kBatchReadError;
+      run.notKept.pcfRoundedValues += PcfRoundedValues();
       // The writer cuts a spectrum wider than the file's spectra to their width; the batch run
       // asks no question, so the Messages pane tells of it, once for each input.
       if (g_ReadChannelCount < channels && run.lastCutFile != file) {
@@ -372,7 +387,7 @@ struct ConvertRun {
   bool chnWarned = false;
   std::set<FileIdentity> inputs;       // every input of the run and the background file
   std::set<std::string> written;       // outputs of this run, as written
-  std::vector<std::string> notKept;    // what the outputs' layout left out of the records written
+  RunNotKept notKept;
   std::string outputPath;              // the output named by an error
   int outputError = 0;                 // and why it could not be written
   // The outputs written but not yet in place: they go in place together, with one wait for the
@@ -502,7 +517,9 @@ int WriteConverted(ConvertRun& run) {
       return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
     case kConvertPcf:
       g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
-      return WritePcfFile({1, 0, path}) < 1 ? kBatchWriteError : kBatchDone;
+      if (WritePcfFile({1, 0, path}) < 1) return kBatchWriteError;
+      run.notKept.pcfRoundedValues += PcfRoundedValues();
+      return kBatchDone;
     case kConvertText:
     case kConvertCsv: {
       // The text writers take the calibration from the display: it is the written one meanwhile.
@@ -684,7 +701,7 @@ int RunBatchAppend() {
   ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchAppendName.c_str()));
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Appended", files));
   constexpr const char* kAppendLayouts[] = {"N42", "SPE", "PCF"};
-  ReportNotKept(output, kAppendLayouts[run.type], run.notKept);
+  ReportNotKept(output, kAppendLayouts[run.type], run.notKept.List());
   return kBatchDone;
 }
 
@@ -733,7 +750,7 @@ int RunBatchConvert() {
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Converted", files));
   std::string folder = g_BatchFolder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  ReportNotKept(folder, LayoutName(kConvertLayouts[std::clamp(g_BatchConvertType, 0, 4)]), run.notKept);
+  ReportNotKept(folder, LayoutName(kConvertLayouts[std::clamp(g_BatchConvertType, 0, 4)]), run.notKept.List());
   return kBatchDone;
 }
 

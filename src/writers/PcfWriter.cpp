@@ -9,6 +9,7 @@
 
 #include "platform/ByteFields.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -101,6 +102,11 @@ std::string TitleField() {
   return title;
 }
 
+// The neutron count the file holds: 0 for a count of 0.2001 or less.
+double WrittenNeutrons() { return g_ReadNeutronCounts > 0.2001 ? g_ReadNeutronCounts : 0.0; }
+
+bool FloatRounds(double value) { return static_cast<float>(value) != value && !std::isnan(value); }
+
 // The spectrum header and `width` channel values, the ones beyond the spectrum 0.
 void PutSpectrum(ByteWriter& out, int width) {
   const size_t start = out.Size();
@@ -122,7 +128,7 @@ void PutSpectrum(ByteWriter& out, int width) {
                                           g_ReadCalibCoeffs[1], n);
   for (double term : c) out.Append(kLe, static_cast<float>(term));
   out.AppendText("", 8);
-  out.Append(kLe, static_cast<float>(g_ReadNeutronCounts > 0.2001 ? g_ReadNeutronCounts : 0.0));
+  out.Append(kLe, static_cast<float>(WrittenNeutrons()));
   out.Append(kLe, static_cast<int32_t>(n));
   for (int k = 1; k <= n; ++k) out.Append(kLe, static_cast<float>(g_ReadCounts[k]));
   out.Resize(start + kRecordBytes + 4 * static_cast<size_t>(width));
@@ -169,6 +175,18 @@ int AppendToFile(const WriterRequest& request) {
 }  // namespace
 
 bool PcfMovesTime(double seconds) { return std::fabs(static_cast<float>(seconds) - seconds) >= 0.001; }
+
+long PcfRoundedValues() {
+  const double* counts = g_ReadCounts + 1;
+  return std::count_if(counts, counts + std::clamp(g_ReadChannelCount, 0, kMostChannels), FloatRounds);
+}
+
+std::string PcfRoundedValuesNotKept(long values) {
+  return platform::FormatPrintf("every digit of %ld channel value%s (written rounded to its 4-byte numbers' seven digits)",
+                                values, values == 1 ? "" : "s");
+}
+
+bool PcfRoundsNeutrons() { return FloatRounds(WrittenNeutrons()); }
 
 int PcfRecordsPerSpectrum(int channels) { return std::max((4 * channels + 255) / 256 + 1, 2); }
 

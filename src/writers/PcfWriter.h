@@ -17,6 +17,16 @@ inline constexpr const char* kPcfTimesNotKept =
 // True when the file's 4-byte number moves a time of `seconds` by a millisecond or more.
 bool PcfMovesTime(double seconds);
 
+// The channel values of the read result the file's 4-byte numbers do not hold exactly, which it
+// keeps rounded (whole counts to 16,777,216 and fractions such as 0.5 it holds), and what a save
+// names for them: "every digit of N channel value(s) (written rounded ...)".
+long PcfRoundedValues();
+std::string PcfRoundedValuesNotKept(long values);
+// True when the file's 4-byte number rounds the read result's neutron count, and what a save names.
+bool PcfRoundsNeutrons();
+inline constexpr const char* kPcfNeutronsNotKept =
+    "every digit of the neutron count (written rounded to its 4-byte number's seven digits)";
+
 // 256-byte records per spectrum for n channels: one header and the data, at least 2.
 int PcfRecordsPerSpectrum(int channels);
 

@@ -314,6 +314,8 @@ void SavePcf(const std::string& path, bool append) {
   std::vector<std::string> dropped;
   if (zoneCut) dropped.push_back("the whole time zone (" + DisplayedZone() + ")");
   if (noNeutrons) dropped.push_back("the absence of neutron data (its neutron count of 0 is no reading)");
+  if (const long rounded = PcfRoundedValues(); rounded > 0) dropped.push_back(PcfRoundedValuesNotKept(rounded));
+  if (PcfRoundsNeutrons()) dropped.push_back(kPcfNeutronsNotKept);
   if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) {
     dropped.push_back(kPcfTimesNotKept);
   }

@@ -1,6 +1,7 @@
 #include "writers/TextSpectrumWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "calibration/EnergyConversion.h"
@@ -16,9 +17,21 @@ constexpr int kMostChannels = 32768;
 // From this energy on the fixed-width layout gives one decimal less, keeping 11 characters.
 constexpr double kWideEnergy = 10000.0;
 
+// The energy or channel in the layout's decimals where they read back as the 4-byte number its
+// reader keeps, else in the shortest text that does: six decimals moved an energy of 0.123456789 keV
+// by 1.7 parts in a million.
 std::string AxisText(TextLayout layout, double x) {
-  if (layout == TextLayout::kCsv) return platform::FormatPrintf("%.6f, ", x);
-  return platform::FormatPrintf(x < kWideEnergy ? "%11.6f, " : "%11.5f, ", x);
+  const char* format = layout == TextLayout::kCsv ? "%.6f" : x < kWideEnergy ? "%11.6f" : "%11.5f";
+  std::string text = platform::FormatPrintf(format, x);
+  const float kept = static_cast<float>(x);
+  if (std::isfinite(kept) && static_cast<float>(platform::Atof(text)) != kept) {
+    char digits[32];
+    text.assign(digits, std::to_chars(digits, digits + sizeof digits, kept).ptr);
+    // Read as a double first, the shortest float text can land on the next float: then every digit.
+    if (static_cast<float>(platform::Atof(text)) != kept) text = KeptValueText("%.17g", x);
+    if (layout != TextLayout::kCsv && text.size() < 11) text.insert(0, 11 - text.size(), ' ');
+  }
+  return text + ", ";
 }
 
 }  // namespace

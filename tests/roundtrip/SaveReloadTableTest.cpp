@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -96,6 +97,13 @@ std::vector<hv::Case> BuildSaveCases() {
     r.energyBoundaries.push_back(0.41 + 1.4625 * x + 2.5e-7 * x * x);
   }
   cases.push_back(OneRecord("EnergyTable", hv::kCalibration, r));
+  // Boundaries of a tenth of a keV and more digits than six decimals hold.
+  r.energyBoundaries.clear();
+  for (size_t c = 0; c <= r.counts.size(); ++c) {
+    const double x = static_cast<double>(c);
+    r.energyBoundaries.push_back(0.123456789 + 0.0012345679 * x + 1.23456789e-6 * x * x);
+  }
+  cases.push_back(OneRecord("SmallEnergyTable", hv::kCalibration, r));
 
   r = BaseRecord();
   r.liveTime = 300.5;
@@ -320,6 +328,15 @@ bool States(const std::string& messages, const std::string& item) {
 
 bool StatesPart(const std::string& messages, const char* words) { return messages.find(words) != std::string::npos; }
 
+// N of "every digit of N channel value(s) (written rounded to its 4-byte numbers' seven digits)",
+// as an item of the lines; 0 where they hold no such item.
+long StatedFloatRoundedValues(const std::string& messages) {
+  static const std::regex item(
+      R"(every digit of (\d+) channel values? \(written rounded to its 4-byte numbers' seven digits\)(,|\.| and ))");
+  std::smatch found;
+  return std::regex_search(messages, found, item) ? std::stol(found[1].str()) : 0;
+}
+
 // An xs:dateTime without its zone, or without its fraction of a second.
 std::string WithoutZone(const std::string& start) {
   const size_t t = start.find('T');
@@ -361,6 +378,7 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
   auto says = [&messages](const std::string& item) { return States(messages, item); };
   const bool rebinned = StatesPart(messages, "(the spectrum was rebinned onto a plain calibration");
   if (got.records != records) d.push_back(platform::FormatPrintf("%d records, %d saved", got.records, records));
+  long floatRounded = StatedFloatRoundedValues(messages);
   if (got.channels != want.channels) {
     if (!rebinned) d.push_back(platform::FormatPrintf("%d channels, %d saved", got.channels, want.channels));
   } else {
@@ -377,6 +395,11 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
       const double half = w > 999.999 ? 0.05 : w > 99.999 ? 0.005 : 0.0005;
       if (std::fabs(g - w) <= half * (1.0 + 1e-9) &&
           says("channel values' digits beyond its three decimals (written rounded)")) {
+        continue;
+      }
+      // A value the 4-byte number holds rounded, as many as the line counts.
+      if (g == static_cast<float>(w) && floatRounded > 0) {
+        --floatRounded;
         continue;
       }
       d.push_back(platform::FormatPrintf("channel %d: %.10g, saved %.10g", c, g, w));
@@ -427,7 +450,8 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
       (want.neutrons && !got.neutrons && says("the neutron counts")) ||
       (!want.neutrons && g == 0.0 && says("the absence of neutron data (its neutron count of 0 is no reading)")) ||
       (w > 2147483647.0 && g == 2147483647.0 && says("neutron counts above 2147483647 (written as 2147483647)")) ||
-      (g == std::trunc(w) && says("the neutron count's fraction (written cut to a whole count)"));
+      (g == std::trunc(w) && says("the neutron count's fraction (written cut to a whole count)")) ||
+      (g == static_cast<float>(w) && says("every digit of the neutron count (written rounded to its 4-byte number's seven digits)"));
   if (!neutronsKept) d.push_back(platform::FormatPrintf("neutrons %.10g, saved %.10g", g, w));
   const std::string title = TitleAsStated(want.title, messages);
   const bool titleKept = got.title == title || (NoTitle(got.title) && NoTitle(want.title)) ||
@@ -445,12 +469,12 @@ struct Layout {
   Precision precision;
 };
 
-// CHN keeps times in 20 ms steps and its calibration as floats; PCF its counts, times and
-// calibration as floats.
+// CHN keeps times in 20 ms steps and its calibration as floats; PCF its times and calibration as
+// floats (its counts too, which its saves state).
 const Layout kLayouts[] = {
     {"CHN", kSaveChn, ".chn", {1e-9, 0.02, 1e-6}},
     {"SPE", kSaveSpe, ".spe", {}},
-    {"PCF", kSavePcf, ".pcf", {1e-7, 1e-3, 1e-6}},
+    {"PCF", kSavePcf, ".pcf", {1e-9, 1e-3, 1e-6}},
     {"N42", kSaveN42, ".n42", {}},
     {"SPC", kSaveSpc, ".spc", {}},
     {"Text", kSaveText, ".txt", {}},
@@ -593,13 +617,13 @@ struct BatchOutput {
 
 const BatchOutput kBatchOutputs[] = {
     {"ConvertSPE", false, 0, ".SPE", {}},
-    {"ConvertPCF", false, 1, ".PCF", {1e-7, 1e-3, 1e-6}},
+    {"ConvertPCF", false, 1, ".PCF", {1e-9, 1e-3, 1e-6}},
     {"ConvertText", false, 2, ".TXT", {}},
     {"ConvertCSV", false, 3, ".CSV", {}},
     {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
     {"AppendN42", true, 0, ".N42", {}},
     {"AppendSPE", true, 1, ".SPE", {}},
-    {"AppendPCF", true, 2, ".PCF", {1e-7, 1e-3, 1e-6}},
+    {"AppendPCF", true, 2, ".PCF", {1e-9, 1e-3, 1e-6}},
 };
 
 class BatchReload : public SampleSource,

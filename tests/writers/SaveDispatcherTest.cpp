@@ -552,4 +552,36 @@ TEST_F(SaveDispatch, EachLayoutNamesWhatItDoesNotKeep) {
   EXPECT_EQ(bareSpc.find("NeutronCounts"), std::string::npos) << bareSpc;
 }
 
+// PCF keeps counts as 4-byte numbers: the save counts the channel values they round, and names a
+// neutron count they round; whole counts and fractions they hold exactly go unnamed.
+TEST_F(SaveDispatch, PcfNamesTheValuesItsFourByteNumbersRound) {
+  controls_->SetControlText(kNeutronBoxId, "9.6972");
+  g_FileNeutronCounts = 9.6972;
+  g_FileNeutronTime = 100.0;
+  const struct {
+    std::vector<double> counts;
+    const char* name;
+    const char* warning;
+  } cases[] = {
+      {{10.0, 0.5, 353.123456789, 1234567891.0, 16777216.0, 0.1, 2147483648.0},
+       "a.pcf",
+       "WARNING> a.pcf: the PCF layout does not keep every digit of 3 channel values (written rounded to its 4-byte "
+       "numbers' seven digits) and every digit of the neutron count (written rounded to its 4-byte number's seven "
+       "digits)."},
+      {{10.0, 1e-7, 0.25},
+       "b.pcf",
+       "WARNING> b.pcf: the PCF layout does not keep every digit of 1 channel value (written rounded to its 4-byte "
+       "numbers' seven digits) and every digit of the neutron count (written rounded to its 4-byte number's seven "
+       "digits)."},
+  };
+  for (const auto& c : cases) {
+    Display(c.counts, 0.0, 2.0);
+    const size_t before = host_->Lines().size();
+    host_->QueueSaveFile(folder_ / c.name);
+    SaveSpectrumAs(kSavePcf);
+    EXPECT_EQ(host_->Lines().back(), c.warning);
+    EXPECT_EQ(host_->Lines().size(), before + 2);
+  }
+}
+
 }  // namespace

@@ -87,4 +87,16 @@ TEST_F(TextWriter, CountsKeepEveryDigit) {
             (std::vector<std::string>{"Energy, Data  ", "1.500000, 353.123456789", "10500.250000, 1e-07"}));
 }
 
+// So is an energy, to the 4-byte number the reader keeps: six decimals where they do (the rows
+// above), else the shortest text of that number, the text layout's column still 11 characters wide.
+TEST_F(TextWriter, EnergiesKeepEveryDigit) {
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = 0.123456789;
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 0.25;
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kFixedWidth)),
+            (std::vector<std::string>{"     Energy, Data    ", " 0.12345679, 12", " 0.37345678, 12.2500"}));
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = 1e-7;
+  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+            (std::vector<std::string>{"Energy, Data  ", "1e-07, 12", "0.2500001, 12.2500"}));
+}
+
 }  // namespace
