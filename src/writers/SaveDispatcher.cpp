@@ -298,8 +298,12 @@ void SavePcf(const std::string& path, bool append) {
   }
   if (result == 0) {
     const int error = errno;
+    // Without a system error an append stopped at the file's own bytes.
+    const std::string reason = error == 0 && append
+                                   ? "\nIt is not a PCF file a spectrum can be added to; it was left as it was."
+                                   : SaveFailureReason(error);
     PostMessageLine("INFO> Spectrum Not Saved.");
-    platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()) + SaveFailureReason(error),
+    platform::Host().MessageBox(platform::FormatPrintf("Could not save spectrum to: %s", name.c_str()) + reason,
                                 "Error Saving Spectrum", platform::MB_ICONWARNING);
     return;
   }

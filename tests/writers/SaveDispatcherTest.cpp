@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "app/PromptDialogs.h"
 #include "calibration/CalibrationStore.h"
 #include "load/SpectrumDefaults.h"
+#include "platform/FinalName.h"
 #include "platform/ScratchFolder.h"
 #include "plot/PlotFixture.h"
 #include "stores/CalibrationStores.h"
@@ -582,6 +586,68 @@ TEST_F(SaveDispatch, PcfNamesTheValuesItsFourByteNumbersRound) {
     EXPECT_EQ(host_->Lines().back(), c.warning);
     EXPECT_EQ(host_->Lines().size(), before + 2);
   }
+}
+
+
+// A save that cannot be written tells the analyst which file and why, in every layout, whether
+// the folder is missing or the file is one the analyst may not write (which stays as it was, replaced
+// or appended to).
+TEST_F(SaveDispatch, EveryRefusedSaveNamesItsFileAndTheReason) {
+  const struct {
+    const char* what;
+    int code;
+    const char* extension;
+    bool appendable;  // an existing file of the layout is asked about with replace or append
+  } layouts[] = {{"CHN", kSaveChn, "chn", false}, {"SPE", kSaveSpe, "spe", true},  {"PCF", kSavePcf, "pcf", true},
+                 {"N42", kSaveN42, "n42", true},  {"SPC", kSaveSpc, "spc", false}, {"text", kSaveText, "txt", false},
+                 {"CSV", kSaveCsv, "csv", false}};
+  enum Target { kMissingFolder, kReadOnlyReplaced, kReadOnlyAppended };
+  for (const auto& layout : layouts) {
+    for (const Target target : {kMissingFolder, kReadOnlyReplaced, kReadOnlyAppended}) {
+      if (target == kReadOnlyAppended && !layout.appendable) continue;
+      const std::string name = (target == kMissingFolder ? "a." : "kept" + std::to_string(target) + ".") +
+                               std::string(layout.extension);
+      const std::string path = target == kMissingFolder ? folder_ / ("missing/" + name) : folder_ / name;
+      answer_ = target == kReadOnlyAppended ? 2 : 1;
+      g_PrimaryCalibration = EnergyCalibration{};
+      Display(std::vector<double>(64, 10.0), 0.0, 2.0);
+      std::string kept = "kept";
+      if (target == kReadOnlyAppended) {
+        // A file of the layout, which an append would otherwise take.
+        host_->QueueSaveFile(path);
+        SaveSpectrumAs(layout.code);
+        kept = FileBytes(path);
+        ASSERT_FALSE(kept.empty()) << layout.what;
+      } else if (target == kReadOnlyReplaced) {
+        ASSERT_TRUE(platform::WriteWholeFile(path, kept));
+      }
+      if (target != kMissingFolder) {
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        if (!layout.appendable) host_->QueueAnswer(platform::IDYES, "already exists");
+      }
+      const size_t boxes = host_->Boxes().size();
+      host_->QueueSaveFile(path);
+      {
+        NoWaitGuard waits;  // the retries of a failed write
+        SaveSpectrumAs(layout.code);
+      }
+      const std::string reason = platform::SystemErrorText(target == kMissingFolder ? ENOENT : platform::kErrorReadOnlyFile);
+      ASSERT_GT(host_->Boxes().size(), boxes) << layout.what << " " << name;
+      const std::string& text = host_->Boxes().back().text;
+      EXPECT_NE(text.find(name), std::string::npos) << layout.what << ": " << text;
+      EXPECT_NE(text.find(reason), std::string::npos) << layout.what << ": " << text;
+      if (target != kMissingFolder) EXPECT_EQ(FileBytes(path), kept) << layout.what << " " << name;
+    }
+  }
+  // A PCF append stopped by the file's own bytes says so.
+  const std::string other = folder_ / "other.pcf";
+  ASSERT_TRUE(platform::WriteWholeFile(other, "not a PCF file"));
+  answer_ = 2;
+  host_->QueueSaveFile(other);
+  SaveSpectrumAs(kSavePcf);
+  EXPECT_NE(host_->Boxes().back().text.find("It is not a PCF file a spectrum can be added to"), std::string::npos)
+      << host_->Boxes().back().text;
+  EXPECT_EQ(FileBytes(other), "not a PCF file");
 }
 
 }  // namespace
