@@ -636,7 +636,9 @@ TEST_F(SaveDispatch, EveryRefusedSaveNamesItsFileAndTheReason) {
       const std::string& text = host_->Boxes().back().text;
       EXPECT_NE(text.find(name), std::string::npos) << layout.what << ": " << text;
       EXPECT_NE(text.find(reason), std::string::npos) << layout.what << ": " << text;
-      if (target != kMissingFolder) EXPECT_EQ(FileBytes(path), kept) << layout.what << " " << name;
+      if (target != kMissingFolder) {
+        EXPECT_EQ(FileBytes(path), kept) << layout.what << " " << name;
+      }
     }
   }
   // A PCF append stopped by the file's own bytes says so.
