@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "calibration/EnergyConversion.h"
 #include "peaks/FwhmCurveAt.h"
 #include "peaks/SpectrumShape.h"
 #include "platform/Text.h"
@@ -177,6 +178,24 @@ double CurveWidth(const FwhmCurve& curve, double x) {
   return FwhmCurveAt(curve, x);
 }
 
+double SearchPeakSignificance(const SearchPeak& p) {
+  return p.area / std::sqrt(std::max(1.0, (p.areaSigma * p.areaSigma - p.area) / 2.0));
+}
+
+namespace {
+
+// A search peak's width says which curve the detector follows only when the peak has a shape of
+// its own.  A few dozen counts in nearly empty high channels, or a bump on a steep continuum, come
+// out as wide as the curve the search started from; X-ray groups below 100 keV come out narrower
+// than either curve.  Counting those let a 1,024-channel NaI spectrum whose strong peaks were 10-11
+// channels wide at 356 keV be taken for LaBr (a 6-channel curve), and its peaks were then fitted
+// split or halved.
+bool WidthIsJudged(const SearchPeak& p) {
+  return p.area >= 300.0 && SearchPeakSignificance(p) >= 20.0 && ChannelToEnergy(p.centroid) >= 100.0;
+}
+
+}  // namespace
+
 int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial) {
   int votes = 0;
   for (int i = 0; i < count; ++i) {
@@ -184,6 +203,7 @@ int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial) {
     if (p.flag != 0 || p.centroid < 20.0) continue;
     if (!(std::fabs(p.fwhm - CurveWidth(trial, p.centroid)) < 5.0)) continue;
     if (i + 1 < count && peaks[i + 1].centroid - 0.7 * peaks[i + 1].fwhm < p.centroid + 0.7 * p.fwhm) continue;
+    if (!WidthIsJudged(p)) continue;
     ++votes;
   }
   return votes;
@@ -195,7 +215,7 @@ int CountNaiVotes(const SearchPeak* peaks, int count, const FwhmCurve& nai, cons
     const SearchPeak& p = peaks[i];
     const double expected = CurveWidth(nai, p.centroid);
     if (p.centroid >= 20.0 && p.fwhm >= (expected + CurveWidth(trial, p.centroid)) / 2.0 &&
-        p.fwhm - expected <= 7.5) {
+        p.fwhm - expected <= 7.5 && WidthIsJudged(p)) {
       ++votes;
     }
   }

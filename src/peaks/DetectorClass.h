@@ -33,6 +33,11 @@ void ApplyLabrTrialPresets();
 // The curve's expected FWHM (channels) at channel `x`.
 double CurveWidth(const FwhmCurve& curve, double x);
 
+// A search peak's area over the noise of the continuum under it.
+double SearchPeakSignificance(const SearchPeak& p);
+
+// Both votes count only peaks whose width can be judged: at least 300 counts, a significance of
+// at least 20 and an energy of at least 100 keV.
 // The LaBr test's votes: trial peaks (unflagged, at channel 20 or above) whose width lies within 5
 // channels of the trial curve and that do not overlap the next peak.
 int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial);

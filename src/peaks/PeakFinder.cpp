@@ -43,10 +43,6 @@ void RestoreCursor() {
   Upcall(PeaksUpcallTable().restorePlotCursor, "RestorePlotCursor");
 }
 
-double Significance(const SearchPeak& p) {
-  return p.area / std::sqrt(std::max(1.0, (p.areaSigma * p.areaSigma - p.area) / 2.0));
-}
-
 int HeldCount(double value, int limit) {
   if (!(value > 0.0)) return 0;
   return static_cast<int>(std::min<double>(value, limit));
@@ -96,7 +92,7 @@ void TakeSearch(FinderRun& run) {
   if (regions < kSearchRegionCapacity) g_SearchRegions[regions].low = g_SearchRegions[regions].high = 0.0;
   for (int i = 0; i < run.peakCount; ++i) {
     run.status[i] = kStatusAccepted;
-    g_SearchSignificance[i] = Significance(g_SearchPeaks[i]);
+    g_SearchSignificance[i] = SearchPeakSignificance(g_SearchPeaks[i]);
     g_SearchPeakRegionIndex[i] = g_SearchPeaks[i].region;
   }
 }
@@ -277,7 +273,7 @@ void InsertEdgePeak(FinderRun& run, bool finalForm) {
   run.peakCount = n + 1;
   if (!finalForm) return;
   p.areaSigma = fit.areaSigma, p.tail = fit.tail, p.shapeFactor = 1.5, p.region = 0, p.flag = 0;
-  g_SearchSignificance[0] = Significance(p);
+  g_SearchSignificance[0] = SearchPeakSignificance(p);
   const int regions = std::min(HeldCount(g_SearchSummary[1], kSearchRegionCapacity), kSearchRegionCapacity - 2);
   for (int k = regions; k > 0; --k) {
     g_SearchRegions[k] = g_SearchRegions[k - 1];

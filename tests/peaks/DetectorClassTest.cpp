@@ -167,7 +167,11 @@ TEST_F(DetectorClassTest, TheVotesCountWellShapedSeparatePeaks) {
   SearchPeak peaks[5];
   const double centroids[5] = {19, 100, 200, 205, 400};
   const double widths[5] = {4, 4, 7, 4, 20};
-  for (int i = 0; i < 5; ++i) peaks[i].centroid = centroids[i], peaks[i].fwhm = widths[i];
+  g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 3.0, 0.0, 0.0, 0.0});  // 3 keV a channel
+  for (int i = 0; i < 5; ++i) {
+    peaks[i].centroid = centroids[i], peaks[i].fwhm = widths[i];
+    peaks[i].area = 1000.0, peaks[i].areaSigma = 40.0;  // significance 58
+  }
   // 19 is below 20; 200 overlaps 205; 400 is 12 channels off the trial curve.
   EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 2);
   peaks[1].flag = 1;
@@ -175,6 +179,20 @@ TEST_F(DetectorClassTest, TheVotesCountWellShapedSeparatePeaks) {
   // NaI: at least (8 + 4) / 2 = 6 wide at 100, at most 7.5 wider than 8: 200 (7 >= 8.5? no), 400
   // (20 >= 12, 20 - 16 <= 7.5) votes.
   EXPECT_EQ(CountNaiVotes(peaks, 5, nai, trial), 1);
+  // Only a peak whose width can be judged votes: too few counts, too little significance over the
+  // continuum, or below 100 keV, and neither the LaBr peak at 205 nor the NaI peak at 400 counts.
+  struct Weak {
+    double area, areaSigma, gain;
+    const char* what;
+  } weak[] = {{250.0, 40.0, 3.0, "250 counts"}, {1000.0, 80.0, 3.0, "significance 19"},
+              {1000.0, 40.0, 0.24, "below 100 keV"}};
+  for (const Weak& w : weak) {
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, w.gain, 0.0, 0.0, 0.0});
+    for (int i : {3, 4}) peaks[i].area = w.area, peaks[i].areaSigma = w.areaSigma;
+    EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 0) << w.what;
+    EXPECT_EQ(CountNaiVotes(peaks, 5, nai, trial), 0) << w.what;
+    for (int i : {3, 4}) peaks[i].area = 1000.0, peaks[i].areaSigma = 40.0;
+  }
 }
 
 }  // namespace

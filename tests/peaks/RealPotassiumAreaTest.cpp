@@ -1,5 +1,6 @@
-// The area identification gets for the potassium peak of a real NaI background: the counts and
-// the energy calibration of the instrument's file, the finder run as identification runs it.
+// The finder run as identification runs it on real NaI spectra (the counts and the energy
+// calibration of the instrument's files): the area of a background's potassium peak, and the
+// detector class the spectrum's own peaks choose when the file names no detector.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "peaks/DetectorClass.h"
+#include "peaks/FwhmCurveAt.h"
 #include "peaks/PeakFinder.h"
 #include "peaks/PeaksUpcalls.h"
 #include "stores/AppStores.h"
@@ -40,6 +43,29 @@ class RealPotassiumArea : public ::testing::Test {
     PeaksUpcallTable().updatePlotLineMarkers = [] {};
   }
   void TearDown() override { ResetAllStores(); }
+
+  // Loads a 1,024-channel NaI-typed fixture (no detector named) and runs the finder on it.
+  static void FindPeaksIn(const std::string& fixture) {
+    std::ifstream file(std::string(VANTOREL_FIXTURES) + "/n42/" + fixture);
+    ASSERT_TRUE(file.good()) << fixture;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::vector<double> counts = Numbers(text.str(), "ChannelData");
+    std::vector<double> k = Numbers(text.str(), "Coefficients");
+    ASSERT_EQ(counts.size(), 1024u) << fixture;
+    ASSERT_GE(k.size(), 3u) << fixture;
+    k.resize(4, 0.0);
+    g_SpectrumLoaded = 1;
+    g_PrimaryChannelCount = 1024;
+    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{k[0], k[1], k[2], k[3], 0.0});
+    g_DetectorTypeIndex = 3;  // NaI, as the program chooses it for these files
+    g_Busy = 1;
+    g_FinderCalledByIdentification = 1;
+    g_FinderForAnalysis = 1;
+    FindPeaksAuto();
+    ASSERT_NE(g_FinderCalledByIdentification, -1) << fixture;
+  }
 };
 
 // VABCD_M001_Bgnd.n42, 15 hours of a 1,024-channel NaI background: the K-40 peak at channel 500
@@ -47,29 +73,40 @@ class RealPotassiumArea : public ::testing::Test {
 // FWHM above a straight line between side bands it holds 181,500 +- 1,000 counts.  The finder's
 // fit region for it is narrower than the peak, so its edge channels lie on the peak's flanks.
 TEST_F(RealPotassiumArea, TheBackgroundPotassiumPeakKeepsItsArea) {
-  std::ifstream file(std::string(VANTOREL_FIXTURES) + "/n42/VABCD_M001_Bgnd.n42");
-  ASSERT_TRUE(file.good());
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::vector<double> counts = Numbers(text.str(), "ChannelData");
-  const std::vector<double> k = Numbers(text.str(), "Coefficients");
-  ASSERT_EQ(counts.size(), 1024u);
-  ASSERT_EQ(k.size(), 4u);
-  g_SpectrumLoaded = 1;
-  g_PrimaryChannelCount = 1024;
-  for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
-  g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{k[0], k[1], k[2], k[3], 0.0});
-  g_DetectorTypeIndex = 3;  // NaI, as the program chooses it for this file
-  g_Busy = 1;
-  g_FinderCalledByIdentification = 1;
-  g_FinderForAnalysis = 1;
-  FindPeaksAuto();
-  ASSERT_NE(g_FinderCalledByIdentification, -1);
+  FindPeaksIn("VABCD_M001_Bgnd.n42");
   int potassium = -1;
   for (int i = 0; i < g_SearchPeakCount; ++i)
     if (std::fabs(g_SearchPeaks[i].centroid - 500) < 5) potassium = i;
   ASSERT_GE(potassium, 0);
   EXPECT_NEAR(g_SearchPeaks[potassium].area, 181500, 0.05 * 181500);
+}
+
+// Vtest_M123_Ba133_Bare_50cm.n42: a bare Ba-133 source at 50 cm, 2.84 keV a channel.  Its strong
+// peaks (81, 303 and 356 keV) are 10-11 channels wide at 356 keV, as NaI is, but the LaBr trial
+// search also finds narrow bumps of 50-500 counts in the nearly empty high channels and on the
+// continuum, and counted, those outvoted the strong peaks (13 votes to 5) and the spectrum was
+// taken for LaBr.
+// VABCD_M001_Eu154.n42 is the other way round: its strong peaks are 4-5 channels wide at 344 keV
+// in both searches, and it stays LaBr.
+TEST_F(RealPotassiumArea, TheStrongPeaksChooseTheDetectorClass) {
+  struct Case {
+    const char* fixture;
+    int detectorClass;
+  } cases[] = {{"Vtest_M123_Ba133_Bare_50cm.n42", kClassUndecided}, {"VABCD_M001_Eu154.n42", kClassLabr}};
+  for (const Case& c : cases) {
+    ResetAllStores();
+    FindPeaksIn(c.fixture);
+    EXPECT_EQ(g_FinderDetectorClass, c.detectorClass) << c.fixture;
+  }
+  // With the NaI curve (about 11 channels at 356 keV, channel 128, as the strong peaks are) the
+  // 303 keV peak is handed over whole; with the LaBr one (5.8) it came as two of 44,881 and 73,903
+  // counts at 303 and 313 keV.
+  ResetAllStores();
+  FindPeaksIn("Vtest_M123_Ba133_Bare_50cm.n42");
+  EXPECT_GT(FwhmCurveAt(g_FwhmCurve, 128.0), 9.0);
+  int near303 = 0;
+  for (int i = 0; i < g_SearchPeakCount; ++i) near303 += std::fabs(g_SearchPeaks[i].centroid - 108.5) < 6.0;
+  EXPECT_EQ(near303, 1);
 }
 
 }  // namespace
