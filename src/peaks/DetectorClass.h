@@ -36,11 +36,11 @@ double CurveWidth(const FwhmCurve& curve, double x);
 // A search peak's area over the noise of the continuum under it.
 double SearchPeakSignificance(const SearchPeak& p);
 
-// Both votes count only peaks whose width can be judged: at least 300 counts, a significance of
-// at least 20 and an energy of at least 100 keV.
 // The LaBr test's votes: trial peaks (unflagged, at channel 20 or above) whose width lies within 5
 // channels of the trial curve and that do not overlap the next peak.
 int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial);
 // NaI votes: first-pass peaks at channel 20 or above at least as wide as the mean of the NaI and
 // the trial curve, and at most 7.5 channels wider than the NaI curve.
+// Both votes count only peaks whose width can be judged: at least 300 counts, a significance of
+// at least 20 and an energy of at least 100 keV.
 int CountNaiVotes(const SearchPeak* peaks, int count, const FwhmCurve& nai, const FwhmCurve& trial);

@@ -588,7 +588,6 @@ TEST_F(SaveDispatch, PcfNamesTheValuesItsFourByteNumbersRound) {
   }
 }
 
-
 // A save that cannot be written tells the analyst which file and why, in every layout, whether
 // the folder is missing or the file is one the analyst may not write (which stays as it was, replaced
 // or appended to).
