@@ -257,7 +257,7 @@ function(vantorel_test name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/FixturesDir.h"
                          ${VANTOREL_TEST_OPTIMIZE})
-  target_link_libraries(${name} PRIVATE vantorel_synthetic)
+  target_link_libraries(${name} PRIVATE vantorel_synthetic rapidcheck)
   # GoogleTest, the common standard headers and for the Qt tests the Qt headers: clang takes them
   # precompiled from one of the two hosts of vantorel_test_pch_hosts, which list the same headers.
   # GCC is given them as plain included headers instead: its precompiled header (some 100 MB) takes

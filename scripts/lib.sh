@@ -2,7 +2,7 @@
 # needs when they are missing.  Sourced, not run.
 
 VANTOREL_BASE_PACKAGES="cmake ninja-build ccache g++ pkg-config qt6-base-dev qt6-image-formats-plugins qt6-multimedia-dev libgl-dev libgif-dev libxcb1-dev fonts-liberation"
-VANTOREL_TEST_PACKAGES="googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev lld"
+VANTOREL_TEST_PACKAGES="googletest libgtest-dev libgmock-dev librapidcheck-dev clang libclang-rt-14-dev lld"
 VANTOREL_BENCH_PACKAGES="libbenchmark-dev python3"
 # The GUI check: an X server, a window manager and xprop to see them ready.
 VANTOREL_GUI_PACKAGES="xvfb openbox x11-utils"
