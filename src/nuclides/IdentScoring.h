@@ -27,4 +27,8 @@ void CollectFallbackLines(int entry, double minimumKeV);
 // Scores g_IdentLines against g_IdentPeaks into g_NuclideScore.
 void ScoreNuclide();
 
+// After ScoreNuclide: the match quality of the strongest of g_IdentLines (largest share) that meets
+// a peak other than `awayFrom`, with that peak; 0 when there is no such line.
+double StrongestLineMatchAwayFrom(int awayFrom);
+
 }  // namespace nuclides

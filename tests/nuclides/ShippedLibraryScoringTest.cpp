@@ -14,9 +14,11 @@
 #include "nuclides/IdentScoring.h"
 #include "nuclides/AddNuclide.h"
 #include "nuclides/GammaLineTable.h"
+#include "nuclides/IdentPreparation.h"
 #include "nuclides/LibraryReaders.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "platform/EmbeddedFiles.h"
+#include "support/RealNaiSpectrum.h"
 
 namespace {
 
@@ -265,6 +267,20 @@ TEST_F(ShippedLibraryScoringTest, WeakPlutoniumLinesOnABariumSpectrumNameNoPluto
   const std::vector<std::string> merix = MerixNames();
   EXPECT_TRUE(Listed(merix, "Ba-133")) << ::testing::PrintToString(merix);
   for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
+}
+
+// Vtest_M123_Cs137_Bare_250cm.n42, a real NaI spectrum of a bare Cs-137 source at 250 cm: one
+// 662 keV peak of some 125,000 counts and little else.  The library matching names Cs-137 first:
+// Zr-97, whose 657.9 keV line lands on that peak, matches its own strongest line (743.4 keV) far
+// worse and does not take the peak from it.
+TEST_F(ShippedLibraryScoringTest, ALoneStrongCaesiumPeakOfARealSpectrumNamesCaesiumFirst) {
+  ASSERT_TRUE(realnai::Show("Vtest_M123_Cs137_Bare_250cm.n42"));
+  g_AddNuclideListType = -1;
+  nuclides::LoadDetectorModel();
+  ASSERT_TRUE(nuclides::PrepareIdentificationPeaks());
+  const std::vector<std::string> names = TelvaNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "Cs-137") << ::testing::PrintToString(names);
 }
 
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.
