@@ -265,10 +265,11 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
     if (l.s.accepted != 1) continue;
     for (const Candidate& p : candidates) {
       if (!MatchedSeveralPeaks(p.s) || !(DistinctPeakHeight(p.s) > l.s.heightSum)) continue;
-      for (int j = 0; j < p.s.accepted; ++j) {
-        if (p.s.peakIndex[j] != l.s.peakIndex[0] || !MatchesWellAwayFrom(p.entry, l.s.peakIndex[0])) continue;
-        l.score = std::min(l.score, l.s.lineScore[0] - p.s.lineScore[j]);
-      }
+      double taken = -1.0;  // P's best match on the one-line entry's peak
+      for (int j = 0; j < p.s.accepted; ++j)
+        if (p.s.peakIndex[j] == l.s.peakIndex[0]) taken = std::max(taken, p.s.lineScore[j]);
+      if (taken >= 0.0 && MatchesWellAwayFrom(p.entry, l.s.peakIndex[0]))
+        l.score = std::min(l.score, l.s.lineScore[0] - taken);
     }
   }
 
