@@ -234,6 +234,15 @@ void ScoreNuclide() {
   }
 }
 
+bool LineWithinHalfChannelOnPeak(double channel, int peak) {
+  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
+  for (int i = 0; i < n; ++i) {
+    const IdentLines::Line& l = g_IdentLines.lines[i];
+    if (std::fabs(l.channel - channel) <= 0.5 && PeakOfLine(l) == peak) return true;
+  }
+  return false;
+}
+
 double StrongestLineMatchAwayFrom(int awayFrom) {
   const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
   int strongest = -1, peak = -1;

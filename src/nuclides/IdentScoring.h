@@ -31,4 +31,7 @@ void ScoreNuclide();
 // a peak other than `awayFrom`, with that peak; 0 when there is no such line.
 double StrongestLineMatchAwayFrom(int awayFrom);
 
+// Whether one of g_IdentLines meets `peak` within half a channel of `channel`.
+bool LineWithinHalfChannelOnPeak(double channel, int peak);
+
 }  // namespace nuclides

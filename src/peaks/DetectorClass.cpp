@@ -178,15 +178,11 @@ double CurveWidth(const FwhmCurve& curve, double x) {
   return FwhmCurveAt(curve, x);
 }
 
-namespace {
-
-double AreaSignificance(double area, double areaVariance) {
-  return area / std::sqrt(std::max(1.0, (areaVariance - area) / 2.0));
+double SearchPeakSignificance(const SearchPeak& p) {
+  return p.area / std::sqrt(std::max(1.0, (p.areaSigma * p.areaSigma - p.area) / 2.0));
 }
 
-}  // namespace
-
-double SearchPeakSignificance(const SearchPeak& p) { return AreaSignificance(p.area, p.areaSigma * p.areaSigma); }
+namespace {
 
 // A search peak's width says which curve the detector follows only when the peak has a shape of
 // its own.  A few dozen counts in nearly empty high channels, or a bump on a steep continuum, come
@@ -194,13 +190,9 @@ double SearchPeakSignificance(const SearchPeak& p) { return AreaSignificance(p.a
 // than either curve.  Counting those let a 1,024-channel NaI spectrum whose strong peaks were 10-11
 // channels wide at 356 keV be taken for LaBr (a 6-channel curve), and its peaks were then fitted
 // split or halved.
-bool WidthIsJudged(double channel, double area, double areaVariance) {
-  return area >= 300.0 && AreaSignificance(area, areaVariance) >= 20.0 && ChannelToEnergy(channel) >= 100.0;
+bool WidthIsJudged(const SearchPeak& p) {
+  return p.area >= 300.0 && SearchPeakSignificance(p) >= 20.0 && ChannelToEnergy(p.centroid) >= 100.0;
 }
-
-namespace {
-
-bool WidthIsJudged(const SearchPeak& p) { return ::WidthIsJudged(p.centroid, p.area, p.areaSigma * p.areaSigma); }
 
 // Whether the trial search, starting from its narrow curve, found separate peaks (farther apart
 // than a pair whose sum has one maximum) within the FWHM of a peak of the NaI search: then that

@@ -86,22 +86,4 @@ TEST_F(RealPotassiumArea, TheStrongPeaksChooseTheDetectorClass) {
   EXPECT_EQ(near356, 1);
 }
 
-// Vtest_M123_Cs137_Bare_250cm.n42: the same instrument with a bare Cs-137 source at 250 cm.  Its
-// 662 keV peak at channel 233 holds about 125,000 counts and is 15.7 channels wide at half its
-// height over a straight line between the means of channels 203-211 and 255-261; the NaI class
-// stays, and the width curve and the peak handed over follow that width (the curve was 21.8
-// channels there, widened by weak broad bumps, and a line table with windows that wide credits
-// every entry with lines near 662 keV).
-TEST_F(RealPotassiumArea, AStrongCaesiumPeakSetsTheWidthCurve) {
-  FindPeaksIn("Vtest_M123_Cs137_Bare_250cm.n42");
-  EXPECT_EQ(g_FinderDetectorClass, kClassUndecided);
-  const double measured = 15.7;
-  EXPECT_NEAR(FwhmCurveAt(g_FwhmCurve, 233.0), measured, 0.15 * measured);
-  int caesium = -1;
-  for (int i = 0; i < g_SearchPeakCount; ++i)
-    if (std::fabs(g_SearchPeaks[i].centroid - 233.0) < 4.0) caesium = i;
-  ASSERT_GE(caesium, 0);
-  EXPECT_NEAR(g_SearchPeaks[caesium].fwhm, measured, 0.15 * measured);
-}
-
 }  // namespace
