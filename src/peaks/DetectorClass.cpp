@@ -169,9 +169,15 @@ int ApplyDetectorPresets(int detectorClass, int channelCount) {
   return detectorClass;
 }
 
+FwhmCurve LabrTrialCurve() {
+  FwhmCurve trial;
+  trial.C1 = 0.4;
+  return trial;
+}
+
 void ApplyLabrTrialPresets() {
   SetGuesses(15, 10, 4, 2.5, 2);
-  SetCurve(0, 0.4, 0);
+  g_FwhmCurve = LabrTrialCurve();
 }
 
 double CurveWidth(const FwhmCurve& curve, double x) {
@@ -182,16 +188,28 @@ double SearchPeakSignificance(const SearchPeak& p) {
   return p.area / std::sqrt(std::max(1.0, (p.areaSigma * p.areaSigma - p.area) / 2.0));
 }
 
-namespace {
-
 // A search peak's width says which curve the detector follows only when the peak has a shape of
 // its own.  A few dozen counts in nearly empty high channels, or a bump on a steep continuum, come
 // out as wide as the curve the search started from; X-ray groups below 100 keV come out narrower
 // than either curve.  Counting those let a 1,024-channel NaI spectrum whose strong peaks were 10-11
 // channels wide at 356 keV be taken for LaBr (a 6-channel curve), and its peaks were then fitted
 // split or halved.
+bool WidthIsJudged(double channel, double area, double areaVariance) {
+  SearchPeak p{};
+  p.centroid = channel, p.area = area, p.areaSigma = std::sqrt(std::max(0.0, areaVariance));
+  return area >= 300.0 && SearchPeakSignificance(p) >= 20.0 && ChannelToEnergy(channel) >= 100.0;
+}
+
+bool WiderThanAPhotopeak(double fwhm, double x, const FwhmCurve& nai, const FwhmCurve& trial) {
+  const double narrow = CurveWidth(trial, x), wide = CurveWidth(nai, x);
+  if (!(narrow > 0.0 && wide > narrow)) return false;
+  return !(std::log(fwhm / wide) <= 0.5 * std::log(wide / narrow));
+}
+
+namespace {
+
 bool WidthIsJudged(const SearchPeak& p) {
-  return p.area >= 300.0 && SearchPeakSignificance(p) >= 20.0 && ChannelToEnergy(p.centroid) >= 100.0;
+  return ::WidthIsJudged(p.centroid, p.area, p.areaSigma * p.areaSigma);
 }
 
 // Whether the trial search, starting from its narrow curve, found separate peaks (farther apart
@@ -232,12 +250,11 @@ bool StrongPeaksFollowLabr(const SearchPeak* peaks, int count, const SearchPeak*
     if (ResolvedByTrial(p, trialPeaks, trialCount)) continue;
     const double narrow = CurveWidth(trial, p.centroid), wide = CurveWidth(nai, p.centroid);
     if (!(narrow > 0.0 && wide > narrow)) continue;
-    // A peak wider than the NaI curve by half the curves' distance is a continuum hump, not a
-    // photopeak.  A width at or beyond either curve is full evidence for it, no more: a peak far
-    // narrower than both curves (a 2.9-channel Co-57 peak against 5.6 and 10.6) says LaBr as one
-    // on the LaBr curve does.
+    if (WiderThanAPhotopeak(p.fwhm, p.centroid, nai, trial)) continue;
+    // A width at or beyond either curve is full evidence for it, no more: a peak far narrower than
+    // both curves (a 2.9-channel Co-57 peak against 5.6 and 10.6) says LaBr as one on the LaBr
+    // curve does.
     const double half = 0.5 * std::log(wide / narrow);
-    if (!(std::log(p.fwhm / wide) <= half)) continue;
     const double significance = SearchPeakSignificance(p);
     balance += significance * significance * std::clamp(std::log(p.fwhm / std::sqrt(narrow * wide)), -half, half);
   }

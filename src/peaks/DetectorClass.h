@@ -36,6 +36,19 @@ double CurveWidth(const FwhmCurve& curve, double x);
 // A search peak's area over the noise of the continuum under it.
 double SearchPeakSignificance(const SearchPeak& p);
 
+// Whether a peak (its channel, area and the area's variance) has a shape of its own, so that its
+// width says what the detector gives: at least 300 counts, a significance of at least 20 and at
+// least 100 keV.
+bool WidthIsJudged(double channel, double area, double areaVariance);
+
+// The width curve the LaBr test's trial search starts from.
+FwhmCurve LabrTrialCurve();
+
+// Whether a width at channel x exceeds the NaI curve by more than half the log distance between
+// the NaI and the trial curve: a continuum hump (backscatter, a Compton edge), not a photopeak.
+// False where the trial curve is not the narrower.
+bool WiderThanAPhotopeak(double fwhm, double x, const FwhmCurve& nai, const FwhmCurve& trial);
+
 // The LaBr test: whether the widths of the NaI search's strong, well-separated peaks lie nearer the
 // trial (LaBr) curve than the NaI curve.  Each peak weighs in with the log of its width over the two
 // curves' geometric mean, held within half the curves' log distance, by its significance squared.

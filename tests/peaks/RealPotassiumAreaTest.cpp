@@ -86,4 +86,30 @@ TEST_F(RealPotassiumArea, TheStrongPeaksChooseTheDetectorClass) {
   EXPECT_EQ(near356, 1);
 }
 
+// The same instrument with a bare Cs-137 source at 250 cm and at 30 cm: the 662 keV peak at
+// channel 233 holds about 125,000 and 795,000 counts and is 15.7 and 15.9 channels wide at half its
+// height over a straight line between the means of channels 203-211 and 255-261.  The NaI class
+// stays, and the width curve and the peak handed over follow that width.  At 250 cm weak broad
+// bumps widened the curve to 21.8 channels there; at 30 cm the backscatter and Compton humps,
+// strong enough to be judged, handed the peak over 21.7 channels wide.  A line table with windows
+// that wide credits every entry with lines near 662 keV.
+TEST_F(RealPotassiumArea, AStrongCaesiumPeakSetsTheWidthCurve) {
+  const struct {
+    const char* fixture;
+    double measured;
+  } cases[] = {{"Vtest_M123_Cs137_Bare_250cm.n42", 15.7}, {"Vtest_M123_Cs137_Bare_30cm.n42", 15.9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ResetAllStores();
+    FindPeaksIn(c.fixture);
+    EXPECT_EQ(g_FinderDetectorClass, kClassUndecided);
+    EXPECT_NEAR(FwhmCurveAt(g_FwhmCurve, 233.0), c.measured, 0.15 * c.measured);
+    int caesium = -1;
+    for (int i = 0; i < g_SearchPeakCount; ++i)
+      if (std::fabs(g_SearchPeaks[i].centroid - 233.0) < 4.0) caesium = i;
+    ASSERT_GE(caesium, 0);
+    EXPECT_NEAR(g_SearchPeaks[caesium].fwhm, c.measured, 0.15 * c.measured);
+  }
+}
+
 }  // namespace
