@@ -3,14 +3,18 @@
 // A plain program (not a timed benchmark loop): give FILE:NUCLIDE pairs, or --samples FOLDER to
 // walk a folder of real files and take every one whose source is known (below), or none for the
 // sample files of the fixtures (in a smoke run the first alone).  The table ends with the counts the
-// two analyses are judged by; the exit status is 1 when a file did not load.
+// two analyses are judged by; the exit status is 1 when a file did not load.  `--thin N` keeps each
+// count of every spectrum with chance 1/N (a fixed seed): a Poisson spectrum of a tenth of the time,
+// on which the detector class the finder chose should not change.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -24,6 +28,7 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentScoring.h"
 #include "nuclides/LibraryReaders.h"
+#include "peaks/DetectorClass.h"
 #include "peaks/LineTableEvaluation.h"
 #include "plot/PlotAxes.h"
 #include "platform/HostServices.h"
@@ -35,6 +40,7 @@
 #include "stores/IdentStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PeakStores.h"
+#include "stores/PlotStores.h"
 #include "stores/Stores.h"
 
 namespace {
@@ -244,17 +250,48 @@ struct Tally {
 
 std::string RankText(int rank) { return rank > 0 ? std::to_string(rank) : "-"; }
 
+// The class the finder settled on under identification (undecided keeps the NaI curve).
+const char* ClassText(int detectorClass) {
+  switch (detectorClass) {
+    case kClassUndecided:
+    case kClassNai:
+      return "NaI";
+    case kClassHpge:
+      return "HPGe";
+    case kClassLabr:
+      return "LaBr";
+    case kClassCzt:
+      return "CZT";
+    default:
+      return "?";
+  }
+}
+
+// Keeps each count of the displayed spectrum with chance 1/n, the same seed for every file.
+void ThinCounts(int n) {
+  std::mt19937 random(20261217u);
+  for (int c = 0; c < std::min(g_PrimaryChannelCount, kPrimaryCountsCapacity - 1); ++c) {
+    const double count = g_PrimaryCounts[c + 1];
+    if (!(count > 0.0) || count > 2e9) continue;
+    std::binomial_distribution<long> keep(static_cast<long>(count), 1.0 / n);
+    g_PrimaryCounts[c + 1] = static_cast<double>(keep(random));
+    if (c < kPlotValueCapacity) g_PlotPrimaryValues[c] = g_PrimaryCounts[c + 1];
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<Case> cases;
   bool detail = false;
+  int thin = 1;
   std::string samples;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const size_t colon = arg.rfind(':');
     if (arg == "--detail") detail = true;
     if (arg == "--samples" && i + 1 < argc) samples = argv[++i];
+    if (arg == "--thin" && i + 1 < argc) thin = std::max(1, std::atoi(argv[++i]));
     if (arg.rfind("--", 0) == 0 || colon == std::string::npos) continue;  // another program's options
     cases.push_back(MakeCase(arg.substr(0, colon), arg.substr(colon + 1)));
   }
@@ -282,7 +319,8 @@ int main(int argc, char** argv) {
   Tally telvaTally, merixTally;
   int notLoaded = 0;
   double totalMs = 0.0;
-  std::printf("%-72s %-12s %-5s %5s %5s  above (telva | merix)\n", "file", "source", "type", "telva", "merix");
+  std::printf("%-72s %-12s %-5s %-5s %5s %5s  above (telva | merix)\n", "file", "source", "type", "class", "telva",
+              "merix");
   for (const Case& c : cases) {
     ResetAllStores();
     // The plot box and its axes as the main window sets them: the finder's filters read the
@@ -298,8 +336,10 @@ int main(int argc, char** argv) {
       continue;
     }
     g_Busy = 1;  // no undo steps
+    if (thin > 1) ThinCounts(thin);
     const auto start = std::chrono::steady_clock::now();
     nuclides::OnTelvaAnalysis();
+    const int detectorClass = g_FinderDetectorClass;
     const int telva = Rank(c.accepted);
     const std::string telvaAbove = Above(telva);
     const bool telvaPlutonium = PlutoniumInFirstThree();
@@ -321,8 +361,9 @@ int main(int argc, char** argv) {
     const int type = g_DetectorTypeIndex;
     std::string caption = type >= 0 && type < nuclides::kDetectorTypeCount ? nuclides::kDetectorTypeCaptions[type] : "?";
     caption = caption.substr(0, caption.find_first_of(" ("));  // "NaI", "HPGe", "LaBr3", "CZT"
-    std::printf("%-72s %-12s %-5s %5s %5s  %s | %s\n", shown.c_str(), c.source.c_str(), caption.c_str(),
-                RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(), Above(merix).c_str());
+    std::printf("%-72s %-12s %-5s %-5s %5s %5s  %s | %s\n", shown.c_str(), c.source.c_str(), caption.c_str(),
+                ClassText(detectorClass), RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(),
+                Above(merix).c_str());
     const bool watched = plutoniumFree.count(c.source) != 0;
     telvaTally.Add(telva, watched && telvaPlutonium);
     merixTally.Add(merix, watched && PlutoniumInFirstThree());

@@ -161,6 +161,31 @@ void CollectFallbackLines(int entry, double minimumKeV) {
   FinishLines(sum);
 }
 
+namespace {
+
+// The peak a line meets: within 3 FWHM of its channel, the nearest in energy; -1 for none.
+int PeakOfLine(const IdentLines::Line& l) {
+  const IdentPeaks& peaks = g_IdentPeaks;
+  int match = -1;
+  double nearest = 0.0;
+  for (int p = 0; p < peaks.count; ++p) {
+    if (!(std::fabs(peaks.centroid[p] - l.channel) < 3.0 * l.fwhm)) continue;
+    const double d = std::fabs(peaks.energy[p] - l.energy);
+    if (match < 0 || d < nearest) {
+      match = p;
+      nearest = d;
+    }
+  }
+  return match;
+}
+
+double LineMatch(const IdentLines::Line& l, int p, double scale) {
+  const IdentPeaks& peaks = g_IdentPeaks;
+  return InterpolateTable2D(std::fabs(l.channel - peaks.centroid[p]) / l.fwhm, peaks.area[p], l.share * scale);
+}
+
+}  // namespace
+
 void ScoreNuclide() {
   NuclideScore& s = g_NuclideScore;
   s = NuclideScore{};
@@ -170,16 +195,7 @@ void ScoreNuclide() {
   int best = -1;
   for (int i = 0; i < n; ++i) {
     const IdentLines::Line& l = g_IdentLines.lines[i];
-    match[i] = -1;
-    double nearest = 0.0;
-    for (int p = 0; p < peaks.count; ++p) {
-      if (!(std::fabs(peaks.centroid[p] - l.channel) < 3.0 * l.fwhm)) continue;
-      const double d = std::fabs(peaks.energy[p] - l.energy);
-      if (match[i] < 0 || d < nearest) {
-        match[i] = p;
-        nearest = d;
-      }
-    }
+    match[i] = PeakOfLine(l);
     if (match[i] >= 0 && (best < 0 || l.share >= g_IdentLines.lines[best].share)) best = i;
   }
   if (best < 0) return;
@@ -194,7 +210,7 @@ void ScoreNuclide() {
     if (p < 0) {
       if (l.code != 'M') continue;
     } else {
-      q = InterpolateTable2D(std::fabs(l.channel - peaks.centroid[p]) / l.fwhm, peaks.area[p], l.share * s.scale);
+      q = LineMatch(l, p, s.scale);
     }
     if (l.code == 'N') {
       if (q > l.weight) {
@@ -216,6 +232,27 @@ void ScoreNuclide() {
       ++s.accepted;
     }
   }
+}
+
+bool LineWithinHalfChannelOnPeak(double channel, int peak) {
+  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
+  for (int i = 0; i < n; ++i) {
+    const IdentLines::Line& l = g_IdentLines.lines[i];
+    if (std::fabs(l.channel - channel) <= 0.5 && PeakOfLine(l) == peak) return true;
+  }
+  return false;
+}
+
+double StrongestLineMatchAwayFrom(int awayFrom) {
+  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
+  int strongest = -1, peak = -1;
+  for (int i = 0; i < n; ++i) {
+    const int p = PeakOfLine(g_IdentLines.lines[i]);
+    if (p < 0 || p == awayFrom) continue;
+    if (strongest >= 0 && !(g_IdentLines.lines[i].share > g_IdentLines.lines[strongest].share)) continue;
+    strongest = i, peak = p;
+  }
+  return strongest < 0 ? 0.0 : LineMatch(g_IdentLines.lines[strongest], peak, g_NuclideScore.scale);
 }
 
 }  // namespace nuclides

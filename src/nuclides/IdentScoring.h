@@ -27,4 +27,11 @@ void CollectFallbackLines(int entry, double minimumKeV);
 // Scores g_IdentLines against g_IdentPeaks into g_NuclideScore.
 void ScoreNuclide();
 
+// After ScoreNuclide: the match quality of the strongest of g_IdentLines (largest share) that meets
+// a peak other than `awayFrom`, with that peak; 0 when there is no such line.
+double StrongestLineMatchAwayFrom(int awayFrom);
+
+// Whether one of g_IdentLines meets `peak` within half a channel of `channel`.
+bool LineWithinHalfChannelOnPeak(double channel, int peak);
+
 }  // namespace nuclides

@@ -67,6 +67,27 @@ double DistinctPeakHeight(const NuclideScore& s) {
   return sum;
 }
 
+// Whether the strongest line of an entry that meets a peak other than `peak` matches it at least
+// half well.  Scores the entry again: g_IdentLines and g_NuclideScore are the entry's afterwards.
+bool MatchesWellAwayFrom(int entry, int peak) {
+  CollectLibraryLines(entry);
+  ScoreNuclide();
+  return StrongestLineMatchAwayFrom(peak) >= 0.5;
+}
+
+// Whether an entry has a line on `peak` within half a channel of the one-line entry's line there:
+// one channel cannot tell two lines apart, so the peak is the other entry's as much as its own.
+bool SameLineOnPeak(int oneLineEntry, int entry, int peak) {
+  CollectLibraryLines(oneLineEntry);
+  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
+  std::vector<double> own;
+  for (int i = 0; i < n; ++i) own.push_back(g_IdentLines.lines[i].channel);
+  CollectLibraryLines(entry);
+  for (double c : own)
+    if (LineWithinHalfChannelOnPeak(c, peak)) return true;
+  return false;
+}
+
 bool IsReference(const std::string& name) {
   for (const auto& r : kReferences)
     if (name == r.name) return true;
@@ -249,13 +270,22 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
   // what that line is worth to the other.  Lines that all landed on one peak explain no more than
   // that peak: the other nuclide counts as many-line only when its lines matched different peaks,
   // and its strength is that of the peaks it matched, each once (Zr-97's lines near 662 keV, all on
-  // a Cs-137 peak, once outweighed Cs-137's one line on the same peak).
+  // a Cs-137 peak, once outweighed Cs-137's one line on the same peak).  Nor does an entry whose
+  // strongest line on another peak matches it worse than not (quality below one half): Zr-97 took
+  // a lone 128,000-count Cs-137 peak through its 657.9 keV line while its 743.4 keV line met a
+  // small peak with a quality of 0.14.  A line of the other entry within half a channel of the
+  // one-line entry's own is the same line to the spectrum (the 511 keV annihilation line of every
+  // positron emitter): it takes the peak whatever the entry's other peaks show.
   for (Candidate& l : candidates) {
     if (l.s.accepted != 1) continue;
     for (const Candidate& p : candidates) {
       if (!MatchedSeveralPeaks(p.s) || !(DistinctPeakHeight(p.s) > l.s.heightSum)) continue;
+      double taken = -1.0;  // P's best match on the one-line entry's peak
       for (int j = 0; j < p.s.accepted; ++j)
-        if (p.s.peakIndex[j] == l.s.peakIndex[0]) l.score = std::min(l.score, l.s.lineScore[0] - p.s.lineScore[j]);
+        if (p.s.peakIndex[j] == l.s.peakIndex[0]) taken = std::max(taken, p.s.lineScore[j]);
+      const int peak = l.s.peakIndex[0];
+      if (taken >= 0.0 && (SameLineOnPeak(l.entry, p.entry, peak) || MatchesWellAwayFrom(p.entry, peak)))
+        l.score = std::min(l.score, l.s.lineScore[0] - taken);
     }
   }
 

@@ -169,9 +169,15 @@ int ApplyDetectorPresets(int detectorClass, int channelCount) {
   return detectorClass;
 }
 
+FwhmCurve LabrTrialCurve() {
+  FwhmCurve trial;
+  trial.C1 = 0.4;
+  return trial;
+}
+
 void ApplyLabrTrialPresets() {
   SetGuesses(15, 10, 4, 2.5, 2);
-  SetCurve(0, 0.4, 0);
+  g_FwhmCurve = LabrTrialCurve();
 }
 
 double CurveWidth(const FwhmCurve& curve, double x) {
@@ -182,42 +188,75 @@ double SearchPeakSignificance(const SearchPeak& p) {
   return p.area / std::sqrt(std::max(1.0, (p.areaSigma * p.areaSigma - p.area) / 2.0));
 }
 
-namespace {
-
 // A search peak's width says which curve the detector follows only when the peak has a shape of
 // its own.  A few dozen counts in nearly empty high channels, or a bump on a steep continuum, come
 // out as wide as the curve the search started from; X-ray groups below 100 keV come out narrower
 // than either curve.  Counting those let a 1,024-channel NaI spectrum whose strong peaks were 10-11
 // channels wide at 356 keV be taken for LaBr (a 6-channel curve), and its peaks were then fitted
 // split or halved.
+bool WidthIsJudged(double channel, double area, double areaVariance) {
+  SearchPeak p{};
+  p.centroid = channel, p.area = area, p.areaSigma = std::sqrt(std::max(0.0, areaVariance));
+  return area >= 300.0 && SearchPeakSignificance(p) >= 20.0 && ChannelToEnergy(channel) >= 100.0;
+}
+
+bool WiderThanAPhotopeak(double fwhm, double x, const FwhmCurve& nai, const FwhmCurve& trial) {
+  const double narrow = CurveWidth(trial, x), wide = CurveWidth(nai, x);
+  if (!(narrow > 0.0 && wide > narrow)) return false;
+  return !(std::log(fwhm / wide) <= 0.5 * std::log(wide / narrow));
+}
+
+namespace {
+
 bool WidthIsJudged(const SearchPeak& p) {
-  return p.area >= 300.0 && SearchPeakSignificance(p) >= 20.0 && ChannelToEnergy(p.centroid) >= 100.0;
+  return ::WidthIsJudged(p.centroid, p.area, p.areaSigma * p.areaSigma);
+}
+
+// Whether the trial search, starting from its narrow curve, found separate peaks (farther apart
+// than a pair whose sum has one maximum) within the FWHM of a peak of the NaI search: then that
+// peak is several lines the wide start merged.
+bool ResolvedByTrial(const SearchPeak& p, const SearchPeak* trialPeaks, int trialCount) {
+  constexpr double kSigmaToFwhm = 2.3548200450309493;
+  for (int a = 0; a < trialCount; ++a) {
+    const SearchPeak& t = trialPeaks[a];
+    if (t.flag != 0 || !(std::fabs(t.centroid - p.centroid) < p.fwhm)) continue;
+    for (int b = a + 1; b < trialCount; ++b) {
+      const SearchPeak& u = trialPeaks[b];
+      if (u.flag != 0 || !(std::fabs(u.centroid - p.centroid) < p.fwhm)) continue;
+      if (std::fabs(u.centroid - t.centroid) > (t.fwhm + u.fwhm) / kSigmaToFwhm) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
-int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial) {
-  int votes = 0;
-  for (int i = 0; i < count; ++i) {
-    const SearchPeak& p = peaks[i];
-    if (p.flag != 0 || p.centroid < 20.0) continue;
-    if (!(std::fabs(p.fwhm - CurveWidth(trial, p.centroid)) < 5.0)) continue;
-    if (i + 1 < count && peaks[i + 1].centroid - 0.7 * peaks[i + 1].fwhm < p.centroid + 0.7 * p.fwhm) continue;
-    if (!WidthIsJudged(p)) continue;
-    ++votes;
+// A count of votes let a handful of peaks, or a tie, decide, and the class then followed the count
+// level: a spectrum thinned tenfold lost or gained a vote.  The width a strong peak measures is
+// known to about 1 / significance, so each peak's say is its significance squared, which thinning
+// scales alike for every peak.  The NaI search's widths are read because its fits narrow to a
+// narrow peak (2.97 channels for a 3-channel Co-57 peak, against a 10.6-channel start), while the
+// trial search's narrow start leaves a NaI peak too narrow (7.6 channels for 11.4 at 356 keV); a
+// doublet the NaI search merges into one wide peak is known by the trial search's separate peaks.
+bool StrongPeaksFollowLabr(const SearchPeak* peaks, int count, const SearchPeak* trialPeaks, int trialCount,
+                           const FwhmCurve& nai, const FwhmCurve& trial) {
+  double balance = 0.0;
+  auto clear = [&](int a, int b) {
+    return a < 0 || b >= count || peaks[b].centroid - peaks[a].centroid > 0.7 * (peaks[a].fwhm + peaks[b].fwhm);
+  };
+  for (int k = 0; k < count; ++k) {
+    const SearchPeak& p = peaks[k];
+    if (p.flag != 0 || !WidthIsJudged(p) || !clear(k - 1, k) || !clear(k, k + 1)) continue;
+    if (ResolvedByTrial(p, trialPeaks, trialCount)) continue;
+    const double narrow = CurveWidth(trial, p.centroid), wide = CurveWidth(nai, p.centroid);
+    if (!(narrow > 0.0 && wide > narrow)) continue;
+    if (WiderThanAPhotopeak(p.fwhm, p.centroid, nai, trial)) continue;
+    // A width at or beyond either curve is full evidence for it, no more: a peak far narrower than
+    // both curves (a 2.9-channel Co-57 peak against 5.6 and 10.6) says LaBr as one on the LaBr
+    // curve does.
+    const double half = 0.5 * std::log(wide / narrow);
+    const double significance = SearchPeakSignificance(p);
+    balance += significance * significance * std::clamp(std::log(p.fwhm / std::sqrt(narrow * wide)), -half, half);
   }
-  return votes;
-}
-
-int CountNaiVotes(const SearchPeak* peaks, int count, const FwhmCurve& nai, const FwhmCurve& trial) {
-  int votes = 0;
-  for (int i = 0; i < count; ++i) {
-    const SearchPeak& p = peaks[i];
-    const double expected = CurveWidth(nai, p.centroid);
-    if (p.centroid >= 20.0 && p.fwhm >= (expected + CurveWidth(trial, p.centroid)) / 2.0 &&
-        p.fwhm - expected <= 7.5 && WidthIsJudged(p)) {
-      ++votes;
-    }
-  }
-  return votes;
+  return balance < 0.0;
 }

@@ -36,11 +36,25 @@ double CurveWidth(const FwhmCurve& curve, double x);
 // A search peak's area over the noise of the continuum under it.
 double SearchPeakSignificance(const SearchPeak& p);
 
-// The LaBr test's votes: trial peaks (unflagged, at channel 20 or above) whose width lies within 5
-// channels of the trial curve and that do not overlap the next peak.
-int CountLabrVotes(const SearchPeak* peaks, int count, const FwhmCurve& trial);
-// NaI votes: first-pass peaks at channel 20 or above at least as wide as the mean of the NaI and
-// the trial curve, and at most 7.5 channels wider than the NaI curve.
-// Both votes count only peaks whose width can be judged: at least 300 counts, a significance of
-// at least 20 and an energy of at least 100 keV.
-int CountNaiVotes(const SearchPeak* peaks, int count, const FwhmCurve& nai, const FwhmCurve& trial);
+// Whether a peak (its channel, area and the area's variance) has a shape of its own, so that its
+// width says what the detector gives: at least 300 counts, a significance of at least 20 and at
+// least 100 keV.
+bool WidthIsJudged(double channel, double area, double areaVariance);
+
+// The width curve the LaBr test's trial search starts from.
+FwhmCurve LabrTrialCurve();
+
+// Whether a width at channel x exceeds the NaI curve by more than half the log distance between
+// the NaI and the trial curve: a continuum hump (backscatter, a Compton edge), not a photopeak.
+// False where the trial curve is not the narrower.
+bool WiderThanAPhotopeak(double fwhm, double x, const FwhmCurve& nai, const FwhmCurve& trial);
+
+// The LaBr test: whether the widths of the NaI search's strong, well-separated peaks lie nearer the
+// trial (LaBr) curve than the NaI curve.  Each peak weighs in with the log of its width over the two
+// curves' geometric mean, held within half the curves' log distance, by its significance squared.
+// Only peaks whose width can be judged take part: at least 300 counts, a significance of at least
+// 20, at least 100 keV, clear of both neighbours, not resolved into separate peaks by the trial
+// search, and no wider than half the curves' log distance beyond the NaI curve.  No such peak, or a
+// balance, keeps NaI.
+bool StrongPeaksFollowLabr(const SearchPeak* peaks, int count, const SearchPeak* trialPeaks, int trialCount,
+                           const FwhmCurve& nai, const FwhmCurve& trial);

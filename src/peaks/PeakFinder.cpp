@@ -162,11 +162,11 @@ Outcome FirstPass(FinderRun& run, int& searchStatus) {
   searchStatus = Search(usable, run.start, detectorClass, 1, g_SearchSummary, g_SearchPeaks, g_SearchRegions);
   if (run.detectorClass == kClassUndecided) {
     const int trialPeaks = HeldCount(g_FirstPassSummary[0], kPassPeakLimit);
-    const int labr = CountLabrVotes(g_FirstPassPeaks, trialPeaks, trial);
-    const int nai = CountNaiVotes(g_SearchPeaks, HeldCount(g_SearchSummary[0], kPassPeakLimit), g_FwhmCurve, trial);
+    const bool labr = StrongPeaksFollowLabr(g_SearchPeaks, HeldCount(g_SearchSummary[0], kPassPeakLimit),
+                                            g_FirstPassPeaks, trialPeaks, g_FwhmCurve, trial);
     const Pause p = Stage(g_SearchPeaks, nullptr, HeldCount(g_SearchSummary[0], kPassPeakLimit), "NaI Test", false);
     if (p == Pause::Abort) return Outcome::Aborted;
-    if (labr > nai) {
+    if (labr) {
       detectorClass = kClassLabr;
       g_FwhmCurve = trial;
       g_SearchSummary[0] = g_FirstPassSummary[0];
@@ -308,7 +308,7 @@ bool PositiveCurve(const double coef[3], double last) {
 
 void RefitFwhmCurve(const FinderRun& run) {
   static double xs[kSearchPeakCapacity], ys[kSearchPeakCapacity], ws[kSearchPeakCapacity];
-  static double areas[kSearchPeakCapacity];
+  static double areas[kSearchPeakCapacity], variances[kSearchPeakCapacity];
   static bool accepted[kSearchPeakCapacity], joined[kSearchPeakCapacity];
   int points = 0;
   for (int i = 0; i < run.peakCount; ++i) {
@@ -331,6 +331,7 @@ void RefitFwhmCurve(const FinderRun& run) {
       const double d0 = xs[points - 1] - mean, d1 = p.centroid - mean;
       const double variance = (a0 * (s0 * s0 + d0 * d0) + a1 * (s1 * s1 + d1 * d1)) / total;
       xs[points - 1] = mean, ys[points - 1] = kSigmaToFwhm * std::sqrt(variance), areas[points - 1] = total;
+      variances[points - 1] += p.areaSigma * p.areaSigma;
       accepted[points - 1] = accepted[points - 1] || run.status[i] == kStatusAccepted;
       joined[points - 1] = true;
       continue;
@@ -338,10 +339,29 @@ void RefitFwhmCurve(const FinderRun& run) {
     // A lone doubtful peak stands in the way of no pair: it is dropped once the next peak is seen.
     if (points > 0 && !accepted[points - 1] && !joined[points - 1]) --points;
     xs[points] = p.centroid, ys[points] = p.fwhm, ws[points] = 1.0, areas[points] = p.area;
+    variances[points] = p.areaSigma * p.areaSigma;
     accepted[points] = run.status[i] == kStatusAccepted, joined[points] = false;
     ++points;
   }
   if (points > 0 && !accepted[points - 1] && !joined[points - 1]) --points;
+  // A NaI curve follows the photopeaks whose width can be judged, when there are any.  A few dozen
+  // counts in nearly empty high channels come out as wide as the curve the search started from,
+  // and two such points (123 and 192 counts, 28.5 and 55.6 channels) widened the curve of a real
+  // Cs-137 spectrum to 21.8 channels at its 127,000-count 662 keV peak, 15.7 wide.  Backscatter
+  // and Compton humps are strong enough to be judged but wider than any photopeak (as the class
+  // test tells them): with them a spectrum at 30 cm handed its 662 keV peak over 21.7 channels
+  // wide.
+  if (run.detectorClass == kClassUndecided || run.detectorClass == kClassNai) {
+    const FwhmCurve trial = LabrTrialCurve();
+    int kept = 0;
+    for (int k = 0; k < points; ++k) {
+      if (!WidthIsJudged(xs[k], areas[k], variances[k]) || WiderThanAPhotopeak(ys[k], xs[k], g_FwhmCurve, trial))
+        continue;
+      xs[kept] = xs[k], ys[kept] = ys[k], ws[kept] = ws[k];
+      ++kept;
+    }
+    if (kept > 0) points = kept;
+  }
   const double oldC2 = g_FwhmCurve.C2;
   const double before[3] = {g_FwhmCurve.C0, g_FwhmCurve.C1, g_FwhmCurve.C2};
   double coef[5] = {g_FwhmCurve.C0, g_FwhmCurve.C1, g_FwhmCurve.C2, 0.0, 0.0};

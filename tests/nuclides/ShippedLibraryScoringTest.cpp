@@ -14,9 +14,11 @@
 #include "nuclides/IdentScoring.h"
 #include "nuclides/AddNuclide.h"
 #include "nuclides/GammaLineTable.h"
+#include "nuclides/IdentPreparation.h"
 #include "nuclides/LibraryReaders.h"
 #include "nuclides/TelvaAnalysis.h"
 #include "platform/EmbeddedFiles.h"
+#include "support/RealNaiSpectrum.h"
 
 namespace {
 
@@ -232,6 +234,21 @@ TEST_F(ShippedLibraryScoringTest, PeaksNearWeakPlutoniumLinesNameNoPlutonium) {
   }
 }
 
+// Two NaI peaks 12.9 keV apart at Pu-239's 38.7 and 51.6 keV lines, 10 and 15 keV wide: the wider
+// one's FWHM spans both, so to the line-table analysis they are one broad feature, not the two
+// separate peaks a plutonium entry needs.
+TEST_F(ShippedLibraryScoringTest, PlutoniumLinesWithinTheWiderPeaksWidthAreNotTwoPeaks) {
+  g_DetectorTypeIndex = 3;
+  g_Lib3DetectorColumn = 1;
+  g_AddNuclideListType = -1;
+  nuclides::LoadDetectorModel();
+  g_FwhmCurve.C0 = 12.0;
+  g_IdentPeaks.fwhm[AddPeak(38.661, 1.5e4)] = 10.0;
+  g_IdentPeaks.fwhm[AddPeak(51.624, 7e4)] = 15.0;
+  const std::vector<std::string> merix = MerixNames();
+  for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
+}
+
 // The peaks a real NaI Ba-133 spectrum hands over (a source 100 cm away; its calibration reads
 // every peak 2-6 % high), widths in keV.  Pu-239's lines of 1e-8 to 2e-5 per decay land on them by
 // the dozen, two of them (375 and 203.5 keV) on separate peaks, while its strong lines at 38.7,
@@ -250,6 +267,20 @@ TEST_F(ShippedLibraryScoringTest, WeakPlutoniumLinesOnABariumSpectrumNameNoPluto
   const std::vector<std::string> merix = MerixNames();
   EXPECT_TRUE(Listed(merix, "Ba-133")) << ::testing::PrintToString(merix);
   for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
+}
+
+// Vtest_M123_Cs137_Bare_250cm.n42, a real NaI spectrum of a bare Cs-137 source at 250 cm: one
+// 662 keV peak of some 125,000 counts and little else.  The library matching names Cs-137 first:
+// Zr-97, whose 657.9 keV line lands on that peak, matches its own strongest line (743.4 keV) far
+// worse and does not take the peak from it.
+TEST_F(ShippedLibraryScoringTest, ALoneStrongCaesiumPeakOfARealSpectrumNamesCaesiumFirst) {
+  ASSERT_TRUE(realnai::Show("Vtest_M123_Cs137_Bare_250cm.n42"));
+  g_AddNuclideListType = -1;
+  nuclides::LoadDetectorModel();
+  ASSERT_TRUE(nuclides::PrepareIdentificationPeaks());
+  const std::vector<std::string> names = TelvaNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "Cs-137") << ::testing::PrintToString(names);
 }
 
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.

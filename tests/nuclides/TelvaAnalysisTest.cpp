@@ -137,6 +137,14 @@ TEST(TelvaRules, BackgroundRulesAndSharedSingleLines) {
        {{661.7, 1.0}, {1173.2, 1.0}}, {"Pair"}, {"Single"}},
       {"6) alone it stays", {{"Single", {{661.7, 1.0, "M0"}}}, {"Pair", {{344.3, 1.0, "M0"}, {1173.2, 1.0, "M0"}}}},
        {{661.7, 1.0}, {344.3, 1.0}, {1173.2, 1.0}}, {"Single", "Pair"}, {}},
+      // The other entry's second line meets its peak a FWHM off, a poor match: a neighbouring line on
+      // the single line's peak no longer takes it, the same line (511 keV annihilation) still does.
+      {"6) a neighbouring line of an entry that matches its other peak poorly leaves the single line",
+       {{"Single", {{505.0, 1.0, "M0"}}}, {"Pair", {{511.0, 2.0, "M0"}, {834.0, 0.9, "A0"}}}},
+       {{508.0, 2.0}, {844.0, 0.9}}, {"Single"}, {}},
+      {"6) the same line is taken whatever the other peak shows",
+       {{"Single", {{511.0, 1.0, "M0"}}}, {"Pair", {{511.0, 2.0, "M0"}, {834.0, 0.9, "A0"}}}},
+       {{511.0, 2.0}, {844.0, 0.9}}, {"Pair"}, {"Single"}},
   };
   for (const Case& c : cases) {
     Fixture f;

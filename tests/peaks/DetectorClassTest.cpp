@@ -1,5 +1,5 @@
 // The finder's detector class from the file's texts and its caller, the search range, the presets
-// and the LaBr-against-NaI vote.
+// and the LaBr-against-NaI test.
 #include "peaks/DetectorClass.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "peaks/SpectrumShape.h"
 #include "stores/AppStores.h"
@@ -161,37 +162,67 @@ TEST_F(DetectorClassTest, ThePresetsSetGuessesAndCurveAndSomeDevicesFixTheClass)
   }
 }
 
-TEST_F(DetectorClassTest, TheVotesCountWellShapedSeparatePeaks) {
-  const FwhmCurve trial{0.0, 0.4, 0.0};  // C2, C1, C0: 4 channels at channel 100
-  const FwhmCurve nai{0.0, 0.8, 0.0};    // 8 channels at channel 100
-  SearchPeak peaks[5];
-  const double centroids[5] = {19, 100, 200, 205, 400};
-  const double widths[5] = {4, 4, 7, 4, 20};
-  g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 3.0, 0.0, 0.0, 0.0});  // 3 keV a channel
-  for (int i = 0; i < 5; ++i) {
-    peaks[i].centroid = centroids[i], peaks[i].fwhm = widths[i];
-    peaks[i].area = 1000.0, peaks[i].areaSigma = 40.0;  // significance 58
-  }
-  // 19 is below 20; 200 overlaps 205; 400 is 12 channels off the trial curve.
-  EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 2);
-  peaks[1].flag = 1;
-  EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 1) << "a flagged peak does not vote";
-  // NaI: at least (8 + 4) / 2 = 6 wide at 100, at most 7.5 wider than 8: 200 (7 >= 8.5? no), 400
-  // (20 >= 12, 20 - 16 <= 7.5) votes.
-  EXPECT_EQ(CountNaiVotes(peaks, 5, nai, trial), 1);
-  // Only a peak whose width can be judged votes: too few counts, too little significance over the
-  // continuum, or below 100 keV, and neither the LaBr peak at 205 nor the NaI peak at 400 counts.
-  struct Weak {
-    double area, areaSigma, gain;
+// A search peak at a channel with its width, area and significance over the continuum.
+SearchPeak TrialPeak(double channel, double fwhm, double area, double significance) {
+  SearchPeak p;
+  p.centroid = channel, p.fwhm = fwhm, p.area = area;
+  p.areaSigma = std::sqrt(area + 2.0 * (area / significance) * (area / significance));
+  return p;
+}
+
+// The class follows what the strong peaks' widths measure, not how many peaks lean each way; peaks
+// whose width cannot be judged say nothing, and with nothing to judge NaI stays.  Curves of 4 and 8
+// channels at channel 100, 3 keV a channel.
+TEST_F(DetectorClassTest, TheStrongPeaksWidthsChooseLabrOrNaI) {
+  const FwhmCurve trial{0.0, 0.4, 0.0};
+  const FwhmCurve nai{0.0, 0.8, 0.0};
+  g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, 3.0, 0.0, 0.0, 0.0});
+  const auto w = [](const FwhmCurve& c, double x) { return CurveWidth(c, x); };
+  const SearchPeak narrowStrong = TrialPeak(100, 4.0, 1e5, 300), wideStrong = TrialPeak(200, w(nai, 200), 1e5, 300);
+  const SearchPeak narrowWeak = TrialPeak(400, w(trial, 400), 3000, 40);
+  SearchPeak flagged = narrowStrong;
+  flagged.flag = 1;
+  const struct {
     const char* what;
-  } weak[] = {{250.0, 40.0, 3.0, "250 counts"}, {1000.0, 80.0, 3.0, "significance 19"},
-              {1000.0, 40.0, 0.24, "below 100 keV"}};
-  for (const Weak& w : weak) {
-    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0.0, w.gain, 0.0, 0.0, 0.0});
-    for (int i : {3, 4}) peaks[i].area = w.area, peaks[i].areaSigma = w.areaSigma;
-    EXPECT_EQ(CountLabrVotes(peaks, 5, trial), 0) << w.what;
-    EXPECT_EQ(CountNaiVotes(peaks, 5, nai, trial), 0) << w.what;
-    for (int i : {3, 4}) peaks[i].area = 1000.0, peaks[i].areaSigma = 40.0;
+    std::vector<SearchPeak> peaks, trialPeaks;  // of the NaI search and of the trial search
+    bool labr;
+  } cases[] = {
+      {"one strong narrow peak against three weaker NaI-wide ones",
+       {narrowStrong, TrialPeak(200, w(nai, 200), 3000, 40), TrialPeak(300, w(nai, 300), 3000, 40),
+        TrialPeak(400, w(nai, 400), 3000, 40)},
+       {},
+       true},
+      {"one strong NaI-wide peak against three weaker narrow ones",
+       {wideStrong, TrialPeak(300, w(trial, 300), 3000, 40), narrowWeak, TrialPeak(500, w(trial, 500), 3000, 40)},
+       {},
+       false},
+      // 9 channels apart, more than the 4.8 at which two 5.7-channel peaks add up to one maximum.
+      {"a NaI-wide peak the trial search resolves into two",
+       {wideStrong, narrowWeak},
+       {TrialPeak(196, 5.7, 5e4, 200), TrialPeak(205, 5.7, 5e4, 200)},
+       true},
+      {"a NaI-wide peak the trial search splits into overlapping components",
+       {wideStrong, narrowWeak},
+       {TrialPeak(198, 5.7, 5e4, 200), TrialPeak(202, 5.7, 5e4, 200)},
+       false},
+      {"a narrow peak beside a neighbour clear of it", {narrowStrong, TrialPeak(107, 4.2, 1e4, 60)}, {}, true},
+      {"nothing judged", {}, {}, false},
+      {"a narrow peak of 250 counts", {TrialPeak(200, w(trial, 200), 250, 40)}, {}, false},
+      {"a narrow peak of significance 19", {TrialPeak(200, w(trial, 200), 3000, 19)}, {}, false},
+      {"a narrow peak below 100 keV", {TrialPeak(30, w(trial, 30), 3000, 40)}, {}, false},
+      {"a narrow peak overlapping its neighbour",
+       {TrialPeak(200, w(trial, 200), 3000, 40), TrialPeak(209, 11.0, 3000, 40)},
+       {},
+       false},
+      {"a peak far narrower than either curve", {TrialPeak(200, 2.0, 3000, 40)}, {}, true},
+      {"a hump far wider than the NaI curve", {TrialPeak(200, 17.0, 1e5, 300), narrowWeak}, {}, true},
+      {"a flagged narrow peak", {flagged}, {}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StrongPeaksFollowLabr(c.peaks.data(), static_cast<int>(c.peaks.size()), c.trialPeaks.data(),
+                                    static_cast<int>(c.trialPeaks.size()), nai, trial),
+              c.labr)
+        << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "peaks/DetectorClass.h"
 #include "peaks/PeakFinder.h"
 #include "peaks/PeaksUpcalls.h"
 #include "stores/AppStores.h"
@@ -120,6 +121,31 @@ TEST_F(IdentFinderPeaks, PlantedLowEnergyPeaksKeepTheirAreaAndWidth) {
     }
   }
   EXPECT_GE(checked, 24);
+}
+
+// A Co-57 spectrum from a detector whose peaks are half as wide as NaI's: the 122 keV peak 2.9
+// channels wide at 2 keV a channel (the NaI curve gives 6.25 there), the 136.5 keV peak a tenth of
+// it seven channels above, and a weaker NaI-wide bump at 250 keV.  One peak leaning each way was a
+// tie that kept NaI, and the 136.5 keV peak was lost into the 122 keV one; the strong narrow peak
+// says LaBr, and both peaks are handed over.
+TEST_F(IdentFinderPeaks, ANarrowCobaltDoubletKeepsBothPeaks) {
+  synth::SpectrumModel m;
+  m.channels = 1024;
+  m.calibration = synth::Calibration{0.0, 2.0, 0.0};
+  m.exponentials = {{20000.0, 150.0, true}};
+  m.constant = 5.0;
+  m.ramp = synth::ThresholdRamp{10.0, 6.0};
+  const double fwhm122 = 5.8;  // keV: 2.9 channels
+  m.peaks = {{122.06, 4e4, fwhm122}, {136.47, 4e3, fwhm122 * std::sqrt(136.47 / 122.06)}, {250.0, 1.5e4, 30.0}};
+  const std::vector<SearchPeak> found = Run(m);
+  EXPECT_EQ(g_FinderDetectorClass, kClassLabr);
+  for (const synth::Peak& planted : {m.peaks[0], m.peaks[1]}) {
+    const double x = m.PeakCentroid(planted);
+    const SearchPeak* p = Nearest(found, x);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->centroid, x, 1.0) << planted.energy << " keV:" << Describe(found);
+    EXPECT_NEAR(p->area, planted.area, 0.1 * planted.area) << planted.energy << " keV:" << Describe(found);
+  }
 }
 
 }  // namespace

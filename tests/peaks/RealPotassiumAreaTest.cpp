@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,20 +18,9 @@
 #include "stores/PlotStores.h"
 #include "stores/Stores.h"
 #include "support/FixturesDir.h"
+#include "support/RealNaiSpectrum.h"
 
 namespace {
-
-// The numbers between <tag ...> and </tag> of the first such element of `xml`.
-std::vector<double> Numbers(const std::string& xml, const std::string& tag) {
-  const size_t open = xml.find("<" + tag);
-  const size_t start = xml.find('>', open);
-  const size_t end = xml.find("</" + tag + ">", start);
-  std::vector<double> values;
-  if (open == std::string::npos || start == std::string::npos || end == std::string::npos) return values;
-  std::istringstream in(xml.substr(start + 1, end - start - 1));
-  for (double v; in >> v;) values.push_back(v);
-  return values;
-}
 
 class RealPotassiumArea : public ::testing::Test {
  protected:
@@ -46,20 +33,7 @@ class RealPotassiumArea : public ::testing::Test {
 
   // Loads a 1,024-channel NaI-typed fixture (no detector named) and runs the finder on it.
   static void FindPeaksIn(const std::string& fixture) {
-    std::ifstream file(std::string(VANTOREL_FIXTURES) + "/n42/" + fixture);
-    ASSERT_TRUE(file.good()) << fixture;
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::vector<double> counts = Numbers(text.str(), "ChannelData");
-    std::vector<double> k = Numbers(text.str(), "Coefficients");
-    ASSERT_EQ(counts.size(), 1024u) << fixture;
-    ASSERT_GE(k.size(), 3u) << fixture;
-    k.resize(4, 0.0);
-    g_SpectrumLoaded = 1;
-    g_PrimaryChannelCount = 1024;
-    for (size_t c = 0; c < counts.size(); ++c) g_PrimaryCounts[c + 1] = g_PlotPrimaryValues[c] = counts[c];
-    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{k[0], k[1], k[2], k[3], 0.0});
-    g_DetectorTypeIndex = 3;  // NaI, as the program chooses it for these files
+    ASSERT_TRUE(realnai::Show(fixture)) << fixture;
     g_Busy = 1;
     g_FinderCalledByIdentification = 1;
     g_FinderForAnalysis = 1;
@@ -107,6 +81,35 @@ TEST_F(RealPotassiumArea, TheStrongPeaksChooseTheDetectorClass) {
   int near303 = 0;
   for (int i = 0; i < g_SearchPeakCount; ++i) near303 += std::fabs(g_SearchPeaks[i].centroid - 108.5) < 6.0;
   EXPECT_EQ(near303, 1);
+  int near356 = 0;
+  for (int i = 0; i < g_SearchPeakCount; ++i) near356 += std::fabs(g_SearchPeaks[i].centroid - 128.2) < 6.0;
+  EXPECT_EQ(near356, 1);
+}
+
+// The same instrument with a bare Cs-137 source at 250 cm and at 30 cm: the 662 keV peak at
+// channel 233 holds about 125,000 and 795,000 counts and is 15.7 and 15.9 channels wide at half its
+// height over a straight line between the means of channels 203-211 and 255-261.  The NaI class
+// stays, and the width curve and the peak handed over follow that width.  At 250 cm weak broad
+// bumps widened the curve to 21.8 channels there; at 30 cm the backscatter and Compton humps,
+// strong enough to be judged, handed the peak over 21.7 channels wide.  A line table with windows
+// that wide credits every entry with lines near 662 keV.
+TEST_F(RealPotassiumArea, AStrongCaesiumPeakSetsTheWidthCurve) {
+  const struct {
+    const char* fixture;
+    double measured;
+  } cases[] = {{"Vtest_M123_Cs137_Bare_250cm.n42", 15.7}, {"Vtest_M123_Cs137_Bare_30cm.n42", 15.9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ResetAllStores();
+    FindPeaksIn(c.fixture);
+    EXPECT_EQ(g_FinderDetectorClass, kClassUndecided);
+    EXPECT_NEAR(FwhmCurveAt(g_FwhmCurve, 233.0), c.measured, 0.15 * c.measured);
+    int caesium = -1;
+    for (int i = 0; i < g_SearchPeakCount; ++i)
+      if (std::fabs(g_SearchPeaks[i].centroid - 233.0) < 4.0) caesium = i;
+    ASSERT_GE(caesium, 0);
+    EXPECT_NEAR(g_SearchPeaks[caesium].fwhm, c.measured, 0.15 * c.measured);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "peaks/PeaksUpcalls.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cmath>
 #include <string>
@@ -164,6 +165,55 @@ TEST_F(RoiFitTest, BackgroundOnlyFitOfAFlatSpectrumHasNoNetAreaAndAMiddleCentroi
   ASSERT_EQ(r.regionCount, 1);
   EXPECT_NEAR(r.regions[0].c0, 10, 1e-9);
   EXPECT_NEAR(r.regions[0].c1, 0, 1e-9);
+}
+
+// A peak of the given height and FWHM at a channel on a straight continuum (level at channel 0,
+// slope a channel), sampled at each channel's middle.
+std::vector<double> PeakOnLine(double centroid, double height, double fwhm, double level, double slope) {
+  std::vector<double> counts(1024);
+  for (size_t c = 0; c < counts.size(); ++c) {
+    const double u = (static_cast<double>(c) - centroid) / fwhm;
+    counts[c] = level + slope * static_cast<double>(c) + height * std::exp(-4.0 * std::log(2.0) * u * u);
+  }
+  return counts;
+}
+
+// Without a gaussian, the ROI's centroid is the net counts' own: a peak well inside the ROI, on
+// any straight continuum, is found where it is, not pulled towards the ROI's middle.
+TEST_F(RoiFitTest, BackgroundOnlyCentroidOfAPeakOnAContinuumIsThePeaks) {
+  const struct {
+    double centroid, lower, upper, level, slope;
+  } cases[] = {
+      {110.0, 89.5, 150.5, 200.0, 0.0},   // the peak off the ROI's middle (120)
+      {110.0, 89.5, 150.5, 400.0, -1.5},  // on a falling continuum
+      {300.3, 270.2, 361.7, 50.0, 0.4},   // rising, fractional bounds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.centroid);
+    Set(PeakOnLine(c.centroid, 500.0, 6.0, c.level, c.slope));
+    Roi(0, c.lower, c.upper, 0);
+    ASSERT_EQ(FitRoi(0), 0);
+    ASSERT_EQ(g_RoiFitResult.peakCount, 1);
+    EXPECT_NEAR(g_RoiFitResult.peaks[0].centroid, c.centroid, 0.05);
+    EXPECT_NEAR(g_RoiFitResult.peaks[0].area, 500.0 * 6.0 * 1.0645, 5.0);
+  }
+}
+
+RC_GTEST_FIXTURE_PROP(RoiFitTest, BackgroundOnlyCentroidFollowsThePeakAnywhereInTheRoi, ()) {
+  const double fwhm = *rc::gen::inRange(20, 121) / 10.0;
+  const double lower = *rc::gen::inRange(10, 700) + *rc::gen::inRange(0, 10) / 10.0;
+  const double upper = lower + *rc::gen::inRange(static_cast<int>(8 * fwhm) + 2, 300);
+  // At least three FWHM inside both bounds, where the peak's tails no longer reach the line.
+  const double room = upper - lower - 6.0 * fwhm;
+  const double centroid = lower + 3.0 * fwhm + room * *rc::gen::inRange(0, 1001) / 1000.0;
+  const double level = *rc::gen::inRange(0, 2001);
+  const double slope = (*rc::gen::inRange(-1000, 1001) / 1000.0) * level / 1024.0;
+  const double height = *rc::gen::inRange(10, 10001);
+  Set(PeakOnLine(centroid, height, fwhm, level, slope));
+  Roi(0, lower, upper, 0);
+  RC_ASSERT(FitRoi(0) == 0);
+  RC_ASSERT(g_RoiFitResult.peakCount == 1);
+  RC_ASSERT(std::fabs(g_RoiFitResult.peaks[0].centroid - centroid) < 0.05);
 }
 
 TEST_F(RoiFitTest, BackgroundOnlyFitAtTheSpectrumEdgesReadsNoCountOutside) {
