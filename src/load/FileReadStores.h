@@ -3,10 +3,30 @@
 // asked, so that what the program shows of a file does not depend on the file opened before it.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
 // Every per-file read store back to its start, then the few the opening starts elsewhere.
 void ResetFileReadStores();
+
+// The readers write the stores of the file shown, whichever file they read.  While the second
+// spectrum's file is read, a PrimaryFileHold keeps what they may write of the shown file (every
+// store the opening resets, the per-file flags, the per-sample positions and texts, the file's
+// calibration with its table and pairs) and puts all of it back when it goes, on every exit: the
+// second spectrum, loaded or refused, changes nothing of the primary.
+class PrimaryFileHold {
+ public:
+  PrimaryFileHold();
+  ~PrimaryFileHold();
+  PrimaryFileHold(const PrimaryFileHold&) = delete;
+  PrimaryFileHold& operator=(const PrimaryFileHold&) = delete;
+
+ private:
+  std::vector<std::function<void()>> putBack_;
+};
 
 // Calls visit(name, store) for every store ResetFileReadStores starts again: the one list of them.
 // A store of stores/ReadResultStores.h that a reader (src/readers, src/load) writes is either in
@@ -161,6 +181,11 @@ void ForEachFileReadStore(Visit&& visit) {
   visit("g_N42SystemScan", g_N42SystemScan);
   visit("g_ReadPeakLabelsByEnergy", g_ReadPeakLabelsByEnergy);
   visit("g_RsiMulti", g_RsiMulti);
+  visit("g_FileDefaultGain", g_FileDefaultGain);
+  visit("g_FileDefault3keV", g_FileDefault3keV);
+  visit("g_MeasurementLocation", g_MeasurementLocation);
+  visit("g_SampleOccupied", g_SampleOccupied);
+  visit("g_SampleCodeReader", g_SampleCodeReader);
 }
 
 // The stores kept per open mode (element 1 the primary file's, element 2 the second spectrum's):

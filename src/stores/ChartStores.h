@@ -91,6 +91,15 @@ class TimeSeries {
 
   // Every value back to 0 and every text empty (memory is kept).
   void Clear();
+  // Every sample text empty (memory is kept); the series and positions stay.
+  void ClearSampleTexts();
+  // The positions and texts of every sample, taken aside and put back whole.
+  struct SampleMarks {
+    BoundedTable<double, kLongValueElements> gps[3];
+    BoundedTable<std::string, kSampleTextElements> texts;
+  };
+  SampleMarks CopySampleMarks() const;
+  void PutSampleMarks(SampleMarks&& marks);
   // Element 0 of every value and time series takes element 1 (not the positions, not the texts).
   void CopyFirstSampleToZero();
   // Gives all memory back.

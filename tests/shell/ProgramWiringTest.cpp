@@ -503,39 +503,6 @@ template <class... T>
 std::string FieldsText(const T&... fields) {
   return ((StoreText(fields) + "|") + ...);
 }
-std::string StoreText(const ReadStartZone& z) { return FieldsText(z.date, z.time, z.zone); }
-std::string StoreText(const Icd1Calibrations& c) {
-  return FieldsText(c.ids, c.coeffs, c.count, c.byId, c.form, c.deviationCounts, c.deviationEnergies, c.deviations,
-                    c.deviationsPresent);
-}
-std::string StoreText(const AspReaderState& a) {
-  return FieldsText(a.gammaNames, a.neutronNames, a.deviationEnergies, a.deviations, a.deviationCounts, a.calibration,
-                    a.deviationsRead);
-}
-std::string StoreText(const N42IdCalibration& c) {
-  return FieldsText(c.id, c.coeffs, c.boundaries, c.boundary, c.pairCount, c.energies, c.deviations);
-}
-std::string StoreText(const N42SystemScan& s) {
-  return FieldsText(s.gammaIds, s.neutronIds, s.calibrations, s.defaultCoeffs, s.defaultPairCount,
-                    s.defaultPairEnergies, s.defaultPairDeviations, s.repeatedSpectra);
-}
-std::string StoreText(const RsiCalibEntry& e) { return FieldsText(e.id, e.coeffs); }
-std::string StoreText(const RsiMultiState& r) { return FieldsText(r.gammaNames, r.neutronNames, r.calibs, r.fileCalib); }
-std::string StoreText(const N42CalibEntry& e) { return FieldsText(e.id, e.form, e.coeffs); }
-std::string StoreText(const N42CalibTable& t) { return FieldsText(t.count, t.entries); }
-std::string StoreText(const Icd2HprdsSlot& h) {
-  return FieldsText(h.path, h.channelDataSeen, h.calib, h.calibForm, h.gps, h.startDate, h.startTime, h.dialects);
-}
-std::string StoreText(const Icd2RaytheonSlot& r) {
-  return FieldsText(r.calib, r.channelEnergyCount, r.channelEnergies, r.channelCount, r.startDate, r.startTime);
-}
-std::string StoreText(const Icd1OrtecCalibration& c) { return FieldsText(c.id, c.coeffs); }
-std::string StoreText(const Icd1OrtecCalibTable& t) { return FieldsText(t.count, t.entries); }
-std::string StoreText(const N42HandheldSlot& h) {
-  return FieldsText(h.neutronIds, h.neutronCount, h.calibrations, h.laterSpectra);
-}
-std::string StoreText(const std::pair<int64_t, int64_t>& p) { return FieldsText(p.first, p.second); }
-std::string StoreText(const RsiSlot& r) { return FieldsText(r.calibs, r.startDate, r.startTime); }
 template <class T>
 std::string StoreText(const T& store) {
   if constexpr (std::is_same_v<T, std::string>) {
@@ -551,24 +518,30 @@ std::string StoreText(const T& store) {
   }
 }
 
-// What the program shows of the file open, and the stores it shows it from: every per-file read
-// store, the Loaded File Parameters window's texts, the count-rate chart's GPS text of the record
-// shown and the displayed spectrum with its calibration.
+// What the program shows of the file open, value by value, never the stores the opening resets
+// (a store dropped from that list must show here as a difference): the Loaded File Parameters
+// window's texts, the data and sample windows' texts, the count-rate chart's GPS text of the record
+// shown, and the displayed spectrum with its whole calibration (the energy table's entries and kind
+// included).
 LoadedState ShownOfFile() {
   LoadedState state;
-  ForEachFileReadStore([&state](const char* name, const auto& store) { state[name] = StoreText(store); });
-  ForEachPrimarySlotReadStore([&state](const char* name, const auto& slot) {
-    state[std::string(name) + "[primary]"] = StoreText(slot);
-  });
   const FileParamTexts p = CurrentFileParamTexts();
   state["file parameters"] = FieldsText(p.description, p.instrument, p.latitude, p.longitude, p.elevation, p.channels,
                                         p.totalCounts, p.gammaRate, p.liveTime, p.clockTime, p.neutrons,
                                         p.displayLocationEnabled);
+  state["data window location"] = g_MeasurementLocation;
+  for (int sample : {1, 2}) {
+    const SampleTexts s = CurrentSampleTexts(sample);
+    state["sample window " + std::to_string(sample)] = FieldsText(s.sample, s.state, s.speed, s.background);
+  }
   state["chart GPS text"] = ChartGpsText(std::max(g_CurrentRecord, 1));
+  const ChannelEnergyTable& table = g_PrimaryCalibration.table;
+  const int entries = std::clamp(table.count + table.boundary, 0, kChannelEnergyCapacity);
   state["display"] = FieldsText(g_PrimaryChannelCount, g_CurrentRecord, g_ShownRecordCount) +
                      Digest(g_PrimaryCounts + 1, sizeof(double) * static_cast<size_t>(std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1))) +
-                     FieldsText(g_PrimaryCalibration.form, g_PrimaryCalibration.coeffs, g_PrimaryCalibration.table.count,
-                                g_PrimaryCalibration.pairs.count, g_PrimaryCalibration.pairs.on);
+                     FieldsText(g_PrimaryCalibration.form, g_PrimaryCalibration.coeffs, table.count, table.boundary,
+                                g_PrimaryCalibration.pairs.count, g_PrimaryCalibration.pairs.on) +
+                     Digest(table.elements + 2, sizeof(float) * static_cast<size_t>(entries));
   return state;
 }
 
@@ -636,10 +609,12 @@ std::vector<std::string> OpenedSamples() {
 }
 
 // The program as it starts, with the conversion library built for it.
-class OpenedAfterAnother : public ProgramWiredLoads, public ::testing::WithParamInterface<std::string> {
+class FileLooks : public ProgramWiredLoads {
  protected:
   void SetUp() override {
     ProgramWiredLoads::SetUp();
+    LoadUpcallTable().loadSecondSpectrum = &RunLoadSecondSpectrum;
+    AppUpcallTable().clearSecondSpectrum = &ClearSecondSpectrumNow;
     ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, morvil_));
   }
   void TearDown() override {
@@ -651,30 +626,46 @@ class OpenedAfterAnother : public ProgramWiredLoads, public ::testing::WithParam
     TearDown();
     SetUp();
   }
-  // What the program shows of `path` once opened: the file, its N42 and SPE saves of the record
-  // opened, then the step to record 2 where the file has one.
-  LoadedState OpenAndLook(const std::string& path) {
-    Load(path);
-    EXPECT_EQ(g_SpectrumLoaded, 1) << path << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
-    LoadedState state = ShownOfFile();
-    for (const auto& [code, extension] : {std::pair{kSaveN42, ".n42"}, std::pair{kSaveSpe, ".spe"}}) {
+  // What the program shows and saves of the record shown: every text and the N42, SPE, CSV and
+  // text saves.
+  LoadedState LookAtRecord(const std::string& prefix) {
+    LoadedState state;
+    for (const auto& [name, value] : ShownOfFile()) state[prefix + name] = value;
+    for (const auto& [code, extension] : {std::pair{kSaveN42, ".n42"}, std::pair{kSaveSpe, ".spe"},
+                                          std::pair{kSaveCsv, ".csv"}, std::pair{kSaveText, ".txt"}}) {
       const std::string saved = files_ / (std::string("saved") + extension);
       platform::DeleteFile(saved);
       host_->QueueSaveFile(saved);
       SaveSpectrumAs(code);
       std::string bytes;
       platform::ReadWholeFile(saved, bytes);
-      state[std::string("save ") + extension] = bytes;
+      // The text save names the file it was saved as, the same in both runs.
+      state[prefix + "save " + extension] = bytes;
       platform::DeleteFile(saved);
-    }
-    if (g_ShownRecordCount >= 2) {
-      OnNextRecord();
-      for (const auto& [name, value] : ShownOfFile()) state["record 2: " + name] = value;
     }
     return state;
   }
+  // What the program shows and saves of `path` once opened, then of record 2 where it has one.
+  LoadedState OpenAndLook(const std::string& path) {
+    Load(path);
+    EXPECT_EQ(g_SpectrumLoaded, 1) << path << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+    LoadedState state = LookAtRecord("");
+    if (g_ShownRecordCount >= 2) {
+      OnNextRecord();
+      for (const auto& [name, value] : LookAtRecord("record 2: ")) state[name] = value;
+    }
+    return state;
+  }
+  // Loads `path` as the second spectrum, as a drop on its panel does.
+  static void LoadSecond(const std::string& path) {
+    g_LoadRequestPath = path;
+    g_LoadMode = 1;
+    RunLoadSecondSpectrum();
+  }
   std::unique_ptr<MorvilBinding> morvil_;
 };
+
+class OpenedAfterAnother : public FileLooks, public ::testing::WithParamInterface<std::string> {};
 
 // Opened after files that set every per-file store a reader can set (a position, a zone at the
 // sample's own start, neutrons, deviation pairs, an energy table, several records, a title and
@@ -711,5 +702,70 @@ INSTANTIATE_TEST_SUITE_P(Samples, OpenedAfterAnother, ::testing::ValuesIn(Opened
                            for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// Pairs where a value of the file before once showed in the next: an energy table of lower edges,
+// a table the record step brought along, the default gain of an uncalibrated file, a portal's
+// location and its samples' occupancy and speed.  Each file shows and saves what it shows alone.
+TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
+  struct Case {
+    const char* before;
+    bool stepBefore;  // the file before was stepped to its record 2
+    const char* file;
+  } cases[] = {
+      {"fuzz/n42_2011_system/two_panels.n42", false, "fuzz/n42_icd1_portal/two_samples.n42"},
+      {"fuzz/n42_2011_system/two_panels.n42", true, "fuzz/n42_riideye/two_spectra.n42"},
+      {"fuzz/identifinder_spc/nai.spc", false, "morvil/multi/three-columns.csv"},
+      {"fuzz/n42_2006/icx.n42", false, "morvil/multi/three.asc"},
+      {"fuzz/n42_specportal_raytheon/three_samples.n42", false, "n42-2011/SRPM.xml"},
+      {"portal/specportal_raytheon_three_samples.n42", false, "fuzz/n42_portal_rpm/saic.n42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " after " + c.before);
+    Restart();
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(Fixture(c.file), bytes));
+    const std::string file = c.file;
+    const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
+    const LoadedState alone = OpenAndLook(path);
+    Restart();
+    Load(Fixture(c.before));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    if (c.stepBefore) OnNextRecord();
+    CloseChartWindowIfOpen(false);
+    EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");
+  }
+}
+
+// A second spectrum, read or refused, changes nothing the primary shows or saves: not its
+// position (one it has, or one it lacks), not its start zone, calibration or record table.
+TEST_F(FileLooks, ASecondSpectrumChangesNothingOfThePrimary) {
+  struct Case {
+    const char* primary;
+    const char* second;
+  } cases[] = {
+      {"positioned.spe", "spe/nai_detector.spe"},
+      {"positioned.spe", "fuzz/n42_rsi/one_sample.n42"},
+      {"spe/nai_detector.spe", "fuzz/n42_rsi/one_sample.n42"},
+      {"spe/nai_detector.spe", "fuzz/n42_rsi_multi/two_samples.n42"},
+      {"fuzz/n42_riideye/two_spectra.n42", "fuzz/n42_2011_system/two_panels.n42"},
+      {"morvil/multi/three-columns.csv", "fuzz/n42_2006/saic.n42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " as second to " + c.primary);
+    Restart();
+    // A spectrum with a position of its own.
+    const std::string positioned = Write("positioned.spe", "$SPEC_ID:\nplaced\n$LATITUDE:\n35.5\n$LONGITUDE:\n-106.25\n"
+                                                           "$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$DATA:\n0 3\n1\n2\n3\n4\n");
+    Load(c.primary == std::string("positioned.spe") ? positioned : Fixture(c.primary));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    const LoadedState before = LookAtRecord("");
+    if (c.primary == std::string("positioned.spe")) {
+      EXPECT_NE(CurrentFileParamTexts().latitude, "NA") << "the primary has a position";
+    }
+    LoadSecond(Fixture(c.second));
+    ClearSecondSpectrumNow();
+    EXPECT_EQ(ChangedBy(before, LookAtRecord("")), "");
+  }
+}
 
 }  // namespace
