@@ -2,8 +2,10 @@
 // reader family loaded through the loader, the count-rate chart and its waterfall opened, and every
 // step undone.  A call through a slot that start-up or an open window did not fill stops the test.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -529,6 +531,12 @@ LoadedState ShownOfFile() {
   state["file parameters"] = FieldsText(p.description, p.instrument, p.latitude, p.longitude, p.elevation, p.channels,
                                         p.totalCounts, p.gammaRate, p.liveTime, p.clockTime, p.neutrons,
                                         p.displayLocationEnabled);
+  std::string readouts;
+  for (int id : {kDescriptionEditId, kRecordBoxId, kLiveTimeBoxId, kDeadTimeBoxId, kNeutronBoxId, kOffsetEditId,
+                 kGainEditId, kDateBoxId, kTimeBoxId}) {
+    readouts += "'" + Controls().ControlText(id) + "' ";
+  }
+  state["main window readouts"] = readouts;
   state["data window location"] = g_MeasurementLocation;
   for (int sample : {1, 2}) {
     const SampleTexts s = CurrentSampleTexts(sample);
@@ -684,10 +692,14 @@ TEST_P(OpenedAfterAnother, ShowsWhatItShowsAlone) {
   const std::string primer = files_ / "primer.n42";
   ASSERT_TRUE(WritePrimer(primer, date, time));
   Restart();
-  for (const std::string& before : {Fixture("csv/nai_detector.csv"), Fixture("fuzz/n42_icd1_portal/two_samples.n42"),
+  // A spectrum with a real time and no live time.
+  std::string noLiveText = "$SPEC_ID:\nno live time\n$MEAS_TIM:\n0 100\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
+  for (int c = 0; c < 64; ++c) noLiveText += std::to_string(c % 7) + "\n";
+  const std::string noLiveTime = Write("no_live_time.spe", noLiveText);
+  for (const std::string& before : {noLiveTime, Fixture("csv/nai_detector.csv"), Fixture("fuzz/n42_icd1_portal/two_samples.n42"),
                                     Fixture("morvil/multi/three-columns.csv"), primer}) {
     Load(before);
-    ASSERT_EQ(g_SpectrumLoaded, 1) << before;
+    ASSERT_EQ(g_SpectrumLoaded, 1) << before << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
   }
   // The count-rate chart the portal file opened goes, as in a fresh program: opened, it reads the
   // next file's samples before its record is shown, which leaves another last read in the read
@@ -709,15 +721,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, OpenedAfterAnother, ::testing::ValuesIn(Opened
 TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
   struct Case {
     const char* before;
-    bool stepBefore;  // the file before was stepped to its record 2
     const char* file;
   } cases[] = {
-      {"fuzz/n42_2011_system/two_panels.n42", false, "fuzz/n42_icd1_portal/two_samples.n42"},
-      {"fuzz/n42_2011_system/two_panels.n42", true, "fuzz/n42_riideye/two_spectra.n42"},
-      {"fuzz/identifinder_spc/nai.spc", false, "morvil/multi/three-columns.csv"},
-      {"fuzz/n42_2006/icx.n42", false, "morvil/multi/three.asc"},
-      {"fuzz/n42_specportal_raytheon/three_samples.n42", false, "n42-2011/SRPM.xml"},
-      {"portal/specportal_raytheon_three_samples.n42", false, "fuzz/n42_portal_rpm/saic.n42"},
+      {"edges.spe", "fuzz/n42_icd1_portal/two_samples.n42"},
+      {"edges.spe", "fuzz/n42_riideye/two_spectra.n42"},
+      {"fuzz/n42_2006/icx.n42", "morvil/multi/three.asc"},
+      {"fuzz/n42_specportal_raytheon/three_samples.n42", "n42-2011/SRPM.xml"},
+      {"portal/specportal_raytheon_three_samples.n42", "fuzz/n42_portal_rpm/saic.n42"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " after " + c.before);
@@ -728,11 +738,81 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
     const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
     const LoadedState alone = OpenAndLook(path);
     Restart();
-    Load(Fixture(c.before));
+    // A spectrum calibrated by lower-edge energies alone.
+    const std::string edges = Write("edges.spe", "$SPEC_ID:\nedges\n$MEAS_TIM:\n9 10\n$BOUNDARY_ENERGIES:\n9\n100\n110\n121\n"
+                                                 "133\n146\n160\n176\n193\n212\n$DATA:\n0 7\n1\n2\n3\n4\n5\n6\n7\n8\n");
+    Load(c.before == std::string("edges.spe") ? edges : Fixture(c.before));
     ASSERT_EQ(g_SpectrumLoaded, 1);
-    if (c.stepBefore) OnNextRecord();
+    if (c.before == std::string("edges.spe")) {
+      ASSERT_EQ(g_PrimaryCalibration.table.boundary, 1) << "the file before has a table of edges";
+    }
     CloseChartWindowIfOpen(false);
     EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");
+  }
+}
+
+// What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
+// (then cleared) or one refused.
+enum class StepOnBefore { None, RecordStep, SecondLoaded, SecondRefused };
+
+// File B opened after file A, A drawn from every sample and fixture the tests open and prepared by
+// a drawn step, shows and saves what B shows alone in a fresh program.  Each case is a program
+// started afresh.
+class AfterAnyOther : public FileLooks {
+ public:
+  void rapidCheck_fixtureSetUp() { SetUp(); }
+  void rapidCheck_fixtureTearDown() { TearDown(); }
+  void TestBody() override {}
+  void operator()() {
+    std::vector<std::string> files = OpenedSamples();
+    for (const char* more : {"fuzz/n42_riideye/two_spectra.n42", "fuzz/n42_2006/icx.n42", "morvil/multi/three.asc",
+                             "fuzz/n42_specportal_raytheon/three_samples.n42", "fuzz/n42_portal_rpm/saic.n42",
+                             "fuzz/n42_rsi/one_sample.n42", "fuzz/n42_2011_system/two_panels.n42"}) {
+      files.push_back(more);
+    }
+    const std::string before = *rc::gen::elementOf(files);
+    const std::string file = *rc::gen::elementOf(files);
+    const auto step = *rc::gen::element(StepOnBefore::None, StepOnBefore::RecordStep, StepOnBefore::SecondLoaded,
+                                        StepOnBefore::SecondRefused);
+    std::string bytes;
+    RC_ASSERT(platform::ReadWholeFile(Fixture(file), bytes));
+    const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
+    const LoadedState alone = OpenAndLook(path);
+    RC_PRE(g_SpectrumLoaded == 1);
+    Restart();
+    Load(Fixture(before));
+    RC_PRE(g_SpectrumLoaded == 1);
+    switch (step) {
+      case StepOnBefore::None: break;
+      case StepOnBefore::RecordStep: OnNextRecord(); break;
+      case StepOnBefore::SecondLoaded:
+        LoadSecond(Fixture("spe/nai_detector.spe"));
+        ClearSecondSpectrumNow();
+        break;
+      case StepOnBefore::SecondRefused: LoadSecond(Write("refused.txt", "no spectrum in here at all\n")); break;
+    }
+    CloseChartWindowIfOpen(false);
+    const std::string changed = ChangedBy(alone, OpenAndLook(path));
+    RC_ASSERT(changed == "");
+  }
+};
+
+// The cases a property draws in CI: `ciCases`, unless RC_PARAMS names max_success.
+rc::detail::TestParams PropertyParams(int ciCases) {
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  const char* given = std::getenv("RC_PARAMS");
+  if (given == nullptr || std::string(given).find("max_success") == std::string::npos) params.maxSuccess = ciCases;
+  return params;
+}
+
+TEST(FileLooksProperty, AFileShowsWhatItShowsAloneAfterAnyOtherAndAnyStep) {
+  rc::detail::TestMetadata metadata;
+  metadata.id = "FileLooksProperty/AFileShowsWhatItShowsAloneAfterAnyOtherAndAnyStep";
+  const auto result = rc::detail::checkTestable(&rc::detail::ExecFixture<AfterAnyOther>::exec, metadata, PropertyParams(20));
+  if (!result.template is<rc::detail::SuccessResult>()) {
+    std::ostringstream message;
+    rc::detail::printResultMessage(result, message);
+    FAIL() << message.str();
   }
 }
 
