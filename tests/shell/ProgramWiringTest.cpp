@@ -751,6 +751,32 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
   }
 }
 
+// The File Parameters window, open while the user steps through a file's records, shows the record
+// the record box names after every step.
+TEST_F(FileLooks, FileParametersFollowEveryRecordStep) {
+  struct ShownWindows : FileInfoWindows {
+    void CreateParamsWindow() override {}
+    void DestroyParamsWindow() override {}
+    void ShowParams(const FileParamTexts& texts) override { shown = texts; }
+    void CreateResultsWindow(const std::string&) override {}
+    void DestroyDataWindow() override {}
+    FileParamTexts shown;
+  } windows;
+  LoadUpcallTable().fileInfoWindows = &windows;
+  Load(Write("three.spe", MultiRecordSpeText(3)));
+  ASSERT_EQ(g_ShownRecordCount, 3);
+  OnFileParameters();
+  ASSERT_EQ(g_FileParametersOpen, 1);
+  EXPECT_EQ(windows.shown.liveTime, TimeText(10.0));
+  for (int record : {2, 3}) {
+    OnNextRecord();
+    EXPECT_EQ(Controls().ControlText(kRecordBoxId), std::to_string(record) + "  of  3");
+    EXPECT_EQ(windows.shown.liveTime, TimeText(record * 10.0)) << "record " << record;
+    EXPECT_EQ(windows.shown.description, CurrentFileParamTexts().description) << "record " << record;
+  }
+  LoadUpcallTable().fileInfoWindows = nullptr;
+}
+
 // What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
 // (then cleared) or one refused.
 enum class StepOnBefore { None, RecordStep, SecondLoaded, SecondRefused };
