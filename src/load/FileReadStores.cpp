@@ -40,7 +40,14 @@ std::function<void()> KeepForLater(Store& store) {
 
 }  // namespace
 
+namespace {
+// Holds alive now: one inside another (a record read inside the whole second-spectrum load) keeps
+// nothing of its own, since the outer one puts everything back.
+int s_holdsAlive = 0;
+}  // namespace
+
 PrimaryFileHold::PrimaryFileHold() {
+  if (s_holdsAlive++ > 0) return;
   const auto keep = [this](const char*, auto& store) { putBack_.push_back(KeepForLater(store)); };
   ForEachFileReadStore(keep);
   ForEachPrimarySlotReadStore(keep);
@@ -53,6 +60,7 @@ PrimaryFileHold::PrimaryFileHold() {
 
 PrimaryFileHold::~PrimaryFileHold() {
   for (const auto& putBack : putBack_) putBack();
+  --s_holdsAlive;
 }
 
 void ResetFileReadStores() {
