@@ -1,9 +1,11 @@
 #include "load/FileReadStores.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <type_traits>
 
+#include "load/ProbeChain.h"
 #include "load/ReadResult.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
@@ -26,7 +28,40 @@ void StartAgain(Store& store) {
   }
 }
 
+// A copy of `store` now, and the step that writes it back.
+template <class Store>
+std::function<void()> KeepForLater(Store& store) {
+  using Element = std::remove_all_extents_t<Store>;
+  constexpr std::size_t count = sizeof(Store) / sizeof(Element);
+  Element* first = reinterpret_cast<Element*>(&store);
+  auto kept = std::make_shared<std::vector<Element>>(first, first + count);
+  return [first, kept] { std::copy(kept->begin(), kept->end(), first); };
+}
+
 }  // namespace
+
+namespace {
+// Holds alive now: one inside another (a record read inside the whole second-spectrum load) keeps
+// nothing of its own, since the outer one puts everything back.
+int s_holdsAlive = 0;
+}  // namespace
+
+PrimaryFileHold::PrimaryFileHold() {
+  if (s_holdsAlive++ > 0) return;
+  const auto keep = [this](const char*, auto& store) { putBack_.push_back(KeepForLater(store)); };
+  ForEachFileReadStore(keep);
+  ForEachPrimarySlotReadStore(keep);
+  for (int* flag : PerFileFlags()) putBack_.push_back(KeepForLater(*flag));
+  keep("g_PrimaryCalibration", g_PrimaryCalibration);
+  keep("g_FileCalibration", g_FileCalibration);
+  auto marks = std::make_shared<TimeSeries::SampleMarks>(g_TimeSeries.CopySampleMarks());
+  putBack_.push_back([marks] { g_TimeSeries.PutSampleMarks(std::move(*marks)); });
+}
+
+PrimaryFileHold::~PrimaryFileHold() {
+  for (const auto& putBack : putBack_) putBack();
+  --s_holdsAlive;
+}
 
 void ResetFileReadStores() {
   ForEachFileReadStore([](const char*, auto& store) { StartAgain(store); });
@@ -38,6 +73,7 @@ void ResetFileReadStores() {
   g_FileNeutronTime = 0.0;
   g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0.02;
   for (int slot = 0; slot < kRecordTableSlots; ++slot) SetRecordCalibration(slot, std::array<double, 5>{}.data());
+  g_TimeSeries.ClearSampleTexts();
   for (GpsAxis axis : {kGpsLatitude, kGpsLongitude, kGpsElevation}) {
     for (int s = 0; s < kGpsSamplesCleared; ++s) {
       if (g_TimeSeries.Gps(axis, s) != 0.0) g_TimeSeries.SetGps(axis, s, 0.0);

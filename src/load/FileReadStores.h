@@ -3,14 +3,36 @@
 // asked, so that what the program shows of a file does not depend on the file opened before it.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
 // Every per-file read store back to its start, then the few the opening starts elsewhere.
 void ResetFileReadStores();
 
+// The readers write the stores of the file shown, whichever file they read.  While the second
+// spectrum's file is read, a PrimaryFileHold keeps what they may write of the shown file (every
+// store the opening resets, the per-file flags, the per-sample positions and texts, the file's
+// calibration with its table and pairs) and puts all of it back when it goes, on every exit: the
+// second spectrum, loaded or refused, changes nothing of the primary.
+class PrimaryFileHold {
+ public:
+  PrimaryFileHold();
+  ~PrimaryFileHold();
+  PrimaryFileHold(const PrimaryFileHold&) = delete;
+  PrimaryFileHold& operator=(const PrimaryFileHold&) = delete;
+
+ private:
+  std::vector<std::function<void()>> putBack_;
+};
+
 // Calls visit(name, store) for every store ResetFileReadStores starts again: the one list of them.
-// A store of stores/ReadResultStores.h that a reader (src/readers, src/load) writes is either in
-// it or named here with why it outlives its file; scripts/check-read-reset fails otherwise.
+// A global store of any header that a reader or a load step (src/readers, src/load) writes, member
+// by member, is either put back by the opening (this list, ResetFileReadStores,
+// ResetReaderFileState, ResetCalibrationForNewFile, the opening's own reset steps) or named here
+// with why it outlives its file; scripts/check-read-reset fails otherwise.
 //
 // Kept across files:
 //   g_CurrentFilePath: the file being opened, named before the opening resets anything.
@@ -21,6 +43,64 @@ void ResetFileReadStores();
 //     before it.
 //   The second spectrum's slot (element 2) of the stores ForEachPrimarySlotReadStore lists: it
 //     stays with the second spectrum, which may stay while a file opens.
+//   Named by the opening before it resets anything, or the user's folders and lists:
+//     g_CurrentFileName, g_DisplayedFileName, g_DisplayedFilePath, g_LoadFilePath,
+//     g_LoadRequestPath, g_FileChosen, g_TempCopyPath, g_ZipCopyMade, g_DirectLoadPending,
+//     g_RecentFiles, g_OpenFilterIndex, g_SaveFolder, g_LibraryFolder, g_ReportPaths.
+//   The program's run, not a file's (busy and quiet loads, batches, progress, the library's
+//   binding and its output names in this copy's own work folder):
+//     g_Busy, g_QuietLoad, g_LoadMode, g_ProgressDialog, g_BatchFiles, g_BatchFileCount,
+//     g_BatchPending, g_DropRetryArmed, g_ListModeDumpRequested, g_ProgrammaticRecordStep,
+//     g_RefreshInProgress, g_CalibrationPageLoading, g_MorvilLoaded, g_MorvilOutputCounter,
+//     g_MorvilOutputPath, g_JpegAskFirst.
+//   The user's choices and remembered answers, kept on purpose:
+//     g_KeepCalibration, g_StoredCalibrationChoice, g_SurveyChoice, g_SurveyChoiceMemory,
+//     g_SpecialMessageAnswer, g_SpecialMessageKind, g_SpecialMessagePos, g_SpecialMessageRemember,
+//     g_SpecialMessageText, g_SpecialMessageTitle, g_DataSetChoice, g_DataSetDialogMode,
+//     g_SelectedRun, g_DetectorResolutionMask, g_HistogramMode, g_PreviousDetectorType,
+//     g_HpgeDetector.
+//   Windows, the plot's view and the analysis tools, which the opening closes, clears or sets for
+//   the new file in its own steps (ResetFileState, FinishReset and the completion):
+//     g_DataWindowAnchor, g_DataWindowOpen, g_FileParametersOpen, g_FileParamsBottom,
+//     g_FileParamsHotKeyOn, g_FileParamsToggle, g_AnimateChanges, g_AnimateRoiBounds,
+//     g_KeepXWindow, g_PlotXMax, g_PlotYMax, g_MarkerLineOn, g_MarkerEnergy, g_SigmaShown,
+//     g_CalibLinesShown, g_CalibrationButtonsWanted, g_CalibrationJustLoaded,
+//     g_CalibPageSavedPeakCount, g_FirstAnalysisRun, g_SecondAnalysisRun, g_ChartRecordStep,
+//     g_ChartEnergyWindows, g_ChartGammaSelected, g_ChartNeutronSelected, g_NuclideTextPending,
+//     g_ClearRoisKeepLabels, g_RoiCount, g_FoundPeakCount, g_DoubleBinCount, g_PeakLabels, g_PeakLabelsShown, g_ReadoutFilePairsMark,
+//     g_ReadoutFileTableMark, g_LastLoadChannelCount, g_DetectorInfoLine, g_CalibrationWarningText.
+//   The displayed spectrum, its calibration and record count, which every load writes whole from
+//   the record it installs: g_PrimaryCounts, g_PrimaryChannelCount, g_SpectrumLoaded, g_RecordCount, g_ShownRecordCount,
+//   g_SecondSpectrumAllowed, g_ConvertedFromXml, g_McsData.
+//   The installed record's calibration, g_PrimaryCalibration and g_FileCalibration: every record
+//   installs its coefficients, table and pairs; ResetCalibrationForNewFile puts back the form and
+//   the counts and flags that say which of them a file has.
+//   The second spectrum's own, which stays while a file opens: g_SecondCalibration,
+//   g_SecondChannelCount, g_SecondCounts, g_SecondDevicePath, g_SecondExactEnergies,
+//   g_SecondFileExtension, g_SecondFileKind, g_SecondFileName, g_SecondFilePath,
+//   g_SecondHistogramDrawn, g_SecondHistogramStyle, g_SecondIsLibraryFile, g_SecondLabelsShown,
+//   g_SecondLiveTime, g_SecondLoaded, g_SecondLogShift, g_SecondMultiplier,
+//   g_SecondMultiplierLog10, g_SecondNeutronCounts, g_SecondNeutronTime, g_SecondNormalizable,
+//   g_SecondOffset, g_SecondPairsSwitchedOff, g_SecondPeakLabelCount, g_SecondPeakLabels,
+//   g_SecondRealTime, g_SecondRecordCount, g_SecondRecordNumber, g_SecondTableSwitchedOff,
+//   g_PlotSecondLoaded.
+//   A reader's own working state, filled at its file's open and read by its own family alone, or
+//   a scan's scratch written before each read: g_ArisIsotopeFound, g_ArisModelFound,
+//   g_ArisModelText, g_ArisShortList, g_FissionMeterFile, g_FlexSpecFileCalib,
+//   g_Gr135DatMarkerOffset, g_Icd2ChannelShift, g_ListModeEndFlagSeen, g_ListModeMaskedEvents,
+//   g_ListModeUnknownFlag, g_LmxFile, g_ModuleCounts, g_ModuleDeviationEnergies,
+//   g_ModuleDeviations, g_ModuleGammaRecordCounts, g_ModuleGammaRecordTimes, g_ModuleLineBuffer,
+//   g_ModuleNeutronRecordCounts, g_ModuleNeutronRecordTimes, g_ModuleResult, g_ModuleSlots,
+//   g_QeltFile, g_QeltFileKind, g_QmtFile, g_QmtParityOn, g_RpmRunTable, g_TwoALogFile,
+//   g_XmlText, g_XmlTagStart, g_XmlWindow, g_RebinStage, g_RebinEdges.
+//   Not yet shown to be safe: read outside their reader (the count-rate chart, the layout window,
+//   a writer, the sample window) for the file open, but written only by the readers of some
+//   files, so a later file may show them; each needs the B-after-A test of its reader's family:
+//     g_FeynmanMoments, g_NeutronBinWidthUs, g_NeutronGateWidthUs, g_WfsSampleTime,
+//     g_ListModeExportPath, g_NeutronChannelCounts, g_NeutronSecondDetectorSeen,
+//     g_ListModeChannelMask, g_RecordNeutronBackgroundMcps, g_ReadGammaGrossCounts,
+//     g_IdentifierModelText, g_RpmModelText, g_RpmRunCount, g_BackgroundLabelCountdown,
+//     g_BackgroundSampleIndex, g_TimeBinChartCount, g_TimeBinChartFlag.
 template <class Visit>
 void ForEachFileReadStore(Visit&& visit) {
   visit("g_StraddleCarrierModel", g_StraddleCarrierModel);
@@ -161,6 +241,12 @@ void ForEachFileReadStore(Visit&& visit) {
   visit("g_N42SystemScan", g_N42SystemScan);
   visit("g_ReadPeakLabelsByEnergy", g_ReadPeakLabelsByEnergy);
   visit("g_RsiMulti", g_RsiMulti);
+  visit("g_FileDefaultGain", g_FileDefaultGain);
+  visit("g_FileDefault3keV", g_FileDefault3keV);
+  visit("g_MeasurementLocation", g_MeasurementLocation);
+  visit("g_SampleOccupied", g_SampleOccupied);
+  visit("g_SampleCodeReader", g_SampleCodeReader);
+  visit("g_MorvilFailedPath", g_MorvilFailedPath);
 }
 
 // The stores kept per open mode (element 1 the primary file's, element 2 the second spectrum's):

@@ -286,9 +286,12 @@ void RememberRecentFile() {
 
 // What a new file resets of the calibration: the form, the deviation pairs (a file without pairs
 // must not get the previous file's when the analyst switches pairs on) and the file's channel-energy
-// table.
+// table, with its kind: a boundary flag left by a file with lower-edge energies would make the
+// next file's table, or its saves, read as edges.
 void ResetCalibrationForNewFile() {
   g_PrimaryCalibration.form = 0;
+  g_PrimaryCalibration.table.boundary = 0;
+  g_FileCalibration.table.boundary = 0;
   g_PrimaryCalibration.pairs.on = 0;
   g_PrimaryCalibration.pairs.count = 0;
   g_FileCalibration.pairs.count = 0;

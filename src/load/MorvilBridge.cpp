@@ -1,5 +1,7 @@
 #include "load/MorvilBridge.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -69,6 +71,7 @@ bool HoldsAfterFirst(std::string_view line, std::string_view word) {
 }
 
 std::string DataPath(const std::string& name) { return g_DataFolder + name; }
+std::string WorkPath(const std::string& name) { return MorvilWorkPath(name); }
 
 // The library may be loaded only from the copy this run's unpack kept or wrote, and only while
 // no other user could have replaced it (checked here by name, then again by the binding on the
@@ -91,16 +94,16 @@ ReadAnyWriteSpeFn& LibraryConversion() {
 
 // The library reads its job from the folder SetSpecialPath gave it but writes its output, a
 // relative name, into the process's current folder.  Every caller reaches the export through this,
-// so the output lands in the data folder, where the callers read it, whatever folder the program
-// was started from or a dialog moved it to.
-void ConvertInDataFolder() {
+// so the output lands in this copy's work folder, where the callers read it, whatever folder the
+// program was started from or a dialog moved it to.
+void ConvertInWorkFolder() {
   if (LibraryConversion() == nullptr) return;
-  platform::WorkingFolderScope folder(g_DataFolder);
+  platform::WorkingFolderScope folder(MorvilWorkFolder());
   LibraryConversion()();
 }
 
 // Loads the library on its first use and keeps it loaded (a failed load is not tried again), then
-// gives it the data folder.  Returns the conversion, run in the data folder.
+// gives it this copy's work folder.  Returns the conversion, run in that folder.
 ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
   libraryMissing = false;
   if (g_MorvilLoaded == 0) {
@@ -128,8 +131,9 @@ ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
   }
   if (auto setPath = reinterpret_cast<SetSpecialPathFn>(Binding()->Lookup("SetSpecialPath"))) {
     char folder[1024] = {};
-    const size_t n = std::min(g_DataFolder.size(), sizeof folder - 1);
-    std::memcpy(folder, g_DataFolder.data(), n);
+    const std::string work = MorvilWorkFolder();
+    const size_t n = std::min(work.size(), sizeof folder - 1);
+    std::memcpy(folder, work.data(), n);
     setPath(folder);
   }
   LibraryConversion() = reinterpret_cast<ReadAnyWriteSpeFn>(Binding()->Lookup("ReadAnyWriteSpe"));
@@ -137,11 +141,37 @@ ReadAnyWriteSpeFn Bind(bool& libraryMissing) {
     if (Binding()->Lookup("SetSpecialPath") == nullptr) libraryMissing = true;
     return nullptr;
   }
-  return &ConvertInDataFolder;
+  return &ConvertInWorkFolder;
 }
 
+}  // namespace
+
+std::string MorvilWorkFolder() {
+  // Kept for the data folder and the process it was made for (a test moves the data folder; a
+  // forked copy is another running copy).
+  static std::string madeFor, folder;
+  static long madeBy = 0;
+  const long process = static_cast<long>(getpid());
+  if (madeFor == g_DataFolder && madeBy == process && !g_DataFolder.empty()) return folder;
+  madeFor = g_DataFolder;
+  madeBy = process;
+  folder.clear();
+  if (g_DataFolder.empty()) return folder;
+  const std::string wanted = g_DataFolder + platform::FormatPrintf("Conversion-%ld/", process);
+  std::string error;
+  if (platform::PreparePrivateFolder(wanted, error)) folder = wanted;
+  return folder;
+}
+
+std::string MorvilWorkPath(const std::string& name) {
+  const std::string folder = MorvilWorkFolder();
+  return folder.empty() ? std::string() : folder + name;
+}
+
+namespace {
+
 JobWrite WriteRecordJob(int record) {
-  return WriteJobFile(DataPath(kMorvilJobFileName), "ReadAnyWriteSpe",
+  return WriteJobFile(WorkPath(kMorvilJobFileName), "ReadAnyWriteSpe",
                       {{"OpenFileSpec", g_CurrentFilePath},
                        {"RecordNumber", std::to_string(record)},
                        {"SaveAsFileSpec", g_MorvilOutputPath},
@@ -197,7 +227,7 @@ class LoadConversion {
   ConversionOutcome Fail(const std::string& text, const char* caption = "",
                          unsigned icon = platform::MB_OK) {
     CloseProgressWindow();
-    if (jobWritten_) platform::DeleteFile(DataPath(kMorvilJobFileName));
+    if (jobWritten_) platform::DeleteFile(WorkPath(kMorvilJobFileName));
     if (g_QuietLoad == 0) platform::Host().MessageBox(text, caption, icon);
     if (!Quiet()) {
       ResetSpectrumDefaults();
@@ -301,13 +331,13 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   run();
   {
     platform::File answer;
-    if (!answer.OpenRegular(DataPath(kMorvilJobFileName))) return Fail("Error 103: Could Not Open MorvilDll.ini for reading");
+    if (!answer.OpenRegular(WorkPath(kMorvilJobFileName))) return Fail("Error 103: Could Not Open MorvilDll.ini for reading");
     if (!ReadAnswer(answer)) {
       g_MorvilFailedPath = g_CurrentFilePath;
       return Refuse();
     }
   }
-  const std::string output = DataPath(g_MorvilOutputPath);
+  const std::string output = WorkPath(g_MorvilOutputPath);
   SpeParseRules rules;
   rules.loadConversion = true;
   rules.libraryFile = IsLibrarySpectrumFile();
@@ -341,7 +371,7 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
     }
   }
   CloseProgressWindow();
-  platform::DeleteFile(DataPath(kMorvilJobFileName));
+  platform::DeleteFile(WorkPath(kMorvilJobFileName));
   return ConversionOutcome::Converted;
 }
 
@@ -649,7 +679,7 @@ RecordConversion ConvertRecordWithLibrary(int record) {
   if (libraryMissing) return fail("Error 101G: Internal Morvil Error.");
   if (run == nullptr) return fail("ERROR 102G: Internal Morvil Error.");
   if (WriteJobWithRetries(record, 2, 500) != JobWrite::Written) return fail("Error 108GG: Could Not Create MorvilDll.ini");
-  const std::string job = DataPath(kMorvilJobFileName);
+  const std::string job = WorkPath(kMorvilJobFileName);
   if (IsFailedPath()) {
     platform::DeleteFile(job);
     return RecordConversion::FailedSilently;
@@ -681,7 +711,7 @@ RecordConversion ConvertRecordWithLibrary(int record) {
     SpeParseRules rules;
     rules.loadConversion = false;
     long first = 0;
-    const std::string output = DataPath(g_MorvilOutputPath);
+    const std::string output = WorkPath(g_MorvilOutputPath);
     const SpeParse parsed = ParseConvertedSpe(output, rules, converted, first);
     if (parsed == SpeParse::CannotOpen) return finish(fail("Error 109G: Could Not Open Morvil output file!"));
     // Read: the next conversion writes a new file instead of replacing this one.

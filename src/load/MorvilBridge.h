@@ -130,13 +130,22 @@ RecordConversion ConvertRecordWithLibrary(int record);
 // use on: loading and unloading it cost more than a whole conversion.
 void FreeMorvilLibrary();
 
-// Loads the library when it is not loaded (once per run; only this run's own copy), gives it the
-// data folder and returns its conversion export, nullptr when it has none.  The function returned
-// runs the export with the data folder as the current folder (the library writes its output
-// there) and puts the caller's folder back.  `libraryMissing` says that the library could not be
+// Loads the library when it is not loaded (once per run; only this run's own copy), gives it this
+// copy's work folder (MorvilWorkFolder) and returns its conversion export, nullptr when it has
+// none.  The function returned runs the export with the work folder as the current folder (the
+// library writes its output there) and puts the caller's folder back.  `libraryMissing` says that the library could not be
 // loaded at all.  It stays loaded for the next conversion.
 using MorvilConvertExport = void (*)();
 MorvilConvertExport BindMorvilLibrary(bool& libraryMissing);
+
+// The folder this running copy gives the library for its job file and outputs: a folder of its own
+// under the data folder, named by the process, made 0700 and checked private (owned by the user,
+// not a link, like the data folder) at its first use.  Two copies converting at once would
+// otherwise read each other's job and spectra.  "" when it cannot be made (the job then cannot be
+// written, and the conversion says so).
+std::string MorvilWorkFolder();
+// `name` in that folder ("" when there is none).
+std::string MorvilWorkPath(const std::string& name);
 
 // The progress position after `value` values of `count` read, with `records` records in the file.
 int ConversionProgress(int value, int count, int records);

@@ -350,6 +350,8 @@ void ResetReaderFileState() {
   }
 }
 
+std::span<int* const> PerFileFlags() { return kPerFileFlags; }
+
 std::span<const ProbeRow> ProbeRows() { return InstalledRows(); }
 
 std::span<const ProbeRow> SetProbeRows(std::span<const ProbeRow> rows) {

@@ -53,3 +53,5 @@ std::string FailureMessageText(FailureMessage message, const std::string& fileNa
 // Every loaded-by flag and every switch above back to its state before any file (g_DisplayCleared
 // becomes 1, g_SpectrumMultiplier 1).
 void ResetReaderFileState();
+// The per-file flags ResetReaderFileState puts back to 0 (the loaded-by flags among them).
+std::span<int* const> PerFileFlags();

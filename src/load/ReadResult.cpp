@@ -98,6 +98,15 @@ void TimeSeries::Clear() {
   sampleTexts_.Clear();
 }
 
+void TimeSeries::ClearSampleTexts() { sampleTexts_.Clear(); }
+
+TimeSeries::SampleMarks TimeSeries::CopySampleMarks() const { return {{gps_[0], gps_[1], gps_[2]}, sampleTexts_}; }
+
+void TimeSeries::PutSampleMarks(SampleMarks&& marks) {
+  for (int axis = 0; axis < 3; ++axis) gps_[axis] = std::move(marks.gps[axis]);
+  sampleTexts_ = std::move(marks.texts);
+}
+
 void TimeSeries::CopyFirstSampleToZero() {
   // A series never written holds 0 in both elements already.
   ForEachSeries([](auto& table) {

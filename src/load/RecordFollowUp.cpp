@@ -98,7 +98,13 @@ void TakeRecordCalibration(RecordEntry entry, int s, bool defaulted, RecordStepO
     k[EnergyCalibration::kCubicTerm] = c.x3[s];
     k[EnergyCalibration::kQuarticTerm] = c.x4[s];
     g_PrimaryCalibration.pairs.on = g_RecordDeviationPairsOn[s];
-    g_PrimaryCalibration.table.count = g_FileCalibration.table.count;
+    // The record's energy table comes whole, entries and kind with the count: a count alone would
+    // show and save the entries of whatever table was installed before.
+    ChannelEnergyTable& table = g_PrimaryCalibration.table;
+    const ChannelEnergyTable& file = g_FileCalibration.table;
+    table.count = std::clamp(file.count, 0, kChannelEnergyCapacity);
+    table.boundary = file.boundary;
+    std::copy_n(file.elements, std::min(table.count + 3, kChannelEnergyElements), table.elements);
     if (!defaulted) ShowComboText("Using File Calibration or Default");
   }
   if (g_CalibrationTarget != 2) ShowCalibrationInMainBoxes(false);

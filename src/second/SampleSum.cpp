@@ -10,6 +10,7 @@
 #include "app/FileManager.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
+#include "load/MorvilBridge.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -191,10 +192,10 @@ bool SampleSumRun::Begin() {
   view_.SetText(kSumLastText, platform::FormatPrintf("%ld", static_cast<long>(g_SampleSumLast)));
 
   {
-    // Every run hands the library the data folder as its work folder.  Only the conversion path
+    // Every run hands the library this copy's work folder.  Only the conversion path
     // asks it for records: MPS and WFS runs read theirs directly and go on without it.
     bool missing = false;
-    platform::WorkingFolderScope folder(g_DataFolder);
+    platform::WorkingFolderScope folder(MorvilWorkFolder());
     convert_ = BindMorvilLibrary(missing);
     libraryBound_ = true;  // freed at the end even when it failed, so the next run loads afresh
     const bool converts = g_SystemType != kPortalSystem && g_SystemType != kXmlSystem;
@@ -214,12 +215,12 @@ bool SampleSumRun::Begin() {
 }
 
 bool SampleSumRun::ConvertAndAdd(int record) {
-  platform::SetCurrentFolder(g_DataFolder);
+  platform::SetCurrentFolder(MorvilWorkFolder());
   struct Back {
     ~Back() { platform::SetCurrentFolder(g_SavedWorkingFolder); }
   } back;
-  const std::string job = g_DataFolder + kMorvilJobFileName;
-  const std::string output = g_DataFolder + kOutputName;
+  const std::string job = MorvilWorkPath(kMorvilJobFileName);
+  const std::string output = MorvilWorkPath(kOutputName);
   // A record the library fails on must not add the previous record's output again.
   platform::DeleteFile(output);
   const std::vector<JobLine> lines = {{"OpenFileSpec", g_ChartFilePath},

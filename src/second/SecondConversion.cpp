@@ -30,7 +30,7 @@ constexpr int kAnswerHeadLines = 9;
 constexpr int kHeadLineLimit = 200;
 constexpr int kLineLimit = 1000;
 
-std::string DataPath(const char* name) { return g_DataFolder + name; }
+std::string WorkPath(const char* name) { return MorvilWorkPath(name); }
 
 // The two forms of the exchange: the chain only learns the count and says nothing of an answer it
 // cannot use; the record loader reads a record and names every failure.
@@ -47,7 +47,7 @@ constexpr ExchangeForm kRecordForm{false, "Error 4728s: Could Not Create MorvilD
 
 void Say(const std::string& text) { platform::Host().MessageBox(text, "", platform::MB_OK); }
 
-// One exchange with the library; the working folder is the data folder throughout and the previous
+// One exchange with the library; the working folder is this copy's work folder throughout and the previous
 // one comes back on every way out.  Returns the record count, 0 on failure.
 int Exchange(const ExchangeForm& form, const std::string& path, const std::string& name, int record) {
   // A name with a line break would put keys of its own into the job.
@@ -55,14 +55,14 @@ int Exchange(const ExchangeForm& form, const std::string& path, const std::strin
     if (!form.chain) WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
     return 0;
   }
-  platform::WorkingFolderScope folder(g_DataFolder);
+  platform::WorkingFolderScope folder(MorvilWorkFolder());
   bool libraryMissing = false;
   MorvilConvertExport run = BindMorvilLibrary(libraryMissing);
   if (libraryMissing) {
     Say("Error 739r: Internal Morvil Error.");
     return 0;
   }
-  const std::string job = DataPath(kMorvilJobFileName);
+  const std::string job = WorkPath(kMorvilJobFileName);
   const std::vector<JobLine> lines = {{"OpenFileSpec", path},
                                       {"RecordNumber", std::to_string(record)},
                                       {"SaveAsFileSpec", kOutputName},
@@ -208,7 +208,7 @@ bool ConvertSecondRecord(const std::string& path, const std::string& name, int r
   const int count = Exchange(kRecordForm, path, name, record);
   if (count <= 0) return false;
   SecondRefData data;
-  const std::string output = DataPath(kOutputName);
+  const std::string output = WorkPath(kOutputName);
   if (!platform::FileExists(output)) {
     Say("Error 1187t: Could Not Open Morvil Output File!");
     return false;

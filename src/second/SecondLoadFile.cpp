@@ -16,6 +16,7 @@
 #include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/EnergyConversion.h"
+#include "load/FileReadStores.h"
 #include "load/PeakLabelControls.h"
 #include "load/ReadResult.h"
 #include "load/RecordDisplay.h"
@@ -450,6 +451,7 @@ LoadEnd KeepShown(const LoadStart& before) {
 // (the file gone, unreadable or cut short, the reader refusing it, no channels) changes nothing
 // rather than reaching the copy-in.  Without it a failed read ends as the load of a new file does.
 LoadEnd LoadRecord(const std::string& path, const std::string& name, int record, int code, bool keepShown) {
+  const PrimaryFileHold primaryKept;
   const LoadStart before = StartRecordLoad();
   if (g_UndoReloading == 1) return {FinishSecondLoad(code, g_SecondRecordCount), false};
   if (!g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile)) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "load/FileReadStores.h"
 #include "app/MainWindowControls.h"
 #include "app/AppUpcalls.h"
 #include "app/ProgramInfo.h"
@@ -212,16 +213,19 @@ void RunLoadSecondSpectrum() {
   if (RefusedByEnding(ending, kRefused, "a \"second\" spectrum")) return;
 
   ResetForLoad(name, ending);
-  const SecondChainEnd end = RunSecondChain();
-  if (end == SecondChainEnd::Refused) {
-    WarnSecond(std::string("Problem finding spectra in file.\n\nIf this file contains valid spectra, \nplease send copy to ") +
-             kSupportEmail,
-         "Vantorel File Warning");
-  }
-  if (end != SecondChainEnd::HandOff) {
-    ClearSecondQuietly();
-  } else {
-    ReadSecondSpectrumRecord(g_SecondReadPath, g_SecondFileName, 1, g_SecondFileKind);
+  {
+    const PrimaryFileHold primaryKept;
+    const SecondChainEnd end = RunSecondChain();
+    if (end == SecondChainEnd::Refused) {
+      WarnSecond(std::string("Problem finding spectra in file.\n\nIf this file contains valid spectra, \nplease send copy to ") +
+                     kSupportEmail,
+                 "Vantorel File Warning");
+    }
+    if (end != SecondChainEnd::HandOff) {
+      ClearSecondQuietly();
+    } else {
+      ReadSecondSpectrumRecord(g_SecondReadPath, g_SecondFileName, 1, g_SecondFileKind);
+    }
   }
   AfterLoad();
   AutoNormalize();

@@ -1,6 +1,8 @@
 // Stores of the application shell: settings, start-up configuration, the main window's layout and
 // state, prompts, undo, recent files and the shell's commands.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 #include <memory>

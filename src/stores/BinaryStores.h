@@ -1,5 +1,7 @@
 // Stores of the binary readers (readers/binary/) that outlive one call.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 // The energy scale of a FlexSpec Mobile file: detector 1 of its first record as the open found

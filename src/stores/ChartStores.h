@@ -1,5 +1,7 @@
 // Stores of the count-rate chart and the per-sample time series that readers fill.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +93,15 @@ class TimeSeries {
 
   // Every value back to 0 and every text empty (memory is kept).
   void Clear();
+  // Every sample text empty (memory is kept); the series and positions stay.
+  void ClearSampleTexts();
+  // The positions and texts of every sample, taken aside and put back whole.
+  struct SampleMarks {
+    BoundedTable<double, kLongValueElements> gps[3];
+    BoundedTable<std::string, kSampleTextElements> texts;
+  };
+  SampleMarks CopySampleMarks() const;
+  void PutSampleMarks(SampleMarks&& marks);
   // Element 0 of every value and time series takes element 1 (not the positions, not the texts).
   void CopyFirstSampleToZero();
   // Gives all memory back.

@@ -1,6 +1,8 @@
 // Stores of the detector layout window: which detector each check-box slot shows, the layout
 // area the set-up fixed, and the hit table the last drawing left for the rubber band.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 inline constexpr int kLayoutSlotElements = 51;  // slot k at element k (1 .. 50)

@@ -1,6 +1,8 @@
 // Stores of the multi-record instrument module (GR-130/GR-135 exports, GR-135 version-1 files, APL
 // logs) and of the GR-135 DAT reader.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 #include <cstdint>

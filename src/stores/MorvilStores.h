@@ -1,6 +1,8 @@
 // Stores of the conversion library: its one spectrum record, the plausibility bounds, the work
 // folder and the spline table.  Built into the library (morvil_core), not into the program.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Stores of peak search, fitting and ROIs: found peaks, peak labels, the ROI table, the peak
 // finder's search and the last ROI fit.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Stores a reader fills: the read-result record, the record slots and tables, and the file-level
 // state of each reader family.
 // No logic: declarations only; the definitions and the reset table are in the source beside it.
+// Rule: a store here that a reader or a load step writes is put back at each opening or kept with
+// its reason in the one kept list (load/FileReadStores.h); scripts/check-read-reset enforces it.
 #pragma once
 
 #include <cstdint>

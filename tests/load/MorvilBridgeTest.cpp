@@ -37,7 +37,7 @@ const char* const kRead = "ErrorMessage=No errors found";
 
 class MorvilBridge : public LoadFixture {
  protected:
-  std::string Job() const { return g_DataFolder + kMorvilJobFileName; }
+  std::string Job() const { return MorvilWorkPath(kMorvilJobFileName); }
   bool JobLeft() const { return platform::FileExists(Job()); }
   // The library answers "read" and writes `spe`.
   static void ScriptReadable(const std::string& spe) {
@@ -93,11 +93,11 @@ TEST_F(MorvilBridge, TheJobAsksForRecordOneAsIaeaSpe) {
   ScriptReadable(ConvertedSpe());
   Load(path);
   ASSERT_EQ(FakeMorvil().calls, 1);
-  EXPECT_EQ(FakeMorvil().specialPath, g_DataFolder);
+  EXPECT_EQ(FakeMorvil().specialPath, MorvilWorkFolder());
   EXPECT_EQ(FakeMorvil().jobs[0], "[ReadAnyWriteSpe]\r\nOpenFileSpec=" + path +
                                       "\r\nRecordNumber=1\r\nSaveAsFileSpec=RefData.spe\r\nSaveAsFileType=IaeaSpe\r\n");
   EXPECT_FALSE(JobLeft());
-  EXPECT_FALSE(platform::FileExists(g_DataFolder + "RefData.spe"));
+  EXPECT_FALSE(platform::FileExists(MorvilWorkPath("RefData.spe")));
   EXPECT_EQ(g_SpectrumLoaded, 1);
   EXPECT_EQ(FakeMorvil().frees, 0);
   EXPECT_EQ(g_MorvilLoaded, 1);
@@ -178,7 +178,7 @@ TEST_F(MorvilBridge, EveryFailureEndsTheLoadCleanly) {
       g_MorvilFailedPath.clear();
       g_MorvilLoaded = 0;
       rmdir(Job().c_str());
-      platform::DeleteFile(g_DataFolder + "RefData.spe");
+      platform::DeleteFile(MorvilWorkPath("RefData.spe"));
       c.script();
       host_->ClearRecords();
       if (quiet) {
@@ -229,14 +229,16 @@ TEST_F(MorvilBridge, ALoadThatFailsOnTheOutputKeepsOneRecord) {
   }
 }
 
-TEST_F(MorvilBridge, AnUnreadableFileIsSentToTheLibraryOnce) {
+// A file the library could not read is refused, and sent to the library again when the user opens
+// it again (it may have been replaced, or the library may have failed for a passing reason).
+TEST_F(MorvilBridge, AnUnreadableFileIsSentToTheLibraryAgainWhenOpenedAgain) {
   const std::string path = Write("unknown.bin", kJunk);
   Load(path);
+  EXPECT_EQ(g_MorvilFailedPath, path);
   Load(path);
-  EXPECT_EQ(FakeMorvil().calls, 1);
+  EXPECT_EQ(FakeMorvil().calls, 2);
   ASSERT_EQ(host_->Boxes().size(), 2u);
   EXPECT_EQ(host_->Boxes()[1].text, Refusal("unknown.bin"));
-  EXPECT_EQ(g_MorvilFailedPath, path);
 }
 
 TEST_F(MorvilBridge, ARecordErrorKeepsTheDefaultRecordAndMovesTheOutputName) {

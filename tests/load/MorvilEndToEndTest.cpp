@@ -3,6 +3,10 @@
 // exported MorvilHostMessage.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,7 +52,7 @@ TEST_F(MorvilEndToEnd, TheSampleCnfLoadsWithItsOneLibraryBox) {
   double sum = 0.0;
   for (int c = 0; c < 4096; ++c) sum += g_LoadedCounts.Get(c);
   EXPECT_EQ(sum, 31320.0);
-  EXPECT_FALSE(platform::FileExists(g_DataFolder + kMorvilJobFileName));
+  EXPECT_FALSE(platform::FileExists(MorvilWorkPath(kMorvilJobFileName)));
   EXPECT_EQ(g_MorvilLoaded, 1) << "kept for the next file";
 }
 
@@ -169,12 +173,72 @@ TEST_F(MorvilEndToEnd, EveryMultiRecordFileTheLibraryReadsStepsToItsSecondRecord
                                                  "three-tk2.txt", "three.asc"}));
 }
 
+// Two running copies of the program converting library-read files at once through one data folder:
+// each opens its own file over and over and must be shown its own spectrum every time, and no open
+// may fail.  The job file and the outputs are each copy's own.
+TEST_F(MorvilEndToEnd, TwoCopiesConvertingAtOnceEachSeeTheirOwnSpectrum) {
+  constexpr int kOpensPerCopy = 500;
+  std::string paths[2];
+  double expected[2] = {};
+  const auto weighted = [] {
+    double sum = 0.0;
+    for (int c = 0; c < g_PrimaryChannelCount; ++c) sum += g_LoadedCounts.Get(c) * (c + 1);
+    return sum;
+  };
+  for (int copy = 0; copy < 2; ++copy) {
+    CnfLayout cnf;
+    cnf.channels = 1024;
+    cnf.counts.assign(1024, 0);
+    for (int k = 0; k < 1024; ++k) cnf.counts[static_cast<size_t>(k)] = static_cast<uint32_t>((k * (copy + 3)) % 97);
+    paths[copy] = Write("copy" + std::to_string(copy) + ".cnf", cnf.Build());
+    Load(paths[copy]);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    expected[copy] = weighted();
+  }
+  ASSERT_NE(expected[0], expected[1]);
+  std::fflush(nullptr);
+  pid_t children[2];
+  for (int copy = 0; copy < 2; ++copy) {
+    children[copy] = fork();
+    ASSERT_GE(children[copy], 0);
+    if (children[copy] != 0) continue;
+    int wrong = 0, failed = 0;
+    for (int open = 0; open < kOpensPerCopy; ++open) {
+      Load(paths[copy]);
+      if (g_SpectrumLoaded != 1) {
+        ++failed;
+      } else if (weighted() != expected[copy]) {
+        ++wrong;
+      }
+    }
+    std::fprintf(stderr, "copy %d: %d wrong spectra, %d failed opens of %d\n", copy, wrong, failed, kOpensPerCopy);
+    _exit(wrong == 0 && failed == 0 ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy saw another's spectrum or failed an open";
+  }
+}
+
+// A file the library failed on is tried again when the user opens it again.
+TEST_F(MorvilEndToEnd, AFileThatFailedIsTriedAgainWhenOpenedAgain) {
+  CnfLayout cnf;
+  const std::string path = Write("later.cnf", "not yet a spectrum");
+  Load(path);
+  ASSERT_EQ(g_SpectrumLoaded, 0);
+  std::string bytes = cnf.Build();
+  ASSERT_TRUE(platform::WriteWholeFile(path, bytes));
+  Load(path);
+  EXPECT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "" : host_->Boxes().back().text);
+}
+
 TEST_F(MorvilEndToEnd, AFileNoFallbackTakesEndsWithTheRefusal) {
   Load(Write("nothing.bin", std::string(400, 'z')));
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, "File Load Error");
   EXPECT_EQ(host_->Boxes()[0].text.rfind("Sorry!  Could not read file:  nothing.bin", 0), 0u);
-  EXPECT_FALSE(platform::FileExists(g_DataFolder + kMorvilJobFileName));
+  EXPECT_FALSE(platform::FileExists(MorvilWorkPath(kMorvilJobFileName)));
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(SampleSum, DirectRunsSetTheLibraryFolderAndGoOnWithoutIt) {
     SampleSumRun run(view, timers_);
     ASSERT_TRUE(run.Begin());
     EXPECT_EQ(FakeMorvil().loads, 1);
-    EXPECT_EQ(FakeMorvil().specialPath, loadFails ? "" : g_DataFolder);
+    EXPECT_EQ(FakeMorvil().specialPath, loadFails ? "" : MorvilWorkFolder());
     timers_.Advance(200);
     EXPECT_EQ(g_SampleSumAccepted, 1);
     EXPECT_DOUBLE_EQ(g_SampleSum[1], 1 + 2);

@@ -145,7 +145,7 @@ TEST_F(SecondConversion, EveryFailureOfTheRoundTripSaysWhyAndClears) {
     EXPECT_EQ(g_PlotSecondLoaded, 0);
     EXPECT_EQ(platform::GetCurrentFolder(), folder);
     if (std::string(c.name) == "no count") {
-      EXPECT_FALSE(platform::FileExists(g_DataFolder + kMorvilJobFileName)) << "the job goes when it had no count";
+      EXPECT_FALSE(platform::FileExists(MorvilWorkPath(kMorvilJobFileName))) << "the job goes when it had no count";
     }
     FakeMorvil().loadFails = false;
     FakeMorvil().withoutConversionExport = false;
@@ -162,14 +162,14 @@ TEST_F(SecondConversion, EveryFailureOfTheRoundTripSaysWhyAndClears) {
 
 TEST_F(SecondConversion, AJobFileThatCannotBeCreatedIsTriedOnceMoreAfterAWait) {
   NoWaitGuard noWait;
-  ASSERT_TRUE(platform::CreateFolder(g_DataFolder + kMorvilJobFileName));
+  ASSERT_TRUE(platform::CreateFolder(MorvilWorkPath(kMorvilJobFileName)));
   const std::string path = Junk("odd.bin");
   g_SecondReadPath = path;
   ReadSecondSpectrumRecord(path, "odd.bin", 1, 0);
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "Error 4728s: Could Not Create MorvilDll.ini");
   EXPECT_EQ(noWait.Waits(), std::vector<int>{500});
-  std::filesystem::remove(g_DataFolder + kMorvilJobFileName);
+  std::filesystem::remove(MorvilWorkPath(kMorvilJobFileName));
 }
 
 TEST_F(SecondConversion, ANameWithALineBreakNeverReachesTheLibrary) {
@@ -182,7 +182,7 @@ TEST_F(SecondConversion, ANameWithALineBreakNeverReachesTheLibrary) {
     EXPECT_EQ(host_->Boxes()[0].caption, "Vantorel File Warning");
     EXPECT_EQ(g_SecondLoaded, 0);
     EXPECT_TRUE(FakeMorvil().jobs.empty());
-    EXPECT_FALSE(platform::FileExists(g_DataFolder + kMorvilJobFileName));
+    EXPECT_FALSE(platform::FileExists(MorvilWorkPath(kMorvilJobFileName)));
   }
 }
 

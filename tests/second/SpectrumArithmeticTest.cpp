@@ -155,10 +155,17 @@ TEST_F(Arithmetic, SubtractingLiveTimeNormalisedUsesTheLiveTimeRatio) {
   Second({100, 200});
   g_RecordLiveTimes[1] = 100.0;
   g_SecondLiveTime = 400.0;
+  // The neutrons scale by their own counting times: 200 in 400 s against 100 s leave 100 - 50.
+  g_RecordNeutronCounts[1] = 100.0;
+  g_RecordNeutronTimes[1] = 100.0;
+  g_SecondNeutronCounts = 200.0;
+  g_SecondNeutronTime = 400.0;
   s_subtractChoice = 1;
   OnSubtractSecondSpectrum();
   EXPECT_DOUBLE_EQ(g_SubtractFactor, 0.25);
   EXPECT_EQ(Shown(), (std::vector<double>{75, 50}));
+  EXPECT_DOUBLE_EQ(g_RecordNeutronCounts[1], 50.0);
+  EXPECT_EQ(Controls().ControlText(kNeutronBoxId), "50 total");
 
   s_subtractChoice = 2;
   s_typed = "-1";

@@ -2,8 +2,10 @@
 // reader family loaded through the loader, the count-rate chart and its waterfall opened, and every
 // step undone.  A call through a slot that start-up or an open window did not fill stops the test.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -503,39 +505,6 @@ template <class... T>
 std::string FieldsText(const T&... fields) {
   return ((StoreText(fields) + "|") + ...);
 }
-std::string StoreText(const ReadStartZone& z) { return FieldsText(z.date, z.time, z.zone); }
-std::string StoreText(const Icd1Calibrations& c) {
-  return FieldsText(c.ids, c.coeffs, c.count, c.byId, c.form, c.deviationCounts, c.deviationEnergies, c.deviations,
-                    c.deviationsPresent);
-}
-std::string StoreText(const AspReaderState& a) {
-  return FieldsText(a.gammaNames, a.neutronNames, a.deviationEnergies, a.deviations, a.deviationCounts, a.calibration,
-                    a.deviationsRead);
-}
-std::string StoreText(const N42IdCalibration& c) {
-  return FieldsText(c.id, c.coeffs, c.boundaries, c.boundary, c.pairCount, c.energies, c.deviations);
-}
-std::string StoreText(const N42SystemScan& s) {
-  return FieldsText(s.gammaIds, s.neutronIds, s.calibrations, s.defaultCoeffs, s.defaultPairCount,
-                    s.defaultPairEnergies, s.defaultPairDeviations, s.repeatedSpectra);
-}
-std::string StoreText(const RsiCalibEntry& e) { return FieldsText(e.id, e.coeffs); }
-std::string StoreText(const RsiMultiState& r) { return FieldsText(r.gammaNames, r.neutronNames, r.calibs, r.fileCalib); }
-std::string StoreText(const N42CalibEntry& e) { return FieldsText(e.id, e.form, e.coeffs); }
-std::string StoreText(const N42CalibTable& t) { return FieldsText(t.count, t.entries); }
-std::string StoreText(const Icd2HprdsSlot& h) {
-  return FieldsText(h.path, h.channelDataSeen, h.calib, h.calibForm, h.gps, h.startDate, h.startTime, h.dialects);
-}
-std::string StoreText(const Icd2RaytheonSlot& r) {
-  return FieldsText(r.calib, r.channelEnergyCount, r.channelEnergies, r.channelCount, r.startDate, r.startTime);
-}
-std::string StoreText(const Icd1OrtecCalibration& c) { return FieldsText(c.id, c.coeffs); }
-std::string StoreText(const Icd1OrtecCalibTable& t) { return FieldsText(t.count, t.entries); }
-std::string StoreText(const N42HandheldSlot& h) {
-  return FieldsText(h.neutronIds, h.neutronCount, h.calibrations, h.laterSpectra);
-}
-std::string StoreText(const std::pair<int64_t, int64_t>& p) { return FieldsText(p.first, p.second); }
-std::string StoreText(const RsiSlot& r) { return FieldsText(r.calibs, r.startDate, r.startTime); }
 template <class T>
 std::string StoreText(const T& store) {
   if constexpr (std::is_same_v<T, std::string>) {
@@ -551,24 +520,36 @@ std::string StoreText(const T& store) {
   }
 }
 
-// What the program shows of the file open, and the stores it shows it from: every per-file read
-// store, the Loaded File Parameters window's texts, the count-rate chart's GPS text of the record
-// shown and the displayed spectrum with its calibration.
+// What the program shows of the file open, value by value, never the stores the opening resets
+// (a store dropped from that list must show here as a difference): the Loaded File Parameters
+// window's texts, the data and sample windows' texts, the count-rate chart's GPS text of the record
+// shown, and the displayed spectrum with its whole calibration (the energy table's entries and kind
+// included).
 LoadedState ShownOfFile() {
   LoadedState state;
-  ForEachFileReadStore([&state](const char* name, const auto& store) { state[name] = StoreText(store); });
-  ForEachPrimarySlotReadStore([&state](const char* name, const auto& slot) {
-    state[std::string(name) + "[primary]"] = StoreText(slot);
-  });
   const FileParamTexts p = CurrentFileParamTexts();
   state["file parameters"] = FieldsText(p.description, p.instrument, p.latitude, p.longitude, p.elevation, p.channels,
                                         p.totalCounts, p.gammaRate, p.liveTime, p.clockTime, p.neutrons,
                                         p.displayLocationEnabled);
+  std::string readouts;
+  for (int id : {kDescriptionEditId, kRecordBoxId, kLiveTimeBoxId, kDeadTimeBoxId, kNeutronBoxId, kOffsetEditId,
+                 kGainEditId, kDateBoxId, kTimeBoxId}) {
+    readouts += "'" + Controls().ControlText(id) + "' ";
+  }
+  state["main window readouts"] = readouts;
+  state["data window location"] = g_MeasurementLocation;
+  for (int sample : {1, 2}) {
+    const SampleTexts s = CurrentSampleTexts(sample);
+    state["sample window " + std::to_string(sample)] = FieldsText(s.sample, s.state, s.speed, s.background);
+  }
   state["chart GPS text"] = ChartGpsText(std::max(g_CurrentRecord, 1));
+  const ChannelEnergyTable& table = g_PrimaryCalibration.table;
+  const int entries = std::clamp(table.count + table.boundary, 0, kChannelEnergyCapacity);
   state["display"] = FieldsText(g_PrimaryChannelCount, g_CurrentRecord, g_ShownRecordCount) +
                      Digest(g_PrimaryCounts + 1, sizeof(double) * static_cast<size_t>(std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1))) +
-                     FieldsText(g_PrimaryCalibration.form, g_PrimaryCalibration.coeffs, g_PrimaryCalibration.table.count,
-                                g_PrimaryCalibration.pairs.count, g_PrimaryCalibration.pairs.on);
+                     FieldsText(g_PrimaryCalibration.form, g_PrimaryCalibration.coeffs, table.count, table.boundary,
+                                g_PrimaryCalibration.pairs.count, g_PrimaryCalibration.pairs.on) +
+                     Digest(table.elements + 2, sizeof(float) * static_cast<size_t>(entries));
   return state;
 }
 
@@ -636,10 +617,12 @@ std::vector<std::string> OpenedSamples() {
 }
 
 // The program as it starts, with the conversion library built for it.
-class OpenedAfterAnother : public ProgramWiredLoads, public ::testing::WithParamInterface<std::string> {
+class FileLooks : public ProgramWiredLoads {
  protected:
   void SetUp() override {
     ProgramWiredLoads::SetUp();
+    LoadUpcallTable().loadSecondSpectrum = &RunLoadSecondSpectrum;
+    AppUpcallTable().clearSecondSpectrum = &ClearSecondSpectrumNow;
     ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, morvil_));
   }
   void TearDown() override {
@@ -651,30 +634,46 @@ class OpenedAfterAnother : public ProgramWiredLoads, public ::testing::WithParam
     TearDown();
     SetUp();
   }
-  // What the program shows of `path` once opened: the file, its N42 and SPE saves of the record
-  // opened, then the step to record 2 where the file has one.
-  LoadedState OpenAndLook(const std::string& path) {
-    Load(path);
-    EXPECT_EQ(g_SpectrumLoaded, 1) << path << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
-    LoadedState state = ShownOfFile();
-    for (const auto& [code, extension] : {std::pair{kSaveN42, ".n42"}, std::pair{kSaveSpe, ".spe"}}) {
+  // What the program shows and saves of the record shown: every text and the N42, SPE, CSV and
+  // text saves.
+  LoadedState LookAtRecord(const std::string& prefix) {
+    LoadedState state;
+    for (const auto& [name, value] : ShownOfFile()) state[prefix + name] = value;
+    for (const auto& [code, extension] : {std::pair{kSaveN42, ".n42"}, std::pair{kSaveSpe, ".spe"},
+                                          std::pair{kSaveCsv, ".csv"}, std::pair{kSaveText, ".txt"}}) {
       const std::string saved = files_ / (std::string("saved") + extension);
       platform::DeleteFile(saved);
       host_->QueueSaveFile(saved);
       SaveSpectrumAs(code);
       std::string bytes;
       platform::ReadWholeFile(saved, bytes);
-      state[std::string("save ") + extension] = bytes;
+      // The text save names the file it was saved as, the same in both runs.
+      state[prefix + "save " + extension] = bytes;
       platform::DeleteFile(saved);
-    }
-    if (g_ShownRecordCount >= 2) {
-      OnNextRecord();
-      for (const auto& [name, value] : ShownOfFile()) state["record 2: " + name] = value;
     }
     return state;
   }
+  // What the program shows and saves of `path` once opened, then of record 2 where it has one.
+  LoadedState OpenAndLook(const std::string& path) {
+    Load(path);
+    EXPECT_EQ(g_SpectrumLoaded, 1) << path << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+    LoadedState state = LookAtRecord("");
+    if (g_ShownRecordCount >= 2) {
+      OnNextRecord();
+      for (const auto& [name, value] : LookAtRecord("record 2: ")) state[name] = value;
+    }
+    return state;
+  }
+  // Loads `path` as the second spectrum, as a drop on its panel does.
+  static void LoadSecond(const std::string& path) {
+    g_LoadRequestPath = path;
+    g_LoadMode = 1;
+    RunLoadSecondSpectrum();
+  }
   std::unique_ptr<MorvilBinding> morvil_;
 };
+
+class OpenedAfterAnother : public FileLooks, public ::testing::WithParamInterface<std::string> {};
 
 // Opened after files that set every per-file store a reader can set (a position, a zone at the
 // sample's own start, neutrons, deviation pairs, an energy table, several records, a title and
@@ -693,10 +692,14 @@ TEST_P(OpenedAfterAnother, ShowsWhatItShowsAlone) {
   const std::string primer = files_ / "primer.n42";
   ASSERT_TRUE(WritePrimer(primer, date, time));
   Restart();
-  for (const std::string& before : {Fixture("csv/nai_detector.csv"), Fixture("fuzz/n42_icd1_portal/two_samples.n42"),
+  // A spectrum with a real time and no live time.
+  std::string noLiveText = "$SPEC_ID:\nno live time\n$MEAS_TIM:\n0 100\n$ENER_FIT:\n0 3\n$DATA:\n0 63\n";
+  for (int c = 0; c < 64; ++c) noLiveText += std::to_string(c % 7) + "\n";
+  const std::string noLiveTime = Write("no_live_time.spe", noLiveText);
+  for (const std::string& before : {noLiveTime, Fixture("csv/nai_detector.csv"), Fixture("fuzz/n42_icd1_portal/two_samples.n42"),
                                     Fixture("morvil/multi/three-columns.csv"), primer}) {
     Load(before);
-    ASSERT_EQ(g_SpectrumLoaded, 1) << before;
+    ASSERT_EQ(g_SpectrumLoaded, 1) << before << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
   }
   // The count-rate chart the portal file opened goes, as in a fresh program: opened, it reads the
   // next file's samples before its record is shown, which leaves another last read in the read
@@ -711,5 +714,164 @@ INSTANTIATE_TEST_SUITE_P(Samples, OpenedAfterAnother, ::testing::ValuesIn(Opened
                            for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// Pairs where a value of the file before once showed in the next: an energy table of lower edges,
+// a table the record step brought along, the default gain of an uncalibrated file, a portal's
+// location and its samples' occupancy and speed.  Each file shows and saves what it shows alone.
+TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
+  struct Case {
+    const char* before;
+    const char* file;
+  } cases[] = {
+      {"edges.spe", "fuzz/n42_icd1_portal/two_samples.n42"},
+      {"edges.spe", "fuzz/n42_riideye/two_spectra.n42"},
+      {"fuzz/n42_2006/icx.n42", "morvil/multi/three.asc"},
+      {"fuzz/n42_specportal_raytheon/three_samples.n42", "n42-2011/SRPM.xml"},
+      {"portal/specportal_raytheon_three_samples.n42", "fuzz/n42_portal_rpm/saic.n42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " after " + c.before);
+    Restart();
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(Fixture(c.file), bytes));
+    const std::string file = c.file;
+    const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
+    const LoadedState alone = OpenAndLook(path);
+    Restart();
+    // A spectrum calibrated by lower-edge energies alone.
+    const std::string edges = Write("edges.spe", "$SPEC_ID:\nedges\n$MEAS_TIM:\n9 10\n$BOUNDARY_ENERGIES:\n9\n100\n110\n121\n"
+                                                 "133\n146\n160\n176\n193\n212\n$DATA:\n0 7\n1\n2\n3\n4\n5\n6\n7\n8\n");
+    Load(c.before == std::string("edges.spe") ? edges : Fixture(c.before));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    if (c.before == std::string("edges.spe")) {
+      ASSERT_EQ(g_PrimaryCalibration.table.boundary, 1) << "the file before has a table of edges";
+    }
+    CloseChartWindowIfOpen(false);
+    EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");
+  }
+}
+
+// The File Parameters window, open while the user steps through a file's records, shows the record
+// the record box names after every step.
+TEST_F(FileLooks, FileParametersFollowEveryRecordStep) {
+  struct ShownWindows : FileInfoWindows {
+    void CreateParamsWindow() override {}
+    void DestroyParamsWindow() override {}
+    void ShowParams(const FileParamTexts& texts) override { shown = texts; }
+    void CreateResultsWindow(const std::string&) override {}
+    void DestroyDataWindow() override {}
+    FileParamTexts shown;
+  } windows;
+  LoadUpcallTable().fileInfoWindows = &windows;
+  Load(Write("three.spe", MultiRecordSpeText(3)));
+  ASSERT_EQ(g_ShownRecordCount, 3);
+  OnFileParameters();
+  ASSERT_EQ(g_FileParametersOpen, 1);
+  EXPECT_EQ(windows.shown.liveTime, TimeText(10.0));
+  for (int record : {2, 3}) {
+    OnNextRecord();
+    EXPECT_EQ(Controls().ControlText(kRecordBoxId), std::to_string(record) + "  of  3");
+    EXPECT_EQ(windows.shown.liveTime, TimeText(record * 10.0)) << "record " << record;
+    EXPECT_EQ(windows.shown.description, CurrentFileParamTexts().description) << "record " << record;
+  }
+  LoadUpcallTable().fileInfoWindows = nullptr;
+}
+
+// What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
+// (then cleared) or one refused.
+enum class StepOnBefore { None, RecordStep, SecondLoaded, SecondRefused };
+
+// File B opened after file A, A drawn from every sample and fixture the tests open and prepared by
+// a drawn step, shows and saves what B shows alone in a fresh program.  Each case is a program
+// started afresh.
+class AfterAnyOther : public FileLooks {
+ public:
+  void rapidCheck_fixtureSetUp() { SetUp(); }
+  void rapidCheck_fixtureTearDown() { TearDown(); }
+  void TestBody() override {}
+  void operator()() {
+    std::vector<std::string> files = OpenedSamples();
+    for (const char* more : {"fuzz/n42_riideye/two_spectra.n42", "fuzz/n42_2006/icx.n42", "morvil/multi/three.asc",
+                             "fuzz/n42_specportal_raytheon/three_samples.n42", "fuzz/n42_portal_rpm/saic.n42",
+                             "fuzz/n42_rsi/one_sample.n42", "fuzz/n42_2011_system/two_panels.n42"}) {
+      files.push_back(more);
+    }
+    const std::string before = *rc::gen::elementOf(files);
+    const std::string file = *rc::gen::elementOf(files);
+    const auto step = *rc::gen::element(StepOnBefore::None, StepOnBefore::RecordStep, StepOnBefore::SecondLoaded,
+                                        StepOnBefore::SecondRefused);
+    std::string bytes;
+    RC_ASSERT(platform::ReadWholeFile(Fixture(file), bytes));
+    const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
+    const LoadedState alone = OpenAndLook(path);
+    RC_PRE(g_SpectrumLoaded == 1);
+    Restart();
+    Load(Fixture(before));
+    RC_PRE(g_SpectrumLoaded == 1);
+    switch (step) {
+      case StepOnBefore::None: break;
+      case StepOnBefore::RecordStep: OnNextRecord(); break;
+      case StepOnBefore::SecondLoaded:
+        LoadSecond(Fixture("spe/nai_detector.spe"));
+        ClearSecondSpectrumNow();
+        break;
+      case StepOnBefore::SecondRefused: LoadSecond(Write("refused.txt", "no spectrum in here at all\n")); break;
+    }
+    CloseChartWindowIfOpen(false);
+    const std::string changed = ChangedBy(alone, OpenAndLook(path));
+    RC_ASSERT(changed == "");
+  }
+};
+
+// The cases a property draws in CI: `ciCases`, unless RC_PARAMS names max_success.
+rc::detail::TestParams PropertyParams(int ciCases) {
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  const char* given = std::getenv("RC_PARAMS");
+  if (given == nullptr || std::string(given).find("max_success") == std::string::npos) params.maxSuccess = ciCases;
+  return params;
+}
+
+TEST(FileLooksProperty, AFileShowsWhatItShowsAloneAfterAnyOtherAndAnyStep) {
+  rc::detail::TestMetadata metadata;
+  metadata.id = "FileLooksProperty/AFileShowsWhatItShowsAloneAfterAnyOtherAndAnyStep";
+  const auto result = rc::detail::checkTestable(&rc::detail::ExecFixture<AfterAnyOther>::exec, metadata, PropertyParams(20));
+  if (!result.template is<rc::detail::SuccessResult>()) {
+    std::ostringstream message;
+    rc::detail::printResultMessage(result, message);
+    FAIL() << message.str();
+  }
+}
+
+// A second spectrum, read or refused, changes nothing the primary shows or saves: not its
+// position (one it has, or one it lacks), not its start zone, calibration or record table.
+TEST_F(FileLooks, ASecondSpectrumChangesNothingOfThePrimary) {
+  struct Case {
+    const char* primary;
+    const char* second;
+  } cases[] = {
+      {"positioned.spe", "spe/nai_detector.spe"},
+      {"positioned.spe", "fuzz/n42_rsi/one_sample.n42"},
+      {"spe/nai_detector.spe", "fuzz/n42_rsi/one_sample.n42"},
+      {"spe/nai_detector.spe", "fuzz/n42_rsi_multi/two_samples.n42"},
+      {"fuzz/n42_riideye/two_spectra.n42", "fuzz/n42_2011_system/two_panels.n42"},
+      {"morvil/multi/three-columns.csv", "fuzz/n42_2006/saic.n42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " as second to " + c.primary);
+    Restart();
+    // A spectrum with a position of its own.
+    const std::string positioned = Write("positioned.spe", "$SPEC_ID:\nplaced\n$LATITUDE:\n35.5\n$LONGITUDE:\n-106.25\n"
+                                                           "$MEAS_TIM:\n100 101\n$ENER_FIT:\n0 3\n$DATA:\n0 3\n1\n2\n3\n4\n");
+    Load(c.primary == std::string("positioned.spe") ? positioned : Fixture(c.primary));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    const LoadedState before = LookAtRecord("");
+    if (c.primary == std::string("positioned.spe")) {
+      EXPECT_NE(CurrentFileParamTexts().latitude, "NA") << "the primary has a position";
+    }
+    LoadSecond(Fixture(c.second));
+    ClearSecondSpectrumNow();
+    EXPECT_EQ(ChangedBy(before, LookAtRecord("")), "");
+  }
+}
 
 }  // namespace
