@@ -706,6 +706,8 @@ struct Step {
   const char* alreadyOpen = nullptr;
   // Done with the windows the step opened: by default each is dismissed as Esc or its close box
   // would; a step may instead act on them (and the windows that follows then belong to it too).
+  // A step that opened no window is acted on with none, and true then means: look again at the
+  // next news (the window manager has still to carry out what the step asked of it).
   std::function<bool(const std::vector<QWidget*>&)> act;
   // The windows the step opened stay open through the steps after it, as a user keeps them
   // open while working on (the next steps' windows meet them).
@@ -1355,8 +1357,15 @@ class Tour : public QObject {
         if (!Settled()) return;
         if (opened.empty()) {
           if (s.act) {
-            // A step that acts on what is already shown (a page, the waterfall).
-            s.act({});
+            // A step that acts on what is already shown (a page, the waterfall); one that waits
+            // for the window manager to carry out what it asked looks again at its next news.
+            if (s.act({})) {
+              asked_.clear();
+              sameAnswers_ = 0;
+              answered_ = false;
+              Soon();
+              return;
+            }
             ++stepIndex_;
             NextStep();
             return;
@@ -1787,6 +1796,7 @@ class Tour : public QObject {
                             const std::optional<QPoint> to = params != nullptr ? DragTarget(params) : std::nullopt;
                             if (!to) return false;
                             dragTarget_ = *to;
+                            dragFrom_ = FrameNow(params).topLeft();
                             return DragFrame(params, *to);
                           },
                           nullptr,
@@ -1797,6 +1807,9 @@ class Tour : public QObject {
                               return false;
                             }
                             const QRect f = FrameNow(params);
+                            // The window manager may carry out the move after it answered a later
+                            // question: the step waits for it.
+                            if (f.topLeft() == dragFrom_) return true;
                             if (f.topLeft() != dragTarget_)
                               Fail("File Parameters dragged to " + std::to_string(dragTarget_.x()) + "," +
                                    std::to_string(dragTarget_.y()) + " stands at " + RectText(f));
@@ -1847,7 +1860,7 @@ class Tour : public QObject {
                           nullptr, {}});
   }
 
-  QPoint dragTarget_;
+  QPoint dragTarget_, dragFrom_;
   QTimer watchdog_;
   std::unique_ptr<XEvents> events_;
   bool soon_ = false;
