@@ -3,8 +3,8 @@
 // file of each format with the number of times one load opens it.  For each layout, the parse alone
 // (the reader's open and read of record 1, or for CNF the library's conversion and the bridge's
 // parse of its answer) and the whole load of File > Open, whose load completion adds the peak
-// search and the drawing.  The rate `MB` is megabytes of the input file per second; `goal_MB` is
-// the least the parse alone should reach (bench/run.py names the cases that miss it).
+// search and the drawing.  The rate `MB` is megabytes of the input file per second; `goal_MB/s` is
+// the least rate the parse alone should reach (bench/run.py names the cases that miss it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -156,7 +156,8 @@ void Report(benchmark::State& state, const BenchFile& file, double goal) {
   // The rate in MB of the input file: the library prints it "MB=12.3/s".
   state.counters["MB"] = benchmark::Counter(static_cast<double>(state.iterations() * file.bytes) / 1e6,
                                             benchmark::Counter::kIsRate);
-  if (goal > 0) state.counters["goal_MB"] = goal;
+  // Named as the rate it bounds: the library prints a plain counter without a unit.
+  if (goal > 0) state.counters["goal_MB/s"] = goal;
 }
 
 bool Written(benchmark::State& state, const BenchFile& file) {

@@ -15,7 +15,7 @@ Every program runs as a new user: HOME and the XDG folders point into a scratch 
 data folder the program unpacks its libraries into, and its settings, are this run's own.
 
 A full run ends by naming each goal the run missed: a case whose `goal_X` counter is above its
-measured rate `X`, and the start-up ratio above its bound (bench/startup.py); a smoke run judges
+measured rate `X` (the counter may be named `goal_X/s`), and the start-up ratio above its bound (bench/startup.py); a smoke run judges
 no goal.  A goal missed does not fail the run (the figures depend on the machine and its load).
 
 The distribution's benchmark library was compiled without NDEBUG, and every program it runs says
@@ -72,12 +72,13 @@ def failed_cases(results):
 
 
 def missed_goals(results):
-    """Each case whose measured rate X is under its goal_X counter."""
+    """Each case whose measured rate X is under its goal_X (or goal_X/s) counter."""
     missed = []
     for r in results:
         for key, goal in r.items():
-            if key.startswith("goal_") and key[5:] in r and r[key[5:]] < goal:
-                missed.append(f"{r.get('name')}: {key[5:]} {r[key[5:]]:.3g}/s, goal at least {goal:g}/s")
+            rate = key[5:].removesuffix("/s")
+            if key.startswith("goal_") and rate in r and r[rate] < goal:
+                missed.append(f"{r.get('name')}: {rate} {r[rate]:.3g}/s, goal at least {goal:g}/s")
     return missed
 
 

@@ -23,6 +23,19 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# VANTOREL_ARGS: the arguments, each relative name made absolute from the current folder (a
+# script that changes folder still finds the caller's files).
+absolute_args() {
+  VANTOREL_ARGS=()
+  local a
+  for a in "$@"; do
+    case "$a" in
+      /* | "") VANTOREL_ARGS+=("$a") ;;
+      *) VANTOREL_ARGS+=("$PWD/$a") ;;
+    esac
+  done
+}
+
 jobs() {
   nproc 2>/dev/null || echo 2
 }

@@ -7,7 +7,11 @@
 // screen's available area, be as wide as asked, and stand where the placement puts a frame of
 // that size opened where the dialog opened: the nearest place clear of the other window, worked
 // out here from the frame the window manager really gave it (within a few pixels of rounding), so
-// that a dialog placed by a frame it had not got yet fails.  Exit status 0 when every one did.
+// that a dialog placed by a frame it had not got yet fails.  Then the other window is dragged (a
+// move the window manager makes at the user's asking, which the program only hears of) onto the
+// place where the dialogs open, and the next dialog must stand beside it, where the placement
+// puts it by the dragged frame, leaving it where the user put it.  Exit status 0 when every one
+// did.
 #include <QApplication>
 #include <functional>
 #include <QDialog>
@@ -17,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -85,6 +90,49 @@ QRect PlacedFrame(const QWidget& w, const std::function<bool()>& done = {}) {
   }
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r != nullptr ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(r);
+  return atom;
+}
+
+// The user drags the frame of `w` to `corner`: the window manager moves it, as a pager or a drag
+// of the title bar does, and the program hears of it only from the window manager.  Returns once
+// the X server has the frame there and Qt has heard of it.
+void Drag(QWidget& w, const QPoint& corner) {
+  xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(w.winId());
+  message.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+  // North-west gravity (the frame's corner), x and y given, asked for by the user (source 2).
+  message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+  message.data.data32[1] = static_cast<uint32_t>(corner.x());
+  message.data.data32[2] = static_cast<uint32_t>(corner.y());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(c);
+  PlacedFrame(w, [&w, corner] { return FrameFromX(w).topLeft() == corner; });
+}
+
+// Where the placement puts the frame of `dialog` (as the window manager framed it, `frame`) opened
+// with its client area at `opened`: that frame, by the frame's real margins, moved the least
+// distance that keeps it inside the screen's `area` and off the window framed `obstacle`.
+QRect PlacedBy(const QPoint& opened, const QWidget& dialog, const QRect& frame, const QRect& obstacle, const QRect& area) {
+  const QPoint corner = opened - (ClientFromX(dialog).topLeft() - frame.topLeft());
+  const platform::Rect want = platform::qt::ClearOf(
+      platform::Rect{corner.x(), corner.y(), corner.x() + frame.width(), corner.y() + frame.height()},
+      {platform::Rect{obstacle.left(), obstacle.top(), obstacle.right() + 1, obstacle.bottom() + 1}},
+      platform::Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+  return QRect(want.left, want.top, want.Width(), want.Height());
+}
+
+// Within a few pixels of rounding.
+bool Near(const QPoint& a, const QPoint& b) { return std::abs(a.x() - b.x()) <= 3 && std::abs(a.y() - b.y()) <= 3; }
+
 std::string Text(const QRect& r) {
   return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
          std::to_string(r.y());
@@ -128,23 +176,39 @@ int main(int argc, char** argv) {
     platform::qt::ResizeOnScreen(&dialog, 650, 412);
     const QRect frame = PlacedFrame(dialog, [&dialog] { return dialog.width() == 650; });
     const QRect client = ClientFromX(dialog);
-    // The frame the dialog opened with, by the frame's real margins, moved the least distance
-    // that keeps it inside the screen and off the other window.
-    const QPoint corner = opened - (client.topLeft() - frame.topLeft());
-    const QRect otherFrame = FrameFromX(other);
-    const platform::Rect want = platform::qt::ClearOf(
-        platform::Rect{corner.x(), corner.y(), corner.x() + frame.width(), corner.y() + frame.height()},
-        {platform::Rect{otherFrame.left(), otherFrame.top(), otherFrame.right() + 1, otherFrame.bottom() + 1}},
-        platform::Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    const QPoint expected(want.left, want.top);
-    constexpr int kRounding = 3;
+    const QRect want = PlacedBy(opened, dialog, frame, FrameFromX(other), area);
+    const QPoint expected = want.topLeft();
     const bool inside = area.contains(frame);
-    const bool placed = std::abs(frame.left() - expected.x()) <= kRounding && std::abs(frame.top() - expected.y()) <= kRounding;
+    const bool placed = Near(frame.topLeft(), expected);
     const bool wide = client.width() == 650;
     const bool good = inside && placed && wide;
     std::printf("probe %dx%d round %d: opened at %d,%d, frame %s, placed by its frame at %d,%d%s\n", area.width(),
                 area.height(), round, opened.x(), opened.y(), Text(frame).c_str(), expected.x(), expected.y(),
                 good ? "" : "  FAIL");
+    if (!good) ++faults;
+  }
+  // A window the user dragged is met where it stands: "other" is dragged onto the top of the place
+  // where the main window's dialogs open (the screen keeps room below it), and the next dialog
+  // goes beside it, the least distance from there, moving nothing.
+  {
+    const QPoint onto(first.left() + 40, first.top());
+    Drag(other, onto);
+    QDialog dialog(&main);
+    dialog.setWindowTitle(QStringLiteral("after a drag"));
+    dialog.resize(650, 412);
+    dialog.show();
+    const QPoint opened = dialog.geometry().topLeft();
+    platform::qt::KeepOnScreen(&dialog);
+    const QRect frame = PlacedFrame(dialog);
+    const QRect dragged = FrameFromX(other);
+    const QRect want = PlacedBy(opened, dialog, frame, dragged, area);
+    const bool room = !dragged.intersects(want);
+    const bool beside = !frame.intersects(dragged) && Near(frame.topLeft(), want.topLeft());
+    const bool stayed = dragged.topLeft() == onto;
+    const bool good = room && beside && stayed;
+    std::printf("probe %dx%d drag: \"other\" dragged to %d,%d, stands %s; the next dialog %s, placed beside it at %d,%d%s\n",
+                area.width(), area.height(), onto.x(), onto.y(), Text(dragged).c_str(), Text(frame).c_str(), want.x(),
+                want.y(), good ? "" : "  FAIL");
     if (!good) ++faults;
   }
   return faults == 0 ? 0 : 1;

@@ -706,6 +706,8 @@ struct Step {
   const char* alreadyOpen = nullptr;
   // Done with the windows the step opened: by default each is dismissed as Esc or its close box
   // would; a step may instead act on them (and the windows that follows then belong to it too).
+  // A step that opened no window is acted on with none, and true then means: look again at the
+  // next news (the window manager has still to carry out what the step asked of it).
   std::function<bool(const std::vector<QWidget*>&)> act;
   // The windows the step opened stay open through the steps after it, as a user keeps them
   // open while working on (the next steps' windows meet them).
@@ -827,13 +829,16 @@ class Tour : public QObject {
       const QVariant placed = w->property(kPlacedProperty);
       // The window manager has carried out the program's last move: the window is where the
       // program put it (its client area: Qt may hear of the frame's size later than of the move).
-      const bool there = x.known && x.client == w->geometry();
+      // Its size as Qt lays it out and as the X server has it are part of what must stay the
+      // same across two answers; a size that differs then is a fault (Check), not a wait.
+      const bool there = x.known && x.client.topLeft() == w->geometry().topLeft();
       // A file dialog has listed its folder and fitted its columns (platform/qt/ScreenPlacement.h).
       const QVariant fitted = w->property("columnsFitted");
       if (!x.mapped || !x.framed || !exposed || !there || (placed.isValid() && !placed.toBool()) ||
           (fitted.isValid() && !fitted.toBool()))
         return {};
-      out += std::to_string(reinterpret_cast<quintptr>(w)) + " " + RectText(x.rect) + ";";
+      out += std::to_string(reinterpret_cast<quintptr>(w)) + " " + RectText(x.rect) + " " + RectText(x.client) + " " +
+             RectText(w->geometry()) + ";";
     }
     for (unsigned long id : StackingOrder()) out += std::to_string(id) + ",";
     return out;
@@ -846,7 +851,7 @@ class Tour : public QObject {
     if (!x.mapped) out += " unmapped";
     if (!x.framed) out += " unframed";
     if (w->windowHandle() == nullptr || !w->windowHandle()->isExposed()) out += " unexposed";
-    if (!x.known || x.client != w->geometry())
+    if (!x.known || x.client.topLeft() != w->geometry().topLeft())
       out += " at " + RectText(x.client) + " on the X server, " + RectText(w->geometry()) + " for Qt";
     const QVariant placed = w->property(kPlacedProperty);
     if (placed.isValid() && !placed.toBool()) out += " not placed";
@@ -1088,6 +1093,54 @@ class Tour : public QObject {
     }
   }
 
+  // The main window's plot and toolbar: above its pages, right of its column of controls.
+  static std::optional<QRect> MainPlot(const QWidget* main) {
+    const QWidget* pages = OwnChild<QWidget>(main, "1019");
+    if (pages == nullptr || !pages->isVisible() || pages->parentWidget() == nullptr) return std::nullopt;
+    const QWidget* client = pages->parentWidget();
+    const QPoint at = client->mapToGlobal(QPoint(0, 0));
+    return QRect(at.x() + pages->x(), at.y(), client->width() - pages->x(), pages->y());
+  }
+
+  static bool OpenedFrom(const QWidget* window, const QWidget* ancestor) {
+    for (const QWidget* p = window->parentWidget(); p != nullptr; p = p->parentWidget()) {
+      if (p->window() == ancestor) return true;
+    }
+    return false;
+  }
+
+  // A window the program places clear of its other windows (platform/qt/ScreenPlacement.h) opened
+  // over a window standing from an earlier step (not one it was opened from), or over the main
+  // window's plot, where the screen had room clear of them, of the other windows and of the main
+  // window's controls and pages.
+  void CheckKeptClear(const std::vector<std::pair<QWidget*, QRect>>& group,
+                      const std::vector<std::pair<QWidget*, QRect>>& standing) {
+    QWidget* main = MainWindow();
+    const std::optional<QRect> plot = main != nullptr ? MainPlot(main) : std::nullopt;
+    for (const auto& [w, f] : group) {
+      if (!w->property("placementKeepsClear").toBool()) continue;
+      std::vector<QRect> others = MainWindowParts(w);
+      std::string over;
+      for (const auto& [v, g] : standing) {
+        if (OpenedFrom(w, v)) continue;
+        others.push_back(g);
+        if (g.intersects(f)) over += (over.empty() ? "" : ", ") + ("\"" + Title(v) + "\" " + RectText(g));
+      }
+      for (const auto& [v, g] : group) {
+        if (v != w) others.push_back(g);
+      }
+      if (plot) {
+        others.push_back(*plot);
+        if (plot->intersects(f)) over += (over.empty() ? "" : ", ") + ("the main window's plot " + RectText(*plot));
+      }
+      if (over.empty()) continue;
+      if (const std::optional<QRect> room = RoomAt(f, others, w->screen()->availableGeometry())) {
+        Fail("\"" + Title(w) + "\" " + RectText(f) + " opened over " + over + " though the screen has room clear of them (free: " +
+             RectText(*room) + ")");
+      }
+    }
+  }
+
   // Checks the windows one step opened: each frame as the X server has it, what lies above each
   // and what is inside it (the main window's on its pages).
   void Check(const std::string& step, const std::vector<QWidget*>& opened, bool page = false) {
@@ -1100,6 +1153,13 @@ class Tour : public QObject {
                   RectText(f).c_str());
       if (!x.known) Fail("\"" + Title(w) + "\": the X server does not tell its frame");
       if (!x.framed) Fail("\"" + Title(w) + "\" got no frame from the window manager");
+      // Qt lays the window's contents out at its own idea of the size: where the X server gave the
+      // window another, controls lie outside it or leave a gap.
+      if (x.known && x.client.size() != w->size()) {
+        Fail("\"" + Title(w) + "\" laid out " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
+             " in a window " + std::to_string(x.client.width()) + "x" + std::to_string(x.client.height()) +
+             " on the X server");
+      }
       if (!area.contains(f)) {
         Fail("\"" + Title(w) + "\" frame " + RectText(f) + " leaves the screen's area " + RectText(area));
       }
@@ -1114,12 +1174,15 @@ class Tour : public QObject {
     }
     // The program's windows that stay on the screen from earlier steps take room too.
     std::vector<QRect> standing;
+    std::vector<std::pair<QWidget*, QRect>> standingWindows;
     for (QWidget* w : ShownWindows()) {
       const bool inGroup = std::any_of(group.begin(), group.end(), [w](const auto& g) { return g.first == w; });
       if (IsMain(w) || inGroup) continue;
       const XFrame x = FrameFromX(w);
       standing.push_back(x.known ? x.rect : w->frameGeometry());
+      standingWindows.emplace_back(w, standing.back());
     }
+    CheckKeptClear(group, standingWindows);
     for (size_t i = 0; i < group.size(); ++i) {
       for (size_t j = i + 1; j < group.size(); ++j) {
         const QRect a = group[i].second, b = group[j].second;
@@ -1294,8 +1357,15 @@ class Tour : public QObject {
         if (!Settled()) return;
         if (opened.empty()) {
           if (s.act) {
-            // A step that acts on what is already shown (a page, the waterfall).
-            s.act({});
+            // A step that acts on what is already shown (a page, the waterfall); one that waits
+            // for the window manager to carry out what it asked looks again at its next news.
+            if (s.act({})) {
+              asked_.clear();
+              sameAnswers_ = 0;
+              answered_ = false;
+              Soon();
+              return;
+            }
             ++stepIndex_;
             NextStep();
             return;
@@ -1357,6 +1427,40 @@ class Tour : public QObject {
       case Phase::Done:
         return;
     }
+  }
+
+  // Where the user drags `w` away to: a place clear of where it stands, of the program's other
+  // windows and of the main window's controls, pages and menus (nothing when the screen has none).
+  static std::optional<QPoint> DragTarget(const QWidget* w) {
+    const QRect f = FrameNow(w);
+    std::vector<QRect> others = MainWindowParts(w);
+    others.push_back(f);
+    for (const QWidget* v : ShownWindows()) {
+      if (v != w && !IsMain(v)) others.push_back(FrameNow(v));
+    }
+    const std::optional<QRect> room = RoomAt(f, others, w->screen()->availableGeometry());
+    return room ? std::optional<QPoint>(room->topLeft()) : std::nullopt;
+  }
+
+  // The user drags the frame of `w` so that its corner stands at `corner`: the window manager moves
+  // it, as a drag of its title bar does (a move the user asks for, sent to the window manager), and
+  // the program hears of it only from the window manager.
+  static bool DragFrame(QWidget* w, const QPoint& corner) {
+    xcb_connection_t* c = XConnection();
+    if (c == nullptr) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(w->winId());
+    message.type = XAtom("_NET_MOVERESIZE_WINDOW");
+    // North-west gravity (the frame's corner), x and y given, asked for by the user (source 2).
+    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+    message.data.data32[1] = static_cast<uint32_t>(corner.x());
+    message.data.data32[2] = static_cast<uint32_t>(corner.y());
+    xcb_send_event(c, 0, XRoot(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
   }
 
   // Brings the main window in front with the page whose tab reads `text`.
@@ -1526,6 +1630,62 @@ class Tour : public QObject {
     return {parts[0].toInt(), parts[2].toInt()};
   }
 
+  // A read-out's number and half a unit of its last digit ("0.10 sec": 0.1, 0.005); nothing for a
+  // text that does not start with a number ("NA").
+  struct Reading {
+    double value = 0, halfUnit = 0;
+    QString unit;
+  };
+  static std::optional<Reading> ReadingOf(const QString& text) {
+    const QString t = text.simplified();
+    const QString number = t.section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    const int dot = number.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : static_cast<int>(number.size()) - dot - 1;
+    return Reading{value, 0.5 * std::pow(10.0, -decimals), t.section(QLatin1Char(' '), 1)};
+  }
+
+  static QString BoxText(const QWidget* window, const char* id) {
+    const QLineEdit* box = window != nullptr ? OwnChild<QLineEdit>(window, id) : nullptr;
+    return box != nullptr ? box->text().simplified() : QString();
+  }
+
+  // After a record step, File Parameters and the count-rate chart show the record the main window
+  // shows: the live (or clock) time and the neutrons of its read-outs, the chart's marker on the
+  // record, and the gamma rate the chart reads for that sample.  A value shown with fewer digits
+  // matches within half its last digit; "NA" matches only "NA".
+  void CheckRecordShown(const std::string& step, int record) {
+    QWidget* main = MainWindow();
+    QWidget* params = WindowTitled("File Parameters");
+    QWidget* chart = WindowTitled("Count Rate Chart");
+    const auto same = [this, &step](const std::string& what, const QString& own, const QString& shown, const char* where) {
+      const std::optional<Reading> a = ReadingOf(own), b = ReadingOf(shown);
+      bool agree = true;
+      if (a && b) agree = a->unit != b->unit || std::abs(a->value - b->value) <= std::max(a->halfUnit, b->halfUnit) * 1.0001;
+      else if (own == QLatin1String("NA") || shown == QLatin1String("NA")) agree = own == shown;
+      if (!agree)
+        Fail("step \"" + step + "\": " + where + " shows " + what + " \"" + shown.toStdString() + "\", the record's own \"" +
+             own.toStdString() + "\"");
+    };
+    if (main != nullptr && params != nullptr) {
+      const QWidget* liveLabel = OwnChild<QWidget>(main, "1048");
+      const bool live = liveLabel != nullptr && liveLabel->isVisible();
+      same(live ? "the live time" : "the clock time", BoxText(main, "1030"), BoxText(params, live ? "1018" : "1019"),
+           "File Parameters");
+      same("the neutrons", BoxText(main, "1043"), BoxText(params, "1020"), "File Parameters");
+    }
+    if (chart == nullptr) return;
+    const QString marker = BoxText(chart, "1025");
+    if (!marker.isEmpty() && marker != QString::number(record))
+      Fail("step \"" + step + "\": the count-rate chart's marker is on sample " + marker.toStdString() + ", not on record " +
+           std::to_string(record));
+    // (a record without a spectrum has no gamma rate of its own in File Parameters)
+    if (params != nullptr && BoxText(params, "1017") != QLatin1String("NA"))
+      same("the gamma rate", BoxText(params, "1016"), BoxText(chart, "1010"), "the count-rate chart");
+  }
+
   // A file of several records is stepped twice with ">" (as far as it has records), as a user
   // steps it: each click shows the next record, with no window (a message box) in between.
   void RecordSteps() {
@@ -1547,6 +1707,7 @@ class Tour : public QObject {
                               if (!left.isEmpty())
                                 Fail("step \"" + name + "\" left files in the folder the program was started from: " +
                                      left.join(QLatin1String(", ")).toStdString());
+                              CheckRecordShown(name, next);
                               const auto [shown, of] = RecordShown();
                               if (shown != next || of != count)
                                 Fail("step \"" + name + "\": the record box shows " + std::to_string(shown) + " of " +
@@ -1562,9 +1723,10 @@ class Tour : public QObject {
     const std::string file = Env("VANTOREL_GUI_CHECK_FILE", "");
     file_ = file;
     PageSteps();
-    RecordSteps();
     steps_.push_back(Step{"File Parameters", [this] { return Trigger(MainWindow(), "Display File Parameters"); },
                           "File Parameters", {}, true});
+    // With File Parameters open, as a user steps through the records to read them.
+    RecordSteps();
     steps_.push_back(Step{"count-rate chart", [this] { return Trigger(MainWindow(), "Count Rate Chart"); },
                           "Count Rate Chart", {}, true});
     steps_.push_back(Step{"waterfall",
@@ -1626,6 +1788,35 @@ class Tour : public QObject {
     steps_.push_back(Step{"batch file dialog after a cancelled save",
                           [this] { return Trigger(MainWindow(), "Batch Processor"); }, nullptr, {}});
     steps_.push_back(Step{"preferences", [this] { return Trigger(MainWindow(), "Advanced User Preferences"); }, nullptr, {}});
+    // The user drags File Parameters away to a free place, then opens the next window: it keeps
+    // off File Parameters where it now stands (CheckKeptClear).
+    steps_.push_back(Step{"drag File Parameters",
+                          [this] {
+                            QWidget* params = WindowTitled("File Parameters");
+                            const std::optional<QPoint> to = params != nullptr ? DragTarget(params) : std::nullopt;
+                            if (!to) return false;
+                            dragTarget_ = *to;
+                            dragFrom_ = FrameNow(params).topLeft();
+                            return DragFrame(params, *to);
+                          },
+                          nullptr,
+                          [this](const std::vector<QWidget*>&) {
+                            QWidget* params = WindowTitled("File Parameters");
+                            if (params == nullptr || !offered_) {
+                              std::printf("step %s [drag File Parameters]: no free place to drag it to\n", prefix_.c_str());
+                              return false;
+                            }
+                            const QRect f = FrameNow(params);
+                            // The window manager may carry out the move after it answered a later
+                            // question: the step waits for it.
+                            if (f.topLeft() == dragFrom_) return true;
+                            if (f.topLeft() != dragTarget_)
+                              Fail("File Parameters dragged to " + std::to_string(dragTarget_.x()) + "," +
+                                   std::to_string(dragTarget_.y()) + " stands at " + RectText(f));
+                            else
+                              std::printf("step %s [drag File Parameters]: dragged to %s\n", prefix_.c_str(), RectText(f).c_str());
+                            return false;
+                          }});
     steps_.push_back(Step{"colour preferences", [this] { return Trigger(MainWindow(), "Color Preferences"); }, nullptr, {}});
     steps_.push_back(Step{"marker-line calculator",
                           [this] { return Trigger(MainWindow(), "Display Vertical Marker Line"); }, nullptr, {}, true});
@@ -1669,6 +1860,7 @@ class Tour : public QObject {
                           nullptr, {}});
   }
 
+  QPoint dragTarget_, dragFrom_;
   QTimer watchdog_;
   std::unique_ptr<XEvents> events_;
   bool soon_ = false;

@@ -109,7 +109,7 @@ const ControlSpec kMainTemplate[] = {
     {1090, K::Label, "Date:", 4, 36, 20, 8},
     {1092, K::Edit, "", 24, 34, 44, 12},
     {1091, K::Label, "Time:", 72, 36, 20, 8},
-    {1014, K::Edit, "", 92, 34, 46, 12},  // wide enough for "12:50:00.0 Z"
+    {1014, K::Edit, "", 92, 34, 52, 12},  // wide enough for "12:50:00.0 Z" and "12:48:12.163 Z"
     {1048, K::Label, "Live", 4, 51, 20, 8},
     {1049, K::Label, "Clock", 4, 51, 20, 8},
     {1030, K::ReadOnlyEdit, "", 24, 49, 44, 12},

@@ -336,13 +336,20 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Each kept window's place in the order the windows were first shown, and the frame its
-// placement gave it: a window keeps off those shown before it, where their placement puts them,
-// so that where it goes never depends on which frame the window manager added first.
+// Each kept window's place in the order the windows were shown (at its last showing), and the
+// frame its placement gave it: a window keeps off those shown before it, where their placement
+// puts them, so that where it goes never depends on which frame the window manager added first.
 constexpr char kShownOrder[] = "placementOrder";
 constexpr char kPlacedFrame[] = "placementFrame";
 
+// Where a window's frame stands for the windows placed after it: once it stands where its
+// placement put it, where the X server has its frame (the user may have dragged it since, and
+// the window manager tells the program of that late or not at all); before that, where its
+// placement puts it.
 Rect PlannedFrame(const QWidget* window) {
+  if (window->property(kPlacedProperty).toBool()) {
+    if (const std::optional<XFrame> x = XFrameOf(window)) return x->frame;
+  }
   const QVariant planned = window->property(kPlacedFrame);
   return planned.isValid() ? FromQRect(planned.toRect()) : FrameOf(window);
 }
@@ -353,15 +360,21 @@ Rect PlacedFrame(const QWidget* window) { return PlannedFrame(window); }
 
 namespace {
 
+// The window shown after `window` that moved it off its own place for want of room: `window`
+// keeps off it from then on, as it keeps off the windows shown before it (placed again from where
+// it started, it would go back under it).
+constexpr char kMovedFor[] = "placementMovedFor";
+
 // The shown windows `window` should stay off: all but itself, the windows it was opened from and
-// those shown after it (they keep off it).
+// those shown after it (they keep off it), but for one that moved it.
 std::vector<QWidget*> OtherWindows(const QWidget* window) {
   std::vector<QWidget*> out;
   const QVariant mine = window->property(kShownOrder);
+  const QObject* mover = window->property(kMovedFor).value<QObject*>();
   for (QWidget* other : QApplication::topLevelWidgets()) {
     if (other == window || !other->isVisible() || !other->isWindow() || IsAncestorOf(other, window)) continue;
     const QVariant theirs = other->property(kShownOrder);
-    if (mine.isValid() && theirs.isValid() && theirs.toLongLong() > mine.toLongLong()) continue;
+    if (mine.isValid() && theirs.isValid() && theirs.toLongLong() > mine.toLongLong() && other != mover) continue;
     const Qt::WindowType type = other->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
     out.push_back(other);
@@ -480,6 +493,7 @@ void Place(QWidget* window) {
       MoveFrameTo(other, moved);
       other->setProperty(kPlacedFrame, ToQRect(moved));
       other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
+      other->setProperty(kMovedFor, QVariant::fromValue<QObject*>(window));
       otherFrames[i] = moved;
       CheckFrameAgain(other);
     }
@@ -540,8 +554,7 @@ class FrameKeeper : public QObject {
 
   FrameKeeper(QWidget* window, bool full) : QObject(window), window_(window), full_(full) {
     setObjectName(kName);
-    static qlonglong shown = 0;
-    window->setProperty(kShownOrder, ++shown);
+    TakeShownOrder();
     window->installEventFilter(this);
     FrameEvents::Get().keepers.emplace_back(this);
   }
@@ -550,7 +563,10 @@ class FrameKeeper : public QObject {
     return window->findChild<FrameKeeper*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
   }
 
-  void MakeFull() { full_ = true; }
+  void MakeFull() {
+    full_ = true;
+    window_->setProperty(kKeptClearProperty, true);
+  }
   xcb_window_t Id() const { return window_->testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window_->winId()) : 0; }
 
   // The shown window is placed now; once framed it is placed for good.
@@ -605,6 +621,7 @@ class FrameKeeper : public QObject {
       case QEvent::Move:
         // Qt heard where the window is after the X server's news was looked at.
         if (!framed_) Told();
+        else Followed();
         break;
       case QEvent::Resize:
         if (!framed_) Told();
@@ -618,6 +635,11 @@ class FrameKeeper : public QObject {
           }, Qt::QueuedConnection);
         }
         break;
+      case QEvent::Show:
+        // A window made before another but shown after it keeps off it (the results window a
+        // file makes before its chart and shows after it).
+        TakeShownOrder();
+        break;
       case QEvent::MouseButtonPress:
       case QEvent::KeyPress:
         userWorked_ = true;
@@ -627,6 +649,7 @@ class FrameKeeper : public QObject {
         window_->setProperty(kAskedSize, QVariant());
         window_->setProperty(kRulePlace, QVariant());
         window_->setProperty(kPlacedFrame, QVariant());
+        window_->setProperty(kMovedFor, QVariant());
         break;
       default:
         break;
@@ -651,6 +674,21 @@ class FrameKeeper : public QObject {
       window_->setProperty(kPlacedFrame, ToQRect(placed));
     }
   }
+  void TakeShownOrder() {
+    static qlonglong shown = 0;
+    window_->setProperty(kShownOrder, ++shown);
+  }
+
+  // A window standing placed that the user (or the window manager) moved: it stands where it was
+  // moved to, for the windows placed after it and for its own placement when it grows.
+  void Followed() {
+    const std::optional<XFrame> x = XFrameOf(window_);
+    const QVariant planned = window_->property(kPlacedFrame);
+    if (!x || (planned.isValid() && ToQRect(x->frame).topLeft() == planned.toRect().topLeft())) return;
+    window_->setProperty(kPlacedFrame, ToQRect(x->frame));
+    window_->setProperty(kRulePlace, ToQRect(x->frame).topLeft());
+  }
+
   // Where the placement starts from: where the program put the window when it was shown, or
   // where the program or the user moved it since the placement last put it.
   void TakeRulePlace() {
@@ -670,7 +708,9 @@ class FrameKeeper : public QObject {
 
   // Whether the window has the size the program last gave it, as the X server and Qt have it.
   // Where the X server has another (a move that carried an older size undid the resize), the
-  // size is asked for again, a few times at most: a window manager may refuse it for good.
+  // size is asked for again, a few times at most: a window manager may refuse it for good.  The
+  // window then keeps the size the X server gave it, and Qt lays it out at that size: laid out
+  // at the size asked for, its buttons and columns would stand outside the window.
   bool SizeHeld(const XFrame& x) {
     const QVariant asked = window_->property(kAskedSize);
     if (!asked.isValid()) return true;
@@ -681,6 +721,8 @@ class FrameKeeper : public QObject {
         window_->setGeometry(QRect(client.topLeft(), asked.toSize()));
         return false;
       }
+      // (Qt hears of any size the X server gives the window later, as of any other.)
+      if (window_->size() != client.size()) window_->resize(client.size());
     } else if (window_->size() != asked.toSize()) {
       return false;  // Qt has the X server's news of it still to take in
     }

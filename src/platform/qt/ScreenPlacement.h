@@ -56,6 +56,9 @@ Rect PlacedFrame(const QWidget* window);
 // The property a shown window gets, true, once it stands where its placement puts it by its own
 // frame (false from its showing until then).
 inline constexpr char kPlacedProperty[] = "placedByItsFrame";
+// The property, true, of a window placed by KeepOnScreen (clear of the program's other windows
+// and, where the screen has room, of the main window's parts), for whoever looks.
+inline constexpr char kKeptClearProperty[] = "placementKeepsClear";
 
 // Gives the top-level `window` the size `size` and keeps it on the screen.  A shown window that
 // the window manager has not framed yet gets the size once it is framed: a size asked for

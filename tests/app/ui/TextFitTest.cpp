@@ -255,22 +255,24 @@ TEST_F(ProgramFonts, MainWindowAndEveryPageShowTheirTextsWhole) {
   EXPECT_LE(dlg.frameGeometry().height(), 1000);
 }
 
-// The file's time of day whole in its box, and a longer value shown from its start, also when the
-// same value is set again.
+// The file's time of day whole in its box (tenths, or milliseconds as the RSI files give them,
+// with the zone mark), and a longer value shown from its start, also when the same value is set
+// again.
 TEST_F(ProgramFonts, TheTimeBoxHoldsAZoneMarkedTimeAndShowsTheStartOfALongerOne) {
   CVantorelDlg dlg;
   dlg.show();
   QApplication::processEvents();
   auto* time = dlg.findChild<QLineEdit*>(QStringLiteral("1014"));
   ASSERT_NE(time, nullptr);
-  const QString zoned = QStringLiteral("12:50:00.0 Z");
-  Controls().SetControlText(1014, zoned.toStdString());
-  QApplication::processEvents();
-  ASSERT_EQ(time->text(), zoned);
   const QFontMetrics metrics(time->font());
   // The line edit's own side margins and frame (Qt: 2 px a side of text margin, the frame width).
   const int frame = time->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, time);
-  EXPECT_LE(metrics.horizontalAdvance(zoned) + 2 * (frame + 2), time->width()) << "\"12:50:00.0 Z\" is cut";
+  for (const QString& zoned : {QStringLiteral("12:50:00.0 Z"), QStringLiteral("12:48:12.163 Z")}) {
+    Controls().SetControlText(1014, zoned.toStdString());
+    QApplication::processEvents();
+    ASSERT_EQ(time->text(), zoned);
+    EXPECT_LE(metrics.horizontalAdvance(zoned) + 2 * (frame + 2), time->width()) << zoned.toStdString() << " is cut";
+  }
   // An undo refills the box with the value it holds: the box must not scroll to its end.
   for (int fill = 0; fill < 2; ++fill) Controls().SetControlText(1014, "12:50:00.000000 Z");
   EXPECT_EQ(time->cursorPosition(), 0) << "the box shows the end of the time, a wrong time of day";
