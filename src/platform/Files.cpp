@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -92,7 +93,7 @@ bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
     return false;
   }
   std::string temp;
-  const int fd = OpenStagedBeside(target.path, temp);
+  const int fd = OpenStagedBeside(target, temp);
   if (fd < 0) return false;
   ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
   const bool flush = group == nullptr && s_flushBeforeReplace.load(std::memory_order_relaxed);
@@ -749,7 +750,7 @@ bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
   int in = -1;
   if (!OpenOutputTarget(target, OutputLinks::kFollowOwn, target_, keepBytes != 0 ? &in : nullptr)) return false;
   std::string temp;
-  const int out = OpenStagedBeside(target_.path, temp);
+  const int out = OpenStagedBeside(target_, temp);
   bool ok = out >= 0 && (in < 0 || CopyBytes(in, out, keepBytes));
   if (in >= 0) {
     ErrnoKeeper keep;
@@ -921,12 +922,12 @@ bool ReplaceBatch::Commit() {
     failed_.push_back(file.target.path);
   };
   for (Pending& file : FlushAll(files)) fail(file);
-  std::vector<std::shared_ptr<const HeldFolder>> folders;
+  // Each folder once, however many outputs it took: the saves hold a descriptor of their own each.
+  std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const HeldFolder>> folders;
   for (Pending& file : files) {
     if (PutInPlace(file.fd, file.temp, file.target)) {
-      if (std::find(folders.begin(), folders.end(), file.target.folder) == folders.end()) {
-        folders.push_back(file.target.folder);
-      }
+      struct stat st {};
+      if (fstat(file.target.folder->Fd(), &st) == 0) folders.emplace(std::make_pair(st.st_dev, st.st_ino), file.target.folder);
       close(std::exchange(file.fd, -1));
     } else {
       file.error = errno;
@@ -935,7 +936,7 @@ bool ReplaceBatch::Commit() {
   }
   // The renames themselves reach the disk with each folder's flush.  The files are in place
   // whatever it gives, so a folder that cannot be flushed fails none of them.
-  for (const auto& folder : folders) {
+  for (const auto& [id, folder] : folders) {
     const int fd = openat(folder->Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;
     [[maybe_unused]] const int flushed = fsync(fd);

@@ -448,11 +448,11 @@ int OpenTempBeside(const std::string& target, std::string& tempPath) {
   return fd;
 }
 
-int OpenStagedBeside(const std::string& target, std::string& tempPath) {
+namespace {
+
+// A staged file in the folder `dir`, which `folderText` names, beside `leaf`.
+int OpenStagedIn(int dir, const std::string& folderText, const std::string& leaf, std::string& tempPath) {
   tempPath.clear();
-  std::string leaf;
-  const int dir = OpenFolderOf(target, leaf);
-  if (dir < 0) return -1;
   int fd = -1;
   if (s_unnamedStaging.load(std::memory_order_relaxed)) fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -460,11 +460,31 @@ int OpenStagedBeside(const std::string& target, std::string& tempPath) {
     RemoveLeftoverStagedIn(dir);
     std::string name;
     fd = OpenTempIn(dir, leaf, name);
-    if (fd >= 0) tempPath = FolderPart(target) + name;
+    if (fd >= 0) tempPath = folderText + name;
   }
+  return fd;
+}
+
+}  // namespace
+
+int OpenStagedBeside(const std::string& target, std::string& tempPath) {
+  tempPath.clear();
+  std::string leaf;
+  const int dir = OpenFolderOf(target, leaf);
+  if (dir < 0) return -1;
+  const int fd = OpenStagedIn(dir, FolderPart(target), leaf, tempPath);
   KeepErrno keep;
   close(dir);
   return fd;
+}
+
+int OpenStagedBeside(const OutputTarget& target, std::string& tempPath) {
+  if (target.folder == nullptr) {
+    tempPath.clear();
+    errno = EINVAL;
+    return -1;
+  }
+  return OpenStagedIn(target.folder->Fd(), FolderPart(target.path), target.name, tempPath);
 }
 
 bool IsStagedName(const std::string& name) {

@@ -133,6 +133,8 @@ bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& 
 // A new, empty file beside `target` for the output's bytes, 0600: unnamed where the file system
 // allows it (tempPath empty), else a hidden private name in tempPath.  -1 with errno.
 int OpenStagedBeside(const std::string& target, std::string& tempPath);
+// The same in the folder OpenOutputTarget holds for `target`, without walking to it again.
+int OpenStagedBeside(const OutputTarget& target, std::string& tempPath);
 
 // Whether OpenStagedBeside makes unnamed files (on unless switched off): a test switches it off to
 // try the named stand-in that a file system without O_TMPFILE gets.
