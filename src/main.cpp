@@ -12,9 +12,10 @@
 
 int main(int argc, char** argv) {
   platform::RememberStartFolder();
-  auto app = platform::qt::InitApplication(argc, argv);
+  std::vector<std::string> arguments;
+  auto app = platform::qt::InitApplication(argc, argv, arguments);
   platform::qt::InstallStartupProbe();
-  SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
+  SetCommandLineArguments(std::move(arguments));
   InstallUpcalls();
   InstallDialogRunners();
   {

@@ -1,6 +1,7 @@
 #include "calibration/CalvFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -203,7 +204,10 @@ void Install(EnergyCalibration& c, const CalvContents& in) {
 
 bool ExportCalibrationToCalv(const std::string& path) {
   if (!platform::WriteWholeFile(path, CalvText(g_PrimaryCalibration))) {
-    platform::Host().MessageBox("Could Not Open File: " + path, "Vantorel", platform::MB_OK);
+    // The reason goes with it: a read-only file, a missing folder, a FIFO and another user's link
+    // each want something else done.
+    platform::Host().MessageBox("Could Not Open File: " + path + "\n\n" + platform::SystemErrorText(errno), "Vantorel",
+                                platform::MB_OK);
     return false;
   }
   platform::Host().MessageBox("Current Calibration Saved to: " + path +

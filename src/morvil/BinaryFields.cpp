@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "morvil/WriteDispatch.h"
 #include "morvil/rtl/Rtl.h"
 
 namespace morvil {
@@ -216,8 +217,8 @@ std::string KeptOutputFile::Finish() {
   g_KeptOutput = KeptOutputState{};
   try {
     SaveKeptOutput(kept);
-  } catch (const std::exception&) {
-    return kept.path;
+  } catch (const std::exception& e) {
+    return CouldNotSaveText(kept.path, e.what()).substr(std::string(kCouldNotSave).size());
   }
   return {};
 }

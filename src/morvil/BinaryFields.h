@@ -102,7 +102,8 @@ class KeptOutputFile {
   ~KeptOutputFile();
   KeptOutputFile(const KeptOutputFile&) = delete;
   KeptOutputFile& operator=(const KeptOutputFile&) = delete;
-  // Saves what is kept; the path that could not be saved, or "" when all went well.
+  // Saves what is kept; "" when all went well, else the path that could not be saved and why
+  // ("P: <reason>", as CouldNotSaveText words it after "Could not save to file ").
   std::string Finish();
 };
 // The kept output at `path`, nullptr when there is none; a file kept at another path is saved

@@ -1,17 +1,25 @@
 #include "morvil/Job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "morvil/BinaryFields.h"
 #include "morvil/N42Xml.h"
+#include "morvil/Messages.h"
 #include "morvil/ReadDispatch.h"
 #include "morvil/Settings.h"
 #include "morvil/WriteDispatch.h"
 #include "morvil/rtl/IniFile.h"
 #include "morvil/rtl/Rtl.h"
+#include "platform/FinalName.h"
+#include "platform/Text.h"
 #include "stores/MorvilStores.h"
 
 namespace morvil {
@@ -170,7 +178,14 @@ void Job::RunSteps() {
     return;
   }
   if (!FileExists(s_.InputPath)) {
-    Answer("ErrorMessage", s_.InputPath + " was not found");
+    // Something at the name that is no file (a FIFO, a device, a folder) is named for what it is.
+    struct stat st {};
+    if (stat(s_.InputPath.c_str(), &st) == 0) {
+      const int why = S_ISDIR(st.st_mode) ? EISDIR : platform::kErrorNotRegularFile;
+      Answer("ErrorMessage", s_.InputPath + " cannot be read: " + platform::SystemErrorText(why));
+    } else {
+      Answer("ErrorMessage", s_.InputPath + " was not found");
+    }
     return;
   }
   const std::string record = TrimText(ini_.ReadString(section_, "RecordNumber", kNone));
@@ -301,10 +316,85 @@ std::string CaptionForTypeKey(const std::string& key) {
   return {};
 }
 
+namespace {
+
+// Why a folder given as the work folder is not used, or "" when it may be: the job would read its
+// request from, and write its answers and scratch files into, a place another user controls.
+std::string SpecialFolderRefusal(const std::string& folder) {
+  if (IsPrivateFolder(folder)) return {};
+  return "The folder " + folder +
+         " is not a private folder of yours (it is another user's, other users may write it, or it is a link); "
+         "no job is read from it";
+}
+
+// Opens the job file without following a link and without waiting: only a regular file of this
+// user's is taken.  -1 with `why` set when there is one that is not; -1 with `why` empty when
+// there is none.
+int OpenJobFile(const std::string& path, int flags, std::string& why) {
+  why.clear();
+  const int fd = platform::OpenRegularFile(path, flags);
+  if (fd < 0) {
+    if (errno != ENOENT) why = path + " is not a regular file (" + platform::SystemErrorText(errno) + "); it was not read";
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && platform::OwnedByUser(st)) return fd;
+  close(fd);
+  why = path + " belongs to another user; it was not read";
+  return -1;
+}
+
+// Answers a job that was not run, in the job file when it is a regular file of this user's (through
+// the descriptor that checked it: its old answers go, the others stay), else in a message.
+void AnswerRefusal(const std::string& folder, const std::string& why) {
+  std::string ignored;
+  const int fd = OpenJobFile(folder + kJobFileName, O_RDWR, ignored);
+  std::string bytes;
+  bool answered = false;
+  if (fd >= 0 && platform::ReadOpenFile(fd, bytes)) {
+    std::string kept;
+    bool inAnswers = false;
+    for (const std::string& line : SplitLines(bytes)) {
+      const std::string trimmed = TrimText(line);
+      if (!trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string::npos) {
+        inAnswers = platform::EqualsNoCase(TrimText(trimmed.substr(1, trimmed.find(']') - 1)), kAnswerSection);
+      }
+      if (!inAnswers) kept += line + "\r\n";
+    }
+    kept += std::string("[") + kAnswerSection + "]\r\nErrorMessage=" + why + "\r\nVersion=" + kVersion + "\r\n";
+    answered = lseek(fd, 0, SEEK_SET) == 0 && WriteAllBytes(fd, kept) &&
+               ftruncate(fd, static_cast<off_t>(kept.size())) == 0;
+  }
+  if (fd >= 0) close(fd);
+  if (!answered) ShowMessage(why);
+}
+
+}  // namespace
+
+int SetSpecialWorkFolder(const std::string& path) {
+  g_SpecialPath = path;
+  g_SpecialPathSet = DirectoryExists(path) ? 1 : 0;
+  return g_SpecialPathSet && SpecialFolderRefusal(path).empty() ? 1 : 0;
+}
+
 void RunConversionJob(const std::string& section) {
   if (g_SpecialPathSet) {
+    // A host may pass any folder: one another user controls is refused, as ChooseWorkFolder
+    // refuses one.
+    const std::string refusal = SpecialFolderRefusal(g_SpecialPath);
+    if (!refusal.empty()) {
+      AnswerRefusal(g_SpecialPath, refusal);
+      return;
+    }
     g_WorkFolder = g_SpecialPath;
   } else if (!ChooseWorkFolder()) {
+    return;
+  }
+  std::string why;
+  const int fd = OpenJobFile(g_WorkFolder + kJobFileName, O_RDONLY, why);
+  if (fd >= 0) close(fd);
+  if (!why.empty()) {
+    ShowMessage(why);
     return;
   }
   SetDefaultSettings();

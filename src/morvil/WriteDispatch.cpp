@@ -241,6 +241,12 @@ int64_t WholeValueForFile(double value, const std::string& what) {
   return static_cast<int64_t>(r);
 }
 
+std::string CouldNotSaveText(const std::string& path, const std::string& why) {
+  const std::string plain = kCouldNotSave + path;
+  if (why.empty() || why.rfind(kCouldNotSave, 0) == 0) return plain;
+  return plain + ": " + why;
+}
+
 std::string WholeNumberText(double value) {
   const double r = std::nearbyint(value);
   if (r > -9.2e18 && r < 9.2e18) return std::to_string(static_cast<int64_t>(r));
@@ -318,10 +324,10 @@ void SaveSpectrumInFormat(const std::string& caption, const std::string& path, T
     WarnValuesChanged(s, *row);
     RunWriter(row->writer, s);
     WarnFieldsNotHeld(s, *row);
-  } catch (const SaveRefused& e) {
-    pendingError = kCouldNotSave + s.OutputPath + ": " + e.what();
-  } catch (const std::exception&) {
-    pendingError = kCouldNotSave + s.OutputPath;
+  } catch (const std::exception& e) {
+    // Every failure says why: a writer's own refusal ("the file at the output path is not a PCF
+    // file") tells the user as much as the save layer's.
+    pendingError = CouldNotSaveText(s.OutputPath, e.what());
   }
 }
 

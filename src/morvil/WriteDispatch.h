@@ -14,6 +14,10 @@ namespace morvil {
 inline constexpr const char* kCaptionIaeaSpe = "IAEA SPE (*.spe)";
 inline constexpr const char* kCouldNotSave = "Could not save to file ";
 
+// The answer of a save at `path` that failed for `why` (the failure's text): "Could not save to file
+// P: why", or "Could not save to file P" alone when `why` is empty or already says that.
+std::string CouldNotSaveText(const std::string& path, const std::string& why);
+
 // A value a writer's layout cannot hold: the save fails and its message names the value.
 class UnwritableValue : public SaveRefused {
  public:
@@ -27,8 +31,7 @@ int64_t WholeValueForFile(double value, const std::string& what);
 std::string WholeNumberText(double value);
 
 // Writes `s` as `caption` at `path` (its extension replaced by the format's).  A failure, or a
-// caption no writer handles, replaces `pendingError` with "Could not save to file " + the path
-// (and the value when one could not be written).  Calibration terms the format cannot hold are
+// caption no writer handles, replaces `pendingError` with CouldNotSaveText: the path and why.  Calibration terms the format cannot hold are
 // warned of in the record.
 void SaveSpectrumInFormat(const std::string& caption, const std::string& path, TSpectrum& s,
                           std::string& pendingError);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -92,7 +93,7 @@ bool ReplaceFile(const std::string& path, const Replacement& how, Body body) {
     return false;
   }
   std::string temp;
-  const int fd = OpenStagedBeside(target.path, temp);
+  const int fd = OpenStagedBeside(target, temp);
   if (fd < 0) return false;
   ReplaceBatch* group = how.deferrable ? ReplaceBatch::Active() : nullptr;
   const bool flush = group == nullptr && s_flushBeforeReplace.load(std::memory_order_relaxed);
@@ -642,28 +643,39 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, LinkAtPath 
 bool CanSaveAt(const std::string& path) {
   OutputTarget target;
   if (!OpenOutputTarget(path, OutputLinks::kFollowOwn, target)) return false;
-  const std::string folder = FolderOf(target.path);
-  return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+  return faccessat(target.folder->Fd(), ".", W_OK | X_OK, 0) == 0;
 }
 
 void SetFlushBeforeReplace(bool on) { s_flushBeforeReplace.store(on, std::memory_order_relaxed); }
 
 namespace {
 
+// Removes the file an append made, while its name still names it.
+void RemoveMade(int fd, const OutputTarget& target) {
+  struct stat named {};
+  struct stat open {};
+  const int dir = target.folder->Fd();
+  if (fstatat(dir, target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+      named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+    unlinkat(dir, target.name.c_str(), 0);
+  }
+}
+
 // Opens the file an append or flush of `name` writes: the name, or what this user's own link at it
-// names, without following any other link or waiting on a FIFO; made (0666 less the umask) when
-// missing and `create`.  `made` tells whether this call made it.  -1 with errno.
-int OpenAppendTarget(const std::string& name, bool create, bool& made, std::string& resolved) {
+// names, in the folder OpenOutputTarget holds, without following any other link or waiting on a
+// FIFO; made (0666 less the umask) when missing and `create`.  `made` tells whether this call made
+// it.  An append is refused to a file with other names (a hard link), which would show it too.
+// -1 with errno.
+int OpenAppendTarget(const std::string& name, bool create, bool& made, OutputTarget& target) {
   made = false;
-  OutputTarget target;
   if (!OpenOutputTarget(name, OutputLinks::kFollowOwn, target)) return -1;
-  resolved = target.path;
+  const int dir = target.folder->Fd();
   const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = -1;
   for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
-    fd = open(resolved.c_str(), flags);
+    fd = openat(dir, target.name.c_str(), flags);
     if (fd < 0 && errno == ENOENT && create) {
-      fd = open(resolved.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      fd = openat(dir, target.name.c_str(), flags | O_CREAT | O_EXCL, 0666);
       made = fd >= 0;
       if (fd < 0 && errno != EEXIST) break;
     } else if (fd < 0) {
@@ -685,29 +697,21 @@ int OpenAppendTarget(const std::string& name, bool create, bool& made, std::stri
     error = kErrorOutputReplaced;
   } else if (create && !OwnedByUser(st)) {
     error = kErrorForeignFile;  // what is added would be the other user's to read
+  } else if (create && st.st_nlink > 1) {
+    error = kErrorLinkedFile;
   }
   if (error == 0) return fd;
+  if (made) RemoveMade(fd, target);
   close(fd);
-  if (made) unlink(resolved.c_str());
   errno = error;
   return -1;
-}
-
-// Removes the file an append made, while its name still names it.
-void RemoveMade(int fd, const std::string& path) {
-  struct stat named {};
-  struct stat open {};
-  if (lstat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-      named.st_ino == open.st_ino) {
-    unlink(path.c_str());
-  }
 }
 
 }  // namespace
 
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
   bool made = false;
-  std::string target;
+  OutputTarget target;
   const int fd = OpenAppendTarget(path, true, made, target);
   if (fd < 0) return false;
   struct stat st {};
@@ -732,7 +736,7 @@ bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlus
 
 bool FlushFile(const std::string& path) {
   bool made = false;
-  std::string target;
+  OutputTarget target;
   const int fd = OpenAppendTarget(path, false, made, target);
   if (fd < 0) return false;
   const bool ok = fsync(fd) == 0;
@@ -746,7 +750,7 @@ bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
   int in = -1;
   if (!OpenOutputTarget(target, OutputLinks::kFollowOwn, target_, keepBytes != 0 ? &in : nullptr)) return false;
   std::string temp;
-  const int out = OpenStagedBeside(target_.path, temp);
+  const int out = OpenStagedBeside(target_, temp);
   bool ok = out >= 0 && (in < 0 || CopyBytes(in, out, keepBytes));
   if (in >= 0) {
     ErrnoKeeper keep;
@@ -791,15 +795,19 @@ int64_t StagedFile::Size() const {
   return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
-bool StagedFile::OpenForReading(File& file) const {
+bool StagedFile::OpenThrough(File& file, const char* mode) const {
   file.Close();
   if (fd_ < 0) {
     errno = EBADF;
     return false;
   }
   // The descriptor's own entry opens the very file it holds, whatever its name now names.
-  return file.Open("/proc/self/fd/" + std::to_string(fd_), "rb");
+  return file.Open("/proc/self/fd/" + std::to_string(fd_), mode);
 }
+
+bool StagedFile::OpenForReading(File& file) const { return OpenThrough(file, "rb"); }
+
+bool StagedFile::OpenForWriting(File& file) const { return OpenThrough(file, "ab"); }
 
 bool StagedFile::Commit() {
   if (fd_ < 0) {
@@ -914,11 +922,12 @@ bool ReplaceBatch::Commit() {
     failed_.push_back(file.target.path);
   };
   for (Pending& file : FlushAll(files)) fail(file);
-  std::set<std::string> folders;
+  // Each folder once, however many outputs it took: the saves hold a descriptor of their own each.
+  std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const HeldFolder>> folders;
   for (Pending& file : files) {
     if (PutInPlace(file.fd, file.temp, file.target)) {
-      const std::string folder = FolderOf(file.target.path);
-      folders.insert(folder.empty() ? std::string(".") : folder);
+      struct stat st {};
+      if (fstat(file.target.folder->Fd(), &st) == 0) folders.emplace(std::make_pair(st.st_dev, st.st_ino), file.target.folder);
       close(std::exchange(file.fd, -1));
     } else {
       file.error = errno;
@@ -927,8 +936,8 @@ bool ReplaceBatch::Commit() {
   }
   // The renames themselves reach the disk with each folder's flush.  The files are in place
   // whatever it gives, so a folder that cannot be flushed fails none of them.
-  for (const std::string& folder : folders) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const auto& [id, folder] : folders) {
+    const int fd = openat(folder->Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;
     [[maybe_unused]] const int flushed = fsync(fd);
     close(fd);

@@ -245,13 +245,18 @@ class StagedFile {
   // Opens `file` read-only over the staged bytes, at their start with a position of its own,
   // through the open descriptor (/proc/self/fd/N), not the staged file's name.
   bool OpenForReading(File& file) const;
+  // Opens `file` for writing at the end of the staged bytes, through the open descriptor, not the
+  // staged file's name.  Close it before the commit: what it still buffers is not staged.
+  bool OpenForWriting(File& file) const;
   // Puts the staged file in the target's place; false with errno (the target then as it was and
   // the staged file dropped): kErrorOutputReplaced when the target's name changed since Begin,
-  // ESTALE when a staged name no longer names the staged file.
+  // kErrorStagedReplaced when a staged name no longer names the staged file.
   bool Commit();
   void Drop();
 
  private:
+  bool OpenThrough(File& file, const char* mode) const;
+
   OutputTarget target_;
   std::string stagedPath_;  // empty for an unnamed staged file
   int fd_ = -1;

@@ -8,11 +8,13 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -42,71 +44,180 @@ std::string NamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a name stands for under the link rule: links this user owns are followed (to at most
-// 40 hops, as the kernel allows), another user's link is refused.  Each name is opened once without
-// following it, and the owner and the link's text are both read from that descriptor: another user
-// who swaps their link in for the user's own between the two cannot have the user's owner vouch
-// for their text.
-bool ResolveName(const std::string& name, OutputLinks links, std::string& resolved) {
-  resolved = name;
-  if (links == OutputLinks::kReplace) return true;
-  for (int hop = 0; hop < 40; ++hop) {
-    const int fd = open(resolved.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return true;  // missing (a new output), or refused by the open that follows
+// Whether a link on the way to an output's folder is followed: the user's own, or the superuser's
+// (system links such as /var/run, and the superuser could change the folder anyway).
+bool TrustedFolderLink(const struct stat& st) {
+  const OwnerSeam seam = s_ownerSeam.load();
+  const uid_t owner = seam != nullptr ? seam(st) : st.st_uid;
+  return owner == geteuid() || owner == 0;
+}
+
+// Reads the text of the link open (O_PATH) at `fd`; false with errno.
+bool LinkText(int fd, std::string& text) {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlinkat(fd, "", buffer, sizeof buffer);
+  if (n < 0) return false;
+  if (n == 0 || static_cast<size_t>(n) == sizeof buffer) {
+    errno = n == 0 ? ENOENT : ENAMETOOLONG;
+    return false;
+  }
+  text.assign(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+// The text of the link open at `fd` when it may be followed: `trusted` by the owner rule, and
+// within the 40 hops the kernel allows.  0, or the error that refuses it.
+int FollowedLinkText(int fd, bool trusted, int& hops, std::string& text) {
+  if (!trusted) return kErrorForeignLink;
+  if (++hops > 40) return ELOOP;
+  return LinkText(fd, text) ? 0 : errno;
+}
+
+int OpenWalkStart(const std::string& path) {
+  return open(!path.empty() && path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Walks the names of `rest` from the folder `dir` (taken over and closed on the way), each opened
+// without following it, so a name swapped during the walk is met as what it is.  `hops` counts the
+// links followed, to at most 40 as the kernel allows.  Returns the folder's descriptor or -1.
+int WalkFolder(int dir, std::string rest, int& hops) {
+  size_t at = 0;
+  while (dir >= 0) {
+    while (at < rest.size() && rest[at] == '/') ++at;
+    if (at >= rest.size()) return dir;
+    const size_t end = std::min(rest.find('/', at), rest.size());
+    const std::string part = rest.substr(at, end - at);
+    at = end;
+    if (part == ".") continue;
+    const int next = openat(dir, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    char buffer[PATH_MAX];
-    ssize_t n = 0;
     int error = 0;
-    if (fstat(fd, &st) != 0) {
+    std::string text;
+    if (next < 0 || fstat(next, &st) != 0) {
       error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      close(dir);
+      dir = next;
+      continue;
     } else if (!S_ISLNK(st.st_mode)) {
-      close(fd);
-      return true;
-    } else if (!OwnedByUser(st)) {
-      error = kErrorForeignLink;
-    } else if ((n = readlinkat(fd, "", buffer, sizeof buffer)) < 0) {
-      error = errno;
-    } else if (n == 0 || static_cast<size_t>(n) == sizeof buffer) {
-      error = n == 0 ? ENOENT : ENAMETOOLONG;
+      error = ENOTDIR;
+    } else {
+      error = FollowedLinkText(next, TrustedFolderLink(st), hops, text);
     }
-    close(fd);
+    if (next >= 0) close(next);
     if (error != 0) {
+      close(dir);
+      errno = error;
+      return -1;
+    }
+    rest = text + "/" + rest.substr(at);
+    at = 0;
+    if (text[0] == '/') {
+      close(dir);
+      dir = OpenWalkStart(text);
+    }
+  }
+  return -1;
+}
+
+// Opens the folder part of `path` as OpenFolderPath does; `leaf` receives the last name.
+int OpenFolderOf(const std::string& path, std::string& leaf) {
+  leaf = NamePart(path);
+  int hops = 0;
+  return WalkFolder(OpenWalkStart(path), FolderPart(path), hops);
+}
+
+// The file a name stands for under the link rule, found in its folder: links this user owns are
+// followed (to at most 40 hops, as the kernel allows), another user's link is refused.  Each name
+// is opened once without following it, and the owner and the link's text are both read from that
+// descriptor: another user who swaps their link in for the user's own between the two cannot have
+// the user's owner vouch for their text.  The folder of the file found is held in `target`.
+bool ResolveName(const std::string& name, OutputLinks links, OutputTarget& target) {
+  target.path = name;
+  target.name = NamePart(name);
+  int hops = 0;
+  int dir = WalkFolder(OpenWalkStart(name), FolderPart(name), hops);
+  for (;;) {
+    if (dir < 0) return false;
+    if (target.name.empty() || target.name == "." || target.name == "..") {
+      close(dir);
+      errno = target.name.empty() && target.path.empty() ? ENOENT : EISDIR;
+      return false;
+    }
+    const int fd = links == OutputLinks::kReplace ? -1 : openat(dir, target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    int error = 0;
+    std::string text;
+    if (fd < 0) {
+      // missing (a new output), or refused by the open that follows
+    } else if (fstat(fd, &st) != 0) {
+      error = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+      error = FollowedLinkText(fd, OwnedByUser(st), hops, text);
+    }
+    if (fd >= 0) close(fd);
+    if (error != 0) {
+      close(dir);
       errno = error;
       return false;
     }
-    const std::string points(buffer, static_cast<size_t>(n));
-    resolved = points[0] == '/' ? points : FolderPart(resolved) + points;
+    if (text.empty()) {
+      target.folder = std::make_shared<const HeldFolder>(dir);
+      return true;
+    }
+    target.path = text[0] == '/' ? text : FolderPart(target.path) + text;
+    target.name = NamePart(text);
+    if (text[0] == '/') {
+      close(dir);
+      dir = OpenWalkStart(text);
+    }
+    dir = WalkFolder(dir, FolderPart(text), hops);
   }
-  errno = ELOOP;
-  return false;
 }
 
-// A hidden name beside `target` for the staged file open at `fd`, linked in exclusively.
-bool LinkBeside(int fd, const std::string& target, std::string& name) {
+// A hidden name for a staged copy of `leaf`: "." + leaf + "." + six random letters + ".tmp".
+bool RandomStagedName(const std::string& leaf, std::string& name) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  std::string letters;
+  for (unsigned char r : random) letters += kLetters[r % (sizeof kLetters - 1)];
+  name = "." + leaf + "." + letters + ".tmp";
+  return true;
+}
+
+// A hidden name beside `leaf` in the folder `dir` for the staged file open at `fd`, linked in
+// exclusively.
+bool LinkBeside(int fd, int dir, const std::string& leaf, std::string& name) {
   const std::string from = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-    std::string letters;
-    for (unsigned char r : random) letters += kLetters[r % (sizeof kLetters - 1)];
-    name = FolderPart(target) + "." + NamePart(target) + "." + letters + ".tmp";
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (!RandomStagedName(leaf, name)) break;
+    if (linkat(AT_FDCWD, from.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) break;
   }
   name.clear();
   return false;
 }
 
-// Renames only where nothing is at `to`; EEXIST otherwise.
-bool MoveNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+// Renames within `dir` only where nothing is at `to`; EEXIST otherwise.
+bool MoveNoReplace(int dir, const std::string& from, const std::string& to) {
+  if (renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // The file system cannot refuse atomically: a hard link can, and the staged name then goes.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
+  if (linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return false;
+  unlinkat(dir, from.c_str(), 0);
   return true;
 }
+
+// Whether `name` in `dir` is (not following a link) the file open at `fd`.
+bool NamesOpenFile(int dir, const std::string& name, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+void RemoveLeftoverStagedIn(int folder);
 
 // Opens without blocking and keeps the descriptor only for a regular file; anything else is
 // refused with `notRegular` (a folder with EISDIR).
@@ -157,6 +268,10 @@ const char* FinalNameErrorText(int code) {
       return "The file belongs to another user; nothing was added to it";
     case kErrorReadOnlyFile:
       return "The file is read-only; it was left as it was";
+    case kErrorLinkedFile:
+      return "The file has other names (hard links) that would show what is added; nothing was added to it";
+    case kErrorStagedReplaced:
+      return "Something else was put at the name of the file being saved before it was in place; nothing was saved";
     default:
       return nullptr;
   }
@@ -255,15 +370,16 @@ void RunSaveStepHook(SaveStep step, const std::string& target) {
 bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& target, int* bytesFd) {
   if (bytesFd != nullptr) *bytesFd = -1;
   target = OutputTarget{};
-  if (!ResolveName(name, links, target.path)) return false;
+  if (!ResolveName(name, links, target)) return false;
   RunSaveStepHook(SaveStep::kResolved, target.path);
   const int flags = O_NOFOLLOW | O_CLOEXEC | (bytesFd != nullptr ? O_RDONLY | O_NONBLOCK : O_PATH);
-  const int fd = open(target.path.c_str(), flags);
+  const int fd = openat(target.folder->Fd(), target.name.c_str(), flags);
   if (fd < 0) {
     if (errno != ENOENT) {
       // A link where the decision saw none came later; a socket cannot be opened.
       if (errno == ELOOP) errno = kErrorOutputReplaced;
       if (errno == ENXIO) errno = kErrorNotRegularFile;
+      target = OutputTarget{};
       return false;
     }
     target.mode = NewFileMode();
@@ -285,6 +401,7 @@ bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& 
     }
     if (error != 0) {
       close(fd);
+      target = OutputTarget{};
       errno = error;
       return false;
     }
@@ -304,25 +421,70 @@ bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& 
 
 void SetUnnamedStaging(bool on) { s_unnamedStaging.store(on, std::memory_order_relaxed); }
 
+namespace {
+
+// A new hidden file beside `leaf` in the folder `dir`, as OpenTempBeside makes one; `name` receives
+// its name in the folder.
+int OpenTempIn(int dir, const std::string& leaf, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!RandomStagedName(leaf, name)) return -1;
+    const int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int OpenTempBeside(const std::string& target, std::string& tempPath) {
-  static constexpr char kSuffix[] = ".tmp";
-  std::string name = FolderPart(target) + "." + NamePart(target) + ".XXXXXX" + kSuffix;
-  // Exclusive, 0600, the letters from the system's random source, tried until a free name comes.
-  const int fd = mkostemps(name.data(), static_cast<int>(sizeof kSuffix - 1), O_CLOEXEC);
-  if (fd >= 0) tempPath = std::move(name);
+  std::string leaf;
+  const int dir = OpenFolderOf(target, leaf);
+  if (dir < 0) return -1;
+  std::string name;
+  const int fd = OpenTempIn(dir, leaf, name);
+  KeepErrno keep;
+  close(dir);
+  if (fd >= 0) tempPath = FolderPart(target) + name;
   return fd;
 }
 
+namespace {
+
+// A staged file in the folder `dir`, which `folderText` names, beside `leaf`.
+int OpenStagedIn(int dir, const std::string& folderText, const std::string& leaf, std::string& tempPath) {
+  tempPath.clear();
+  int fd = -1;
+  if (s_unnamedStaging.load(std::memory_order_relaxed)) fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // Here a killed save leaves its named copy behind: the next save into the folder clears them.
+    RemoveLeftoverStagedIn(dir);
+    std::string name;
+    fd = OpenTempIn(dir, leaf, name);
+    if (fd >= 0) tempPath = folderText + name;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int OpenStagedBeside(const std::string& target, std::string& tempPath) {
   tempPath.clear();
-  const std::string folder = FolderPart(target);
-  if (s_unnamedStaging.load(std::memory_order_relaxed)) {
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
+  std::string leaf;
+  const int dir = OpenFolderOf(target, leaf);
+  if (dir < 0) return -1;
+  const int fd = OpenStagedIn(dir, FolderPart(target), leaf, tempPath);
+  KeepErrno keep;
+  close(dir);
+  return fd;
+}
+
+int OpenStagedBeside(const OutputTarget& target, std::string& tempPath) {
+  if (target.folder == nullptr) {
+    tempPath.clear();
+    errno = EINVAL;
+    return -1;
   }
-  // Here a killed save leaves its named copy behind: the next save into the folder clears them.
-  RemoveLeftoverStaged(folder);
-  return OpenTempBeside(target, tempPath);
+  return OpenStagedIn(target.folder->Fd(), FolderPart(target.path), target.name, tempPath);
 }
 
 bool IsStagedName(const std::string& name) {
@@ -338,10 +500,17 @@ bool IsStagedName(const std::string& name) {
   return true;
 }
 
-void RemoveLeftoverStaged(const std::string& folder) {
+namespace {
+
+void RemoveLeftoverStagedIn(int folder) {
   KeepErrno keep;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;
+  const int readable = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return;
+  DIR* dir = fdopendir(readable);
+  if (dir == nullptr) {
+    close(readable);
+    return;
+  }
   const time_t now = time(nullptr);
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
@@ -357,32 +526,76 @@ void RemoveLeftoverStaged(const std::string& folder) {
   closedir(dir);
 }
 
+// Opens the folder of the staged name `tempPath` and checks that it is the folder `held`: a
+// staged copy is renamed only within the output's own folder.  `leaf` receives its name.
+int OpenStagedFolder(const std::string& tempPath, int held, std::string& leaf) {
+  const int dir = OpenFolderOf(tempPath, leaf);
+  if (dir < 0) return -1;
+  struct stat a {};
+  struct stat b {};
+  if (held >= 0 && (fstat(dir, &a) != 0 || fstat(held, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)) {
+    close(dir);
+    errno = ESTALE;
+    return -1;
+  }
+  return dir;
+}
+
+}  // namespace
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int OpenFolderPath(const std::string& path) {
+  int hops = 0;
+  return WalkFolder(OpenWalkStart(path), path, hops);
+}
+
+void RemoveLeftoverStaged(const std::string& folder) {
+  KeepErrno keep;
+  const int dir = OpenFolderPath(folder.empty() ? "." : folder);
+  if (dir < 0) return;
+  RemoveLeftoverStagedIn(dir);
+  close(dir);
+}
+
 void RemoveStagedName(int fd, const std::string& tempPath) {
   if (tempPath.empty()) return;
   KeepErrno keep;
-  struct stat named {};
-  struct stat open {};
-  if (lstat(tempPath.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-      named.st_ino == open.st_ino) {
-    unlink(tempPath.c_str());
-  }
+  std::string leaf;
+  const int dir = OpenStagedFolder(tempPath, -1, leaf);
+  if (dir < 0) return;
+  if (NamesOpenFile(dir, leaf, fd)) unlinkat(dir, leaf.c_str(), 0);
+  close(dir);
 }
 
 bool PutInPlace(int fd, const std::string& tempPath, const OutputTarget& target, bool noReplace) {
   RunSaveStepHook(SaveStep::kWritten, target.path);
-  std::string staged = tempPath;
-  if (staged.empty() && !LinkBeside(fd, target.path, staged)) return false;
-  int error = 0;
-  struct stat mine {};
-  struct stat named {};
-  if (fstat(fd, &mine) != 0 || lstat(staged.c_str(), &named) != 0 || named.st_dev != mine.st_dev ||
-      named.st_ino != mine.st_ino) {
-    // Another user moved something to the staged name: it is theirs, not renamed and not removed.
-    errno = ESTALE;
+  if (target.folder == nullptr) {
+    errno = EINVAL;
     return false;
   }
+  const int dir = target.folder->Fd();
+  std::string staged;
+  if (tempPath.empty()) {
+    if (!LinkBeside(fd, dir, target.name, staged)) return false;
+  } else {
+    const int stagedDir = OpenStagedFolder(tempPath, dir, staged);
+    if (stagedDir < 0) {
+      errno = kErrorStagedReplaced;  // the staged name is no longer in the output's folder
+      return false;
+    }
+    close(stagedDir);
+  }
+  if (!NamesOpenFile(dir, staged, fd)) {
+    // Another user moved something to the staged name: it is theirs, not renamed and not removed.
+    errno = kErrorStagedReplaced;
+    return false;
+  }
+  int error = 0;
   struct stat now {};
-  const bool present = lstat(target.path.c_str(), &now) == 0;
+  const bool present = fstatat(dir, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
   if (!present && errno != ENOENT) {
     error = errno;
   } else if (noReplace && present) {
@@ -390,12 +603,12 @@ bool PutInPlace(int fd, const std::string& tempPath, const OutputTarget& target,
   } else if (present != target.exists ||
              (present && (now.st_dev != target.device || now.st_ino != target.inode))) {
     error = kErrorOutputReplaced;
-  } else if (target.exists ? rename(staged.c_str(), target.path.c_str()) != 0
-                           : !MoveNoReplace(staged, target.path)) {
+  } else if (target.exists ? renameat(dir, staged.c_str(), dir, target.name.c_str()) != 0
+                           : !MoveNoReplace(dir, staged, target.name)) {
     error = errno == EEXIST && !noReplace ? kErrorOutputReplaced : errno;
   }
   if (error == 0) return true;
-  RemoveStagedName(fd, staged);
+  if (NamesOpenFile(dir, staged, fd)) unlinkat(dir, staged.c_str(), 0);
   errno = error;
   return false;
 }

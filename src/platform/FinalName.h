@@ -8,6 +8,9 @@
 // The rules:
 // - A symbolic link at the output's name is followed only when this user owns it (as the kernel
 //   does in sticky shared folders); another user's link is refused (kErrorForeignLink).
+// - The folders on the way are walked one name at a time and the output's folder is held open;
+//   every later step (open, staging, rename, removal) names entries relative to it.  A link on the
+//   way follows the same owner rule.
 // - The file the name stands for is opened once, without following a link and without waiting on
 //   a FIFO, and checked on that descriptor: its bytes, its mode and its device and inode come from
 //   it, never again by name.
@@ -25,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -35,6 +39,8 @@ constexpr int kErrorForeignLink = 0x7102;     // another user's symbolic link at
 constexpr int kErrorOutputReplaced = 0x7103;  // the name changed hands while the output was written
 constexpr int kErrorForeignFile = 0x7104;     // an append to a file another user owns
 constexpr int kErrorReadOnlyFile = 0x7105;    // a save over a file this user may not write
+constexpr int kErrorLinkedFile = 0x7106;      // an append in place to a file that has other names
+constexpr int kErrorStagedReplaced = 0x7107;  // the staged copy's name changed hands before the rename
 // The text of one of the codes above, or nullptr for any other code.
 const char* FinalNameErrorText(int code);
 // The text of an errno value or of a code above, e.g. 2 -> "No such file or directory".
@@ -81,9 +87,32 @@ using SaveStepHook = void (*)(SaveStep step, const std::string& target);
 void SetSaveStepHook(SaveStepHook hook);
 void RunSaveStepHook(SaveStep step, const std::string& target);
 
+// A folder opened once (O_PATH) and held: a save names its entries relative to it, so nothing
+// another user does to the folders on the way changes which folder the save works in.
+class HeldFolder {
+ public:
+  explicit HeldFolder(int fd) : fd_(fd) {}
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens the folder `path` names, one name at a time from "/" or the working folder, each opened
+// without following it: a symbolic link on the way is followed only when this user (or the
+// superuser, who could change the folder anyway) owns it; another user's is refused
+// (kErrorForeignLink).  ENOTDIR where a name on the way is not a folder.  Returns the descriptor
+// (O_PATH, close-on-exec) or -1 with errno.
+int OpenFolderPath(const std::string& path);
+
 // What an output's name stood for when the save began.
 struct OutputTarget {
   std::string path;     // the file to replace: the name, or what this user's own link names
+  std::shared_ptr<const HeldFolder> folder;  // the folder holding it, walked as OpenFolderPath walks
+  std::string name;                          // its name in that folder
   bool exists = false;  // something was there (for kReplace, maybe a link or a FIFO)
   dev_t device = 0;
   ino_t inode = 0;
@@ -104,6 +133,8 @@ bool OpenOutputTarget(const std::string& name, OutputLinks links, OutputTarget& 
 // A new, empty file beside `target` for the output's bytes, 0600: unnamed where the file system
 // allows it (tempPath empty), else a hidden private name in tempPath.  -1 with errno.
 int OpenStagedBeside(const std::string& target, std::string& tempPath);
+// The same in the folder OpenOutputTarget holds for `target`, without walking to it again.
+int OpenStagedBeside(const OutputTarget& target, std::string& tempPath);
 
 // Whether OpenStagedBeside makes unnamed files (on unless switched off): a test switches it off to
 // try the named stand-in that a file system without O_TMPFILE gets.
@@ -126,7 +157,8 @@ void RemoveLeftoverStaged(const std::string& folder);
 // name, after checking that the name still holds what OpenOutputTarget found.  With noReplace an
 // existing target is refused (EEXIST).  The descriptor stays open; on failure the staged name, if
 // any, is removed (only while it still names the staged file).  When the staged name no longer
-// names the staged file (another user moved something there), nothing is renamed: ESTALE.
+// names the staged file (another user moved something there), nothing is renamed:
+// kErrorStagedReplaced.
 // False with errno.
 bool PutInPlace(int fd, const std::string& tempPath, const OutputTarget& target, bool noReplace = false);
 

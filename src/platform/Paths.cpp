@@ -89,6 +89,42 @@ bool CheckOwnerAndMode(const std::string& what, const std::string& path, const s
   return true;
 }
 
+// Whether the folders that hold `folder` keep it where it is: each, from "/" down, is the user's or
+// the superuser's (and so is a link on the way), and one that others may write has the sticky bit,
+// so that no other user can rename the entry below it away and put a link or a folder of theirs in
+// its place while the program runs.
+bool ParentsKeep(const std::string& folder, std::string& error) {
+  std::string path = folder;
+  if (path.empty() || path.front() != '/') {
+    const std::string current = GetCurrentFolder();
+    path = current == "/" ? "/" + path : current + "/" + path;
+  }
+  std::vector<std::string> parents{"/"};
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    parents.push_back(path.substr(0, at));
+  }
+  const uid_t user = geteuid();
+  for (const std::string& parent : parents) {
+    struct stat entry {};
+    struct stat st {};
+    if (lstat(parent.c_str(), &entry) != 0 || stat(parent.c_str(), &st) != 0) {
+      error = "Cannot use the folder " + Quoted(parent) + ": " + SystemErrorText(errno) + ".";
+      return false;
+    }
+    const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+    if ((entry.st_uid != user && entry.st_uid != 0) || (st.st_uid != user && st.st_uid != 0) || othersWrite) {
+      error = "The folder " + Quoted(parent) + ", which holds " + Quoted(folder) +
+              (othersWrite ? ", can be written by other users (mode " + ModeText(st.st_mode) + ")"
+                           : ", belongs to another user") +
+              ": they could put something else in the place of " + Quoted(folder) +
+              ". Vantorel uses a folder there only when the folders above it are yours or the system's and "
+              "others cannot write them (or they have the sticky bit, as /tmp has).";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string& StartFolder() {
   static std::string folder;
   return folder;
@@ -189,7 +225,7 @@ bool IsPrivateFolder(const std::string& path, std::string& error) {
     error = Quoted(folder) + " is not a folder.";
     return false;
   }
-  return CheckOwnerAndMode("folder", folder, st, error);
+  return CheckOwnerAndMode("folder", folder, st, error) && ParentsKeep(folder, error);
 }
 
 bool IsPrivateFile(const std::string& path, std::string& error) {

@@ -2,6 +2,8 @@
 #include "calibration/CalibrationUpcalls.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "calibration/CalibrationTestSupport.h"
 #include "calibration/CalibrationWindow.h"
 #include "calibration/EnergyConversion.h"
+#include "platform/Files.h"
 #include "platform/HostServices.h"
 #include "support/RecordingUpcalls.h"
 
@@ -64,6 +67,33 @@ TEST_F(CalvFile, ExportLinesUpNumbersWhateverTheirSign) {
             "Current Calibration Saved to: " + Path("cal.CALv") +
                 "\n\nNOTE:  You may drag this file into Vantorel to import calibration.");
   EXPECT_EQ(host_->Boxes()[0].caption, "Calibration Saved");
+}
+
+// A save that cannot be made says why, with the reason the save layer gives.
+TEST_F(CalvFile, AnExportThatCannotBeSavedSaysWhy) {
+  ASSERT_EQ(mkfifo(Path("fifo.CALv").c_str(), 0600), 0);
+  ASSERT_TRUE(platform::WriteWholeFile(Path("ro.CALv"), "old"));
+  ASSERT_EQ(chmod(Path("ro.CALv").c_str(), 0444), 0);
+  ASSERT_EQ(symlink(Path("elsewhere").c_str(), Path("link.CALv").c_str()), 0);
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {Path("ro.CALv"), platform::kErrorReadOnlyFile},
+      {Path("missing/cal.CALv"), ENOENT},
+      {Path("fifo.CALv"), platform::kErrorNotRegularFile},
+      {Path("link.CALv"), platform::kErrorForeignLink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const size_t before = host_->Boxes().size();
+    platform::SetOwnerSeam([](const struct stat& st) { return S_ISLNK(st.st_mode) ? geteuid() + 1 : geteuid(); });
+    EXPECT_FALSE(ExportCalibrationToCalv(c.path));
+    platform::SetOwnerSeam(nullptr);
+    ASSERT_EQ(host_->Boxes().size(), before + 1);
+    EXPECT_EQ(host_->Boxes().back().text, "Could Not Open File: " + c.path + "\n\n" + platform::SystemErrorText(c.error));
+  }
 }
 
 TEST_F(CalvFile, PairsTravelWithoutTheirEndEntries) {

@@ -166,7 +166,7 @@ TEST_F(MorvilSpe, WritingDispatchLinearisesAndNamesRecords) {
             "256-channel binning");
   // A caption no writer handles wrote nothing and says so.
   SaveSpectrumInFormat("Morvil XML (*.mvx)", folder / "x.mvx", s, pending);
-  EXPECT_EQ(pending, "Could not save to file " + folder / "x.mvx");
+  EXPECT_EQ(pending, "Could not save to file " + folder / "x.mvx" + ": No writer for Morvil XML (*.mvx)");
 
   std::string path = "/d/a.spe";
   MakeRecordOutputName(path, 1, 7);

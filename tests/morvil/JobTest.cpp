@@ -108,7 +108,7 @@ TEST_F(MorvilJob, FailuresAndDefaultsAnswerWordForWord) {
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.spe" + "\r\nSaveAsFileType=Bogus\r\n",
        "SaveAsFileType was specified but not recognized. Defaulted to IaeaSpe.", data / "o.spe"},
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.mvx" + "\r\nSaveAsFileType=MorvilXml\r\n",
-       "Could not save to file " + data / "o.mvx", data / "o.mvx"},
+       "Could not save to file " + data / "o.mvx" + ": No writer for Morvil XML (*.mvx)", data / "o.mvx"},
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.spc" + "\r\nSaveAsFileType=TargetSpc\r\n", "No errors found",
        data / "o.spc"},
       {"OpenFileSpec=" + in + "\r\nSaveAsFileSpec=" + data / "o.dat" + "\r\nSaveAsFileType=GR130\r\n",

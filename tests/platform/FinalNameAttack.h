@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -129,31 +131,129 @@ bool ReturnsWithin(int seconds, Call call) {
   return false;
 }
 
-// A second process that swaps the name for the other user's link and file, turn about, without
-// pause, until the object ends.
-class RacingSwapper {
+// A second process running `swap` without pause until the object ends.
+class Racer {
  public:
-  RacingSwapper(const std::string& name, const std::string& victim) {
+  explicit Racer(const std::function<void()>& swap) {
     pid_ = fork();
     if (pid_ == 0) {
-      for (;;) {
-        AttackScene::PutAt(name, Swap::kLinkToVictim, victim);
-        AttackScene::PutAt(name, Swap::kOwnFile, victim);
-      }
+      for (;;) swap();
     }
     EXPECT_GT(pid_, 0);
   }
-  ~RacingSwapper() {
+  ~Racer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
   }
-  RacingSwapper(const RacingSwapper&) = delete;
-  RacingSwapper& operator=(const RacingSwapper&) = delete;
+  Racer(const Racer&) = delete;
+  Racer& operator=(const Racer&) = delete;
 
  private:
   pid_t pid_ = -1;
 };
+
+// A second process that swaps the name for the other user's link and file, turn about, without
+// pause, until the object ends.
+class RacingSwapper : public Racer {
+ public:
+  RacingSwapper(const std::string& name, const std::string& victim)
+      : Racer([name, victim] {
+          AttackScene::PutAt(name, Swap::kLinkToVictim, victim);
+          AttackScene::PutAt(name, Swap::kOwnFile, victim);
+        }) {}
+};
+
+// Every link of a folder scene is the other user's except the one whose inode is the user's.
+inline std::atomic<ino_t> g_usersLink{0};
+inline uid_t OnlyUsersLinkIsTheirs(const struct stat& st) {
+  return S_ISLNK(st.st_mode) && st.st_ino != g_usersLink.load() ? geteuid() + 1 : geteuid();
+}
+
+// The user's home ("home", with a private folder and a private file in it) and a shared folder
+// that another user may write; the user saves into the shared folder through a folder on the way.
+class FolderScene {
+ public:
+  FolderScene() : oldMask_(umask(077)) {
+    mkdir(home_.c_str(), 0700);
+    mkdir(shared_.c_str(), 0777);
+    mkdir((home_ + "/proj").c_str(), 0700);
+    mkdir((home_ + "/private").c_str(), 0700);
+    for (const std::string& file : {home_ + "/private/run.spe", home_ + "/run.spe"}) {
+      const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      EXPECT_EQ(write(fd, "secret", 6), 6);
+      close(fd);
+    }
+    SetOwnerSeam(OnlyUsersLinkIsTheirs);
+  }
+  ~FolderScene() {
+    SetOwnerSeam(nullptr);
+    g_usersLink = 0;
+    umask(oldMask_);
+  }
+  FolderScene(const FolderScene&) = delete;
+  FolderScene& operator=(const FolderScene&) = delete;
+
+  std::string Home(const std::string& name) const { return home_ + "/" + name; }
+  std::string Shared(const std::string& name) const { return shared_ + "/" + name; }
+  void ExpectPrivateFilesUnchanged() const {
+    for (const std::string& file : {Home("private/run.spe"), Home("run.spe")}) {
+      EXPECT_EQ(ContentOf(file), "secret") << file;
+      EXPECT_EQ(EntryOf(file).st_mode & 07777, 0600u) << file;
+    }
+  }
+
+ private:
+  testing::ScratchFolder scratch_;
+  std::string home_ = scratch_ / "home";
+  std::string shared_ = scratch_ / "shared";
+  mode_t oldMask_;
+};
+
+// The two races of a folder on the way, for one kind of save (`save` writes "ours" + n and says
+// whether it did): the user's own link "shared/proj -> home/proj" kept exchanged with the other
+// user's "shared/theirs -> home/private", and the user's folder "shared/sub" kept moved away and
+// replaced by the other user's link to the home.  1,000 saves each; then, with the races stopped,
+// a save goes through the user's own link and is refused through the other's.  The private files
+// stay as they were.  Returns how many raced saves went through.
+inline int ExpectFolderRacesLeakNothing(const std::function<bool(const std::string&, int)>& save) {
+  int saved = 0;
+  {
+    FolderScene scene;
+    const std::string mine = scene.Shared("proj"), theirs = scene.Shared("theirs");
+    EXPECT_EQ(symlink(scene.Home("proj").c_str(), mine.c_str()), 0);
+    EXPECT_EQ(symlink(scene.Home("private").c_str(), theirs.c_str()), 0);
+    g_usersLink = EntryOf(mine).st_ino;
+    {
+      Racer racer([&] { renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE); });
+      for (int n = 0; n < 1000; ++n) saved += save(scene.Shared("proj/run.spe"), n) ? 1 : 0;
+    }
+    for (int round = 0; round < 2; ++round) {
+      const bool usersOwn = EntryOf(mine).st_ino == g_usersLink.load();
+      EXPECT_EQ(save(scene.Shared("proj/run.spe"), 2000 + round), usersOwn) << "round " << round;
+      EXPECT_EQ(renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, theirs.c_str(), RENAME_EXCHANGE), 0);
+    }
+    scene.ExpectPrivateFilesUnchanged();
+  }
+  {
+    FolderScene scene;
+    const std::string sub = scene.Shared("sub"), away = scene.Shared("sub.away"), link = scene.Shared("sub.link");
+    EXPECT_EQ(mkdir(sub.c_str(), 0700), 0);
+    {
+      Racer racer([&] {
+        rename(sub.c_str(), away.c_str());
+        symlink(scene.Home("").c_str(), link.c_str());
+        rename(link.c_str(), sub.c_str());
+        rename(away.c_str(), sub.c_str());
+      });
+      for (int n = 0; n < 1000; ++n) saved += save(scene.Shared("sub/run.spe"), n) ? 1 : 0;
+    }
+    EXPECT_EQ(symlink(scene.Home("").c_str(), scene.Shared("left").c_str()), 0);
+    EXPECT_FALSE(save(scene.Shared("left/run.spe"), 3000));
+    scene.ExpectPrivateFilesUnchanged();
+  }
+  return saved;
+}
 
 }  // namespace platform::testing

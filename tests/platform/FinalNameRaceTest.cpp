@@ -4,6 +4,7 @@
 // user's umask allows, and nothing staged may be left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "FinalNameAttack.h"
 #include "platform/Files.h"
@@ -380,6 +382,142 @@ TEST(StagedLeftoversTest, TheNextSaveIntoTheFolderRemovesTheCopiesKilledSavesLef
   EXPECT_EQ(ListFolder(scratch.Path()),
             (std::vector<std::string>{".big.spe.Qw34Er.tmp", ".big.spe.Ty56Ui.tmp", ".notes.tmp", "big.spe.Ab12Cd.tmp",
                                       "new.spe"}));
+}
+
+}  // namespace final_name_race_test
+}  // namespace platform
+
+namespace platform {
+namespace final_name_race_test {
+
+const SavePath kFolderSavePaths[] = {
+    {"save", WholeFile},     {"append", Append},         {"batch output", BatchOutput},
+    {"batch append", StagedAppend}, {"data folder file", ProgramFile},
+};
+
+// A folder on the way to the output exchanged for, or replaced by, another user's link while saves
+// run: nothing reaches the user's private files.
+TEST_F(FinalNameRaceTest, AFolderOnTheWaySwappedForAnotherUsersLinkLeadsNowhereElse) {
+  for (const SavePath& path : kFolderSavePaths) {
+    SCOPED_TRACE(path.name);
+    RecordProperty(std::string("saved_in_race_") + path.name, testing::ExpectFolderRacesLeakNothing(path.save));
+  }
+}
+
+}  // namespace final_name_race_test
+}  // namespace platform
+
+namespace platform {
+namespace final_name_race_test {
+
+// The folders on the way follow the link rule of the name: the user's own link and the superuser's
+// are followed, another user's is refused, and a name on the way that is no folder fails.
+TEST(FolderWalkTest, LinksOnTheWayFollowTheOwnerRule) {
+  testing::ScratchFolder scratch;
+  ASSERT_EQ(mkdir((scratch / "real").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteWholeFile(scratch / "file", "x"));
+  ASSERT_EQ(symlink("real", (scratch / "own").c_str()), 0);
+  ASSERT_EQ(symlink((scratch / "real").c_str(), (scratch / "rooted").c_str()), 0);
+  ASSERT_EQ(symlink("real", (scratch / "theirs").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (scratch / "loop").c_str()), 0);
+  static ino_t s_theirs = 0, s_rooted = 0;
+  s_theirs = EntryOf(scratch / "theirs").st_ino;
+  s_rooted = EntryOf(scratch / "rooted").st_ino;
+  SetOwnerSeam([](const struct stat& st) -> uid_t {
+    if (st.st_ino == s_theirs) return geteuid() + 1;
+    return st.st_ino == s_rooted ? 0 : geteuid();
+  });
+  struct Case {
+    const char* folder;
+    int error;  // 0: the save goes to real/out
+  };
+  const Case cases[] = {
+      {"real", 0},   {"own", 0},        {"rooted", 0},         {"own/../own/.", 0},
+      {"theirs", kErrorForeignLink}, {"file", ENOTDIR}, {"loop", ELOOP}, {"missing", ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    unlink((scratch / "real/out").c_str());
+    const std::string target = scratch / (std::string(c.folder) + "/out");
+    for (bool (*save)(const std::string&, int) : {WholeFile, Append, StagedAppend}) {
+      const bool saved = save(target, 5);
+      EXPECT_EQ(saved, c.error == 0);
+      if (c.error != 0) EXPECT_EQ(LastError(), c.error) << SystemErrorText(LastError());
+    }
+    EXPECT_EQ(ContentOf(scratch / "real/out"), c.error == 0 ? "ours5ours5ours5" : "");
+    const int fd = OpenFolderPath(scratch / c.folder);
+    EXPECT_EQ(fd >= 0, c.error == 0);
+    if (fd >= 0) close(fd);
+  }
+  SetOwnerSeam(nullptr);
+}
+
+}  // namespace final_name_race_test
+}  // namespace platform
+
+namespace platform {
+namespace final_name_race_test {
+
+// Any path drawn over a scene of the user's folders and links and another user's links to a private
+// folder: whatever the save makes of it, nothing reaches that folder, which only their links name.
+RC_GTEST_PROP(FolderWalkProperty, NoPathReachesAFolderOnlyAnotherUsersLinksLeadTo, ()) {
+  static const std::vector<std::string> kParts = {"real", "inner", "own", "back", "theirs", "theirs2",
+                                                  ".",    "file",  "loop", "missing"};
+  const auto parts = *rc::gen::container<std::vector<std::string>>(rc::gen::elementOf(kParts));
+  const std::string last = *rc::gen::elementOf(std::vector<std::string>{"run.spe", "new.spe", "file"});
+  const int kind = *rc::gen::inRange(0, 4);
+  testing::ScratchFolder scratch;
+  RC_ASSERT(mkdir((scratch / "real").c_str(), 0700) == 0);
+  RC_ASSERT(mkdir((scratch / "real/inner").c_str(), 0700) == 0);
+  RC_ASSERT(mkdir((scratch / "private").c_str(), 0700) == 0);
+  RC_ASSERT(WriteWholeFile(scratch / "private/run.spe", "secret"));
+  RC_ASSERT(WriteWholeFile(scratch / "file", "x"));
+  RC_ASSERT(symlink("real", (scratch / "own").c_str()) == 0);
+  RC_ASSERT(symlink("..", (scratch / "real/back").c_str()) == 0);
+  RC_ASSERT(symlink("inner/../..", (scratch / "real/inner/back").c_str()) == 0);
+  RC_ASSERT(symlink("loop", (scratch / "loop").c_str()) == 0);
+  RC_ASSERT(symlink((scratch / "private").c_str(), (scratch / "theirs").c_str()) == 0);
+  RC_ASSERT(symlink("../private", (scratch / "real/theirs2").c_str()) == 0);
+  RC_ASSERT(symlink("../../private/run.spe", (scratch / "real/inner/run.spe").c_str()) == 0);
+  static ino_t s_theirs[3];
+  s_theirs[0] = EntryOf(scratch / "theirs").st_ino;
+  s_theirs[1] = EntryOf(scratch / "real/theirs2").st_ino;
+  s_theirs[2] = EntryOf(scratch / "real/inner/run.spe").st_ino;
+  SetOwnerSeam([](const struct stat& st) -> uid_t {
+    for (ino_t theirs : s_theirs) {
+      if (st.st_ino == theirs) return geteuid() + 1;
+    }
+    return geteuid();
+  });
+  std::string path = scratch.Path();
+  for (const std::string& part : parts) path += "/" + part;
+  path += "/" + last;
+  bool (*const saves[])(const std::string&, int) = {WholeFile, Append, StagedAppend, ProgramFile};
+  saves[kind](path, 7);
+  SetOwnerSeam(nullptr);
+  RC_ASSERT(ContentOf(scratch / "private/run.spe") == "secret");
+  RC_ASSERT(ListFolder(scratch / "private") == std::vector<std::string>{"run.spe"});
+}
+
+}  // namespace final_name_race_test
+}  // namespace platform
+
+namespace platform {
+namespace final_name_race_test {
+
+// An append in place to a file with a second name (a hard link, perhaps in another user's folder)
+// would show there too: it is refused and both names keep their bytes.
+TEST(AppendInPlaceTest, AFileWithOtherNamesIsNotAddedTo) {
+  testing::ScratchFolder scratch;
+  ASSERT_TRUE(WriteWholeFile(scratch / "notes.txt", "old"));
+  ASSERT_EQ(link((scratch / "notes.txt").c_str(), (scratch / "other").c_str()), 0);
+  EXPECT_FALSE(AppendWholeFile(scratch / "notes.txt", "new"));
+  EXPECT_EQ(LastError(), kErrorLinkedFile);
+  EXPECT_EQ(ContentOf(scratch / "notes.txt"), "old");
+  EXPECT_EQ(ContentOf(scratch / "other"), "old");
+  ASSERT_EQ(unlink((scratch / "other").c_str()), 0);
+  EXPECT_TRUE(AppendWholeFile(scratch / "notes.txt", "new"));
+  EXPECT_EQ(ContentOf(scratch / "notes.txt"), "oldnew");
 }
 
 }  // namespace final_name_race_test

@@ -145,6 +145,35 @@ TEST(PreparePrivateFolderTest, RefusesPlacesThatAreNotPrivateAndChangesNothing) 
   EXPECT_EQ(ModeOf(scratch / "open"), 0777u);
 }
 
+// A private folder is only as private as the folders that hold it: one others may write (without
+// the sticky bit) or another user's could have its entry swapped for theirs while the program runs.
+TEST(PreparePrivateFolderTest, RefusesAFolderWhoseParentsOthersCouldChange) {
+  ScratchFolder scratch;
+  for (const char* parent : {"open", "sticky", "theirs"}) ASSERT_EQ(mkdir((scratch / parent).c_str(), 0700), 0);
+  ASSERT_EQ(chmod((scratch / "open").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((scratch / "sticky").c_str(), 01777), 0);
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown((scratch / "theirs").c_str(), 65534, 65534), 0);
+  const struct {
+    const char* name;
+    const char* reason;  // nullptr: accepted
+  } cases[] = {
+      {"open/data", "can be written by other users"},
+      {"open/made/data", "can be written by other users"},  // made, then refused
+      {"sticky/data", nullptr},
+      {"theirs/data", root ? "belongs to another user" : nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(PreparePrivateFolder(scratch / c.name, error), c.reason == nullptr) << error;
+    if (c.reason != nullptr) {
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_NE(error.find("which holds \"" + scratch / c.name + "\""), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(PreparePrivateFolderTest, RefusesAFolderOfAnotherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
   ScratchFolder scratch;

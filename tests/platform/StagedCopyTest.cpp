@@ -53,7 +53,9 @@ TEST(StagedCopyTest, ALinkSwappedInAtTheStagedNameBetweenTwoAppendsChangesNothin
   EXPECT_EQ(std::string(head, 6), "<old/>");
   reader.Close();
   EXPECT_FALSE(staged.Commit());  // the name is no longer the staged copy: nothing renamed
-  EXPECT_EQ(LastError(), ESTALE);
+  EXPECT_EQ(LastError(), kErrorStagedReplaced);
+  EXPECT_EQ(SystemErrorText(kErrorStagedReplaced),
+            "Something else was put at the name of the file being saved before it was in place; nothing was saved");
 
   EXPECT_EQ(Bytes(victim), "secret");
   EXPECT_EQ(LinkMode(victim) & 07777, 0600u);

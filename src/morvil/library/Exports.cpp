@@ -41,9 +41,7 @@ MORVIL_EXPORT int32_t SetSpecialPath(const char* buffer) {
     if (!buffer) return 0;
     std::string path(buffer, strnlen(buffer, kBufferSize));
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    g_SpecialPath = path;
-    g_SpecialPathSet = morvil::DirectoryExists(path) ? 1 : 0;
-    return g_SpecialPathSet;
+    return morvil::SetSpecialWorkFolder(path);
   } catch (...) {
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <clocale>
+#include <string_view>
 
 namespace platform::qt {
 
@@ -41,8 +42,23 @@ class EditStartKeeper : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QApplication> InitApplication(int& argc, char** argv) {
-  auto app = std::make_unique<QApplication>(argc, argv);
+std::unique_ptr<QApplication> InitApplication(int argc, char** argv, std::vector<std::string>& arguments) {
+  static char s_defaultName[] = "vantorel";
+  // Qt keeps the count and the list it is given for the application's life.
+  static int s_count = 1;
+  static char* s_names[2] = {nullptr, nullptr};
+  s_names[0] = argc > 0 && argv[0] != nullptr ? argv[0] : s_defaultName;
+  arguments.assign(1, s_names[0]);
+  bool endOfOptions = false;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    if (!endOfOptions && std::string_view(argv[i]) == "--") {
+      endOfOptions = true;
+      continue;
+    }
+    arguments.emplace_back(argv[i]);
+  }
+  auto app = std::make_unique<QApplication>(s_count, s_names);
   ConfigureApplication();
   return app;
 }

@@ -21,20 +21,23 @@ bool Beep() {
   return false;
 }
 
+// The sound module's entry from `module`, or null.
+VantorelPlayWaveFileFunction Resolve(const QString& module) {
+  return reinterpret_cast<VantorelPlayWaveFileFunction>(QLibrary(module).resolve(VANTOREL_SOUND_ENTRY));
+}
+
 // The sound module's entry, loaded on the first sound from the program's folder (or the build
-// folder, for programs run from elsewhere in it); null where it is missing.  It stays loaded.
+// folder, for programs run from elsewhere in it, when that folder is the user's own and no one else
+// may change it); null where it is missing.  It stays loaded.
 VantorelPlayWaveFileFunction SoundModule() {
   static const VantorelPlayWaveFileFunction entry = [] {
-    QStringList folders{QCoreApplication::applicationDirPath()};
+    if (auto found = Resolve(QCoreApplication::applicationDirPath() + QStringLiteral("/vantorel_sound"))) return found;
 #ifdef VANTOREL_SOUND_MODULE_DIR
-    folders << QStringLiteral(VANTOREL_SOUND_MODULE_DIR);
-#endif
-    for (const QString& folder : folders) {
-      QLibrary module(folder + QStringLiteral("/vantorel_sound"));
-      if (auto found = reinterpret_cast<VantorelPlayWaveFileFunction>(module.resolve(VANTOREL_SOUND_ENTRY))) {
-        return found;
-      }
+    std::string why;
+    if (SoundModuleFolderTrusted(VANTOREL_SOUND_MODULE_DIR, why)) {
+      return Resolve(PathToQString(std::string(VANTOREL_SOUND_MODULE_DIR) + "/" + kSoundModuleFile));
     }
+#endif
     return VantorelPlayWaveFileFunction{};
   }();
   return entry;
@@ -66,6 +69,10 @@ bool Play(std::span<const uint8_t> wave, bool wait) {
 }
 
 }  // namespace
+
+bool SoundModuleFolderTrusted(const std::string& folder, std::string& why) {
+  return IsPrivateFile(folder + "/" + kSoundModuleFile, why);
+}
 
 bool PlayWaveBytes(std::span<const uint8_t> wave) { return Play(wave, false); }
 

@@ -134,10 +134,10 @@ bool ReplacingFile::Open(const std::string& target, const std::string& source) {
     error_ = EACCES;
     return false;
   }
-  target_ = target;
   failed_ = false;
-  if (!file_.OpenTempBeside(target, temporary_)) {
-    error_ = file_.Error();
+  if (!staged_.Begin(target) || !staged_.OpenForWriting(file_)) {
+    error_ = errno;
+    staged_.Drop();
     return false;
   }
   return true;
@@ -150,12 +150,14 @@ bool ReplacingFile::Write(const void* bytes, size_t size) {
 
 bool ReplacingFile::Finish() {
   if (!file_.IsOpen()) return false;
-  const bool closed = file_.Close();
-  if (!closed || failed_ || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    std::remove(temporary_.c_str());
+  if (!file_.Close() || failed_) {
+    error_ = file_.Error() != 0 ? file_.Error() : EIO;
+    staged_.Drop();
     return false;
   }
-  return true;
+  if (staged_.Commit()) return true;
+  error_ = errno;
+  return false;
 }
 
 }  // namespace neutron

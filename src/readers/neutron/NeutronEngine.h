@@ -96,12 +96,11 @@ std::string ThousandsText(int64_t v);
 // A value cut to a whole 64-bit number, held within the range (NaN gives 0).
 int64_t WholeInt64(double value);
 
-// An output written to a temporary file beside its target and renamed over it when finished, so
-// a pass that fails or cannot write never leaves half a file where an old one was.  The temporary
-// file gets a new name made exclusively (platform::OpenTempBeside), so a link planted in the folder
-// is never written through; the rename replaces a link at the target instead of following it.  A
-// target naming the file being read is refused: opening it for writing would empty it before the
-// read.
+// An output staged beside its target and put in its place when finished (platform::StagedFile), so
+// a pass that fails or cannot write never leaves half a file where an old one was, and the
+// export's name is kept by the rules every save keeps: the user's own link at it is followed,
+// another user's is refused, and a name that changed hands meanwhile is not replaced.  A target
+// naming the file being read is refused: the output would replace the input under the read.
 class ReplacingFile {
  public:
   bool Open(const std::string& target, const std::string& source);
@@ -109,13 +108,14 @@ class ReplacingFile {
   platform::File& File() { return file_; }
   // false once a write fell short.
   bool Write(const void* bytes, size_t size);
-  // Closes and renames; false (the temporary removed) when any of it failed.
+  // Closes and puts the output in place; false (the staged file dropped, Error() saying why) when
+  // any of it failed.
   bool Finish();
   int Error() const { return error_; }
 
  private:
-  platform::File file_;
-  std::string target_, temporary_;
+  platform::StagedFile staged_;
+  platform::File file_;  // writes to the staged file's end
   bool failed_ = false;
   int error_ = 0;
 };

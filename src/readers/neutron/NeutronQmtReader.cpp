@@ -328,7 +328,7 @@ int Open(ReaderFrame& frame, const std::string& path) {
 
   QmtPass pass(frame, normal, exporting, exporting ? &out : nullptr);
   const int result = pass.Run();
-  if (exporting) out.Finish();
+  if (exporting && !out.Finish()) ShowReaderSystemError(out.Error(), "Could Not Write File", g_ListModeExportPath);
 
   const int highest = neutron::HighestFilledBin(g_QmtFile.histograms[kWidths], kShownBins);
   g_QmtFile.channelCount = std::max(10, highest) + 2;

@@ -311,7 +311,8 @@ TEST_F(MorvilLibrary, APcfOutputPathHoldingAnotherFileIsLeftAlone) {
     const std::string out = folder / "exist.pcf";
     WriteFile(out, c.bytes);
     const std::string answers = Convert(input, "1", out, "PCF");
-    EXPECT_EQ(Answer(answers, "ErrorMessage"), "Could not save to file " + out) << c.name;
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "Could not save to file " + out + ": Error writing TALMIR PCF format")
+        << c.name;
     const std::string after = ReadFile(out);
     EXPECT_TRUE(after == c.bytes) << c.name << ": " << after.size() << " bytes now";
   }
@@ -1026,7 +1027,8 @@ TEST_F(MorvilLibrary, WhatALayoutCannotHoldIsNamedAndWhatItCanIsKept) {
   // An ASC output is added to an ASC file only.
   const std::string chn = Fixture(kCave, "cave.asc");
   const std::string before = ReadFile(chn);
-  EXPECT_EQ(Answer(Convert(cnf, "1", chn, "TalmirAsc"), "ErrorMessage"), "Could not save to file " + chn);
+  EXPECT_EQ(Answer(Convert(cnf, "1", chn, "TalmirAsc"), "ErrorMessage"),
+            "Could not save to file " + chn + ": The file at the output path is not an ASC file");
   EXPECT_TRUE(ReadFile(chn) == before);
   Convert(cnf, "1", folder / "two.asc", "TalmirAsc");
   ASSERT_EQ(Answer(Convert(cnf, "1", folder / "two.asc", "TalmirAsc"), "ErrorMessage"), "No errors found");

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <QtWidgets>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/Files.h"
+#include "platform/ScratchFolder.h"
 
 namespace platform::qt {
 namespace {
@@ -79,6 +83,30 @@ bool Loaded(const std::string& part) {
   std::pair<const std::string*, bool*> seek{&part, &found};
   dl_iterate_phdr(visit, &seek);
   return found;
+}
+
+// The module is taken from a folder beside the build only when no one else could have put it there.
+TEST(Sound, TheModuleIsTakenOnlyFromAFolderNoOneElseCanChange) {
+  platform::testing::ScratchFolder scratch;
+  ASSERT_EQ(mkdir((scratch / "open").c_str(), 0700), 0);
+  ASSERT_EQ(chmod((scratch / "open").c_str(), 0777), 0);
+  const struct {
+    const char* folder;
+    mode_t mode;
+    bool trusted;
+  } cases[] = {{"", 0600, true}, {"", 0666, false}, {"open", 0600, false}, {"missing", 0600, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
+    const std::string folder = scratch / c.folder;
+    const std::string module = folder + "/" + kSoundModuleFile;
+    if (std::string(c.folder) != "missing") {
+      ASSERT_TRUE(platform::WriteWholeFile(module, "module"));
+      ASSERT_EQ(chmod(module.c_str(), c.mode), 0);
+    }
+    std::string why;
+    EXPECT_EQ(SoundModuleFolderTrusted(folder, why), c.trusted) << why;
+    if (!c.trusted) EXPECT_FALSE(why.empty());
+  }
 }
 
 TEST(Sound, MultimediaLoadsWithTheFirstSoundNotAtStart) {

@@ -12,6 +12,7 @@
 #include "../../support/ReaderTestBase.h"
 #include "../../support/ScriptedHostGuard.h"
 #include "load/LoadTestSupport.h"
+#include "platform/FinalName.h"
 #include "load/RecordNavigation.h"
 #include "stores/AppStores.h"
 #include "stores/ChartStores.h"
@@ -348,37 +349,49 @@ TEST_F(LmxTest, TextExportAndDiagnosticsHoldTheDumpLines) {
 }
 
 // In a folder others may write, a link planted at any name the dump may use never turns its write
-// onto another file: the links at the temporary names are passed over and left as they are, the
-// one at the target is replaced, and every file they point to keeps its bytes.
-TEST_F(LmxTest, TheDumpWritesThroughNoLinkPlantedAtItsNames) {
+// onto another file: a link at a staged name is passed over and left as it is, another user's link
+// at the target is refused, and the user's own link there is followed, as every save follows it.
+TEST_F(LmxTest, TheDumpKeepsTheSaveRulesForLinksAtItsNames) {
   const std::string target = folder_ / "Diagnostics.txt";
-  // The temporary name cannot be foretold (platform::OpenTempBeside draws it at random), so the
-  // links go where a pass could be led to write: a ".part" name and the target itself.
-  std::vector<std::string> names = {target + ".part", target};
-  platform::testing::ScratchFolder elsewhere;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string victim = elsewhere / ("victim" + std::to_string(i));
-    ASSERT_TRUE(platform::WriteWholeFile(victim, "victim " + std::to_string(i)));
-    ASSERT_EQ(symlink(victim.c_str(), names[i].c_str()), 0) << names[i];
-  }
+  const std::string part = target + ".part";
+  struct Case {
+    const char* name;
+    bool theirs;  // the link at the target is another user's
+  };
+  for (const Case c : {Case{"another user's link", true}, Case{"the user's own link", false}}) {
+    SCOPED_TRACE(c.name);
+    unlink(target.c_str());
+    unlink(part.c_str());
+    platform::testing::ScratchFolder elsewhere;
+    const std::string victim = elsewhere / "victim", partVictim = elsewhere / "part";
+    ASSERT_TRUE(platform::WriteWholeFile(victim, "victim"));
+    ASSERT_TRUE(platform::WriteWholeFile(partVictim, "part"));
+    ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0);
+    ASSERT_EQ(symlink(partVictim.c_str(), part.c_str()), 0);
+    static ino_t s_theirs = 0;
+    struct stat link {};
+    ASSERT_EQ(lstat(target.c_str(), &link), 0);
+    s_theirs = c.theirs ? link.st_ino : 0;
+    platform::SetOwnerSeam([](const struct stat& st) { return st.st_ino == s_theirs ? geteuid() + 1 : geteuid(); });
+    ScriptedHostGuard host;
+    OpenStoppedWithDiagnostics();
+    platform::SetOwnerSeam(nullptr);
 
-  ScriptedHostGuard host;
-  EXPECT_EQ(OpenStoppedWithDiagnostics(), -13);
-
-  for (size_t i = 0; i < names.size(); ++i) {
-    SCOPED_TRACE(names[i]);
-    std::string victim;
-    ASSERT_TRUE(platform::ReadWholeFile(elsewhere / ("victim" + std::to_string(i)), victim));
-    EXPECT_EQ(victim, "victim " + std::to_string(i));
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(partVictim, text));
+    EXPECT_EQ(text, "part");
+    ASSERT_TRUE(platform::ReadWholeFile(victim, text));
+    if (c.theirs) {
+      EXPECT_EQ(text, "victim");
+    } else {
+      EXPECT_EQ(text.rfind(std::string(62, '-') + " Sample 1\r\n", 0), 0u) << text;
+    }
     struct stat st {};
-    ASSERT_EQ(lstat(names[i].c_str(), &st), 0);
-    EXPECT_EQ(S_ISLNK(st.st_mode), names[i] != target);
+    ASSERT_EQ(lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // Nothing else is left in the folder: no staged file of the dump.
+    EXPECT_EQ(platform::ListFolder(folder_.Path()).size(), 3u);
   }
-  std::string text;
-  ASSERT_TRUE(platform::ReadWholeFile(target, text));
-  EXPECT_EQ(text.rfind(std::string(62, '-') + " Sample 1\r\n", 0), 0u) << text;
-  // Nothing else is left in the folder: no temporary file of the dump.
-  EXPECT_EQ(platform::ListFolder(folder_.Path()).size(), names.size() + 1);
 }
 
 // The fuzz seeds come from the generator; cut short or with bytes overwritten, none may crash,
