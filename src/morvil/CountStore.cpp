@@ -129,6 +129,11 @@ double NumberCursor::NextRecordValue() {
   return RecordValue(token);
 }
 
+void NumberCursor::RefuseTokensBefore(size_t endLine) {
+  std::string token;
+  if (line_ < endLine && NextToken(token) && line_ < endLine) RefuseRecord("The record holds more counts than it announces");
+}
+
 void NumberCursor::SkipRestOfLine() {
   if (line_ < lines_.size()) ++line_;
   column_ = 0;

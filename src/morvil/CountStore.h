@@ -66,6 +66,11 @@ class NumberCursor {
   // The next token as RecordValue reads it; the record also ends at the end of the lines and at a
   // blank line crossed on the way (a count line emptied).
   double NextRecordValue();
+  // After a record's last announced count: a token left before line `endLine` (the next record's
+  // first line) is a count too many, and ends the record.
+  void RefuseTokensBefore(size_t endLine);
+  // The line of the last token read.
+  size_t Line() const { return line_; }
 
  private:
   const std::vector<std::string>& lines_;

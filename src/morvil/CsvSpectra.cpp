@@ -119,10 +119,15 @@ FieldStarts CellStarts(std::string_view line) {
   return f;
 }
 
-// The count in cell `k` of a row; a row without that cell, or a cell that is no count, ends the
-// record.
-double CellCount(const FieldStarts& row, size_t k) {
-  if (k >= row.Count()) RefuseRecord("A row of counts ends before cell " + std::to_string(k + 1));
+// The count in cell `k` of a row of a file of `records` records after the channel's cell; a cell
+// that is no count ends the record.  A row holding a cell more than that (empty ones at its end
+// aside) holds a count split in two, one holding fewer a cell lost or two joined: which record's
+// cells moved is not known, so the row ends every record.
+double CellCount(const FieldStarts& row, size_t k, size_t records) {
+  if (row.Count() < records + 1) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
+  for (size_t extra = records + 1; extra < row.Count(); ++extra) {
+    if (!TrimText(row.Field(extra)).empty()) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
+  }
   return RecordValue(row.Field(k));
 }
 
@@ -228,7 +233,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
     for (int k = 1; k <= 1024; ++k) {
       const size_t row = static_cast<size_t>(k - 1);
       if (row >= file->rows.size()) RefuseRecord("The file ends before channel " + std::to_string(k));
-      PutCount(s, k, CellCount(file->rows[row], r));
+      PutCount(s, k, CellCount(file->rows[row], r, static_cast<size_t>(s.RecordCount)));
     }
     s.Counts[1024] = 0.0f;
     s.ChannelCount = 1024;
@@ -378,7 +383,7 @@ void ReadYugoCsv(TSpectrum& s) {
 
     CountFiller counts(s);
     for (const FieldStarts& fields : file->rows) {
-      if (!counts.Add(CellCount(fields, static_cast<size_t>(r)))) break;
+      if (!counts.Add(CellCount(fields, static_cast<size_t>(r), static_cast<size_t>(file->records)))) break;
     }
     if (counts.Refuse()) return;
     if (gainRead && counts.Count() != gain)

@@ -67,6 +67,9 @@ void ReadPagerXText(TSpectrum& s) {
     // after it in the same record (before the next header) shows that the counts were cut there.
     int64_t channel = 0;
     bool ended = false;
+    // Every count line holds as many counts as the first, the last one no more: a line of another
+    // width holds a count split in two or two joined.
+    int64_t width = 0, lastWidth = 0;
     for (size_t at = next; at < file->bytes->size(); at = file->NextLine(at)) {
       const std::string line = file->Line(at);
       // The next record's header starts with its number: its counts are not this record's.
@@ -77,7 +80,9 @@ void ReadPagerXText(TSpectrum& s) {
         continue;
       }
       if (ended) RefuseRecord("A line between the counts of record " + std::to_string(s.RecordNumber));
+      if (lastWidth != width) RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is short");
       // Every field of a count line is a count; a comma ending the line ends its last one.
+      const int64_t before = channel;
       size_t from = 0;
       for (;;) {
         const size_t comma = line.find(',', from);
@@ -87,6 +92,9 @@ void ReadPagerXText(TSpectrum& s) {
         if (comma == std::string::npos) break;
         from = comma + 1;
       }
+      lastWidth = channel - before;
+      if (width == 0) width = lastWidth;
+      if (lastWidth > width) RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is too long");
     }
     s.ChannelCount = static_cast<int32_t>(channel);
     FinishSpectrumRead(s);
