@@ -34,6 +34,9 @@ bool FitsRecord(TSpectrum& s, int64_t channels);
 // infinity or a magnitude past the bound.  Skipping such a token would move every later count
 // of the record down a channel; reading it as 0 would invent a count.
 double RecordValue(std::string_view token);
+// A control character other than a tab or line end (a NUL, say): no blank around a count, though
+// the trim takes it for one.
+bool HoldsControlCharacter(std::string_view text);
 // The same for a value a binary record stores as a float: NaN, an infinity or a magnitude past the
 // bound's float ends the record.
 double RecordValue(double stored);

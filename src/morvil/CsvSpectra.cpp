@@ -350,7 +350,10 @@ void ReadYugoCsv(TSpectrum& s) {
           made.bytes = loaded;
           const std::vector<std::string_view> lines = LineViews(*loaded, SIZE_MAX);
           const int head = text.Find("Channel");
-          made.records = CountCsvRecords(text);
+          // The records are the head line's columns when it names them: a count row (the 30th line
+          // gives the count otherwise) may be damaged, and a record asked for named as another.
+          const size_t named = head < 0 ? 0 : CsvFields(text[head]).size();
+          made.records = named > 1 ? static_cast<int>(named) - 1 : CountCsvRecords(text);
           for (const char* label : kLabels) {
             const int line = text.Find(label);
             made.labelled.push_back(line < 0 ? FieldStarts{} : CsvFieldStarts(lines[static_cast<size_t>(line)]));

@@ -214,7 +214,7 @@ ExploraniumColumns ReadColumns(const std::string& bytes) {
       double value = 0.0;
       // A bad cell belongs to one record: that record is refused when it is read, not the file
       // when its first record is.
-      if (IsUnboundedNumber(cells[r]) || !TryStrToFloat(cells[r], value)) {
+      if (IsUnboundedNumber(cells[r]) || HoldsControlCharacter(cells[r]) || !TryStrToFloat(cells[r], value)) {
         file.bad.emplace(file.values.size(), TrimText(cells[r]));
         value = 0.0;
       }

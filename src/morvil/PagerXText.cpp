@@ -63,8 +63,8 @@ void ReadPagerXText(TSpectrum& s) {
       ReadHeader(s, file->Line(header));
       next = file->NextLine(header);
     }
-    // The counts end at the first line that is empty or does not start with a digit; a count line
-    // after it in the same record (before the next header) shows that the counts were cut there.
+    // The counts end at the first line that is empty or text; a count line after it in the same
+    // record (before the next header) shows that the counts were cut there.
     int64_t channel = 0;
     bool ended = false;
     // Every count line holds as many counts as the first, the last one no more: a line of another
@@ -75,6 +75,11 @@ void ReadPagerXText(TSpectrum& s) {
       // The next record's header starts with its number: its counts are not this record's.
       if (IsHeader(line)) break;
       const bool countLine = !line.empty() && line[0] >= '0' && line[0] <= '9';
+      // A line of comma-separated fields that does not start with a count is a count line damaged
+      // (a text line, such as an export's last, holds no comma): ending the counts there would cut
+      // them short unseen.
+      if (!countLine && line.find(',') != std::string::npos)
+        RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " does not start with a count");
       if (!countLine) {
         ended = true;
         continue;

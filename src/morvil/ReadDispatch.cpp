@@ -252,8 +252,11 @@ std::string RepairedText(const FileProbe& p, std::string_view loaded) {
   if (loneLineEnds) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+      const char c = bytes[at];
       if (c == '\r' || c == '\n') {
+        // A CR LF pair past the looked-at start of the file is one line end already, not two.
+        if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
         out += "\r\n";
       } else {
         out += c;
@@ -316,7 +319,9 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   // A job reading every record of a long file loads it once.
   const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
   const std::string& bytes = *loaded;
-  if (bytes.size() < kSmallestFile) return nullptr;
+  // A text file may be smaller: the library's own ASC and Tessan SP files of 125 channels of small
+  // counts are.
+  if (bytes.size() < kSmallestFile && !ProbeBytes(bytes, userPath).text) return nullptr;
   // The blocks are looked for once for a file a job keeps: the look runs through all of it.
   static std::weak_ptr<const std::string> looked;
   static bool cnfBlocks = false;

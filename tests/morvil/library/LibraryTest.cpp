@@ -1373,11 +1373,12 @@ bool IsSeparatorText(const std::string& text) {
   return !text.empty() && text.find_first_not_of(" \t,\r\n") == std::string::npos;
 }
 
-// The replacement's number when it is one (blanks around it aside): a reader may take it as the count.
+// The replacement's number when it is one (separators around it aside): a reader may take it as the
+// count.
 bool ReplacementNumber(std::string text, float& value) {
-  const size_t first = text.find_first_not_of(" ");
+  const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return false;
-  text = text.substr(first, text.find_last_not_of(" ") - first + 1);
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
   const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
   double parsed = 0.0;
   const auto result = std::from_chars(begin, text.data() + text.size(), parsed, std::chars_format::general);
@@ -1472,8 +1473,14 @@ DamagedText Draw(const DamageSource& source) {
       t.resize(c.at + *rc::gen::inRange<size_t>(0, c.size + 1));
       break;
   }
+  // What the damaged text holds around the place, its control characters shown.
+  std::string near;
+  for (char ch : t.substr(c.at < 20 ? 0 : c.at - 20, 50)) {
+    near += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : ch == '\t' ? std::string("\\t")
+          : ch == '\0' ? std::string("\\0") : std::string(1, ch);
+  }
   d.what = std::string(kDamageNames[static_cast<int>(d.kind)]) + " " + d.what + " at record " +
-           std::to_string(d.record) + " channel " + std::to_string(d.channel);
+           std::to_string(d.record) + " channel " + std::to_string(d.channel) + ": ..." + near + "...";
   return d;
 }
 
@@ -1585,7 +1592,10 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       const std::string error = Answer(answers, "ErrorMessage");
       const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
       const bool named = Answer(answers, "Warning").find("The file ends early") != std::string::npos;
-      RC_LOG() << d.what << ": " << error << ", " << got.size() << " records written" << std::endl;
+      RC_LOG() << d.what << "\n  " << error << ", " << got.size() << " records written" << std::endl;
+      for (size_t r = 0; r < got.size() && r < good.size(); ++r) {
+        if (got[r] != good[r]) RC_LOG() << "  record " << r + 1 << " differs from the good file's" << std::endl;
+      }
       if (error == "No errors found") {
         // A cut file gives the records it still holds whole, or names its loss; so may a
         // single-record file whose counts end before its announced count.
@@ -1696,4 +1706,54 @@ TEST_F(MorvilLibrary, EachFiledDamageIsRefusedOrChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input);
   EXPECT_EQ(PcfRecords(ReadFile(output)).size(), 2u);
+}
+
+// The edges filed: a spectrum of 125 to 136 channels of small counts (an ASC or Tessan SP file of
+// fewer than 512 bytes) or of 65,536 channels reads back from every writer's file, or the save
+// says why not; a 124-channel SPE with an "$ENER_FIT:" line is refused, not read as another
+// layout's numbers; a calibration of 0 + 1 x channel that the N42 and CHN readers take for none,
+// and a 64-character title Accuspec DAT cuts, are named.
+TEST_F(MorvilLibrary, WhatAWriterWritesAtTheEdgesReadsBackOrIsNamed) {
+  for (const int channels : {125, 136, 65536}) {
+    WriteFile(folder / "edge.pcf", OnePcfRecord(channels));
+    for (const char* type : {"SPE", "TalmirAsc", "CHN", "ChnTabVal", "ExcelCsv", "AccuspecDat", "DetectiveExSpc",
+                             "TessanSp", "N42", "PCF"}) {
+      for (const char* extension : {".spe", ".asc", ".chn", ".txt", ".csv", ".dat", ".spc", ".sp", ".n42", ".pcf"})
+        std::filesystem::remove(folder / ("edge-out" + std::string(extension)));
+      const std::string answers = Convert(folder / "edge.pcf", "1", folder / "edge-out.x", type);
+      const std::string written = Answer(answers, "SaveAsFileSpec");
+      const std::string what = std::string(type) + " of " + std::to_string(channels) + " channels";
+      if (Answer(answers, "ErrorMessage") != "No errors found") {
+        EXPECT_EQ(Answer(answers, "ErrorMessage").rfind("Could not save to file " + written + ": the spectrum has ", 0), 0u)
+            << what << ": " << Answer(answers, "ErrorMessage");
+        EXPECT_FALSE(std::filesystem::exists(written)) << what;
+        continue;
+      }
+      std::filesystem::remove(folder / "back.pcf");
+      EXPECT_EQ(Answer(Convert(written, "1", folder / "back.pcf", "PCF"), "ErrorMessage"), "No errors found") << what;
+      EXPECT_EQ(PcfCounts(ReadFile(folder / "back.pcf"), 0).size(), static_cast<size_t>(channels)) << what;
+    }
+  }
+
+  std::string small = "$SPEC_ID:\r\nsmall\r\n$MEAS_TIM:\r\n100 120\r\n$DATA:\r\n0 123\r\n";
+  for (int k = 0; k < 124; ++k) small += std::to_string(1000 + k) + "\r\n";
+  WriteFile(folder / "small.spe", small + "$ENER_FIT:\r\n0 1.5\r\n");
+  std::filesystem::remove(folder / "small.pcf");
+  EXPECT_EQ(Answer(Convert(folder / "small.spe", "1", folder / "small.pcf", "PCF"), "ErrorMessage"),
+            "Could not read Record 1 of " + (folder / "small.spe"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "small.pcf"));
+
+  WriteFile(folder / "identity.spe", PlainSpe(1024, "0 1 0"));
+  for (const char* type : {"N42", "CHN"}) {
+    EXPECT_NE(Answer(Convert(folder / "identity.spe", "1", folder / "identity-out.x", type), "Warning")
+                  .find("The energy calibration 0 + 1 x channel was written, and reads back as none"),
+              std::string::npos)
+        << type;
+  }
+  std::string titled = PlainSpe(1024);
+  titled.replace(titled.find("no readings"), 11, std::string(64, 't'));
+  WriteFile(folder / "titled.spe", titled);
+  EXPECT_NE(Answer(Convert(folder / "titled.spe", "1", folder / "titled.dat", "AccuspecDat"), "Warning")
+                .find("The title was cut from 64 to its first 63 characters: an Accuspec DAT file holds 63."),
+            std::string::npos);
 }
