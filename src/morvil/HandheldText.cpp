@@ -169,13 +169,16 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
     const std::vector<std::string> tokens = SplitBlanks(text[line]);
     double index = 0.0, energy = 0.0, count = 0.0;
     if (tokens.size() != 3 || !TryStrToFloat(tokens[0], index) || !TryStrToFloat(tokens[1], energy) ||
-        !CountOrTerm(tokens[2], count))
+        HoldsControlCharacter(tokens[2]) || !CountOrTerm(tokens[2], count))
       return false;
     if (k == 1) first = index;
     if (index != first + k - 1) return false;
     PutCount(s, k, count);
   }
-  return true;
+  // A 513th line running on the index is a line added inside the table.
+  const std::vector<std::string> after = head + 513 < text.Count() ? SplitBlanks(text[head + 513]) : std::vector<std::string>();
+  double index = 0.0;
+  return after.empty() || !TryStrToFloat(after[0], index) || index != first + 512;
 }
 
 }  // namespace

@@ -1373,12 +1373,12 @@ bool IsSeparatorText(const std::string& text) {
   return !text.empty() && text.find_first_not_of(" \t,\r\n") == std::string::npos;
 }
 
-// The replacement's number when it is one (separators around it aside): a reader may take it as the
-// count.
+// The replacement's number when it is one (separators around it aside, a row's empty cell after it
+// too): a reader may take it as the count.
 bool ReplacementNumber(std::string text, float& value) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
+  const size_t first = text.find_first_not_of(" \t\r\n,");
   if (first == std::string::npos) return false;
-  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  text = text.substr(first, text.find_last_not_of(" \t\r\n,") - first + 1);
   const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
   double parsed = 0.0;
   const auto result = std::from_chars(begin, text.data() + text.size(), parsed, std::chars_format::general);
@@ -1475,7 +1475,7 @@ DamagedText Draw(const DamageSource& source) {
   }
   // What the damaged text holds around the place, its control characters shown.
   std::string near;
-  for (char ch : t.substr(c.at < 20 ? 0 : c.at - 20, 50)) {
+  for (char ch : t.substr(std::min(t.size(), c.at < 20 ? 0 : c.at - 20), 50)) {
     near += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : ch == '\t' ? std::string("\\t")
           : ch == '\0' ? std::string("\\0") : std::string(1, ch);
   }
