@@ -126,7 +126,8 @@ FieldStarts CellStarts(std::string_view line) {
 double CellCount(const FieldStarts& row, size_t k, size_t records) {
   if (row.Count() < records + 1) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
   for (size_t extra = records + 1; extra < row.Count(); ++extra) {
-    if (!TrimText(row.Field(extra)).empty()) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
+    const std::string cell = row.Field(extra);
+    if (!TrimText(cell).empty() || HoldsControlCharacter(cell)) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
   }
   return RecordValue(row.Field(k));
 }

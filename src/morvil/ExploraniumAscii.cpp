@@ -204,7 +204,8 @@ ExploraniumColumns ReadColumns(const std::string& bytes) {
     // count split in two, one holding fewer a cell lost or two joined: which record's cells moved is
     // not known, so the row is every record's damage.
     bool otherWidth = cells.size() < records;
-    for (size_t r = records; r < cells.size() && !otherWidth; ++r) otherWidth = !TrimText(cells[r]).empty();
+    for (size_t r = records; r < cells.size() && !otherWidth; ++r)
+      otherWidth = !TrimText(cells[r]).empty() || HoldsControlCharacter(cells[r]);
     for (size_t r = 0; r < records && (r < cells.size() || otherWidth); ++r) {
       if (otherWidth) {
         file.bad.emplace(file.values.size(), "a row of " + std::to_string(cells.size()) + " cells");

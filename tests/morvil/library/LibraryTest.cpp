@@ -1353,6 +1353,8 @@ struct DamageSource {
   // Counts separated by white space of any kind: a blank, tab or line end inside a count is two
   // counts, and an emptied count none.
   bool whiteSpace = false;
+  // An emptied count is none: a comma may end a line of counts.
+  bool emptiedIsNone = false;
   std::vector<std::pair<Damage, const char*>> without;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
@@ -1391,16 +1393,16 @@ bool ReplacementNumber(std::string text, float& value) {
 
 // A string of the pieces a damaged count may hold: digits, signs, separators, letters, exponents,
 // a NUL, line ends and digits of other scripts.
-rc::Gen<std::string> Replacement(bool whiteSpace) {
+rc::Gen<std::string> Replacement(bool whiteSpace, bool emptiedIsNone) {
   std::vector<std::string> pieces = {"0", "1", "5", "9", "-", "+", ".", ",", "e", "E5", "e-3", "x", "a", "nan",
                                      "inf", "1e31", std::string(1, '\0'), "\xd9\xa3", "\xef\xbc\x95", "\xc2\xa0"};
   if (!whiteSpace) pieces.insert(pieces.end(), {" ", "\t", "\r", "\n", "\r\n"});
   return rc::gen::map(rc::gen::container<std::vector<std::string>>(rc::gen::elementOf(pieces)),
-                      [whiteSpace](const std::vector<std::string>& parts) {
+                      [whiteSpace, emptiedIsNone](const std::vector<std::string>& parts) {
                         std::string text;
                         for (const std::string& p : parts) text += p;
                         // An emptied count among white space is no count at all.
-                        return whiteSpace && text.empty() ? std::string("x") : text;
+                        return (whiteSpace || emptiedIsNone) && text.empty() ? std::string("x") : text;
                       });
 }
 
@@ -1421,7 +1423,7 @@ DamagedText Draw(const DamageSource& source) {
   const std::string between = next ? t.substr(end, counts[i + 1].at - end) : std::string();
   switch (d.kind) {
     case Damage::kReplace: {
-      const std::string by = *Replacement(source.whiteSpace);
+      const std::string by = *Replacement(source.whiteSpace, source.emptiedIsNone);
       d.number = ReplacementNumber(by, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
@@ -1509,7 +1511,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
   std::vector<DamageSource> sources;
   for (const spoiled::Layout& layout : spoiled::Layouts()) {
     if (!layout.text) continue;
-    DamageSource source{layout.reader, layout.file, spoiled::Spanned(layout.text()), spoiled::kRecords, false, {}};
+    DamageSource source{layout.reader, layout.file, spoiled::Spanned(layout.text()), spoiled::kRecords, false, false, {}};
     const std::string reader = layout.reader;
     if (reader == "ReadN42File" || reader == "ReadAramXml") {
       source.whiteSpace = true;
@@ -1517,6 +1519,8 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
         source.without.emplace_back(d, d == D::kTruncate ? kNoCount : kSpace);
     } else if (reader == "ReadBertholdText" || reader == "ReadPagerXText") {
       for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCount);
+      // A Pager-X line may end with a comma: the last count of a line emptied is that count deleted.
+      source.emptiedIsNone = reader == "ReadPagerXText";
     } else if (layout.rows) {
       for (D d : {D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kRowsAreChannels);
     }
@@ -1545,7 +1549,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
     return lines(text, static_cast<size_t>(std::count(text.begin(), text.begin() + data, '\n')) + 2, 0, "$");
   };
   const char* const kNoCountSingle = "the layout announces no channel count: a line fewer at the end is a shorter spectrum";
-  sources.push_back({"ReadIaeaSpe", "sample.spe", afterData(ReadFile(spe)), 1, false, {}});
+  sources.push_back({"ReadIaeaSpe", "sample.spe", afterData(ReadFile(spe)), 1, false, false, {}});
   struct Written {
     const char* type;
     const char* name;
@@ -1564,7 +1568,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
                         type == "SPE"         ? afterData(text)
                         : type == "TessanSp"  ? lines(text, 5, 0, "")
                                               : lines(text, 0, type == "ChnTabVal" ? '\t' : ',', ""),
-                        1, false, {}};
+                        1, false, false, {}};
     if (type == "ChnTabVal" || type == "ExcelCsv") {
       for (D d : {D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCountSingle);
     }
@@ -1756,4 +1760,58 @@ TEST_F(MorvilLibrary, WhatAWriterWritesAtTheEdgesReadsBackOrIsNamed) {
   EXPECT_NE(Answer(Convert(folder / "titled.spe", "1", folder / "titled.dat", "AccuspecDat"), "Warning")
                 .find("The title was cut from 64 to its first 63 characters: an Accuspec DAT file holds 63."),
             std::string::npos);
+}
+
+// Damages the property drew that the library got wrong, shrunk and kept: each is refused with the
+// record it ends named ("ALL" and that record alone), or changes nothing.
+TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
+  struct Case {
+    const char* reader;
+    std::string from, to;  // the first `from` of the good file made `to`
+    int all;               // the record "ALL" ends at; 0 when every record is written as before
+    int alone;             // the damaged record, asked for alone
+  } cases[] = {
+      // A count row broken in two: a reader tried before (RadSMART counts the records of the tenth
+      // line) limited the record asked for, and record 3 was answered as record 2.
+      {"ReadYugoCsv", "\r\n1,20,27,34,0,7\r\n", "\r\n1,20,27,\r\n34,0,7\r\n", 1, 3},
+      // A NUL beside a count was trimmed as a blank.
+      {"ReadExploraniumAscii", "\r\n20,27,34,0,7\r\n", std::string("\r\n") + '\0' + "9,27,34,0,7\r\n", 1, 1},
+      {"ReadRadSmartCsv", "\r\n92,14,21,28,35,1\r\n", std::string("\r\n92,14,21,28,35,9,") + '\0' + "\r\n", 1, 5},
+      // A record's last count line starting with a separator or a letter ended the counts unseen.
+      {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\n, 31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
+      {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\ne-3,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
+      // A count split over two lines read as two channels.
+      {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
+  };
+  const std::string output = folder / "found.pcf";
+  for (const Case& c : cases) {
+    const spoiled::Layout& layout = *std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                                  [&c](const spoiled::Layout& l) { return std::string(l.reader) == c.reader; });
+    std::string text = spoiled::Spoilt(layout.text(), spoiled::Spoil::kNone);
+    const std::string input = folder / layout.file;
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << c.reader;
+    const std::vector<std::string> good = PcfRecordCounts(ReadFile(output));
+    // Berthold's record 3 channel 5: the line of the spoiled record's count.
+    const size_t at = std::string(c.reader) == "ReadBertholdText" ? text.find(c.from, text.find("# 03.03.2008")) : text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.reader << " " << c.from;
+    text.replace(at, c.from.size(), c.to);
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    const std::string all = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+    const std::vector<std::string> kept = PcfRecordCounts(ReadFile(output));
+    if (c.all == 0) {
+      EXPECT_EQ(all, "No errors found") << c.reader << " " << c.from;
+      EXPECT_TRUE(kept == good) << c.reader << " " << c.from;
+    } else {
+      EXPECT_EQ(all, "Could not read Record " + std::to_string(c.all) + " of " + input) << c.reader << " " << c.from;
+      EXPECT_TRUE(kept == std::vector<std::string>(good.begin(), good.begin() + c.all - 1)) << c.reader << " " << c.from;
+    }
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, std::to_string(c.alone), output, "PCF"), "ErrorMessage"),
+              "Could not read Record " + std::to_string(c.alone) + " of " + input)
+        << c.reader << " " << c.from << " alone";
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.reader << " " << c.from;
+  }
 }
