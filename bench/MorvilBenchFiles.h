@@ -106,10 +106,11 @@ inline std::string RadSmartCsvFile(int records) {
   return text;
 }
 
-// TALMIR ASC, as the library writes "ALL" into it: per record its mark, title, description, tag,
-// date, times and channel count, ten numbers and the counts.
-inline std::string TalmirAscFile(int records) {
-  std::string text;
+// TALMIR ASC: per record its mark, title, description, tag, date, times and channel count, ten
+// numbers and the counts; as the library writes "ALL" into it, with the channel count on a first
+// line of its own (`countLine`).
+inline std::string TalmirAscFile(int records, bool countLine = false) {
+  std::string text = countLine ? "1024\r\n" : "";
   for (int r = 0; r < records; ++r) {
     text += "!      Record #" + std::to_string(r + 1) + "\r\nbench record " + std::to_string(r + 1) +
             "\r\n\r\ndescription\r\nN\r\n12-Jan-2008 10:20:30\r\n100.5   120   1024\r\n0 0 0 0 0 0 0 0 0 7\r\n";

@@ -2,7 +2,8 @@
 // every multi-record input the library reads (MPT, PCF, N42, GR-135 DAT, ARAM XML with and without
 // its calibration tags and with every spectrum in one event, TALMIR ASC and PCC, hand-held text
 // (TK-2, TK-3, Berthold), identiFINDER text, column CSV, RadSMART CSV, Exploranium ASCII, PagerX
-// text, Pfpa, Ranger text and GR-460), synthesised with 20,000 records (1,024 channels each where
+// text, Pfpa, Ranger text and GR-460; ASC also as the library writes it, its channel count on a
+// first line of its own), synthesised with 20,000 records (1,024 channels each where
 // the layout lets a file choose), each converted into one PCF file and into one N42 file in one job;
 // and the PCF file converted into one ASC file.
 // Each job runs in a process of its own, started for it, as a host program runs one: the time is
@@ -295,7 +296,9 @@ const Input kInputs[] = {
     {"AramXmlWithoutTag", "portal.xml", [](int records) { return morvil_bench::AramXmlFile(records, false); },
      SameAsBench},
     {"AramXmlOneEvent", "portal.xml", morvil_bench::AramOneEventFile, SameAsBench},
-    {"TalmirAsc", "records.asc", morvil_bench::TalmirAscFile, SameAsBench},
+    {"TalmirAsc", "records.asc", [](int records) { return morvil_bench::TalmirAscFile(records); }, SameAsBench},
+    {"TalmirAscAsWritten", "records.asc", [](int records) { return morvil_bench::TalmirAscFile(records, true); },
+     SameAsBench},
     {"TalmirPcc", "records.pcc", morvil_bench::TalmirPccFile, SameAsBench},
     {"HandheldText", "survey.txt", morvil_bench::Tk2TextFile,
      [](int r, int k, int channels) { return k == channels ? 0.0f : static_cast<float>(morvil_bench::Count(r, k)); }},

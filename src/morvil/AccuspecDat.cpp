@@ -186,8 +186,9 @@ void WriteAccuspecDat(TSpectrum& s) {
   }
   const std::array<double, 6> calibration = WrittenCalibration(s);
   for (int i = 0; i < 3; ++i) out.Put(kCalibrationAt + 4 * i, ByteOrder::Little, ToVaxSingle(calibration[static_cast<size_t>(i)]));
-  out.PutText(kTitleAt, s.Title, kTitleWidth, ' ');
-  out.PutText(kSecondTextAt, s.SampleDescription, kSecondTextWidth, ' ');
+  out.PutText(kTitleAt, FittedText(s, s.Title, "title", kTitleWidth, "an Accuspec DAT file"), kTitleWidth, ' ');
+  out.PutText(kSecondTextAt, FittedText(s, s.SampleDescription, "sample description", kSecondTextWidth, "an Accuspec DAT file"),
+              kSecondTextWidth, ' ');
   int clamped = 0;
   for (int k = 1; k <= n; ++k)
     PutSwapped(out, static_cast<int64_t>(kAccuspecHeaderBytes) + 4LL * (k - 1), s.Counts[k], clamped);

@@ -1,5 +1,6 @@
 #include "morvil/CountStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -38,10 +39,16 @@ void RefuseRecord(const std::string& why) {
   throw MorvilError(why);
 }
 
+bool HoldsControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\r' && c != '\n';
+  });
+}
+
 double RecordValue(std::string_view token) {
   double value = 0.0;
   // Past the bound, NaN and the infinities are refused here too, with their own message.
-  if (!TryCountOrTerm(token, value)) RefuseRecord("'" + TrimText(token) + "' is not a count");
+  if (HoldsControlCharacter(token) || !TryCountOrTerm(token, value)) RefuseRecord("'" + TrimText(token) + "' is not a count");
   return value;
 }
 
@@ -127,6 +134,11 @@ double NumberCursor::NextRecordValue() {
   std::string token;
   if (!NextToken(token)) RefuseRecord("The record ends before its last count");
   return RecordValue(token);
+}
+
+void NumberCursor::RefuseTokensBefore(size_t endLine) {
+  std::string token;
+  if (line_ < endLine && NextToken(token) && line_ < endLine) RefuseRecord("The record holds more counts than it announces");
 }
 
 void NumberCursor::SkipRestOfLine() {

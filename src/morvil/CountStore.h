@@ -34,6 +34,9 @@ bool FitsRecord(TSpectrum& s, int64_t channels);
 // infinity or a magnitude past the bound.  Skipping such a token would move every later count
 // of the record down a channel; reading it as 0 would invent a count.
 double RecordValue(std::string_view token);
+// A control character other than a tab or line end (a NUL, say): no blank around a count, though
+// the trim takes it for one.
+bool HoldsControlCharacter(std::string_view text);
 // The same for a value a binary record stores as a float: NaN, an infinity or a magnitude past the
 // bound's float ends the record.
 double RecordValue(double stored);
@@ -66,6 +69,11 @@ class NumberCursor {
   // The next token as RecordValue reads it; the record also ends at the end of the lines and at a
   // blank line crossed on the way (a count line emptied).
   double NextRecordValue();
+  // After a record's last announced count: a token left before line `endLine` (the next record's
+  // first line) is a count too many, and ends the record.
+  void RefuseTokensBefore(size_t endLine);
+  // The line of the last token read.
+  size_t Line() const { return line_; }
 
  private:
   const std::vector<std::string>& lines_;

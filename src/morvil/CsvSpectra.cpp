@@ -119,10 +119,16 @@ FieldStarts CellStarts(std::string_view line) {
   return f;
 }
 
-// The count in cell `k` of a row; a row without that cell, or a cell that is no count, ends the
-// record.
-double CellCount(const FieldStarts& row, size_t k) {
-  if (k >= row.Count()) RefuseRecord("A row of counts ends before cell " + std::to_string(k + 1));
+// The count in cell `k` of a row of a file of `records` records after the channel's cell; a cell
+// that is no count ends the record.  A row holding a cell more than that (empty ones at its end
+// aside) holds a count split in two, one holding fewer a cell lost or two joined: which record's
+// cells moved is not known, so the row ends every record.
+double CellCount(const FieldStarts& row, size_t k, size_t records) {
+  if (row.Count() < records + 1) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
+  for (size_t extra = records + 1; extra < row.Count(); ++extra) {
+    const std::string cell = row.Field(extra);
+    if (!TrimText(cell).empty() || HoldsControlCharacter(cell)) RefuseRecord("A row of counts holds " + std::to_string(row.Count()) + " cells");
+  }
   return RecordValue(row.Field(k));
 }
 
@@ -228,7 +234,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
     for (int k = 1; k <= 1024; ++k) {
       const size_t row = static_cast<size_t>(k - 1);
       if (row >= file->rows.size()) RefuseRecord("The file ends before channel " + std::to_string(k));
-      PutCount(s, k, CellCount(file->rows[row], r));
+      PutCount(s, k, CellCount(file->rows[row], r, static_cast<size_t>(s.RecordCount)));
     }
     s.Counts[1024] = 0.0f;
     s.ChannelCount = 1024;
@@ -345,7 +351,10 @@ void ReadYugoCsv(TSpectrum& s) {
           made.bytes = loaded;
           const std::vector<std::string_view> lines = LineViews(*loaded, SIZE_MAX);
           const int head = text.Find("Channel");
-          made.records = CountCsvRecords(text);
+          // The records are the head line's columns when it names them: a count row (the 30th line
+          // gives the count otherwise) may be damaged, and a record asked for named as another.
+          const size_t named = head < 0 ? 0 : CsvFields(text[head]).size();
+          made.records = named > 1 ? static_cast<int>(named) - 1 : CountCsvRecords(text);
           for (const char* label : kLabels) {
             const int line = text.Find(label);
             made.labelled.push_back(line < 0 ? FieldStarts{} : CsvFieldStarts(lines[static_cast<size_t>(line)]));
@@ -378,7 +387,7 @@ void ReadYugoCsv(TSpectrum& s) {
 
     CountFiller counts(s);
     for (const FieldStarts& fields : file->rows) {
-      if (!counts.Add(CellCount(fields, static_cast<size_t>(r)))) break;
+      if (!counts.Add(CellCount(fields, static_cast<size_t>(r), static_cast<size_t>(file->records)))) break;
     }
     if (counts.Refuse()) return;
     if (gainRead && counts.Count() != gain)

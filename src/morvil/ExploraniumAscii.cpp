@@ -200,12 +200,22 @@ ExploraniumColumns ReadColumns(const std::string& bytes) {
     const std::vector<std::string_view> cells = RowCells(rest.substr(from, end - from));
     from = end + (rest.substr(end, 2) == "\r\n" ? 2 : 1);
     file.rowStarts.push_back(file.values.size());
-    // Cells past the last record's are not read.
-    for (size_t r = 0; r < records && r < cells.size(); ++r) {
+    // A row holding more cells than there are records (empty ones after the last aside) holds a
+    // count split in two, one holding fewer a cell lost or two joined: which record's cells moved is
+    // not known, so the row is every record's damage.
+    bool otherWidth = cells.size() < records;
+    for (size_t r = records; r < cells.size() && !otherWidth; ++r)
+      otherWidth = !TrimText(cells[r]).empty() || HoldsControlCharacter(cells[r]);
+    for (size_t r = 0; r < records && (r < cells.size() || otherWidth); ++r) {
+      if (otherWidth) {
+        file.bad.emplace(file.values.size(), "a row of " + std::to_string(cells.size()) + " cells");
+        file.values.push_back(0.0f);
+        continue;
+      }
       double value = 0.0;
       // A bad cell belongs to one record: that record is refused when it is read, not the file
       // when its first record is.
-      if (IsUnboundedNumber(cells[r]) || !TryStrToFloat(cells[r], value)) {
+      if (IsUnboundedNumber(cells[r]) || HoldsControlCharacter(cells[r]) || !TryStrToFloat(cells[r], value)) {
         file.bad.emplace(file.values.size(), TrimText(cells[r]));
         value = 0.0;
       }

@@ -159,19 +159,26 @@ bool Tk3Value(const LineText& text, const char* key, double& value, int& read) {
 }
 
 // 512 lines of index, energy and count after `head` into channels 1 to 512; false at a line that
-// does not hold them.
+// does not hold them and nothing else, or whose index does not follow the one before (a line lost or
+// added).
 bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
+  double first = 0.0;
   for (int k = 1; k <= 512; ++k) {
     const int line = head + k;
     if (line >= text.Count()) return false;
     const std::vector<std::string> tokens = SplitBlanks(text[line]);
     double index = 0.0, energy = 0.0, count = 0.0;
-    if (tokens.size() < 3 || !TryStrToFloat(tokens[0], index) || !TryStrToFloat(tokens[1], energy) ||
-        !CountOrTerm(tokens[2], count))
+    if (tokens.size() != 3 || !TryStrToFloat(tokens[0], index) || !TryStrToFloat(tokens[1], energy) ||
+        HoldsControlCharacter(tokens[2]) || !CountOrTerm(tokens[2], count))
       return false;
+    if (k == 1) first = index;
+    if (index != first + k - 1) return false;
     PutCount(s, k, count);
   }
-  return true;
+  // A 513th line running on the index is a line added inside the table.
+  const std::vector<std::string> after = head + 513 < text.Count() ? SplitBlanks(text[head + 513]) : std::vector<std::string>();
+  double index = 0.0;
+  return after.empty() || !TryStrToFloat(after[0], index) || index != first + 512;
 }
 
 }  // namespace
@@ -296,8 +303,8 @@ void ReadBertholdText(TSpectrum& s) {
       from = times + 1;
     }
     // Every line from here to the record's end is a count line "count,": a line that is not (a
-    // blank one between counts too) is a bad record, as skipping it would move every later count
-    // down a channel.  Blank lines after the last count end the record.
+    // blank one between counts, a count split over two lines too) is a bad record, as skipping it
+    // would move every later count down a channel.  Blank lines after the last count end the record.
     int n = 0;
     bool blank = false;
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
@@ -306,7 +313,11 @@ void ReadBertholdText(TSpectrum& s) {
         continue;
       }
       if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
-      PutCount(s, ++n, RecordValue(Before(text[line], ",")));
+      // A count line is its count and a comma, nothing more.
+      std::string rest;
+      PutCount(s, ++n, RecordValue(Before(text[line], ",", &rest)));
+      if (text[line].find(',') == std::string::npos || !TrimText(rest).empty())
+        RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is not a count and a comma");
     }
     s.ChannelCount = n;
     if (s.CalibrationValid && n > 0) {
@@ -326,6 +337,18 @@ void ReadBertholdText(TSpectrum& s) {
 // The line that starts each record of a TK-2 file, and the counts of a record.
 constexpr const char* kTk2RecordKey = "RUN NUMBER";
 constexpr int kTk2Channels = 256;
+
+// The tokens of the count line of the record whose first line is `first`: the first line longer
+// than 256 characters, after "DD." and the character after it.
+std::vector<std::string> Tk2CountTokens(const LineText& whole, int first) {
+  const LineText text = LinesOf(whole, first, ThroughNext(whole, kTk2RecordKey, first));
+  for (int i = 0; i < text.Count(); ++i) {
+    if (text[i].size() <= 256) continue;
+    const std::string& line = text[i];
+    return SplitBlanks(line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1));
+  }
+  return {};
+}
 
 void ReadTk2Text(TSpectrum& s) {
   ResetSpectrum(s);
@@ -356,20 +379,19 @@ void ReadTk2Text(TSpectrum& s) {
       if (curvature == 0.0) return;
       s.EnergyCoefficients[2] = 1.0 / curvature;
     }
-    int n = 0;
-    for (int i = 0; i < text.Count(); ++i) {
-      if (text[i].size() <= 256) continue;
-      const std::string& line = text[i];
-      const std::string data = line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1);
-      const LineText numbers = LinesOf(LineText(std::vector<std::string>{data}), 0, 0);
-      // The line holds the record's 256 counts: a token that is not one, or a count missing,
-      // ends the record (the counts after it would each move down a channel).
-      for (const std::string& token : SplitBlanks(numbers.Count() > 0 ? numbers[0] : std::string())) {
-        if (n >= kTk2Channels) break;
-        PutCount(s, ++n, RecordValue(token));
-      }
-      break;
+    // The line holds the record's 256 counts (a file's lines may hold more, the same number in
+    // every record): a token that is not one, a count missing, or a line holding another number of
+    // them than the file's other records ends the record (the counts after it would each move a
+    // channel).
+    const std::vector<std::string> tokens = Tk2CountTokens(whole, first);
+    if (s.RecordCount > 1) {
+      const size_t other = Tk2CountTokens(whole, whole.FindNth(kTk2RecordKey, s.RecordNumber == 1 ? 2 : 1)).size();
+      if (tokens.size() != other)
+        RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(tokens.size()) +
+                     " numbers on its count line, another record " + std::to_string(other));
     }
+    int n = 0;
+    for (size_t k = 0; k < tokens.size() && n < kTk2Channels; ++k) PutCount(s, ++n, RecordValue(tokens[k]));
     if (n < kTk2Channels) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(n) + " counts");
     s.Counts[256] = 0.0f;
     s.ChannelCount = n;

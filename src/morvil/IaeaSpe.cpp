@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "morvil/Calibration.h"
+#include "morvil/CountStore.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/StreamHelpers.h"
 #include "morvil/WriteDispatch.h"
@@ -168,35 +169,54 @@ void ReadTimesAndDate(TSpectrum& s, SpeText& text) {
   }
 }
 
-// The "$DATA:" counts; returns the line after the last count (or -1 without a data section).
+// The channel count the "$DATA:" range line ("first last") names; -1 when it names none.
+int64_t RangeChannels(const std::string& range) {
+  const SpeText::Tokens t = SpeText::Split(range);
+  double first = 0.0, last = 0.0;
+  if (t.size() != 2 || !TryStrToFloat(t[0], first) || !TryStrToFloat(t[1], last) || first != std::floor(first) ||
+      last != std::floor(last) || last < first || last - first >= 1e9)
+    return -1;
+  return static_cast<int64_t>(last - first + 1);
+}
+
+// The "$DATA:" counts, one a line after the range line; returns the line after the last count (or
+// -1 without a data section).  A line among them that is no count (a word, two numbers, a blank line
+// with counts after it), or other than the range's number of counts before the next section, is
+// damage and refuses the file: the counts after it would each move a channel, or the spectrum would
+// be read short.  Counts that run to the end of the file and are fewer than the range names were cut
+// off: they are kept, and the loss is named.
 int ReadData(TSpectrum& s, const SpeText& text) {
   const int head = text.Find("$DATA:");
   if (head < 0) return -1;
-  int line = head + 2;  // the range line only tells whether the file holds all its channels
-  int stored = 0;
-  for (; line < text.Count() && stored < kMaxChannels; ++line) {
+  const int64_t declared = RangeChannels(text.LineAfter(head));
+  int line = head + 2;
+  int64_t stored = 0;
+  bool blank = false;
+  for (; line < text.Count(); ++line) {
     const std::string& l = text.Line(line);
     if (!l.empty() && l[0] == '$') break;
+    if (TrimText(l).empty()) {
+      blank = true;
+      continue;
+    }
+    if (blank) RefuseRecord("A blank line between the counts");
     double value = 0.0;
-    if (!TryCountOrTerm(l, value)) break;
-    PutCount(s, ++stored, value);
+    if (!TryCountOrTerm(l, value)) RefuseRecord("Channel " + std::to_string(stored + 1) + "'s line holds no count");
+    // A count past the record's last channel: the spectrum is longer than can be converted.
+    if (stored == kMaxChannels) {
+      s.ChannelCount = kMaxChannels + 1;
+      return line;
+    }
+    PutCount(s, static_cast<int>(++stored), value);
   }
-  s.ChannelCount = stored;
-  // The counts run to the end of the file and fewer than the range names: the file was cut off.
-  double first = 0.0, last = 0.0;
-  const std::string range = head + 1 < text.Count() ? TrimText(text.Line(head + 1)) : std::string();
-  const size_t blank = range.find(' ');
-  bool atEnd = true;
-  for (int k = line; k < text.Count() && atEnd; ++k) atEnd = TrimText(text.Line(k)).empty();
-  if (atEnd && blank != std::string::npos && TryStrToFloat(range.substr(0, blank), first) &&
-      TryStrToFloat(TrimText(range.substr(blank)), last) && last - first + 1 > stored && last - first < kMaxChannels) {
-    const int declared = static_cast<int>(last - first + 1);
+  s.ChannelCount = static_cast<int32_t>(stored);
+  const bool atEnd = line >= text.Count();
+  if (declared >= 0 && stored < declared && atEnd) {
     AddWarning(s, "The file ends early: " + std::to_string(declared - stored) + " of its " + std::to_string(declared) +
                       " channels are missing.");
+  } else if (declared >= 0 && stored != declared) {
+    RefuseRecord("The file holds " + std::to_string(stored) + " counts, and its range names " + std::to_string(declared));
   }
-  // A count past the record's last channel: the spectrum is longer than can be converted.
-  double extra = 0.0;
-  if (stored == kMaxChannels && line < text.Count() && TryStrToFloat(text.Line(line), extra)) s.ChannelCount = kMaxChannels + 1;
   return line;
 }
 
@@ -369,6 +389,9 @@ void ReadIaeaSpe(TSpectrum& s) {
     }
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
+    // A file of this layout that holds too few channels is refused: another reader would read its
+    // header's numbers as counts.
+    if (!s.ReadOk) RefuseRead();
     s.ParentFileType = "IAEA SPE";
   } catch (const std::exception&) {
     FailRead(s, "Error reading the Iaea SPE spectrum file");

@@ -132,12 +132,13 @@ bool ReadCounts(TSpectrum& s, const KeyedLines& file, size_t at, int announced, 
       const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       // A comma ends the line's last count.
       if (comma == std::string::npos && start > 0 && TrimText(piece).empty()) break;
+      if (announced >= 0 && stored >= announced)
+        RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds more than its " + std::to_string(announced) + " counts");
       if (!PutCountOrRefuse(s, stored + 1, RecordValue(piece))) return false;
       ++stored;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    if (announced >= 0 && stored >= announced) break;
   }
   if (announced >= 0 && stored < announced)
     RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(stored) + " of its " +

@@ -95,13 +95,6 @@ void ReadOrtecChn(TSpectrum& s) {
 
 namespace {
 
-// The text as the file holds it: a longer one is cut, and the warning says so.
-std::string FittedText(TSpectrum& s, const std::string& text, const char* what) {
-  if (text.size() <= static_cast<size_t>(kTextMost)) return text;
-  AddWarning(s, std::string("The ") + what + " was cut from " + std::to_string(text.size()) + " to its first " +
-                    std::to_string(kTextMost) + " characters: a CHN file holds " + std::to_string(kTextMost) + ".");
-  return text.substr(0, kTextMost);
-}
 
 }  // namespace
 
@@ -135,8 +128,8 @@ void WriteOrtecChn(TSpectrum& s) {
   w.Put<float>(t + 8, le, calibrated && s.EnergyCoefficients[1] > 0 ? static_cast<float>(s.EnergyCoefficients[1]) : 1.0f);
   w.Put<float>(t + 12, le, calibrated ? static_cast<float>(s.EnergyCoefficients[2]) : 0.0f);
   w.Put<float>(t + 16, le, 1.0f);
-  const std::string detector = FittedText(s, s.SampleDescription, "detector description");
-  const std::string sample = FittedText(s, s.Title, "title");
+  const std::string detector = FittedText(s, s.SampleDescription, "detector description", kTextMost, "a CHN file");
+  const std::string sample = FittedText(s, s.Title, "title", kTextMost, "a CHN file");
   w.Put<uint8_t>(t + 256, le, static_cast<uint8_t>(detector.size()));
   w.PutText(t + 257, detector, kTextMost);
   w.Put<uint8_t>(t + 320, le, static_cast<uint8_t>(sample.size()));

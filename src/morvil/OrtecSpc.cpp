@@ -230,6 +230,9 @@ void WriteDetectiveExSpc(TSpectrum& s) {
   const std::string& image = DetectiveSpcTemplate();
   platform::ByteWriter w(image);
   const int n = std::clamp(s.ChannelCount, 0, kMaxChannels);
+  // The channel count is a 16-bit word: 65,536 channels would be stored as none.
+  if (n > std::numeric_limits<uint16_t>::max())
+    throw SaveRefused("the spectrum has " + std::to_string(n) + " channels, more than the 65535 a DetectiveEX SPC file holds");
   const double when = s.AcquisitionDateTime;
   w.Put<uint16_t>(64, kLe, static_cast<uint16_t>(n));
   w.Put<float>(90, kLe, static_cast<float>(s.TrueTime));

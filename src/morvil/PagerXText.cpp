@@ -63,21 +63,31 @@ void ReadPagerXText(TSpectrum& s) {
       ReadHeader(s, file->Line(header));
       next = file->NextLine(header);
     }
-    // The counts end at the first line that is empty or does not start with a digit; a count line
-    // after it in the same record (before the next header) shows that the counts were cut there.
+    // The counts end at the first line that is empty or text; a count line after it in the same
+    // record (before the next header) shows that the counts were cut there.
     int64_t channel = 0;
     bool ended = false;
+    // Every count line holds as many counts as the first, the last one no more: a line of another
+    // width holds a count split in two or two joined.
+    int64_t width = 0, lastWidth = 0;
     for (size_t at = next; at < file->bytes->size(); at = file->NextLine(at)) {
       const std::string line = file->Line(at);
       // The next record's header starts with its number: its counts are not this record's.
       if (IsHeader(line)) break;
       const bool countLine = !line.empty() && line[0] >= '0' && line[0] <= '9';
+      // A line of comma-separated fields that does not start with a count is a count line damaged
+      // (a text line, such as an export's last, holds no comma): ending the counts there would cut
+      // them short unseen.
+      if (!countLine && line.find(',') != std::string::npos)
+        RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " does not start with a count");
       if (!countLine) {
         ended = true;
         continue;
       }
       if (ended) RefuseRecord("A line between the counts of record " + std::to_string(s.RecordNumber));
+      if (lastWidth != width) RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is short");
       // Every field of a count line is a count; a comma ending the line ends its last one.
+      const int64_t before = channel;
       size_t from = 0;
       for (;;) {
         const size_t comma = line.find(',', from);
@@ -87,6 +97,9 @@ void ReadPagerXText(TSpectrum& s) {
         if (comma == std::string::npos) break;
         from = comma + 1;
       }
+      lastWidth = channel - before;
+      if (width == 0) width = lastWidth;
+      if (lastWidth > width) RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is too long");
     }
     s.ChannelCount = static_cast<int32_t>(channel);
     FinishSpectrumRead(s);

@@ -72,13 +72,20 @@ void ReadRangerTxt(TSpectrum& s) {
     const int counts = findInRecord("ADC COUNTS =", at + 1);
     // A record without its counts is no spectrum: 256 zeros would pass for one.
     if (counts < 0) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " has no counts");
-    // Groups of three numbers; the middle one is the count.
+    // Groups of three numbers, each within one line; the middle one is the count.  A group across
+    // a line end, or a number after the last group, is a count split in two or a line lost.
     NumberCursor cursor(lines, counts + 1);
     for (int k = 1; k <= kRangerChannels; ++k) {
       double group[3] = {};
-      for (double& value : group) value = cursor.NextRecordValue();
+      size_t line = 0;
+      for (double& value : group) {
+        value = cursor.NextRecordValue();
+        if (&value == group) line = cursor.Line();
+      }
+      if (cursor.Line() != line) RefuseRecord("A count group of record " + std::to_string(s.RecordNumber) + " crosses a line");
       s.Counts[k] = static_cast<float>(group[1]);
     }
+    cursor.RefuseTokensBefore(lines.size());
     FinishSpectrumRead(s);
     s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0;
   } catch (const std::exception&) {

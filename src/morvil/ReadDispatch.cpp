@@ -179,9 +179,12 @@ const DispatchTables kTables{
 // Runs the rows whose test passed, in order, while nothing has read the file; the row that read
 // it, or `read` when none of these did.
 // Runs one row when its test passes and nothing has read the file yet; whether it read the file.
-bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe) {
+bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe, int asked) {
   // A count or calibration term no spectrum can hold refused the file: no other reader takes it.
   if (s.ReadOk || ReadRefused() || !row.reader || !row.test(probe)) return false;
+  // Each reader starts from the record asked for: one that found the file no file of its own may
+  // have limited the number to the records it counted.
+  s.RecordNumber = asked;
   // A reader sets only the channels it reports: none may show an earlier reader's counts.
   std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
   ForgetKeptReadingUse();
@@ -190,9 +193,9 @@ bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe) {
 }
 
 const ReaderRow* RunRows(TSpectrum& s, const std::vector<ReaderRow>& rows, const FileProbe& probe,
-                         const ReaderRow* read) {
+                         const ReaderRow* read, int asked) {
   for (const ReaderRow& row : rows) {
-    if (RunRow(s, row, probe)) read = &row;
+    if (RunRow(s, row, probe, asked)) read = &row;
   }
   return read;
 }
@@ -252,8 +255,11 @@ std::string RepairedText(const FileProbe& p, std::string_view loaded) {
   if (loneLineEnds) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+      const char c = bytes[at];
       if (c == '\r' || c == '\n') {
+        // A CR LF pair past the looked-at start of the file is one line end already, not two.
+        if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
         out += "\r\n";
       } else {
         out += c;
@@ -312,11 +318,14 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
                                      bool onlyLikely) {
   s.ReadOk = 0;
   ClearReadRefused();
+  const int asked = s.RecordNumber;
   const std::string userPath = s.InputPath;
   // A job reading every record of a long file loads it once.
   const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
   const std::string& bytes = *loaded;
-  if (bytes.size() < kSmallestFile) return nullptr;
+  // A text file may be smaller: the library's own ASC and Tessan SP files of 125 channels of small
+  // counts are.
+  if (bytes.size() < kSmallestFile && !ProbeBytes(bytes, userPath).text) return nullptr;
   // The blocks are looked for once for a file a job keeps: the look runs through all of it.
   static std::weak_ptr<const std::string> looked;
   static bool cnfBlocks = false;
@@ -357,13 +366,13 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   if (!s.AspHelperNeeded) {
     // The next record of a file a job reads record after record: the readers that could not read
     // the last one are not asked again first, each of them a pass through the whole file.
-    if (likely && RunRow(s, *likely, probe)) read = likely;
+    if (likely && RunRow(s, *likely, probe, asked)) read = likely;
     // A record the file's own reader cannot read is a bad record of that file: another reader
     // taking the file would give some other spectrum as this record.
     if (!(likely && onlyLikely)) {
-      read = RunRows(s, tables.signatures, probe, read);
-      read = RunRows(s, tables.fallbacks, probe, read);
-      read = RunRows(s, tables.lastTries, probe, read);
+      read = RunRows(s, tables.signatures, probe, read, asked);
+      read = RunRows(s, tables.fallbacks, probe, read, asked);
+      read = RunRows(s, tables.lastTries, probe, read, asked);
     }
   }
   if (ReadRefused()) {

@@ -183,6 +183,13 @@ void AddWarning(TSpectrum& s, const std::string& text) {
   s.WarningPresent = 1;
 }
 
+std::string FittedText(TSpectrum& s, const std::string& text, const char* what, int most, const std::string& layout) {
+  if (text.size() <= static_cast<size_t>(most)) return text;
+  AddWarning(s, std::string("The ") + what + " was cut from " + std::to_string(text.size()) + " to its first " +
+                    std::to_string(most) + " characters: " + layout + " holds " + std::to_string(most) + ".");
+  return text.substr(0, static_cast<size_t>(most));
+}
+
 void FailRead(TSpectrum& s, const std::string& message) {
   s.ErrorFlag = 1;
   s.ErrorMessage = message;

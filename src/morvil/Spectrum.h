@@ -122,6 +122,9 @@ bool PutSplinePoint(TSpectrum& s, double channel, double energy);
 
 // Adds a warning to the record (joined to an earlier one by a blank).
 void AddWarning(TSpectrum& s, const std::string& text);
+// `text` as a writer's field of `most` characters holds it: a longer one is cut, and the warning says
+// so ("The title was cut from 70 to its first 63 characters: a CHN file holds 63.").
+std::string FittedText(TSpectrum& s, const std::string& text, const char* what, int most, const std::string& layout);
 // Marks the record unreadable with `message`.
 void FailRead(TSpectrum& s, const std::string& message);
 

@@ -150,12 +150,12 @@ void StripXmlComments(std::string& stream) {
 
 void LineBreaksToBlanks(std::string& stream) {
   size_t to = 0;
-  for (const char c : stream) {
-    if (c == '\n') {
-      stream[to++] = ' ';
-    } else if (c != '\r') {
-      stream[to++] = c;
-    }
+  for (size_t at = 0; at < stream.size(); ++at) {
+    const char c = stream[at];
+    // A CR before its LF goes with it; a CR alone ends a line as much as an LF does (dropping it
+    // would join the numbers either side into one).
+    if (c == '\r' && at + 1 < stream.size() && stream[at + 1] == '\n') continue;
+    stream[to++] = c == '\n' || c == '\r' ? ' ' : c;
   }
   stream.resize(to);
 }

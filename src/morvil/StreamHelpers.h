@@ -37,7 +37,7 @@ bool ProbeCnfBlock(std::string_view stream, uint8_t kind, size_t start, size_t& 
 
 // In-place clean-ups of a loaded file.
 void StripXmlComments(std::string& stream);       // "<!--" .. "-->" removed; an unclosed one stays
-void LineBreaksToBlanks(std::string& stream);     // LF -> blank, CR dropped
+void LineBreaksToBlanks(std::string& stream);     // CR LF, LF or CR -> blank
 void TabsToBlanks(std::string& stream);
 void CollapseBlanksAfterTags(std::string& stream);  // blanks right after a '>' dropped
 // Every occurrence of `from` replaced by `to` (removed when `to` is empty), left to right; the

@@ -32,21 +32,31 @@ void ReadDateLine(TSpectrum& s, const std::string& line) {
   if (month != "00") s.DateTimeText = month + "/" + Copy(line, 1, 2) + "/" + Copy(line, 10, 11);
 }
 
-// A file this layout appends to: text whose first line is a channel count and whose second marks
-// a record ("!      Record #1").  An empty file is started afresh.
-bool IsAscFile(const std::string& bytes) {
-  if (bytes.empty()) return true;
-  if (bytes.find('\0') != std::string::npos) return false;
-  const std::vector<std::string> lines = SplitLines(bytes.substr(0, std::min<size_t>(bytes.size(), 4096)));
+// The first two of `lines` are a channel count and a record line ("!      Record #1"), as the
+// library's own files start.
+bool CountThenRecord(const std::vector<std::string>& lines) {
   int channels = 0;
   return lines.size() >= 2 && TryStrToInt(TrimText(lines[0]), channels) && channels >= 0 &&
          TrimText(lines[1]).rfind('!', 0) == 0;
 }
 
+// The first lines of a file: only they are looked at, so a record read of a long file does not
+// pass through all of it.
+std::vector<std::string> HeadLines(const std::string& bytes) {
+  return SplitLines(bytes.substr(0, std::min<size_t>(bytes.size(), 4096)));
+}
+
+// A file this layout appends to: text that starts as the library's own files do.  An empty file is
+// started afresh.
+bool IsAscFile(const std::string& bytes) {
+  return bytes.empty() || (bytes.find('\0') == std::string::npos && CountThenRecord(HeadLines(bytes)));
+}
+
 // Text that starts as this layout's files do: with a record line, or with a channel count and one.
+// A NUL or any other damage further on is its record's, not the mark of another layout.
 bool StartsAsAsc(const std::string& bytes) {
-  const size_t end = bytes.find_first_of("\r\n");
-  return TrimText(bytes.substr(0, end)).rfind('!', 0) == 0 || IsAscFile(bytes);
+  const std::vector<std::string> lines = HeadLines(bytes);
+  return (!lines.empty() && TrimText(lines[0]).rfind('!', 0) == 0) || CountThenRecord(lines);
 }
 
 }  // namespace
@@ -116,6 +126,7 @@ void ReadTalmirAsc(TSpectrum& s) {
     for (int k = 1; k <= n; ++k) {
       if (!PutCountOrRefuse(s, k, numbers.NextRecordValue())) return;
     }
+    numbers.RefuseTokensBefore(static_cast<size_t>(s.RecordNumber) < starts.size() ? starts[s.RecordNumber] : lines.size());
     s.ChannelCount = n;
     s.LiveTimeRead = s.LiveTime > 0;
     s.TrueTimeRead = s.TrueTime > 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morvil/CountStore.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
@@ -55,13 +56,26 @@ void ReadTessanSp(TSpectrum& s) {
     if (!head.Next(announced, converted) || !converted) throw MorvilError("No channel count");
     int stored = 0;
     if (key == "FREE,") {
-      NumberStream numbers(lines, kFreeTextLines + 1);
-      const double most = std::min<double>(announced, kMaxChannels);
-      double value = 0.0;
-      while (stored < most && numbers.Next(value, converted)) {
-        if (!converted) throw MorvilError("Bad count");
-        PutCount(s, ++stored, value);
+      // The announced number of counts: a token that is no count, one past them or a blank line
+      // between them is damage (the counts after it would each move a channel) and refuses the file;
+      // counts that stop early at the end of the file were cut off, and the loss is named.
+      bool blank = false;
+      for (size_t line = kFreeTextLines + 1; line < lines.size(); ++line) {
+        const std::vector<std::string> tokens = SplitTokens(lines[line]);
+        if (tokens.empty()) {
+          blank = stored > 0;
+          continue;
+        }
+        if (blank) RefuseRecord("A blank line between the counts");
+        for (const std::string& token : tokens) {
+          if (stored >= announced) RefuseRecord("More counts than the " + FloatToStr(announced) + " announced");
+          if (!PutCountOrRefuse(s, stored + 1, RecordValue(token))) return;
+          ++stored;
+        }
       }
+      if (stored < announced)
+        AddWarning(s, "The file ends early: " + FloatToStr(announced - stored) + " of its " + FloatToStr(announced) +
+                          " channels are missing.");
     } else if (!ReadHexGroups(s, lines, kFreeTextLines + 1, key == "Z4DA," ? 4 : 8, stored)) {
       return;
     }

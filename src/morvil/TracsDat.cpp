@@ -1,5 +1,6 @@
 #include "morvil/TracsDat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,6 +45,38 @@ bool PrepareNumbers(const TSpectrum& s, std::vector<std::string>& lines, int& in
   }
   if (!StripIndexColumn(Scratch("Scratch1.txt"), Scratch("Scratch2.txt"), indexStart, indexEnd)) return false;
   lines = ReadTextLines(Scratch("Scratch2.txt"));
+  return true;
+}
+
+// A line's fields, commas and tabs read as blanks.
+std::vector<std::string> TableFields(std::string line) {
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; }, ' ');
+  return SplitTokens(line);
+}
+
+// The channel-value table the library writes (channel-tab and CSV): every line is a channel's
+// number, a tab or comma, and its count, from channel 1.  False when the text does not start so.
+// Otherwise a line that is not the next channel's number and one count (a count split in two, a
+// word, a line lost or doubled) is damage and refuses the file: reading around it would move the
+// later counts, or read channel numbers as counts.
+bool ReadChannelValueTable(TSpectrum& s, const std::vector<std::string>& lines) {
+  size_t first = 0;
+  while (first < lines.size() && TrimText(lines[first]).empty()) ++first;
+  if (first == lines.size() || (lines[first].rfind("1\t", 0) != 0 && lines[first].rfind("1,", 0) != 0)) return false;
+  int64_t channel = 0;
+  bool blank = false;
+  for (size_t i = first; i < lines.size(); ++i) {
+    if (TrimText(lines[i]).empty()) {
+      blank = true;
+      continue;
+    }
+    if (blank) RefuseRecord("A blank line between the counts");
+    const std::vector<std::string> fields = TableFields(lines[i]);
+    if (fields.size() != 2 || fields[0] != std::to_string(channel + 1))
+      RefuseRecord("Line " + std::to_string(i + 1) + " is not channel " + std::to_string(channel + 1) + "'s number and count");
+    StoreCount(s, ++channel, RecordValue(fields[1]));
+  }
+  s.ChannelCount = static_cast<int32_t>(channel);
   return true;
 }
 
@@ -112,10 +145,12 @@ void ReadUnknownText(TSpectrum& s) {
   try {
     std::vector<std::string> lines;
     int indexStart = 0;
-    if (!PrepareNumbers(s, lines, indexStart)) return;
-    // Numeric lines before the index column are a header of numbers, not counts.
-    NumberCursor cursor(lines, indexStart > 1 ? indexStart - 1 : 0);
-    s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1));
+    if (!ReadChannelValueTable(s, ReadTextLines(s.InputPath))) {
+      if (!PrepareNumbers(s, lines, indexStart)) return;
+      // Numeric lines before the index column are a header of numbers, not counts.
+      NumberCursor cursor(lines, indexStart > 1 ? indexStart - 1 : 0);
+      s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1));
+    }
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
   } catch (const ChannelLimitError& e) {

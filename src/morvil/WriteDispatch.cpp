@@ -156,6 +156,13 @@ void WarnFieldsNotHeld(TSpectrum& s, const WriterRow& row) {
 void WarnValuesChanged(TSpectrum& s, const WriterRow& row) {
   const std::string format = FormatName(row);
   const std::string layout = Article(format) + format + " file";
+  // Their readers take the calibration an uncalibrated instrument stores for none.
+  const double* e = s.EnergyCoefficients;
+  const bool identity = s.CalibrationValid && e[0] == 0.0 && e[1] == 1.0 && e[2] == 0.0 && e[3] == 0.0 && e[4] == 0.0 &&
+                        e[5] == 0.0 && !s.PointCalibration && !s.EnergyTableCalibration;
+  if (identity && (row.writer == WriteN42 || row.writer == WriteOrtecChn))
+    AddWarning(s, "The energy calibration 0 + 1 x channel was written, and reads back as none: " + layout +
+                      " holds it for an uncalibrated spectrum.");
   auto offStep = [&row](int read, double time) {
     return read && row.timeStep > 0.0 && std::fabs(std::nearbyint(time / row.timeStep) * row.timeStep - time) > 1e-9 * std::max(1.0, time);
   };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "MorvilTestSupport.h"
 #include "VendorReaderTest.h"
 #include "morvil/HandheldText.h"
@@ -162,6 +164,27 @@ TEST_F(MorvilHandheld, Tk3RecordsTimesAndTables) {
     EXPECT_EQ(s.CalibrationValid, 1);
     EXPECT_EQ(s.WarningText.rfind("Warning: TK3 header provides only the month and day", 0), 0u);
     EXPECT_EQ(s.ParentFileType, "QRDL TK-3");
+  }
+}
+
+// A table line added, a count holding a NUL, or a line of four numbers: the record is refused, not
+// read with its counts moved or the added one dropped.
+TEST_F(MorvilHandheld, Tk3TableOfAnotherShapeIsRefused) {
+  const std::string good = Tk3Text({1, "12/31", false});
+  struct Case {
+    std::string from, to;
+  } cases[] = {
+      {"512\t1536, 512\r\n", "512\t1536, 512\r\n513\t1539, 7\r\n"},
+      {"200\t600, 200\r\n", "201\t603, 201\r\n200\t600, 200\r\n"},
+      {"300\t900, 300", std::string("300\t900, 30") + '\0'},
+      {"300\t900, 300", "300\t900, 3 00"},
+  };
+  for (const Case& c : cases) {
+    std::string text = good;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    Read(text, ReadTk3Text, 1);
+    EXPECT_EQ(s.ReadOk, 0) << c.from;
+    EXPECT_TRUE(ReadRefused()) << c.from;
   }
 }
 

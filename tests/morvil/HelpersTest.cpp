@@ -74,6 +74,10 @@ TEST(MorvilStreamHelpers, InPlaceCleanUps) {
   TabsToBlanks(s);
   CollapseBlanksAfterTags(s);
   EXPECT_EQ(s, "a b c>d>e");
+  // A CR alone ends a line too: the numbers either side stay apart.
+  s = "35\r7 27\r\n40\n\r1";
+  LineBreaksToBlanks(s);
+  EXPECT_EQ(s, "35 7 27 40  1");
   s = "x&amp;y&amp;";
   ReplaceInStream(s, "&amp;", "&");
   EXPECT_EQ(s, "x&y&");

@@ -102,9 +102,9 @@ TEST_F(MorvilSpe, ReaderEdgeCases) {
   EXPECT_EQ(s.ReadOk, 1);
   EXPECT_EQ(s.PcfTagChar, 'N');
   EXPECT_EQ(s.WarningPresent, 0);
-  // Several counts on one line end the data there.
-  Read("$SPEC_ID:\nA]B\n$DATA:\n0 3\n1\n2\n3 4\n5\n");
-  EXPECT_EQ(s.ChannelCount, 2);
+  // A title holding ']' is split into title and description.
+  Read("$SPEC_ID:\nA]B\n$DATA:\n0 3\n1\n2\n3\n5\n");
+  EXPECT_EQ(s.ChannelCount, 4);
   EXPECT_EQ(s.Title, "A");
   EXPECT_EQ(s.SampleDescription, "B");
   // Gain 0 on $MCA_CAL: falls through to $ENER_FIT:.

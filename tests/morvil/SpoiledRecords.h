@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace spoiled {
 
-enum class Spoil { kNone, kWord, kTrailingLetters, kEmptyCell, kNan, kInfinity, kPastBound, kBlankLine, kMissingLine };
+enum class Spoil {
+  kNone, kWord, kTrailingLetters, kEmptyCell, kNan, kInfinity, kPastBound, kBlankLine, kMissingLine,
+  kBlankInside, kTabInside, kDecimalComma, kThousandsComma
+};
 
 struct Kind {
   Spoil spoil;
@@ -24,6 +28,9 @@ inline const Kind kKinds[] = {
     {Spoil::kEmptyCell, "an empty cell", ""}, {Spoil::kNan, "NaN", "nan"},
     {Spoil::kInfinity, "an infinity", "inf"}, {Spoil::kPastBound, "a count past the bound", "1e31"},
     {Spoil::kBlankLine, "a blank line", nullptr}, {Spoil::kMissingLine, "a missing line", nullptr},
+    // One token too many: a count written with a separator inside it.
+    {Spoil::kBlankInside, "a blank inside a count", "1 5"}, {Spoil::kTabInside, "a tab inside a count", "1\t5"},
+    {Spoil::kDecimalComma, "a decimal comma", "1,5"}, {Spoil::kThousandsComma, "a thousands comma", "1,234"},
 };
 
 // The markers a layout's text carries in its spoiled record: kCount around one count, kBreak at
@@ -32,6 +39,9 @@ inline const Kind kKinds[] = {
 inline constexpr char kCount = '\x01';
 inline constexpr char kBreak = '\x02';
 inline constexpr char kCut = '\x03';
+// Around every count of every record: kEach, the record's number as one digit, the count, kEachEnd.
+inline constexpr char kEach = '\x04';
+inline constexpr char kEachEnd = '\x05';
 inline constexpr int kRecords = 5;
 inline constexpr int kSpoiled = 3;
 
@@ -51,10 +61,11 @@ struct Layout {
 // The count of channel k of record r.
 inline std::string Count(int k, int r) { return std::to_string((k * 13 + r * 7) % 41); }
 
-// Channel k's count of record r, marked where the spoiled record's channel 5 stands.
+// Channel k's count of record r, marked as a count of its record, and where the spoiled record's
+// channel 5 stands.
 inline std::string Marked(int k, int r) {
   const std::string count = Count(k, r);
-  return r == kSpoiled && k == 5 ? kCount + count + kCount : count;
+  return kEach + std::to_string(r) + (r == kSpoiled && k == 5 ? kCount + count + kCount : count) + kEachEnd;
 }
 
 // Before channel `k`'s line of the spoiled record: where a blank line may go, or the start of the
@@ -283,7 +294,8 @@ inline std::string TalmirPcc(Spoil spoil) {
 inline constexpr const char* kNoText = "binary records: no text token, cell or line";
 inline const std::vector<std::pair<Spoil, const char*>> kBinaryWithout = {
     {Spoil::kWord, kNoText},       {Spoil::kTrailingLetters, kNoText}, {Spoil::kEmptyCell, kNoText},
-    {Spoil::kBlankLine, kNoText}, {Spoil::kMissingLine, kNoText}};
+    {Spoil::kBlankLine, kNoText}, {Spoil::kMissingLine, kNoText}, {Spoil::kBlankInside, kNoText},
+    {Spoil::kTabInside, kNoText},  {Spoil::kDecimalComma, kNoText}, {Spoil::kThousandsComma, kNoText}};
 
 // Where the layout announces no channel count, a record that lost a line is a shorter spectrum.
 inline constexpr const char* kNoChannelCount = "the layout announces no channel count: a record without a line is a shorter spectrum";
@@ -300,9 +312,11 @@ inline const std::vector<Layout>& Layouts() {
       {"ReadTk3Text", "tk3.txt", Tk3, false, {}},
       {"ReadIdentiFinderSpcText", "identifinder.spc", IdentiFinder, false, {}},
       {"ReadN42File", "records.n42", N42, false,
-       {{Spoil::kEmptyCell, kXmlSpace}, {Spoil::kBlankLine, kXmlSpace}, {Spoil::kMissingLine, kNoChannelCount}}},
+       {{Spoil::kEmptyCell, kXmlSpace}, {Spoil::kBlankLine, kXmlSpace}, {Spoil::kMissingLine, kNoChannelCount},
+        {Spoil::kBlankInside, kXmlSpace}, {Spoil::kTabInside, kXmlSpace}}},
       {"ReadAramXml", "portal.xml", Aram, false,
-       {{Spoil::kEmptyCell, kXmlSpace}, {Spoil::kBlankLine, kXmlSpace}, {Spoil::kMissingLine, kNoChannelCount}}},
+       {{Spoil::kEmptyCell, kXmlSpace}, {Spoil::kBlankLine, kXmlSpace}, {Spoil::kMissingLine, kNoChannelCount},
+        {Spoil::kBlankInside, kXmlSpace}, {Spoil::kTabInside, kXmlSpace}}},
       {"ReadTalmirAsc", "records.asc", TalmirAsc, false, {}},
       {"ReadPagerXText", "pagerx.txt", PagerX, false, {{Spoil::kMissingLine, kNoChannelCount}}},
       {"ReadRangerTxt", "ranger.txt", Ranger, false, {}},
@@ -335,6 +349,14 @@ inline const std::vector<std::pair<const char*, const char*>>& LeftOut() {
   return readers;
 }
 
+// The record that `spoil` ends: in a layout of rows, a row that holds a cell too many or too few, or
+// a blank line between rows, is every record's damage, and ends record 1.
+inline int EndedRecord(const Layout& layout, Spoil spoil) {
+  const bool rowDamage = spoil == Spoil::kBlankLine || spoil == Spoil::kMissingLine || spoil == Spoil::kTabInside ||
+                         spoil == Spoil::kDecimalComma || spoil == Spoil::kThousandsComma;
+  return layout.rows && rowDamage ? 1 : kSpoiled;
+}
+
 // The layout's text with `spoil` applied to its spoiled record (kNone: the good file).
 inline std::string Spoilt(const std::string& marked, Spoil spoil) {
   std::string text;
@@ -346,6 +368,9 @@ inline std::string Spoilt(const std::string& marked, Spoil spoil) {
       for (const Kind& k : kKinds) kind = k.spoil == spoil && k.token ? &k : kind;
       text += kind ? std::string(kind->token) : marked.substr(at + 1, end - at - 1);
       at = end;
+    } else if (c == kEach) {
+      ++at;  // the record's number
+    } else if (c == kEachEnd) {
     } else if (c == kBreak) {
       if (spoil == Spoil::kBlankLine) text += "\r\n";
     } else if (c == kCut) {
@@ -357,6 +382,66 @@ inline std::string Spoilt(const std::string& marked, Spoil spoil) {
     }
   }
   return text;
+}
+
+// A count of the good file: where its text lies, its record and channel (from 1).
+struct CountSpan {
+  size_t at, size;
+  int record, channel;
+};
+struct SpannedText {
+  std::string text;
+  std::vector<CountSpan> counts;
+};
+
+// The layout's good file and where each of its counts lies.
+inline SpannedText Spanned(const std::string& marked) {
+  SpannedText out;
+  int channels[10] = {};
+  for (size_t at = 0; at < marked.size(); ++at) {
+    const char c = marked[at];
+    if (c == kEach) {
+      const int record = marked[++at] - '0';
+      out.counts.push_back({out.text.size(), 0, record, ++channels[record]});
+    } else if (c == kEachEnd) {
+      out.counts.back().size = out.text.size() - out.counts.back().at;
+    } else if (c != kCount && c != kBreak && c != kCut) {
+      out.text += c;
+    }
+  }
+  return out;
+}
+
+// The readers the damage property draws damaged files for (tests/morvil/library), and those it
+// leaves out, with the reason.
+inline const std::set<std::string>& DamageSourceReaders() {
+  static const std::set<std::string> readers = [] {
+    std::set<std::string> r = {"ReadIaeaSpe", "ReadUnknownText", "ReadTessanSp"};
+    for (const Layout& layout : Layouts()) {
+      if (layout.text) r.insert(layout.reader);
+    }
+    return r;
+  }();
+  return readers;
+}
+inline const std::vector<std::pair<const char*, const char*>>& DamageLeftOut() {
+  static const char* const kBinary =
+      "a binary layout: the damages drawn are of text (its stored values are in the spoiled-record table)";
+  static const char* const kNotYet = "a single-record text layout of another maker: not yet held to the damage property";
+  static const std::vector<std::pair<const char*, const char*>> readers = {
+      {"ReadTalmirPcf", kBinary},     {"ReadTalmirPcc", kBinary},     {"ReadTracsMpt", kBinary},
+      {"ReadTracsMps", kBinary},      {"ReadGr460Binary", kBinary},   {"ReadGr135Dat", kBinary},
+      {"ReadPfpaBinary", kBinary},    {"ReadOrtecChn", kBinary},      {"ReadOrtecSpc", kBinary},
+      {"ReadAptecFile", kBinary},     {"ReadAccuspecDat", kBinary},   {"ReadOxfordSpm", kBinary},
+      {"ReadQccAns", kBinary},        {"ReadMkcAspect", kBinary},     {"ReadPdr78", kBinary},
+      {"ReadPolarisText", kNotYet},   {"ReadPalmCztText", kNotYet},   {"ReadIcs4000Csv", kNotYet},
+      {"ReadAmptekMca", kNotYet},     {"ReadDavidsonText", kNotYet},  {"ReadNucSafeXml", kNotYet},
+      {"ReadBtiText", kNotYet},       {"ReadPhdText", kNotYet},       {"ReadMiniradiacXml", kNotYet},
+      {"ReadAtasText", kNotYet},      {"ReadMiniMca166Spe", kNotYet}, {"ReadTracsDat", kNotYet},
+      {"ReadLsrmSpe", kNotYet},       {"ReadPgtAsc", kNotYet},        {"ReadToolkitTka", kNotYet},
+      {"ReadNanoSpecCsv", kNotYet},
+  };
+  return readers;
 }
 
 // The layout's input with `spoil` applied to its spoiled record (kNone: the good file).

@@ -68,7 +68,6 @@ TEST_F(MorvilTextFormats, TessanEncodings) {
       {"Z4DA, 1\r\n 0FF\r\n", {255}},
       {"Z4DA, 2\r\n00\r\nFF01\r\n00\r\n", {255, 256}},  // groups run across line breaks
       {"HDTA, 1\r\n0001869F\r\n", {99999}},
-      {"FREE, 10\r\n1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {"FREE, 8\r\n1 2 3 4\r\n5 6 7 8\r\n", {1, 2, 3, 4, 5, 6, 7, 8}},
       {"FREE, 12\r\n1 2 3 4 5 6 7 8\r\n", {1, 2, 3, 4, 5, 6, 7, 8}},
   };
@@ -85,8 +84,13 @@ TEST_F(MorvilTextFormats, TessanRefusesWhatItCannotRead) {
   Read("a.sp", head + "ABCD, 2\r\n1 2\r\n", ReadTessanSp);
   EXPECT_EQ(s.ErrorMessage, "Unrecognized SP format");
   EXPECT_EQ(s.ReadOk, 0);
-  Read("a.sp", head + "FREE, 3\r\n1 x 2\r\n", ReadTessanSp);
-  EXPECT_EQ(s.ErrorMessage, "Error reading the Tessan spectrum file");
+  // A token that is no count, or counts past the announced number (a count split in two), refuse
+  // the file: no other reader takes it.
+  for (const char* data : {"FREE, 3\r\n1 x 2\r\n", "FREE, 10\r\n1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n"}) {
+    Read("a.sp", head + data, ReadTessanSp);
+    EXPECT_EQ(s.ErrorMessage, "Error reading the Tessan spectrum file") << data;
+    EXPECT_TRUE(ReadRefused()) << data;
+  }
   Read("a.sp", "one\r\ntwo\r\n", ReadTessanSp);
   EXPECT_EQ(s.ErrorMessage, "Error reading the Tessan spectrum file");
   // 300,000 digits are 75,000 channels: more than the record holds, refused without writing past it.

@@ -2,6 +2,7 @@
 // output read by the program's own SPE reader, and its conversions checked from the files and
 // answers a caller gets.
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -1270,7 +1275,7 @@ TEST_F(MorvilLibrary, ABadTokenOfAnyKindEndsItsRecordInEveryMultiRecordLayout) {
       if (without) continue;
       const std::string what = std::string(layout.reader) + " with " + kind.name;
       WriteFile(input, spoiled::Input(layout, kind.spoil));
-      const int bad = layout.rows && kind.spoil == spoiled::Spoil::kBlankLine ? 1 : spoiled::kSpoiled;
+      const int bad = spoiled::EndedRecord(layout, kind.spoil);
       for (int o = 0; o < 2; ++o) {
         const std::string output = folder / outputs[o].name;
         const std::string answers = Convert(input, "ALL", output, outputs[o].type);
@@ -1328,5 +1333,487 @@ TEST_F(MorvilLibrary, ARecordItsReaderCannotReadIsNotTakenByAnotherReader) {
     EXPECT_EQ(Answer(Convert(input, "3", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input)
         << c.reader;
     EXPECT_FALSE(std::filesystem::exists(output)) << c.reader;
+  }
+}
+
+namespace {
+
+// One damage of a file's text, drawn from a grammar over its counts: a count replaced by any
+// string, split by a separator, joined with the next, a count or a line inserted or deleted, a line
+// end changed, the text cut short.
+enum class Damage { kReplace, kSplit, kJoin, kInsertCount, kDeleteCount, kInsertLine, kDeleteLine, kLineEnd, kTruncate };
+const char* const kDamageNames[] = {"replace a count", "split a count", "join two counts", "insert a count",
+                                    "delete a count", "insert a line", "delete a line", "change a line end",
+                                    "cut the file"};
+
+// A valid input of one reader, where its counts lie, and the damages it cannot tell from data.
+struct DamageSource {
+  std::string reader;
+  std::string name;
+  spoiled::SpannedText good;
+  int records;
+  // Counts separated by white space of any kind: a blank, tab or line end inside a count is two
+  // counts, and an emptied count none.
+  bool whiteSpace = false;
+  // An emptied count is none: a comma may end a line of counts.
+  bool emptiedIsNone = false;
+  std::vector<std::pair<Damage, const char*>> without;
+  bool Allows(Damage d) const {
+    return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
+  }
+};
+
+struct DamagedText {
+  std::string text;
+  Damage kind;
+  int record;  // the record the damage is in
+  int channel;
+  bool number = false;  // the count was replaced by a number: the record may read it
+  float value = 0.0f;
+  std::string what;
+};
+
+bool IsSeparatorText(const std::string& text) {
+  return !text.empty() && text.find_first_not_of(" \t,\r\n") == std::string::npos;
+}
+
+// The replacement's number when it is one (separators around it aside, a row's empty cell after it
+// too): a reader may take it as the count.
+bool ReplacementNumber(std::string text, float& value) {
+  const size_t first = text.find_first_not_of(" \t\r\n,");
+  if (first == std::string::npos) return false;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n,") - first + 1);
+  const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+  double parsed = 0.0;
+  const auto result = std::from_chars(begin, text.data() + text.size(), parsed, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed) ||
+      std::fabs(parsed) > 1e30)
+    return false;
+  value = static_cast<float>(parsed);
+  return true;
+}
+
+// A string of the pieces a damaged count may hold: digits, signs, separators, letters, exponents,
+// a NUL, line ends and digits of other scripts.
+rc::Gen<std::string> Replacement(bool whiteSpace, bool emptiedIsNone) {
+  std::vector<std::string> pieces = {"0", "1", "5", "9", "-", "+", ".", ",", "e", "E5", "e-3", "x", "a", "nan",
+                                     "inf", "1e31", std::string(1, '\0'), "\xd9\xa3", "\xef\xbc\x95", "\xc2\xa0"};
+  if (!whiteSpace) pieces.insert(pieces.end(), {" ", "\t", "\r", "\n", "\r\n"});
+  return rc::gen::map(rc::gen::container<std::vector<std::string>>(rc::gen::elementOf(pieces)),
+                      [whiteSpace, emptiedIsNone](const std::vector<std::string>& parts) {
+                        std::string text;
+                        for (const std::string& p : parts) text += p;
+                        // An emptied count among white space is no count at all.
+                        return (whiteSpace || emptiedIsNone) && text.empty() ? std::string("x") : text;
+                      });
+}
+
+DamagedText Draw(const DamageSource& source) {
+  const std::vector<spoiled::CountSpan>& counts = source.good.counts;
+  std::vector<Damage> kinds;
+  for (int d = 0; d <= static_cast<int>(Damage::kTruncate); ++d) {
+    if (source.Allows(static_cast<Damage>(d))) kinds.push_back(static_cast<Damage>(d));
+  }
+  const size_t i = *rc::gen::inRange<size_t>(0, counts.size());
+  const spoiled::CountSpan& c = counts[i];
+  DamagedText d{source.good.text, *rc::gen::elementOf(kinds), c.record, c.channel, false, 0.0f, {}};
+  std::string& t = d.text;
+  const size_t end = c.at + c.size;
+  const size_t lineEnd = std::min(t.find_first_of("\r\n", end), t.size());
+  const size_t lineStart = c.at == 0 ? 0 : t.find_last_of("\r\n", c.at - 1) + 1;
+  const bool next = i + 1 < counts.size() && counts[i + 1].record == c.record;
+  const std::string between = next ? t.substr(end, counts[i + 1].at - end) : std::string();
+  switch (d.kind) {
+    case Damage::kReplace: {
+      const std::string by = *Replacement(source.whiteSpace, source.emptiedIsNone);
+      d.number = ReplacementNumber(by, d.value);
+      t.replace(c.at, c.size, by);
+      d.what = "'" + by + "'";
+      break;
+    }
+    case Damage::kSplit: {
+      const std::string by = *rc::gen::elementOf(std::vector<std::string>{" ", "\t", ",", ", ", "\r\n"});
+      t.insert(c.at + *rc::gen::inRange<size_t>(0, c.size + 1), by);
+      break;
+    }
+    case Damage::kJoin:
+      // Only counts that nothing but separators parts.
+      RC_PRE(IsSeparatorText(between));
+      t.erase(end, between.size());
+      break;
+    case Damage::kInsertCount:
+      t.insert(end, *rc::gen::elementOf(std::vector<std::string>{" ", "\t", ",", ", "}) + "7");
+      break;
+    case Damage::kDeleteCount: {
+      size_t after = end;
+      while (after < t.size() && (t[after] == ' ' || t[after] == '\t' || t[after] == ',')) ++after;
+      t.erase(c.at, after - c.at);
+      break;
+    }
+    case Damage::kInsertLine: {
+      const std::string copy = *rc::gen::arbitrary<bool>() ? t.substr(lineStart, lineEnd - lineStart) : std::string();
+      t.insert(lineEnd, "\r\n" + copy);
+      break;
+    }
+    case Damage::kDeleteLine: {
+      size_t after = lineEnd;
+      if (after < t.size() && t[after] == '\r') ++after;
+      if (after < t.size() && t[after] == '\n') ++after;
+      t.erase(lineStart, after - lineStart);
+      break;
+    }
+    case Damage::kLineEnd: {
+      RC_PRE(lineEnd < t.size());
+      const size_t size = t.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1;
+      const std::string was = t.substr(lineEnd, size);
+      std::vector<std::string> others;
+      for (const char* e : {"\r", "\n", "\r\n"}) {
+        if (was != e) others.push_back(e);
+      }
+      t.replace(lineEnd, size, *rc::gen::elementOf(others));
+      break;
+    }
+    case Damage::kTruncate:
+      t.resize(c.at + *rc::gen::inRange<size_t>(0, c.size + 1));
+      break;
+  }
+  // What the damaged text holds around the place, its control characters shown.
+  std::string near;
+  for (char ch : t.substr(std::min(t.size(), c.at < 20 ? 0 : c.at - 20), 50)) {
+    near += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : ch == '\t' ? std::string("\\t")
+          : ch == '\0' ? std::string("\\0") : std::string(1, ch);
+  }
+  d.what = std::string(kDamageNames[static_cast<int>(d.kind)]) + " " + d.what + " at record " +
+           std::to_string(d.record) + " channel " + std::to_string(d.channel) + ": ..." + near + "...";
+  return d;
+}
+
+// The good file's records (counts as a PCF output stores them), and record `d.record` as it reads
+// when it takes the number that replaced its count.
+bool SameOrTakesTheNumber(const std::string& got, const std::string& good, const DamagedText& d) {
+  if (got == good) return true;
+  if (!d.number || got.size() != good.size() || 4 * static_cast<size_t>(d.channel) > good.size()) return false;
+  std::string changed = good;
+  std::memcpy(changed.data() + 4 * (d.channel - 1), &d.value, 4);
+  return got == changed;
+}
+
+}  // namespace
+
+// What a damaged file gives is the undamaged file's own result or an answer naming the record the
+// damage ends: "ALL" writes the records before it count for count and answers "Could not read
+// Record k", or every record exactly; the damaged record alone is written exactly or not at all; a
+// cut file may instead name its loss ("The file ends early").  Every reader of the dispatch has a
+// source of damaged files here, or the reason it has none.
+TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
+  using D = Damage;
+  const char* const kNoCount = "the layout announces no channel count: a count or line more or less is another spectrum";
+  const char* const kRowsAreChannels = "a row is a channel of every record: a row more or less is every spectrum's";
+  const char* const kSpace = "counts between tags are separated by white space of any kind";
+  std::vector<DamageSource> sources;
+  for (const spoiled::Layout& layout : spoiled::Layouts()) {
+    if (!layout.text) continue;
+    DamageSource source{layout.reader, layout.file, spoiled::Spanned(layout.text()), spoiled::kRecords, false, false, {}};
+    const std::string reader = layout.reader;
+    if (reader == "ReadN42File" || reader == "ReadAramXml") {
+      source.whiteSpace = true;
+      for (D d : {D::kSplit, D::kJoin, D::kInsertCount, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
+        source.without.emplace_back(d, d == D::kTruncate ? kNoCount : kSpace);
+    } else if (reader == "ReadBertholdText" || reader == "ReadPagerXText") {
+      for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCount);
+      // A Pager-X line may end with a comma: the last count of a line emptied is that count deleted.
+      source.emptiedIsNone = reader == "ReadPagerXText";
+    } else if (layout.rows) {
+      for (D d : {D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kRowsAreChannels);
+    }
+    sources.push_back(std::move(source));
+  }
+  // Single-record layouts: the shared SPE sample, and the library's own SPE, channel-tab, CSV and
+  // Tessan SP files of it.
+  const std::string spe = Fixture("spe/sim_spec.spe", "sim_spec.spe");
+  auto lines = [](const std::string& text, size_t first, char separator, const char* stop) {
+    spoiled::SpannedText out{text, {}};
+    size_t at = 0;
+    for (size_t line = 0; at < text.size(); ++line) {
+      const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      if (line >= first && *stop && text.compare(at, std::strlen(stop), stop) == 0) break;
+      if (line >= first && end > at) {
+        const size_t from = separator ? text.find(separator, at) + 1 : text.find_first_not_of(' ', at);
+        out.counts.push_back({from, end - from, 1, static_cast<int>(out.counts.size()) + 1});
+      }
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return out;
+  };
+  // The lines after "$DATA:" and its range line, up to the next section.
+  auto afterData = [&lines](const std::string& text) {
+    const auto data = static_cast<std::ptrdiff_t>(text.find("$DATA:"));
+    return lines(text, static_cast<size_t>(std::count(text.begin(), text.begin() + data, '\n')) + 2, 0, "$");
+  };
+  const char* const kNoCountSingle = "the layout announces no channel count: a line fewer at the end is a shorter spectrum";
+  sources.push_back({"ReadIaeaSpe", "sample.spe", afterData(ReadFile(spe)), 1, false, false, {}});
+  struct Written {
+    const char* type;
+    const char* name;
+    const char* reader;
+  } written[] = {{"SPE", "own.spe", "ReadIaeaSpe"},
+                 {"ChnTabVal", "own.txt", "ReadUnknownText"},
+                 {"ExcelCsv", "own.csv", "ReadUnknownText"},
+                 {"TessanSp", "own.sp", "ReadTessanSp"}};
+  for (const Written& w : written) {
+    const std::string path = folder / (std::string("made-") + w.name);
+    ASSERT_EQ(Answer(Convert(spe, "1", path, w.type), "ErrorMessage"), "No errors found") << w.type;
+    const std::string text = ReadFile(path);
+    std::filesystem::remove(path);
+    const std::string type = w.type;
+    DamageSource source{w.reader, w.name,
+                        type == "SPE"         ? afterData(text)
+                        : type == "TessanSp"  ? lines(text, 5, 0, "")
+                                              : lines(text, 0, type == "ChnTabVal" ? '\t' : ',', ""),
+                        1, false, false, {}};
+    if (type == "ChnTabVal" || type == "ExcelCsv") {
+      for (D d : {D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCountSingle);
+    }
+    sources.push_back(std::move(source));
+  }
+
+  // Every reader the dispatch holds has a source here or a reason for none (tests/morvil checks).
+  for (const DamageSource& s : sources) EXPECT_EQ(spoiled::DamageSourceReaders().count(s.reader), 1u) << s.reader;
+
+  const std::string output = folder / "damaged.pcf";
+  for (const DamageSource& source : sources) {
+    const std::string input = folder / source.name;
+    WriteFile(input, source.good.text);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << source.name;
+    const std::vector<std::string> good = PcfRecordCounts(ReadFile(output));
+    ASSERT_EQ(good.size(), static_cast<size_t>(source.records)) << source.name;
+    ASSERT_FALSE(source.good.counts.empty()) << source.name;
+    const bool held = rc::check(source.reader + " (" + source.name + ")", [&] {
+      const DamagedText d = Draw(source);
+      RC_TAG(kDamageNames[static_cast<int>(d.kind)]);
+      WriteFile(input, d.text);
+      std::filesystem::remove(output);
+      const std::string answers = Convert(input, source.records > 1 ? "ALL" : "1", output, "PCF");
+      const std::string error = Answer(answers, "ErrorMessage");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const bool named = Answer(answers, "Warning").find("The file ends early") != std::string::npos;
+      RC_LOG() << d.what << "\n  " << error << ", " << got.size() << " records written" << std::endl;
+      for (size_t r = 0; r < got.size() && r < good.size(); ++r) {
+        if (got[r] != good[r]) RC_LOG() << "  record " << r + 1 << " differs from the good file's" << std::endl;
+      }
+      if (error == "No errors found") {
+        // A cut file gives the records it still holds whole, or names its loss; so may a
+        // single-record file whose counts end before its announced count.
+        const bool cut = d.kind == D::kTruncate || (source.records == 1 && named);
+        RC_ASSERT(got.size() == good.size() || (cut && got.size() >= static_cast<size_t>(d.record - 1)));
+        for (size_t r = 0; r < got.size(); ++r) {
+          const bool damaged = static_cast<int>(r) + 1 == d.record;
+          RC_ASSERT((damaged && (SameOrTakesTheNumber(got[r], good[r], d) || (cut && named))) || got[r] == good[r]);
+        }
+        // A line end changes no value, and no damage may leave a record another length unnamed.
+      } else {
+        RC_ASSERT(d.kind != D::kLineEnd);
+        const std::string prefix = "Could not read Record ";
+        RC_ASSERT(error.rfind(prefix, 0) == 0);
+        const int ended = std::atoi(error.c_str() + prefix.size());
+        RC_ASSERT(error == prefix + std::to_string(ended) + " of " + input);
+        RC_ASSERT(ended >= 1 && ended <= d.record);
+        RC_ASSERT(got == std::vector<std::string>(good.begin(), good.begin() + ended - 1));
+      }
+      if (source.records == 1) return;
+      // The damaged record alone.
+      std::filesystem::remove(output);
+      const std::string alone = Answer(Convert(input, std::to_string(d.record), output, "PCF"), "ErrorMessage");
+      const std::vector<std::string> one = PcfRecordCounts(ReadFile(output));
+      RC_LOG() << "record " << d.record << " alone: " << alone << std::endl;
+      if (alone == "No errors found") {
+        RC_ASSERT(one.size() == 1u);
+        RC_ASSERT(SameOrTakesTheNumber(one[0], good[static_cast<size_t>(d.record) - 1], d) || d.kind == D::kTruncate);
+      } else {
+        RC_ASSERT(alone == "Could not read Record " + std::to_string(d.record) + " of " + input);
+        RC_ASSERT(one.empty());
+      }
+    });
+    EXPECT_TRUE(held) << source.reader << " (" << source.name << ")";
+  }
+}
+
+// The damaged files filed against the library, each refused with nothing written or read exactly:
+// one count line of the shared SPE sample, or of the library's own single-record text files of it,
+// made a word, empty or two numbers; a CR alone ending a line of N42 counts; a NUL inside a count
+// of record 3 of an ASC file asked for alone.
+TEST_F(MorvilLibrary, EachFiledDamageIsRefusedOrChangesNothing) {
+  const std::string spe = Fixture("spe/1110C NAA cave background May 2017.spe", "cave.spe");
+  std::vector<std::pair<std::string, std::string>> single = {{"cave.spe", ReadFile(spe)}};
+  for (const auto& [type, name] : {std::pair{"ChnTabVal", "cave.txt"}, {"ExcelCsv", "cave.csv"}, {"TessanSp", "cave.sp"}}) {
+    ASSERT_EQ(Answer(Convert(spe, "1", folder / name, type), "ErrorMessage"), "No errors found") << type;
+    single.emplace_back(name, ReadFile(folder / name));
+  }
+  const std::string output = folder / "out.pcf";
+  for (const auto& [name, text] : single) {
+    // The line of channel `k`: the SPE's and Tessan SP's after their headers, the others' by number.
+    const size_t header = name == "cave.spe" ? 12 : name == "cave.sp" ? 5 : 0;
+    for (int k : {50, 300}) {
+      size_t at = 0;
+      for (size_t line = 0; line < header + static_cast<size_t>(k) - 1; ++line) at = text.find('\n', at) + 1;
+      const size_t end = text.find_first_of("\r\n", at);
+      const size_t keep = name == "cave.txt" || name == "cave.csv" ? text.find_first_of("\t,", at) + 1 : at;
+      for (const char* damage : {"xyz", "", "1,5", "1 5"}) {
+        std::string damaged = text;
+        damaged.replace(keep, end - keep, damage);
+        const std::string input = folder / ("damaged-" + name);
+        WriteFile(input, damaged);
+        std::filesystem::remove(output);
+        EXPECT_EQ(Answer(Convert(input, "1", output, "PCF"), "ErrorMessage"), "Could not read Record 1 of " + input)
+            << name << " channel " << k << " '" << damage << "'";
+        EXPECT_FALSE(std::filesystem::exists(output)) << name << " channel " << k << " '" << damage << "'";
+      }
+    }
+  }
+
+  // A CR alone between two counts of an N42 file of CR LF or LF line ends separates them.
+  const spoiled::Layout& n42 = *std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                             [](const spoiled::Layout& l) { return std::string(l.reader) == "ReadN42File"; });
+  for (const bool lf : {false, true}) {
+    std::string text = spoiled::Spoilt(n42.text(), spoiled::Spoil::kNone);
+    if (lf) text = std::regex_replace(text, std::regex("\r\n"), "\n");
+    const std::string input = folder / "cr.n42";
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found");
+    const std::vector<std::string> good = PcfRecordCounts(ReadFile(output));
+    const size_t third = text.find("<ChannelData>", text.find("2010-03-03"));
+    const size_t lineEnd = text.find(lf ? "\n" : "\r\n", text.find_first_of("\r\n", third) + 2);
+    text.replace(lineEnd, lf ? 1 : 2, "\r");
+    WriteFile(input, text);
+    for (const char* record : {"ALL", "3"}) {
+      std::filesystem::remove(output);
+      EXPECT_EQ(Answer(Convert(input, record, output, "PCF"), "ErrorMessage"), "No errors found") << record;
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      EXPECT_TRUE(std::string(record) == "ALL" ? got == good : got == std::vector<std::string>{good[2]})
+          << (lf ? "LF" : "CR LF") << " record " << record;
+    }
+  }
+
+  // A NUL in record 3 of the ASC file the library writes: that record is refused, alone or after
+  // the two before it.
+  const spoiled::Layout& asc = *std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                             [](const spoiled::Layout& l) { return std::string(l.reader) == "ReadTalmirAsc"; });
+  std::string text = spoiled::Spoilt(asc.text(), spoiled::Spoil::kNone);
+  std::smatch count;
+  std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(text.find("Record #3") + 200), text.cend(), count,
+                    std::regex(" [0-9][0-9],"));
+  text.insert(static_cast<size_t>(count[0].first - text.cbegin()) + 2, std::string(1, '\0'));
+  const std::string input = folder / "nul.asc";
+  WriteFile(input, text);
+  std::filesystem::remove(output);
+  EXPECT_EQ(Answer(Convert(input, "3", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input);
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "Could not read Record 3 of " + input);
+  EXPECT_EQ(PcfRecords(ReadFile(output)).size(), 2u);
+}
+
+// The edges filed: a spectrum of 125 to 136 channels of small counts (an ASC or Tessan SP file of
+// fewer than 512 bytes) or of 65,536 channels reads back from every writer's file, or the save
+// says why not; a 124-channel SPE with an "$ENER_FIT:" line is refused, not read as another
+// layout's numbers; a calibration of 0 + 1 x channel that the N42 and CHN readers take for none,
+// and a 64-character title Accuspec DAT cuts, are named.
+TEST_F(MorvilLibrary, WhatAWriterWritesAtTheEdgesReadsBackOrIsNamed) {
+  for (const int channels : {125, 136, 65536}) {
+    WriteFile(folder / "edge.pcf", OnePcfRecord(channels));
+    for (const char* type : {"SPE", "TalmirAsc", "CHN", "ChnTabVal", "ExcelCsv", "AccuspecDat", "DetectiveExSpc",
+                             "TessanSp", "N42", "PCF"}) {
+      for (const char* extension : {".spe", ".asc", ".chn", ".txt", ".csv", ".dat", ".spc", ".sp", ".n42", ".pcf"})
+        std::filesystem::remove(folder / ("edge-out" + std::string(extension)));
+      const std::string answers = Convert(folder / "edge.pcf", "1", folder / "edge-out.x", type);
+      const std::string written = Answer(answers, "SaveAsFileSpec");
+      const std::string what = std::string(type) + " of " + std::to_string(channels) + " channels";
+      if (Answer(answers, "ErrorMessage") != "No errors found") {
+        EXPECT_EQ(Answer(answers, "ErrorMessage").rfind("Could not save to file " + written + ": the spectrum has ", 0), 0u)
+            << what << ": " << Answer(answers, "ErrorMessage");
+        EXPECT_FALSE(std::filesystem::exists(written)) << what;
+        continue;
+      }
+      std::filesystem::remove(folder / "back.pcf");
+      EXPECT_EQ(Answer(Convert(written, "1", folder / "back.pcf", "PCF"), "ErrorMessage"), "No errors found") << what;
+      EXPECT_EQ(PcfCounts(ReadFile(folder / "back.pcf"), 0).size(), static_cast<size_t>(channels)) << what;
+    }
+  }
+
+  std::string small = "$SPEC_ID:\r\nsmall\r\n$MEAS_TIM:\r\n100 120\r\n$DATA:\r\n0 123\r\n";
+  for (int k = 0; k < 124; ++k) small += std::to_string(1000 + k) + "\r\n";
+  WriteFile(folder / "small.spe", small + "$ENER_FIT:\r\n0 1.5\r\n");
+  std::filesystem::remove(folder / "small.pcf");
+  EXPECT_EQ(Answer(Convert(folder / "small.spe", "1", folder / "small.pcf", "PCF"), "ErrorMessage"),
+            "Could not read Record 1 of " + (folder / "small.spe"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "small.pcf"));
+
+  WriteFile(folder / "identity.spe", PlainSpe(1024, "0 1 0"));
+  for (const char* type : {"N42", "CHN"}) {
+    EXPECT_NE(Answer(Convert(folder / "identity.spe", "1", folder / "identity-out.x", type), "Warning")
+                  .find("The energy calibration 0 + 1 x channel was written, and reads back as none"),
+              std::string::npos)
+        << type;
+  }
+  std::string titled = PlainSpe(1024);
+  titled.replace(titled.find("no readings"), 11, std::string(64, 't'));
+  WriteFile(folder / "titled.spe", titled);
+  EXPECT_NE(Answer(Convert(folder / "titled.spe", "1", folder / "titled.dat", "AccuspecDat"), "Warning")
+                .find("The title was cut from 64 to its first 63 characters: an Accuspec DAT file holds 63."),
+            std::string::npos);
+}
+
+// Damages the property drew that the library got wrong, shrunk and kept: each is refused with the
+// record it ends named ("ALL" and that record alone), or changes nothing.
+TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
+  struct Case {
+    const char* reader;
+    std::string from, to;  // the first `from` of the good file made `to`
+    int all;               // the record "ALL" ends at; 0 when every record is written as before
+    int alone;             // the damaged record, asked for alone
+  } cases[] = {
+      // A count row broken in two: a reader tried before (RadSMART counts the records of the tenth
+      // line) limited the record asked for, and record 3 was answered as record 2.
+      {"ReadYugoCsv", "\r\n1,20,27,34,0,7\r\n", "\r\n1,20,27,\r\n34,0,7\r\n", 1, 3},
+      // A NUL beside a count was trimmed as a blank.
+      {"ReadExploraniumAscii", "\r\n20,27,34,0,7\r\n", std::string("\r\n") + '\0' + "9,27,34,0,7\r\n", 1, 1},
+      {"ReadRadSmartCsv", "\r\n92,14,21,28,35,1\r\n", std::string("\r\n92,14,21,28,35,9,") + '\0' + "\r\n", 1, 5},
+      // A record's last count line starting with a separator or a letter ended the counts unseen.
+      {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\n, 31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
+      {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\ne-3,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
+      // A count split over two lines read as two channels.
+      {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
+  };
+  const std::string output = folder / "found.pcf";
+  for (const Case& c : cases) {
+    const spoiled::Layout& layout = *std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                                  [&c](const spoiled::Layout& l) { return std::string(l.reader) == c.reader; });
+    std::string text = spoiled::Spoilt(layout.text(), spoiled::Spoil::kNone);
+    const std::string input = folder / layout.file;
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << c.reader;
+    const std::vector<std::string> good = PcfRecordCounts(ReadFile(output));
+    // Berthold's record 3 channel 5: the line of the spoiled record's count.
+    const size_t at = std::string(c.reader) == "ReadBertholdText" ? text.find(c.from, text.find("# 03.03.2008")) : text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.reader << " " << c.from;
+    text.replace(at, c.from.size(), c.to);
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    const std::string all = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+    const std::vector<std::string> kept = PcfRecordCounts(ReadFile(output));
+    if (c.all == 0) {
+      EXPECT_EQ(all, "No errors found") << c.reader << " " << c.from;
+      EXPECT_TRUE(kept == good) << c.reader << " " << c.from;
+    } else {
+      EXPECT_EQ(all, "Could not read Record " + std::to_string(c.all) + " of " + input) << c.reader << " " << c.from;
+      EXPECT_TRUE(kept == std::vector<std::string>(good.begin(), good.begin() + c.all - 1)) << c.reader << " " << c.from;
+    }
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, std::to_string(c.alone), output, "PCF"), "ErrorMessage"),
+              "Could not read Record " + std::to_string(c.alone) + " of " + input)
+        << c.reader << " " << c.from << " alone";
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.reader << " " << c.from;
   }
 }
