@@ -227,7 +227,7 @@ void WritePcf(TSpectrum& s) {
   int64_t oldBlocks = 0;
   int64_t count = 0;
   if (fromKept || ReadExistingOutput(s.OutputPath, old)) {
-    if (!fromKept && !IsPcfFile(old)) throw MorvilError("The file at the output path is not a PCF file");
+    if (!fromKept && !IsPcfFile(old)) throw SaveRefused("The file at the output path is not a PCF file");
     const ZeroFields f(fromKept ? *kept : old);
     const std::string stored = f.Bytes(0, kBlock);
     std::copy(stored.begin(), stored.end(), header.begin());

@@ -316,7 +316,8 @@ TEST_F(MorvilLibrary, APcfOutputPathHoldingAnotherFileIsLeftAlone) {
     const std::string out = folder / "exist.pcf";
     WriteFile(out, c.bytes);
     const std::string answers = Convert(input, "1", out, "PCF");
-    EXPECT_EQ(Answer(answers, "ErrorMessage"), "Could not save to file " + out + ": Error writing TALMIR PCF format")
+    EXPECT_EQ(Answer(answers, "ErrorMessage"),
+              "Could not save to file " + out + ": The file at the output path is not a PCF file")
         << c.name;
     const std::string after = ReadFile(out);
     EXPECT_TRUE(after == c.bytes) << c.name << ": " << after.size() << " bytes now";
