@@ -339,7 +339,7 @@ int AppendRecord(AppendRun& run, int file) {
       return status < 0 ? kBatchReadError : kBatchDone;
     }
     default: {
-      g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
+      g_PcfTitle = CutAtCharacter(g_ReadRemark, kBatchPcfTitleLength);
       const int channels = g_ReadChannelCount;
       // The PCF writer reports a failure as 0.
       const int status = WritePcfFile(IntoStaged(run, first && !run.keepAppending ? 1 : 0, 0));
@@ -516,7 +516,7 @@ int WriteConverted(ConvertRun& run) {
     case kConvertSpe:
       return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
     case kConvertPcf:
-      g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
+      g_PcfTitle = CutAtCharacter(g_ReadRemark, kBatchPcfTitleLength);
       if (WritePcfFile({1, 0, path}) < 1) return kBatchWriteError;
       run.notKept.pcfRoundedValues += PcfRoundedValues();
       return kBatchDone;

@@ -131,7 +131,7 @@ std::string FormatSpeRecord(const SpeRecord& r) {
   };
   const long channels = static_cast<long>(r.counts.size());
   line("$SPEC_ID:");
-  line(OneLine(r.title));
+  line(OneLine(CutAtCharacter(r.title, kSpeDescriptionLength)));
   line("$MEAS_TIM:");
   line(platform::FormatPrintf("%.5f %.5f", r.liveTime, r.realTime));
   line("$DATE_MEA:");

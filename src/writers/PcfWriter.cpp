@@ -14,6 +14,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
+#include "writers/WriterOutput.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool FilePairs(platform::File& file, PairList& pairs) {
 }
 
 std::string TitleField() {
-  std::string title = g_PcfTitle;
+  std::string title = CutAtCharacter(g_PcfTitle, kTitleBytes);
   while (!title.empty() && title.back() == ' ') title.pop_back();
   for (char& ch : title) {
     if (ch == '\r' || ch == '\n') ch = ' ';
@@ -124,8 +125,8 @@ void PutSpectrum(ByteWriter& out, int width) {
   out.AppendText("", 8);
   out.Append(kLe, 1.0f);
   // The read result keeps the highest power first: offset, gain, x^2, x^3 are elements 4 to 1.
-  const auto c = PcfFullScaleCoefficients(g_ReadCalibCoeffs[4], g_ReadCalibCoeffs[3], g_ReadCalibCoeffs[2],
-                                          g_ReadCalibCoeffs[1], n);
+  const auto c = PcfCalibrationFields(g_ReadCalibCoeffs[4], g_ReadCalibCoeffs[3], g_ReadCalibCoeffs[2],
+                                      g_ReadCalibCoeffs[1], n);
   for (double term : c) out.Append(kLe, static_cast<float>(term));
   out.AppendText("", 8);
   out.Append(kLe, static_cast<float>(WrittenNeutrons()));
@@ -193,6 +194,16 @@ int PcfRecordsPerSpectrum(int channels) { return std::max((4 * channels + 255) /
 std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels) {
   const double n = channels;
   return {a - 0.5 * b + 0.25 * q - 0.125 * d, n * (b - q + 0.75 * d), n * n * (q - 1.5 * d), d * n * n * n};
+}
+
+std::array<double, 4> PcfCalibrationFields(double a, double b, double q, double d, int channels) {
+  // Above this the reader takes the gain field as the full energy range.
+  constexpr float kFullRangeGainFloor = 800.0f;
+  const auto fullScale = PcfFullScaleCoefficients(a, b, q, d, channels);
+  if (static_cast<float>(fullScale[1]) > kFullRangeGainFloor || static_cast<float>(b) > kFullRangeGainFloor) {
+    return fullScale;
+  }
+  return {a, b, q, d};
 }
 
 int WritePcfFile(WriterRequest request) {

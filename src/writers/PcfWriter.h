@@ -33,6 +33,11 @@ int PcfRecordsPerSpectrum(int channels);
 // The full-scale coefficients c0..c3 of E(x), x = k / n the lower edge of channel k as a fraction
 // of the n channels, from offset a, gain b, quadratic q and cubic d per channel.
 std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels);
+// The four calibration fields as the file holds them.  Its readers take the gain field as a full
+// energy range only above 800 keV, and as keV per channel at or below it: a spectrum whose full
+// range is 800 keV or less is written in the per-channel form (a, b, q, d), which reads back as
+// written, and any other in the full-scale form.
+std::array<double, 4> PcfCalibrationFields(double a, double b, double q, double d, int channels);
 
 // What `WritePcfFile` answers when it adds nothing because the spectrum's deviation pairs are not
 // the file's: the layout holds one list for all the spectra of a file.

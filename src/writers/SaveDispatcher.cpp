@@ -254,7 +254,7 @@ void SavePcf(const std::string& path, bool append) {
   const std::string description = DisplayedDescription();
   const std::vector<std::string> titleNotKept = DescriptionNotKept(
       g_PcfTitle == proposed && description.rfind(proposed, 0) == 0 ? description : g_PcfTitle, kPcfTitleLength, true);
-  if (g_PcfTitle.size() > kPcfTitleLength) g_PcfTitle.resize(kPcfTitleLength);
+  g_PcfTitle = CutAtCharacter(g_PcfTitle, kPcfTitleLength);
 
   const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
   const bool rebinned = Cal().table.count > 0;
@@ -626,8 +626,9 @@ std::vector<std::string> DescriptionNotKept(const std::string& description, size
   if (oneLine && description.find_first_of("\r\n") != std::string::npos) {
     dropped.push_back("the description's line breaks (written as blanks)");
   }
-  if (platform::Trimmed(description).size() > length) {
-    dropped.push_back(platform::FormatPrintf("the description's characters after the first %zu (written cut)", length));
+  if (const std::string trimmed = platform::Trimmed(description); trimmed.size() > length) {
+    dropped.push_back(platform::FormatPrintf("the description's characters after the first %zu (written cut)",
+                                             CharacterCount(CutAtCharacter(trimmed, length))));
   }
   return dropped;
 }
@@ -644,8 +645,7 @@ std::string ProposedPcfTitle() {
     title = platform::Trimmed(record) == "1" ? DisplayedName()
                                              : platform::FormatPrintf("%s, spec=%s", DisplayedName().c_str(), record.c_str());
   }
-  if (title.size() > 59) title.resize(59);
-  return title;
+  return CutAtCharacter(title, kPcfTitleLength);
 }
 
 platform::FileDialogRequest SaveDialogRequest(int formatCode) {

@@ -115,6 +115,33 @@ std::vector<hv::Case> BuildSaveCases() {
     r.start = {"2024-03-05", "23:45:19", zone};
     cases.push_back(OneRecord(name, hv::kStart, r));
   }
+
+  // A whole range of 800 keV or less: the PCF gain field then holds keV per channel.
+  r = BaseRecord();
+  r.calibration = {0.3, 0.5, 0.0, 0.0, 0.0};
+  cases.push_back(OneRecord("RangeOf512keV", hv::kCalibration, r));
+
+  // Starts of the 1900s on both sides of the two-digit years' usual split, and milliseconds.
+  for (const auto& [name, date, time] : {std::tuple<const char*, const char*, const char*>{"StartIn1998", "1998-06-15", "08:09:10"},
+                                         {"StartIn1950", "1950-01-02", "08:09:10"},
+                                         {"StartMilliseconds", "2024-03-05", "04:05:06.789"}}) {
+    r = BaseRecord();
+    r.start = {date, time, ""};
+    cases.push_back(OneRecord(name, hv::kStart, r));
+  }
+
+  // A title of 2-byte characters longer than every layout's field: each cut falls inside one
+  // character unless it is made at a character's boundary.
+  r = BaseRecord();
+  r.title.clear();
+  for (int k = 0; k < 150; ++k) r.title += "\xC3\xA9";
+  r.title += "x";
+  cases.push_back(OneRecord("TitleOfTwoByteCharacters", hv::kTitle, r));
+
+  // The fewest channels a spectrum has that every layout writes.
+  r = BaseRecord();
+  r.counts = {5.0, 7.0, 9.0};
+  cases.push_back(OneRecord("ThreeChannels", hv::kChannelCount, r));
   return cases;
 }
 
@@ -364,9 +391,14 @@ std::string TitleAsStated(std::string title, const std::string& messages) {
   const char* cut = "the description's characters after the first ";
   const size_t at = messages.find(cut);
   if (at != std::string::npos) {
+    // The first N characters, a character of several bytes counted once.
     const size_t length = static_cast<size_t>(std::atoi(messages.c_str() + at + std::strlen(cut)));
     title = platform::Trimmed(title);
-    if (title.size() > length) title.resize(length);
+    size_t characters = 0, end = 0;
+    for (; end < title.size(); ++end) {
+      if ((static_cast<unsigned char>(title[end]) & 0xC0) != 0x80 && characters++ == length) break;
+    }
+    title.resize(end);
   }
   return TitleText(title);
 }
