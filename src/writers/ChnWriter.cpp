@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "app/DateText.h"
 #include "load/RecordInstall.h"
@@ -82,6 +83,12 @@ void PutDescription(ByteWriter& out, const std::string& text) {
 std::string WithoutDescriptionLabel(std::string remark) {
   if (remark.rfind(kOrtecDescriptionLabel, 0) == 0) remark.erase(0, std::strlen(kOrtecDescriptionLabel));
   return remark;
+}
+
+bool ChnCutsTimes() { return g_ReadLiveTime * 50.0 + 0.49 > kInt32High || g_ReadRealTime * 50.0 + 0.49 > kInt32High; }
+
+std::string WithoutOrtecLabel(std::string description) {
+  return platform::StartsWith(g_FileDevicePath, "ORTEC/") ? WithoutDescriptionLabel(std::move(description)) : description;
 }
 
 void FormatSystemErrorText(int code) { g_LastErrorText = platform::SystemErrorText(code); }

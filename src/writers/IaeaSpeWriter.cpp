@@ -21,6 +21,7 @@
 #include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
 #include "writers/N42Writer.h"
+#include "writers/ChnWriter.h"
 #include "writers/WriterOutput.h"
 
 namespace {
@@ -240,7 +241,7 @@ SpeRecord SpeRecordFromDisplay(bool withLabels) {
   SpeRecord r;
   r.interactive = true;
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  r.title.assign(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  r.title = WithoutOrtecLabel(std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize)));
   r.liveTime = g_RecordLiveTimes[slot];
   r.realTime = g_RecordRealTimes[slot];
   r.time = SpeTimeText(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));

@@ -143,7 +143,26 @@ bool ConfirmExisting(const std::string& path, bool& append) {
 
 bool HasTableOrPairs() { return g_PrimaryCalibration.table.count > 0 || g_PrimaryCalibration.pairs.on > 0; }
 
+// True when every displayed channel ends at a higher energy than it starts.  The rebin onto a
+// plain calibration stops at the first channel that does not (a table that steps back), and
+// would write every channel after it empty; such a spectrum is refused with the reason instead.
+bool ScaleRisesOrSaysSo() {
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  for (int q = 0; q < n; ++q) {
+    if (ChannelToEnergy(q + 0.5) > ChannelToEnergy(q - 0.5)) continue;
+    PostMessageLine("INFO> Spectrum Not Saved.");
+    platform::Host().MessageBox(
+        platform::FormatPrintf("The spectrum cannot be rebinned onto a plain calibration: its energies do not "
+                               "rise from channel %d to channel %d.\nNothing was saved.",
+                               q, q + 1),
+        "Error Saving Spectrum", platform::MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
 bool AskLinearize(const char* caption) {
+  if (!ScaleRisesOrSaysSo()) return false;
   return platform::Host().MessageBox(kSpecialCalibrationQuestion, caption, platform::MB_OKCANCEL | platform::MB_ICONWARNING) ==
          platform::IDOK;
 }
@@ -199,7 +218,7 @@ bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(k
 
 std::string DisplayedDescription() {
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  return std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  return WithoutOrtecLabel(std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize)));
 }
 
 // The zone the displayed start time carries ("Z", "+05:30", or what is left of one): what follows
@@ -259,6 +278,7 @@ void SavePcf(const std::string& path, bool append) {
   const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
   const bool rebinned = Cal().table.count > 0;
   if (rebinned) {
+    if (!ScaleRisesOrSaysSo()) return;
     if (platform::Host().MessageBox(kSpecialCalibrationQuestion, "PCF File Alert",
                                     platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
       return;
@@ -509,6 +529,7 @@ void SaveChn(const std::string& path) {
   std::vector<std::string> dropped;
   if (!DisplayedZone().empty()) dropped.push_back("the time zone");
   if (HasNeutronCounts()) dropped.push_back("the neutron counts");
+  if (ChnCutsTimes()) dropped.push_back(kChnTimesNotKept);
   if (negative) dropped.push_back("channel values below 0 (written as 0)");
   if (fractional) dropped.push_back("channel values' fractions (written rounded to whole counts)");
   if (huge) dropped.push_back("channel values above 2147483647 (written as 2147483647)");
@@ -542,7 +563,7 @@ void SaveSpc(const std::string& path) {
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
     const double* counts = g_ReadCounts + 1;
     if (std::any_of(counts, counts + g_ReadChannelCount, [](double v) { return platform::Atof(SpcCountText(v)) != v; })) {
-      dropped.push_back("channel values' digits beyond its three decimals (written rounded)");
+      dropped.push_back(kSpcRoundedCounts);
     }
     if (g_ReadNeutronCounts > 2147483647.0) dropped.push_back("neutron counts above 2147483647 (written as 2147483647)");
     const double neutrons = g_ReadNeutronCounts;
@@ -634,8 +655,7 @@ std::vector<std::string> DescriptionNotKept(const std::string& description, size
 }
 
 std::string ProposedPcfTitle() {
-  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  const std::string description(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  const std::string description = DisplayedDescription();
   const std::string trimmed = platform::Trimmed(description);
   std::string title;
   if (!trimmed.empty() && trimmed.rfind("No", 0) != 0) {

@@ -61,6 +61,10 @@ std::vector<hv::Case> BuildSaveCases() {
   r.counts[13] = 2147483648.0;
   r.counts[14] = 0.123456789;
   cases.push_back(OneRecord("CountDigits", hv::kCounts, r));
+  r = BaseRecord();
+  r.counts[20] = 6515.9698;
+  r.counts[21] = 999.9996;
+  cases.push_back(OneRecord("CountDigitsAboveAThousand", hv::kCounts, r));
 
   // Each record its own pairs, the last none, each shown from record 2 on.
   hv::Case pairs{"RecordsWithOwnPairs", hv::kDeviationPairs | hv::kRecords, {}};
@@ -75,6 +79,9 @@ std::vector<hv::Case> BuildSaveCases() {
   r = BaseRecord();
   r.deviationPairs = {{0.0, 0.0}, {661.7123, -5.2345}, {1460.8201, 3.1}};
   cases.push_back(OneRecord("PairsToTheFourthDecimal", hv::kDeviationPairs, r));
+  // Digits a pair keeps beyond three decimals at an energy where those are beyond 1e-6 of it.
+  r.deviationPairs = {{0.0, 0.0}, {122.06065, 0.12345}, {1460.82012, 3.10001}};
+  cases.push_back(OneRecord("PairsToTheFifthDecimal", hv::kDeviationPairs, r));
 
   r = BaseRecord();
   r.neutrons = 9.6972;
@@ -109,6 +116,10 @@ std::vector<hv::Case> BuildSaveCases() {
   r.liveTime = 300.5;
   r.realTime = 299.25;
   cases.push_back(OneRecord("RealShorterThanLive", hv::kTimes, r));
+  // Past the CHN field's 42,949,672.94 s (32-bit counts of 20 ms ticks).
+  r.liveTime = 5e7;
+  r.realTime = 6e8;
+  cases.push_back(OneRecord("TimesPastTheChnField", hv::kTimes, r));
 
   for (const auto& [name, zone] : {std::pair<const char*, const char*>{"ZonePlusThirteen", "+13:00"}, {"ZonePlusFourteen", "+14:00"}}) {
     r = BaseRecord();
@@ -423,10 +434,12 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
         continue;
       }
       if (w > 2147483647.0 && g == 2147483647.0 && says("channel values above 2147483647 (written as 2147483647)")) continue;
-      // Three decimals below 100, two below 1000, one above, half a unit of the last kept.
+      // As the line states: three decimals below 100, two below 1000, one from 1000 on, each
+      // within half a unit of the last kept.
       const double half = w > 999.999 ? 0.05 : w > 99.999 ? 0.005 : 0.0005;
       if (std::fabs(g - w) <= half * (1.0 + 1e-9) &&
-          says("channel values' digits beyond its three decimals (written rounded)")) {
+          says("channel values' digits beyond three decimals below 100, two below 1000 and one from 1000 on (written "
+               "rounded)")) {
         continue;
       }
       // A value the 4-byte number holds rounded, as many as the line counts.
@@ -442,7 +455,11 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
   const bool timesKept = (timesNear(got.liveTime, want.liveTime, p.times) && timesNear(got.realTime, want.realTime, p.times)) ||
                          (says("live and real times to the millisecond (its 4-byte numbers hold seven digits)") &&
                           got.liveTime == static_cast<float>(want.liveTime) && got.realTime == static_cast<float>(want.realTime)) ||
-                         says("the live and real times");
+                         says("the live and real times") ||
+                         // CHN's 20 ms ticks in 32 bits end at 42,949,672.94 s.
+                         (says("live and real times above 42949672.94 s (written as 42949672.94 s)") &&
+                          timesNear(got.liveTime, std::min(want.liveTime, 42949672.94), p.times) &&
+                          timesNear(got.realTime, std::min(want.realTime, 42949672.94), p.times));
   if (!timesKept) {
     d.push_back(platform::FormatPrintf("times %.6g %.6g, saved %.6g %.6g", got.liveTime, got.realTime, want.liveTime,
                                        want.realTime));
@@ -564,6 +581,85 @@ TEST_P(SaveReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
                                  << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
   for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
     ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
+  }
+}
+
+// File > Save adding a record to a file of the layout (SPE, PCF, N42): the record added reads back
+// as the one shown, or the save names the change, after a first record saved as a new file.
+class SaveReloadAppend : public SaveReload {};
+
+TEST_P(SaveReloadAppend, TheAddedRecordReadsBackOrTheSaveNamesIt) {
+  const auto& [caseName, layout] = GetParam();
+  const hv::Case& hard = *FindCase(caseName);
+  const std::string path = files_ / (std::string("appended") + layout.extension);
+  ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "first.n42"));
+  Open(files_ / "first.n42");
+  host_->QueueSaveFile(path);
+  SaveSpectrumAs(layout.code);
+  ASSERT_TRUE(platform::FileExists(path));
+
+  ASSERT_TRUE(WriteSource(hard, files_ / "source.n42"));
+  Open(files_ / "source.n42");
+  if (hard.records.size() > 1) ReadNextRecord();
+  const Shown saved = Displayed();
+  // Known and left to the record step's own work: a second record whose energies are a table of
+  // boundaries, after a first without a table, is shown as a table of lower edges (half a channel
+  // low), in SPE and N42 files alike; the writers write the boundaries.
+  if (saved.table && layout.code != kSavePcf) GTEST_SKIP() << "a boundary table on a later record is shown as lower edges";
+  if (layout.code == kSavePcf && saved.table) host_->QueueAnswer(platform::IDOK);
+  // "Add to the file" at the question an existing file asks.
+  AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
+    if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 2;
+    return platform::IDOK;
+  };
+  host_->QueueSaveFile(path);
+  const size_t linesBefore = host_->Lines().size();
+  const size_t boxesBefore = host_->Boxes().size();
+  SaveSpectrumAs(layout.code);
+  const std::string messages = LinesSince(linesBefore);
+  // The PCF file holds one list of deviation pairs for all its spectra: other pairs are refused.
+  if (layout.code == kSavePcf && saved.pairs != std::vector<std::pair<double, double>>{} &&
+      StatesPart(messages, "INFO> Spectrum Not Saved.")) {
+    ASSERT_GT(host_->Boxes().size(), boxesBefore);
+    EXPECT_NE(host_->Boxes().back().text.find("Its deviation pairs are not those of the file"), std::string::npos);
+    return;
+  }
+  // A PCF spectrum wider than the file's is cut to its width after a box that says so.
+  const bool cut = layout.code == kSavePcf && host_->Boxes().size() > boxesBefore &&
+                   host_->Boxes().back().text.find("Data will be truncated") != std::string::npos;
+  Open(path);
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  ASSERT_EQ(g_ShownRecordCount, 2) << messages;
+  ReadNextRecord();
+  Shown got = Displayed();
+  if (cut) {
+    ASSERT_LT(got.channels, saved.channels);
+    return;
+  }
+  for (const std::string& what : Unexcused(saved, got, layout.precision, 2, messages)) {
+    ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
+  }
+}
+
+// A CHN file's description is shown under the ORTEC readers' "Description: " label; a save in
+// another layout writes the description alone, so the label does not become part of the title.
+TEST_F(SaveReloadSource, TheOrtecDescriptionLabelStaysOutOfTheSavedTitle) {
+  ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "source.n42"));
+  Open(files_ / "source.n42");
+  const std::string chn = files_ / "labelled.chn";
+  host_->QueueSaveFile(chn);
+  SaveSpectrumAs(kSaveChn);
+  auto description = [] { return std::string(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize)); };
+  for (const Layout& layout : kLayouts) {
+    if (layout.code != kSaveN42 && layout.code != kSaveSpe && layout.code != kSavePcf) continue;
+    SCOPED_TRACE(layout.name);
+    Open(chn);
+    ASSERT_EQ(description(), std::string(kOrtecDescriptionLabel) + "Hard values");
+    const std::string path = files_ / (std::string("relabelled") + layout.extension);
+    host_->QueueSaveFile(path);
+    SaveSpectrumAs(layout.code);
+    Open(path);
+    EXPECT_EQ(platform::Trimmed(description()), "Hard values");
   }
 }
 
@@ -848,6 +944,20 @@ std::vector<std::string> CaseNames() {
 
 INSTANTIATE_TEST_SUITE_P(HardValues, SaveReload, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kLayouts)),
                          [](const ::testing::TestParamInfo<SaveReload::ParamType>& info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                         });
+
+std::vector<Layout> AppendLayouts() {
+  std::vector<Layout> layouts;
+  for (const Layout& layout : kLayouts) {
+    if (layout.code == kSaveSpe || layout.code == kSavePcf || layout.code == kSaveN42) layouts.push_back(layout);
+  }
+  return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(HardValues, SaveReloadAppend,
+                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(AppendLayouts())),
+                         [](const ::testing::TestParamInfo<SaveReloadAppend::ParamType>& info) {
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });
 
