@@ -289,7 +289,10 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
       if (ReadStartHasZone()) note("the time zone");
       if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
       if (PcfRoundsNeutrons()) note(kPcfNeutronsNotKept);
+      if (PcfZeroesNeutrons()) note(kPcfSmallNeutronsNotKept);
       if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) note(kPcfTimesNotKept);
+      if (g_ReadCalibCoeffs[0] != 0.0) note(kQuarticNotKept);
+      if (const int digits = PcfStartFractionDigitsKept(); digits >= 0) note(PcfStartFractionNotKept(digits));
       for (const std::string& what : DescriptionNotKept(g_ReadRemark, kBatchPcfTitleLength, true)) note(what);
       break;
     case RunLayout::Text:

@@ -222,7 +222,8 @@ SpeRecord SpeRecordFromReadResult() {
   r.channelEnergies.assign(g_ReadChannelEnergies, g_ReadChannelEnergies + energies);
   r.boundaryEnergies = g_ReadBoundaryEnergies == 1;
   r.icdType = g_ReadIcdType;
-  r.neutrons = g_ReadNeutronCounts >= 0.0 && g_ReadNeutronTime > 0.021;
+  // A count over no time is still a reading: the time line is left out, not the count.
+  r.neutrons = g_ReadNeutronCounts >= 0.0;
   r.neutronCounts = g_ReadNeutronCounts;
   r.neutronTime = g_ReadNeutronTime;
   AddPosition(r);

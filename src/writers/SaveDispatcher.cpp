@@ -229,6 +229,16 @@ std::string DisplayedZone() {
   return at == std::string::npos || at == 0 ? std::string() : platform::Trimmed(std::string_view(time).substr(at));
 }
 
+// The zone of the displayed start: the time text's own, else the one its read kept whole beside
+// a time text too short to hold it ("12:50:00.0000 Z" kept as 14 characters); empty for none.
+std::string StartZone() {
+  if (std::string zone = DisplayedZone(); !zone.empty()) return zone;
+  const std::string start = N42StartDateTime(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));
+  const size_t t = start.find('T');
+  const size_t zone = t == std::string::npos ? std::string::npos : start.find_first_of("Z+-", t);
+  return zone == std::string::npos ? std::string() : start.substr(zone);
+}
+
 bool HasNeutronCounts() { return !NeutronReadoutMissing() && g_FileNeutronCounts >= 0.0; }
 
 bool HasTimes() {
@@ -296,13 +306,14 @@ void SavePcf(const std::string& path, bool append) {
   g_ReadBoundaryEnergies = Cal().table.boundary;
   SetReadDateAndTime();
   SetReadTimesFromRecord();
-  if (g_ReadLiveTime <= 0.03 && g_ReadRealTime > 0.03) g_ReadLiveTime = g_ReadRealTime;
   const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
   g_ReadNeutronCounts = noNeutrons ? 0.0 : g_FileNeutronCounts;
   g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
   // The start's field holds 23 characters; a zone beyond them is cut.
-  const std::string start = platform::Trimmed(g_ReadStartDate) + " " + platform::Trimmed(g_ReadStartTime);
-  const bool zoneCut = !DisplayedZone().empty() && start.size() > 23;
+  const std::string start = PcfStartDate() + " " + platform::Trimmed(g_ReadStartTime);
+  // The field holds the zone of the time text when it fits; a zone the text lacks it never holds.
+  const bool zoneCut = !StartZone().empty() && (start.size() > 23 || DisplayedZone().empty());
+  const int fractionKept = PcfStartFractionDigitsKept();
 
   const std::string name = NameOf(path);
   errno = 0;
@@ -336,14 +347,17 @@ void SavePcf(const std::string& path, bool append) {
       platform::FormatPrintf(append ? "INFO> Spectrum appended to: %s" : "INFO> Spectrum saved to: %s", name.c_str()));
   // The layout always holds a neutron count: for a spectrum without neutron data its 0 is no reading.
   std::vector<std::string> dropped;
-  if (zoneCut) dropped.push_back("the whole time zone (" + DisplayedZone() + ")");
+  if (zoneCut) dropped.push_back("the whole time zone (" + StartZone() + ")");
+  if (fractionKept >= 0) dropped.push_back(PcfStartFractionNotKept(fractionKept));
   if (noNeutrons) dropped.push_back("the absence of neutron data (its neutron count of 0 is no reading)");
   if (const long rounded = PcfRoundedValues(); rounded > 0) dropped.push_back(PcfRoundedValuesNotKept(rounded));
   if (PcfRoundsNeutrons()) dropped.push_back(kPcfNeutronsNotKept);
+  if (PcfZeroesNeutrons()) dropped.push_back(kPcfSmallNeutronsNotKept);
   if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) {
     dropped.push_back(kPcfTimesNotKept);
   }
   if (rebinned) dropped.push_back(kRebinnedTable);
+  if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   ReportNotKept(path, "PCF", dropped);
 }
@@ -527,7 +541,7 @@ void SaveChn(const std::string& path) {
     return;
   }
   std::vector<std::string> dropped;
-  if (!DisplayedZone().empty()) dropped.push_back("the time zone");
+  if (!StartZone().empty()) dropped.push_back("the time zone");
   if (HasNeutronCounts()) dropped.push_back("the neutron counts");
   if (ChnCutsTimes()) dropped.push_back(kChnTimesNotKept);
   if (negative) dropped.push_back("channel values below 0 (written as 0)");
@@ -559,7 +573,7 @@ void SaveSpc(const std::string& path) {
   if (WriteIdentifinderSpcFile(path, name) != 0) {
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
     std::vector<std::string> dropped;
-    if (!DisplayedZone().empty()) dropped.push_back("the time zone");
+    if (!StartZone().empty()) dropped.push_back("the time zone");
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
     const double* counts = g_ReadCounts + 1;
     if (std::any_of(counts, counts + g_ReadChannelCount, [](double v) { return platform::Atof(SpcCountText(v)) != v; })) {
@@ -571,6 +585,7 @@ void SaveSpc(const std::string& path) {
       dropped.push_back("the neutron count's fraction (written cut to a whole count)");
     }
     if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
+    if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
     if (StartHasFraction()) dropped.push_back(kStartFraction);
     ReportNotKept(path, "SPC", dropped);
   } else {

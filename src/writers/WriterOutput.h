@@ -31,6 +31,10 @@ std::string CutAtCharacter(std::string_view text, size_t bytes);
 // The characters of a UTF-8 text, each counted once whatever its bytes.
 size_t CharacterCount(std::string_view text);
 
+// What a save names when its layout keeps the energy calibration up to the cubic term only (PCF,
+// SPC) and the spectrum's has a quartic term.
+inline constexpr const char* kQuarticNotKept = "the energy calibration's quartic term";
+
 // Sets the read result's live and real times below 0.031 s to 0, in the read result itself: the
 // writers keep such times as absent, and later saves rely on that.
 void DropShortReadTimes();

@@ -270,7 +270,8 @@ const RoundTripRow kRows[] = {
      .read = ReadBackWith<&SpectrumReader::ReadPcfBinary>,
      .compared = kEverything,
      .tolerance = 1e-5,
-     .startDate = "05-Mar-2024",
+     // The file holds the day as year-month-day, which leaves its time room for milliseconds.
+     .startDate = "2024-03-05",
      .startTime = "08:09:10"},
     {.name = "IdentifinderSpc",
      .build = LinearPeakOnBackground,

@@ -5,7 +5,9 @@
 // as an N42 file and opened, so the program shows it as it shows any file; then saved in the
 // layout and opened again.  A new layout joins kLayouts, a new hard value joins the cases, a new
 // field joins Shown, a new kind of Messages line joins Unexcused.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include <algorithm>
 #include <array>
@@ -226,6 +228,10 @@ struct Shown {
   // first channel, 1/4, 1/2, 3/4 of the way and the last.
   std::array<double, 5> energies{}, polynomial{};
   std::array<double, 5> quadratic{};  // the polynomial's offset, gain and quadratic terms alone
+  std::array<double, 5> cubic{};      // its terms to the cubic alone
+  // The sum of the polynomial's terms' sizes at those channels: a layout that keeps the terms as
+  // 4-byte numbers keeps an energy to seven digits of that, not of the energy (terms that cancel).
+  std::array<double, 5> magnitude{};
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
   std::optional<double> neutrons;
@@ -266,6 +272,9 @@ Shown Displayed() {
     s.energies[static_cast<size_t>(k)] = ChannelToEnergy(x);
     s.polynomial[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * (p.second + x * (p.third + x * p.fourth)));
     s.quadratic[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * p.second);
+    s.cubic[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * (p.second + x * p.third));
+    s.magnitude[static_cast<size_t>(k)] = std::fabs(p.offset) + std::fabs(p.gain * x) + std::fabs(p.second * x * x) +
+                                          std::fabs(p.third * x * x * x) + std::fabs(p.fourth * x * x * x * x);
   }
   s.table = g_PrimaryCalibration.table.count > 0;
   const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
@@ -391,27 +400,29 @@ std::string WithoutFraction(const std::string& start) {
   return start.substr(0, point) + start.substr(end);
 }
 
-// The title a layout that states so writes: its line breaks as blanks, cut after its first N
-// characters.
-std::string TitleAsStated(std::string title, const std::string& messages) {
+// The titles a layout that states so may write: its line breaks as blanks, cut after its first N
+// characters (a batch run's one line names each cut it made, so any of them, or none for a record
+// the run did not cut).
+std::vector<std::string> TitlesAsStated(std::string title, const std::string& messages) {
   if (StatesPart(messages, "the description's line breaks (written as blanks)")) {
     for (char& ch : title) {
       if (ch == '\r' || ch == '\n') ch = ' ';
     }
   }
   const char* cut = "the description's characters after the first ";
-  const size_t at = messages.find(cut);
-  if (at != std::string::npos) {
+  std::vector<std::string> titles = {TitleText(title)};
+  for (size_t at = messages.find(cut); at != std::string::npos; at = messages.find(cut, at + 1)) {
     // The first N characters, a character of several bytes counted once.
     const size_t length = static_cast<size_t>(std::atoi(messages.c_str() + at + std::strlen(cut)));
-    title = platform::Trimmed(title);
+    std::string kept = platform::Trimmed(title);
     size_t characters = 0, end = 0;
-    for (; end < title.size(); ++end) {
-      if ((static_cast<unsigned char>(title[end]) & 0xC0) != 0x80 && characters++ == length) break;
+    for (; end < kept.size(); ++end) {
+      if ((static_cast<unsigned char>(kept[end]) & 0xC0) != 0x80 && characters++ == length) break;
     }
-    title.resize(end);
+    kept.resize(end);
+    titles.push_back(TitleText(kept));
   }
-  return TitleText(title);
+  return titles;
 }
 
 // Every change from `want` to `got` that no Messages line states, each with what changed.
@@ -461,7 +472,7 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                           timesNear(got.liveTime, std::min(want.liveTime, 42949672.94), p.times) &&
                           timesNear(got.realTime, std::min(want.realTime, 42949672.94), p.times));
   if (!timesKept) {
-    d.push_back(platform::FormatPrintf("times %.6g %.6g, saved %.6g %.6g", got.liveTime, got.realTime, want.liveTime,
+    d.push_back(platform::FormatPrintf("times %.10g %.10g, saved %.10g %.10g", got.liveTime, got.realTime, want.liveTime,
                                        want.realTime));
   }
   std::string start = want.start, shownStart = got.start;
@@ -471,6 +482,17 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
     shownStart = WithoutZone(shownStart);
   }
   if (says("the start's fraction of a second")) start = WithoutFraction(start);
+  static const std::regex fractionCut(R"(the start's fraction of a second after its first (\d+) digits? \(written cut\))");
+  if (std::smatch cut; std::regex_search(messages, cut, fractionCut)) {
+    // The fraction's first N digits, without the zeros that then end it.
+    const size_t point = start.find('.', start.find('T'));
+    if (point != std::string::npos) {
+      size_t end = point + 1;
+      while (end < start.size() && std::isdigit(static_cast<unsigned char>(start[end]))) ++end;
+      start.erase(std::min(point + 1 + std::stoul(cut[1].str()), end), end - std::min(point + 1 + std::stoul(cut[1].str()), end));
+      start = WithoutZeroFraction(start);
+    }
+  }
   const bool startKept = shownStart == start || got.start == want.start || says("the start date and time") ||
                          (want.start.empty() && says("the absence of a start date (its reader shows the file's own time)"));
   if (!startKept) d.push_back("start \"" + got.start + "\", saved \"" + want.start + "\"");
@@ -479,8 +501,15 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                              says("the energy calibration's terms above the quadratic");
   for (size_t k = 0; k < want.energies.size() && !rebinned; ++k) {
     if (Within(got.energies[k], want.energies[k], p.energies)) continue;
+    if (std::fabs(got.energies[k] - want.energies[k]) <= p.energies * want.magnitude[k]) continue;
     if (withoutPairs && Within(got.energies[k], withoutHigher ? want.quadratic[k] : want.polynomial[k], p.energies)) continue;
     if (withoutHigher && want.pairs.empty() && Within(got.energies[k], want.quadratic[k], p.energies)) continue;
+    // Without its quartic term the energy (with any pairs' correction) loses that term's part.
+    const double withoutQuartic = want.energies[k] - (want.polynomial[k] - want.cubic[k]);
+    if (says("the energy calibration's quartic term") &&
+        std::fabs(got.energies[k] - withoutQuartic) <= p.energies * std::max({std::fabs(withoutQuartic), want.magnitude[k], 1e-3})) {
+      continue;
+    }
     d.push_back(platform::FormatPrintf("energy %.9g keV, saved %.9g keV", got.energies[k], want.energies[k]));
     break;
   }
@@ -500,10 +529,12 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
       (!want.neutrons && g == 0.0 && says("the absence of neutron data (its neutron count of 0 is no reading)")) ||
       (w > 2147483647.0 && g == 2147483647.0 && says("neutron counts above 2147483647 (written as 2147483647)")) ||
       (g == std::trunc(w) && says("the neutron count's fraction (written cut to a whole count)")) ||
-      (g == static_cast<float>(w) && says("every digit of the neutron count (written rounded to its 4-byte number's seven digits)"));
+      (g == static_cast<float>(w) && says("every digit of the neutron count (written rounded to its 4-byte number's seven digits)")) ||
+      (g == 0.0 && w > 0.0 && w <= 0.2001 && says("neutron counts of 0.2001 or less (written as 0)"));
   if (!neutronsKept) d.push_back(platform::FormatPrintf("neutrons %.10g, saved %.10g", g, w));
-  const std::string title = TitleAsStated(want.title, messages);
-  const bool titleKept = got.title == title || (NoTitle(got.title) && NoTitle(want.title)) ||
+  const std::vector<std::string> titles = TitlesAsStated(want.title, messages);
+  const bool titleKept = std::find(titles.begin(), titles.end(), got.title) != titles.end() ||
+                         (NoTitle(got.title) && NoTitle(want.title)) ||
                          (NoTitle(got.title) && says("the description"));
   if (!titleKept) d.push_back("title \"" + got.title + "\", saved \"" + want.title + "\"");
   return d;
@@ -542,6 +573,44 @@ class SaveReloadSource : public KitChnLoad {
     g_ReadStartZone = {};
     Load(path);
   }
+  // Writes `hard` as an N42 file, opens it, saves the record shown (the second of several) in
+  // `layout`, opens that file and reports every change no Messages line of the save states.
+  void SaveAndReopen(const hv::Case& hard, const Layout& layout) {
+    const std::string source = files_ / "source.n42";
+    ASSERT_TRUE(WriteSource(hard, source));
+    Open(source);
+    ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+    // A file of several records is saved from a later record: the one shown is the one saved.
+    if (hard.records.size() > 1) ReadNextRecord();
+    const Shown saved = Displayed();
+
+    // A spectrum whose calibration the layout cannot carry is rebinned after a question.
+    if ((layout.code == kSaveChn || layout.code == kSaveSpc) && (!saved.pairs.empty() || saved.table)) {
+      host_->QueueAnswer(platform::IDOK);
+    }
+    if (layout.code == kSavePcf && saved.table) host_->QueueAnswer(platform::IDOK);
+    // CHN cuts a calibration's cubic and quartic terms after a question.
+    if (layout.code == kSaveChn && saved.pairs.empty() && !saved.table &&
+        (g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+         g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0)) {
+      host_->QueueAnswer(platform::IDOK);
+    }
+    const std::string path = files_ / (std::string("saved") + layout.extension);
+    host_->QueueSaveFile(path);
+    const size_t linesBefore = host_->Lines().size();
+    SaveSpectrumAs(layout.code);
+    const std::string messages = LinesSince(linesBefore);
+    ASSERT_TRUE(platform::FileExists(path)) << messages;
+
+    const size_t boxesBefore = host_->Boxes().size();
+    Open(path);
+    ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
+                                   << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
+    for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
+      ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
+    }
+    platform::DeleteFile(path);
+  }
   // The Messages lines posted since `from`, in one text.
   std::string LinesSince(size_t from) {
     std::string text;
@@ -554,34 +623,7 @@ class SaveReload : public SaveReloadSource, public ::testing::WithParamInterface
 
 TEST_P(SaveReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   const auto& [caseName, layout] = GetParam();
-  const hv::Case& hard = *FindCase(caseName);
-  const std::string source = files_ / "source.n42";
-  ASSERT_TRUE(WriteSource(hard, source));
-  Open(source);
-  ASSERT_EQ(g_SpectrumLoaded, 1);
-  // A file of several records is saved from a later record: the one shown is the one saved.
-  if (hard.records.size() > 1) ReadNextRecord();
-  const Shown saved = Displayed();
-
-  // A spectrum whose calibration the layout cannot carry is rebinned after a question.
-  if ((layout.code == kSaveChn || layout.code == kSaveSpc) && (!saved.pairs.empty() || saved.table)) {
-    host_->QueueAnswer(platform::IDOK);
-  }
-  if (layout.code == kSavePcf && saved.table) host_->QueueAnswer(platform::IDOK);
-  const std::string path = files_ / (std::string("saved") + layout.extension);
-  host_->QueueSaveFile(path);
-  const size_t linesBefore = host_->Lines().size();
-  SaveSpectrumAs(layout.code);
-  const std::string messages = LinesSince(linesBefore);
-  ASSERT_TRUE(platform::FileExists(path)) << messages;
-
-  const size_t boxesBefore = host_->Boxes().size();
-  Open(path);
-  ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
-                                 << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
-  for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
-    ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
-  }
+  SaveAndReopen(*FindCase(caseName), layout);
 }
 
 // File > Save adding a record to a file of the layout (SPE, PCF, N42): the record added reads back
@@ -797,16 +839,18 @@ class BatchReload : public SampleSource,
   void CheckEveryRecord(const std::string& source, const BatchOutput& output) {
     ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
     const int records = std::max(g_ShownRecordCount, 1);
-    const bool higherTerms = g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
-                             g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
+    bool higherTerms = false;
     std::vector<Shown> shown;
     for (int r = 1; r <= records; ++r) {
       if (r > 1) ReadNextRecord();
       shown.push_back(Displayed());
+      higherTerms = higherTerms || g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                    g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
     }
 
-    // A CHN output of a calibration it cannot carry is written after a question.
-    if (!output.append && output.type == 4 && !shown.front().table && (!shown.front().pairs.empty() || higherTerms)) {
+    // A CHN output of a calibration it cannot carry (in any record) is written after one question.
+    const bool anyPairs = std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return !s.pairs.empty(); });
+    if (!output.append && output.type == 4 && !shown.front().table && (anyPairs || higherTerms)) {
       host_->QueueAnswer(platform::IDOK);
     }
     platform::testing::ScratchFolder out;
@@ -971,6 +1015,190 @@ INSTANTIATE_TEST_SUITE_P(HardValues, BatchReload,
                          ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(kBatchOutputs)),
                          [](const ::testing::TestParamInfo<BatchReload::ParamType>& info) {
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                         });
+
+
+// ---- The round trip over each field's whole domain ------------------------------------------------
+// The rows above hold values chosen by hand; these properties draw every field of a spectrum from
+// its whole domain and ask the same of every File > Save layout and every batch output.  A case a
+// property finds is shrunk to its smallest form; such a case joins the rows above.
+
+// The texts titles are drawn from: ASCII, 2-, 3- and 4-byte UTF-8, and what files quote or break.
+const std::vector<std::string> kTitlePieces = {"a",  "Zy9", " ",  "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                               "\"", ",",   "<",  "&",        "\t",           "\n",
+                                               "\r\n", "'", ";"};
+
+std::string DrawTitle() {
+  // Lengths around each layout's cut (CHN 63, PCF 59 and 60, SPE 255) and short ones.
+  const int length = *rc::gen::oneOf(rc::gen::inRange(0, 12), rc::gen::inRange(55, 68), rc::gen::inRange(250, 262));
+  std::string title;
+  while (static_cast<int>(title.size()) < length) title += kTitlePieces[*rc::gen::inRange<size_t>(0, kTitlePieces.size())];
+  return title;
+}
+
+// A count from the values a writer most easily gets wrong.
+double DrawCount() {
+  switch (*rc::gen::inRange(0, 6)) {
+    case 0: return *rc::gen::inRange(0, 100000);
+    case 1: return *rc::gen::inRange(0, 1 << 20) / 1024.0;                 // binary fractions
+    case 2: return *rc::gen::inRange(-99999999, 99999999) / 1e4;             // decimals, negatives
+    case 3: return *rc::gen::element(16777217.0, 2147483648.0, 9007199254740993.0, 1e-7, 0.0);
+    case 4: return *rc::gen::inRange(0, 1000000000) * 1.0;
+    default: return *rc::gen::inRange(1, 1000000) * 1e-6;
+  }
+}
+
+hv::Start DrawStart() {
+  if (*rc::gen::inRange(0, 8) == 0) return {};
+  const int year = *rc::gen::inRange(1900, 2100), month = *rc::gen::inRange(1, 13);
+  const int days[] = {31, (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int day = *rc::gen::inRange(1, days[month - 1] + 1);
+  hv::Start start;
+  start.date = platform::FormatPrintf("%04d-%02d-%02d", year, month, day);
+  start.time = platform::FormatPrintf("%02d:%02d:%02d", *rc::gen::inRange(0, 24), *rc::gen::inRange(0, 60),
+                                      *rc::gen::inRange(0, 60));
+  if (const int digits = *rc::gen::inRange(0, 7); digits > 0) {
+    std::string fraction = std::to_string(*rc::gen::inRange(1, 1000000) + 1000000).substr(1, static_cast<size_t>(digits));
+    start.time += "." + fraction;
+  }
+  switch (*rc::gen::inRange(0, 3)) {
+    case 0: break;
+    case 1: start.zone = "Z"; break;
+    default: {
+      const int minutes = *rc::gen::inRange(-12 * 4, 14 * 4 + 1) * 15;
+      start.zone = platform::FormatPrintf("%c%02d:%02d", minutes < 0 ? '-' : '+', std::abs(minutes) / 60, std::abs(minutes) % 60);
+    }
+  }
+  return start;
+}
+
+double DrawSeconds() {
+  switch (*rc::gen::inRange(0, 4)) {
+    case 0: return 0.0;
+    case 1: return *rc::gen::inRange(1, 10000000) / 1000.0;
+    case 2: return *rc::gen::inRange(0, 1000000000) * 1.0;
+    default: return *rc::gen::inRange(1, 1000000) / 64.0;
+  }
+}
+
+// `table`: the record's energies are a table of channel boundaries in place of its polynomial.
+hv::Record DrawRecord(int channels, bool table) {
+  hv::Record r;
+  r.title = DrawTitle();
+  // Counts: a smooth spectrum, some channels of it drawn from every kind of value.
+  const double level = *rc::gen::inRange(0, 5000);
+  for (int c = 0; c < channels; ++c) r.counts.push_back(std::round(level * std::exp(-c / (channels / 3.0 + 1.0))));
+  for (int k = *rc::gen::inRange(0, 6); k > 0; --k) r.counts[*rc::gen::inRange(0, channels)] = DrawCount();
+  r.liveTime = DrawSeconds();
+  r.realTime = *rc::gen::inRange(0, 4) == 0 ? DrawSeconds() : r.liveTime + DrawSeconds();
+  // A rising calibration: 0.01 to 100 keV per channel, an offset of either sign, higher terms.
+  const double gain = *rc::gen::inRange(1, 10001) / 100.0;
+  r.calibration = {*rc::gen::inRange(-100000, 100001) / 100.0, gain, 0.0, 0.0, 0.0};
+  if (*rc::gen::inRange(0, 3) == 0) r.calibration[2] = *rc::gen::inRange(0, 1001) * gain * 1e-7;
+  if (*rc::gen::inRange(0, 6) == 0) r.calibration[3] = *rc::gen::inRange(0, 1001) * gain * 1e-12;
+  if (*rc::gen::inRange(0, 8) == 0) r.calibration[4] = *rc::gen::inRange(0, 1001) * gain * 1e-16;
+  const double top = hv::Energy(r, channels);
+  if (table) {
+    r.calibration = {0.0, 1.0, 0.0, 0.0, 0.0};
+    double edge = *rc::gen::inRange(-1000, 1001) / 10.0;
+    for (int c = 0; c <= channels; ++c, edge += gain * *rc::gen::inRange(80, 121) / 100.0) {
+      r.energyBoundaries.push_back(edge);
+    }
+  } else if (const int pairs = *rc::gen::inRange(0, 4) == 0 ? *rc::gen::inRange(1, 5) : 0; pairs > 0) {
+    const double low = std::max(hv::Energy(r, 0), 0.0);
+    for (int k = 0; k < pairs; ++k) {
+      const double energy = std::round((low + (top - low) * (k + 1) / (pairs + 1)) * 1e4) / 1e4;
+      r.deviationPairs.push_back({energy, *rc::gen::inRange(-10000, 10001) / 1000.0});
+    }
+  }
+  switch (*rc::gen::inRange(0, 4)) {
+    case 0: break;
+    case 1: r.neutrons = 0.0; break;
+    case 2: r.neutrons = *rc::gen::inRange(1, 1000000) / 1000.0; break;
+    default: r.neutrons = *rc::gen::inRange(1, 1000000) * 1e6; break;
+  }
+  r.start = DrawStart();
+  return r;
+}
+
+// A spectrum of 1 to 5 records, each with its own values: mostly of a few channels to a few
+// thousand, now and then of the most each layout holds and beyond.  The program shows no spectrum
+// of fewer than three channels (its reads refuse one, its N42 reads two), so none is ever saved.
+hv::Case DrawCase() {
+  const int channels = *rc::gen::weightedOneOf<int>({{6, rc::gen::inRange(3, 129)},
+                                                     {3, rc::gen::inRange(129, 4097)},
+                                                     {1, rc::gen::element(16384, 32768, 32769, 65536)}});
+  hv::Case c{"Drawn", hv::kAllFields, {}};
+  const int records = *rc::gen::inRange(1, 6);
+  // Known and left to the record step's own work: a later record with a table of boundaries after
+  // one without is shown as a table of lower edges.  The records of a case all have a table or none.
+  const bool table = channels < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0;
+  for (int k = 0; k < records; ++k) c.records.push_back(DrawRecord(channels, table));
+  return c;
+}
+
+// A drawn case in a few lines, to turn a shrunk failure into a row.
+std::string Described(const hv::Case& c) {
+  std::string text;
+  for (const hv::Record& r : c.records) {
+    text += platform::FormatPrintf("record: %zu channels, live %.17g real %.17g, calibration %.17g %.17g %.17g %.17g %.17g, "
+                                   "%zu boundaries, %zu pairs, neutrons %s, start \"%s\", title \"%s\"\n  counts:",
+                                   r.counts.size(), r.liveTime, r.realTime, r.calibration[0], r.calibration[1],
+                                   r.calibration[2], r.calibration[3], r.calibration[4], r.energyBoundaries.size(),
+                                   r.deviationPairs.size(), r.neutrons ? std::to_string(*r.neutrons).c_str() : "none",
+                                   hv::IsoDateTime(r.start).c_str(), r.title.c_str());
+    for (size_t k = 0; k < std::min<size_t>(r.counts.size(), 8); ++k) text += platform::FormatPrintf(" %.17g", r.counts[k]);
+    text += "\n";
+  }
+  return text;
+}
+
+// The GoogleTest failures `check` reports, in one text; nothing when it passes.
+std::string FailuresOf(const std::function<void()>& check) {
+  ::testing::TestPartResultArray results;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter catcher(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    check();
+  }
+  std::string text;
+  for (int k = 0; k < results.size(); ++k) text += std::string(results.GetTestPartResult(k).message()) + "\n";
+  return text;
+}
+
+class SaveProperty : public SaveReloadSource, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(SaveProperty, EveryDrawnSpectrumReadsBackOrTheSaveNamesTheChange) {
+  const Layout layout = GetParam();
+  EXPECT_TRUE(rc::check(std::string("File > Save ") + layout.name, [&] {
+    const hv::Case drawn = DrawCase();
+    const std::string failures = FailuresOf([&] { SaveAndReopen(drawn, layout); });
+    if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, SaveProperty, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+class BatchProperty : public BatchReload {};
+
+TEST_P(BatchProperty, EveryDrawnRecordReadsBackOrTheRunNamesTheChange) {
+  const BatchOutput output = std::get<1>(GetParam());
+  EXPECT_TRUE(rc::check(std::string("batch ") + output.name, [&] {
+    const hv::Case drawn = DrawCase();
+    const std::string failures = FailuresOf([&] {
+      const std::string source = files_ / "source.n42";
+      ASSERT_TRUE(WriteSource(drawn, source));
+      Open(source);
+      CheckEveryRecord(source, output);
+    });
+    if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, BatchProperty, ::testing::Combine(::testing::Values(std::string("Drawn")), ::testing::ValuesIn(kBatchOutputs)),
+                         [](const ::testing::TestParamInfo<BatchProperty::ParamType>& info) {
+                           return std::string(std::get<1>(info.param).name);
                          });
 
 }  // namespace

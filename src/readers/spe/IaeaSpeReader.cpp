@@ -287,10 +287,12 @@ class RecordReader {
     const int blank = platform::Find(times, ' ');
     if (blank < 0) {
       g_ReadLiveTime = 0.0;
-      g_ReadRealTime = platform::Atof(platform::Left(times, 10));
+      g_ReadRealTime = platform::Atof(times);
     } else {
+      // The whole number: its first 10 characters would drop the fraction of a time of a
+      // million seconds and more ("1000000.00100").
       g_ReadLiveTime = platform::Atof(platform::Left(times, blank));
-      g_ReadRealTime = platform::Atof(platform::Mid(times, blank + 1, 10));
+      g_ReadRealTime = platform::Atof(platform::Mid(times, blank + 1));
     }
   }
 
