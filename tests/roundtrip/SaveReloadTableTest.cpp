@@ -603,6 +603,7 @@ class SaveReloadSource : public KitChnLoad {
     ASSERT_TRUE(platform::FileExists(path)) << messages;
 
     const size_t boxesBefore = host_->Boxes().size();
+    g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
     Open(path);
     ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
                                    << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
@@ -669,6 +670,7 @@ TEST_P(SaveReloadAppend, TheAddedRecordReadsBackOrTheSaveNamesIt) {
   // A PCF spectrum wider than the file's is cut to its width after a box that says so.
   const bool cut = layout.code == kSavePcf && host_->Boxes().size() > boxesBefore &&
                    host_->Boxes().back().text.find("Data will be truncated") != std::string::npos;
+  g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
   Open(path);
   ASSERT_EQ(g_SpectrumLoaded, 1);
   ASSERT_EQ(g_ShownRecordCount, 2) << messages;
@@ -880,9 +882,11 @@ class BatchReload : public SampleSource,
     for (int r = 1; r <= records; ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       if (output.append) {
+        if (r == 1) g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
         if (r == 1) Open(written[0]);
         if (r > 1) ReadNextRecord();
       } else {
+        g_SpectrumLoaded = 0;
         Open(written[static_cast<size_t>(r - 1)]);
       }
       ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
@@ -1173,6 +1177,7 @@ TEST_P(SaveProperty, EveryDrawnSpectrumReadsBackOrTheSaveNamesTheChange) {
   EXPECT_TRUE(rc::check(std::string("File > Save ") + layout.name, [&] {
     const hv::Case drawn = DrawCase();
     const std::string failures = FailuresOf([&] { SaveAndReopen(drawn, layout); });
+    ReleaseKitFiles();  // the CHN files the case opened
     if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
   }));
 }
@@ -1192,6 +1197,7 @@ TEST_P(BatchProperty, EveryDrawnRecordReadsBackOrTheRunNamesTheChange) {
       Open(source);
       CheckEveryRecord(source, output);
     });
+    ReleaseKitFiles();
     if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
   }));
 }

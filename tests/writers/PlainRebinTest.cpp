@@ -141,7 +141,6 @@ TEST_F(PlainRebinTest, PutsBackTheSecondSpectrumsCalibration) {
   EXPECT_EQ(g_SecondChannelCount, 30);
 }
 
-}  // namespace
 
 // ---- The rebin over random calibrations ----------------------------------------------------------
 
@@ -196,3 +195,5 @@ RC_GTEST_PROP(PlainRebinProperty, EveryTargetChannelHoldsTheOverlapOfTheSourceCh
     RC_ASSERT(std::fabs(out[static_cast<size_t>(r)] - expected) <= 1e-9 * std::max(total, 1.0));
   }
 }
+
+}  // namespace
