@@ -500,10 +500,13 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
   const bool withoutHigher = says("the calibration's cubic and quartic terms") ||
                              says("the energy calibration's terms above the quadratic");
   for (size_t k = 0; k < want.energies.size() && !rebinned; ++k) {
-    if (Within(got.energies[k], want.energies[k], p.energies)) continue;
-    if (std::fabs(got.energies[k] - want.energies[k]) <= p.energies * want.magnitude[k]) continue;
-    if (withoutPairs && Within(got.energies[k], withoutHigher ? want.quadratic[k] : want.polynomial[k], p.energies)) continue;
-    if (withoutHigher && want.pairs.empty() && Within(got.energies[k], want.quadratic[k], p.energies)) continue;
+    // Within the precision of the energy, or of its terms' sizes where 4-byte terms cancel.
+    const auto near = [&](double w) {
+      return Within(got.energies[k], w, p.energies) || std::fabs(got.energies[k] - w) <= p.energies * want.magnitude[k];
+    };
+    if (near(want.energies[k])) continue;
+    if (withoutPairs && near(withoutHigher ? want.quadratic[k] : want.polynomial[k])) continue;
+    if (withoutHigher && want.pairs.empty() && near(want.quadratic[k])) continue;
     // Without its quartic term the energy (with any pairs' correction) loses that term's part.
     const double withoutQuartic = want.energies[k] - (want.polynomial[k] - want.cubic[k]);
     if (says("the energy calibration's quartic term") &&
