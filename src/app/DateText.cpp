@@ -24,12 +24,10 @@ int MonthOf(std::string_view field, DateParts& parts) {
   return month;
 }
 
-// The year of a month-day-year or day-month-year text: a field of exactly four characters keeps
-// its last two digits, anything longer (a year with a time behind it) its whole leading number.
-int YearOf(std::string_view field) {
-  if (field.size() == 4) return LeadingNumber(field.substr(2, 2));
-  return LeadingNumber(field);
-}
+// The year of a month-day-year or day-month-year text: its whole leading number, so that a
+// four-digit year keeps its century (1950 is not 2050, nor 2075 1975); a two-digit year stays two
+// digits for the callers' own century rule.
+int YearOf(std::string_view field) { return LeadingNumber(field); }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ void SplitDateString(std::string_view text, DateParts& parts) {
   }
 
   if (a.size() == 4) {  // year-month-day
-    parts.year = LeadingNumber(platform::Mid(a, 2, 2));
+    parts.year = LeadingNumber(a);
     parts.month = MonthOf(b, parts);
     parts.day = LeadingNumber(c);
   } else if (a.size() == 3 || LeadingNumber(b) > 12) {  // month-day-year

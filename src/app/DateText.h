@@ -10,8 +10,8 @@
 
 // What SplitDateString read out of a date text.
 struct DateParts {
-  // A year field of exactly four characters gives its last two digits; any other field (a
-  // four-digit year followed by a time, say) its whole number.
+  // The year field's whole number: a four-digit year keeps its century, a two-digit one is left
+  // to the caller's century rule.
   int year = 0;
   int month = 0;        // 1 to 12; 0 when nothing was read
   int day = 0;          // 0 when nothing was read

@@ -181,8 +181,19 @@ void ShowFirstReadSampleWindow(const ClaimContext& claim) { OpenSampleWindow(cla
 void ComputeAspOccupancy(ClaimContext&) { ComputeOccupancyIntervals(OccupancyRule::Asp); }
 
 void CheckBoundaryEnergies() {
-  if (g_ReadBoundaryEnergies != 1 || g_ReadChannelEnergyCount >= g_ReadChannelCount + 1) return;
-  Warn("Too few energy boundaries! \n\nIgnoring file calibration.", "File Calibration Error");
+  if (g_ReadBoundaryEnergies != 1) return;
+  const int count = std::clamp(g_ReadChannelEnergyCount, 0, kReadChannelEnergyElements);
+  const bool tooFew = count < g_ReadChannelCount + 1;
+  // A boundary below the one before it (or not a number) gives a channel a negative width: no
+  // energy of the spectrum could be shown or saved from such a table, so the file's polynomial
+  // stands instead.
+  const bool stepsBack = !tooFew && std::adjacent_find(g_ReadChannelEnergies, g_ReadChannelEnergies + count,
+                                                        [](double a, double b) { return !(b >= a); }) !=
+                                        g_ReadChannelEnergies + count;
+  if (!tooFew && !stepsBack) return;
+  Warn(tooFew ? "Too few energy boundaries! \n\nIgnoring file calibration."
+              : "Energy boundaries do not rise! \n\nIgnoring file calibration.",
+       "File Calibration Error");
   g_ReadBoundaryEnergies = 0;
   g_ReadChannelEnergyCount = 0;
 }

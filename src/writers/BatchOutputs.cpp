@@ -106,7 +106,7 @@ void InstallWriterInput(const double* counts, int channels, double shortTime, Wr
   std::copy(counts, counts + channels, g_ReadCounts + 1);
   std::fill(g_ReadCounts + 1 + channels, g_ReadCounts + std::min(kReadCountsElements, channels + 101), 0.0);
   g_ReadChannelCount = channels;
-  g_ReadRemark = SlotText(g_RecordDescriptions[s], kRecordDescriptionSize);
+  g_ReadRemark = WithoutOrtecLabel(SlotText(g_RecordDescriptions[s], kRecordDescriptionSize));
   g_ReadStartDate = SlotText(g_RecordDates[s], kRecordDateSize);
   g_ReadStartTime = SlotText(g_RecordTimes[s], kRecordDateSize);
   g_ReadLiveTime = g_RecordLiveTimes[s] < shortTime ? 0.0 : g_RecordLiveTimes[s];
@@ -161,7 +161,9 @@ struct AppendRun {
   int ownOutput = 0;
   int records = 0;
   bool n42Begun = false;
-  int lastCutFile = -1;  // the input whose spectra the PCF output last cut, reported once
+  // The input and width of the last cut the PCF output reported: each cut of an input is told
+  // once, and a record cut from another width under a line of its own.
+  std::pair<int, int> lastCut{-1, 0};
   std::string output;
   int outputError = 0;          // why the output could not be begun or put in place
   platform::StagedFile staged;  // the writers fill it through its open file, never by its name
@@ -265,6 +267,7 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
       if (ReadStartHasZone()) note("the time zone");
       if (ReadStartHasFraction()) note("the start's fraction of a second");
       if (neutrons) note("the neutron counts");
+      if (ChnCutsTimes()) note(kChnTimesNotKept);
       if (std::any_of(counts, counts + channels, [](double v) { return v < 0.0; })) {
         note("channel values below 0 (written as 0)");
       }
@@ -286,7 +289,10 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
       if (ReadStartHasZone()) note("the time zone");
       if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
       if (PcfRoundsNeutrons()) note(kPcfNeutronsNotKept);
+      if (PcfZeroesNeutrons()) note(kPcfSmallNeutronsNotKept);
       if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) note(kPcfTimesNotKept);
+      if (g_ReadCalibCoeffs[0] != 0.0) note(kQuarticNotKept);
+      if (const int digits = PcfStartFractionDigitsKept(); digits >= 0) note(PcfStartFractionNotKept(digits));
       for (const std::string& what : DescriptionNotKept(g_ReadRemark, kBatchPcfTitleLength, true)) note(what);
       break;
     case RunLayout::Text:
@@ -339,7 +345,7 @@ int AppendRecord(AppendRun& run, int file) {
       return status < 0 ? kBatchReadError : kBatchDone;
     }
     default: {
-      g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
+      g_PcfTitle = CutAtCharacter(g_ReadRemark, kBatchPcfTitleLength);
       const int channels = g_ReadChannelCount;
       // The PCF writer reports a failure as 0.
       const int status = WritePcfFile(IntoStaged(run, first && !run.keepAppending ? 1 : 0, 0));
@@ -347,9 +353,9 @@ int AppendRecord(AppendRun& run, int file) {
       if (status < 1) return kBatchReadError;
       run.notKept.pcfRoundedValues += PcfRoundedValues();
       // The writer cuts a spectrum wider than the file's spectra to their width; the batch run
-      // asks no question, so the Messages pane tells of it, once for each input.
-      if (g_ReadChannelCount < channels && run.lastCutFile != file) {
-        run.lastCutFile = file;
+      // asks no question, so the Messages pane tells of it, once for each input and width.
+      if (g_ReadChannelCount < channels && run.lastCut != std::pair{file, channels}) {
+        run.lastCut = {file, channels};
         PostMessageLine(platform::FormatPrintf("WARNING> %s: cut from %d to %d channels to fit the PCF file",
                                                CurrentFileName().c_str(), channels, g_ReadChannelCount));
       }
@@ -516,7 +522,7 @@ int WriteConverted(ConvertRun& run) {
     case kConvertSpe:
       return WriteIaeaSpeFile({0, 0, path}) < 0 ? kBatchWriteError : kBatchDone;
     case kConvertPcf:
-      g_PcfTitle = g_ReadRemark.substr(0, kBatchPcfTitleLength);
+      g_PcfTitle = CutAtCharacter(g_ReadRemark, kBatchPcfTitleLength);
       if (WritePcfFile({1, 0, path}) < 1) return kBatchWriteError;
       run.notKept.pcfRoundedValues += PcfRoundedValues();
       return kBatchDone;

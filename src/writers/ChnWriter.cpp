@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "app/DateText.h"
 #include "load/RecordInstall.h"
@@ -54,16 +55,14 @@ void PutDate(ByteWriter& out, const std::string& dateText) {
   SplitDateString(dateText, date);
   out.AppendText(platform::FormatPrintf("%02ld", static_cast<long>(date.day)), 2);
   out.AppendText(kMonths[date.month >= 2 && date.month <= 12 ? date.month - 1 : 0], 3);
-  // A full year (a date with a time behind it) gives its last two digits and its own century;
-  // a two-digit year keeps the layout's rule: 70 to 99 are the 1900s.
+  // A full year gives its last two digits and its own century; a two-digit year keeps the
+  // layout's rule: 70 to 99 are the 1900s.  The 1900s are a zero byte for 70 to 99, which every
+  // reader takes as the 1900s, and "0" for 00 to 69, which a zero byte would leave to the 2000s.
   long year = date.year;
-  char century = '1';
-  if (year >= 100) {
-    century = year >= 2000 ? '1' : '\0';
-    year %= 100;
-  }
+  const bool nineteen = year >= 100 ? year < 2000 : year >= 70;
+  if (year >= 100) year %= 100;
   const std::string yearText = platform::FormatPrintf("%02ld", year).substr(0, 2);
-  if (date.year < 100 && (yearText[0] == '7' || yearText[0] == '8' || yearText[0] == '9')) century = '\0';
+  const char century = !nineteen ? '1' : year >= 70 ? '\0' : '0';
   out.AppendText(yearText, 2);
   out.AppendBytes(std::string(1, century));
 }
@@ -74,7 +73,7 @@ constexpr double kInt32High = 2147483647.0;
 int32_t CountWord(double value) { return static_cast<int32_t>(WholeNumberWithin(value + 0.499, 0.0, kInt32High)); }
 
 void PutDescription(ByteWriter& out, const std::string& text) {
-  const std::string cut = text.substr(0, kChnDescriptionLength);
+  const std::string cut = CutAtCharacter(text, kChnDescriptionLength);
   out.Append(ByteOrder::Little, static_cast<uint8_t>(cut.size()));
   out.AppendText(cut, kChnDescriptionLength);
 }
@@ -84,6 +83,12 @@ void PutDescription(ByteWriter& out, const std::string& text) {
 std::string WithoutDescriptionLabel(std::string remark) {
   if (remark.rfind(kOrtecDescriptionLabel, 0) == 0) remark.erase(0, std::strlen(kOrtecDescriptionLabel));
   return remark;
+}
+
+bool ChnCutsTimes() { return g_ReadLiveTime * 50.0 + 0.49 > kInt32High || g_ReadRealTime * 50.0 + 0.49 > kInt32High; }
+
+std::string WithoutOrtecLabel(std::string description) {
+  return platform::StartsWith(g_FileDevicePath, "ORTEC/") ? WithoutDescriptionLabel(std::move(description)) : description;
 }
 
 void FormatSystemErrorText(int code) { g_LastErrorText = platform::SystemErrorText(code); }
@@ -120,7 +125,7 @@ std::string BuildChnFile() {
   out.Resize(trailer + 256);
   PutDescription(out, std::string(g_ReadInstrumentInfo, strnlen(g_ReadInstrumentInfo, sizeof g_ReadInstrumentInfo)));
   g_ReadRemark = WithoutDescriptionLabel(g_ReadRemark);
-  if (g_ReadRemark.size() > kChnDescriptionLength) g_ReadRemark.resize(kChnDescriptionLength);
+  g_ReadRemark = CutAtCharacter(g_ReadRemark, kChnDescriptionLength);
   const bool noRemark = platform::StartsWith(g_ReadRemark, "No Description") ||
                         platform::StartsWith(g_ReadRemark, "None") || platform::StartsWith(g_ReadRemark, "NONE");
   PutDescription(out, noRemark ? std::string() : g_ReadRemark);

@@ -21,6 +21,7 @@
 #include "stores/PeakStores.h"
 #include "stores/ReadResultStores.h"
 #include "writers/N42Writer.h"
+#include "writers/ChnWriter.h"
 #include "writers/WriterOutput.h"
 
 namespace {
@@ -131,7 +132,7 @@ std::string FormatSpeRecord(const SpeRecord& r) {
   };
   const long channels = static_cast<long>(r.counts.size());
   line("$SPEC_ID:");
-  line(OneLine(r.title));
+  line(OneLine(CutAtCharacter(r.title, kSpeDescriptionLength)));
   line("$MEAS_TIM:");
   line(platform::FormatPrintf("%.5f %.5f", r.liveTime, r.realTime));
   line("$DATE_MEA:");
@@ -221,7 +222,8 @@ SpeRecord SpeRecordFromReadResult() {
   r.channelEnergies.assign(g_ReadChannelEnergies, g_ReadChannelEnergies + energies);
   r.boundaryEnergies = g_ReadBoundaryEnergies == 1;
   r.icdType = g_ReadIcdType;
-  r.neutrons = g_ReadNeutronCounts >= 0.0 && g_ReadNeutronTime > 0.021;
+  // A count over no time is still a reading: the time line is left out, not the count.
+  r.neutrons = g_ReadNeutronCounts >= 0.0;
   r.neutronCounts = g_ReadNeutronCounts;
   r.neutronTime = g_ReadNeutronTime;
   AddPosition(r);
@@ -240,7 +242,7 @@ SpeRecord SpeRecordFromDisplay(bool withLabels) {
   SpeRecord r;
   r.interactive = true;
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  r.title.assign(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  r.title = WithoutOrtecLabel(std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize)));
   r.liveTime = g_RecordLiveTimes[slot];
   r.realTime = g_RecordRealTimes[slot];
   r.time = SpeTimeText(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));

@@ -7,6 +7,9 @@
 // One channel value as the file writes it: whole numbers as integers, others with three
 // significant decimals at most ("12.346", "123.46", "1234.6").
 std::string SpcCountText(double value);
+// What a save names for the values SpcCountText rounds: the decimals it keeps by the value's size.
+inline constexpr const char* kSpcRoundedCounts =
+    "channel values' digits beyond three decimals below 100, two below 1000 and one from 1000 on (written rounded)";
 
 // The stop time of a measurement that started at `date` (day.month.year, four-digit year)
 // `hour`:`minute`:`second` and lasted `seconds`: the date advanced by the days carried.

@@ -14,6 +14,8 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
+#include "writers/N42Writer.h"
+#include "writers/WriterOutput.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ bool FilePairs(platform::File& file, PairList& pairs) {
 }
 
 std::string TitleField() {
-  std::string title = g_PcfTitle;
+  std::string title = CutAtCharacter(g_PcfTitle, kTitleBytes);
   while (!title.empty() && title.back() == ' ') title.pop_back();
   for (char& ch : title) {
     if (ch == '\r' || ch == '\n') ch = ' ';
@@ -113,10 +115,8 @@ void PutSpectrum(ByteWriter& out, int width) {
   const int n = std::clamp(g_ReadChannelCount, 0, width);
   out.AppendText(TitleField(), kTitleBytes);
   out.AppendText("", 120);
-  std::string date = platform::Trimmed(g_ReadStartDate);
-  std::replace(date.begin(), date.end(), '.', '-');
-  g_ReadStartDate = date;
-  out.AppendText(date + " " + platform::Trimmed(g_ReadStartTime), kDateBytes);
+  g_ReadStartDate = PcfStartDate();
+  out.AppendText(g_ReadStartDate + " " + platform::Trimmed(g_ReadStartTime), kDateBytes);
   out.AppendText("N", 1);
   DropShortReadTimes();
   out.Append(kLe, static_cast<float>(g_ReadLiveTime));
@@ -124,8 +124,8 @@ void PutSpectrum(ByteWriter& out, int width) {
   out.AppendText("", 8);
   out.Append(kLe, 1.0f);
   // The read result keeps the highest power first: offset, gain, x^2, x^3 are elements 4 to 1.
-  const auto c = PcfFullScaleCoefficients(g_ReadCalibCoeffs[4], g_ReadCalibCoeffs[3], g_ReadCalibCoeffs[2],
-                                          g_ReadCalibCoeffs[1], n);
+  const auto c = PcfCalibrationFields(g_ReadCalibCoeffs[4], g_ReadCalibCoeffs[3], g_ReadCalibCoeffs[2],
+                                      g_ReadCalibCoeffs[1], n);
   for (double term : c) out.Append(kLe, static_cast<float>(term));
   out.AppendText("", 8);
   out.Append(kLe, static_cast<float>(WrittenNeutrons()));
@@ -174,6 +174,34 @@ int AppendToFile(const WriterRequest& request) {
 
 }  // namespace
 
+std::string PcfStartDate() {
+  std::string date = platform::Trimmed(g_ReadStartDate);
+  std::replace(date.begin(), date.end(), '.', '-');
+  // "2024-03-05" in place of "15-Mar-2024": the ten characters leave room for a time to the
+  // millisecond in the field's 23.
+  const std::string iso = N42DateText(date);
+  const bool real = iso.size() == 10 && iso[4] == '-' && iso[7] == '-' && iso.compare(5, 2, "00") != 0 &&
+                    iso.compare(8, 2, "00") != 0 && iso.find_first_not_of("0123456789-") == std::string::npos;
+  return real ? iso : date;
+}
+
+int PcfStartFractionDigitsKept() {
+  const std::string time = platform::Trimmed(g_ReadStartTime);
+  const std::string field = PcfStartDate() + " " + time;
+  const size_t point = field.find('.', field.size() - time.size());
+  if (field.size() <= static_cast<size_t>(kDateBytes) || point == std::string::npos) return -1;
+  size_t end = point + 1;
+  while (end < field.size() && field[end] >= '0' && field[end] <= '9') ++end;
+  const size_t kept = std::min(end, static_cast<size_t>(kDateBytes));
+  if (kept >= end || field.find_first_not_of('0', kept) >= end) return -1;
+  return static_cast<int>(kept > point ? kept - point - 1 : 0);
+}
+
+std::string PcfStartFractionNotKept(int digits) {
+  return platform::FormatPrintf("the start's fraction of a second after its first %d digit%s (written cut)", digits,
+                                digits == 1 ? "" : "s");
+}
+
 bool PcfMovesTime(double seconds) { return std::fabs(static_cast<float>(seconds) - seconds) >= 0.001; }
 
 long PcfRoundedValues() {
@@ -186,6 +214,8 @@ std::string PcfRoundedValuesNotKept(long values) {
                                 values, values == 1 ? "" : "s");
 }
 
+bool PcfZeroesNeutrons() { return g_ReadNeutronCounts > 0.0 && WrittenNeutrons() == 0.0; }
+
 bool PcfRoundsNeutrons() { return FloatRounds(WrittenNeutrons()); }
 
 int PcfRecordsPerSpectrum(int channels) { return std::max((4 * channels + 255) / 256 + 1, 2); }
@@ -193,6 +223,16 @@ int PcfRecordsPerSpectrum(int channels) { return std::max((4 * channels + 255) /
 std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels) {
   const double n = channels;
   return {a - 0.5 * b + 0.25 * q - 0.125 * d, n * (b - q + 0.75 * d), n * n * (q - 1.5 * d), d * n * n * n};
+}
+
+std::array<double, 4> PcfCalibrationFields(double a, double b, double q, double d, int channels) {
+  // Above this the reader takes the gain field as the full energy range.
+  constexpr float kFullRangeGainFloor = 800.0f;
+  const auto fullScale = PcfFullScaleCoefficients(a, b, q, d, channels);
+  if (static_cast<float>(fullScale[1]) > kFullRangeGainFloor || static_cast<float>(b) > kFullRangeGainFloor) {
+    return fullScale;
+  }
+  return {a, b, q, d};
 }
 
 int WritePcfFile(WriterRequest request) {

@@ -24,6 +24,10 @@ long PcfRoundedValues();
 std::string PcfRoundedValuesNotKept(long values);
 // True when the file's 4-byte number rounds the read result's neutron count, and what a save names.
 bool PcfRoundsNeutrons();
+// True when the read result's neutron count is above 0 and the file's 0.2001 or less, which the
+// file holds as 0; what a save names for it.
+bool PcfZeroesNeutrons();
+inline constexpr const char* kPcfSmallNeutronsNotKept = "neutron counts of 0.2001 or less (written as 0)";
 inline constexpr const char* kPcfNeutronsNotKept =
     "every digit of the neutron count (written rounded to its 4-byte number's seven digits)";
 
@@ -33,6 +37,18 @@ int PcfRecordsPerSpectrum(int channels);
 // The full-scale coefficients c0..c3 of E(x), x = k / n the lower edge of channel k as a fraction
 // of the n channels, from offset a, gain b, quadratic q and cubic d per channel.
 std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels);
+// The four calibration fields as the file holds them.  Its readers take the gain field as a full
+// energy range only above 800 keV, and as keV per channel at or below it: a spectrum whose full
+// range is 800 keV or less is written in the per-channel form (a, b, q, d), which reads back as
+// written, and any other in the full-scale form.
+std::array<double, 4> PcfCalibrationFields(double a, double b, double q, double d, int channels);
+
+// The start date as the file holds it: year-month-day where the text is a real day.
+std::string PcfStartDate();
+// The digits of the start's fraction of a second that the 23-character date-and-time field keeps
+// when it cuts some that are not 0; -1 when it cuts none.  What a save names for them.
+int PcfStartFractionDigitsKept();
+std::string PcfStartFractionNotKept(int digits);
 
 // What `WritePcfFile` answers when it adds nothing because the spectrum's deviation pairs are not
 // the file's: the layout holds one list for all the spectra of a file.

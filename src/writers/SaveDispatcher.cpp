@@ -143,7 +143,26 @@ bool ConfirmExisting(const std::string& path, bool& append) {
 
 bool HasTableOrPairs() { return g_PrimaryCalibration.table.count > 0 || g_PrimaryCalibration.pairs.on > 0; }
 
+// True when every displayed channel ends at a higher energy than it starts.  The rebin onto a
+// plain calibration stops at the first channel that does not (a table that steps back), and
+// would write every channel after it empty; such a spectrum is refused with the reason instead.
+bool ScaleRisesOrSaysSo() {
+  const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
+  for (int q = 0; q < n; ++q) {
+    if (ChannelToEnergy(q + 0.5) > ChannelToEnergy(q - 0.5)) continue;
+    PostMessageLine("INFO> Spectrum Not Saved.");
+    platform::Host().MessageBox(
+        platform::FormatPrintf("The spectrum cannot be rebinned onto a plain calibration: its energies do not "
+                               "rise from channel %d to channel %d.\nNothing was saved.",
+                               q, q + 1),
+        "Error Saving Spectrum", platform::MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
 bool AskLinearize(const char* caption) {
+  if (!ScaleRisesOrSaysSo()) return false;
   return platform::Host().MessageBox(kSpecialCalibrationQuestion, caption, platform::MB_OKCANCEL | platform::MB_ICONWARNING) ==
          platform::IDOK;
 }
@@ -199,7 +218,7 @@ bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(k
 
 std::string DisplayedDescription() {
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  return std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  return WithoutOrtecLabel(std::string(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize)));
 }
 
 // The zone the displayed start time carries ("Z", "+05:30", or what is left of one): what follows
@@ -208,6 +227,16 @@ std::string DisplayedZone() {
   const std::string time = platform::Trimmed(Controls().ControlText(kTimeBoxId));
   const size_t at = time.find_first_of("Zz+-");
   return at == std::string::npos || at == 0 ? std::string() : platform::Trimmed(std::string_view(time).substr(at));
+}
+
+// The zone of the displayed start: the time text's own, else the one its read kept whole beside
+// a time text too short to hold it ("12:50:00.0000 Z" kept as 14 characters); empty for none.
+std::string StartZone() {
+  if (std::string zone = DisplayedZone(); !zone.empty()) return zone;
+  const std::string start = N42StartDateTime(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId));
+  const size_t t = start.find('T');
+  const size_t zone = t == std::string::npos ? std::string::npos : start.find_first_of("Z+-", t);
+  return zone == std::string::npos ? std::string() : start.substr(zone);
 }
 
 bool HasNeutronCounts() { return !NeutronReadoutMissing() && g_FileNeutronCounts >= 0.0; }
@@ -254,11 +283,12 @@ void SavePcf(const std::string& path, bool append) {
   const std::string description = DisplayedDescription();
   const std::vector<std::string> titleNotKept = DescriptionNotKept(
       g_PcfTitle == proposed && description.rfind(proposed, 0) == 0 ? description : g_PcfTitle, kPcfTitleLength, true);
-  if (g_PcfTitle.size() > kPcfTitleLength) g_PcfTitle.resize(kPcfTitleLength);
+  g_PcfTitle = CutAtCharacter(g_PcfTitle, kPcfTitleLength);
 
   const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
   const bool rebinned = Cal().table.count > 0;
   if (rebinned) {
+    if (!ScaleRisesOrSaysSo()) return;
     if (platform::Host().MessageBox(kSpecialCalibrationQuestion, "PCF File Alert",
                                     platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
       return;
@@ -276,13 +306,14 @@ void SavePcf(const std::string& path, bool append) {
   g_ReadBoundaryEnergies = Cal().table.boundary;
   SetReadDateAndTime();
   SetReadTimesFromRecord();
-  if (g_ReadLiveTime <= 0.03 && g_ReadRealTime > 0.03) g_ReadLiveTime = g_ReadRealTime;
   const bool noNeutrons = NeutronReadoutMissing() || g_FileNeutronCounts < 0.0;
   g_ReadNeutronCounts = noNeutrons ? 0.0 : g_FileNeutronCounts;
   g_ReadNeutronTime = noNeutrons ? 0.0 : g_FileNeutronTime;
   // The start's field holds 23 characters; a zone beyond them is cut.
-  const std::string start = platform::Trimmed(g_ReadStartDate) + " " + platform::Trimmed(g_ReadStartTime);
-  const bool zoneCut = !DisplayedZone().empty() && start.size() > 23;
+  const std::string start = PcfStartDate() + " " + platform::Trimmed(g_ReadStartTime);
+  // The field holds the zone of the time text when it fits; a zone the text lacks it never holds.
+  const bool zoneCut = !StartZone().empty() && (start.size() > 23 || DisplayedZone().empty());
+  const int fractionKept = PcfStartFractionDigitsKept();
 
   const std::string name = NameOf(path);
   errno = 0;
@@ -316,14 +347,17 @@ void SavePcf(const std::string& path, bool append) {
       platform::FormatPrintf(append ? "INFO> Spectrum appended to: %s" : "INFO> Spectrum saved to: %s", name.c_str()));
   // The layout always holds a neutron count: for a spectrum without neutron data its 0 is no reading.
   std::vector<std::string> dropped;
-  if (zoneCut) dropped.push_back("the whole time zone (" + DisplayedZone() + ")");
+  if (zoneCut) dropped.push_back("the whole time zone (" + StartZone() + ")");
+  if (fractionKept >= 0) dropped.push_back(PcfStartFractionNotKept(fractionKept));
   if (noNeutrons) dropped.push_back("the absence of neutron data (its neutron count of 0 is no reading)");
   if (const long rounded = PcfRoundedValues(); rounded > 0) dropped.push_back(PcfRoundedValuesNotKept(rounded));
   if (PcfRoundsNeutrons()) dropped.push_back(kPcfNeutronsNotKept);
+  if (PcfZeroesNeutrons()) dropped.push_back(kPcfSmallNeutronsNotKept);
   if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) {
     dropped.push_back(kPcfTimesNotKept);
   }
   if (rebinned) dropped.push_back(kRebinnedTable);
+  if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   ReportNotKept(path, "PCF", dropped);
 }
@@ -507,8 +541,9 @@ void SaveChn(const std::string& path) {
     return;
   }
   std::vector<std::string> dropped;
-  if (!DisplayedZone().empty()) dropped.push_back("the time zone");
+  if (!StartZone().empty()) dropped.push_back("the time zone");
   if (HasNeutronCounts()) dropped.push_back("the neutron counts");
+  if (ChnCutsTimes()) dropped.push_back(kChnTimesNotKept);
   if (negative) dropped.push_back("channel values below 0 (written as 0)");
   if (fractional) dropped.push_back("channel values' fractions (written rounded to whole counts)");
   if (huge) dropped.push_back("channel values above 2147483647 (written as 2147483647)");
@@ -538,11 +573,11 @@ void SaveSpc(const std::string& path) {
   if (WriteIdentifinderSpcFile(path, name) != 0) {
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
     std::vector<std::string> dropped;
-    if (!DisplayedZone().empty()) dropped.push_back("the time zone");
+    if (!StartZone().empty()) dropped.push_back("the time zone");
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
     const double* counts = g_ReadCounts + 1;
     if (std::any_of(counts, counts + g_ReadChannelCount, [](double v) { return platform::Atof(SpcCountText(v)) != v; })) {
-      dropped.push_back("channel values' digits beyond its three decimals (written rounded)");
+      dropped.push_back(kSpcRoundedCounts);
     }
     if (g_ReadNeutronCounts > 2147483647.0) dropped.push_back("neutron counts above 2147483647 (written as 2147483647)");
     const double neutrons = g_ReadNeutronCounts;
@@ -550,6 +585,7 @@ void SaveSpc(const std::string& path) {
       dropped.push_back("the neutron count's fraction (written cut to a whole count)");
     }
     if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
+    if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
     if (StartHasFraction()) dropped.push_back(kStartFraction);
     ReportNotKept(path, "SPC", dropped);
   } else {
@@ -626,15 +662,15 @@ std::vector<std::string> DescriptionNotKept(const std::string& description, size
   if (oneLine && description.find_first_of("\r\n") != std::string::npos) {
     dropped.push_back("the description's line breaks (written as blanks)");
   }
-  if (platform::Trimmed(description).size() > length) {
-    dropped.push_back(platform::FormatPrintf("the description's characters after the first %zu (written cut)", length));
+  if (const std::string trimmed = platform::Trimmed(description); trimmed.size() > length) {
+    dropped.push_back(platform::FormatPrintf("the description's characters after the first %zu (written cut)",
+                                             CharacterCount(CutAtCharacter(trimmed, length))));
   }
   return dropped;
 }
 
 std::string ProposedPcfTitle() {
-  const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
-  const std::string description(g_RecordDescriptions[slot], strnlen(g_RecordDescriptions[slot], kRecordDescriptionSize));
+  const std::string description = DisplayedDescription();
   const std::string trimmed = platform::Trimmed(description);
   std::string title;
   if (!trimmed.empty() && trimmed.rfind("No", 0) != 0) {
@@ -644,8 +680,7 @@ std::string ProposedPcfTitle() {
     title = platform::Trimmed(record) == "1" ? DisplayedName()
                                              : platform::FormatPrintf("%s, spec=%s", DisplayedName().c_str(), record.c_str());
   }
-  if (title.size() > 59) title.resize(59);
-  return title;
+  return CutAtCharacter(title, kPcfTitleLength);
 }
 
 platform::FileDialogRequest SaveDialogRequest(int formatCode) {

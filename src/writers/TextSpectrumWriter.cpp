@@ -70,6 +70,10 @@ std::string BuildTextSpectrum(TextLayout layout) {
   if (g_ReadBoundaryEnergies == 1) {
     out += AxisText(layout, axis(g_ReadChannelCount)) + "      \r\n";
   }
+  // The program opens no file of 100 bytes or less (it holds no spectrum): a spectrum of a few
+  // channels gets empty lines after its rows, which end them for every reader of the layout.
+  constexpr size_t kSmallestOpenedFile = 101;
+  while (out.size() < kSmallestOpenedFile) out += "\r\n";
   return out;
 }
 

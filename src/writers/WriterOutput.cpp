@@ -102,6 +102,21 @@ long WholeNumberWithin(double value, double low, double high) {
   return std::isnan(value) ? 0L : static_cast<long>(std::clamp(value, low, high));
 }
 
+namespace {
+bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::string CutAtCharacter(std::string_view text, size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  size_t end = bytes;
+  while (end > 0 && ContinuationByte(text[end])) --end;
+  return std::string(text.substr(0, end));
+}
+
+size_t CharacterCount(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !ContinuationByte(c); }));
+}
+
 void DropShortReadTimes() {
   if (g_ReadLiveTime < kShortestTime) g_ReadLiveTime = 0.0;
   if (g_ReadRealTime < kShortestTime) g_ReadRealTime = 0.0;

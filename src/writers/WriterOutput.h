@@ -24,6 +24,17 @@ struct WriterRequest {
 // rules), as a line to add to the save's message; "" when it gave none (0).
 std::string SaveFailureReason(int error);
 
+// The longest start of `text` of at most `bytes` bytes that ends between two characters: a field
+// cut inside a character of several bytes (UTF-8) would hold half of it, which no later save
+// could write as well-formed text.
+std::string CutAtCharacter(std::string_view text, size_t bytes);
+// The characters of a UTF-8 text, each counted once whatever its bytes.
+size_t CharacterCount(std::string_view text);
+
+// What a save names when its layout keeps the energy calibration up to the cubic term only (PCF,
+// SPC) and the spectrum's has a quartic term.
+inline constexpr const char* kQuarticNotKept = "the energy calibration's quartic term";
+
 // Sets the read result's live and real times below 0.031 s to 0, in the read result itself: the
 // writers keep such times as absent, and later saves rely on that.
 void DropShortReadTimes();

@@ -148,12 +148,17 @@ TEST_F(ClaimExtras, TheCorruptStringWarningNamesTwoBytesOrMoreAndOnlyInteractive
   }
 }
 
-TEST_F(ClaimExtras, TooFewBoundaryEnergiesWarnEvenQuietlyAndDropTheTable) {
+// Too few boundaries, or one below the one before it, drop the table with a box even in a quiet
+// load; a full rising table (flat steps allowed) stays.
+TEST_F(ClaimExtras, TooFewOrFallingBoundaryEnergiesWarnEvenQuietlyAndDropTheTable) {
   struct Case {
     int entries;
-    bool shown;
+    int stepBackAt;  // the boundary set below its predecessor; -1 for none
+    const char* box;  // nullptr: the table stays
   };
-  for (const Case c : {Case{10, true}, Case{17, false}}) {
+  for (const Case c : {Case{10, -1, "Too few energy boundaries! \n\nIgnoring file calibration."}, Case{17, -1, nullptr},
+                       Case{17, 9, "Energy boundaries do not rise! \n\nIgnoring file calibration."}}) {
+    SCOPED_TRACE(c.entries);
     ResetScripts();
     host_->ClearRecords();
     Install({Row(0, 36, kCorruptStringWarning | kBoundaryEnergyCheck | kAnalysisWindow)});
@@ -162,12 +167,13 @@ TEST_F(ClaimExtras, TooFewBoundaryEnergiesWarnEvenQuietlyAndDropTheTable) {
       g_ReadBoundaryEnergies = 1;
       g_ReadChannelEnergyCount = c.entries;
       for (int k = 0; k < c.entries; ++k) g_ReadChannelEnergies[k] = 10.0f * k;
+      if (c.stepBackAt >= 0) g_ReadChannelEnergies[c.stepBackAt] = 10.0f * (c.stepBackAt - 2);
     };
     LoadQuietly(File("b.n42"));
     g_QuietLoad = 0;
-    ASSERT_EQ(host_->Boxes().size(), c.shown ? 1u : 0u);
-    if (c.shown) {
-      EXPECT_EQ(host_->Boxes()[0].text, "Too few energy boundaries! \n\nIgnoring file calibration.");
+    ASSERT_EQ(host_->Boxes().size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(host_->Boxes()[0].text, c.box);
       EXPECT_EQ(host_->Boxes()[0].caption, "File Calibration Error");
       EXPECT_EQ(g_ReadBoundaryEnergies, 0);
       EXPECT_EQ(g_ReadChannelEnergyCount, 0);

@@ -270,7 +270,8 @@ const RoundTripRow kRows[] = {
      .read = ReadBackWith<&SpectrumReader::ReadPcfBinary>,
      .compared = kEverything,
      .tolerance = 1e-5,
-     .startDate = "05-Mar-2024",
+     // The file holds the day as year-month-day, which leaves its time room for milliseconds.
+     .startDate = "2024-03-05",
      .startTime = "08:09:10"},
     {.name = "IdentifinderSpc",
      .build = LinearPeakOnBackground,
@@ -405,24 +406,16 @@ TEST(RoundTripTable, TextEnergiesBecomeTheReadersChannelTable) {
   ResetAllStores();
 }
 
-// A PCF file keeps its calibration as full-scale terms, and the reader takes them as such only
-// when the gain term is above 800 keV.  A spectrum spanning less (256 channels of 1.48 keV) comes
-// back with its counts and times, and with the full-scale terms read as per-channel ones: the
-// layout has no way to tell the two apart.
-TEST(RoundTripTable, PcfBelow800KevReadsTheFullScaleTermsPerChannel) {
+// The PCF reader takes the gain field as a full energy range only above 800 keV.  A spectrum
+// spanning less (256 channels of 1.48 keV, about 379 keV) is written in the per-channel form and
+// comes back with its calibration as written, not its full-scale terms read per channel.
+TEST(RoundTripTable, PcfBelow800KevKeepsItsCalibration) {
   const Spectrum s = PeakOnBackground();
   platform::testing::ScratchFolder folder;
   const std::string path = folder / "small.pcf";
   ASSERT_TRUE(WritePcfFromReadResult(s, path));
   ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadPcfBinary>(path));
-  ExpectReadBack(s, kCounts | kTimes, 1e-6);
-  // The writer stores the full-scale terms of E = -0.75 + 1.48 c + 2.5e-6 c^2 over 256 channels
-  // (offset at the first channel's lower edge): -0.75 - 1.48 / 2 + 2.5e-6 / 4 = -1.489999375,
-  // 256 x (1.48 - 2.5e-6) = 378.87936 and 256^2 x 2.5e-6 = 0.16384; a range below 800 keV is
-  // read back as those terms per channel.
-  EXPECT_NEAR(g_ReadCalibCoeffs[4], -1.489999375, 1e-5);
-  EXPECT_NEAR(g_ReadCalibCoeffs[3], 378.87936, 1e-3);
-  EXPECT_NEAR(g_ReadCalibCoeffs[2], 0.16384, 1e-5);
+  ExpectReadBack(s, kCounts | kTimes | kCalibration, 1e-6);
   ResetAllStores();
 }
 

@@ -1,5 +1,6 @@
 // The batch engine over real files through the real loader: the dialog runner plays the user's
 // choice, the scripted host answers the message boxes.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -318,8 +319,9 @@ TEST_F(BatchEngine, AnAppendOutputItMayNotWriteIsNamedWithTheReason) {
 
 TEST_F(BatchEngine, AppendToPcfTellsOfEachInputItCutToTheFilesWidth) {
   // The output's spectra hold 1,024 channels, as its first input; the two records of wide.spe
-  // are reported once.
-  const std::string wide = SpeText(2048, 1) + "$ENDRECORD:\n" + SpeText(2048, 2) + "$ENDRECORD:\n";
+  // cut alike are reported once, its third, cut from another width, under a line of its own.
+  const std::string wide = SpeText(2048, 1) + "$ENDRECORD:\n" + SpeText(2048, 2) + "$ENDRECORD:\n" + SpeText(4096, 5) +
+                           "$ENDRECORD:\n";
   const std::vector<std::string> files = {Write("a.spe", SpeText(1024, 1)), Write("wide.spe", wide),
                                           Write("b.spe", SpeText(4096, 4)), Write("c.spe", SpeText(512, 3))};
   const std::string output = files_ / "all.PCF";
@@ -330,13 +332,15 @@ TEST_F(BatchEngine, AppendToPcfTellsOfEachInputItCutToTheFilesWidth) {
   for (const std::string& line : host_->Lines()) {
     if (line.rfind("WARNING> ", 0) == 0 && line.find(" cut from ") != std::string::npos) warnings.push_back(line);
   }
+  std::sort(warnings.begin(), warnings.end());
   EXPECT_EQ(warnings, (std::vector<std::string>{"WARNING> b.spe: cut from 4096 to 1024 channels to fit the PCF file",
-                                                "WARNING> wide.spe: cut from 2048 to 1024 channels to fit the PCF file"}));
+                                                "WARNING> wide.spe: cut from 2048 to 1024 channels to fit the PCF file",
+                                                "WARNING> wide.spe: cut from 4096 to 1024 channels to fit the PCF file"}));
   // Beside them, the run's one line of what the layout does not keep.
   EXPECT_TRUE(Posted("WARNING> all.PCF: the PCF layout does not keep the absence of neutron data (its neutron count "
                      "of 0 is no reading)."));
   Load(output);
-  EXPECT_EQ(g_RecordCount, 5);
+  EXPECT_EQ(g_RecordCount, 6);
   EXPECT_EQ(g_PrimaryChannelCount, 1024);
 }
 

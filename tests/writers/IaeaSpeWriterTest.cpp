@@ -125,7 +125,7 @@ class SpeWriter : public ::testing::Test {
 
 TEST_F(SpeWriter, WritesTheReadResultAndKeepsWhatItChanged) {
   g_ReadNeutronCounts = 40;
-  g_ReadNeutronTime = 0.02;  // no neutron time: no neutron block
+  g_ReadNeutronTime = 0.02;  // no neutron time: the count without its time
   g_ReadPeakLabelCount = 2;
   g_ReadPeakLabelChannels[0] = 2.5;
   g_ReadPeakLabelTexts[0] = "Cs-137";
@@ -136,7 +136,8 @@ TEST_F(SpeWriter, WritesTheReadResultAndKeepsWhatItChanged) {
   EXPECT_EQ(Block(lines, "$MEAS_TIM:"), std::vector<std::string>{"0.00000 120.50000"});
   EXPECT_EQ(Block(lines, "$DATE_MEA:"), std::vector<std::string>{"10/12/2015 10:11:12"});
   EXPECT_EQ(Block(lines, "$PEAKLABELS:"), std::vector<std::string>{"2.500, \"Cs-137\""});
-  EXPECT_TRUE(Block(lines, "$NEUTRONS:").empty());
+  EXPECT_EQ(Block(lines, "$NEUTRONS:"), std::vector<std::string>{"40.0000  (total)"});
+  EXPECT_TRUE(Block(lines, "$NEUTRONS_LIVETIME:").empty());
   EXPECT_EQ(g_ReadLiveTime, 0.0);
   EXPECT_EQ(g_ReadStartDate, "10/12/2015");
 }

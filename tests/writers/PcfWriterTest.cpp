@@ -53,8 +53,9 @@ TEST_F(PcfWriter, ANewFileOf1024Channels) {
   ASSERT_EQ(f.size(), 4608u);
   EXPECT_EQ(f.substr(0, 4), std::string("\x11\x00  ", 4));
   EXPECT_EQ(f.substr(256, 6), std::string("title\0", 6));
-  EXPECT_EQ(f.substr(256 + 180, 24), std::string("12-10-2015 10:11:12\0\0\0\0N", 24));
-  EXPECT_EQ(g_ReadStartDate, "12-10-2015");
+  // The day as year-month-day: ten characters leave the time room for milliseconds.
+  EXPECT_EQ(f.substr(256 + 180, 24), std::string("2015-10-12 10:11:12\0\0\0\0N", 24));
+  EXPECT_EQ(g_ReadStartDate, "2015-10-12");
   EXPECT_EQ(At<float>(f, 256 + 204), 99.5f);
   EXPECT_EQ(At<float>(f, 256 + 208), 100.25f);
   EXPECT_EQ(At<float>(f, 256 + 220), 1.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "calibration/CalibrationStore.h"
+#include "calibration/EnergyConversion.h"
 #include "stores/SecondStores.h"
 #include "writers/PlainRebin.h"
 
@@ -136,6 +139,61 @@ TEST_F(PlainRebinTest, PutsBackTheSecondSpectrumsCalibration) {
   EXPECT_EQ(g_SecondCalibration.table.boundary, 1);
   EXPECT_EQ(g_SecondCalibration.pairs.on, 1);
   EXPECT_EQ(g_SecondChannelCount, 30);
+}
+
+
+// ---- The rebin over random calibrations ----------------------------------------------------------
+
+// Each target channel holds, of every source channel, the share of its counts that the overlap of
+// their energy spans is of the source channel's width, whatever the two calibrations: gains that
+// widen, narrow or shift the target against the source, quadratic terms, and tables of boundaries
+// or of lower edges in place of the source's polynomial.
+// The fixture's calibrations put back when a case ends, also when it fails.
+class PlainRebinCase : public PlainRebinTest {
+ public:
+  PlainRebinCase() { SetUp(); }
+  ~PlainRebinCase() override { TearDown(); }
+  void TestBody() override {}
+};
+
+RC_GTEST_PROP(PlainRebinProperty, EveryTargetChannelHoldsTheOverlapOfTheSourceChannels, ()) {
+  const PlainRebinCase restores;
+  const int sourceChannels = *rc::gen::inRange(1, 300);
+  const int targetChannels = *rc::gen::inRange(1, 400);
+  std::vector<double> source;
+  for (int q = 0; q < sourceChannels; ++q) source.push_back(*rc::gen::inRange(0, 100000) / 16.0);
+  auto scaled = [](int lo, int hi, double unit) { return *rc::gen::inRange(lo, hi) * unit; };
+  const double gain = scaled(1, 10000, 0.01);  // 0.01 to 100 keV per channel
+  const int form = *rc::gen::inRange(0, 3);    // polynomial, table of boundaries, table of lower edges
+  if (form == 0) {
+    g_PrimaryCalibration.SetPolynomial({scaled(-5000, 5000, 0.01), gain, scaled(0, 100, gain * 1e-5), 0.0, 0.0});
+  } else {
+    g_PrimaryCalibration.SetPolynomial({0.0, 1.0, 0.0, 0.0, 0.0});
+    g_PrimaryCalibration.table.boundary = form == 1 ? 1 : 0;
+    g_PrimaryCalibration.table.count = sourceChannels + 1;
+    double edge = scaled(-5000, 5000, 0.01);
+    for (int k = 0; k <= sourceChannels; ++k) {
+      g_PrimaryCalibration.table[k] = static_cast<float>(edge);
+      edge += gain * scaled(50, 150, 0.01);  // channels of uneven width
+    }
+  }
+  const CalibrationPolynomial target{scaled(-5000, 5000, 0.01), gain * scaled(25, 400, 0.01), scaled(0, 100, gain * 1e-6),
+                                     0.0, 0.0};
+  auto targetEnergy = [&target](double x) { return target.offset + x * (target.gain + x * target.second); };
+  const std::vector<double> out = RebinToPlainCalibration(source, target, targetChannels);
+  RC_ASSERT(out.size() == static_cast<size_t>(targetChannels));
+  double total = 0.0;
+  for (double c : source) total += c;
+  for (int r = 0; r < targetChannels; ++r) {
+    const double tl = targetEnergy(r - 0.5), th = targetEnergy(r + 0.5);
+    double expected = 0.0;
+    for (int q = 0; q < sourceChannels; ++q) {
+      const double sl = ChannelToEnergy(q - 0.5), sh = ChannelToEnergy(q + 0.5);
+      const double overlap = std::min(th, sh) - std::max(tl, sl);
+      if (overlap > 0.0) expected += source[static_cast<size_t>(q)] * overlap / (sh - sl);
+    }
+    RC_ASSERT(std::fabs(out[static_cast<size_t>(r)] - expected) <= 1e-9 * std::max(total, 1.0));
+  }
 }
 
 }  // namespace

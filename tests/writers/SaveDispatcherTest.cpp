@@ -217,7 +217,10 @@ TEST_F(SaveDispatch, AFullSizeSpectrumWithATableIsRebinnedInItsOwnBuffers) {
   EXPECT_EQ(FileBytes(path).size(), 32u + kChannels * 4 + 512);
 }
 
-TEST_F(SaveDispatch, AFallingOrBrokenCalibrationEndsTheSave) {
+// The rebin cannot place counts beyond a channel whose energies fall or are not numbers: the save
+// is refused with that reason before its question, and no file is written (the file once held
+// every channel from there on empty, under a line that said only "rebinned").
+TEST_F(SaveDispatch, AFallingOrBrokenCalibrationIsRefusedWithItsReason) {
   for (bool falling : {true, false}) {
     Display(std::vector<double>(64, 10.0), 0.0, 2.0);
     if (falling) {
@@ -230,9 +233,13 @@ TEST_F(SaveDispatch, AFallingOrBrokenCalibrationEndsTheSave) {
     }
     const std::string path = folder_ / (falling ? "falling.chn" : "nan.chn");
     host_->QueueSaveFile(path);
-    host_->QueueAnswer(platform::IDOK, "linearized and rebinned");
+    const size_t boxes = host_->Boxes().size();
     SaveSpectrumAs(kSaveChn);
-    EXPECT_EQ(FileBytes(path).size(), 32u + 64 * 4 + 512) << falling;
+    EXPECT_FALSE(platform::FileExists(path)) << falling;
+    ASSERT_EQ(host_->Boxes().size(), boxes + 1) << falling;
+    EXPECT_NE(host_->Boxes().back().text.find("cannot be rebinned onto a plain calibration: its energies do not rise"),
+              std::string::npos)
+        << host_->Boxes().back().text;
   }
 }
 

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The file's rows: its lines without the empty ones that end a file of a few channels.
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> lines = CrLfLines(text);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 class TextWriter : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,9 +39,9 @@ class TextWriter : public ::testing::Test {
 };
 
 TEST_F(TextWriter, EnergyRowsInBothLayouts) {
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kFixedWidth)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kFixedWidth)),
             (std::vector<std::string>{"     Energy, Data    ", "   1.500000, 12", "10500.25000, 12.2500"}));
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kCsv)),
             (std::vector<std::string>{"Energy, Data  ", "1.500000, 12", "10500.250000, 12.2500"}));
 }
 
@@ -43,12 +50,12 @@ TEST_F(TextWriter, ChannelAxesAndTheUpperEdge) {
   g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 1.0;
   g_WriteChannelAxis = 1;
   g_ReadBoundaryEnergies = 1;
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kFixedWidth)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kFixedWidth)),
             (std::vector<std::string>{"    Channel, Data    ", "  -0.500000, 12", "   0.500000, 12.2500",
                                       "   1.500000,       "}));
   g_NeutronFileLoaded = 1;
   g_ReadBoundaryEnergies = 0;
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kCsv)),
             (std::vector<std::string>{"Channel, Data ", "-1.000000, 12", "0.000000, 12.2500"}));
 }
 
@@ -56,7 +63,7 @@ TEST_F(TextWriter, OneChannelIsWrittenAsTwoWithANoughtSecond) {
   g_ReadChannelCount = 2000;
   g_ReadCounts[2] = 77;  // left behind by a longer spectrum
   g_ReadChannelCount = 1;
-  const auto lines = CrLfLines(BuildTextSpectrum(TextLayout::kCsv));
+  const auto lines = Rows(BuildTextSpectrum(TextLayout::kCsv));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], "10500.250000, 0");
   EXPECT_EQ(g_ReadChannelCount, 2);
@@ -83,7 +90,7 @@ namespace {
 TEST_F(TextWriter, CountsKeepEveryDigit) {
   g_ReadCounts[1] = 353.123456789;
   g_ReadCounts[2] = 1e-7;
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kCsv)),
             (std::vector<std::string>{"Energy, Data  ", "1.500000, 353.123456789", "10500.250000, 1e-07"}));
 }
 
@@ -92,11 +99,24 @@ TEST_F(TextWriter, CountsKeepEveryDigit) {
 TEST_F(TextWriter, EnergiesKeepEveryDigit) {
   g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = 0.123456789;
   g_PrimaryCalibration.coeffs[EnergyCalibration::kGainTerm] = 0.25;
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kFixedWidth)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kFixedWidth)),
             (std::vector<std::string>{"     Energy, Data    ", " 0.12345679, 12", " 0.37345678, 12.2500"}));
   g_PrimaryCalibration.coeffs[EnergyCalibration::kOffsetTerm] = 1e-7;
-  EXPECT_EQ(CrLfLines(BuildTextSpectrum(TextLayout::kCsv)),
+  EXPECT_EQ(Rows(BuildTextSpectrum(TextLayout::kCsv)),
             (std::vector<std::string>{"Energy, Data  ", "1e-07, 12", "0.2500001, 12.2500"}));
+}
+
+// The program opens no file of 100 bytes or less: a spectrum of two channels is followed by empty
+// lines to more than 100 bytes, in both layouts; a longer one gets none.
+TEST_F(TextWriter, AFileOfAFewChannelsIsLongEnoughToOpen) {
+  for (const TextLayout layout : {TextLayout::kFixedWidth, TextLayout::kCsv}) {
+    const std::string text = BuildTextSpectrum(layout);
+    EXPECT_GT(text.size(), 100u);
+    EXPECT_LE(text.size(), 102u);
+    EXPECT_EQ(text.find_first_not_of("\r\n", text.find("12.2500") + 7), std::string::npos);
+  }
+  g_ReadChannelCount = 20;
+  EXPECT_EQ(BuildTextSpectrum(TextLayout::kCsv).find("\r\n\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ void ReadTitle(const platform::ByteFields& head) {
   if (title.size() > 1) g_ReadAnalysisText = "Title:   " + title;
 }
 
-// "15-Jun-2009 12:30:45.00" or "2009-06-15T12:30:45.00Z".
+// "15-Jun-2009 12:30:45.00" or "2009-06-15T12:30:45.00Z".  The time is the rest of the field, so
+// a fraction written to the millisecond ("2009-06-15 12:30:45.123") is read as written.
 void ReadStart(const platform::ByteFields& head) {
   std::string raw;
   head.ReadText(180, 23, raw);
@@ -128,12 +129,14 @@ void ReadStart(const platform::ByteFields& head) {
   const size_t blank = text.find(' ', 2);
   if (blank != std::string::npos) {
     g_ReadStartDate = text.substr(0, blank);
-    g_ReadStartTime = text.substr(blank + 1, 11);
+    g_ReadStartTime = platform::Trimmed(text.substr(blank + 1));
   }
   if (text.size() > 10 && text[10] == 'T') {
     g_ReadStartDate = text.substr(0, 10);
-    g_ReadStartTime = text.substr(11, 11);
-    if (text.size() > 22 && text[22] == 'Z') g_ReadStartTime += " Z";
+    std::string time = text.substr(11);
+    const bool utc = !time.empty() && time.back() == 'Z';
+    if (utc) time.pop_back();
+    g_ReadStartTime = utc ? time + " Z" : time;
   }
 }
 

@@ -49,7 +49,12 @@ void ReadStartDate(Reader_IO_Table* table, Reader_Record_Data* record) {
   auto printable = [](char c) { return static_cast<signed char>(c) >= ' '; };
   if (printable(date[0]) && printable(date[1])) record->start_day = platform::Atoi(std::string(date, 2));
   record->start_month = KitMonthFromLetters(std::string(date + 2, 3));
-  const std::string century = date[5] >= 'A' ? "19" : "20";
+  // The byte after the year names its century: "1" (or "*", which other writers put) the 2000s,
+  // "0" the 1900s.  Writers put a zero byte (or nothing) for the years 70 to 99 of the 1900s, and
+  // real files of the 2000s carry one too: there 70 to 99 are the 1900s, the rest the 2000s.
+  const char mark = date[7];
+  const bool nineteen = mark == '0' ? true : mark == '1' || mark == '*' ? false : date[5] >= '7' && date[5] <= '9';
+  const std::string century = nineteen ? "19" : "20";
   record->start_year = platform::Atoi(century + std::string(date + 5, 2));
 }
 

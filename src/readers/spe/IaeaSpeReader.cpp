@@ -287,10 +287,12 @@ class RecordReader {
     const int blank = platform::Find(times, ' ');
     if (blank < 0) {
       g_ReadLiveTime = 0.0;
-      g_ReadRealTime = platform::Atof(platform::Left(times, 10));
+      g_ReadRealTime = platform::Atof(times);
     } else {
+      // The whole number: its first 10 characters would drop the fraction of a time of a
+      // million seconds and more ("1000000.00100").
       g_ReadLiveTime = platform::Atof(platform::Left(times, blank));
-      g_ReadRealTime = platform::Atof(platform::Mid(times, blank + 1, 10));
+      g_ReadRealTime = platform::Atof(platform::Mid(times, blank + 1));
     }
   }
 
@@ -317,8 +319,9 @@ class RecordReader {
     static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const char* month = (parts.month >= 1 && parts.month <= 12) ? kMonths[parts.month - 1] : kMonths[0];
-    g_ReadStartDate = platform::FormatPrintf(parts.year < 70 ? "%d-%s-20%02d" : "%d-%s-19%02d", parts.day,
-                                             month, parts.year);
+    g_ReadStartDate = parts.year >= 100 ? platform::FormatPrintf("%d-%s-%d", parts.day, month, parts.year)
+                                        : platform::FormatPrintf(parts.year < 70 ? "%d-%s-20%02d" : "%d-%s-19%02d",
+                                                                 parts.day, month, parts.year);
   }
 
   // "$DATA:": a range line "first last" and one count per line, or (without a blank in the

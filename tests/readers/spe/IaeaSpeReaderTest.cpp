@@ -125,7 +125,10 @@ TEST_F(IaeaSpeReader, LiveAndRealTimes) {
       {"300.5", 0.0, 300.5},
       {"\t296\t300 ", 296.0, 300.0},
       {"296   300", 296.0, 300.0},
-      {"1 12345678901234", 1.0, 1234567890.0},  // the real time from ten characters
+      // The whole real time, not its first ten characters: a fraction of a time of a million
+      // seconds or more reads back.
+      {"1 12345678901234", 1.0, 12345678901234.0},
+      {"999445.00000 1000000.00100", 999445.0, 1000000.001}
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Read("$MEAS_TIM:\n" + c.line + "\n$DATA:\n0 2\n1\n2\n3\n"), 1);
