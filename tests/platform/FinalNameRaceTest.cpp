@@ -442,7 +442,9 @@ TEST(FolderWalkTest, LinksOnTheWayFollowTheOwnerRule) {
     for (bool (*save)(const std::string&, int) : {WholeFile, Append, StagedAppend}) {
       const bool saved = save(target, 5);
       EXPECT_EQ(saved, c.error == 0);
-      if (c.error != 0) EXPECT_EQ(LastError(), c.error) << SystemErrorText(LastError());
+      if (c.error != 0) {
+        EXPECT_EQ(LastError(), c.error) << SystemErrorText(LastError());
+      }
     }
     EXPECT_EQ(ContentOf(scratch / "real/out"), c.error == 0 ? "ours5ours5ours5" : "");
     const int fd = OpenFolderPath(scratch / c.folder);

@@ -153,7 +153,9 @@ TEST(PreparePrivateFolderTest, RefusesAFolderWhoseParentsOthersCouldChange) {
   ASSERT_EQ(chmod((scratch / "open").c_str(), 0777), 0);
   ASSERT_EQ(chmod((scratch / "sticky").c_str(), 01777), 0);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown((scratch / "theirs").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(chown((scratch / "theirs").c_str(), 65534, 65534), 0);
+  }
   const struct {
     const char* name;
     const char* reason;  // nullptr: accepted

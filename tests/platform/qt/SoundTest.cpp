@@ -105,7 +105,9 @@ TEST(Sound, TheModuleIsTakenOnlyFromAFolderNoOneElseCanChange) {
     }
     std::string why;
     EXPECT_EQ(SoundModuleFolderTrusted(folder, why), c.trusted) << why;
-    if (!c.trusted) EXPECT_FALSE(why.empty());
+    if (!c.trusted) {
+      EXPECT_FALSE(why.empty());
+    }
   }
 }
 
