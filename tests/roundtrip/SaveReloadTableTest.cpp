@@ -1138,9 +1138,12 @@ hv::Case DrawCase() {
   hv::Case c{"Drawn", hv::kAllFields, {}};
   const int records = *rc::gen::inRange(1, 6);
   // Known and left to the record step's own work: a later record with a table of boundaries after
-  // one without is shown as a table of lower edges.  The records of a case all have a table or none.
+  // one without is shown as a table of lower edges, and a later record whose table differs from the
+  // first's is shown with the first's entries (the batch outputs carry the record's own).  The
+  // records of a case all have one table or none.
   const bool table = channels < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0;
   for (int k = 0; k < records; ++k) c.records.push_back(DrawRecord(channels, table));
+  for (hv::Record& r : c.records) r.energyBoundaries = c.records.front().energyBoundaries;
   return c;
 }
 
@@ -1155,6 +1158,10 @@ std::string Described(const hv::Case& c) {
                                    r.deviationPairs.size(), r.neutrons ? std::to_string(*r.neutrons).c_str() : "none",
                                    hv::IsoDateTime(r.start).c_str(), r.title.c_str());
     for (size_t k = 0; k < std::min<size_t>(r.counts.size(), 8); ++k) text += platform::FormatPrintf(" %.17g", r.counts[k]);
+    if (!r.energyBoundaries.empty()) text += "\n  boundaries:";
+    for (size_t k = 0; k < std::min<size_t>(r.energyBoundaries.size(), 8); ++k) {
+      text += platform::FormatPrintf(" %.17g", r.energyBoundaries[k]);
+    }
     text += "\n";
   }
   return text;
