@@ -172,6 +172,9 @@ struct AppendRun {
     int pairsOn = 0;
     int pairCount = 0;
     std::vector<double> energies, deviations;
+    // The record's own table of channel energies: two records of one polynomial may still differ here.
+    int boundary = 0;
+    std::vector<float> table;
   };
   std::vector<Calibration> calibrations;
   RunNotKept notKept;
@@ -184,12 +187,15 @@ AppendRun::Calibration ReadCalibration() {
   c.pairCount = g_ReadDeviationPairCount;
   c.energies.assign(g_ReadDeviationEnergies, g_ReadDeviationEnergies + g_ReadDeviationPairCount);
   c.deviations.assign(g_ReadDeviations, g_ReadDeviations + g_ReadDeviationPairCount);
+  const int entries = std::clamp(g_ReadChannelEnergyCount, 0, kReadChannelEnergyElements);
+  c.boundary = entries > 0 ? g_ReadBoundaryEnergies : 0;
+  c.table.assign(g_ReadChannelEnergies, g_ReadChannelEnergies + entries);
   return c;
 }
 
 bool SameCalibration(const AppendRun::Calibration& a, const AppendRun::Calibration& b) {
   return std::equal(a.coeffs, a.coeffs + 5, b.coeffs) && a.pairsOn == b.pairsOn && a.pairCount == b.pairCount &&
-         a.energies == b.energies && a.deviations == b.deviations;
+         a.energies == b.energies && a.deviations == b.deviations && a.boundary == b.boundary && a.table == b.table;
 }
 
 // Which N42 calibration element the record refers to: an earlier one of the run, or a new one.

@@ -113,6 +113,12 @@ std::vector<hv::Case> BuildSaveCases() {
     r.energyBoundaries.push_back(0.123456789 + 0.0012345679 * x + 1.23456789e-6 * x * x);
   }
   cases.push_back(OneRecord("SmallEnergyTable", hv::kCalibration, r));
+  // Two records of one polynomial whose tables differ in their last edges: each keeps its own.
+  {
+    hv::Record second = r;
+    second.energyBoundaries.back() += 0.5;
+    cases.push_back(hv::Case{"OwnTableOfEachRecord", hv::kCalibration, {r, second}});
+  }
 
   r = BaseRecord();
   r.liveTime = 300.5;
@@ -1138,12 +1144,9 @@ hv::Case DrawCase() {
   hv::Case c{"Drawn", hv::kAllFields, {}};
   const int records = *rc::gen::inRange(1, 6);
   // Known and left to the record step's own work: a later record with a table of boundaries after
-  // one without is shown as a table of lower edges, and a later record whose table differs from the
-  // first's is shown with the first's entries (the batch outputs carry the record's own).  The
-  // records of a case all have one table or none.
+  // one without is shown as a table of lower edges.  The records of a case all have a table or none.
   const bool table = channels < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0;
   for (int k = 0; k < records; ++k) c.records.push_back(DrawRecord(channels, table));
-  for (hv::Record& r : c.records) r.energyBoundaries = c.records.front().energyBoundaries;
   return c;
 }
 
