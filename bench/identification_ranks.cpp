@@ -141,9 +141,9 @@ std::string Top(int n) {
 // peak it matched and its match quality: why one entry outscores another.
 void PrintPeaks() {
   for (int p = 0; p < g_IdentPeaks.count; ++p)
-    std::printf("    peak %2d: ch %7.1f  %7.1f keV  fwhm %5.2f ch  area %9.0f  height %8.1f\n", p,
+    std::printf("    peak %2d: ch %7.1f  %7.1f keV  fwhm %5.2f ch  area %9.0f  height %8.1f  fit fwhm %5.2f sigma %6.0f\n", p,
                 g_IdentPeaks.centroid[p], g_IdentPeaks.energy[p], g_IdentPeaks.fwhm[p], g_IdentPeaks.area[p],
-                g_IdentPeaks.amplitude[p]);
+                g_IdentPeaks.amplitude[p], g_SearchPeaks[p].fwhm, g_SearchPeaks[p].areaSigma);
 }
 
 void PrintScoring(const std::string& name) {

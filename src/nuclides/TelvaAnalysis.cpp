@@ -6,6 +6,7 @@
 #include "nuclides/AddNuclide.h"
 #include "nuclides/DetectorModel.h"
 #include "nuclides/IdentScoring.h"
+#include "peaks/DetectorClass.h"
 #include "peaks/PeakAnalysis.h"
 #include "platform/Text.h"
 #include "stores/CalibrationStores.h"
@@ -231,6 +232,19 @@ MatchOutcome Rank(std::vector<Candidate>& candidates, ScaleOf scaleOf) {
   return g_IdentResults.count > 0 ? MatchOutcome::Listed : MatchOutcome::NoMatches;
 }
 
+// A NaI search also finds the humps of the continuum: the backscatter peak and the smeared
+// Compton edge of a strong line.  Their fitted widths are those the curve's refit already leaves
+// out (wider than a photopeak, as the detector-class test tells them), yet handed over as peaks of
+// the curve's width every weak line of a many-line nuclide near them counts as matched: on Cs-137
+// spectra Am-241 stood first from lines of a few millionths per decay and less on the 200 and
+// 440 keV humps, while its 59.5 keV line met nothing.  The line table is matched against
+// photopeaks only; a peak too weak for its width to be judged is handed over as it is.
+bool ContinuumHump(const SearchPeak& s) {
+  if (g_FinderDetectorClass != kClassUndecided && g_FinderDetectorClass != kClassNai) return false;
+  return WidthIsJudged(s.centroid, s.area, s.areaSigma * s.areaSigma) &&
+         WiderThanAPhotopeak(s.fwhm, s.centroid, g_FwhmCurve, LabrTrialCurve());
+}
+
 }  // namespace
 
 MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message) {
@@ -297,7 +311,6 @@ MatchOutcome MatchGammaLineTable() {
   const int peaks = std::clamp(g_IdentPeaks.count, 0, kSearchPeakCapacity);
   std::vector<double> request(64, 0.0);
   request[0] = g_PrimaryChannelCount;
-  request[1] = peaks;
   request[10] = g_FwhmCurve.C0;
   request[11] = g_FwhmCurve.C1;
   request[12] = g_FwhmCurve.C2;
@@ -314,8 +327,10 @@ MatchOutcome MatchGammaLineTable() {
   std::copy(g_EscapeRatioSingle, g_EscapeRatioSingle + 4, request.begin() + 40);
   std::copy(g_EscapeRatioDouble, g_EscapeRatioDouble + 4, request.begin() + 50);
   std::vector<SearchPeak> found(std::max(peaks, 1));
+  int handed = 0;
   for (int p = 0; p < peaks; ++p) {
-    SearchPeak& f = found[p];
+    if (ContinuumHump(g_SearchPeaks[p])) continue;
+    SearchPeak& f = found[handed++];
     const double c = g_IdentPeaks.centroid[p];
     f.centroid = g_IdentPeaks.energy[p];
     f.height = g_IdentPeaks.amplitude[p];
@@ -325,6 +340,7 @@ MatchOutcome MatchGammaLineTable() {
     f.tail = 0.0;
     f.shapeFactor = 0.0;
   }
+  request[1] = handed;  // the photopeaks
   std::vector<std::string> names(301);
   std::vector<double> summary(1400, 0.0);
   std::vector<SearchRegion> regions(1);

@@ -168,7 +168,10 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       while (g >= 0 && line < P(g).centroid) --g;
       if (g < n - 1) ++g;
     }
-    auto aboveLower = [&](double energy) { return g > 0 && energy > P(g - 1).centroid; };
+    // Below the lowest peak there is no lower peak: every line there lies above it, so a run of
+    // weak lines there counts once, as it does between two peaks (an X-ray group of a dozen lines
+    // under one low peak otherwise counted a dozen times).
+    auto aboveLower = [&](double energy) { return g == 0 || energy > P(g - 1).centroid; };
     if (g == lastBracket && aboveLower(line) && e[i].strongest != i) {
       while (!boundary(i + 1) && aboveLower(e[i + 1].energy) && e[i + 1].strongest != i + 1) ++i;
     }

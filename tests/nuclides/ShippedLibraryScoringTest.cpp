@@ -283,6 +283,39 @@ TEST_F(ShippedLibraryScoringTest, ALoneStrongCaesiumPeakOfARealSpectrumNamesCaes
   EXPECT_EQ(names.front(), "Cs-137") << ::testing::PrintToString(names);
 }
 
+// Real NaI spectra of a bare Cs-137 source, through the search and the line-table analysis.  At
+// 100 cm the search finds the backscatter (200 keV) and Compton (440 keV) humps, nearly twice a
+// photopeak's width: matched as photopeaks, Am-241's lines of a few millionths per decay around
+// them and the 662 keV peak put it first and Cs-137 fourth.  At 250 cm fourteen iodine X-ray lines
+// under the one 34 keV barium X-ray peak, each counted, put I-126 first (Cs-137 stays below other
+// many-line entries there).
+TEST_F(ShippedLibraryScoringTest, RealCaesiumSpectraKeepHumpsAndXRayGroupsFromOutscoringCaesium) {
+  const struct {
+    const char* fixture;
+    const char* intruder;
+    bool caesiumInFirstThree;
+  } cases[] = {{"Vtest_M123_Cs137_Bare_100cm.n42", "Am-241", true}, {"Vtest_M123_Cs137_Bare_250cm.n42", "I-126", false}};
+  for (const auto& c : cases) {
+    SetUp();  // each spectrum from a fresh start
+    ASSERT_TRUE(realnai::Show(c.fixture)) << c.fixture;
+    g_AddNuclideListType = -1;
+    nuclides::LoadDetectorModel();
+    ASSERT_TRUE(nuclides::PrepareIdentificationPeaks()) << c.fixture;
+    ASSERT_TRUE(nuclides::BuildAddNuclideList());
+    g_GammaLineView = nuclides::PeakGammaLineView();
+    ASSERT_EQ(nuclides::MatchGammaLineTable(), nuclides::MatchOutcome::Listed) << c.fixture;
+    std::vector<std::string> names;
+    for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
+    const auto rank = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    if (c.caesiumInFirstThree) {
+      EXPECT_LT(rank("Cs-137"), 3) << c.fixture << ::testing::PrintToString(names);
+      EXPECT_GT(rank(c.intruder), rank("Cs-137")) << c.fixture << ::testing::PrintToString(names);
+    } else {
+      EXPECT_GE(rank(c.intruder), 3) << c.fixture << ::testing::PrintToString(names);
+    }
+  }
+}
+
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.
 TEST_F(ShippedLibraryScoringTest, AMissingKeyLineRejects) {
   AddPeak(1173.23, 1e5);

@@ -1,8 +1,11 @@
 #include "peaks/LineTableEvaluation.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,45 @@ TEST_F(LineTableEvaluationTest, FoldSkipsTheEntryAfterAMergedOne) {
   EXPECT_DOUBLE_EQ(summary[0], 1.0);
   EXPECT_DOUBLE_EQ(summary[1000], 400 * 200 / 1.0);
   EXPECT_EQ(summary[2], -1.0);
+}
+
+// The score of a block whose 600 keV line matches and whose weaker lines lie `steps` thousandths of
+// a keV below a 34 keV peak (FWHM 2, so all within a tenth of it), with or without a peak far
+// below at 20 keV.
+double RunBelowPeakScore(const std::set<int>& steps, bool peakFarBelow) {
+  std::vector<GammaLine> table = {{"0", 0, 0}, {"Xr-1", 600, 1.0}};
+  for (int m : steps) table.push_back({"Xr-1", 34.0 - m / 1000.0, 0.01});  // descending energies
+  table.push_back({"0", 0, 0});
+  table.push_back({"0", 0, 0});
+  ResetAllStores();
+  g_GammaLineView = {table.data(), static_cast<int>(table.size())};
+  std::vector<std::string> labels(301);
+  std::vector<double> summary(1400, 0.0);
+  std::vector<SearchRegion> regions(1);
+  std::vector<std::pair<double, double>> at = {{34, 100}, {600, 300}};
+  if (peakFarBelow) at.insert(at.begin(), {20, 50});
+  auto peaks = Peaks(at);
+  const int status = RunPeakAnalysis(8, Request(static_cast<int>(peaks.size())), {}, labels, summary, peaks, regions);
+  ResetAllStores();
+  return status == 0 ? summary[0] : -1.0;
+}
+
+// A run of weak lines below the lowest peak counts as such a run does below any other peak: its
+// first line and the last of the rest.  A peak far below, which makes the run's peak no longer the
+// lowest, changes nothing.
+RC_GTEST_PROP(LineTableRuns, WeakLinesBelowTheLowestPeakCountAsOneRun, ()) {
+  const auto steps = *rc::gen::container<std::set<int>>(rc::gen::inRange(1, 200));
+  RC_PRE(steps.size() >= 2);
+  RC_ASSERT(RunBelowPeakScore(steps, false) == 3.0);
+  RC_ASSERT(RunBelowPeakScore(steps, true) == 3.0);
+}
+
+TEST(LineTableRuns, ShrunkRuns) {
+  // Each line of a run below the lowest peak counted once more (an X-ray group of a dozen lines
+  // scored a dozen).
+  const std::set<int> runs[] = {{1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+  for (const auto& steps : runs)
+    for (const bool below : {false, true}) EXPECT_EQ(RunBelowPeakScore(steps, below), 3.0) << steps.size() << below;
 }
 
 TEST_F(LineTableEvaluationTest, BlockLimitAndEmptyTable) {
