@@ -12,6 +12,7 @@
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
+#include "load/DetectiveReport.h"
 #include "load/SpectrumReader.h"
 #include "load/ReadResult.h"
 #include "load/RecordInstall.h"
@@ -725,6 +726,10 @@ RecordConversion ConvertRecordWithLibrary(int record) {
       converted.coeffs[1] = 3.03;
     }
   }
+  // Labelled as the opening labels record 1: stepping to a record, or back to record 1, shows its
+  // description in the form the opening showed.
+  bool labelled = false;
+  converted.description = DescribeConvertedRecord(converted.description, "", labelled);
   StoreConvertedRecord(converted);
   return finish(RecordConversion::Stored);
 }

@@ -777,6 +777,26 @@ TEST_F(FileLooks, FileParametersFollowEveryRecordStep) {
   LoadUpcallTable().fileInfoWindows = nullptr;
 }
 
+// A file only the conversion library reads shows a record's description in one form, whether the
+// opening brought the record or a step did, there or back.
+TEST_F(FileLooks, ALibraryReadRecordShowsOneDescriptionOpenedOrSteppedTo) {
+  for (const char* file : {"morvil/multi/three.asc", "morvil/multi/three-columns.csv", "morvil/multi/three.pcc"}) {
+    SCOPED_TRACE(file);
+    Load(Fixture(file));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    ASSERT_GE(g_ShownRecordCount, 2);
+    const std::string opened = Controls().ControlText(kDescriptionEditId);
+    const std::string openedParams = CurrentFileParamTexts().description;
+    OnNextRecord();
+    const std::string second = Controls().ControlText(kDescriptionEditId);
+    OnPreviousRecord();
+    EXPECT_EQ(Controls().ControlText(kDescriptionEditId), opened);
+    EXPECT_EQ(CurrentFileParamTexts().description, openedParams);
+    // Record 2 carries the label record 1 carries, or neither does.
+    EXPECT_EQ(second.rfind("Description:", 0) == 0, opened.rfind("Description:", 0) == 0) << second << " / " << opened;
+  }
+}
+
 // What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
 // (then cleared) or one refused.
 enum class StepOnBefore { None, RecordStep, SecondLoaded, SecondRefused };
