@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Files.h"
 #include "stores/AppStores.h"
 
 namespace {
@@ -57,9 +58,9 @@ bool RemoveConversionFolder(const std::string& dataFolder, long process) {
   for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
     struct stat file {};
-    if (lstat(path.c_str(), &file) == 0 && !S_ISDIR(file.st_mode)) unlink(path.c_str());
+    if (lstat(path.c_str(), &file) == 0 && !S_ISDIR(file.st_mode)) platform::DeleteFile(path);
   }
-  return rmdir(folder.c_str()) == 0;
+  return platform::DeleteEmptyFolder(folder);
 }
 
 int RemoveStaleConversionFolders(const std::string& dataFolder) {
