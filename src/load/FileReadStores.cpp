@@ -71,6 +71,8 @@ void ResetFileReadStores() {
   g_NeutronAlarmLevel = 100000.0;
   g_FileNeutronCounts = -1.0;
   g_FileNeutronTime = 0.0;
+  g_WfsSampleTime = 1.0;
+  g_RpmRunCount = 1;
   g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0.02;
   for (int slot = 0; slot < kRecordTableSlots; ++slot) SetRecordCalibration(slot, std::array<double, 5>{}.data());
   g_TimeSeries.ClearSampleTexts();

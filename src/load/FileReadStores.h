@@ -6,7 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "stores/AppStores.h"
+#include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
+#include "stores/NeutronStores.h"
 #include "stores/ReadResultStores.h"
 
 // Every per-file read store back to its start, then the few the opening starts elsewhere.
@@ -93,14 +96,6 @@ class PrimaryFileHold {
 //   g_ModuleNeutronRecordCounts, g_ModuleNeutronRecordTimes, g_ModuleResult, g_ModuleSlots,
 //   g_QeltFile, g_QeltFileKind, g_QmtFile, g_QmtParityOn, g_RpmRunTable, g_TwoALogFile,
 //   g_XmlText, g_XmlTagStart, g_XmlWindow, g_RebinStage, g_RebinEdges.
-//   Not yet shown to be safe: read outside their reader (the count-rate chart, the layout window,
-//   a writer, the sample window) for the file open, but written only by the readers of some
-//   files, so a later file may show them; each needs the B-after-A test of its reader's family:
-//     g_FeynmanMoments, g_NeutronBinWidthUs, g_NeutronGateWidthUs, g_WfsSampleTime,
-//     g_ListModeExportPath, g_NeutronChannelCounts, g_NeutronSecondDetectorSeen,
-//     g_ListModeChannelMask, g_RecordNeutronBackgroundMcps, g_ReadGammaGrossCounts,
-//     g_IdentifierModelText, g_RpmModelText, g_RpmRunCount, g_BackgroundLabelCountdown,
-//     g_BackgroundSampleIndex, g_TimeBinChartCount, g_TimeBinChartFlag.
 template <class Visit>
 void ForEachFileReadStore(Visit&& visit) {
   visit("g_StraddleCarrierModel", g_StraddleCarrierModel);
@@ -247,6 +242,25 @@ void ForEachFileReadStore(Visit&& visit) {
   visit("g_SampleOccupied", g_SampleOccupied);
   visit("g_SampleCodeReader", g_SampleCodeReader);
   visit("g_MorvilFailedPath", g_MorvilFailedPath);
+  // Read outside their readers (the count-rate chart, the layout and list-mode windows, the time-bin
+  // writer, the sample window and the RPM question) but written only by the readers of some files.
+  visit("g_FeynmanMoments", g_FeynmanMoments);
+  visit("g_NeutronBinWidthUs", g_NeutronBinWidthUs);
+  visit("g_NeutronGateWidthUs", g_NeutronGateWidthUs);
+  visit("g_WfsSampleTime", g_WfsSampleTime);
+  visit("g_ListModeExportPath", g_ListModeExportPath);
+  visit("g_NeutronChannelCounts", g_NeutronChannelCounts);
+  visit("g_NeutronSecondDetectorSeen", g_NeutronSecondDetectorSeen);
+  visit("g_ListModeChannelMask", g_ListModeChannelMask);
+  visit("g_RecordNeutronBackgroundMcps", g_RecordNeutronBackgroundMcps);
+  visit("g_ReadGammaGrossCounts", g_ReadGammaGrossCounts);
+  visit("g_IdentifierModelText", g_IdentifierModelText);
+  visit("g_RpmModelText", g_RpmModelText);
+  visit("g_RpmRunCount", g_RpmRunCount);
+  visit("g_BackgroundLabelCountdown", g_BackgroundLabelCountdown);
+  visit("g_BackgroundSampleIndex", g_BackgroundSampleIndex);
+  visit("g_TimeBinChartCount", g_TimeBinChartCount);
+  visit("g_TimeBinChartFlag", g_TimeBinChartFlag);
 }
 
 // The stores kept per open mode (element 1 the primary file's, element 2 the second spectrum's):

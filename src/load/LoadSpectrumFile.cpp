@@ -305,6 +305,9 @@ bool ResetPlotAndIdentification() {
     if (g_SigmaStripShown == 1) DrawSigmaAxis();
   }
   const bool heldResults = g_IdentResults.count > 0 || g_IdentResultsShown == 1;
+  // The list goes with the file it was found in (the opening's reactions empty the panel): a flag
+  // left on would caption the new file's analysis buttons "(Needs Update)" at its first calibration.
+  g_IdentResultsShown = 0;
   ResetIdentificationForNewFile();
   g_DetectorTypeIndex = 2;
   ShowDetectorType();

@@ -12,6 +12,8 @@
 #include "app/ProgramInfo.h"
 #include "app/ShellHelpers.h"
 #include "app/TextLineReader.h"
+#include "load/ConversionFolders.h"
+#include "load/DetectiveReport.h"
 #include "load/SpectrumReader.h"
 #include "load/ReadResult.h"
 #include "load/RecordInstall.h"
@@ -158,6 +160,9 @@ std::string MorvilWorkFolder() {
   folder.clear();
   if (g_DataFolder.empty()) return folder;
   const std::string wanted = g_DataFolder + platform::FormatPrintf("Conversion-%ld/", process);
+  // What a copy gone before left under its id (this one's included) is no work of this copy's.
+  RemoveStaleConversionFolders(g_DataFolder);
+  RemoveConversionFolder(g_DataFolder, process);
   std::string error;
   if (platform::PreparePrivateFolder(wanted, error)) folder = wanted;
   return folder;
@@ -725,6 +730,10 @@ RecordConversion ConvertRecordWithLibrary(int record) {
       converted.coeffs[1] = 3.03;
     }
   }
+  // Labelled as the opening labels record 1: stepping to a record, or back to record 1, shows its
+  // description in the form the opening showed.
+  bool labelled = false;
+  converted.description = DescribeConvertedRecord(converted.description, "", labelled);
   StoreConvertedRecord(converted);
   return finish(RecordConversion::Stored);
 }

@@ -518,6 +518,8 @@ bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
+bool DeleteEmptyFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*") return true;
   size_t p = 0, n = 0;

@@ -129,6 +129,7 @@ FileAttributes GetFileAttributes(const std::string& path);
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);
 bool DeleteFile(const std::string& path);    // a file, not a folder
 bool CreateFolder(const std::string& path);  // one level; fails (EEXIST) when it exists
+bool DeleteEmptyFolder(const std::string& path);  // an empty folder; a link or a folder with entries stays
 
 // Entries of a folder whose names match `pattern` (* and ?, ASCII case-insensitive; "*.*"
 // matches every name, as on Windows), without "." and "..", sorted case-insensitively.

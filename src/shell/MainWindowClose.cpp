@@ -15,6 +15,7 @@
 #include "app/Undo.h"
 #include "app/WindowPositions.h"
 #include "calibration/CalibrationPage.h"
+#include "load/ConversionFolders.h"
 #include "load/LoadSpectrumFile.h"
 #include "platform/HostServices.h"
 #include "platform/Numbers.h"
@@ -86,4 +87,5 @@ int RemoveInstanceCopies(const std::string& folder, int instance) {
 
 void RemoveTemporaryCopiesAtExit() {
   if (g_ZipCopyMade == 1) RemoveInstanceCopies(g_ZipCopyFolder, g_InstanceNumber);
+  RemoveOwnConversionFolder();
 }

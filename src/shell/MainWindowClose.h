@@ -16,5 +16,6 @@ void RemoveWindowPosition();
 int RemoveInstanceCopies(const std::string& folder, int instance);
 
 // After the window has ended: this copy's temporary copies of opened files are removed from the
-// zip-copy folder, only when this run made one (g_ZipCopyMade).
+// zip-copy folder, only when this run made one (g_ZipCopyMade), and the conversion library's work
+// folder of this copy with its files.
 void RemoveTemporaryCopiesAtExit();

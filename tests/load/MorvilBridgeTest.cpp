@@ -2,6 +2,7 @@
 // job file, the answer checks and failure exits, the SPE parse and the record it installs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/ProgramInfo.h"
+#include "load/ConversionFolders.h"
 #include "load/LoadTestSupport.h"
 #include "load/MorvilBridge.h"
 #include "platform/FinalNameAttack.h"
@@ -34,6 +36,68 @@ std::string ConvertedSpe(const std::string& parentType = "Parent file type: Canb
 }
 
 const char* const kRead = "ErrorMessage=No errors found";
+
+// The work folders of running copies: a copy's own goes at its exit with its files; at the first
+// conversion a copy removes those of copies that are gone, and leaves a live copy's, a link of
+// that name (and what it points to), a name that is no process's and a folder with a folder in it.
+TEST(ConversionFolders, AGoneCopysFolderGoesAndNothingElse) {
+  platform::testing::ScratchFolder data, outside;
+  const std::string root = data.Path() + "/";
+  const auto made = [&](const std::string& name) {
+    EXPECT_EQ(mkdir((root + name).c_str(), 0700), 0) << name;
+    EXPECT_TRUE(platform::WriteWholeFile(root + name + "/MorvilDll.ini", "[ReadAnyWriteSpe]\r\n"));
+    EXPECT_TRUE(platform::WriteWholeFile(root + name + "/RefData.spe", "$DATA:\r\n"));
+  };
+  const auto present = [&](const std::string& name) {
+    struct stat st {};
+    return lstat((root + name).c_str(), &st) == 0;
+  };
+  // A process that has ended: a child reaped.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string gone = "Conversion-" + std::to_string(child);
+  const std::string own = "Conversion-" + std::to_string(getpid());
+  const std::string live = "Conversion-" + std::to_string(getppid());
+  made(gone);
+  made(own);
+  made(live);
+  made("Conversion-abc");
+  ASSERT_TRUE(platform::WriteWholeFile(outside / "kept.spe", "$DATA:\r\n"));
+  // A gone copy's name held by a link to a folder elsewhere, and one with a folder of the user's.
+  const pid_t second = fork();
+  if (second == 0) _exit(0);
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  const std::string linked = "Conversion-" + std::to_string(second);
+  ASSERT_EQ(symlink(outside.Path().c_str(), (root + linked).c_str()), 0);
+
+  EXPECT_EQ(RemoveStaleConversionFolders(root), 1);
+  EXPECT_FALSE(present(gone));
+  EXPECT_TRUE(present(own)) << "this copy's own stays while it runs";
+  EXPECT_TRUE(present(live)) << "another running copy's stays";
+  EXPECT_TRUE(present("Conversion-abc"));
+  EXPECT_TRUE(present(linked));
+  EXPECT_TRUE(platform::FileExists(outside / "kept.spe")) << "a link is not followed";
+
+  made(gone);
+  ASSERT_EQ(mkdir((root + gone + "/mine").c_str(), 0700), 0);
+  EXPECT_FALSE(RemoveConversionFolder(root, child)) << "a folder in it keeps it";
+  EXPECT_TRUE(present(gone + "/mine"));
+
+  // A copy that got the id of one gone before starts its work folder empty, and at exit takes it
+  // with its files.
+  const std::string saved = g_DataFolder;
+  g_DataFolder = root;
+  EXPECT_EQ(MorvilWorkFolder(), root + own + "/");
+  EXPECT_FALSE(platform::FileExists(root + own + "/RefData.spe")) << "the output of the copy before";
+  ASSERT_TRUE(platform::WriteWholeFile(MorvilWorkPath("RefData1.spe"), "$DATA:\r\n"));
+  RemoveOwnConversionFolder();
+  g_DataFolder = saved;
+  EXPECT_FALSE(present(own));
+}
 
 class MorvilBridge : public LoadFixture {
  protected:

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
 #include "charts/ChartBuild.h"
@@ -29,6 +30,10 @@
 #include "load/LoadSpectrumFile.h"
 #include "load/LoadTestSupport.h"
 #include "load/ScriptedRows.h"
+#include "nuclides/IdentAnalysisRun.h"
+#include "peaks/PeaksUpcalls.h"
+#include "peaks/RoiFile.h"
+#include "shell/EnterKeyCommand.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/ChartLayoutWindows.h"
@@ -45,6 +50,7 @@
 #include "stores/ReadResultStores.h"
 #include "stores/SecondStores.h"
 #include "stores/WriterStores.h"
+#include "support/IdentPageDouble.h"
 #include "support/NuclidePagesAbsent.h"
 #include "support/RealSamples.h"
 #include "support/RecordingUpcalls.h"
@@ -543,6 +549,11 @@ LoadedState ShownOfFile() {
     state["sample window " + std::to_string(sample)] = FieldsText(s.sample, s.state, s.speed, s.background);
   }
   state["chart GPS text"] = ChartGpsText(std::max(g_CurrentRecord, 1));
+  // Which analysis made the list counts only while there is a list: it is the analyst's last run.
+  const bool listed = g_IdentResults.count > 0 || g_IdentResultsShown == 1;
+  std::string identified = FieldsText(g_IdentResults.count, g_IdentResultsShown, listed ? g_ShownResultsAnalysis : 0);
+  for (int i = 0; i < std::clamp(g_IdentResults.count, 0, kIdentResultRows); ++i) identified += " " + g_IdentResults.rows[i].name;
+  state["identification list"] = identified;
   const ChannelEnergyTable& table = g_PrimaryCalibration.table;
   const int entries = std::clamp(table.count + table.boundary, 0, kChannelEnergyCapacity);
   state["display"] = FieldsText(g_PrimaryChannelCount, g_CurrentRecord, g_ShownRecordCount) +
@@ -616,6 +627,29 @@ std::vector<std::string> OpenedSamples() {
   return samples;
 }
 
+// What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
+// (then cleared) or one refused, both identification analyses, ROIs loaded from a settings file, a
+// gain typed by the analyst (then the box that keeps it for the next file unticked), a CHN save
+// whose rebinning question is answered No, or a detector left out of the sum (where the file has
+// two or more).
+enum class StepOnBefore {
+  None,
+  RecordStep,
+  SecondLoaded,
+  SecondRefused,
+  Analyses,
+  Rois,
+  AnalystCalibration,
+  RebinRefused,
+  DetectorSum
+};
+
+void showValue(StepOnBefore step, std::ostream& os) {
+  constexpr const char* kNames[] = {"none", "record step", "second loaded", "second refused", "both analyses",
+                                    "ROIs", "analyst's calibration", "rebin answered No", "detector sum"};
+  os << kNames[static_cast<int>(step)];
+}
+
 // The program as it starts, with the conversion library built for it.
 class FileLooks : public ProgramWiredLoads {
  protected:
@@ -623,6 +657,7 @@ class FileLooks : public ProgramWiredLoads {
     ProgramWiredLoads::SetUp();
     LoadUpcallTable().loadSecondSpectrum = &RunLoadSecondSpectrum;
     AppUpcallTable().clearSecondSpectrum = &ClearSecondSpectrumNow;
+    PeaksUpcallTable().closeFwhmPlotWindow = [] {};  // no FWHM plot window is open
     ASSERT_TRUE(UseBuiltMorvilLibrary(MORVIL_LIBRARY_PATH, morvil_));
   }
   void TearDown() override {
@@ -670,8 +705,76 @@ class FileLooks : public ProgramWiredLoads {
     g_LoadMode = 1;
     RunLoadSecondSpectrum();
   }
+  // What an analyst does to the file shown before opening the next (see StepOnBefore).
+  void TakeStep(StepOnBefore step);
   std::unique_ptr<MorvilBinding> morvil_;
 };
+
+void FileLooks::TakeStep(StepOnBefore step) {
+  switch (step) {
+    case StepOnBefore::None: break;
+    case StepOnBefore::RecordStep: OnNextRecord(); break;
+    case StepOnBefore::SecondLoaded:
+      LoadSecond(Fixture("spe/nai_detector.spe"));
+      ClearSecondSpectrumNow();
+      break;
+    case StepOnBefore::SecondRefused: LoadSecond(Write("refused.txt", "no spectrum in here at all\n")); break;
+    case StepOnBefore::Analyses: {
+      // A library of two nuclides, as a user's own library file gives.
+      Lib3Nuclide cs;
+      cs.name = "Cs-137";
+      cs.firstLine = static_cast<int>(g_Lib3Lines.size());
+      cs.lineCount = 1;
+      Lib3Line line;
+      line.energy = 661.657;
+      line.intensity = 85.1;
+      for (int col = 0; col < kLib3DetectorColumns; ++col) {
+        line.codes[2 * col] = 'M';
+        line.codes[2 * col + 1] = '0';
+        g_Lib3KeyLineFlags[col][g_Lib3Nuclides.size()] = 1;
+      }
+      g_Lib3Lines.push_back(line);
+      g_Lib3Nuclides.push_back(cs);
+      IdentPageDouble page;
+      host_->SetUnexpectedHandler([](const std::string&) {});
+      nuclides::OnTelvaAnalysis();
+      nuclides::OnMerixAnalysis();
+      break;
+    }
+    case StepOnBefore::Rois: {
+      // ROIs by energy, fitted on the file shown.  The ROIs and any labels of the user stay for the
+      // next file on purpose (the analyst's own regions), so the file has none.
+      std::string bytes;
+      platform::ReadWholeFile(Fixture("fuzz/roi_file/energies.ROIv"), bytes);
+      ReadRoiSettingsFile(Write("rois.ROIv", bytes.substr(0, bytes.find("#User_Labels"))), false);
+      break;
+    }
+    case StepOnBefore::AnalystCalibration:
+      Controls().SetControlText(kGainEditId, "1.5");
+      OnEnterKey();
+      // The box that would keep the typed gain for the next file, unticked: each file its own.
+      Controls().CheckControl(kKeepCalibrationCheckId, 0);
+      OnKeepCalibrationClicked(0);
+      break;
+    case StepOnBefore::RebinRefused:
+      host_->QueueSaveFile(files_ / "refused.chn");
+      if (g_PrimaryCalibration.table.count > 0 || g_PrimaryCalibration.pairs.on > 0) {
+        host_->QueueAnswer(platform::IDCANCEL, "rebinned");
+      } else if (g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                 g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0) {
+        host_->QueueAnswer(platform::IDCANCEL, "truncated");
+      }
+      SaveSpectrumAs(kSaveChn);
+      break;
+    case StepOnBefore::DetectorSum:
+      // The chart's box of detector 2 unticked, and the record read again over the others.
+      if (g_GammaDetectorCount < 2) break;
+      g_ChartGammaSelected[2] = 0;
+      g_GammaSumFlags[2] = 0;
+      OnNextRecord();
+      break;
+  }
+}
 
 class OpenedAfterAnother : public FileLooks, public ::testing::WithParamInterface<std::string> {};
 
@@ -717,13 +820,17 @@ INSTANTIATE_TEST_SUITE_P(Samples, OpenedAfterAnother, ::testing::ValuesIn(Opened
 
 // Pairs where a value of the file before once showed in the next: an energy table of lower edges,
 // a table the record step brought along, the default gain of an uncalibrated file, a portal's
-// location and its samples' occupancy and speed.  Each file shows and saves what it shows alone.
+// location and its samples' occupancy and speed, the identification list's shown flag after both
+// analyses.  Each file shows and saves what it shows alone.
 TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
   struct Case {
     const char* before;
     const char* file;
+    StepOnBefore step = StepOnBefore::None;
   } cases[] = {
       {"edges.spe", "fuzz/n42_icd1_portal/two_samples.n42"},
+      // The identification list's shown flag outlived the list the opening emptied.
+      {"n42/VABCD_M001_Ra226.n42", "n42/VABCD_M001_Ra226.n42", StepOnBefore::Analyses},
       {"edges.spe", "fuzz/n42_riideye/two_spectra.n42"},
       {"fuzz/n42_2006/icx.n42", "morvil/multi/three.asc"},
       {"fuzz/n42_specportal_raytheon/three_samples.n42", "n42-2011/SRPM.xml"},
@@ -746,6 +853,7 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
     if (c.before == std::string("edges.spe")) {
       ASSERT_EQ(g_PrimaryCalibration.table.boundary, 1) << "the file before has a table of edges";
     }
+    TakeStep(c.step);
     CloseChartWindowIfOpen(false);
     EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");
   }
@@ -777,9 +885,26 @@ TEST_F(FileLooks, FileParametersFollowEveryRecordStep) {
   LoadUpcallTable().fileInfoWindows = nullptr;
 }
 
-// What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
-// (then cleared) or one refused.
-enum class StepOnBefore { None, RecordStep, SecondLoaded, SecondRefused };
+// A file only the conversion library reads shows a record's description in one form, whether the
+// opening brought the record or a step did, there or back.
+TEST_F(FileLooks, ALibraryReadRecordShowsOneDescriptionOpenedOrSteppedTo) {
+  for (const char* file : {"morvil/multi/three.asc", "morvil/multi/three-columns.csv", "morvil/multi/three.pcc"}) {
+    SCOPED_TRACE(file);
+    Load(Fixture(file));
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    ASSERT_GE(g_ShownRecordCount, 2);
+    const std::string opened = Controls().ControlText(kDescriptionEditId);
+    const std::string openedParams = CurrentFileParamTexts().description;
+    OnNextRecord();
+    const std::string second = Controls().ControlText(kDescriptionEditId);
+    OnPreviousRecord();
+    EXPECT_EQ(Controls().ControlText(kDescriptionEditId), opened);
+    EXPECT_EQ(CurrentFileParamTexts().description, openedParams);
+    // Record 2 carries the label record 1 carries, or neither does.
+    EXPECT_EQ(second.rfind("Description:", 0) == 0, opened.rfind("Description:", 0) == 0) << second << " / " << opened;
+  }
+}
+
 
 // File B opened after file A, A drawn from every sample and fixture the tests open and prepared by
 // a drawn step, shows and saves what B shows alone in a fresh program.  Each case is a program
@@ -799,7 +924,9 @@ class AfterAnyOther : public FileLooks {
     const std::string before = *rc::gen::elementOf(files);
     const std::string file = *rc::gen::elementOf(files);
     const auto step = *rc::gen::element(StepOnBefore::None, StepOnBefore::RecordStep, StepOnBefore::SecondLoaded,
-                                        StepOnBefore::SecondRefused);
+                                        StepOnBefore::SecondRefused, StepOnBefore::Analyses, StepOnBefore::Rois,
+                                        StepOnBefore::AnalystCalibration, StepOnBefore::RebinRefused,
+                                        StepOnBefore::DetectorSum);
     std::string bytes;
     RC_ASSERT(platform::ReadWholeFile(Fixture(file), bytes));
     const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
@@ -808,15 +935,7 @@ class AfterAnyOther : public FileLooks {
     Restart();
     Load(Fixture(before));
     RC_PRE(g_SpectrumLoaded == 1);
-    switch (step) {
-      case StepOnBefore::None: break;
-      case StepOnBefore::RecordStep: OnNextRecord(); break;
-      case StepOnBefore::SecondLoaded:
-        LoadSecond(Fixture("spe/nai_detector.spe"));
-        ClearSecondSpectrumNow();
-        break;
-      case StepOnBefore::SecondRefused: LoadSecond(Write("refused.txt", "no spectrum in here at all\n")); break;
-    }
+    TakeStep(step);
     CloseChartWindowIfOpen(false);
     const std::string changed = ChangedBy(alone, OpenAndLook(path));
     RC_ASSERT(changed == "");
