@@ -312,11 +312,12 @@ function(vantorel_link_reader_fuzz_driver name)
 endfunction()
 
 # vantorel_fuzz_target(<program> SOURCES <files>... LIBS <logic targets>... SEEDS <folders>...
-#                      [DEFINES <definitions>...])
+#                      [DEFINES <definitions>...] [UNLISTED])
 # A libFuzzer program.  Built only in the fuzz configuration (clang, sanitizers, no Qt);
-# scripts/test runs each one briefly from its seed folders (paths from the checkout's top).
+# scripts/test runs each one briefly from its seed folders (paths from the checkout's top), except
+# an UNLISTED one, run once per entry of its table (vantorel_fuzz_entry).
 function(vantorel_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS;DEFINES" ${ARGN})
+  cmake_parse_arguments(ARG "UNLISTED" "" "SOURCES;LIBS;SEEDS;DEFINES" ${ARGN})
   if(NOT VANTOREL_FUZZ)
     return()
   endif()
@@ -332,8 +333,44 @@ function(vantorel_fuzz_target name)
   vantorel_upcall_fillers(${name} QuietUpcalls.h ${ARG_LIBS})
   vantorel_link_reader_fuzz_driver(${name} ${ARG_LIBS})
   # scripts/test reads this list to know which programs to run and from which seeds.
+  if(NOT ARG_UNLISTED)
+    list(JOIN ARG_SEEDS " " seeds)
+    file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${name} ${seeds}\n")
+  endif()
+endfunction()
+
+# vantorel_fuzz_entry(<program> <entry> <table line> [SEEDS <folders>...])
+# One target of a fuzz program that holds many (tests/fuzz/FuzzEntry.h): the line goes into the
+# program's table, and scripts/test runs the program once for the entry (listed as
+# "<program>:<entry>", its corpus and log named fuzz_<entry>), from tests/fixtures/fuzz/<entry>
+# unless SEEDS names other folders there.  The program is made by vantorel_fuzz_table_program
+# after its last entry.
+function(vantorel_fuzz_entry program entry line)
+  cmake_parse_arguments(ARG "" "" "SEEDS" ${ARGN})
+  if(NOT VANTOREL_FUZZ)
+    return()
+  endif()
+  if(NOT ARG_SEEDS)
+    set(ARG_SEEDS ${entry})
+  endif()
+  set_property(GLOBAL APPEND_STRING PROPERTY VANTOREL_FUZZ_TABLE_${program} "${line}\n")
+  list(TRANSFORM ARG_SEEDS PREPEND "tests/fixtures/fuzz/")
   list(JOIN ARG_SEEDS " " seeds)
-  file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${name} ${seeds}\n")
+  file(APPEND "${PROJECT_BINARY_DIR}/fuzz_targets.txt" "${program}:${entry} ${seeds}\n")
+endfunction()
+
+# vantorel_fuzz_table_program(<program> SOURCES <files>... LIBS <logic targets>...)
+# The program of the vantorel_fuzz_entry lines before it: their table is written to
+# <program>.inc in the build folder (only when it changed), which its source includes.
+function(vantorel_fuzz_table_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT VANTOREL_FUZZ)
+    return()
+  endif()
+  get_property(table GLOBAL PROPERTY VANTOREL_FUZZ_TABLE_${name})
+  file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}.inc" CONTENT "${table}" @ONLY)
+  vantorel_fuzz_target(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} UNLISTED)
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 
 # vantorel_fuzz(<name> LIBS <logic targets>... [SEEDS <folders>...] [SOURCES <files>...]
@@ -359,31 +396,39 @@ endfunction()
 # vantorel_reader_fuzz(<name> READER <SpectrumReader member> [MODES INFO SUM SECOND CHART]
 #                      [EXTENSION <.ext>] [SEEDS <folder>])
 # vantorel_reader_fuzz(<name> KIT <built-in kit reader, e.g. ChnReader> [SEEDS <folder>])
-# A reader's fuzz target, program fuzz_<name>: tests/fuzz/fuzz_reader.cpp compiled for that member.
-# MODES names the optional modes the reader answers (READER_INFO, READER_READ_FOR_SUM, the
-# second-spectrum open and read, READER_READ_FOR_CHART, READER_READ_FOR_WATERFALL); OWN_RECORD marks a
-# reader whose reads install record slot 1 themselves, OWN_POSITIONS one whose open writes the
-# record positions itself; the input file is named "input.dat" unless EXTENSION says
-# otherwise.  The seed folder (tests/fixtures/fuzz/<name> unless SEEDS says otherwise) also feeds
-# fuzz_every_reader.
+# A reader's fuzz target fuzz_<name>: an entry of fuzz_readers (tests/fuzz/fuzz_reader.cpp), or of
+# fuzz_kit_readers for a kit reader.  MODES names the optional modes the reader answers
+# (READER_INFO, READER_READ_FOR_SUM, the second-spectrum open and read, READER_READ_FOR_CHART,
+# READER_READ_FOR_WATERFALL); OWN_RECORD marks a reader whose reads install record slot 1
+# themselves, OWN_POSITIONS one whose open writes the record positions itself; the input file is
+# named "input.dat" unless EXTENSION says otherwise.  The seed folder (tests/fixtures/fuzz/<name>
+# unless SEEDS says otherwise) of a SpectrumReader member also feeds fuzz_every_reader.
 function(vantorel_reader_fuzz name)
   cmake_parse_arguments(ARG "" "READER;EXTENSION;KIT" "MODES;SEEDS" ${ARGN})
+  if(NOT ARG_SEEDS)
+    set(ARG_SEEDS ${name})
+  endif()
   if(ARG_KIT)
     # A built-in kit reader: its load and record entries, not a SpectrumReader member.
-    vantorel_fuzz(${name} SOURCES "${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_reader.cpp" LIBS vantorel_load
-                  SEEDS ${ARG_SEEDS} DEFINES "VANTOREL_FUZZ_KIT_READER=${ARG_KIT}")
+    vantorel_fuzz_entry(fuzz_kit_readers ${name} "VANTOREL_KIT_FUZZ_ENTRY(${name}, ${ARG_KIT})" SEEDS ${ARG_SEEDS})
     return()
   endif()
-  set(defines "VANTOREL_FUZZ_READER=${ARG_READER}")
-  if(ARG_EXTENSION)
-    list(APPEND defines "VANTOREL_FUZZ_EXTENSION=\"${ARG_EXTENSION}\"")
+  if(NOT ARG_EXTENSION)
+    set(ARG_EXTENSION ".dat")
   endif()
+  set(modes "")
   foreach(mode IN LISTS ARG_MODES)
     if(NOT mode MATCHES "^(INFO|SUM|SECOND|SECOND_BY_READ|CHART|DUMP|WATERFALL|OWN_RECORD|OWN_POSITIONS)$")
       message(FATAL_ERROR "vantorel_reader_fuzz(${name}): unknown mode ${mode}")
     endif()
-    list(APPEND defines "VANTOREL_FUZZ_${mode}=1")
+    list(APPEND modes "kFuzz${mode}")
   endforeach()
-  vantorel_fuzz(${name} SOURCES "${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_reader.cpp" LIBS vantorel_load
-                SEEDS ${ARG_SEEDS} DEFINES ${defines} READER_SEEDS)
+  if(NOT modes)
+    set(modes 0)
+  endif()
+  list(JOIN modes " | " modes)
+  set_property(GLOBAL APPEND PROPERTY VANTOREL_READER_FUZZ_SEEDS ${ARG_SEEDS})
+  vantorel_fuzz_entry(fuzz_readers ${name}
+                      "VANTOREL_READER_FUZZ_ENTRY(${name}, ${ARG_READER}, \"${ARG_EXTENSION}\", ${modes})"
+                      SEEDS ${ARG_SEEDS})
 endfunction()

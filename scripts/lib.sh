@@ -56,13 +56,13 @@ use_ccache() {
 # The Release build of the program and of every benchmark, in build-bench/: scripts/bench builds
 # it and runs the benchmarks, scripts/test builds it with the test programs too, runs them and
 # makes the benchmarks' smoke run.  Its compile settings are those of scripts/run's build/ (the
-# default compiler, GCC; Release; each source compiled on its own, no unity batches; warnings not
+# default compiler, GCC; Release; the unity batches of every build; warnings not
 # made errors by the compiler, so the program's objects are the same as build/'s and the compiler
 # cache serves one from the other).  Arguments go to CMake (scripts/test: -DVANTOREL_TESTS=ON);
 # VANTOREL_RELEASE_TARGETS names what to build.
 VANTOREL_RELEASE_BUILD=build-bench
 build_release_and_benchmarks() {
   cmake $VANTOREL_LAUNCHER -S . -B "$VANTOREL_RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVANTOREL_BENCH=ON -DVANTOREL_UNITY=OFF -DVANTOREL_WERROR=OFF "$@" >/dev/null
+    -DVANTOREL_BENCH=ON -DVANTOREL_WERROR=OFF "$@" >/dev/null
   cmake --build "$VANTOREL_RELEASE_BUILD" -j"$(jobs)" --target ${VANTOREL_RELEASE_TARGETS:-vantorel benchmarks}
 }

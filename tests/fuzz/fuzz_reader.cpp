@@ -1,27 +1,19 @@
-// One reader over arbitrary bytes, the way its callers use it: the loader's detection, READER_INFO
-// where the reader has it, the record scan and the first, second and last records read and
-// installed; where the reader answers them, the first record read for a chart sum, and the same
-// bytes opened and read as a second spectrum.
+// Every reader of the loader over arbitrary bytes, one reader per run (tests/fuzz/FuzzEntry.h),
+// the way its callers use it: the loader's detection, READER_INFO where the reader has it, the
+// record scan and the first, second and last records read and installed; where the reader answers
+// them, the first record read for a chart sum, and the same bytes opened and read as a second
+// spectrum.
 //
-// Compiled once per reader by vantorel_reader_fuzz (cmake/Vantorel.cmake), which defines:
-//   VANTOREL_FUZZ_READER     the SpectrumReader member, e.g. ReadIaeaSpeFile
-//   VANTOREL_FUZZ_EXTENSION  the input file's extension, e.g. ".spe"
-//   VANTOREL_FUZZ_INFO, VANTOREL_FUZZ_SUM, VANTOREL_FUZZ_SECOND, VANTOREL_FUZZ_CHART,
-//   VANTOREL_FUZZ_WATERFALL  1 for the optional modes it answers; VANTOREL_FUZZ_OWN_RECORD and
-//                            VANTOREL_FUZZ_OWN_POSITIONS 1 for a reader that installs its records
-//                            or stores its positions itself; VANTOREL_FUZZ_DUMP 1 asks for the
-//                            list-mode diagnostics file
-// Only the reader kit is included, never the reader's own header, so a reader may move between
-// folders without touching its fuzz target.
-//
-// With VANTOREL_FUZZ_KIT_READER (a built-in kit reader's name, e.g. ChnReader) it fuzzes that
-// reader's load and record entries instead: the first input byte picks the scratch file's
-// extension, the rest is the file; load, records 1 to 3, then free.
+// The table fuzz_readers.inc holds one VANTOREL_READER_FUZZ_ENTRY(name, member, extension, modes)
+// line per reader (vantorel_reader_fuzz, cmake/Vantorel.cmake): the SpectrumReader member, the
+// input file's extension, and the kFuzz* modes below it answers.  Only the reader kit is included,
+// never a reader's own header, so a reader may move between folders without touching this file.
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 
+#include "FuzzEntry.h"
 #include "fuzz/ReaderMemberCall.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
@@ -29,77 +21,54 @@
 #include "stores/LoadStores.h"
 #include "support/ReaderFuzzDriver.h"
 
-#ifdef VANTOREL_FUZZ_KIT_READER
-#include "readers/plugin/BuiltInReaders.h"
-
-#define VANTOREL_KIT_ENTRY_(reader, entry) reader##entry
-#define VANTOREL_KIT_ENTRY(reader, entry) VANTOREL_KIT_ENTRY_(reader, entry)
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  static const char* const kExtensions[] = {".sscx", ".chn", ".spc", ".p7b", ".an1", ".txt", ".csv", ".dat"};
-  const std::string path = WriteReaderFuzzInput(data + 1, size - 1, kExtensions[data[0] % 8]);
-  KitIo io;
-  if (path.empty() || !io.file.Open(path, "rb")) return 0;
-  io.size = static_cast<uint32_t>(size - 1);
-  io.name = GetFileNamePart(path);
-  Reader_IO_Table table = TableOver(io);
-  Reader_File_Data file;
-  if (VANTOREL_KIT_ENTRY(VANTOREL_FUZZ_KIT_READER, _Load_File)(&file, &table, 8) >= 0) {
-    Reader_Record_Data record;
-    for (int number = 1; number <= 3; ++number) {
-      VANTOREL_KIT_ENTRY(VANTOREL_FUZZ_KIT_READER, _Get_Record)(&file, &table, &record, number, 1, 1, 1);
-    }
-    Free_Record_Data(&record);
-  }
-  Free_File_Data(&file);
-  return 0;
-}
-
-#else
-
-#ifndef VANTOREL_FUZZ_READER
-#error "VANTOREL_FUZZ_READER names the SpectrumReader member to fuzz"
-#endif
-#ifndef VANTOREL_FUZZ_EXTENSION
-#define VANTOREL_FUZZ_EXTENSION ".dat"
-#endif
-#ifndef VANTOREL_FUZZ_INFO
-#define VANTOREL_FUZZ_INFO 0
-#endif
-#ifndef VANTOREL_FUZZ_SUM
-#define VANTOREL_FUZZ_SUM 0
-#endif
-#ifndef VANTOREL_FUZZ_SECOND
-#define VANTOREL_FUZZ_SECOND 0
-#endif
-#ifndef VANTOREL_FUZZ_CHART
-#define VANTOREL_FUZZ_CHART 0
-#endif
-// DUMP: the list-mode diagnostics file is asked for (written beside the input, in the scratch folder).
-#ifndef VANTOREL_FUZZ_DUMP
-#define VANTOREL_FUZZ_DUMP 0
-#endif
-// 1 for a reader whose second-spectrum records are read with READER_READ.
-#ifndef VANTOREL_FUZZ_SECOND_BY_READ
-#define VANTOREL_FUZZ_SECOND_BY_READ 0
-#endif
-#ifndef VANTOREL_FUZZ_WATERFALL
-#define VANTOREL_FUZZ_WATERFALL 0
-#endif
-// OWN_RECORD: the reads install record slot 1 themselves (the driver accepts no read result);
-// OWN_POSITIONS: the open writes the record positions itself.
-#ifndef VANTOREL_FUZZ_OWN_RECORD
-#define VANTOREL_FUZZ_OWN_RECORD 0
-#endif
-#ifndef VANTOREL_FUZZ_OWN_POSITIONS
-#define VANTOREL_FUZZ_OWN_POSITIONS 0
-#endif
-
 namespace {
 
+// The optional modes a reader answers.  DUMP asks for the list-mode diagnostics file (written
+// beside the input, in the scratch folder); SECOND_BY_READ reads the second spectrum's records
+// with READER_READ; OWN_RECORD: the reads install record slot 1 themselves (the driver accepts no
+// read result); OWN_POSITIONS: the open writes the record positions itself.
+enum : unsigned {
+  kFuzzINFO = 1u << 0,
+  kFuzzSUM = 1u << 1,
+  kFuzzSECOND = 1u << 2,
+  kFuzzSECOND_BY_READ = 1u << 3,
+  kFuzzCHART = 1u << 4,
+  kFuzzDUMP = 1u << 5,
+  kFuzzWATERFALL = 1u << 6,
+  kFuzzOWN_RECORD = 1u << 7,
+  kFuzzOWN_POSITIONS = 1u << 8,
+};
+
+using ReaderCall = int (*)(int mode, int record, int64_t position, const std::string& path, const std::string& device);
+using ReaderFuzz = int (*)(const uint8_t* data, size_t size, const FuzzReaderOptions& options);
+
+struct ReaderFuzzEntry {
+  const char* name;
+  ReaderCall call;
+  ReaderFuzz fuzz;
+  const char* extension;
+  unsigned modes;
+};
+
+const ReaderFuzzEntry kEntries[] = {
+#define VANTOREL_READER_FUZZ_ENTRY(name, member, extension, modes)                                          \
+  {#name,                                                                                                   \
+   [](int mode, int record, int64_t position, const std::string& path, const std::string& device) {        \
+     return CallReaderMember(&SpectrumReader::member, mode, record, position, path, device);                \
+   },                                                                                                       \
+   [](const uint8_t* data, size_t size, const FuzzReaderOptions& options) {                                 \
+     return FuzzReader(data, size, &SpectrumReader::member, options);                                       \
+   },                                                                                                       \
+   extension, modes},
+#include "fuzz_readers.inc"
+#undef VANTOREL_READER_FUZZ_ENTRY
+};
+
+const ReaderFuzzEntry& Chosen() { return ChosenFuzzEntry(kEntries); }
+bool Answers(unsigned mode) { return (Chosen().modes & mode) != 0; }
+
 int Call(int mode, int record, int64_t position, const std::string& path, const std::string& device) {
-  return CallReaderMember(&SpectrumReader::VANTOREL_FUZZ_READER, mode, record, position, path, device);
+  return Chosen().call(mode, record, position, path, device);
 }
 
 // The record read for a chart sum, on what the loader's run left.
@@ -128,33 +97,37 @@ void ReadForChart() {
 
 // The bytes as a second spectrum: its own detection, device path, open and reads.
 void ReadAsSecondSpectrum(const uint8_t* data, size_t size) {
-  const std::string path = WriteReaderFuzzInput(data, size, VANTOREL_FUZZ_EXTENSION);
+  const std::string path = WriteReaderFuzzInput(data, size, Chosen().extension);
   if (path.empty() || Call(READER_DETECT, 0, 0, path, "") != 1) return;
-  if (VANTOREL_FUZZ_INFO) Call(READER_INFO, 0, 0, path, "");
-  const std::string device = VANTOREL_FUZZ_INFO ? g_ReadDevicePath : "";
+  if (Answers(kFuzzINFO)) Call(READER_INFO, 0, 0, path, "");
+  const std::string device = Answers(kFuzzINFO) ? g_ReadDevicePath : "";
   const int count = Call(READER_OPEN_SECOND, 0, 0, path, device);
   if (count <= 0) return;
   for (int record : std::set<int>{1, count}) {
-    Call(VANTOREL_FUZZ_SECOND_BY_READ ? READER_READ : READER_READ_SECOND, record, g_ScanRecordPositions.Get(record), path,
+    Call(Answers(kFuzzSECOND_BY_READ) ? READER_READ : READER_READ_SECOND, record, g_ScanRecordPositions.Get(record), path,
          device);
   }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzReaderOptions options;
-  options.extension = VANTOREL_FUZZ_EXTENSION;
-  options.hasInfo = VANTOREL_FUZZ_INFO;
-  options.installsReadResult = !VANTOREL_FUZZ_OWN_RECORD;
-  options.positionsFromScan = !VANTOREL_FUZZ_OWN_POSITIONS;
-  g_ListModeDumpRequested = VANTOREL_FUZZ_DUMP;
-  FuzzReader(data, size, &SpectrumReader::VANTOREL_FUZZ_READER, options);
-  if (VANTOREL_FUZZ_SUM) ReadForSum();
-  if (VANTOREL_FUZZ_CHART) ReadForChart();
-  if (VANTOREL_FUZZ_WATERFALL) ReadForWaterfall();
-  if (VANTOREL_FUZZ_SECOND || VANTOREL_FUZZ_SECOND_BY_READ) ReadAsSecondSpectrum(data, size);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Chosen();
   return 0;
 }
 
-#endif  // VANTOREL_FUZZ_KIT_READER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzReaderOptions options;
+  options.extension = Chosen().extension;
+  options.hasInfo = Answers(kFuzzINFO);
+  options.installsReadResult = !Answers(kFuzzOWN_RECORD);
+  options.positionsFromScan = !Answers(kFuzzOWN_POSITIONS);
+  g_ListModeDumpRequested = Answers(kFuzzDUMP);
+  Chosen().fuzz(data, size, options);
+  if (Answers(kFuzzSUM)) ReadForSum();
+  if (Answers(kFuzzCHART)) ReadForChart();
+  if (Answers(kFuzzWATERFALL)) ReadForWaterfall();
+  if (Answers(kFuzzSECOND) || Answers(kFuzzSECOND_BY_READ)) ReadAsSecondSpectrum(data, size);
+  return 0;
+}
+
