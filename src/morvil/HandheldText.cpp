@@ -382,7 +382,7 @@ void ReadTk2Text(TSpectrum& s) {
     // The line holds the record's 256 counts (a file's lines may hold more, the same number in
     // every record): a token that is not one, a count missing, or a line holding another number of
     // them than the file's other records ends the record (the counts after it would each move a
-    // channel).
+    // channel).  Numbers past the 256th are not the record's: they are named, not dropped unseen.
     const std::vector<std::string> tokens = Tk2CountTokens(whole, first);
     if (s.RecordCount > 1) {
       const size_t other = Tk2CountTokens(whole, whole.FindNth(kTk2RecordKey, s.RecordNumber == 1 ? 2 : 1)).size();
@@ -393,6 +393,10 @@ void ReadTk2Text(TSpectrum& s) {
     int n = 0;
     for (size_t k = 0; k < tokens.size() && n < kTk2Channels; ++k) PutCount(s, ++n, RecordValue(tokens[k]));
     if (n < kTk2Channels) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(n) + " counts");
+    if (tokens.size() > static_cast<size_t>(kTk2Channels))
+      AddWarning(s, "The count line holds " + std::to_string(tokens.size()) + " numbers: its first " +
+                        std::to_string(kTk2Channels) + " were read, the rest left out (a TK-2 record holds " +
+                        std::to_string(kTk2Channels) + " channels).");
     s.Counts[256] = 0.0f;
     s.ChannelCount = n;
     FinishSpectrumRead(s);

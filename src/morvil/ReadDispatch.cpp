@@ -379,6 +379,13 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     s.ReadOk = 0;
     read = nullptr;
   }
+  // A text that stops right after a digit, with no line end, may have been cut inside its last
+  // number: read as it stands, that count (or term) would be short without a word.  Its last
+  // record says so.
+  if (read && probe.text && s.ReadOk && s.RecordNumber >= s.RecordCount && !bytes.empty() && bytes.back() >= '0' &&
+      bytes.back() <= '9')
+    AddWarning(s, "The file ends early, or its last line end was left out: it stops right after a number, which "
+                  "may have been cut short.");
   if (read) {
     // The readers that tried the file before its own did are not asked again in this job: what they
     // kept of it goes, the repaired copy the file's own reader reads stays.

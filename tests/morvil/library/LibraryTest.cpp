@@ -1785,6 +1785,8 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\ne-3,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
       // A count split over two lines read as two channels.
       {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
+      // A record's last count split by a line end: one count more, the last line shorter.
+      {"ReadPagerXText", ",28\r\n04=STE", ",2\r\n8\r\n04=STE", 3, 3},
   };
   const std::string output = folder / "found.pcf";
   for (const Case& c : cases) {
@@ -1816,5 +1818,38 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
               "Could not read Record " + std::to_string(c.alone) + " of " + input)
         << c.reader << " " << c.from << " alone";
     EXPECT_FALSE(std::filesystem::exists(output)) << c.reader << " " << c.from;
+  }
+}
+
+// A text cut inside the last count of a record reads that count short unless it says so: every
+// text layout of the damage property, the file cut after the first digit of a record's last count
+// (of two digits or more), gives the records before as they were and the cut one refused or
+// exact, or names the cut.
+TEST_F(MorvilLibrary, AFileCutInsideARecordsLastCountSaysSoOrEndsThatRecord) {
+  const std::string output = folder / "cut.pcf";
+  for (const spoiled::Layout& layout : spoiled::Layouts()) {
+    // A row layout's last row cut is every record's damage.
+    if (!layout.text || layout.rows) continue;
+    const spoiled::SpannedText good = spoiled::Spanned(layout.text());
+    const std::string input = folder / layout.file;
+    WriteFile(input, good.text);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
+    const std::vector<std::string> before = PcfRecordCounts(ReadFile(output));
+    for (size_t i = 0; i < good.counts.size(); ++i) {
+      const spoiled::CountSpan& c = good.counts[i];
+      if (c.size < 2 || (i + 1 < good.counts.size() && good.counts[i + 1].record == c.record)) continue;
+      WriteFile(input, good.text.substr(0, c.at + 1));
+      std::filesystem::remove(output);
+      const std::string answers = Convert(input, "ALL", output, "PCF");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const auto cut = static_cast<size_t>(c.record);
+      const std::string what = std::string(layout.reader) + " record " + std::to_string(cut);
+      ASSERT_TRUE(got.size() == cut || got.size() == cut - 1) << what << ": " << got.size() << " records";
+      EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(cut - 1), before.begin())) << what;
+      if (got.size() == cut && got.back() != before[cut - 1]) {
+        EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
+      }
+    }
   }
 }
