@@ -218,6 +218,9 @@ void ReadPalmCztText(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading Palm CZT Spectrometer format");
   }
+  // A record whose counts are damaged (a line that is none, another number than 512) is this
+  // file's bad record: a reader taking any text gave the file's numbers as the spectrum.
+  RefuseUnreadRecord(s);
 }
 
 void ReadPolarisText(TSpectrum& s) {

@@ -416,7 +416,10 @@ inline SpannedText Spanned(const std::string& marked) {
 // leaves out, with the reason.
 inline const std::set<std::string>& DamageSourceReaders() {
   static const std::set<std::string> readers = [] {
-    std::set<std::string> r = {"ReadIaeaSpe", "ReadUnknownText", "ReadTessanSp"};
+    std::set<std::string> r = {"ReadIaeaSpe", "ReadUnknownText", "ReadTessanSp", "ReadAmptekMca",   "ReadToolkitTka",
+                               "ReadPgtAsc",  "ReadPhdText",     "ReadAtasText", "ReadDavidsonText",
+                               "ReadPolarisText", "ReadPalmCztText", "ReadBtiText", "ReadMiniradiacXml", "ReadNucSafeXml",
+                               "ReadMiniMca166Spe", "ReadTracsDat"};
     for (const Layout& layout : Layouts()) {
       if (layout.text) r.insert(layout.reader);
     }
@@ -434,12 +437,8 @@ inline const std::vector<std::pair<const char*, const char*>>& DamageLeftOut() {
       {"ReadPfpaBinary", kBinary},    {"ReadOrtecChn", kBinary},      {"ReadOrtecSpc", kBinary},
       {"ReadAptecFile", kBinary},     {"ReadAccuspecDat", kBinary},   {"ReadOxfordSpm", kBinary},
       {"ReadQccAns", kBinary},        {"ReadMkcAspect", kBinary},     {"ReadPdr78", kBinary},
-      {"ReadPolarisText", kNotYet},   {"ReadPalmCztText", kNotYet},   {"ReadIcs4000Csv", kNotYet},
-      {"ReadAmptekMca", kNotYet},     {"ReadDavidsonText", kNotYet},  {"ReadNucSafeXml", kNotYet},
-      {"ReadBtiText", kNotYet},       {"ReadPhdText", kNotYet},       {"ReadMiniradiacXml", kNotYet},
-      {"ReadAtasText", kNotYet},      {"ReadMiniMca166Spe", kNotYet}, {"ReadTracsDat", kNotYet},
-      {"ReadLsrmSpe", kNotYet},       {"ReadPgtAsc", kNotYet},        {"ReadToolkitTka", kNotYet},
-      {"ReadNanoSpecCsv", kNotYet},
+      {"ReadIcs4000Csv", kNotYet},
+      {"ReadLsrmSpe", kNotYet},       {"ReadNanoSpecCsv", kNotYet},
   };
   return readers;
 }

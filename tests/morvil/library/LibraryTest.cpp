@@ -1359,6 +1359,8 @@ struct DamageSource {
   // An emptied count is none: a comma may end a line of counts.
   bool emptiedIsNone = false;
   std::vector<std::pair<Damage, const char*>> without;
+  // One count a line and no announced count: a line end inside a count is two counts.
+  bool countALine = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1433,7 +1435,9 @@ DamagedText Draw(const DamageSource& source) {
       break;
     }
     case Damage::kSplit: {
-      const std::string by = *rc::gen::elementOf(std::vector<std::string>{" ", "\t", ",", ", ", "\r\n"});
+      std::vector<std::string> separators{" ", "\t", ",", ", "};
+      if (!source.countALine) separators.push_back("\r\n");
+      const std::string by = *rc::gen::elementOf(separators);
       t.insert(c.at + *rc::gen::inRange<size_t>(0, c.size + 1), by);
       break;
     }
@@ -1574,6 +1578,72 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
                         1, false, false, {}};
     if (type == "ChnTabVal" || type == "ExcelCsv") {
       for (D d : {D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCountSingle);
+    }
+    sources.push_back(std::move(source));
+  }
+
+  // Single-record text layouts of other makers, each a small file of tests/fixtures: its
+  // counts are the fields of the lines after the first holding `begin` (and `skipLines` more) up
+  // to the next starting with `end`, each line's first `skip` fields left out (a channel label).
+  struct Single {
+    const char* reader;
+    const char* fixture;
+    const char* begin;
+    int skipLines;
+    const char* end;
+    int skip;
+    bool noCount;  // the layout announces no channel count
+    int before = 0;  // channels before the first count (TKA's two time lines are channels 1 and 2)
+    bool pairs = false;  // fields are "channel:count" pairs
+    bool whiteSpace = false;  // counts between tags, separated by white space of any kind
+  } singles[] = {
+      {"ReadAmptekMca", "fuzz/morvil_amptek/amptek.mca", "<<DATA>>", 0, "<<END>>", 0, true},
+      {"ReadToolkitTka", "fuzz/morvil_tka/a.tka", "120.25", 0, "", 0, true, 2},
+      {"ReadPgtAsc", "fuzz/morvil_pgt/pgt.asc", "Channel", 0, "", 1, true},
+      {"ReadPhdText", "fuzz/morvil_phd/phd.txt", "#g_Spectrum", 1, "STOP", 1, false},
+      {"ReadDavidsonText", "fuzz/morvil_davidson/davidson.txt", "STABILIZER", 0, "", 2, true},
+      {"ReadAtasText", "morvil/single/atas.txt", "SPECTR =", 0, "", 0, false},
+      {"ReadPolarisText", "morvil/single/polaris.txt", "BEGIN", 0, "END", 0, true},
+      {"ReadPalmCztText", "morvil/single/palm.txt", "Spectrum", 0, "", 0, false},
+      {"ReadBtiText", "fuzz/morvil_bti/bti.txt", "gain (keV/ch)", 0, "", 0, true, 0, true},
+      {"ReadMiniradiacXml", "fuzz/morvil_miniradiac/mini.xml", "<liveTime>", 0, "</spectra>", 0, true, 0, false, true},
+      {"ReadMiniMca166Spe", "morvil/single/minimca.spe", "$DATA:", 1, "$", 0, false},
+      {"ReadTracsDat", "fuzz/morvil_tracs_dat/type1.dat", "300.0", 0, "", 1, true},
+      {"ReadNucSafeXml", "morvil/single/nucsafe.xml", "<SpectrumData", 0, "</SpectrumMeasurement>", 0, true, 0, false, true},
+  };
+  for (const Single& single : singles) {
+    const std::string name = std::filesystem::path(single.fixture).filename();
+    const std::string text = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + single.fixture);
+    spoiled::SpannedText spanned{text, {}};
+    size_t at = text.find('\n', text.find(single.begin)) + 1;
+    for (int k = 0; k < single.skipLines; ++k) at = text.find('\n', at) + 1;
+    while (at < text.size()) {
+      const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      if (*single.end && text.compare(at, std::strlen(single.end), single.end) == 0) break;
+      int field = 0;
+      for (size_t from = at; from < end;) {
+        from = text.find_first_not_of(" \t,:", from);
+        if (from >= end) break;
+        // A tag before the counts.
+        if (text[from] == '<') {
+          from = text.find('>', from) + 1;
+          continue;
+        }
+        const size_t to = std::min(text.find_first_of(" \t,:", from), end);
+        if (field++ >= single.skip && (!single.pairs || field % 2 == 0))
+          spanned.counts.push_back({from, to - from, 1, single.before + static_cast<int>(spanned.counts.size()) + 1});
+        from = to;
+      }
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    DamageSource source{single.reader, name, spanned, 1, single.whiteSpace, false, {}};
+    if (single.whiteSpace) {
+      for (D d : {D::kSplit, D::kJoin, D::kInsertCount, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
+        source.without.emplace_back(d, d == D::kTruncate ? kNoCountSingle : kSpace);
+    } else if (single.noCount) {
+      source.countALine = single.skip == 0;
+      for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
+        source.without.emplace_back(d, kNoCountSingle);
     }
     sources.push_back(std::move(source));
   }
