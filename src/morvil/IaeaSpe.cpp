@@ -437,6 +437,9 @@ void ReadMiniMca166Spe(TSpectrum& s) {
     if (!ChannelCountFits(s)) return;
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
+    // As an IAEA SPE file: one cut short of the channels the readers take is refused, not read by
+    // the last-try text reader with its header's numbers as counts.
+    if (!s.ReadOk) RefuseRead();
     s.ParentFileType = "IAEA SPE miniMCA166";
   } catch (const std::exception&) {
     FailRead(s, "Error reading the Iaea SPE miniMCA166 spectrum file");

@@ -81,21 +81,15 @@ bool ReadChannelValueTable(TSpectrum& s, const std::vector<std::string>& lines) 
 }
 
 // The counts after a TRACS DAT text's first line, from channel 1: type 2 holds them on a line of
-// comma-separated fields, type 1 one a line after its channel number (from 0, in order), other
-// text blank-separated.  A field that is no count, an emptied one, a line out of its channel's
-// place or a blank line among them is damage and ends the record: the numeric-line preparation
-// dropped such a line, or left a line's channel number as its count, and moved the later counts.
+// comma-separated fields, type 1 (any other) one a line after its channel number (from 0, in
+// order).  A field that is no count, an emptied one, a line out of its channel's place or a blank
+// line among them is damage and ends the record: the numeric-line preparation dropped such a line,
+// or left a line's channel number as its count, and moved the later counts.
 int64_t ReadTracsCounts(TSpectrum& s, const std::vector<std::string>& lines) {
   size_t last = lines.size();
   while (last > 1 && TrimText(lines[last - 1]).empty()) --last;
   if (last <= 1) return 0;
   const bool commas = lines[1].find(',') != std::string::npos;
-  // Type 1 when the first or second count line is its channel's number and a count.
-  auto numbered = [&lines, last](size_t i) {
-    const std::vector<std::string> fields = i < last ? SplitTokens(lines[i]) : std::vector<std::string>();
-    return fields.size() == 2 && fields[0] == std::to_string(i - 1);
-  };
-  const bool indexed = !commas && (numbered(1) || numbered(2));
   int64_t channel = 0;
   for (size_t i = 1; i < last; ++i) {
     std::vector<std::string> fields;
@@ -111,7 +105,7 @@ int64_t ReadTracsCounts(TSpectrum& s, const std::vector<std::string>& lines) {
     } else {
       fields = SplitTokens(lines[i]);
     }
-    if (indexed) {
+    if (!commas) {
       if (fields.size() != 2 || fields[0] != std::to_string(channel))
         RefuseRecord("Line " + std::to_string(i + 1) + " is not channel " + std::to_string(channel) + "'s number and count");
       StoreCount(s, ++channel, RecordValue(fields[1]));

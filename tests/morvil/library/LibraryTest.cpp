@@ -1361,6 +1361,8 @@ struct DamageSource {
   std::vector<std::pair<Damage, const char*>> without;
   // One count a line and no announced count: a line end inside a count is two counts.
   bool countALine = false;
+  // A count may be written with thousands separators ("1,234").
+  bool thousands = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1396,6 +1398,15 @@ bool ReplacementNumber(std::string text, float& value) {
   return true;
 }
 
+// A count written with thousands separators ("1,234", blanks around it) without them.
+std::string Ungrouped(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return text;
+  const std::string number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (!std::regex_match(number, std::regex("-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?"))) return text;
+  return std::regex_replace(number, std::regex(","), "");
+}
+
 // A string of the pieces a damaged count may hold: digits, signs, separators, letters, exponents,
 // a NUL, line ends and digits of other scripts.
 rc::Gen<std::string> Replacement(bool whiteSpace, bool emptiedIsNone) {
@@ -1429,7 +1440,7 @@ DamagedText Draw(const DamageSource& source) {
   switch (d.kind) {
     case Damage::kReplace: {
       const std::string by = *Replacement(source.whiteSpace, source.emptiedIsNone);
-      d.number = ReplacementNumber(by, d.value);
+      d.number = ReplacementNumber(source.thousands ? Ungrouped(by) : by, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
       break;
@@ -1596,6 +1607,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
     int before = 0;  // channels before the first count (TKA's two time lines are channels 1 and 2)
     bool pairs = false;  // fields are "channel:count" pairs
     bool whiteSpace = false;  // counts between tags, separated by white space of any kind
+    bool thousands = false;   // a count may be written "1,234"
   } singles[] = {
       {"ReadAmptekMca", "fuzz/morvil_amptek/amptek.mca", "<<DATA>>", 0, "<<END>>", 0, true},
       {"ReadToolkitTka", "fuzz/morvil_tka/a.tka", "120.25", 0, "", 0, true, 2},
@@ -1609,6 +1621,8 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       {"ReadMiniradiacXml", "fuzz/morvil_miniradiac/mini.xml", "<liveTime>", 0, "</spectra>", 0, true, 0, false, true},
       {"ReadMiniMca166Spe", "morvil/single/minimca.spe", "$DATA:", 1, "$", 0, false},
       {"ReadTracsDat", "fuzz/morvil_tracs_dat/type1.dat", "300.0", 0, "", 1, true},
+      {"ReadIcs4000Csv", "fuzz/morvil_ics4000/ics.csv", "Rate:", 0, "", 1, true, 0, false, false, true},
+      {"ReadNanoSpecCsv", "fuzz/morvil_nanospec/nano.csv", "Channel,Counts", 0, "", 1, true},
       {"ReadNucSafeXml", "morvil/single/nucsafe.xml", "<SpectrumData", 0, "</SpectrumMeasurement>", 0, true, 0, false, true},
   };
   for (const Single& single : singles) {
@@ -1637,6 +1651,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     DamageSource source{single.reader, name, spanned, 1, single.whiteSpace, false, {}};
+    source.thousands = single.thousands;
     if (single.whiteSpace) {
       for (D d : {D::kSplit, D::kJoin, D::kInsertCount, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
         source.without.emplace_back(d, d == D::kTruncate ? kNoCountSingle : kSpace);
@@ -1921,5 +1936,55 @@ TEST_F(MorvilLibrary, AFileCutInsideARecordsLastCountSaysSoOrEndsThatRecord) {
         EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
       }
     }
+  }
+}
+
+// Damages the property drew in single-record files of other makers, shrunk and kept: each file is
+// refused with nothing written (they were read short, shifted or as another reader's spectrum).
+TEST_F(MorvilLibrary, DamagesTheDrawFoundInSingleRecordFilesAreRefused) {
+  const std::string kCut = "(cut)";
+  struct Case {
+    const char* fixture;
+    std::string from, to;  // the `occurrence`-th `from` made `to`; the text cut there when `to` is kCut
+    int occurrence = 1;
+  } cases[] = {
+      {"fuzz/morvil_amptek/amptek.mca", "<<DATA>>\r\n1\r\n2\r\n3\r\n4\r\n", "<<DATA>>\r\n1\r\n2\r\n3\r\n1e31\r\n"},
+      {"fuzz/morvil_amptek/amptek.mca", "<<DATA>>\r\n1\r\n", "<<DATA>>\r\nx\r\n"},
+      // Characters of another script made the small file binary, and the ANS reader took it.
+      {"fuzz/morvil_amptek/amptek.mca", "\r\n4\r\n", "\r\n\xef\xbc\x95\xc2\xa0\xef\xbc\x95\xc2\xa0\xc2\xa0\xef\xbc\x95\r\n"},
+      {"fuzz/morvil_tka/a.tka", "120.25\n0\n", "120.25\n\n"},
+      {"fuzz/morvil_pgt/pgt.asc", "\r\n1  5\r\n", "\r\n1  \r\n"},
+      {"fuzz/morvil_phd/phd.txt", "\r\n1 1 2 3 4 5\r\n", "\r\n1  2 3 4 5\r\n"},
+      {"fuzz/morvil_davidson/davidson.txt", "CH 0: 1 2", "CH 0:  2"},
+      {"fuzz/morvil_bti/bti.txt", " 1:3 ", " 1:x "},
+      {"fuzz/morvil_tracs_dat/type1.dat", "\r\n0 0\r\n", "\r\n0 \r\n"},
+      {"morvil/single/atas.txt", "SPECTR = 256\r\n7\r\n", "SPECTR = 256\r\nx\r\n"},
+      {"fuzz/morvil_ics4000/ics.csv", "\r\n5,5\r\n", "\r\n5,\r\n"},
+      {"fuzz/morvil_ics4000/ics.csv", "\r\n5,5\r\n", "\r\n5,1,5\r\n"},
+      {"fuzz/morvil_nanospec/nano.csv", "\r\n4,4\r\n", "\r\n4,x\r\n"},
+      {"fuzz/morvil_nanospec/nano.csv", "\r\n4,4\r\n", "\r\n4,4\r\n4,4\r\n"},
+      {"morvil/single/palm.txt", "Spectrum\r\n5\r\n", "Spectrum\r\nx\r\n"},
+      // Cut after 121 of its 256 channels: fewer than the readers take, and the last-try reader read
+      // its header's numbers as counts.
+      {"morvil/single/minimca.spe", "\r\n26\r\n", kCut, 3},
+      {"fuzz/morvil_tracs_dat/type1.dat", "\r\n0 0\r\n", "\r\n0 \r\n0\r\n"},
+  };
+  const std::string output = folder / "found.pcf";
+  for (const Case& c : cases) {
+    std::string text = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + c.fixture);
+    size_t at = text.find(c.from);
+    for (int n = 1; n < c.occurrence && at != std::string::npos; ++n) at = text.find(c.from, at + 1);
+    ASSERT_NE(at, std::string::npos) << c.fixture << " " << c.from;
+    if (c.to == kCut) {
+      text.resize(at);
+    } else {
+      text.replace(at, c.from.size(), c.to);
+    }
+    const std::string input = folder / std::filesystem::path(c.fixture).filename();
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, "1", output, "PCF"), "ErrorMessage"), "Could not read Record 1 of " + input)
+        << c.fixture << " " << c.to;
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.fixture << " " << c.to;
   }
 }
