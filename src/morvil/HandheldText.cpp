@@ -342,13 +342,15 @@ constexpr const char* kTk2RecordKey = "RUN NUMBER";
 constexpr int kTk2Channels = 256;
 
 // The tokens of the count line of the record whose first line is `first`: the first line longer
-// than 256 characters, after "DD." and the character after it.
+// than 256 characters, after "DD." and the character after it.  In a record holding "DD.", the
+// first line holding it is the count line: a shorter one is a count line broken by a line end
+// (the longer rest read as the whole line, its first count cut), and the record has none.
 std::vector<std::string> Tk2CountTokens(const LineText& whole, int first) {
   const LineText text = LinesOf(whole, first, ThroughNext(whole, kTk2RecordKey, first));
+  const int marked = text.Find("DD.");
+  if (marked >= 0) return text[marked].size() > 256 ? SplitBlanks(After(text[marked], "DD.", 1)) : std::vector<std::string>();
   for (int i = 0; i < text.Count(); ++i) {
-    if (text[i].size() <= 256) continue;
-    const std::string& line = text[i];
-    return SplitBlanks(line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1));
+    if (text[i].size() > 256) return SplitBlanks(text[i]);
   }
   return {};
 }

@@ -1872,6 +1872,8 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
       // A record's last count split by a line end: one count more, the last line shorter.
       {"ReadPagerXText", ",28\r\n04=STE", ",2\r\n8\r\n04=STE", 3, 3},
+      // The count line broken inside its first count: the longer rest was read as the count line.
+      {"ReadTk2Text", "DATA DD.: 20 33 ", "DATA DD.: 2\r\n0 33 ", 1, 1},
   };
   const std::string output = folder / "found.pcf";
   for (const Case& c : cases) {
