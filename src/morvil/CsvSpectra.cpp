@@ -265,7 +265,8 @@ void ReadChannelRows(const LineText& text, int head, CountFiller& counts, Count 
     const std::string& row = text[i];
     const size_t comma = row.find(',');
     int channel = 0;
-    if (comma == std::string::npos || !TryStrToInt(TrimText(row.substr(0, comma)), channel) ||
+    // A NUL beside a number is no blank around it, though the trim takes it for one.
+    if (comma == std::string::npos || HoldsControlCharacter(row) || !TryStrToInt(TrimText(row.substr(0, comma)), channel) ||
         (counts.Count() > 0 && channel != next))
       RefuseRecord("Row " + std::to_string(i + 1) + " is not the next channel and its count");
     next = channel + 1;

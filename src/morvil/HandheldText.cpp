@@ -206,7 +206,7 @@ void ReadPalmCztText(TSpectrum& s) {
       int line = spectrum + 1;
       for (; line < text.Count() && n < kMaxChannels; ++line) {
         double count = 0.0;
-        if (!CountOrTerm(text[line], count)) break;
+        if (HoldsControlCharacter(text[line]) || !CountOrTerm(text[line], count)) break;
         PutCount(s, ++n, count);
       }
       endedAtEnd = line >= text.Count();

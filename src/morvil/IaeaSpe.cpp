@@ -201,7 +201,9 @@ int ReadData(TSpectrum& s, const SpeText& text) {
     }
     if (blank) RefuseRecord("A blank line between the counts");
     double value = 0.0;
-    if (!TryCountOrTerm(l, value)) RefuseRecord("Channel " + std::to_string(stored + 1) + "'s line holds no count");
+    // A NUL beside a count is no blank around it, though the trim takes it for one.
+    if (HoldsControlCharacter(l) || !TryCountOrTerm(l, value))
+      RefuseRecord("Channel " + std::to_string(stored + 1) + "'s line holds no count");
     // A count past the record's last channel: the spectrum is longer than can be converted.
     if (stored == kMaxChannels) {
       s.ChannelCount = kMaxChannels + 1;

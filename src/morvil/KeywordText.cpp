@@ -291,8 +291,8 @@ void ReadPgtAsc(TSpectrum& s) {
       if (OnlyBlankLinesFrom(text, line)) break;
       const std::vector<std::string> tokens = SplitBlanks(text[line]);
       int channel = 0, count = 0;
-      if (tokens.size() != 2 || !TryStrToInt(tokens[0], channel) || (counts.Count() > 0 && channel != last + 1) ||
-          HoldsControlCharacter(tokens[1]) || !TryStrToInt(tokens[1], count))
+      if (tokens.size() != 2 || HoldsControlCharacter(text[line]) || !TryStrToInt(tokens[0], channel) ||
+          (counts.Count() > 0 && channel != last + 1) || !TryStrToInt(tokens[1], count))
         RefuseRecord("A line of the counts is not a channel and its count");
       last = channel;
       if (!counts.Add(count)) break;

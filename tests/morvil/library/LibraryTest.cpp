@@ -1511,7 +1511,11 @@ bool SameOrTakesTheNumber(const std::string& got, const std::string& good, const
   if (!d.number || got.size() != good.size() || 4 * static_cast<size_t>(d.channel) > good.size()) return false;
   std::string changed = good;
   std::memcpy(changed.data() + 4 * (d.channel - 1), &d.value, 4);
-  return got == changed;
+  if (got == changed) return true;
+  // "-0" is the count 0, which a reader of whole counts stores without its sign.
+  const float zero = 0.0f;
+  std::memcpy(changed.data() + 4 * (d.channel - 1), &zero, 4);
+  return d.value == 0.0f && got == changed;
 }
 
 }  // namespace
@@ -1966,6 +1970,13 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundInSingleRecordFilesAreRefused) {
       {"fuzz/morvil_nanospec/nano.csv", "\r\n4,4\r\n", "\r\n4,x\r\n"},
       {"fuzz/morvil_nanospec/nano.csv", "\r\n4,4\r\n", "\r\n4,4\r\n4,4\r\n"},
       {"morvil/single/palm.txt", "Spectrum\r\n5\r\n", "Spectrum\r\nx\r\n"},
+      // A NUL beside a count was trimmed as a blank.
+      {"morvil/single/minimca.spe", "\r\n0 255\r\n0\r\n17\r\n", std::string("\r\n0 255\r\n0\r\n17\0\r\n", 17)},
+      {"morvil/single/palm.txt", "Spectrum\r\n5\r\n", std::string("Spectrum\r\n5\0\r\n", 14)},
+      {"fuzz/morvil_ics4000/ics.csv", "\r\n2,2\r\n", std::string("\r\n2,\0" "2\r\n", 8)},
+      {"fuzz/morvil_nanospec/nano.csv", "\r\n2,2\r\n", std::string("\r\n2,\0" "2\r\n", 8)},
+      // A count inserted into the last line, which no label follows.
+      {"fuzz/morvil_davidson/davidson.txt", "CH 120: 121 122", "CH 120: 121\t7 122"},
       // Cut after 121 of its 256 channels: fewer than the readers take, and the last-try reader read
       // its header's numbers as counts.
       {"morvil/single/minimca.spe", "\r\n26\r\n", kCut, 3},
