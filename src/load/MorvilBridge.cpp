@@ -398,10 +398,12 @@ int ReadSpacedNumbers(std::string_view text, double* values, int max) {
 
 // The library keeps a file's first stored value as its channel 1 and writes "$DATA: 1 N".  For
 // these kinds of file that value is the detector's channel 0, so the record starts at channel 0
-// and keeps all N values; the other kinds number their channels as the file does.
+// and keeps all N values; the other kinds number their channels as the file does.  TALMIR ASC is
+// the text form of the PCF file, whose first count the program shows as channel 0: numbered from
+// 1, its records lost their last count.
 bool KindStartsAtChannelZero(std::string_view parentType) {
   static constexpr std::string_view kChannelZeroKinds[] = {"GR-130", "GR-135", "INTERCEPTOR", "\"CAM\" CNF",
-                                                           "OXFORD SPM"};
+                                                           "OXFORD SPM", "TALMIR ASC"};
   const std::string kind = platform::ToUpper(parentType);
   return std::any_of(std::begin(kChannelZeroKinds), std::end(kChannelZeroKinds),
                      [&](std::string_view k) { return kind.find(k) != std::string::npos; });

@@ -50,35 +50,22 @@ void ReadStart(TSpectrum& s, const std::string& afterColon) {
 }
 
 // The "index:count" pairs of `text`: each count goes to channel index + 1; channels between
-// written ones are 0.  Returns the highest channel written.
+// written ones are 0.  Returns the highest channel written.  Every blank-separated field is a pair
+// of an index above the one before and a count: any other field (a count split in two, a word, an
+// emptied count) ends the record, where the scan for digits read on across it and moved counts.
 int64_t ReadPairs(TSpectrum& s, const std::string& text) {
   int64_t highest = 0;
-  bool haveIndex = false;
-  int64_t index = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] < '0' || text[at] > '9') {
-      ++at;
-      continue;
-    }
-    const size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    if (at - start > kMostDigits) break;
-    const int64_t value = std::stoll(text.substr(start, at - start));
-    if (!haveIndex) {
-      // Only digits right before a colon make an index.
-      if (at < text.size() && text[at] == ':') {
-        index = value;
-        haveIndex = true;
-      }
-      continue;
-    }
-    const int64_t channel = index + 1;
+  for (const std::string& pair : SplitTokens(text)) {
+    const size_t colon = pair.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > kMostDigits || pair.find_first_not_of("0123456789") != colon)
+      RefuseRecord("'" + pair + "' is not a channel and its count");
+    const int64_t channel = std::stoll(pair.substr(0, colon)) + 1;
+    if (channel <= highest) RefuseRecord("Channel " + std::to_string(channel) + " does not follow the one before");
     if (channel > kMaxChannels) throw ChannelLimitError();
+    const double count = RecordValue(std::string_view(pair).substr(colon + 1));
     for (int64_t k = highest + 1; k < channel; ++k) s.Counts[k] = 0.0f;
-    StoreCount(s, channel, static_cast<double>(value));
-    if (channel > highest) highest = channel;
-    haveIndex = false;
+    StoreCount(s, channel, count);
+    highest = channel;
   }
   return highest;
 }

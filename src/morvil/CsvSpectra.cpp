@@ -251,6 +251,47 @@ void ReadRadSmartCsv(TSpectrum& s) {
   RefuseUnreadRecord(s);
 }
 
+namespace {
+
+// The rows "channel,count" after `head` (blank lines after the last aside), from the first row's
+// channel on: each row's channel runs on by one from the row before and its rest is one count as
+// `count` reads it.  A row of another form (a count split, emptied or lost, a row doubled) ends the
+// record: passed over or read as 0, it moved or invented counts.
+template <class Count>
+void ReadChannelRows(const LineText& text, int head, CountFiller& counts, Count count) {
+  int next = 0;
+  for (int i = head < 0 ? text.Count() : head + 1; i < text.Count(); ++i) {
+    if (OnlyBlankLinesFrom(text, i)) break;
+    const std::string& row = text[i];
+    const size_t comma = row.find(',');
+    int channel = 0;
+    // A NUL beside a number is no blank around it, though the trim takes it for one.
+    if (comma == std::string::npos || HoldsControlCharacter(row) || !TryStrToInt(TrimText(row.substr(0, comma)), channel) ||
+        (counts.Count() > 0 && channel != next))
+      RefuseRecord("Row " + std::to_string(i + 1) + " is not the next channel and its count");
+    next = channel + 1;
+    if (!counts.Add(count(TrimText(row.substr(comma + 1))))) break;
+  }
+}
+
+// A count written with thousands separators ("1,234"): the digits without them; other text as it is.
+std::string WithoutThousandsCommas(const std::string& text) {
+  const size_t first = text.find(',');
+  if (first == std::string::npos) return text;
+  const size_t digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
+  if (digits != first || first == (text[0] == '-' ? 1u : 0u) || first - (text[0] == '-' ? 1 : 0) > 3) return text;
+  std::string plain = text.substr(0, first);
+  size_t at = first;
+  while (at < text.size() && text[at] == ',') {
+    if (at + 4 > text.size() || text.find_first_not_of("0123456789", at + 1) < at + 4) return text;
+    plain += text.substr(at + 1, 3);
+    at += 4;
+  }
+  return at == text.size() || text[at] == '.' ? plain + text.substr(at) : text;
+}
+
+}  // namespace
+
 void ReadIcs4000Csv(TSpectrum& s) {
   ResetSpectrum(s);
   try {
@@ -276,12 +317,7 @@ void ReadIcs4000Csv(TSpectrum& s) {
     if (line >= 0) s.Title = Copy(text[line], 9, static_cast<int>(text[line].size()));
     const int rate = text.Find("Rate:");
     CountFiller counts(s);
-    for (int i = rate < 0 ? text.Count() : rate + 1; i < text.Count(); ++i) {
-      const size_t comma = text[i].find(',');
-      double count = 0.0;
-      if (comma == std::string::npos || !TryStrToFloat(TrimText(Without(text[i].substr(comma + 1), ',')), count)) continue;
-      if (!counts.Add(count)) break;
-    }
+    ReadChannelRows(text, rate, counts, [](const std::string& count) { return RecordValue(WithoutThousandsCommas(count)); });
     if (counts.Refuse()) return;
     for (int k = counts.Count() + 1; k <= 512; ++k) PutCount(s, k, 0.0);
     s.ChannelCount = std::max(counts.Count(), 512);
@@ -307,12 +343,8 @@ void ReadNanoSpecCsv(TSpectrum& s) {
     if (NanoSpecValue(text, "Comments", value)) s.Title = value;
     const int head = text.Find("Channel");
     CountFiller counts(s);
-    for (int i = head < 0 ? text.Count() : head + 1; i < text.Count(); ++i) {
-      const size_t comma = text[i].find(',');
-      double count = 0.0;
-      if (comma == std::string::npos || !TryStrToFloat(TrimText(text[i].substr(comma + 1)), count)) count = 0.0;
-      if (!counts.Add(count)) break;
-    }
+    // "n/a", the export's mark of a channel without a reading, still reads as 0.
+    ReadChannelRows(text, head, counts, [](const std::string& count) { return count == "n/a" ? 0.0 : RecordValue(count); });
     if (counts.Refuse()) return;
     s.ChannelCount = counts.Count();
     FinishSpectrumRead(s);

@@ -53,10 +53,11 @@ void ReadDavidsonText(TSpectrum& s) {
   s.ParentFileType = "Davidson";
   try {
     const std::vector<std::string> lines = ReadTextLines(s.InputPath);
-    std::vector<std::string> copy;
+    std::vector<std::string> copy, kept;  // kept: the lines copied, as the file has them
     int stabilizer = -1;
     for (const std::string& line : lines) {
       if (!NotBlank(line)) continue;
+      kept.push_back(line);
       if (stabilizer < 0) {
         copy.push_back(line);
         if (line.find("STABILIZER=") != std::string::npos) stabilizer = static_cast<int>(copy.size()) - 1;
@@ -78,8 +79,27 @@ void ReadDavidsonText(TSpectrum& s) {
         s.TrueTimeRead = 1;
       }
     }
-    NumberCursor cursor(copy, stabilizer + 1);
-    s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1, true));
+    // Each data line's "CH n:" names the channel (from 0) of its first count: a line that does not
+    // run on from the one before lost or gained a count (an emptied one, a count split in two), and
+    // a count line without its label is a line broken off another.
+    // The last line has no label after it: it may hold no more counts than the first.
+    int64_t channel = 0;
+    size_t width = 0;
+    for (size_t i = static_cast<size_t>(stabilizer) + 1; i < kept.size(); ++i) {
+      const std::string& line = kept[i];
+      const int ch = Pos("CH", line);
+      const size_t colon = line.find(':');
+      int label = -1;
+      if (ch <= 0 || colon == std::string::npos || colon < static_cast<size_t>(ch) + 1 ||
+          !TryStrToInt(TrimText(line.substr(static_cast<size_t>(ch) + 1, colon - static_cast<size_t>(ch) - 1)), label) ||
+          label != static_cast<int>(channel))
+        RefuseRecord("A count line does not start at the channel its counts run on to");
+      const std::vector<std::string> tokens = SplitTokens(std::string_view(line).substr(colon + 1));
+      if (width == 0) width = tokens.size();
+      if (tokens.size() > width) RefuseRecord("A count line holds more counts than the first");
+      for (const std::string& token : tokens) StoreCount(s, ++channel, RecordValue(token));
+    }
+    s.ChannelCount = static_cast<int32_t>(channel);
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
   } catch (const ChannelLimitError& e) {

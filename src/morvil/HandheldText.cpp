@@ -206,7 +206,7 @@ void ReadPalmCztText(TSpectrum& s) {
       int line = spectrum + 1;
       for (; line < text.Count() && n < kMaxChannels; ++line) {
         double count = 0.0;
-        if (!CountOrTerm(text[line], count)) break;
+        if (HoldsControlCharacter(text[line]) || !CountOrTerm(text[line], count)) break;
         PutCount(s, ++n, count);
       }
       endedAtEnd = line >= text.Count();
@@ -218,6 +218,9 @@ void ReadPalmCztText(TSpectrum& s) {
   } catch (const std::exception&) {
     FailRead(s, "Error reading Palm CZT Spectrometer format");
   }
+  // A record whose counts are damaged (a line that is none, another number than 512) is this
+  // file's bad record: a reader taking any text gave the file's numbers as the spectrum.
+  RefuseUnreadRecord(s);
 }
 
 void ReadPolarisText(TSpectrum& s) {
@@ -339,13 +342,15 @@ constexpr const char* kTk2RecordKey = "RUN NUMBER";
 constexpr int kTk2Channels = 256;
 
 // The tokens of the count line of the record whose first line is `first`: the first line longer
-// than 256 characters, after "DD." and the character after it.
+// than 256 characters, after "DD." and the character after it.  In a record holding "DD.", the
+// first line holding it is the count line: a shorter one is a count line broken by a line end
+// (the longer rest read as the whole line, its first count cut), and the record has none.
 std::vector<std::string> Tk2CountTokens(const LineText& whole, int first) {
   const LineText text = LinesOf(whole, first, ThroughNext(whole, kTk2RecordKey, first));
+  const int marked = text.Find("DD.");
+  if (marked >= 0) return text[marked].size() > 256 ? SplitBlanks(After(text[marked], "DD.", 1)) : std::vector<std::string>();
   for (int i = 0; i < text.Count(); ++i) {
-    if (text[i].size() <= 256) continue;
-    const std::string& line = text[i];
-    return SplitBlanks(line.find("DD.") == std::string::npos ? line : After(line, "DD.", 1));
+    if (text[i].size() > 256) return SplitBlanks(text[i]);
   }
   return {};
 }
@@ -382,7 +387,7 @@ void ReadTk2Text(TSpectrum& s) {
     // The line holds the record's 256 counts (a file's lines may hold more, the same number in
     // every record): a token that is not one, a count missing, or a line holding another number of
     // them than the file's other records ends the record (the counts after it would each move a
-    // channel).
+    // channel).  Numbers past the 256th are not the record's: they are named, not dropped unseen.
     const std::vector<std::string> tokens = Tk2CountTokens(whole, first);
     if (s.RecordCount > 1) {
       const size_t other = Tk2CountTokens(whole, whole.FindNth(kTk2RecordKey, s.RecordNumber == 1 ? 2 : 1)).size();
@@ -393,6 +398,10 @@ void ReadTk2Text(TSpectrum& s) {
     int n = 0;
     for (size_t k = 0; k < tokens.size() && n < kTk2Channels; ++k) PutCount(s, ++n, RecordValue(tokens[k]));
     if (n < kTk2Channels) RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(n) + " counts");
+    if (tokens.size() > static_cast<size_t>(kTk2Channels))
+      AddWarning(s, "The count line holds " + std::to_string(tokens.size()) + " numbers: its first " +
+                        std::to_string(kTk2Channels) + " were read, the rest left out (a TK-2 record holds " +
+                        std::to_string(kTk2Channels) + " channels).");
     s.Counts[256] = 0.0f;
     s.ChannelCount = n;
     FinishSpectrumRead(s);

@@ -201,7 +201,9 @@ int ReadData(TSpectrum& s, const SpeText& text) {
     }
     if (blank) RefuseRecord("A blank line between the counts");
     double value = 0.0;
-    if (!TryCountOrTerm(l, value)) RefuseRecord("Channel " + std::to_string(stored + 1) + "'s line holds no count");
+    // A NUL beside a count is no blank around it, though the trim takes it for one.
+    if (HoldsControlCharacter(l) || !TryCountOrTerm(l, value))
+      RefuseRecord("Channel " + std::to_string(stored + 1) + "'s line holds no count");
     // A count past the record's last channel: the spectrum is longer than can be converted.
     if (stored == kMaxChannels) {
       s.ChannelCount = kMaxChannels + 1;
@@ -437,6 +439,9 @@ void ReadMiniMca166Spe(TSpectrum& s) {
     if (!ChannelCountFits(s)) return;
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
+    // As an IAEA SPE file: one cut short of the channels the readers take is refused, not read by
+    // the last-try text reader with its header's numbers as counts.
+    if (!s.ReadOk) RefuseRead();
     s.ParentFileType = "IAEA SPE miniMCA166";
   } catch (const std::exception&) {
     FailRead(s, "Error reading the Iaea SPE miniMCA166 spectrum file");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "morvil/Calibration.h"
+#include "morvil/CountStore.h"
 #include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/StreamHelpers.h"
@@ -132,11 +133,17 @@ bool AtasCounts(TSpectrum& s, const LineText& text) {
     FailRead(s, "The spectrum has more than the " + std::to_string(kMaxChannels) + " channels that can be converted");
     return false;
   }
+  // The announced number of lines, each one count: a line that is none or a count more after them
+  // is a count damaged, and ends the record (it was skipped, moving the later counts down).  Counts
+  // that stop early at the end of the file leave the rest empty, and say so.
   int k = 0;
-  for (int line = head + 1; line < text.Count() && k < n; ++line) {
-    double count = 0.0;
-    if (TryStrToFloat(TrimText(text[line]), count)) PutCount(s, ++k, count);
-  }
+  for (int line = head + 1; line < text.Count() && k < n; ++line) PutCount(s, ++k, RecordValue(text[line]));
+  double more = 0.0;
+  if (head + 1 + n < text.Count() && TryStrToFloat(text[head + 1 + n], more))
+    RefuseRecord("The spectrum holds more counts than the " + std::to_string(n) + " it announces");
+  if (k < n)
+    AddWarning(s, "The file ends early: " + std::to_string(n - k) + " of its " + std::to_string(n) +
+                      " channels are missing and were read as 0.");
   for (int rest = k + 1; rest <= n; ++rest) PutCount(s, rest, 0.0);
   s.ChannelCount = n;
   return true;
@@ -173,16 +180,21 @@ void PhdSpectrum(TSpectrum& s, const LineText& text) {
   const std::vector<std::string> sizes = SplitBlanks(text[head + 1]);
   double announced = 0.0;
   if (sizes.empty() || !TryStrToFloat(sizes[0], announced)) return;
-  int n = 0;
-  for (int line = head + 2; line < text.Count() && n < announced && n < kMaxChannels; ++line) {
+  // Each line names the channel of its first count, then holds up to five: a line whose channel
+  // does not run on from the line before, or a field that is no count, lost or gained a count and
+  // ends the record; so do counts that stop short of or run past the announced number.
+  int n = 0, first = 0;
+  for (int line = head + 2; line < text.Count() && n < kMaxChannels; ++line) {
     if (text[line].find("STOP") != std::string::npos || text[line].find('#') != std::string::npos) break;
     const std::vector<std::string> tokens = SplitBlanks(text[line]);
-    for (size_t i = 1; i < tokens.size() && i <= 5 && n < announced && n < kMaxChannels; ++i) {
-      double count = 0.0;
-      if (!TryStrToFloat(tokens[i], count)) break;
-      PutCount(s, ++n, count);
-    }
+    if (tokens.empty()) continue;
+    int channel = 0;
+    if (!TryStrToInt(tokens[0], channel) || (n > 0 && channel != first + n) || tokens.size() > 6 || n + tokens.size() - 1 > announced)
+      RefuseRecord("A line of counts does not run on from the line before");
+    if (n == 0) first = channel;
+    for (size_t i = 1; i < tokens.size(); ++i) PutCount(s, ++n, RecordValue(tokens[i]));
   }
+  if (n != announced) RefuseRecord("The spectrum holds " + std::to_string(n) + " counts, not the " + FloatToStr(announced) + " it announces");
   s.ChannelCount = n;
 }
 
@@ -226,10 +238,12 @@ void ReadAmptekMca(TSpectrum& s) {
     if (AmptekValue(text, "REAL_TIME", value)) TakeNumber(value, s.TrueTime, s.TrueTimeRead);
     const int data = text.Find("<<DATA>>");
     int n = 0;
+    // The counts run, one a line, to the next "<<" line or the end of the file (blank lines after
+    // them aside): any other line among them is a count damaged, and ends the record.
     for (int line = data < 0 ? text.Count() : data + 1; line < text.Count() && n < kMaxChannels; ++line) {
-      double count = 0.0;
-      if ((!text[line].empty() && text[line][0] == '<') || !TryStrToFloat(TrimText(text[line]), count)) break;
-      PutCount(s, ++n, count);
+      if (!text[line].empty() && text[line][0] == '<') break;
+      if (OnlyBlankLinesFrom(text, line)) break;
+      PutCount(s, ++n, RecordValue(text[line]));
     }
     s.ChannelCount = n;
     const int calibration = text.Find("<<CALIBRATION>>");
@@ -270,10 +284,17 @@ void ReadPgtAsc(TSpectrum& s) {
     const LineText text(path);
     const int head = text.Find("Channel     Contents");
     CountFiller counts(s);
+    // Each line a channel, running on by one, and its count: any other line among them (blank
+    // lines after the last aside) lost or gained a count, and ends the record.
+    int last = 0;
     for (int line = head < 0 ? text.Count() : head + 1; line < text.Count(); ++line) {
+      if (OnlyBlankLinesFrom(text, line)) break;
       const std::vector<std::string> tokens = SplitBlanks(text[line]);
       int channel = 0, count = 0;
-      if (tokens.size() < 2 || !TryStrToInt(tokens[0], channel) || !TryStrToInt(tokens[1], count)) continue;
+      if (tokens.size() != 2 || HoldsControlCharacter(text[line]) || !TryStrToInt(tokens[0], channel) ||
+          (counts.Count() > 0 && channel != last + 1) || !TryStrToInt(tokens[1], count))
+        RefuseRecord("A line of the counts is not a channel and its count");
+      last = channel;
       if (!counts.Add(count)) break;
     }
     if (counts.Refuse()) return;

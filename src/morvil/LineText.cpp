@@ -97,6 +97,13 @@ bool LineText::ValueAfter(std::string_view key, std::string& value, int from, in
   return true;
 }
 
+bool OnlyBlankLinesFrom(const LineText& text, int from) {
+  for (int line = from; line < text.Count(); ++line) {
+    if (!TrimText(text[line]).empty()) return false;
+  }
+  return true;
+}
+
 std::string AfterKey(const std::string& line, std::string_view key) {
   const size_t at = line.find(key);
   if (at == std::string::npos) return {};

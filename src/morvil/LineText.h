@@ -62,6 +62,9 @@ struct KeyedLines {
 // `maker` names what is kept (one name for each key).
 std::shared_ptr<const KeyedLines> KeptKeyedLines(const std::string& path, const char* maker, std::string_view key);
 
+// Whether every line of `text` from `from` on is blank (true past the last line).
+bool OnlyBlankLinesFrom(const LineText& text, int from);
+
 // The text after the first occurrence of `key` in `line`, trimmed; "" when absent.
 std::string AfterKey(const std::string& line, std::string_view key);
 // The text up to the first blank (the whole text when there is none).

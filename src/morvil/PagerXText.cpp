@@ -1,5 +1,6 @@
 #include "morvil/PagerXText.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,27 @@ void ReadHeader(TSpectrum& s, const std::string& line) {
   }
 }
 
+// The value most of `values` hold; -1 when no value is held by more of them than every other.
+int64_t MostCommonOrNone(std::vector<int64_t> values) {
+  std::sort(values.begin(), values.end());
+  int64_t best = -1;
+  size_t most = 0;
+  bool tie = false;
+  for (size_t i = 0; i < values.size();) {
+    size_t j = i;
+    while (j < values.size() && values[j] == values[i]) ++j;
+    if (j - i > most) {
+      best = values[i];
+      most = j - i;
+      tie = false;
+    } else if (j - i == most) {
+      tie = true;
+    }
+    i = j;
+  }
+  return tie ? -1 : best;
+}
+
 }  // namespace
 
 void ReadPagerXText(TSpectrum& s) {
@@ -55,6 +77,25 @@ void ReadPagerXText(TSpectrum& s) {
           return headers;
         });
     const std::vector<size_t>& headers = *keptHeaders;
+    // The layout announces no channel count, but the records of a file come from one instrument:
+    // a record holding another count than most of them do (a count split over two lines, the last
+    // line one count longer) is damaged.
+    const std::shared_ptr<const int64_t> keptChannels =
+        KeptParse<int64_t>(s.InputPath, "PagerX channels", [&file, &headers](const std::shared_ptr<const std::string>&) {
+          std::vector<int64_t> fields;
+          for (size_t h = 0; h < headers.size(); ++h) {
+            const size_t end = h + 1 < headers.size() ? headers[h + 1] : file->bytes->size();
+            int64_t n = 0;
+            for (size_t at = file->NextLine(headers[h]); at < end; at = file->NextLine(at)) {
+              const std::string line = file->Line(at);
+              if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+              n += static_cast<int64_t>(std::count(line.begin(), line.end(), ',')) + 1;
+              if (TrimText(line.substr(line.rfind(',') == std::string::npos ? 0 : line.rfind(',') + 1)).empty()) --n;
+            }
+            fields.push_back(n);
+          }
+          return MostCommonOrNone(fields);
+        });
     s.RecordCount = static_cast<int32_t>(headers.size());
     ClampRecordNumber(s);
     size_t next = 0;
@@ -101,6 +142,9 @@ void ReadPagerXText(TSpectrum& s) {
       if (width == 0) width = lastWidth;
       if (lastWidth > width) RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is too long");
     }
+    if (headers.size() > 1 && channel != *keptChannels)
+      RefuseRecord("Record " + std::to_string(s.RecordNumber) + " holds " + std::to_string(channel) +
+                   " counts, not as many as the file's other records");
     s.ChannelCount = static_cast<int32_t>(channel);
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s) && s.DateTimeRead;

@@ -287,6 +287,17 @@ FileProbe ProbeBytes(std::string_view bytes, const std::string& path) {
     const bool blank = c == '\t' || c == '\n' || c == '\r' || c == ' ';
     if (!blank) ++nonBlank;
     if (c >= '!' && c <= '~') ++printable;
+    // A character of another script written as UTF-8 is text too: a few of them in a small text
+    // file made it binary, and a binary reader took its bytes for a spectrum.
+    const size_t more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+    if (more > 0 && i + more < n &&
+        std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 1, bytes.begin() + static_cast<std::ptrdiff_t>(i + more) + 1,
+                    [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; })) {
+      nonBlank += static_cast<int>(more);
+      printable += static_cast<int>(more) + 1;
+      i += more;
+      continue;
+    }
     if (c == '\n') ++p.lineFeeds;
     if (c == '\r') ++p.carriageReturns;
     if (blank || (c >= ' ' && c <= '~')) p.probeText += static_cast<char>(c);
@@ -379,6 +390,13 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     s.ReadOk = 0;
     read = nullptr;
   }
+  // A text that stops right after a digit, with no line end, may have been cut inside its last
+  // number: read as it stands, that count (or term) would be short without a word.  Its last
+  // record says so.
+  if (read && probe.text && s.ReadOk && s.RecordNumber >= s.RecordCount && !bytes.empty() && bytes.back() >= '0' &&
+      bytes.back() <= '9')
+    AddWarning(s, "The file ends early, or its last line end was left out: it stops right after a number, which "
+                  "may have been cut short.");
   if (read) {
     // The readers that tried the file before its own did are not asked again in this job: what they
     // kept of it goes, the repaired copy the file's own reader reads stays.

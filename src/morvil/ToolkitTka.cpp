@@ -1,5 +1,6 @@
 #include "morvil/ToolkitTka.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,13 @@ void ReadToolkitTka(TSpectrum& s) {
       StoreCount(s, 2, 0.0);
       int64_t channel = 2;
       for (size_t i = 2; i < lines.size(); ++i) {
-        const bool number = TryCountOrTerm(lines[i], value);
+        const bool number = TryCountOrTerm(lines[i], value) && !HoldsControlCharacter(lines[i]);
+        // Only a blank line ends the counts, and only where nothing but blank lines follows it (its
+        // channel 0, as before); any other line that is no count is a count damaged, and ends the
+        // record: it was read as 0 and the counts after it dropped unseen.
+        if (!number && std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                                   [](const std::string& l) { return !TrimText(l).empty(); }))
+          RefuseRecord("Line " + std::to_string(i + 1) + " is not a count");
         StoreCount(s, ++channel, number ? value : 0.0);
         if (!number) break;
       }

@@ -80,6 +80,43 @@ bool ReadChannelValueTable(TSpectrum& s, const std::vector<std::string>& lines) 
   return true;
 }
 
+// The counts after a TRACS DAT text's first line, from channel 1: type 2 holds them on a line of
+// comma-separated fields, type 1 (any other) one a line after its channel number (from 0, in
+// order).  A field that is no count, an emptied one, a line out of its channel's place or a blank
+// line among them is damage and ends the record: the numeric-line preparation dropped such a line,
+// or left a line's channel number as its count, and moved the later counts.
+int64_t ReadTracsCounts(TSpectrum& s, const std::vector<std::string>& lines) {
+  size_t last = lines.size();
+  while (last > 1 && TrimText(lines[last - 1]).empty()) --last;
+  if (last <= 1) return 0;
+  const bool commas = lines[1].find(',') != std::string::npos;
+  int64_t channel = 0;
+  for (size_t i = 1; i < last; ++i) {
+    std::vector<std::string> fields;
+    if (commas) {
+      for (size_t from = 0;;) {
+        const size_t comma = lines[i].find(',', from);
+        fields.push_back(lines[i].substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      // A comma ending the line ends its last count.
+      if (fields.size() > 1 && TrimText(fields.back()).empty()) fields.pop_back();
+    } else {
+      fields = SplitTokens(lines[i]);
+    }
+    if (!commas) {
+      if (fields.size() != 2 || fields[0] != std::to_string(channel))
+        RefuseRecord("Line " + std::to_string(i + 1) + " is not channel " + std::to_string(channel) + "'s number and count");
+      StoreCount(s, ++channel, RecordValue(fields[1]));
+      continue;
+    }
+    if (fields.empty()) RefuseRecord("A blank line between the counts");
+    for (const std::string& field : fields) StoreCount(s, ++channel, RecordValue(field));
+  }
+  return channel;
+}
+
 }  // namespace
 
 bool PrecheckDatFile(const std::string& stream) {
@@ -110,19 +147,16 @@ void ReadTracsDat(TSpectrum& s) {
   ResetSpectrum(s);
   s.ParentFileType = "TRACS DAT";
   try {
-    std::vector<std::string> lines;
-    int indexStart = 0;
-    if (!PrepareNumbers(s, lines, indexStart)) return;
-    NumberCursor cursor(lines, 0);
+    const std::vector<std::string> lines = ReadTextLines(s.InputPath);
+    const std::vector<std::string> first = lines.empty() ? std::vector<std::string>() : SplitTokens(lines[0]);
     double head[4] = {};
-    for (double& value : head) {
-      if (cursor.Next(value) != NumberCursor::kNumber) return;
+    for (size_t k = 0; k < 4; ++k) {
+      if (k >= first.size() || !TryStrToFloat(first[k], head[k])) return;
     }
-    cursor.SkipRestOfLine();
     // The file's one time is the clock time of the run.
     s.TrueTime = head[0];
     for (int k = 0; k < 3; ++k) s.EnergyCoefficients[k] = head[k + 1];
-    s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1));
+    s.ChannelCount = static_cast<int32_t>(ReadTracsCounts(s, lines));
     s.CalibrationValid = 1;
     s.TrueTimeRead = 1;
     FinishSpectrumRead(s);

@@ -173,6 +173,30 @@ TEST_F(MorvilEndToEnd, EveryMultiRecordFileTheLibraryReadsStepsToItsSecondRecord
                                                  "three-tk2.txt", "three.asc"}));
 }
 
+// A record of the library's ASC file shows every one of its counts, from channel 0 as the same
+// spectra read from the PCF file show them: numbered from 1, each record lost its last count
+// (record 1's total was 20,472 of 20,500).
+TEST_F(MorvilEndToEnd, AnAscRecordShowsEveryCount) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/three.asc", bytes));
+  Load(Write("three.asc", bytes));
+  ASSERT_EQ(g_SpectrumLoaded, 1);
+  const auto total = [] {
+    double sum = 0.0;
+    for (int c = 0; c < g_PrimaryChannelCount; ++c) sum += g_LoadedCounts.Get(c);
+    return sum;
+  };
+  EXPECT_EQ(g_PrimaryChannelCount, 1024);
+  EXPECT_EQ(total(), 20500.0);
+  EXPECT_EQ(g_LoadedCounts.Get(0), 13.0);
+  EXPECT_EQ(g_LoadedCounts.Get(1023), 28.0);
+  ReadNextRecord();
+  EXPECT_EQ(g_CurrentRecord, 2);
+  EXPECT_EQ(total(), 20493.0);
+  EXPECT_EQ(g_LoadedCounts.Get(1023), 35.0);
+  FreeMorvilLibrary();
+}
+
 // Two running copies of the program converting library-read files at once through one data folder:
 // each opens its own file over and over and must be shown its own spectrum every time, and no open
 // may fail.  The job file and the outputs are each copy's own.

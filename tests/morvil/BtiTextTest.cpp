@@ -45,8 +45,6 @@ TEST_F(SmallFormatReaderTest, BtiIndexesPlaceCountsAndAreBounded) {
       {"0:12 1:15\r\n", 2, {{1, 12.0f}, {2, 15.0f}}},
       // A gap in the indexes leaves its channels empty; the last count is the last channel.
       {Pairs(0, 9) + "20:99\r\n", 21, {{10, 28.0f}, {11, 0.0f}, {20, 0.0f}, {21, 99.0f}}},
-      // Digits not right before a colon are no index.
-      {"7 :5 3:4\r\n", 4, {{4, 4.0f}}},
   };
   for (const auto& c : cases) {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 5.0f);
@@ -54,6 +52,14 @@ TEST_F(SmallFormatReaderTest, BtiIndexesPlaceCountsAndAreBounded) {
     ReadBtiText(s);
     EXPECT_EQ(s.ChannelCount, c.channels) << c.pairs;
     for (const auto& [channel, count] : c.counts) EXPECT_EQ(s.Counts[channel], count) << c.pairs << channel;
+  }
+  // A field that is not an index and its count (digits not right before a colon, a count split
+  // in two or emptied, an index not above the one before) refuses the file: the scan read on across
+  // it and moved counts.
+  for (const char* pairs : {"7 :5 3:4\r\n", "0:1 1:1 5 2:3\r\n", "0:1 1: 2:3\r\n", "0:1 1:x 2:3\r\n", "0:1 1:2 1:3\r\n"}) {
+    Read(ReadBtiText, BtiFile(pairs), "a.txt");
+    EXPECT_EQ(s.ReadOk, 0) << pairs;
+    EXPECT_TRUE(ReadRefused()) << pairs;
   }
   Read(ReadBtiText, BtiFile("0:1 4000000000:1\r\n"), "a.txt");
   EXPECT_EQ(s.ReadOk, 0);

@@ -125,6 +125,9 @@ TEST_F(MorvilHandheld, Tk2ReadsItsRecordAlone) {
       {{1, 256, "1000"}, 1, 256, 1},
       {{2, 256, "1000"}, 2, 256, 1},
       {{1, 256, "0"}, 1, 8, 0},  // a curvature of 0 ends the read
+      // A line of more than 256 numbers: the first 256 are read, and the rest named (below).
+      {{1, 257, "1000"}, 1, 256, 1},
+      {{1, 1024, "1000"}, 1, 256, 1},
   };
   for (const Case& c : cases) {
     Read(Tk2Text(c.file), ReadTk2Text, c.asked);
@@ -137,6 +140,10 @@ TEST_F(MorvilHandheld, Tk2ReadsItsRecordAlone) {
     EXPECT_DOUBLE_EQ(s.EnergyCoefficients[2], 0.001);
     EXPECT_DOUBLE_EQ(s.LiveTime, 300.0);
     EXPECT_EQ(s.ParentFileType, "QRDL TK-2");
+    // Numbers past the record's 256 channels are named, never dropped without a word.
+    EXPECT_EQ(s.WarningText.find("The count line holds " + std::to_string(c.file.counts) + " numbers: its first 256 were read") !=
+                  std::string::npos,
+              c.file.counts > 256);
   }
   Read("no records here\r\n", ReadTk2Text);
   EXPECT_EQ(s.RecordCount, 0);

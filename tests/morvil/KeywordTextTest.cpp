@@ -73,10 +73,13 @@ TEST_F(MorvilKeywordText, PgtPairsOfChannelAndCount) {
   EXPECT_EQ(s.CalibrationValid, 1);
   EXPECT_DOUBLE_EQ(s.LiveTime, 100.0);
   EXPECT_EQ(s.ParentFileType, "PGT ASC");
-  // Lines that are not two integers are passed over.
-  Read(PgtAsc(3) + "4 1.5\r\nword\r\n5 7\r\n", ReadPgtAsc);
-  EXPECT_EQ(s.ChannelCount, 4);
-  EXPECT_EQ(s.Counts[4], 7.0f);
+  // A line among the counts that is not the next channel and an integer count refuses the file:
+  // passed over, it moved the later counts down a channel ("5 7" was read as channel 4).
+  for (const char* bad : {"4 1.5\r\n", "word\r\n", "4\r\n", "4 1 5\r\n", "5 7\r\n", "\r\n"}) {
+    Read(PgtAsc(3) + bad + "4 7\r\n", ReadPgtAsc);
+    EXPECT_EQ(s.ReadOk, 0) << bad;
+    EXPECT_TRUE(ReadRefused()) << bad;
+  }
 }
 
 TEST_F(MorvilKeywordText, AtasEnergyTableAndCounts) {
@@ -97,10 +100,11 @@ TEST_F(MorvilKeywordText, AtasEnergyTableAndCounts) {
   SaveSpectrumInFormat(CaptionForTypeKey("IaeaSpe"), folder / "out.spe", s, pending);
   EXPECT_EQ(s.ChannelCount, 512);
   EXPECT_EQ(s.ParentFileType, "Atomtex ATAS linearized");
-  // Fewer count lines than announced: the rest of the announced channels are empty.
+  // Fewer count lines than announced: the rest of the announced channels are empty, and named.
   Read(AtasText(AtasFile{1024, 1000, "1024"}), ReadAtasText);
   EXPECT_EQ(s.ChannelCount, 1024);
   EXPECT_EQ(s.Counts[1024], 0.0f);
+  EXPECT_NE(s.WarningText.find("The file ends early: 24 of its 1024 channels are missing and were read as 0."), std::string::npos);
 }
 
 TEST_F(MorvilKeywordText, PhdShortCountLinesGoOnWithTheNext) {

@@ -416,7 +416,10 @@ inline SpannedText Spanned(const std::string& marked) {
 // leaves out, with the reason.
 inline const std::set<std::string>& DamageSourceReaders() {
   static const std::set<std::string> readers = [] {
-    std::set<std::string> r = {"ReadIaeaSpe", "ReadUnknownText", "ReadTessanSp"};
+    std::set<std::string> r = {"ReadIaeaSpe", "ReadUnknownText", "ReadTessanSp", "ReadAmptekMca",   "ReadToolkitTka",
+                               "ReadPgtAsc",  "ReadPhdText",     "ReadAtasText", "ReadDavidsonText",
+                               "ReadPolarisText", "ReadPalmCztText", "ReadBtiText", "ReadMiniradiacXml", "ReadNucSafeXml",
+                               "ReadMiniMca166Spe", "ReadTracsDat", "ReadIcs4000Csv", "ReadNanoSpecCsv"};
     for (const Layout& layout : Layouts()) {
       if (layout.text) r.insert(layout.reader);
     }
@@ -427,19 +430,15 @@ inline const std::set<std::string>& DamageSourceReaders() {
 inline const std::vector<std::pair<const char*, const char*>>& DamageLeftOut() {
   static const char* const kBinary =
       "a binary layout: the damages drawn are of text (its stored values are in the spoiled-record table)";
-  static const char* const kNotYet = "a single-record text layout of another maker: not yet held to the damage property";
+  static const char* const kBinaryCounts =
+      "its counts are 32-bit words after a text header: a damage of them is a binary one, not a text's";
   static const std::vector<std::pair<const char*, const char*>> readers = {
       {"ReadTalmirPcf", kBinary},     {"ReadTalmirPcc", kBinary},     {"ReadTracsMpt", kBinary},
       {"ReadTracsMps", kBinary},      {"ReadGr460Binary", kBinary},   {"ReadGr135Dat", kBinary},
       {"ReadPfpaBinary", kBinary},    {"ReadOrtecChn", kBinary},      {"ReadOrtecSpc", kBinary},
       {"ReadAptecFile", kBinary},     {"ReadAccuspecDat", kBinary},   {"ReadOxfordSpm", kBinary},
       {"ReadQccAns", kBinary},        {"ReadMkcAspect", kBinary},     {"ReadPdr78", kBinary},
-      {"ReadPolarisText", kNotYet},   {"ReadPalmCztText", kNotYet},   {"ReadIcs4000Csv", kNotYet},
-      {"ReadAmptekMca", kNotYet},     {"ReadDavidsonText", kNotYet},  {"ReadNucSafeXml", kNotYet},
-      {"ReadBtiText", kNotYet},       {"ReadPhdText", kNotYet},       {"ReadMiniradiacXml", kNotYet},
-      {"ReadAtasText", kNotYet},      {"ReadMiniMca166Spe", kNotYet}, {"ReadTracsDat", kNotYet},
-      {"ReadLsrmSpe", kNotYet},       {"ReadPgtAsc", kNotYet},        {"ReadToolkitTka", kNotYet},
-      {"ReadNanoSpecCsv", kNotYet},
+      {"ReadLsrmSpe", kBinaryCounts},
   };
   return readers;
 }

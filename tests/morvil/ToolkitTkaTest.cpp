@@ -30,7 +30,8 @@ TEST_F(SmallFormatReaderTest, TkaTimesAndBadLines) {
   } cases[] = {
       {"x", "3403.67", 300, "", 8, false},
       {"20", "10", 300, "", 8, false},  // live above real
-      {"10", "20", 300, "7\r\nabc\r\n9\r\n", 304, true},
+      // A blank last line ends the counts as a channel of 0.
+      {"10", "20", 300, "7\r\n\r\n", 304, true},
   };
   for (const auto& c : cases) {
     TkaLayout tka;
@@ -43,4 +44,14 @@ TEST_F(SmallFormatReaderTest, TkaTimesAndBadLines) {
   }
   EXPECT_EQ(s.Counts[303], 7.0f);
   EXPECT_EQ(s.Counts[304], 0.0f);
+  // Any other line that is no count refuses the file: read as 0, it dropped the counts after it
+  // ("abc" before a 9) or read a damaged last count as 0.
+  for (const char* tail : {"7\r\nabc\r\n9\r\n", "7\r\n\r\n9\r\n", "1 5\r\n"}) {
+    TkaLayout tka;
+    tka.live = "10";
+    tka.real = "20";
+    Read(ReadToolkitTka, tka.Text() + tail, "a.tka");
+    EXPECT_EQ(s.ReadOk, 0) << tail;
+    EXPECT_TRUE(ReadRefused()) << tail;
+  }
 }

@@ -7,6 +7,7 @@
 #include "MorvilTestSupport.h"
 #include "morvil/Settings.h"
 #include "morvil/Spectrum.h"
+#include "morvil/rtl/Rtl.h"
 #include "stores/MorvilStores.h"
 
 class MorvilReaderTest : public ::testing::Test {
@@ -22,6 +23,7 @@ class MorvilReaderTest : public ::testing::Test {
     s.InputPath = folder / name;
     s.RecordNumber = record;
     morvil_test::WriteFile(s.InputPath, text);
+    morvil::ClearReadRefused();
     reader(s);
   }
   morvil::TSpectrum& s = g_ConversionSpectrum;

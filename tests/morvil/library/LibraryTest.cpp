@@ -1359,6 +1359,10 @@ struct DamageSource {
   // An emptied count is none: a comma may end a line of counts.
   bool emptiedIsNone = false;
   std::vector<std::pair<Damage, const char*>> without;
+  // One count a line and no announced count: a line end inside a count is two counts.
+  bool countALine = false;
+  // A count may be written with thousands separators ("1,234").
+  bool thousands = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1394,6 +1398,15 @@ bool ReplacementNumber(std::string text, float& value) {
   return true;
 }
 
+// A count written with thousands separators ("1,234", blanks around it) without them.
+std::string Ungrouped(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return text;
+  const std::string number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (!std::regex_match(number, std::regex("-?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?"))) return text;
+  return std::regex_replace(number, std::regex(","), "");
+}
+
 // A string of the pieces a damaged count may hold: digits, signs, separators, letters, exponents,
 // a NUL, line ends and digits of other scripts.
 rc::Gen<std::string> Replacement(bool whiteSpace, bool emptiedIsNone) {
@@ -1427,13 +1440,15 @@ DamagedText Draw(const DamageSource& source) {
   switch (d.kind) {
     case Damage::kReplace: {
       const std::string by = *Replacement(source.whiteSpace, source.emptiedIsNone);
-      d.number = ReplacementNumber(by, d.value);
+      d.number = ReplacementNumber(source.thousands ? Ungrouped(by) : by, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
       break;
     }
     case Damage::kSplit: {
-      const std::string by = *rc::gen::elementOf(std::vector<std::string>{" ", "\t", ",", ", ", "\r\n"});
+      std::vector<std::string> separators{" ", "\t", ",", ", "};
+      if (!source.countALine) separators.push_back("\r\n");
+      const std::string by = *rc::gen::elementOf(separators);
       t.insert(c.at + *rc::gen::inRange<size_t>(0, c.size + 1), by);
       break;
     }
@@ -1496,7 +1511,11 @@ bool SameOrTakesTheNumber(const std::string& got, const std::string& good, const
   if (!d.number || got.size() != good.size() || 4 * static_cast<size_t>(d.channel) > good.size()) return false;
   std::string changed = good;
   std::memcpy(changed.data() + 4 * (d.channel - 1), &d.value, 4);
-  return got == changed;
+  if (got == changed) return true;
+  // "-0" is the count 0, which a reader of whole counts stores without its sign.
+  const float zero = 0.0f;
+  std::memcpy(changed.data() + 4 * (d.channel - 1), &zero, 4);
+  return d.value == 0.0f && got == changed;
 }
 
 }  // namespace
@@ -1574,6 +1593,76 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
                         1, false, false, {}};
     if (type == "ChnTabVal" || type == "ExcelCsv") {
       for (D d : {D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCountSingle);
+    }
+    sources.push_back(std::move(source));
+  }
+
+  // Single-record text layouts of other makers, each a small file of tests/fixtures: its
+  // counts are the fields of the lines after the first holding `begin` (and `skipLines` more) up
+  // to the next starting with `end`, each line's first `skip` fields left out (a channel label).
+  struct Single {
+    const char* reader;
+    const char* fixture;
+    const char* begin;
+    int skipLines;
+    const char* end;
+    int skip;
+    bool noCount;  // the layout announces no channel count
+    int before = 0;  // channels before the first count (TKA's two time lines are channels 1 and 2)
+    bool pairs = false;  // fields are "channel:count" pairs
+    bool whiteSpace = false;  // counts between tags, separated by white space of any kind
+    bool thousands = false;   // a count may be written "1,234"
+  } singles[] = {
+      {"ReadAmptekMca", "fuzz/morvil_amptek/amptek.mca", "<<DATA>>", 0, "<<END>>", 0, true},
+      {"ReadToolkitTka", "fuzz/morvil_tka/a.tka", "120.25", 0, "", 0, true, 2},
+      {"ReadPgtAsc", "fuzz/morvil_pgt/pgt.asc", "Channel", 0, "", 1, true},
+      {"ReadPhdText", "fuzz/morvil_phd/phd.txt", "#g_Spectrum", 1, "STOP", 1, false},
+      {"ReadDavidsonText", "fuzz/morvil_davidson/davidson.txt", "STABILIZER", 0, "", 2, true},
+      {"ReadAtasText", "morvil/single/atas.txt", "SPECTR =", 0, "", 0, false},
+      {"ReadPolarisText", "morvil/single/polaris.txt", "BEGIN", 0, "END", 0, true},
+      {"ReadPalmCztText", "morvil/single/palm.txt", "Spectrum", 0, "", 0, false},
+      {"ReadBtiText", "fuzz/morvil_bti/bti.txt", "gain (keV/ch)", 0, "", 0, true, 0, true},
+      {"ReadMiniradiacXml", "fuzz/morvil_miniradiac/mini.xml", "<liveTime>", 0, "</spectra>", 0, true, 0, false, true},
+      {"ReadMiniMca166Spe", "morvil/single/minimca.spe", "$DATA:", 1, "$", 0, false},
+      {"ReadTracsDat", "fuzz/morvil_tracs_dat/type1.dat", "300.0", 0, "", 1, true},
+      {"ReadIcs4000Csv", "fuzz/morvil_ics4000/ics.csv", "Rate:", 0, "", 1, true, 0, false, false, true},
+      {"ReadNanoSpecCsv", "fuzz/morvil_nanospec/nano.csv", "Channel,Counts", 0, "", 1, true},
+      {"ReadNucSafeXml", "morvil/single/nucsafe.xml", "<SpectrumData", 0, "</SpectrumMeasurement>", 0, true, 0, false, true},
+  };
+  for (const Single& single : singles) {
+    const std::string name = std::filesystem::path(single.fixture).filename();
+    const std::string text = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + single.fixture);
+    spoiled::SpannedText spanned{text, {}};
+    size_t at = text.find('\n', text.find(single.begin)) + 1;
+    for (int k = 0; k < single.skipLines; ++k) at = text.find('\n', at) + 1;
+    while (at < text.size()) {
+      const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      if (*single.end && text.compare(at, std::strlen(single.end), single.end) == 0) break;
+      int field = 0;
+      for (size_t from = at; from < end;) {
+        from = text.find_first_not_of(" \t,:", from);
+        if (from >= end) break;
+        // A tag before the counts.
+        if (text[from] == '<') {
+          from = text.find('>', from) + 1;
+          continue;
+        }
+        const size_t to = std::min(text.find_first_of(" \t,:", from), end);
+        if (field++ >= single.skip && (!single.pairs || field % 2 == 0))
+          spanned.counts.push_back({from, to - from, 1, single.before + static_cast<int>(spanned.counts.size()) + 1});
+        from = to;
+      }
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    DamageSource source{single.reader, name, spanned, 1, single.whiteSpace, false, {}};
+    source.thousands = single.thousands;
+    if (single.whiteSpace) {
+      for (D d : {D::kSplit, D::kJoin, D::kInsertCount, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
+        source.without.emplace_back(d, d == D::kTruncate ? kNoCountSingle : kSpace);
+    } else if (single.noCount) {
+      source.countALine = single.skip == 0;
+      for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
+        source.without.emplace_back(d, kNoCountSingle);
     }
     sources.push_back(std::move(source));
   }
@@ -1785,6 +1874,10 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\ne-3,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
       // A count split over two lines read as two channels.
       {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
+      // A record's last count split by a line end: one count more, the last line shorter.
+      {"ReadPagerXText", ",28\r\n04=STE", ",2\r\n8\r\n04=STE", 3, 3},
+      // The count line broken inside its first count: the longer rest was read as the count line.
+      {"ReadTk2Text", "DATA DD.: 20 33 ", "DATA DD.: 2\r\n0 33 ", 1, 1},
   };
   const std::string output = folder / "found.pcf";
   for (const Case& c : cases) {
@@ -1816,5 +1909,95 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
               "Could not read Record " + std::to_string(c.alone) + " of " + input)
         << c.reader << " " << c.from << " alone";
     EXPECT_FALSE(std::filesystem::exists(output)) << c.reader << " " << c.from;
+  }
+}
+
+// A text cut inside the last count of a record reads that count short unless it says so: every
+// text layout of the damage property, the file cut after the first digit of a record's last count
+// (of two digits or more), gives the records before as they were and the cut one refused or
+// exact, or names the cut.
+TEST_F(MorvilLibrary, AFileCutInsideARecordsLastCountSaysSoOrEndsThatRecord) {
+  const std::string output = folder / "cut.pcf";
+  for (const spoiled::Layout& layout : spoiled::Layouts()) {
+    // A row layout's last row cut is every record's damage.
+    if (!layout.text || layout.rows) continue;
+    const spoiled::SpannedText good = spoiled::Spanned(layout.text());
+    const std::string input = folder / layout.file;
+    WriteFile(input, good.text);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
+    const std::vector<std::string> before = PcfRecordCounts(ReadFile(output));
+    for (size_t i = 0; i < good.counts.size(); ++i) {
+      const spoiled::CountSpan& c = good.counts[i];
+      if (c.size < 2 || (i + 1 < good.counts.size() && good.counts[i + 1].record == c.record)) continue;
+      WriteFile(input, good.text.substr(0, c.at + 1));
+      std::filesystem::remove(output);
+      const std::string answers = Convert(input, "ALL", output, "PCF");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const auto cut = static_cast<size_t>(c.record);
+      const std::string what = std::string(layout.reader) + " record " + std::to_string(cut);
+      ASSERT_TRUE(got.size() == cut || got.size() == cut - 1) << what << ": " << got.size() << " records";
+      EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(cut - 1), before.begin())) << what;
+      if (got.size() == cut && got.back() != before[cut - 1]) {
+        EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
+      }
+    }
+  }
+}
+
+// Damages the property drew in single-record files of other makers, shrunk and kept: each file is
+// refused with nothing written (they were read short, shifted or as another reader's spectrum).
+TEST_F(MorvilLibrary, DamagesTheDrawFoundInSingleRecordFilesAreRefused) {
+  const std::string kCut = "(cut)";
+  struct Case {
+    const char* fixture;
+    std::string from, to;  // the `occurrence`-th `from` made `to`; the text cut there when `to` is kCut
+    int occurrence = 1;
+  } cases[] = {
+      {"fuzz/morvil_amptek/amptek.mca", "<<DATA>>\r\n1\r\n2\r\n3\r\n4\r\n", "<<DATA>>\r\n1\r\n2\r\n3\r\n1e31\r\n"},
+      {"fuzz/morvil_amptek/amptek.mca", "<<DATA>>\r\n1\r\n", "<<DATA>>\r\nx\r\n"},
+      // Characters of another script made the small file binary, and the ANS reader took it.
+      {"fuzz/morvil_amptek/amptek.mca", "\r\n4\r\n", "\r\n\xef\xbc\x95\xc2\xa0\xef\xbc\x95\xc2\xa0\xc2\xa0\xef\xbc\x95\r\n"},
+      {"fuzz/morvil_tka/a.tka", "120.25\n0\n", "120.25\n\n"},
+      {"fuzz/morvil_pgt/pgt.asc", "\r\n1  5\r\n", "\r\n1  \r\n"},
+      {"fuzz/morvil_phd/phd.txt", "\r\n1 1 2 3 4 5\r\n", "\r\n1  2 3 4 5\r\n"},
+      {"fuzz/morvil_davidson/davidson.txt", "CH 0: 1 2", "CH 0:  2"},
+      {"fuzz/morvil_bti/bti.txt", " 1:3 ", " 1:x "},
+      {"fuzz/morvil_tracs_dat/type1.dat", "\r\n0 0\r\n", "\r\n0 \r\n"},
+      {"morvil/single/atas.txt", "SPECTR = 256\r\n7\r\n", "SPECTR = 256\r\nx\r\n"},
+      {"fuzz/morvil_ics4000/ics.csv", "\r\n5,5\r\n", "\r\n5,\r\n"},
+      {"fuzz/morvil_ics4000/ics.csv", "\r\n5,5\r\n", "\r\n5,1,5\r\n"},
+      {"fuzz/morvil_nanospec/nano.csv", "\r\n4,4\r\n", "\r\n4,x\r\n"},
+      {"fuzz/morvil_nanospec/nano.csv", "\r\n4,4\r\n", "\r\n4,4\r\n4,4\r\n"},
+      {"morvil/single/palm.txt", "Spectrum\r\n5\r\n", "Spectrum\r\nx\r\n"},
+      // A NUL beside a count was trimmed as a blank.
+      {"morvil/single/minimca.spe", "\r\n0 255\r\n0\r\n17\r\n", std::string("\r\n0 255\r\n0\r\n17\0\r\n", 17)},
+      {"morvil/single/palm.txt", "Spectrum\r\n5\r\n", std::string("Spectrum\r\n5\0\r\n", 14)},
+      {"fuzz/morvil_ics4000/ics.csv", "\r\n2,2\r\n", std::string("\r\n2,\0" "2\r\n", 8)},
+      {"fuzz/morvil_nanospec/nano.csv", "\r\n2,2\r\n", std::string("\r\n2,\0" "2\r\n", 8)},
+      // A count inserted into the last line, which no label follows.
+      {"fuzz/morvil_davidson/davidson.txt", "CH 120: 121 122", "CH 120: 121\t7 122"},
+      // Cut after 121 of its 256 channels: fewer than the readers take, and the last-try reader read
+      // its header's numbers as counts.
+      {"morvil/single/minimca.spe", "\r\n26\r\n", kCut, 3},
+      {"fuzz/morvil_tracs_dat/type1.dat", "\r\n0 0\r\n", "\r\n0 \r\n0\r\n"},
+  };
+  const std::string output = folder / "found.pcf";
+  for (const Case& c : cases) {
+    std::string text = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + c.fixture);
+    size_t at = text.find(c.from);
+    for (int n = 1; n < c.occurrence && at != std::string::npos; ++n) at = text.find(c.from, at + 1);
+    ASSERT_NE(at, std::string::npos) << c.fixture << " " << c.from;
+    if (c.to == kCut) {
+      text.resize(at);
+    } else {
+      text.replace(at, c.from.size(), c.to);
+    }
+    const std::string input = folder / std::filesystem::path(c.fixture).filename();
+    WriteFile(input, text);
+    std::filesystem::remove(output);
+    EXPECT_EQ(Answer(Convert(input, "1", output, "PCF"), "ErrorMessage"), "Could not read Record 1 of " + input)
+        << c.fixture << " " << c.to;
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.fixture << " " << c.to;
   }
 }
