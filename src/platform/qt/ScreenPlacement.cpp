@@ -1107,6 +1107,21 @@ void KeepWindowsOffWhereRoom(QWidget* owner, std::function<Rect()> part) {
   if (owner != nullptr && part) KeptOffWhereRoom().push_back(RoomPart{owner, std::move(part)});
 }
 
+bool FitsBesideControls(const QWidget* owner, int clientWidth) {
+  if (owner == nullptr) return true;
+  const Rect area = AvailableScreenArea(owner);
+  int left = area.left;
+  for (const QPointer<QWidget>& control : KeptOffControls()) {
+    if (control.isNull() || control->window() != owner->window()) continue;
+    const QPoint at = control->mapTo(control->window(), QPoint(0, 0));
+    const Rect frame = PlannedFrame(control->window());
+    const QMargins m = FrameMargins(control->window());
+    left = std::max(left, frame.left + m.left() + at.x() + control->width());
+  }
+  const QMargins m = FrameMargins(owner->window());
+  return clientWidth + m.left() + m.right() <= area.right - left;
+}
+
 void FitFileDialogColumns(QFileDialog& dialog) {
   dialog.setViewMode(QFileDialog::Detail);
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
