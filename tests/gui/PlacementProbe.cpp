@@ -10,11 +10,15 @@
 // that a dialog placed by a frame it had not got yet fails.  Then the other window is dragged (a
 // move the window manager makes at the user's asking, which the program only hears of) onto the
 // place where the dialogs open, and the next dialog must stand beside it, where the placement
-// puts it by the dragged frame, leaving it where the user put it.  Exit status 0 when every one
-// did.
+// puts it by the dragged frame, leaving it where the user put it.  Last, file dialogs open as the
+// program opens them, widened as their folders are listed, and must be laid out at the size the
+// X server gave them.  Exit status 0 when every one did.
 #include <QApplication>
 #include <functional>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
@@ -210,6 +214,48 @@ int main(int argc, char** argv) {
                 area.width(), area.height(), onto.x(), onto.y(), Text(dragged).c_str(), Text(frame).c_str(), want.x(),
                 want.y(), good ? "" : "  FAIL");
     if (!good) ++faults;
+  }
+  // File dialogs as the program opens them: shown over the main window, their columns fitted
+  // (the dialog widened, and moved off the other window) as the folder's entries come in, many
+  // times over.  Once the dialog stands placed, Qt must lay it out at the size the X server gave
+  // its window: laid out wider, its buttons and columns stand outside the window.
+  {
+    // A folder whose names widen the dialog, and one whose longer names widen it again.
+    QTemporaryDir folder, longer;
+    for (int i = 0; i < 6; ++i) {
+      QFile file(folder.filePath(QStringLiteral("a file name long enough to widen the list of a file dialog %1.txt").arg(i)));
+      file.open(QIODevice::WriteOnly);
+      QFile other(longer.filePath(QStringLiteral("a file name long enough to widen the list of a file dialog again %1.txt").arg(i)));
+      other.open(QIODevice::WriteOnly);
+    }
+    const int rounds = 8;
+    int wrong = 0;
+    std::string first;
+    for (int round = 0; round < rounds; ++round) {
+      QFileDialog dialog(&main, QStringLiteral("file dialog %1").arg(round));
+      dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+      dialog.setDirectory(folder.path());
+      platform::qt::FitFileDialogColumns(dialog);
+      dialog.show();
+      // The user turns to the other folder while the window manager's answer to the first
+      // widening is still to come.
+      const int shown = dialog.width();
+      while (dialog.width() == shown && !dialog.property(platform::qt::kColumnsFittedProperty).toBool())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      dialog.setDirectory(longer.path());
+      const QRect frame = PlacedFrame(dialog, [&dialog] {
+        return dialog.property(platform::qt::kColumnsFittedProperty).toBool() && ClientFromX(dialog).size() == dialog.size();
+      });
+      const QRect client = ClientFromX(dialog);
+      if (client.size() != dialog.size() || !dialog.property(platform::qt::kColumnsFittedProperty).toBool()) {
+        if (wrong++ == 0)
+          first = "laid out " + std::to_string(dialog.width()) + "x" + std::to_string(dialog.height()) + " in a window " +
+                  Text(client) + " (frame " + Text(frame) + ") in round " + std::to_string(round);
+      }
+    }
+    std::printf("probe %dx%d file dialogs: %d of %d laid out at another size than their window%s%s\n", area.width(),
+                area.height(), wrong, rounds, wrong != 0 ? ", the first " : "", wrong != 0 ? (first + "  FAIL").c_str() : "");
+    if (wrong != 0) ++faults;
   }
   return faults == 0 ? 0 : 1;
 }

@@ -137,6 +137,9 @@ QFont TemplateFont(int points) {
 DialogControls::DialogControls(QWidget* parent, const QFont& font)
     : parent_(parent), font_(font), units_(font) {}
 
+DialogControls::DialogControls(QWidget* parent, const QFont& font, const platform::qt::DialogUnits& units)
+    : parent_(parent), font_(font), units_(units) {}
+
 void DialogControls::Create(std::span<const ControlSpec> specs) {
   for (const ControlSpec& control : specs) Create(control);
 }

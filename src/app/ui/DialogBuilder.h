@@ -48,6 +48,8 @@ QFont TemplateFont(int points = 8);
 class DialogControls {
  public:
   DialogControls(QWidget* parent, const QFont& font);
+  // Controls in `font` placed by `units`.
+  DialogControls(QWidget* parent, const QFont& font, const platform::qt::DialogUnits& units);
 
   // Creates the controls in table order (the order also gives the tab order).
   void Create(std::span<const ControlSpec> specs);

@@ -239,6 +239,18 @@ namespace {
 
 QString ToQ(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The chart's template is laid out in 8-point type where the screen has room for it right of the
+// main window's column of controls; on a screen without that room (1024 px wide) in 7-point type
+// across, as tall as in 8-point type (the axis labels under the chart box keep their room), so
+// that the chart opens beside the controls instead of over them.
+bool Narrow(const QWidget* parent) {
+  return !platform::qt::FitsBesideControls(parent, platform::qt::DialogUnits(TemplateFont()).X(CTimePlotWindow::kDialogWidth));
+}
+QFont ChartFont(const QWidget* parent) { return TemplateFont(Narrow(parent) ? 7 : 8); }
+platform::qt::DialogUnits ChartUnits(const QWidget* parent) {
+  return platform::qt::DialogUnits(ChartFont(parent), TemplateFont());
+}
+
 }  // namespace
 
 CTimePlotWindow::CTimePlotWindow(QWidget* parent)
@@ -248,7 +260,7 @@ CTimePlotWindow::CTimePlotWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint),
       client_(new QWidget(this)),
-      controls_(client_, TemplateFont()) {
+      controls_(client_, ChartFont(parent), ChartUnits(parent)) {
   setObjectName(QStringLiteral("CTimePlotDlg"));
   setWindowTitle(QStringLiteral("  Count Rate Chart"));
   setModal(false);

@@ -19,6 +19,10 @@ DialogUnits::DialogUnits(const QFont& font) {
   baseY_ = std::max(1, static_cast<int>(std::ceil(exact.ascent()) + std::ceil(exact.descent())));
 }
 
+DialogUnits::DialogUnits(const QFont& across, const QFont& down) : DialogUnits(across) {
+  baseY_ = DialogUnits(down).baseY_;
+}
+
 // MulDiv rounding: to the nearest pixel, halves away from zero.
 int DialogUnits::X(int du) const { return static_cast<int>(std::lround(du * baseX_ / 4.0)); }
 int DialogUnits::Y(int du) const { return static_cast<int>(std::lround(du * baseY_ / 8.0)); }

@@ -18,6 +18,8 @@ namespace platform::qt {
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font);
+  // Units across from the font `across`, down from the font `down`.
+  DialogUnits(const QFont& across, const QFont& down);
   int X(int du) const;
   int Y(int du) const;
   QRect Map(int x, int y, int w, int h) const;

@@ -624,6 +624,8 @@ class FrameKeeper : public QObject {
         else Followed();
         break;
       case QEvent::Resize:
+        // Qt's own size, asked for where the X server lacked it, is Qt's size now.
+        if (ownAsk_ && window_->property(kAskedSize).isValid()) window_->setProperty(kAskedSize, window_->size());
         if (!framed_) Told();
         if (framed_ && !userWorked_ && window_->isVisible()) {
           // Placed again from where it started, grown or shrunk back, and looked at again until
@@ -647,6 +649,7 @@ class FrameKeeper : public QObject {
       case QEvent::Hide:
         // Every showing starts over.
         window_->setProperty(kAskedSize, QVariant());
+        ownAsk_ = false;
         window_->setProperty(kRulePlace, QVariant());
         window_->setProperty(kPlacedFrame, QVariant());
         window_->setProperty(kMovedFor, QVariant());
@@ -712,13 +715,23 @@ class FrameKeeper : public QObject {
   // window then keeps the size the X server gave it, and Qt lays it out at that size: laid out
   // at the size asked for, its buttons and columns would stand outside the window.
   bool SizeHeld(const XFrame& x) {
+    const QRect client = ToQRect(x.frame).marginsRemoved(x.margins);
+    // Qt lays the window out at a size the X server does not have: Qt's is asked for (the X
+    // server may never have got it), as a size the program gave.
+    if (!window_->property(kAskedSize).isValid() && client.size() != window_->size()) {
+      window_->setProperty(kAskedSize, window_->size());
+      ownAsk_ = true;
+      askedAgain_ = 0;
+    }
     const QVariant asked = window_->property(kAskedSize);
     if (!asked.isValid()) return true;
-    const QRect client = ToQRect(x.frame).marginsRemoved(x.margins);
     if (client.size() != asked.toSize()) {
       if (askedAgain_ < kAskAgain) {
         ++askedAgain_;
         window_->setGeometry(QRect(client.topLeft(), asked.toSize()));
+        // Straight to the X server too: where Qt holds the size already, the line above sends
+        // nothing, no news would come, and the window would wait here for good.
+        AskX(QRect(client.topLeft(), asked.toSize()));
         return false;
       }
       // (Qt hears of any size the X server gives the window later, as of any other.)
@@ -727,10 +740,47 @@ class FrameKeeper : public QObject {
       return false;  // Qt has the X server's news of it still to take in
     }
     askedAgain_ = 0;
+    ownAsk_ = false;
     window_->setProperty(kAskedSize, QVariant());
     return true;
   }
 
+  // Asks the X server (through the window manager) for the client area `client`.
+  void AskX(const QRect& client) {
+    xcb_connection_t* c = XConnection();
+    const xcb_window_t id = Id();
+    if (c == nullptr || id == 0) return;
+    const uint32_t values[] = {static_cast<uint32_t>(client.x()), static_cast<uint32_t>(client.y()),
+                               static_cast<uint32_t>(std::max(client.width(), 1)), static_cast<uint32_t>(std::max(client.height(), 1))};
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+  }
+
+ public:
+  // The size asked for is one the program gave (ResizeOnScreen), held as it is.
+  void ProgramAsked() {
+    ownAsk_ = false;
+    askedAgain_ = 0;
+  }
+
+  // News of the window's size from the X server once it stands placed: where Qt lays the window
+  // out at another size than the X server has (a size the X server never got, or one it took
+  // back), the window is not placed until they agree: Qt's size is asked for again, and where
+  // the window manager keeps refusing it, Qt takes the X server's.
+  void Resized() {
+    if (!framed_ || resizedPending_) return;
+    resizedPending_ = true;
+    // After Qt has taken in the same news.
+    QMetaObject::invokeMethod(this, [this] {
+      resizedPending_ = false;
+      if (!framed_ || !window_->isVisible() || window_->property(kAskedSize).isValid()) return;
+      const std::optional<XFrame> x = XFrameOf(window_);
+      if (x && ToQRect(x->frame).marginsRemoved(x->margins).size() != window_->size()) CheckAgain();
+    }, Qt::QueuedConnection);
+  }
+
+ private:
   // Tells whoever looks (the window check) that the window stands where it is meant to.
   void Placed() { window_->setProperty(kPlacedProperty, true); }
 
@@ -738,6 +788,8 @@ class FrameKeeper : public QObject {
   bool full_;
   bool framed_ = false;
   bool pending_ = false;
+  bool resizedPending_ = false;
+  bool ownAsk_ = false;  // the size asked for is Qt's, not one the program gave
   bool userWorked_ = false;
   static constexpr int kAskAgain = 3;
   int askedAgain_ = 0;
@@ -756,8 +808,11 @@ bool FrameEvents::nativeEventFilter(const QByteArray& type, void* message, qintp
     default: return false;
   }
   std::erase_if(keepers, [](const QPointer<FrameKeeper>& k) { return k.isNull(); });
+  const bool configured = (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY;
   for (const QPointer<FrameKeeper>& keeper : keepers) {
-    if (keeper->Id() == window) keeper->Told();
+    if (keeper->Id() != window) continue;
+    keeper->Told();
+    if (configured) keeper->Resized();
   }
   return false;
 }
@@ -839,7 +894,10 @@ void ResizeWhenFramed(QWidget* window, QSize size) {
   }
   const bool grown = window->size() != size;
   // Held until the X server and Qt both have it (the keeper looks, KeepOnScreen below).
-  if (managed) window->setProperty(kAskedSize, size);
+  if (managed) {
+    window->setProperty(kAskedSize, size);
+    KeeperOf(window)->ProgramAsked();
+  }
   // Where the X server has the window: Qt sends the position with the size, and may not have heard
   // yet where the window manager put the window (a dialog sent back to the screen's corner).
   const std::optional<XFrame> x = XFrameOf(window);
@@ -1047,6 +1105,21 @@ void KeepWindowsOffControl(QWidget* control) {
 
 void KeepWindowsOffWhereRoom(QWidget* owner, std::function<Rect()> part) {
   if (owner != nullptr && part) KeptOffWhereRoom().push_back(RoomPart{owner, std::move(part)});
+}
+
+bool FitsBesideControls(const QWidget* owner, int clientWidth) {
+  if (owner == nullptr) return true;
+  const Rect area = AvailableScreenArea(owner);
+  int left = area.left;
+  for (const QPointer<QWidget>& control : KeptOffControls()) {
+    if (control.isNull() || control->window() != owner->window()) continue;
+    const QPoint at = control->mapTo(control->window(), QPoint(0, 0));
+    const Rect frame = PlannedFrame(control->window());
+    const QMargins m = FrameMargins(control->window());
+    left = std::max(left, frame.left + m.left() + at.x() + control->width());
+  }
+  const QMargins m = FrameMargins(owner->window());
+  return clientWidth + m.left() + m.right() <= area.right - left;
 }
 
 void FitFileDialogColumns(QFileDialog& dialog) {

@@ -93,6 +93,10 @@ void KeepWindowsOffControl(QWidget* control);
 // it has none, the part is no obstacle.
 void KeepWindowsOffWhereRoom(QWidget* owner, std::function<Rect()> part);
 
+// Whether a window of the client width `clientWidth`, framed as `owner` is, fits on the screen
+// right of the controls of `owner` that windows keep off (KeepWindowsOffControl).
+bool FitsBesideControls(const QWidget* owner, int clientWidth);
+
 // Shows the file list as details and, each time a folder's entries are listed, sizes every column
 // to its widest entry, widening the dialog (within the screen) when the list has not the room.
 // The dialog's property kColumnsFittedProperty turns true once the first folder's are fitted.

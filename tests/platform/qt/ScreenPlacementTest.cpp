@@ -127,6 +127,12 @@ TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKe
   EXPECT_EQ(first.frameGeometry().topLeft(), firstPlace);
   EXPECT_FALSE(second.frameGeometry().intersects(first.frameGeometry()));
 
+  // Right of the 200-pixel column the screen has the room for a window framed as the main
+  // window is, and not a pixel more.
+  const int room = 1000 - (main.geometry().x() + 200) - (main.frameGeometry().width() - main.width());
+  EXPECT_TRUE(platform::qt::FitsBesideControls(&main, room)) << room;
+  EXPECT_FALSE(platform::qt::FitsBesideControls(&main, room + 1)) << room;
+
   // 900 wide: no place clears both the column and the pages; the pages win.
   QDialog wide(&main);
   wide.setGeometry(0, 350, 900, 80);
