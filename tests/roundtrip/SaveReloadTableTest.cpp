@@ -864,20 +864,19 @@ class BatchReload : public SampleSource,
   void CheckEveryRecord(const std::string& source, const BatchOutput& output) {
     ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
     const int records = std::max(g_ShownRecordCount, 1);
-    bool higherTerms = false;
+    // A CHN output of a calibration it cannot carry (in any record the run reaches: it stops at a
+    // table) is written after one question.
+    bool tableMet = false, cannotCarry = false;
     std::vector<Shown> shown;
     for (int r = 1; r <= records; ++r) {
       if (r > 1) ReadNextRecord();
       shown.push_back(Displayed());
-      higherTerms = higherTerms || g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
-                    g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
+      tableMet = tableMet || shown.back().table;
+      cannotCarry = cannotCarry || (!tableMet && (!shown.back().pairs.empty() ||
+                                                  g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                                                  g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0));
     }
-
-    // A CHN output of a calibration it cannot carry (in any record) is written after one question.
-    const bool anyPairs = std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return !s.pairs.empty(); });
-    if (!output.append && output.type == 4 && !shown.front().table && (anyPairs || higherTerms)) {
-      host_->QueueAnswer(platform::IDOK);
-    }
+    if (!output.append && output.type == 4 && cannotCarry) host_->QueueAnswer(platform::IDOK);
     platform::testing::ScratchFolder out;
     const size_t boxesBefore = host_->Boxes().size();
     const std::string messages = Run(source, output, out.Path());
