@@ -174,6 +174,12 @@ std::vector<hv::Case> BuildSaveCases() {
   r.calibration = {-1000.0, 33.92, 7.02144e-4, 0.0, 3.9008e-13};
   r.deviationPairs = {{1157139.1988, -10.0}};
   cases.push_back(OneRecord("QuarticLeftOutUnderAPair", hv::kCalibration, r));
+  // PCF keeps a whole range's terms from the channel's lower edge: at channel 0 the 4-byte offset
+  // there (-16.42 keV) and half a channel (15.16 keV) cancel to -1.26 keV, seven digits of theirs.
+  r = BaseRecord();
+  r.counts.assign(129, 0.0);
+  r.calibration = {-1.26, 30.32, 9.18696e-4, 0.0, 0.0};
+  cases.push_back(OneRecord("OffsetSmallBesideTheGain", hv::kCalibration, r));
   return cases;
 }
 
@@ -251,6 +257,9 @@ struct Shown {
   // The sum of the polynomial's terms' sizes at those channels: a layout that keeps the terms as
   // 4-byte numbers keeps an energy to seven digits of that, not of the energy (terms that cancel).
   std::array<double, 5> magnitude{};
+  // The same for terms of the distance from the channel's lower edge (x + 0.5), as PCF keeps a
+  // whole range's terms.
+  std::array<double, 5> edgeMagnitude{};
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
   std::optional<double> neutrons;
@@ -293,6 +302,12 @@ Shown Displayed() {
     s.quadratic[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * p.second);
     s.magnitude[static_cast<size_t>(k)] = std::fabs(p.offset) + std::fabs(p.gain * x) + std::fabs(p.second * x * x) +
                                           std::fabs(p.third * x * x * x) + std::fabs(p.fourth * x * x * x * x);
+    const double u = x + 0.5;
+    s.edgeMagnitude[static_cast<size_t>(k)] =
+        std::fabs(p.offset - 0.5 * p.gain + 0.25 * p.second - 0.125 * p.third + 0.0625 * p.fourth) +
+        std::fabs((p.gain - p.second + 0.75 * p.third - 0.5 * p.fourth) * u) +
+        std::fabs((p.second - 1.5 * p.third + 1.5 * p.fourth) * u * u) + std::fabs((p.third - 2.0 * p.fourth) * u * u * u) +
+        std::fabs(p.fourth * u * u * u * u);
   }
   const double quartic = std::exchange(g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm], 0.0);
   for (int k = 0; k < 5; ++k) s.withoutQuartic[static_cast<size_t>(k)] = ChannelToEnergy(std::round((s.channels - 1) * k / 4.0));
@@ -315,6 +330,7 @@ struct Precision {
   double counts = 1e-9;
   double times = 1e-3;
   double energies = 1e-6;
+  bool edgeTerms = false;  // the energy's terms may be kept from the channel's lower edge
 };
 
 bool Within(double got, double want, double relative) {
@@ -522,8 +538,9 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                              says("the energy calibration's terms above the quadratic");
   for (size_t k = 0; k < want.energies.size() && !rebinned; ++k) {
     // Within the precision of the energy, or of its terms' sizes where 4-byte terms cancel.
+    const double terms = p.edgeTerms ? std::max(want.magnitude[k], want.edgeMagnitude[k]) : want.magnitude[k];
     const auto near = [&](double w) {
-      return Within(got.energies[k], w, p.energies) || std::fabs(got.energies[k] - w) <= p.energies * want.magnitude[k];
+      return Within(got.energies[k], w, p.energies) || std::fabs(got.energies[k] - w) <= p.energies * terms;
     };
     if (near(want.energies[k])) continue;
     if (withoutPairs && near(withoutHigher ? want.quadratic[k] : want.polynomial[k])) continue;
@@ -531,7 +548,7 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
     // Without its quartic term the energy is the cubic's, with the pairs' correction of that energy.
     const double withoutQuartic = want.withoutQuartic[k];
     if (says("the energy calibration's quartic term") &&
-        std::fabs(got.energies[k] - withoutQuartic) <= p.energies * std::max({std::fabs(withoutQuartic), want.magnitude[k], 1e-3})) {
+        std::fabs(got.energies[k] - withoutQuartic) <= p.energies * std::max({std::fabs(withoutQuartic), terms, 1e-3})) {
       continue;
     }
     d.push_back(platform::FormatPrintf("energy %.9g keV, saved %.9g keV", got.energies[k], want.energies[k]));
@@ -574,11 +591,11 @@ struct Layout {
 };
 
 // CHN keeps times in 20 ms steps and its calibration as floats; PCF its times and calibration as
-// floats (its counts too, which its saves state).
+// floats (its counts too, which its saves state), a whole range's terms from the channel's lower edge.
 const Layout kLayouts[] = {
     {"CHN", kSaveChn, ".chn", {1e-9, 0.02, 1e-6}},
     {"SPE", kSaveSpe, ".spe", {}},
-    {"PCF", kSavePcf, ".pcf", {1e-9, 1e-3, 1e-6}},
+    {"PCF", kSavePcf, ".pcf", {1e-9, 1e-3, 1e-6, true}},
     {"N42", kSaveN42, ".n42", {}},
     {"SPC", kSaveSpc, ".spc", {}},
     {"Text", kSaveText, ".txt", {}},
@@ -812,13 +829,13 @@ struct BatchOutput {
 
 const BatchOutput kBatchOutputs[] = {
     {"ConvertSPE", false, 0, ".SPE", {}},
-    {"ConvertPCF", false, 1, ".PCF", {1e-9, 1e-3, 1e-6}},
+    {"ConvertPCF", false, 1, ".PCF", {1e-9, 1e-3, 1e-6, true}},
     {"ConvertText", false, 2, ".TXT", {}},
     {"ConvertCSV", false, 3, ".CSV", {}},
     {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
     {"AppendN42", true, 0, ".N42", {}},
     {"AppendSPE", true, 1, ".SPE", {}},
-    {"AppendPCF", true, 2, ".PCF", {1e-9, 1e-3, 1e-6}},
+    {"AppendPCF", true, 2, ".PCF", {1e-9, 1e-3, 1e-6, true}},
 };
 
 class BatchReload : public SampleSource,
