@@ -180,6 +180,12 @@ std::vector<hv::Case> BuildSaveCases() {
   r.counts.assign(129, 0.0);
   r.calibration = {-1.26, 30.32, 9.18696e-4, 0.0, 0.0};
   cases.push_back(OneRecord("OffsetSmallBesideTheGain", hv::kCalibration, r));
+  // Pairs that turn the scale back: the saves that rebin (CHN, SPC) refuse it with the reason.
+  r = BaseRecord();
+  r.counts = {0.0, 0.0, 0.0};
+  r.calibration = {-0.01, 0.01, 0.0, 0.0, 0.0};
+  r.deviationPairs = {{0.001, 10.0}, {0.01, -10.0}};
+  cases.push_back(OneRecord("PairsThatTurnTheScaleBack", hv::kDeviationPairs, r));
   return cases;
 }
 
@@ -322,6 +328,15 @@ Shown Displayed() {
   }
   s.title = TitleText(std::string(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize)));
   return s;
+}
+
+// True when every channel shown ends at a higher energy than it starts: a save rebins no other
+// onto a plain calibration.
+bool ScaleRises() {
+  for (int q = 0; q < g_PrimaryChannelCount; ++q) {
+    if (!(ChannelToEnergy(q + 0.5) > ChannelToEnergy(q - 0.5))) return false;
+  }
+  return true;
 }
 
 // How closely a layout's numbers keep a value: counts and energies relative to the value (a float
@@ -630,6 +645,12 @@ class SaveReloadSource : public KitChnLoad {
     const size_t linesBefore = host_->Lines().size();
     SaveSpectrumAs(layout.code);
     const std::string messages = LinesSince(linesBefore);
+    // A rebin of energies that turn back is refused with the reason, and nothing is written.
+    if (!platform::FileExists(path) && !host_->Boxes().empty() &&
+        host_->Boxes().back().text.find("cannot be rebinned onto a plain calibration") != std::string::npos) {
+      EXPECT_FALSE(ScaleRises());
+      return;
+    }
     ASSERT_TRUE(platform::FileExists(path)) << messages;
 
     const size_t boxesBefore = host_->Boxes().size();
@@ -644,9 +665,11 @@ class SaveReloadSource : public KitChnLoad {
   }
   // "Yes" to the question File > Save asks before it writes the spectrum shown (`saved`) in the
   // layout `code`: rebin a calibration the layout cannot carry (CHN and SPC keep no pairs, no layout
-  // but SPE and N42 a table), or cut a calibration's cubic and quartic terms (CHN).
+  // but SPE and N42 a table), or cut a calibration's cubic and quartic terms (CHN).  A scale that
+  // turns back is refused before the question.
   void AnswerSaveQuestion(int code, const Shown& saved) {
     const bool rebinned = saved.table || (!saved.pairs.empty() && (code == kSaveChn || code == kSaveSpc));
+    if (rebinned && (code == kSaveChn || code == kSaveSpc || code == kSavePcf) && !ScaleRises()) return;
     const bool higherTerms = g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
                              g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
     if ((rebinned && (code == kSaveChn || code == kSaveSpc || code == kSavePcf)) ||
