@@ -696,14 +696,20 @@ int RunBatchAppend() {
   // An N42 output is closed even after an error, so the records written stay readable.
   if (run.n42Begun && WriteN42v2012File(IntoStaged(run, 2, 0)) < 0 && status == kBatchDone) status = kBatchReadError;
   // A refused record leaves the file as it was; after other errors the records written stay.
-  if (status != kBatchPcfOtherPairs && run.records > 0 && run.staged.IsOpen() && !run.staged.Commit() &&
-      status == kBatchDone) {
-    run.outputError = errno;
-    status = kBatchWriteError;
+  bool kept = false;
+  if (status != kBatchPcfOtherPairs && run.records > 0 && run.staged.IsOpen()) {
+    kept = run.staged.Commit();
+    if (!kept && status == kBatchDone) {
+      run.outputError = errno;
+      status = kBatchWriteError;
+    }
   }
+  constexpr const char* kAppendLayouts[] = {"N42", "SPE", "PCF"};
   if (status != kBatchDone) {
     ReportAppendError(status, run);
     ShowAbort("  Append Operation Aborted  ", "INFO> Append Aborted.  ");
+    // The records that stay lack what they lack after a whole run.
+    if (kept) ReportNotKept(output, kAppendLayouts[run.type], run.notKept.List());
     return status;
   }
   g_Busy = 1;
@@ -712,7 +718,6 @@ int RunBatchAppend() {
   const long files = g_BatchFileCount - run.ownOutput;
   ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchAppendName.c_str()));
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Appended", files));
-  constexpr const char* kAppendLayouts[] = {"N42", "SPE", "PCF"};
   ReportNotKept(output, kAppendLayouts[run.type], run.notKept.List());
   return kBatchDone;
 }
@@ -750,19 +755,24 @@ int RunBatchConvert() {
   } else {
     run.outputPath = stoppedAt;
   }
-  if (status == kBatchQuestionCancelled) return status;  // the replace question's Cancel said it all
+  std::string folder = g_BatchLastFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const char* layout = LayoutName(kConvertLayouts[std::clamp(g_BatchConvertType, 0, 4)]);
   if (status != kBatchDone) {
-    ReportConvertError(status, run);
-    ShowAbort("  Convert Operation Aborted  ", "INFO> Convert Aborted.  ");
+    // The replace question's Cancel said it all.
+    if (status != kBatchQuestionCancelled) {
+      ReportConvertError(status, run);
+      ShowAbort("  Convert Operation Aborted  ", "INFO> Convert Aborted.  ");
+    }
+    // The outputs written before the stop stay, and lack what they lack after a whole run.
+    ReportNotKept(folder, layout, run.notKept.List());
     return status;
   }
   g_BatchFolder = g_BatchLastFolder;
   const long files = g_BatchFileCount;
   ShowPlotStatusText(platform::FormatPrintf(" %ld Files Written to: %s", files, g_BatchFolder.c_str()));
   PostMessageLine(platform::FormatPrintf("INFO> %ld Files Converted", files));
-  std::string folder = g_BatchFolder;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  ReportNotKept(folder, LayoutName(kConvertLayouts[std::clamp(g_BatchConvertType, 0, 4)]), run.notKept.List());
+  ReportNotKept(folder, layout, run.notKept.List());
   return kBatchDone;
 }
 

@@ -118,6 +118,8 @@ std::vector<hv::Case> BuildSaveCases() {
     hv::Record second = r;
     second.energyBoundaries.back() += 0.5;
     cases.push_back(hv::Case{"OwnTableOfEachRecord", hv::kCalibration, {r, second}});
+    // A record of boundaries after one of a polynomial alone: boundaries, not lower edges.
+    cases.push_back(hv::Case{"TableAfterARecordWithout", hv::kCalibration | hv::kRecords, {BaseRecord(), r}});
   }
 
   r = BaseRecord();
@@ -161,6 +163,29 @@ std::vector<hv::Case> BuildSaveCases() {
   r = BaseRecord();
   r.counts = {5.0, 7.0, 9.0};
   cases.push_back(OneRecord("ThreeChannels", hv::kChannelCount, r));
+  // The most channels the program shows, as many as CHN, PCF and the text layouts hold; added to
+  // a PCF file of 1,024 channels the record is cut to them.
+  r = BaseRecord();
+  r.counts.assign(32768, 3.0);
+  cases.push_back(OneRecord("MostChannelsShown", hv::kChannelCount, r));
+  // PCF leaves a quartic term out: the top energies come down from beyond the end of the one
+  // pair's correction to within it, so the reopened energy is the cubic's with the correction of
+  // that energy, not the shown one's.
+  r.calibration = {-1000.0, 33.92, 7.02144e-4, 0.0, 3.9008e-13};
+  r.deviationPairs = {{1157139.1988, -10.0}};
+  cases.push_back(OneRecord("QuarticLeftOutUnderAPair", hv::kCalibration, r));
+  // PCF keeps a whole range's terms from the channel's lower edge: at channel 0 the 4-byte offset
+  // there (-16.42 keV) and half a channel (15.16 keV) cancel to -1.26 keV, seven digits of theirs.
+  r = BaseRecord();
+  r.counts.assign(129, 0.0);
+  r.calibration = {-1.26, 30.32, 9.18696e-4, 0.0, 0.0};
+  cases.push_back(OneRecord("OffsetSmallBesideTheGain", hv::kCalibration, r));
+  // Pairs that turn the scale back: the saves that rebin (CHN, SPC) refuse it with the reason.
+  r = BaseRecord();
+  r.counts = {0.0, 0.0, 0.0};
+  r.calibration = {-0.01, 0.01, 0.0, 0.0, 0.0};
+  r.deviationPairs = {{0.001, 10.0}, {0.01, -10.0}};
+  cases.push_back(OneRecord("PairsThatTurnTheScaleBack", hv::kDeviationPairs, r));
   return cases;
 }
 
@@ -234,10 +259,13 @@ struct Shown {
   // first channel, 1/4, 1/2, 3/4 of the way and the last.
   std::array<double, 5> energies{}, polynomial{};
   std::array<double, 5> quadratic{};  // the polynomial's offset, gain and quadratic terms alone
-  std::array<double, 5> cubic{};      // its terms to the cubic alone
+  std::array<double, 5> withoutQuartic{};  // the energies shown were the quartic term 0
   // The sum of the polynomial's terms' sizes at those channels: a layout that keeps the terms as
   // 4-byte numbers keeps an energy to seven digits of that, not of the energy (terms that cancel).
   std::array<double, 5> magnitude{};
+  // The same for terms of the distance from the channel's lower edge (x + 0.5), as PCF keeps a
+  // whole range's terms.
+  std::array<double, 5> edgeMagnitude{};
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
   std::optional<double> neutrons;
@@ -278,10 +306,18 @@ Shown Displayed() {
     s.energies[static_cast<size_t>(k)] = ChannelToEnergy(x);
     s.polynomial[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * (p.second + x * (p.third + x * p.fourth)));
     s.quadratic[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * p.second);
-    s.cubic[static_cast<size_t>(k)] = p.offset + x * (p.gain + x * (p.second + x * p.third));
     s.magnitude[static_cast<size_t>(k)] = std::fabs(p.offset) + std::fabs(p.gain * x) + std::fabs(p.second * x * x) +
                                           std::fabs(p.third * x * x * x) + std::fabs(p.fourth * x * x * x * x);
+    const double u = x + 0.5;
+    s.edgeMagnitude[static_cast<size_t>(k)] =
+        std::fabs(p.offset - 0.5 * p.gain + 0.25 * p.second - 0.125 * p.third + 0.0625 * p.fourth) +
+        std::fabs((p.gain - p.second + 0.75 * p.third - 0.5 * p.fourth) * u) +
+        std::fabs((p.second - 1.5 * p.third + 1.5 * p.fourth) * u * u) + std::fabs((p.third - 2.0 * p.fourth) * u * u * u) +
+        std::fabs(p.fourth * u * u * u * u);
   }
+  const double quartic = std::exchange(g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm], 0.0);
+  for (int k = 0; k < 5; ++k) s.withoutQuartic[static_cast<size_t>(k)] = ChannelToEnergy(std::round((s.channels - 1) * k / 4.0));
+  g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] = quartic;
   s.table = g_PrimaryCalibration.table.count > 0;
   const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
   if (pairs.on > 0) {
@@ -294,12 +330,22 @@ Shown Displayed() {
   return s;
 }
 
+// True when every channel shown ends at a higher energy than it starts: a save rebins no other
+// onto a plain calibration.
+bool ScaleRises() {
+  for (int q = 0; q < g_PrimaryChannelCount; ++q) {
+    if (!(ChannelToEnergy(q + 0.5) > ChannelToEnergy(q - 0.5))) return false;
+  }
+  return true;
+}
+
 // How closely a layout's numbers keep a value: counts and energies relative to the value (a float
 // field keeps about seven digits), times in seconds.
 struct Precision {
   double counts = 1e-9;
   double times = 1e-3;
   double energies = 1e-6;
+  bool edgeTerms = false;  // the energy's terms may be kept from the channel's lower edge
 };
 
 bool Within(double got, double want, double relative) {
@@ -507,16 +553,17 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                              says("the energy calibration's terms above the quadratic");
   for (size_t k = 0; k < want.energies.size() && !rebinned; ++k) {
     // Within the precision of the energy, or of its terms' sizes where 4-byte terms cancel.
+    const double terms = p.edgeTerms ? std::max(want.magnitude[k], want.edgeMagnitude[k]) : want.magnitude[k];
     const auto near = [&](double w) {
-      return Within(got.energies[k], w, p.energies) || std::fabs(got.energies[k] - w) <= p.energies * want.magnitude[k];
+      return Within(got.energies[k], w, p.energies) || std::fabs(got.energies[k] - w) <= p.energies * terms;
     };
     if (near(want.energies[k])) continue;
     if (withoutPairs && near(withoutHigher ? want.quadratic[k] : want.polynomial[k])) continue;
     if (withoutHigher && want.pairs.empty() && near(want.quadratic[k])) continue;
-    // Without its quartic term the energy (with any pairs' correction) loses that term's part.
-    const double withoutQuartic = want.energies[k] - (want.polynomial[k] - want.cubic[k]);
+    // Without its quartic term the energy is the cubic's, with the pairs' correction of that energy.
+    const double withoutQuartic = want.withoutQuartic[k];
     if (says("the energy calibration's quartic term") &&
-        std::fabs(got.energies[k] - withoutQuartic) <= p.energies * std::max({std::fabs(withoutQuartic), want.magnitude[k], 1e-3})) {
+        std::fabs(got.energies[k] - withoutQuartic) <= p.energies * std::max({std::fabs(withoutQuartic), terms, 1e-3})) {
       continue;
     }
     d.push_back(platform::FormatPrintf("energy %.9g keV, saved %.9g keV", got.energies[k], want.energies[k]));
@@ -559,11 +606,11 @@ struct Layout {
 };
 
 // CHN keeps times in 20 ms steps and its calibration as floats; PCF its times and calibration as
-// floats (its counts too, which its saves state).
+// floats (its counts too, which its saves state), a whole range's terms from the channel's lower edge.
 const Layout kLayouts[] = {
     {"CHN", kSaveChn, ".chn", {1e-9, 0.02, 1e-6}},
     {"SPE", kSaveSpe, ".spe", {}},
-    {"PCF", kSavePcf, ".pcf", {1e-9, 1e-3, 1e-6}},
+    {"PCF", kSavePcf, ".pcf", {1e-9, 1e-3, 1e-6, true}},
     {"N42", kSaveN42, ".n42", {}},
     {"SPC", kSaveSpc, ".spc", {}},
     {"Text", kSaveText, ".txt", {}},
@@ -592,23 +639,18 @@ class SaveReloadSource : public KitChnLoad {
     // A file of several records is saved from a later record: the one shown is the one saved.
     if (hard.records.size() > 1) ReadNextRecord();
     const Shown saved = Displayed();
-
-    // A spectrum whose calibration the layout cannot carry is rebinned after a question.
-    if ((layout.code == kSaveChn || layout.code == kSaveSpc) && (!saved.pairs.empty() || saved.table)) {
-      host_->QueueAnswer(platform::IDOK);
-    }
-    if (layout.code == kSavePcf && saved.table) host_->QueueAnswer(platform::IDOK);
-    // CHN cuts a calibration's cubic and quartic terms after a question.
-    if (layout.code == kSaveChn && saved.pairs.empty() && !saved.table &&
-        (g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
-         g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0)) {
-      host_->QueueAnswer(platform::IDOK);
-    }
+    AnswerSaveQuestion(layout.code, saved);
     const std::string path = files_ / (std::string("saved") + layout.extension);
     host_->QueueSaveFile(path);
     const size_t linesBefore = host_->Lines().size();
     SaveSpectrumAs(layout.code);
     const std::string messages = LinesSince(linesBefore);
+    // A rebin of energies that turn back is refused with the reason, and nothing is written.
+    if (!platform::FileExists(path) && !host_->Boxes().empty() &&
+        host_->Boxes().back().text.find("cannot be rebinned onto a plain calibration") != std::string::npos) {
+      EXPECT_FALSE(ScaleRises());
+      return;
+    }
     ASSERT_TRUE(platform::FileExists(path)) << messages;
 
     const size_t boxesBefore = host_->Boxes().size();
@@ -620,6 +662,20 @@ class SaveReloadSource : public KitChnLoad {
       ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
     }
     platform::DeleteFile(path);
+  }
+  // "Yes" to the question File > Save asks before it writes the spectrum shown (`saved`) in the
+  // layout `code`: rebin a calibration the layout cannot carry (CHN and SPC keep no pairs, no layout
+  // but SPE and N42 a table), or cut a calibration's cubic and quartic terms (CHN).  A scale that
+  // turns back is refused before the question.
+  void AnswerSaveQuestion(int code, const Shown& saved) {
+    const bool rebinned = saved.table || (!saved.pairs.empty() && (code == kSaveChn || code == kSaveSpc));
+    if (rebinned && (code == kSaveChn || code == kSaveSpc || code == kSavePcf) && !ScaleRises()) return;
+    const bool higherTerms = g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                             g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
+    if ((rebinned && (code == kSaveChn || code == kSaveSpc || code == kSavePcf)) ||
+        (code == kSaveChn && saved.pairs.empty() && !saved.table && higherTerms)) {
+      host_->QueueAnswer(platform::IDOK);
+    }
   }
   // The Messages lines posted since `from`, in one text.
   std::string LinesSince(size_t from) {
@@ -654,11 +710,7 @@ TEST_P(SaveReloadAppend, TheAddedRecordReadsBackOrTheSaveNamesIt) {
   Open(files_ / "source.n42");
   if (hard.records.size() > 1) ReadNextRecord();
   const Shown saved = Displayed();
-  // Known and left to the record step's own work: a second record whose energies are a table of
-  // boundaries, after a first without a table, is shown as a table of lower edges (half a channel
-  // low), in SPE and N42 files alike; the writers write the boundaries.
-  if (saved.table && layout.code != kSavePcf) GTEST_SKIP() << "a boundary table on a later record is shown as lower edges";
-  if (layout.code == kSavePcf && saved.table) host_->QueueAnswer(platform::IDOK);
+  AnswerSaveQuestion(layout.code, saved);
   // "Add to the file" at the question an existing file asks.
   AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
     if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 2;
@@ -676,9 +728,11 @@ TEST_P(SaveReloadAppend, TheAddedRecordReadsBackOrTheSaveNamesIt) {
     EXPECT_NE(host_->Boxes().back().text.find("Its deviation pairs are not those of the file"), std::string::npos);
     return;
   }
-  // A PCF spectrum wider than the file's is cut to its width after a box that says so.
-  const bool cut = layout.code == kSavePcf && host_->Boxes().size() > boxesBefore &&
-                   host_->Boxes().back().text.find("Data will be truncated") != std::string::npos;
+  // A PCF spectrum wider than the file's is cut to its width after a box that says so (other
+  // boxes may follow it).
+  const bool cut = layout.code == kSavePcf &&
+                   std::any_of(host_->Boxes().begin() + static_cast<std::ptrdiff_t>(boxesBefore), host_->Boxes().end(),
+                               [](const auto& box) { return box.text.find("Data will be truncated") != std::string::npos; });
   g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
   Open(path);
   ASSERT_EQ(g_SpectrumLoaded, 1);
@@ -798,13 +852,13 @@ struct BatchOutput {
 
 const BatchOutput kBatchOutputs[] = {
     {"ConvertSPE", false, 0, ".SPE", {}},
-    {"ConvertPCF", false, 1, ".PCF", {1e-9, 1e-3, 1e-6}},
+    {"ConvertPCF", false, 1, ".PCF", {1e-9, 1e-3, 1e-6, true}},
     {"ConvertText", false, 2, ".TXT", {}},
     {"ConvertCSV", false, 3, ".CSV", {}},
     {"ConvertCHN", false, 4, ".CHN", {1e-9, 0.02, 1e-6}},
     {"AppendN42", true, 0, ".N42", {}},
     {"AppendSPE", true, 1, ".SPE", {}},
-    {"AppendPCF", true, 2, ".PCF", {1e-9, 1e-3, 1e-6}},
+    {"AppendPCF", true, 2, ".PCF", {1e-9, 1e-3, 1e-6, true}},
 };
 
 class BatchReload : public SampleSource,
@@ -850,20 +904,19 @@ class BatchReload : public SampleSource,
   void CheckEveryRecord(const std::string& source, const BatchOutput& output) {
     ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
     const int records = std::max(g_ShownRecordCount, 1);
-    bool higherTerms = false;
+    // A CHN output of a calibration it cannot carry (in any record the run reaches: it stops at a
+    // table) is written after one question.
+    bool tableMet = false, cannotCarry = false;
     std::vector<Shown> shown;
     for (int r = 1; r <= records; ++r) {
       if (r > 1) ReadNextRecord();
       shown.push_back(Displayed());
-      higherTerms = higherTerms || g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
-                    g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
+      tableMet = tableMet || shown.back().table;
+      cannotCarry = cannotCarry || (!tableMet && (!shown.back().pairs.empty() ||
+                                                  g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
+                                                  g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0));
     }
-
-    // A CHN output of a calibration it cannot carry (in any record) is written after one question.
-    const bool anyPairs = std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return !s.pairs.empty(); });
-    if (!output.append && output.type == 4 && !shown.front().table && (anyPairs || higherTerms)) {
-      host_->QueueAnswer(platform::IDOK);
-    }
+    if (!output.append && output.type == 4 && cannotCarry) host_->QueueAnswer(platform::IDOK);
     platform::testing::ScratchFolder out;
     const size_t boxesBefore = host_->Boxes().size();
     const std::string messages = Run(source, output, out.Path());
@@ -880,15 +933,21 @@ class BatchReload : public SampleSource,
       EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.pairs != shown.front().pairs; }));
       return;
     }
-    if (written.empty() && (refusal.find("boundary energy calibrations") != std::string::npos ||
-                            refusal.find("exact energy calibration parameters") != std::string::npos)) {
-      EXPECT_TRUE(shown.front().table);
+    // A table stops the run at its record; the records before it are written.
+    int kept = records;
+    if (refusal.find("boundary energy calibrations") != std::string::npos ||
+        refusal.find("exact energy calibration parameters") != std::string::npos) {
       EXPECT_NE(output.name, std::string("AppendN42"));
-      return;
+      kept = static_cast<int>(std::find_if(shown.begin(), shown.end(), [](const Shown& s) { return s.table; }) - shown.begin());
+      ASSERT_LT(kept, records) << "refused without a table";
+      if (kept == 0) {
+        EXPECT_TRUE(written.empty());
+        return;
+      }
     }
-    ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(records)) << messages << boxes;
+    ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(kept)) << messages << boxes;
 
-    for (int r = 1; r <= records; ++r) {
+    for (int r = 1; r <= kept; ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       if (output.append) {
         if (r == 1) g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
@@ -900,7 +959,7 @@ class BatchReload : public SampleSource,
       }
       ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
       for (const std::string& what :
-           Unexcused(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? records : 1, messages)) {
+           Unexcused(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? kept : 1, messages)) {
         ADD_FAILURE() << what << ", and no Messages line of the run states that change:\n" << messages;
       }
     }
@@ -957,14 +1016,7 @@ TEST_P(SampleReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   OpenSample(sample);
   ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
   Shown saved = Displayed();
-
-  const bool rebinned = !saved.pairs.empty() || saved.table;
-  const bool higherTerms = g_PrimaryCalibration.coeffs[EnergyCalibration::kCubicTerm] != 0.0 ||
-                           g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] != 0.0;
-  if (((layout.code == kSaveChn || layout.code == kSaveSpc || layout.code == kSavePcf) && rebinned) ||
-      (layout.code == kSaveChn && !rebinned && higherTerms)) {
-    host_->QueueAnswer(platform::IDOK);
-  }
+  AnswerSaveQuestion(layout.code, saved);
   const std::string path = files_ / (std::string("saved") + layout.extension);
   host_->QueueSaveFile(path);
   const size_t linesBefore = host_->Lines().size();
@@ -1143,10 +1195,10 @@ hv::Case DrawCase() {
                                                      {1, rc::gen::element(16384, 32768, 32769, 65536)}});
   hv::Case c{"Drawn", hv::kAllFields, {}};
   const int records = *rc::gen::inRange(1, 6);
-  // Known and left to the record step's own work: a later record with a table of boundaries after
-  // one without is shown as a table of lower edges.  The records of a case all have a table or none.
-  const bool table = channels < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0;
-  for (int k = 0; k < records; ++k) c.records.push_back(DrawRecord(channels, table));
+  // Each record a table of its own or none.
+  for (int k = 0; k < records; ++k) {
+    c.records.push_back(DrawRecord(channels, channels < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0));
+  }
   return c;
 }
 
