@@ -207,8 +207,20 @@ void ResetInstallMemories() {
   s_readResultMemory = s_qsrMemory = s_moduleMemory = s_summedMemory = InstallMemory{};
 }
 
+namespace {
+
+// The channels a record installs: at most the 32,768 the program shows, and a record cut to that
+// says so in the Messages pane (a spectrum shown shorter than its file with no word would pass
+// for the whole of it).
+int ChannelsToInstall(int channels) {
+  if (channels > kMaxDisplayedChannels) PostMessageLine("WARNING> Truncating data to 32k", 2);
+  return std::clamp(channels, 0, kMaxDisplayedChannels);
+}
+
+}  // namespace
+
 void AcceptReadResult(int slot) {
-  g_ReadChannelCount = std::clamp(g_ReadChannelCount, 0, kMaxDisplayedChannels);
+  g_ReadChannelCount = ChannelsToInstall(g_ReadChannelCount);
   if (g_ReadStartDate.size() > kRecordDateLength) g_ReadStartDate.resize(kRecordDateLength);
   if (g_ReadStartTime.size() > kRecordDateLength) g_ReadStartTime.resize(kRecordDateLength);
   slot = std::clamp(slot, 0, kRecordSlots - 1);
@@ -266,7 +278,7 @@ void AcceptReadResult(int slot) {
 }
 
 void InstallSummedReadRecord(const SummedRecordInstall& record) {
-  const int channels = std::clamp(record.channels, 0, kMaxDisplayedChannels);
+  const int channels = ChannelsToInstall(record.channels);
   SetDisplayedChannelCount(kSlotOne, channels);
   InstallCounts(record.counts, channels);
 
@@ -328,7 +340,7 @@ void DescribeQsrRecord(QSR_Record_Data& record) {
 }
 
 void InstallQsrRecord(const QSR_Record_Data& record) {
-  const int channels = std::clamp(record.number_of_channels, 0, kMaxDisplayedChannels);
+  const int channels = ChannelsToInstall(record.number_of_channels);
   g_ReadChannelCount = channels;
   SetDisplayedChannelCount(kSlotOne, channels);
   InstallCounts(record.channel_data, channels);

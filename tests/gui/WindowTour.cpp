@@ -497,7 +497,9 @@ void CutEntries(const QAbstractItemView* view, std::vector<std::string>& faults)
       if (align & Qt::AlignHCenter) left = rect.left() + (rect.width() - need.width()) / 2;
       else if (align & Qt::AlignRight) left = rect.right() + 1 - need.width();
       const bool outside = left < shown.left() || left + need.width() > shown.right() + 1;
-      if (need.width() > shown.width() || need.height() > shown.height() || outside) {
+      // An entry cut by the top or bottom edge of a list that scrolls is whole once scrolled to: its
+      // height is judged on the entry itself, its width on what the view shows of it.
+      if (need.width() > shown.width() || need.height() > rect.height() || outside) {
         faults.push_back(std::string(view->metaObject()->className()) + " " + view->objectName().toStdString() +
                          " entry \"" + text.left(48).toStdString() + "\" needs " + std::to_string(need.width()) + "x" +
                          std::to_string(need.height()) + ", has " + std::to_string(shown.width()) + "x" +

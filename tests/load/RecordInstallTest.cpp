@@ -144,7 +144,10 @@ TEST_F(RecordInstall, FortyThousandChannelsAreInstalledAs32768) {
   QsrFixture qsr(40000);
   InstallQsrRecord(qsr.record);
   EXPECT_EQ(g_PrimaryChannelCount, 32768);
-  EXPECT_TRUE(host_->Boxes().empty()) << "built-in reads and plug-in records are cut silently";
+  EXPECT_TRUE(host_->Boxes().empty()) << "built-in reads and plug-in records are cut with no box";
+  // ... but each says so in the Messages pane: a spectrum shown shorter than its file with no
+  // word would pass for the whole of it.
+  EXPECT_EQ(std::count(host_->Lines().begin(), host_->Lines().end(), "WARNING> Truncating data to 32k"), 2);
 
   ModuleFixture module(40000);
   std::fill(g_PrimaryCounts, g_PrimaryCounts + kPrimaryCountsCapacity, 9.0);
@@ -570,6 +573,7 @@ TEST_F(RecordInstall, ASummedRecordBeyond32768ChannelsIsCutAndNonFiniteValuesAre
   record.neutronCounts = std::numeric_limits<double>::infinity();
   InstallSummedReadRecord(record);
   EXPECT_EQ(g_PrimaryChannelCount, 32768);
+  EXPECT_EQ(host_->Lines(), std::vector<std::string>{"WARNING> Truncating data to 32k"});
   EXPECT_EQ(g_RecordLiveTimes[1], 0.0);
   EXPECT_EQ(g_RecordNeutronCounts[1], 0.0);
   EXPECT_EQ(g_RecordCalibCoeffs.gain[1], 0.0);
