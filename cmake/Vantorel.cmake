@@ -324,7 +324,7 @@ function(vantorel_fuzz_target name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   # The harness is a thin caller of the logic it feeds, whose libraries keep the build's level: it
-  # compiles at the test programs' level (scripts/test: -O0), once per reader and mode.
+  # compiles at the test programs' level (scripts/test: -O0), once per program.
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${VANTOREL_TEST_OPTIMIZE})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE vantorel_fuzz_scratch ${ARG_LIBS})
