@@ -175,10 +175,12 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
     if (index != first + k - 1) return false;
     PutCount(s, k, count);
   }
-  // A 513th line running on the index is a line added inside the table.
+  // What follows the table is a blank line or one of the layout's capitalised words (RESULTS, RUN);
+  // a number there is a line added inside the table, and anything else the rest of the last count,
+  // broken off by a line end.
   const std::vector<std::string> after = head + 513 < text.Count() ? SplitBlanks(text[head + 513]) : std::vector<std::string>();
-  double index = 0.0;
-  return after.empty() || !TryStrToFloat(after[0], index) || index != first + 512;
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return after.empty() || (after[0].size() >= 2 && capital(after[0][0]) && capital(after[0][1]));
 }
 
 }  // namespace

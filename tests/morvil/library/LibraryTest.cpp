@@ -1878,6 +1878,9 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadPagerXText", ",28\r\n04=STE", ",2\r\n8\r\n04=STE", 3, 3},
       // The count line broken inside its first count: the longer rest was read as the count line.
       {"ReadTk2Text", "DATA DD.: 20 33 ", "DATA DD.: 2\r\n0 33 ", 1, 1},
+      // A table's last count broken by a line end: the line after the table was taken for what
+      // follows a table.
+      {"ReadTk3Text", "512\t1536, 28\r\nRESULTS\r\nRUN = 13", "512\t1536, 9\ne\r\nRESULTS\r\nRUN = 13", 2, 2},
   };
   const std::string output = folder / "found.pcf";
   for (const Case& c : cases) {
