@@ -1881,6 +1881,7 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       // A table's last count broken by a line end: the line after the table was taken for what
       // follows a table.
       {"ReadTk3Text", "512\t1536, 28\r\nRESULTS\r\nRUN = 13", "512\t1536, 9\ne\r\nRESULTS\r\nRUN = 13", 2, 2},
+      {"ReadTk3Text", "512\t1536, 28\r\nRESULTS\r\nRUN = 13", "512\t1536, 9\n\re\r\nRESULTS\r\nRUN = 13", 2, 2},
   };
   const std::string output = folder / "found.pcf";
   for (const Case& c : cases) {
