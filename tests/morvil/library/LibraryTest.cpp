@@ -1876,6 +1876,9 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
       // A record's last count split by a line end: one count more, the last line shorter.
       {"ReadPagerXText", ",28\r\n04=STE", ",2\r\n8\r\n04=STE", 3, 3},
+      // A record's last count broken by a line end before the next header: the rest was taken for
+      // a text line after the counts.
+      {"ReadPagerXText", ",8,21\r\n03=STE", ",8,1\r\ninf\r\n03=STE", 2, 2},
       // The count line broken inside its first count: the longer rest was read as the count line.
       {"ReadTk2Text", "DATA DD.: 20 33 ", "DATA DD.: 2\r\n0 33 ", 1, 1},
       // A table's last count broken by a line end: the line after the table was taken for what
