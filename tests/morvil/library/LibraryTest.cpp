@@ -37,6 +37,8 @@
 #include "support/MorvilXmlFixtures.h"
 #include "support/ReaderFuzzDriver.h"
 
+std::vector<std::string> PcfRecordCounts(const std::string& bytes);
+
 namespace {
 
 std::vector<std::pair<std::string, std::string>> g_HostMessages;
@@ -180,6 +182,26 @@ class MorvilLibrary : public ::testing::Test {
     WriteFile(path, ReadFile(std::string(VANTOREL_FIXTURES) + "/" + relative));
     EXPECT_GT(std::filesystem::file_size(path), 0u) << relative;
     return path;
+  }
+  // Every multi-record text layout of the damage table (the row layouts aside) written good and
+  // converted "ALL" into `output`: `visit` gets it, its input, its records as written and each
+  // record's last count, and whether that is the file's last.
+  template <typename Visit>
+  void ForEachRecordsLastCount(const std::string& output, Visit visit) {
+    for (const spoiled::Layout& layout : spoiled::Layouts()) {
+      if (!layout.text || layout.rows) continue;
+      const spoiled::SpannedText good = spoiled::Spanned(layout.text());
+      const std::string input = folder / layout.file;
+      WriteFile(input, good.text);
+      std::filesystem::remove(output);
+      ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
+      const std::vector<std::string> before = PcfRecordCounts(ReadFile(output));
+      for (size_t i = 0; i < good.counts.size(); ++i) {
+        const bool last = i + 1 == good.counts.size();
+        if (!last && good.counts[i + 1].record == good.counts[i].record) continue;
+        visit(layout, good.text, input, before, good.counts[i], last);
+      }
+    }
   }
   platform::DynamicLibrary library;
   platform::testing::ScratchFolder folder;
@@ -1925,31 +1947,49 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
 // exact, or names the cut.
 TEST_F(MorvilLibrary, AFileCutInsideARecordsLastCountSaysSoOrEndsThatRecord) {
   const std::string output = folder / "cut.pcf";
-  for (const spoiled::Layout& layout : spoiled::Layouts()) {
-    // A row layout's last row cut is every record's damage.
-    if (!layout.text || layout.rows) continue;
-    const spoiled::SpannedText good = spoiled::Spanned(layout.text());
-    const std::string input = folder / layout.file;
-    WriteFile(input, good.text);
+  ForEachRecordsLastCount(output, [&](const spoiled::Layout& layout, const std::string& good, const std::string& input,
+                                      const std::vector<std::string>& before, const spoiled::CountSpan& c, bool) {
+    if (c.size < 2) return;
+    WriteFile(input, good.substr(0, c.at + 1));
     std::filesystem::remove(output);
-    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
-    const std::vector<std::string> before = PcfRecordCounts(ReadFile(output));
-    for (size_t i = 0; i < good.counts.size(); ++i) {
-      const spoiled::CountSpan& c = good.counts[i];
-      if (c.size < 2 || (i + 1 < good.counts.size() && good.counts[i + 1].record == c.record)) continue;
-      WriteFile(input, good.text.substr(0, c.at + 1));
-      std::filesystem::remove(output);
-      const std::string answers = Convert(input, "ALL", output, "PCF");
-      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
-      const auto cut = static_cast<size_t>(c.record);
-      const std::string what = std::string(layout.reader) + " record " + std::to_string(cut);
-      ASSERT_TRUE(got.size() == cut || got.size() == cut - 1) << what << ": " << got.size() << " records";
-      EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(cut - 1), before.begin())) << what;
-      if (got.size() == cut && got.back() != before[cut - 1]) {
-        EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
-      }
+    const std::string answers = Convert(input, "ALL", output, "PCF");
+    const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+    const auto cut = static_cast<size_t>(c.record);
+    const std::string what = std::string(layout.reader) + " record " + std::to_string(cut);
+    ASSERT_TRUE(got.size() == cut || got.size() == cut - 1) << what << ": " << got.size() << " records";
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(cut - 1), before.begin())) << what;
+    if (got.size() == cut && got.back() != before[cut - 1]) {
+      EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
     }
-  }
+  });
+}
+
+// A record's last count broken by a line end, the rest a word ("9", a line end, "e"): in every
+// multi-record text layout the records before stay as they were and that record is refused, the
+// line after its counts being none the layout puts there, or every record is written as before.
+// The last record of a Pager-X file is left out: a text line may close its export.
+TEST_F(MorvilLibrary, ALastCountBrokenByALineEndEndsItsRecord) {
+  const std::string output = folder / "broken.pcf";
+  ForEachRecordsLastCount(output, [&](const spoiled::Layout& layout, const std::string& good, const std::string& input,
+                                      const std::vector<std::string>& before, const spoiled::CountSpan& c, bool last) {
+    if (last && std::string(layout.reader) == "ReadPagerXText") return;
+    for (const char* rest : {"\ne", "\r\ninf", "\n\rx"}) {
+      std::string text = good;
+      text.replace(c.at, c.size, std::string("9") + rest);
+      WriteFile(input, text);
+      std::filesystem::remove(output);
+      const std::string answer = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const auto broken = static_cast<size_t>(c.record);
+      const std::string what = std::string(layout.reader) + " record " + std::to_string(broken) + " " + rest;
+      // TK-2 keeps no last count (its channel 256 is cleared): its records are written as before.
+      const bool unchanged = answer == "No errors found" && got == before;
+      EXPECT_TRUE(unchanged || answer == "Could not read Record " + std::to_string(broken) + " of " + input) << what << answer;
+      EXPECT_TRUE(unchanged ||
+                  got == std::vector<std::string>(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(broken - 1)))
+          << what;
+    }
+  });
 }
 
 // Damages the property drew in single-record files of other makers, shrunk and kept: each file is
