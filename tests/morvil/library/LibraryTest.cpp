@@ -1890,6 +1890,9 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadYugoCsv", "\r\n1,20,27,34,0,7\r\n", "\r\n1,20,27,\r\n34,0,7\r\n", 1, 3},
       // A NUL beside a count was trimmed as a blank.
       {"ReadExploraniumAscii", "\r\n20,27,34,0,7\r\n", std::string("\r\n") + '\0' + "9,27,34,0,7\r\n", 1, 1},
+      // A row's last count broken by a line end, separators filling out the rest into a row of its
+      // own: every record read one channel more.
+      {"ReadExploraniumAscii", "\r\n38,4,11,18,25\r\n", "\r\n38,4,11,18,\n0\t\t\t,\r\n", 1, 5},
       {"ReadRadSmartCsv", "\r\n92,14,21,28,35,1\r\n", std::string("\r\n92,14,21,28,35,9,") + '\0' + "\r\n", 1, 5},
       // A record's last count line starting with a separator or a letter ended the counts unseen.
       {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\n, 31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
