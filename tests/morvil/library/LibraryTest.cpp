@@ -1444,6 +1444,19 @@ rc::Gen<std::string> Replacement(bool whiteSpace, bool emptiedIsNone) {
                       });
 }
 
+// Two or more numbers, each on a line of its own (blank lines between them aside).
+bool LinesOfNumbers(const std::string& text) {
+  int numbers = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    float value = 0.0f;
+    if (end > at && !ReplacementNumber(text.substr(at, end - at), value)) return false;
+    numbers += end > at ? 1 : 0;
+    at = end + 1;
+  }
+  return numbers >= 2;
+}
+
 DamagedText Draw(const DamageSource& source) {
   const std::vector<spoiled::CountSpan>& counts = source.good.counts;
   std::vector<Damage> kinds;
@@ -1462,6 +1475,9 @@ DamagedText Draw(const DamageSource& source) {
   switch (d.kind) {
     case Damage::kReplace: {
       const std::string by = *Replacement(source.whiteSpace, source.emptiedIsNone);
+      // Numbers on lines of their own are count lines inserted, which a layout of one count a line
+      // and no announced count cannot tell from data (it leaves out "insert a line").
+      if (source.countALine) RC_PRE(!LinesOfNumbers(by));
       d.number = ReplacementNumber(source.thousands ? Ungrouped(by) : by, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
