@@ -396,23 +396,37 @@ int ReadSpacedNumbers(std::string_view text, double* values, int max) {
   return n;
 }
 
-// The library keeps a file's first stored value as its channel 1 and writes "$DATA: 1 N".  For
-// these kinds of file that value is the detector's channel 0, so the record starts at channel 0
-// and keeps all N values; the other kinds number their channels as the file does.  TALMIR ASC is
-// the text form of the PCF file, whose first count the program shows as channel 0: numbered from
-// 1, its records lost their last count.
-bool KindStartsAtChannelZero(std::string_view parentType) {
-  static constexpr std::string_view kChannelZeroKinds[] = {"GR-130", "GR-135", "INTERCEPTOR", "\"CAM\" CNF",
-                                                           "OXFORD SPM", "TALMIR ASC"};
+// Where a kind of file puts the values of the library's range.
+enum class Numbering {
+  AsWritten,        // channel k holds the library's value k
+  FromChannelZero,  // "1 N" is channels 0 to N - 1
+  AlwaysShifted,    // GR-130, GR-135, Interceptor: every range starts at 0, one channel shorter
+};
+
+// The library writes "$DATA: 1 N" with the calibration of the file.  Most of its readers store the
+// file's first value (the file's channel 0, where the calibration counts from) as value 1: a record
+// of N channels from channel 0 keeps all N values, each at the energy the file gives it.  The
+// ORTEC, Aptec, ANS and AN/PDR-78 readers store the file's channel k as value k, so the values keep
+// those numbers, channel 0 empty: the ORTEC and AN/PDR-78 readers leave value N at 0, Aptec and ANS
+// lose it.
+Numbering KindNumbering(std::string_view parentType) {
+  static constexpr std::string_view kKindsNumberedAsTheFile[] = {"ORTEC", "APTEC", "PGT AVALON ANS", "SAM-935 QCC",
+                                                                 "AN/PDR-78"};
+  static constexpr std::string_view kKindsAlwaysShifted[] = {"GR-130", "GR-135", "INTERCEPTOR"};
+  if (parentType.empty()) return Numbering::AsWritten;
   const std::string kind = platform::ToUpper(parentType);
-  return std::any_of(std::begin(kChannelZeroKinds), std::end(kChannelZeroKinds),
-                     [&](std::string_view k) { return kind.find(k) != std::string::npos; });
+  const auto holdsAny = [&kind](const auto& kinds) {
+    return std::any_of(std::begin(kinds), std::end(kinds), [&](std::string_view k) { return kind.find(k) != std::string::npos; });
+  };
+  if (holdsAny(kKindsAlwaysShifted)) return Numbering::AlwaysShifted;
+  return holdsAny(kKindsNumberedAsTheFile) ? Numbering::AsWritten : Numbering::FromChannelZero;
 }
 
 // The kind of the loaded file, as its load conversion noted it.
-bool LoadedFileStartsAtChannelZero() {
+Numbering LoadedFileNumbering() {
   const ConvertedTypeFlags& flags = g_ConvertedTypeFlags;
-  return flags.gr130 == 1 || flags.gr135 == 1 || flags.interceptor == 1 || KindStartsAtChannelZero(g_FileInstrumentInfo);
+  if (flags.gr130 == 1 || flags.gr135 == 1 || flags.interceptor == 1) return Numbering::AlwaysShifted;
+  return KindNumbering(g_FileInstrumentInfo);
 }
 
 // Where the values of a range "$DATA: first last" go: `count` values from channel `first` on;
@@ -424,9 +438,9 @@ struct DataRange {
   bool truncated = false;
 };
 
-DataRange PlaceRange(long first, long last, const SpeParseRules& rules, bool fromChannelZero) {
+DataRange PlaceRange(long first, long last, const SpeParseRules& rules, Numbering numbering) {
   DataRange range;
-  if (fromChannelZero) {
+  if (numbering == Numbering::AlwaysShifted || (numbering == Numbering::FromChannelZero && first == 1)) {
     first = 0;
     --last;
   }
@@ -527,17 +541,17 @@ namespace {
 // when it is known before; otherwise the pass reads as many values as the range gives for the kind
 // assumed, which is as many as for the other one for every range the library writes ("1 N").
 // `rereadWithKind` is set when the values must be read again with that kind.
-SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::optional<bool> knownKind,
+SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::optional<Numbering> knownKind,
                    ConvertedRecord& record, long& firstChannel, ConvertedFacts& facts,
-                   std::optional<bool>& rereadWithKind) {
+                   std::optional<Numbering>& rereadWithKind) {
   record = ConvertedRecord{};
   facts = ConvertedFacts{};
   firstChannel = 0;
   const int timeLineLimit = rules.loadConversion ? 39 : 29;
   // A load conversion falls back on the kind the loader already knows when the file names none.
-  const bool fallbackKind = !rules.secondSpectrum && LoadedFileStartsAtChannelZero();
+  const Numbering fallbackKind = rules.secondSpectrum ? Numbering::AsWritten : LoadedFileNumbering();
   if (!rules.secondSpectrum && !rules.loadConversion) knownKind = fallbackKind;
-  const bool assumedKind = knownKind.value_or(fallbackKind);
+  const Numbering assumedKind = knownKind.value_or(fallbackKind);
   FactsFinder finder(facts);
   // One pass over the answer, served from large blocks: a 16,384-channel record is as many lines.
   BufferedLineSource lines(file);
@@ -604,7 +618,7 @@ SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::option
   }
   if (rangeRead) {
     const std::string& named = facts.parentTypeFound ? facts.parentType : record.parentType;
-    const bool kind = knownKind.has_value() ? *knownKind : named.empty() ? fallbackKind : KindStartsAtChannelZero(named);
+    const Numbering kind = knownKind.has_value() ? *knownKind : named.empty() ? fallbackKind : KindNumbering(named);
     const DataRange range = PlaceRange(rangeFirst, rangeLast, rules, kind);
     // A range the library does not write, in a file whose kind shifts it, takes another number of
     // lines: read it again knowing the kind.
@@ -638,10 +652,10 @@ SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, 
   ConvertedFacts found;
   platform::File file;
   if (!file.OpenRegular(path)) return SpeParse::CannotOpen;
-  std::optional<bool> rereadWithKind;
+  std::optional<Numbering> rereadWithKind;
   SpeParse result = ParsePass(file, rules, std::nullopt, record, firstChannel, found, rereadWithKind);
   if (rereadWithKind.has_value() && file.Seek(0)) {
-    std::optional<bool> again;
+    std::optional<Numbering> again;
     result = ParsePass(file, rules, rereadWithKind, record, firstChannel, found, again);
   }
   if (facts != nullptr) *facts = std::move(found);

@@ -94,8 +94,8 @@ struct SpeParseRules {
 
 // Parses the library's SPE output in one pass.  `firstChannel` receives the first channel of
 // "$DATA:" (for the navigation's refusal message), `facts` (when given) the "$MORVIL:" block.
-// The library numbers the values it writes from 1; for the kinds of file whose first stored value
-// is the detector's channel 0 the record starts at channel 0 and keeps them all.  The kind is the
+// The library numbers the values it writes from 1; the record starts at channel 0 and keeps them
+// all, except for the kinds whose value k the library took from the file's channel k.  The kind is the
 // file's own parent type in a load conversion and for the second spectrum, the loaded file's in
 // record navigation.  Every channel write stays inside the record.
 SpeParse ParseConvertedSpe(const std::string& path, const SpeParseRules& rules, ConvertedRecord& record,

@@ -206,9 +206,15 @@ ExploraniumColumns ReadColumns(const std::string& bytes) {
     bool otherWidth = cells.size() < records;
     for (size_t r = records; r < cells.size() && !otherWidth; ++r)
       otherWidth = !TrimText(cells[r]).empty() || HoldsControlCharacter(cells[r]);
+    // One damaged count empties one cell; a row of several empty cells is the rest of a row broken
+    // by a line end (its separators filling it out), a row the other records' counts do not share.
+    const auto empties = otherWidth ? 0 : std::count_if(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(records),
+                                                        [](std::string_view cell) { return TrimText(cell).empty(); });
+    otherWidth = otherWidth || empties > 1;
     for (size_t r = 0; r < records && (r < cells.size() || otherWidth); ++r) {
       if (otherWidth) {
-        file.bad.emplace(file.values.size(), "a row of " + std::to_string(cells.size()) + " cells");
+        file.bad.emplace(file.values.size(), "a row of " + std::to_string(cells.size()) + " cells" +
+                                                 (empties > 1 ? ", " + std::to_string(empties) + " of them empty" : ""));
         file.values.push_back(0.0f);
         continue;
       }

@@ -175,10 +175,13 @@ bool ReadTk3Table(TSpectrum& s, const LineText& text, int head) {
     if (index != first + k - 1) return false;
     PutCount(s, k, count);
   }
-  // A 513th line running on the index is a line added inside the table.
-  const std::vector<std::string> after = head + 513 < text.Count() ? SplitBlanks(text[head + 513]) : std::vector<std::string>();
-  double index = 0.0;
-  return after.empty() || !TryStrToFloat(after[0], index) || index != first + 512;
+  // After the table and any blank lines comes one of the layout's capitalised words (RESULTS, RUN)
+  // or the record's end; a number there is a line added inside the table, and anything else the
+  // rest of the last count, broken off by a line end.
+  std::vector<std::string> after;
+  for (int line = head + 513; line < text.Count() && after.empty(); ++line) after = SplitBlanks(text[line]);
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return after.empty() || (after[0].size() >= 2 && capital(after[0][0]) && capital(after[0][1]));
 }
 
 }  // namespace

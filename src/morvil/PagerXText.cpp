@@ -107,14 +107,19 @@ void ReadPagerXText(TSpectrum& s) {
     // The counts end at the first line that is empty or text; a count line after it in the same
     // record (before the next header) shows that the counts were cut there.
     int64_t channel = 0;
-    bool ended = false;
+    bool ended = false, textAfter = false;
     // Every count line holds as many counts as the first, the last one no more: a line of another
     // width holds a count split in two or two joined.
     int64_t width = 0, lastWidth = 0;
     for (size_t at = next; at < file->bytes->size(); at = file->NextLine(at)) {
       const std::string line = file->Line(at);
-      // The next record's header starts with its number: its counts are not this record's.
-      if (IsHeader(line)) break;
+      // The next record's header starts with its number: its counts are not this record's.  Only
+      // the file's end may follow a text line (an export's last): before a header it is the rest of
+      // a count broken off by a line end, or a line put among the records.
+      if (IsHeader(line)) {
+        if (textAfter) RefuseRecord("A line that is no count follows the counts of record " + std::to_string(s.RecordNumber));
+        break;
+      }
       const bool countLine = !line.empty() && line[0] >= '0' && line[0] <= '9';
       // A line of comma-separated fields that does not start with a count is a count line damaged
       // (a text line, such as an export's last, holds no comma): ending the counts there would cut
@@ -123,6 +128,7 @@ void ReadPagerXText(TSpectrum& s) {
         RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " does not start with a count");
       if (!countLine) {
         ended = true;
+        textAfter = textAfter || !TrimText(line).empty();
         continue;
       }
       if (ended) RefuseRecord("A line between the counts of record " + std::to_string(s.RecordNumber));

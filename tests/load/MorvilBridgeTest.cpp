@@ -398,9 +398,8 @@ TEST(MorvilSpeParse, ValueLinesAndRanges) {
   EXPECT_EQ(parse("$DATA:\n2 100\n", true, r), SpeParse::Parsed);
 }
 
-// The library writes every record as "$DATA: 1 N".  For the kinds whose first stored value is
-// the detector's channel 0 the record starts there and keeps all N values; the others keep the
-// library's channel numbers.
+// The library writes every record as "$DATA: 1 N".  The record starts at channel 0 and keeps all
+// N values; the kinds whose value k is the file's channel k keep those numbers.
 TEST(MorvilSpeParse, FileKindsThatStartAtChannelZero) {
   platform::testing::ScratchFolder folder;
   const std::string path = folder / "out.spe";
@@ -415,8 +414,13 @@ TEST(MorvilSpeParse, FileKindsThatStartAtChannelZero) {
       {"Parent file type: GR-130, Serial #7, ", {0, 0, 0, 1}, true},
       {"Parent file type: Thermo Interceptor SPC (CZT)", {0, 0, 1, 0}, true},
       {"Parent file type: ORTEC CHN", {0, 1, 0, 0}, false},
+      {"Parent file type: QRDL TK-3", {}, true},
+      {"Parent file type: Varnes TALMIR ASC", {}, true},
       {"Parent file type: Aptec 6.3", {}, false},
       {"Parent file type: PGT Avalon ANS", {}, false},
+      {"Parent file type: SAM-935 QCC", {}, false},
+      {"Parent file type: ORTEC DetectiveEX SPC", {}, false},
+      {"Parent file type: AN/PDR-78", {}, false},
   };
   for (const Kind& kind : kinds) {
     for (const bool load : {true, false}) {

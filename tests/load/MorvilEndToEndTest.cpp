@@ -6,14 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "load/LoadTestSupport.h"
 #include "load/MorvilBridge.h"
 #include "load/RecordNavigation.h"
+#include "morvil/SpoiledRecords.h"
 #include "platform/Files.h"
 #include "support/AptecLayout.h"
 #include "support/CnfLayout.h"
@@ -195,6 +200,153 @@ TEST_F(MorvilEndToEnd, AnAscRecordShowsEveryCount) {
   EXPECT_EQ(total(), 20493.0);
   EXPECT_EQ(g_LoadedCounts.Get(1023), 35.0);
   FreeMorvilLibrary();
+}
+
+// What the library itself writes for a record of a file: its values, numbered from 1, and its
+// calibration.
+struct LibraryRecord {
+  std::vector<double> values;
+  std::array<double, 5> coeffs{};
+};
+
+// The library's output for record `record` of `path`, as it writes it.
+std::string LibraryOutput(const std::string& path, int record) {
+  bool missing = false;
+  const MorvilConvertExport run = BindMorvilLibrary(missing);
+  const std::string output = "oracle.spe";
+  if (run == nullptr ||
+      WriteJobFile(MorvilWorkPath(kMorvilJobFileName), "ReadAnyWriteSpe",
+                   {{"OpenFileSpec", path}, {"RecordNumber", std::to_string(record)}, {"SaveAsFileSpec", output},
+                    {"SaveAsFileType", "IaeaSpe"}}) != JobWrite::Written)
+    return {};
+  run();
+  std::string text;
+  platform::ReadWholeFile(MorvilWorkPath(output), text);
+  std::remove(MorvilWorkPath(output).c_str());
+  std::remove(MorvilWorkPath(kMorvilJobFileName).c_str());
+  return text;
+}
+
+LibraryRecord WrittenByTheLibrary(const std::string& path, int record) {
+  LibraryRecord written;
+  std::istringstream lines(LibraryOutput(path, record));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("$DATA:", 0) == 0) {
+      long first = 0, last = 0;
+      std::getline(lines, line);
+      std::istringstream(line) >> first >> last;
+      for (long k = first; k <= last && std::getline(lines, line); ++k) written.values.push_back(std::stod(line));
+    } else if (line.rfind("$ENER_FIT:", 0) == 0) {
+      std::getline(lines, line);
+      std::istringstream terms(line);
+      for (double& c : written.coeffs) terms >> c;
+    }
+  }
+  return written;
+}
+
+// Every kind the library reads for the program, each from a file or record it writes "$DATA: 1 N"
+// for: the record shows all N values from channel 0, the last one kept, the total the library's,
+// and the file's calibration, where it has one, puts the peak at the energy it gives the peak's
+// channel (numbered from 0, as these formats number theirs).  Numbered from 1, each record lost
+// its last value and showed every count one channel up, at another energy.  The kinds whose value
+// k is the file's channel k (ORTEC, Aptec, ANS, AN/PDR-78) keep those numbers:
+// LibraryOnlyFormatsKeepTheirChannelNumbers and ARealChnKeepsItsChannelNumbersAndEnergies.
+TEST_F(MorvilEndToEnd, EveryLibraryReadKindShowsEveryValueAtItsEnergy) {
+  const std::string fixtures = std::string(VANTOREL_FIXTURES) + "/";
+  SpmLayout spm;
+  spm.channels = 512;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int records;        // records stepped through
+    bool mayBeClaimed;  // a reader of the program's own may take it (it is then left out)
+  };
+  std::vector<Case> cases = {{"made.spm", spm.Build().Data(), 1, false}};
+  // The multi-record layouts of the library's damage table, as the library is given them.
+  for (const spoiled::Layout& layout : spoiled::Layouts()) {
+    cases.push_back({layout.file, spoiled::Input(layout, spoiled::Spoil::kNone), 2, true});
+  }
+  for (const char* name : {"cnf/BeGe.CNF", "morvil/multi/three-aram.xml", "morvil/multi/three-columns.csv",
+                           "morvil/multi/three-exploranium.txt", "morvil/multi/three-identifinder.spc",
+                           "morvil/multi/three-pfpa.bin", "morvil/multi/three-ranger.txt", "morvil/multi/three-tk2.txt",
+                           "morvil/multi/three.asc", "morvil/single/atas.txt", "morvil/single/polaris.txt",
+                           "morvil/single/palm.txt", "morvil/single/nucsafe.xml"}) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(fixtures + name, bytes)) << name;
+    const std::string file = std::filesystem::path(name).filename();
+    cases.push_back({file, bytes, std::string(name).find("/multi/") != std::string::npos ? 2 : 1, false});
+  }
+  std::vector<std::string> converted;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.bytes);
+    Load(path);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    if (c.mayBeClaimed && g_DisplayCleared != 1) continue;
+    ASSERT_EQ(g_DisplayCleared, 1) << "a reader of the program's own claimed it";
+    converted.push_back(c.name);
+    for (int record = 1; record <= c.records; ++record) {
+      SCOPED_TRACE("record " + std::to_string(record));
+      if (record > 1) ReadNextRecord();
+      ASSERT_EQ(g_CurrentRecord, record);
+      std::vector<double> shown(static_cast<size_t>(g_PrimaryChannelCount));
+      for (int k = 0; k < g_PrimaryChannelCount; ++k) shown[static_cast<size_t>(k)] = g_LoadedCounts.Get(k);
+      const LibraryRecord written = WrittenByTheLibrary(path, record);
+      ASSERT_GE(written.values.size(), 2u);
+      EXPECT_EQ(std::accumulate(shown.begin(), shown.end(), 0.0),
+                std::accumulate(written.values.begin(), written.values.end(), 0.0));
+      EXPECT_EQ(shown, written.values);
+      const size_t peak = static_cast<size_t>(std::max_element(written.values.begin(), written.values.end()) -
+                                              written.values.begin());
+      const auto energy = [](const std::array<double, 5>& c, double x) {
+        return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4])));
+      };
+      const size_t shownPeak = static_cast<size_t>(std::max_element(shown.begin(), shown.end()) - shown.begin());
+      EXPECT_EQ(shownPeak, peak);
+      // A PFPA file takes the program's fixed calibration; without one the program gives its own.
+      if (c.name == "three-pfpa.bin" || written.coeffs == std::array<double, 5>{}) continue;
+      const std::array<double, 5> coeffs = {g_RecordCalibCoeffs.offset[1], g_RecordCalibCoeffs.gain[1], g_RecordCalibCoeffs.x2[1],
+                                            g_RecordCalibCoeffs.x3[1], g_RecordCalibCoeffs.x4[1]};
+      EXPECT_DOUBLE_EQ(energy(coeffs, static_cast<double>(shownPeak)), energy(written.coeffs, static_cast<double>(peak)))
+          << "peak " << peak << " shown at " << shownPeak;
+    }
+    FreeMorvilLibrary();
+  }
+  // The fixtures and the nine layouts of the damage table no reader of the program claims.
+  EXPECT_EQ(converted.size(), 14u + 9u) << testing::PrintToString(converted);
+}
+
+// A real CHN file, converted by the library: its value k is the file's channel k (channels 0 and 1,
+// the MCA's counts out of range, cleared), so the record keeps the file's channel numbers and
+// calibration, and each channel holds what the same measurement's SPE export holds there.
+TEST_F(MorvilEndToEnd, ARealChnKeepsItsChannelNumbersAndEnergies) {
+  const auto fixture = [](const std::string& folder, const std::string& extension) {
+    return std::string(VANTOREL_FIXTURES) + "/" + folder + "/1110C NAA cave background May 2017." + extension;
+  };
+  std::string chn, spe;
+  ASSERT_TRUE(platform::ReadWholeFile(fixture("chn", "CHN"), chn));
+  ASSERT_TRUE(platform::ReadWholeFile(fixture("spe", "spe"), spe));
+  const std::string output = Write("converted.spe", LibraryOutput(Write("cave.chn", chn), 1));
+  g_FileInstrumentInfo[0] = '\0';
+  g_ConvertedTypeFlags = ConvertedTypeFlags{};
+  ConvertedRecord record;
+  long first = 0;
+  ASSERT_EQ(ParseConvertedSpe(output, SpeParseRules{}, record, first), SpeParse::Parsed);
+  EXPECT_NE(record.parentType.find("ORTEC CHN"), std::string::npos) << record.parentType;
+  std::istringstream lines(spe.substr(spe.find("$DATA:")));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  ASSERT_EQ(line.rfind("0 16383", 0), 0u) << line;
+  ASSERT_EQ(record.count, 16384);
+  int differ = 0;
+  for (size_t k = 0; k < 16384 && std::getline(lines, line); ++k) differ += k >= 2 && record.counts[k] != std::stod(line);
+  EXPECT_EQ(differ, 0);
+  // The export's calibration: -0.035087 + 0.182804 x; a channel is 0.18 keV wide.
+  const auto& c = record.coeffs;
+  for (const double x : {1000.0, 8000.0}) EXPECT_NEAR(c[0] + x * (c[1] + x * c[2]), -0.035087 + 0.182804 * x, 0.06) << x;
 }
 
 // Two running copies of the program converting library-read files at once through one data folder:

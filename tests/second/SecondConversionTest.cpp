@@ -199,7 +199,9 @@ TEST_F(SecondConversion, TheOutputsParentAndFitDecideTheSpectrumAndCalibration) 
       {"GR-130 moves down", Output("1 1024", 1024, "Parent file type: gr-130\n"), 1, 1024, 0, 3, "GR130/NAI/"},
       {"no fit", Output("1 1024", 1024, "", ""), 0, 1023, g_PrimaryCalibration.coeffs[Term::kOffsetTerm], primaryGain, ""},
       {"0 0 0", Output("1 1024", 1024, "", "0 0 0"), 0, 1023, g_PrimaryCalibration.coeffs[Term::kOffsetTerm], primaryGain, ""},
-      {"PFPA", Output("1 1024", 1024, "Parent file type: PFPA log\n", "5 7 0.1"), 0, 1023, -13.5, 3.03, ""},
+      // A kind the output names starts at channel 0 and keeps its last value.
+      {"PFPA", Output("1 1024", 1024, "Parent file type: PFPA log\n", "5 7 0.1"), 1, 1024, -13.5, 3.03, ""},
+      {"Aptec numbers from 1", Output("1 1024", 1024, "Parent file type: Aptec Version 6.3\n", "5 7"), 0, 1023, 5, 7, ""},
   };
   const std::string path = Junk("conv.bin");
   for (const Case& c : cases) {

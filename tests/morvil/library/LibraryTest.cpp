@@ -37,6 +37,8 @@
 #include "support/MorvilXmlFixtures.h"
 #include "support/ReaderFuzzDriver.h"
 
+std::vector<std::string> PcfRecordCounts(const std::string& bytes);
+
 namespace {
 
 std::vector<std::pair<std::string, std::string>> g_HostMessages;
@@ -180,6 +182,26 @@ class MorvilLibrary : public ::testing::Test {
     WriteFile(path, ReadFile(std::string(VANTOREL_FIXTURES) + "/" + relative));
     EXPECT_GT(std::filesystem::file_size(path), 0u) << relative;
     return path;
+  }
+  // Every multi-record text layout of the damage table (the row layouts aside) written good and
+  // converted "ALL" into `output`: `visit` gets it, its input, its records as written and each
+  // record's last count, and whether that is the file's last.
+  template <typename Visit>
+  void ForEachRecordsLastCount(const std::string& output, Visit visit) {
+    for (const spoiled::Layout& layout : spoiled::Layouts()) {
+      if (!layout.text || layout.rows) continue;
+      const spoiled::SpannedText good = spoiled::Spanned(layout.text());
+      const std::string input = folder / layout.file;
+      WriteFile(input, good.text);
+      std::filesystem::remove(output);
+      ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
+      const std::vector<std::string> before = PcfRecordCounts(ReadFile(output));
+      for (size_t i = 0; i < good.counts.size(); ++i) {
+        const bool last = i + 1 == good.counts.size();
+        if (!last && good.counts[i + 1].record == good.counts[i].record) continue;
+        visit(layout, good.text, input, before, good.counts[i], last);
+      }
+    }
   }
   platform::DynamicLibrary library;
   platform::testing::ScratchFolder folder;
@@ -1422,6 +1444,19 @@ rc::Gen<std::string> Replacement(bool whiteSpace, bool emptiedIsNone) {
                       });
 }
 
+// Two or more numbers, each on a line of its own (blank lines between them aside).
+bool LinesOfNumbers(const std::string& text) {
+  int numbers = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    float value = 0.0f;
+    if (end > at && !ReplacementNumber(text.substr(at, end - at), value)) return false;
+    numbers += end > at ? 1 : 0;
+    at = end + 1;
+  }
+  return numbers >= 2;
+}
+
 DamagedText Draw(const DamageSource& source) {
   const std::vector<spoiled::CountSpan>& counts = source.good.counts;
   std::vector<Damage> kinds;
@@ -1440,6 +1475,9 @@ DamagedText Draw(const DamageSource& source) {
   switch (d.kind) {
     case Damage::kReplace: {
       const std::string by = *Replacement(source.whiteSpace, source.emptiedIsNone);
+      // Numbers on lines of their own are count lines inserted, which a layout of one count a line
+      // and no announced count cannot tell from data (it leaves out "insert a line").
+      if (source.countALine) RC_PRE(!LinesOfNumbers(by));
       d.number = ReplacementNumber(source.thousands ? Ungrouped(by) : by, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
@@ -1868,6 +1906,9 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadYugoCsv", "\r\n1,20,27,34,0,7\r\n", "\r\n1,20,27,\r\n34,0,7\r\n", 1, 3},
       // A NUL beside a count was trimmed as a blank.
       {"ReadExploraniumAscii", "\r\n20,27,34,0,7\r\n", std::string("\r\n") + '\0' + "9,27,34,0,7\r\n", 1, 1},
+      // A row's last count broken by a line end, separators filling out the rest into a row of its
+      // own: every record read one channel more.
+      {"ReadExploraniumAscii", "\r\n38,4,11,18,25\r\n", "\r\n38,4,11,18,\n0\t\t\t,\r\n", 1, 5},
       {"ReadRadSmartCsv", "\r\n92,14,21,28,35,1\r\n", std::string("\r\n92,14,21,28,35,9,") + '\0' + "\r\n", 1, 5},
       // A record's last count line starting with a separator or a letter ended the counts unseen.
       {"ReadPagerXText", "\r\n31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", "\r\n, 31,3,16,29,1,14,27,40,12,25,38,10,23,36,8,21\r\n", 2, 2},
@@ -1876,8 +1917,15 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
       {"ReadBertholdText", "\r\n17,\r\n", "\r\n1\r\n7,\r\n", 3, 3},
       // A record's last count split by a line end: one count more, the last line shorter.
       {"ReadPagerXText", ",28\r\n04=STE", ",2\r\n8\r\n04=STE", 3, 3},
+      // A record's last count broken by a line end before the next header: the rest was taken for
+      // a text line after the counts.
+      {"ReadPagerXText", ",8,21\r\n03=STE", ",8,1\r\ninf\r\n03=STE", 2, 2},
       // The count line broken inside its first count: the longer rest was read as the count line.
       {"ReadTk2Text", "DATA DD.: 20 33 ", "DATA DD.: 2\r\n0 33 ", 1, 1},
+      // A table's last count broken by a line end: the line after the table was taken for what
+      // follows a table.
+      {"ReadTk3Text", "512\t1536, 28\r\nRESULTS\r\nRUN = 13", "512\t1536, 9\ne\r\nRESULTS\r\nRUN = 13", 2, 2},
+      {"ReadTk3Text", "512\t1536, 28\r\nRESULTS\r\nRUN = 13", "512\t1536, 9\n\re\r\nRESULTS\r\nRUN = 13", 2, 2},
   };
   const std::string output = folder / "found.pcf";
   for (const Case& c : cases) {
@@ -1918,31 +1966,49 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundAreEndedOrChangeNothing) {
 // exact, or names the cut.
 TEST_F(MorvilLibrary, AFileCutInsideARecordsLastCountSaysSoOrEndsThatRecord) {
   const std::string output = folder / "cut.pcf";
-  for (const spoiled::Layout& layout : spoiled::Layouts()) {
-    // A row layout's last row cut is every record's damage.
-    if (!layout.text || layout.rows) continue;
-    const spoiled::SpannedText good = spoiled::Spanned(layout.text());
-    const std::string input = folder / layout.file;
-    WriteFile(input, good.text);
+  ForEachRecordsLastCount(output, [&](const spoiled::Layout& layout, const std::string& good, const std::string& input,
+                                      const std::vector<std::string>& before, const spoiled::CountSpan& c, bool) {
+    if (c.size < 2) return;
+    WriteFile(input, good.substr(0, c.at + 1));
     std::filesystem::remove(output);
-    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
-    const std::vector<std::string> before = PcfRecordCounts(ReadFile(output));
-    for (size_t i = 0; i < good.counts.size(); ++i) {
-      const spoiled::CountSpan& c = good.counts[i];
-      if (c.size < 2 || (i + 1 < good.counts.size() && good.counts[i + 1].record == c.record)) continue;
-      WriteFile(input, good.text.substr(0, c.at + 1));
-      std::filesystem::remove(output);
-      const std::string answers = Convert(input, "ALL", output, "PCF");
-      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
-      const auto cut = static_cast<size_t>(c.record);
-      const std::string what = std::string(layout.reader) + " record " + std::to_string(cut);
-      ASSERT_TRUE(got.size() == cut || got.size() == cut - 1) << what << ": " << got.size() << " records";
-      EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(cut - 1), before.begin())) << what;
-      if (got.size() == cut && got.back() != before[cut - 1]) {
-        EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
-      }
+    const std::string answers = Convert(input, "ALL", output, "PCF");
+    const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+    const auto cut = static_cast<size_t>(c.record);
+    const std::string what = std::string(layout.reader) + " record " + std::to_string(cut);
+    ASSERT_TRUE(got.size() == cut || got.size() == cut - 1) << what << ": " << got.size() << " records";
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(cut - 1), before.begin())) << what;
+    if (got.size() == cut && got.back() != before[cut - 1]) {
+      EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos) << what;
     }
-  }
+  });
+}
+
+// A record's last count broken by a line end, the rest a word ("9", a line end, "e"): in every
+// multi-record text layout the records before stay as they were and that record is refused, the
+// line after its counts being none the layout puts there, or every record is written as before.
+// The last record of a Pager-X file is left out: a text line may close its export.
+TEST_F(MorvilLibrary, ALastCountBrokenByALineEndEndsItsRecord) {
+  const std::string output = folder / "broken.pcf";
+  ForEachRecordsLastCount(output, [&](const spoiled::Layout& layout, const std::string& good, const std::string& input,
+                                      const std::vector<std::string>& before, const spoiled::CountSpan& c, bool last) {
+    if (last && std::string(layout.reader) == "ReadPagerXText") return;
+    for (const char* rest : {"\ne", "\r\ninf", "\n\rx"}) {
+      std::string text = good;
+      text.replace(c.at, c.size, std::string("9") + rest);
+      WriteFile(input, text);
+      std::filesystem::remove(output);
+      const std::string answer = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const auto broken = static_cast<size_t>(c.record);
+      const std::string what = std::string(layout.reader) + " record " + std::to_string(broken) + " " + rest;
+      // TK-2 keeps no last count (its channel 256 is cleared): its records are written as before.
+      const bool unchanged = answer == "No errors found" && got == before;
+      EXPECT_TRUE(unchanged || answer == "Could not read Record " + std::to_string(broken) + " of " + input) << what << answer;
+      EXPECT_TRUE(unchanged ||
+                  got == std::vector<std::string>(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(broken - 1)))
+          << what;
+    }
+  });
 }
 
 // Damages the property drew in single-record files of other makers, shrunk and kept: each file is
