@@ -400,6 +400,7 @@ int ReadSpacedNumbers(std::string_view text, double* values, int max) {
 enum class Numbering {
   AsWritten,        // channel k holds the library's value k
   FromChannelZero,  // "1 N" is channels 0 to N - 1
+  FromChannelOne,   // channel k holds value k, and the record keeps channels 0 to the range's end
   AlwaysShifted,    // GR-130, GR-135, Interceptor: every range starts at 0, one channel shorter
 };
 
@@ -407,11 +408,12 @@ enum class Numbering {
 // file's first value (the file's channel 0, where the calibration counts from) as value 1: a record
 // of N channels from channel 0 keeps all N values, each at the energy the file gives it.  The
 // ORTEC, Aptec, ANS and AN/PDR-78 readers store the file's channel k as value k, so the values keep
-// those numbers, channel 0 empty: the ORTEC and AN/PDR-78 readers leave value N at 0, Aptec and ANS
-// lose it.
+// those numbers, channel 0 empty.  The ORTEC and AN/PDR-78 readers leave value N at 0; the Aptec,
+// QCC and ANS files number their channels 1 to N, so value N is a real count: those records hold
+// channels 0 to N, one more than the file's count, rather than lose their last channel.
 Numbering KindNumbering(std::string_view parentType) {
-  static constexpr std::string_view kKindsNumberedAsTheFile[] = {"ORTEC", "APTEC", "PGT AVALON ANS", "SAM-935 QCC",
-                                                                 "AN/PDR-78"};
+  static constexpr std::string_view kKindsNumberedAsTheFile[] = {"ORTEC", "AN/PDR-78"};
+  static constexpr std::string_view kKindsNumberedFromOne[] = {"APTEC", "PGT AVALON ANS", "SAM-935 QCC"};
   static constexpr std::string_view kKindsAlwaysShifted[] = {"GR-130", "GR-135", "INTERCEPTOR"};
   if (parentType.empty()) return Numbering::AsWritten;
   const std::string kind = platform::ToUpper(parentType);
@@ -419,6 +421,7 @@ Numbering KindNumbering(std::string_view parentType) {
     return std::any_of(std::begin(kinds), std::end(kinds), [&](std::string_view k) { return kind.find(k) != std::string::npos; });
   };
   if (holdsAny(kKindsAlwaysShifted)) return Numbering::AlwaysShifted;
+  if (holdsAny(kKindsNumberedFromOne)) return Numbering::FromChannelOne;
   return holdsAny(kKindsNumberedAsTheFile) ? Numbering::AsWritten : Numbering::FromChannelZero;
 }
 
@@ -628,7 +631,8 @@ SpeParse ParsePass(platform::File& file, const SpeParseRules& rules, std::option
     }
     record.first = range.first;
     record.last = range.last;
-    record.count = static_cast<int>(std::max<long>(range.count, 2));
+    const long channels = kind == Numbering::FromChannelOne ? range.first + range.count : range.count;
+    record.count = static_cast<int>(std::max<long>(channels, 2));
     record.counts.assign(static_cast<size_t>(std::max(range.first + range.count, range.last + 1)), 0.0);
     std::copy(values.begin(), values.end(), record.counts.begin() + range.first);
     record.channelsRead = range.count >= 2 && !(rules.loadConversion && range.first >= range.last);

@@ -404,23 +404,26 @@ TEST(MorvilSpeParse, FileKindsThatStartAtChannelZero) {
   platform::testing::ScratchFolder folder;
   const std::string path = folder / "out.spe";
   ASSERT_TRUE(platform::WriteWholeFile(path, "$DATA:\n1 4\n10\n20\n30\n40\n"));
+  // From channel 0; numbered as the file, whose value N the library leaves 0; numbered 1 to N,
+  // channel N kept.
+  const std::vector<double> zero{10, 20, 30, 40}, asFile{0, 10, 20, 30}, fromOne{0, 10, 20, 30, 40};
   struct Kind {
     const char* parentType;
     ConvertedTypeFlags flags;
-    bool fromChannelZero;
+    std::vector<double> expected;
   } kinds[] = {
-      {"Parent file type: Canberra \"CAM\" CNF", {}, true},
-      {"Parent file type: Oxford SPM", {}, true},
-      {"Parent file type: GR-130, Serial #7, ", {0, 0, 0, 1}, true},
-      {"Parent file type: Thermo Interceptor SPC (CZT)", {0, 0, 1, 0}, true},
-      {"Parent file type: ORTEC CHN", {0, 1, 0, 0}, false},
-      {"Parent file type: QRDL TK-3", {}, true},
-      {"Parent file type: Varnes TALMIR ASC", {}, true},
-      {"Parent file type: Aptec 6.3", {}, false},
-      {"Parent file type: PGT Avalon ANS", {}, false},
-      {"Parent file type: SAM-935 QCC", {}, false},
-      {"Parent file type: ORTEC DetectiveEX SPC", {}, false},
-      {"Parent file type: AN/PDR-78", {}, false},
+      {"Parent file type: Canberra \"CAM\" CNF", {}, zero},
+      {"Parent file type: Oxford SPM", {}, zero},
+      {"Parent file type: GR-130, Serial #7, ", {0, 0, 0, 1}, zero},
+      {"Parent file type: Thermo Interceptor SPC (CZT)", {0, 0, 1, 0}, zero},
+      {"Parent file type: ORTEC CHN", {0, 1, 0, 0}, asFile},
+      {"Parent file type: QRDL TK-3", {}, zero},
+      {"Parent file type: Varnes TALMIR ASC", {}, zero},
+      {"Parent file type: Aptec 6.3", {}, fromOne},
+      {"Parent file type: PGT Avalon ANS", {}, fromOne},
+      {"Parent file type: SAM-935 QCC", {}, fromOne},
+      {"Parent file type: ORTEC DetectiveEX SPC", {}, asFile},
+      {"Parent file type: AN/PDR-78", {}, asFile},
   };
   for (const Kind& kind : kinds) {
     for (const bool load : {true, false}) {
@@ -432,10 +435,8 @@ TEST(MorvilSpeParse, FileKindsThatStartAtChannelZero) {
       SpeParseRules rules;
       rules.loadConversion = load;
       ASSERT_EQ(ParseConvertedSpe(path, rules, r, first), SpeParse::Parsed);
-      ASSERT_EQ(r.count, 4);
-      const std::vector<double> expected = kind.fromChannelZero ? std::vector<double>{10, 20, 30, 40}
-                                                                 : std::vector<double>{0, 10, 20, 30};
-      EXPECT_EQ(std::vector<double>(r.counts.begin(), r.counts.begin() + 4), expected);
+      ASSERT_EQ(r.count, static_cast<int>(kind.expected.size()));
+      EXPECT_EQ(std::vector<double>(r.counts.begin(), r.counts.begin() + r.count), kind.expected);
     }
   }
   g_FileInstrumentInfo[0] = '\0';

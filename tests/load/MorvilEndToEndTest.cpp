@@ -125,8 +125,9 @@ TEST_F(MorvilEndToEnd, LibraryOnlyFormatsKeepTheirChannelNumbers) {
   spm.channels = 512;
   const Case cases[] = {
       {"made.cnf", cnf.Build(), 512, {{2, 1002}, {300, 1300}, {511, 1511}}},
-      {"made.apt", aptec.Build().Data(), 512, {{1, 101}, {300, 400}, {511, 611}}},
-      {"made.ans", qcc.Build().Data(), 512, {{1, 3}, {300, 900}, {511, 1533}}},
+      // Numbered 1 to N, they keep channel N too: N + 1 channels, channel 0 empty.
+      {"made.apt", aptec.Build().Data(), 513, {{0, 0}, {1, 101}, {300, 400}, {511, 611}, {512, 612}}},
+      {"made.ans", qcc.Build().Data(), 513, {{0, 0}, {1, 3}, {300, 900}, {511, 1533}, {512, 1536}}},
       {"made.spm", spm.Build().Data(), 512, {{1, 4}, {300, 602}, {511, 1024}}},
   };
   for (const Case& c : cases) {

@@ -217,6 +217,15 @@ TEST_F(SecondConversion, TheOutputsParentAndFitDecideTheSpectrumAndCalibration) 
   }
 }
 
+// A file numbered from channel 1 keeps its last channel: one channel more than its count.
+TEST_F(SecondConversion, AKindNumberedFromOneKeepsItsLastChannel) {
+  Script({CountAnswer("1")}, {Output("1 1024", 1024, "Parent file type: Aptec Version 6.3\n", "5 7")});
+  LoadSecond(Junk("conv.bin"));
+  ASSERT_EQ(g_SecondLoaded, 1);
+  EXPECT_EQ(g_SecondChannelCount, 1025);
+  EXPECT_EQ(g_SecondCounts[1024], 1024.0);
+}
+
 TEST_F(SecondConversion, ASingleValueGivesTwoEmptyChannelsNotLoaded) {
   Script({CountAnswer("1")}, {Output("1 1", 1)});
   LoadSecond(Junk("one.bin"));
