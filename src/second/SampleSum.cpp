@@ -1,15 +1,12 @@
 #include "second/SampleSum.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "app/FileManager.h"
 #include "app/ShellHelpers.h"
-#include "app/TextLineReader.h"
 #include "load/MorvilBridge.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
@@ -39,10 +36,6 @@ constexpr int64_t kPortalBWordGap = 4;
 constexpr int64_t kXmlReadBytes = 10000;
 
 constexpr const char* kOutputName = "RefData.spe";
-constexpr int kLineLimit = 999;
-constexpr int kTimeLineLimit = 29;
-constexpr int kChannelLineLimit = 99;
-constexpr long kHighestConvertedChannel = 32900;
 constexpr int kJobRetryTicks = 200;
 
 void Say(const std::string& text) { platform::Host().MessageBox(text, "", platform::MB_OK); }
@@ -126,31 +119,23 @@ void AddXmlSumChannels(std::string_view text) {
   }
 }
 
+// The library's output read as the record step reads it, so each record adds its counts at the
+// channels the program shows that record at.
 bool AddConvertedSumFile(const std::string& path) {
-  platform::File file;
-  if (!file.Open(path, "rb")) return false;
-  char line[kLineLimit + 2];
-  while (text_fgets(line, kLineLimit, file) == 1) {
-    if (platform::StartsWithNoCase(line, "$MEAS_TIM:")) {
-      if (text_fgets(line, kTimeLineLimit, file) != 1) break;
-      const double live = platform::Atof(line);
-      const char* blank = std::strchr(line, ' ');
-      const double real = blank != nullptr ? platform::Atof(blank + 1) : 0.0;
-      if (std::isfinite(live)) g_SampleSumLiveTime += live;
-      g_SampleSumTime = g_SampleSumLiveTime;
-      if (std::isfinite(real)) g_SampleSumRealTime += real;
-      if (g_SampleSumRealTime > 0.02) g_SampleSumTime = g_SampleSumRealTime;
-    } else if (platform::StartsWithNoCase(line, "$DATA:")) {
-      if (text_fgets(line, kTimeLineLimit, file) != 1) break;
-      char* rest = nullptr;
-      const long first = std::strtol(line, &rest, 10);
-      long last = std::strtol(rest, nullptr, 10);
-      last = std::min(last, kHighestConvertedChannel);
-      for (long c = first; c <= last; ++c) {
-        if (text_fgets(line, kChannelLineLimit, file) != 1) break;
-        AddToChannel(c, platform::Atof(line));
-      }
-    }
+  ConvertedRecord record;
+  long first = 0;
+  SpeParseRules rules;
+  rules.loadConversion = false;
+  const SpeParse parse = ParseConvertedSpe(path, rules, record, first);
+  if (parse == SpeParse::CannotOpen) return false;
+  if (record.timesFound) {
+    if (std::isfinite(record.liveTime)) g_SampleSumLiveTime += record.liveTime;
+    g_SampleSumTime = g_SampleSumLiveTime;
+    if (std::isfinite(record.realTime)) g_SampleSumRealTime += record.realTime;
+    if (g_SampleSumRealTime > 0.02) g_SampleSumTime = g_SampleSumRealTime;
+  }
+  if (parse == SpeParse::Parsed && record.channelsRead) {
+    for (int c = 0; c < record.count; ++c) AddToChannel(c, record.counts[static_cast<size_t>(c)]);
   }
   return true;
 }

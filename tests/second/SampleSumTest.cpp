@@ -2,6 +2,7 @@
 // conversion paths, and what each path does with records it cannot use.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/ManualTimers.h"
 #include "second/SampleSum.h"
 #include "second/SecondTestSupport.h"
+#include "stores/LoadStores.h"
 #include "support/LayoutBuilder.h"
 
 namespace {
@@ -169,8 +171,11 @@ TEST_F(SampleSum, TheConversionPathAddsEachConvertedRecord) {
   FakeMorvil().outputs = {
       "$MEAS_TIM:\n10 0\n$DATA:\n0 2\n1\n2\n3\n",
       "-",  // the library fails on the second record: its old output must not count again
-      "$MEAS_TIM:\n5 0\n$DATA:\n-5 10\n" + std::string("100\n100\n100\n100\n100\n") + "4\n5\n",
+      "$MEAS_TIM:\n5 0\n$DATA:\n1 2\n4\n5\n",
   };
+  // The charted file is of a kind whose first value is its file's channel 0: each record is added
+  // from channel 0, where the record step shows it.
+  std::snprintf(g_FileInstrumentInfo, sizeof g_FileInstrumentInfo, "%s", "Parent file type: QRDL TK-3");
   Chart(files_ / "any.dat", 1, 3, 0);
   SampleSumRun run(view_, timers_);
   ASSERT_TRUE(run.Begin());
@@ -182,11 +187,12 @@ TEST_F(SampleSum, TheConversionPathAddsEachConvertedRecord) {
   EXPECT_EQ(FakeMorvil().loads, 1) << "loaded once for the whole run";
   EXPECT_EQ(FakeMorvil().frees, 1);
   EXPECT_EQ(std::vector<double>(g_SampleSum, g_SampleSum + 4), (std::vector<double>{5, 7, 3, 0}))
-      << "channels below 0 are not added";
+      << "each record at the channels it is shown at";
   EXPECT_DOUBLE_EQ(g_SampleSumLiveTime, 15.0);
   EXPECT_DOUBLE_EQ(g_SampleSumTime, 15.0) << "real time 0 keeps the live-time sum";
   ASSERT_FALSE(FakeMorvil().jobs.empty());
   EXPECT_NE(FakeMorvil().jobs[1].find("RecordNumber=2"), std::string::npos);
+  g_FileInstrumentInfo[0] = '\0';
 }
 
 TEST_F(SampleSum, TheConversionPathEndsCancelledWithAMessageWhenItCannotRun) {
