@@ -171,7 +171,7 @@ FileParamTexts CurrentFileParamTexts() {
   t.displayLocationEnabled = latitude != 0 && longitude != 0;
 
   const int channels = g_PrimaryChannelCount;
-  g_SpectrumLoaded = SpectrumLoadedFor(channels);
+  g_SpectrumLoaded = SpectrumLoadedFor(slot, channels);
   t.channels = (slot == 0 || g_SpectrumLoaded == 0 || channels <= 3 || channels == 1111)
                    ? "NA"
                    : std::to_string(channels);

@@ -527,7 +527,7 @@ CompletionOutcome BeginCompletion() {
 
   g_DisplaySlot = kSlotOne;
   g_PrimaryChannelCount = std::clamp(g_RecordChannelCounts[kSlotOne], 0, kMaxDisplayedChannels);
-  g_SpectrumLoaded = SpectrumLoadedFor(g_PrimaryChannelCount);
+  g_SpectrumLoaded = SpectrumLoadedFor(kSlotOne, g_PrimaryChannelCount);
   if (g_CalibrationButtonsWanted == 1 && g_SpectrumLoaded == 1) {
     g_CalibrationButtonsWanted = 0;
     EnableCalibrationFileButtons();

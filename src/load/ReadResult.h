@@ -67,11 +67,13 @@ void SetRecordCalibration(int slot, const double coeffs[5]);
 // g_PrimaryCounts (channel c at element c + 1), g_PrimaryChannelCount and g_SpectrumLoaded are
 // declared with the plot and the calibration code.
 
-// g_SpectrumLoaded for a displayed spectrum of `channels`: more than 2 channels and not the 1005
-// of the cleared display.
+// g_SpectrumLoaded for `channels` shown from record slot `slot`: more than 2 channels, and not the
+// cleared display (1005 empty channels shown with no record).  A record of 1005 channels is a
+// spectrum like any other: taking it for the cleared display left a file of that many channels
+// open but refused by every command, with no word.
 inline constexpr int kClearedDisplayChannels = 1005;
-inline int SpectrumLoadedFor(int channels) {
-  return channels > 2 && channels != kClearedDisplayChannels ? 1 : 0;
+inline int SpectrumLoadedFor(int slot, int channels) {
+  return channels > 2 && !(slot == 0 && channels == kClearedDisplayChannels) ? 1 : 0;
 }
 
 // ---- What the installers leave for the rest of the program ----------------------------------------

@@ -279,7 +279,7 @@ void ResetRecordDisplayMemory() {
 void SelectDetectorClass() {
   const int slot = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
   g_PrimaryChannelCount = std::clamp(g_RecordChannelCounts[slot], 0, kDisplayableChannels);
-  g_SpectrumLoaded = SpectrumLoadedFor(g_PrimaryChannelCount);
+  g_SpectrumLoaded = SpectrumLoadedFor(slot, g_PrimaryChannelCount);
 
   ShowVisibleRange();
   g_KeepXWindow = 0;

@@ -199,7 +199,7 @@ RecordStepOutcome RunRecordFollowUp(RecordEntry entry) {
   const int s = std::clamp(g_DisplaySlot, 0, kRecordSlots - 1);
   const bool roiInfoShown = g_RoiInfoBoxShown == 1;
   g_PrimaryChannelCount = std::clamp(g_RecordChannelCounts[s], 0, kMaxDisplayedChannels);
-  g_SpectrumLoaded = SpectrumLoadedFor(g_PrimaryChannelCount);
+  g_SpectrumLoaded = SpectrumLoadedFor(s, g_PrimaryChannelCount);
   g_RefreshInProgress = 1;
 
   const bool defaulted = DefaultSlotCalibration(s);

@@ -66,7 +66,7 @@ void SetDisplayedChannelCount(int slot, int count) {
   g_RecordChannelCounts[slot] = count;
   g_RecordFirstChannel[slot] = 0;
   g_PrimaryChannelCount = count;
-  g_SpectrumLoaded = SpectrumLoadedFor(count);
+  g_SpectrumLoaded = SpectrumLoadedFor(slot, count);
 }
 
 // The slot's times by the presence rule: a time counts when it is above 0.021 s; a missing one is

@@ -244,9 +244,14 @@ TEST_F(FileParamWindows, SlotZeroAndChannelRules) {
     EXPECT_EQ(*text, "NA");
   }
   EXPECT_EQ(t.description, " Detector Data Not Loaded");
+  // The cleared display: 1005 empty channels and no record.
+  g_PrimaryChannelCount = 1005;
+  EXPECT_EQ(CurrentFileParamTexts().channels, "NA");
+  EXPECT_EQ(g_SpectrumLoaded, 0);
   g_DisplaySlot = 1;
+  // A record of 1005 channels is a spectrum like any other.
   const struct { int channels; int loaded; const char* text; } cases[] = {
-      {1111, 1, "NA"}, {1005, 0, "NA"}, {3, 1, "NA"}, {2, 0, "NA"}, {4, 1, "4"}, {1024, 1, "1024"}};
+      {1111, 1, "NA"}, {1005, 1, "1005"}, {3, 1, "NA"}, {2, 0, "NA"}, {4, 1, "4"}, {1024, 1, "1024"}};
   for (const auto& c : cases) {
     g_PrimaryChannelCount = c.channels;
     EXPECT_EQ(CurrentFileParamTexts().channels, c.text) << c.channels;

@@ -186,6 +186,17 @@ std::vector<hv::Case> BuildSaveCases() {
   r.calibration = {-0.01, 0.01, 0.0, 0.0, 0.0};
   r.deviationPairs = {{0.001, 10.0}, {0.01, -10.0}};
   cases.push_back(OneRecord("PairsThatTurnTheScaleBack", hv::kDeviationPairs, r));
+  // 1,005 channels, as many as the cleared display shows, under a table whose every energy lies
+  // below zero; and a table that crosses zero.
+  r = BaseRecord();
+  r.counts.assign(1005, 1.0);
+  r.calibration = {0.0, 1.0, 0.0, 0.0, 0.0};
+  for (size_t c = 0; c <= r.counts.size(); ++c) r.energyBoundaries.push_back(-100.0 + 0.008 * static_cast<double>(c));
+  cases.push_back(OneRecord("ChannelsOfTheClearedDisplay", hv::kChannelCount | hv::kCalibration, r));
+  r.counts.assign(64, 3.0);
+  r.energyBoundaries.clear();
+  for (size_t c = 0; c <= r.counts.size(); ++c) r.energyBoundaries.push_back(-10.25 + 0.5 * static_cast<double>(c));
+  cases.push_back(OneRecord("TableAcrossZero", hv::kCalibration, r));
   return cases;
 }
 
