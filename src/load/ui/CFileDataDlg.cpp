@@ -213,8 +213,11 @@ void FileInfoWindowsQt::CreateParamsWindow() {
   g_FileParamsBottom = platform::qt::PlacedFrame(params_.data()).bottom;
 }
 
+// Hidden at once: the deletion waits for the main loop, and a modal dialog opened meanwhile (the
+// batch dialog after its first quiet load) would run over a window of the file before.
 void FileInfoWindowsQt::DestroyParamsWindow() {
   if (params_ != nullptr) {
+    params_->hide();
     params_->deleteLater();
   }
   params_ = nullptr;
@@ -238,6 +241,7 @@ void FileInfoWindowsQt::CreateResultsWindow(const std::string& analysis) {
 
 void FileInfoWindowsQt::DestroyDataWindow() {
   if (data_ != nullptr) {
+    data_->hide();
     data_->deleteLater();
   }
   data_ = nullptr;

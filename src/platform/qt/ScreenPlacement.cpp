@@ -2,23 +2,33 @@
 
 #include "platform/qt/QtConvert.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QSplitter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include <xcb/xcb.h>
@@ -165,7 +175,7 @@ Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& ar
 }
 
 std::optional<Rect> LeastCovering(const Rect& window, const std::vector<Rect>& kept, const std::vector<Rect>& others,
-                                  const Rect& area) {
+                                  const Rect& area, const std::vector<Rect>& controls) {
   const int width = window.Width(), height = window.Height();
   const auto covered = [](const Rect& a, const Rect& b) {
     const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -175,26 +185,30 @@ std::optional<Rect> LeastCovering(const Rect& window, const std::vector<Rect>& k
   // The best place touches the area's edges or an edge of something in the way on each axis.
   std::vector<int> lefts{window.left, area.left, area.right - width};
   std::vector<int> tops{window.top, area.top, area.bottom - height};
-  for (const std::vector<Rect>* list : {&kept, &others}) {
+  for (const std::vector<Rect>* list : {&kept, &others, &controls}) {
     for (const Rect& o : *list) {
       lefts.insert(lefts.end(), {o.right, o.left - width});
       tops.insert(tops.end(), {o.bottom, o.top - height});
     }
   }
+  const auto sumCovered = [&covered](const Rect& r, const std::vector<Rect>& list) {
+    long sum = 0;
+    for (const Rect& o : list) sum += covered(r, o);
+    return sum;
+  };
   std::optional<Rect> best;
-  long bestCovered = 0, bestDistance = 0;
+  // Controls covered, windows covered, distance moved: the least of each in turn.
+  std::tuple<long, long, long> bestCost;
   for (int left : lefts) {
     for (int top : tops) {
       const Rect r{left, top, left + width, top + height};
       if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom) continue;
       if (std::any_of(kept.begin(), kept.end(), [&r, &covered](const Rect& k) { return covered(r, k) > 0; })) continue;
-      long sum = 0;
-      for (const Rect& o : others) sum += covered(r, o);
       const long distance = std::labs(static_cast<long>(left) - window.left) + std::labs(static_cast<long>(top) - window.top);
-      if (!best || sum < bestCovered || (sum == bestCovered && distance < bestDistance)) {
+      const std::tuple<long, long, long> cost{sumCovered(r, controls), sumCovered(r, others), distance};
+      if (!best || cost < bestCost) {
         best = r;
-        bestCovered = sum;
-        bestDistance = distance;
+        bestCost = cost;
       }
     }
   }
@@ -342,6 +356,11 @@ bool Overlap(const Rect& a, const Rect& b) {
 constexpr char kShownOrder[] = "placementOrder";
 constexpr char kPlacedFrame[] = "placementFrame";
 
+// The last order given (windows are numbered as they are shown), and the last one given when the
+// program last waited for the user: the windows shown since came with what the user last did.
+qlonglong s_lastShown = 0;
+qlonglong s_shownWhenIdle = 0;
+
 // Where a window's frame stands for the windows placed after it: once it stands where its
 // placement put it, where the X server has its frame (the user may have dragged it since, and
 // the window manager tells the program of that late or not at all); before that, where its
@@ -406,21 +425,37 @@ std::vector<Rect> PartRects(const QWidget* window, const std::vector<QPointer<QW
   return out;
 }
 
-void Place(QWidget* window) {
-  const Rect frame = FrameOf(window);
-  // The main window, parent of none, stays where the window manager framed it.
-  const QVariant rule = window->parentWidget() != nullptr ? window->property(kRulePlace) : QVariant();
-  const Rect start = rule.isValid() ? Rect{rule.toPoint().x(), rule.toPoint().y(), rule.toPoint().x() + frame.Width(),
-                                           rule.toPoint().y() + frame.Height()}
-                                    : frame;
-  const Rect area = AvailableScreenArea(window);
-  const Rect inside = KeepInside(start, area);
-  // The main window, parent of none, opens first and gives way to nothing.
-  if (window->parentWidget() == nullptr) {
-    if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
-    window->setProperty(kPlacedFrame, ToQRect(inside));
-    return;
+// What a user works with or reads in a window: buttons, labels, inputs, lists and tab bars.
+bool IsControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QLabel*>(w) != nullptr ||
+         qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(w) != nullptr || qobject_cast<const QAbstractSlider*>(w) != nullptr ||
+         qobject_cast<const QAbstractScrollArea*>(w) != nullptr || qobject_cast<const QTabBar*>(w) != nullptr;
+}
+
+void AddControlRects(const QWidget* parent, const QWidget* window, const QPoint& client, std::vector<Rect>& out) {
+  for (const QObject* o : parent->children()) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (w == nullptr || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
+    if (IsControl(w)) out.push_back(FromQRect(QRect(client + w->mapTo(window, QPoint(0, 0)), w->size())));
+    else AddControlRects(w, window, client, out);
   }
+}
+
+// The controls of the shown `window` on the screen, where its placement puts it.
+std::vector<Rect> ControlRects(const QWidget* window) {
+  const Rect frame = PlannedFrame(window);
+  const QMargins m = FrameMargins(window);
+  std::vector<Rect> out;
+  AddControlRects(window, window, QPoint(frame.left + m.left(), frame.top + m.top()), out);
+  return out;
+}
+
+// Where the placement puts the frame of `window` (not the main window) from `inside`, its frame
+// where the program put it, kept inside the screen: clear of the windows shown before it (and of
+// one that moved it), the main window's parts and, where there is room, its plot.
+Rect PlaceFrom(QWidget* window, const Rect& inside) {
+  const Rect area = AvailableScreenArea(window);
   const std::vector<QWidget*> others = OtherWindows(window);
   std::vector<Rect> otherFrames;
   for (const QWidget* other : others) otherFrames.push_back(PlannedFrame(other));
@@ -428,8 +463,6 @@ void Place(QWidget* window) {
   const auto rectsOf = [window](const std::vector<QPointer<QWidget>>& list) { return PartRects(window, list); };
   const bool yields = std::any_of(Yielding().begin(), Yielding().end(), [window](const QPointer<QWidget>& w) { return w == window; });
   const std::vector<Rect> pages = yields ? std::vector<Rect>{} : rectsOf(KeptOff()), controls = rectsOf(KeptOffControls());
-  std::vector<Rect> parts = pages;
-  parts.insert(parts.end(), controls.begin(), controls.end());
   std::vector<Rect> roomParts;
   for (const RoomPart& part : KeptOffWhereRoom()) {
     if (part.owner.isNull() || !part.owner->isVisible() || part.owner->window() == window) continue;
@@ -465,7 +498,17 @@ void Place(QWidget* window) {
     // little of them as it can.
     std::vector<Rect> kept = pages;
     kept.insert(kept.end(), controls.begin(), controls.end());
-    if (const std::optional<Rect> least = LeastCovering(inside, kept, otherFrames, area)) {
+    // A modal dialog leaves the windows the user has open where they are (Place): it keeps off
+    // their controls (what the user reads and works with beside it) where any place allows, else
+    // covers the least of them, and only then the least of the windows.
+    std::vector<Rect> otherControls;
+    if (window->isModal()) {
+      for (const QWidget* other : others) {
+        const std::vector<Rect> mine = ControlRects(other);
+        otherControls.insert(otherControls.end(), mine.begin(), mine.end());
+      }
+    }
+    if (const std::optional<Rect> least = LeastCovering(inside, kept, otherFrames, area, otherControls)) {
       placed = *least;
     } else {
       for (const std::vector<Rect>& avoided : {with(pages, {}), with(controls, {}), with({}, {})}) {
@@ -474,29 +517,57 @@ void Place(QWidget* window) {
       }
     }
   }
+  return placed;
+}
+
+void Place(QWidget* window) {
+  const Rect frame = FrameOf(window);
+  // The main window, parent of none, stays where the window manager framed it.
+  const QVariant rule = window->parentWidget() != nullptr ? window->property(kRulePlace) : QVariant();
+  const Rect start = rule.isValid() ? Rect{rule.toPoint().x(), rule.toPoint().y(), rule.toPoint().x() + frame.Width(),
+                                           rule.toPoint().y() + frame.Height()}
+                                    : frame;
+  const Rect area = AvailableScreenArea(window);
+  const Rect inside = KeepInside(start, area);
+  // The main window, parent of none, opens first and gives way to nothing.
+  if (window->parentWidget() == nullptr) {
+    if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
+    window->setProperty(kPlacedFrame, ToQRect(inside));
+    return;
+  }
+  const Rect placed = PlaceFrom(window, inside);
   if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   window->setProperty(kPlacedFrame, ToQRect(placed));
   // No free place for this window: a window it covers that has one elsewhere goes there, when
   // this window stays open beside it.  A modal window lasts until it is answered: the windows the
-  // user has open stay where they are for it, and it covers as little of them as it can.
-  if (window->isModal()) return;
+  // user has open stay where they are for it, and it covers as little of them as it can; only
+  // those that opened with it, since the program last waited for the user (a batch run's first
+  // file), give way.
+  const std::vector<QWidget*> others = OtherWindows(window);
+  std::vector<Rect> otherFrames;
+  for (const QWidget* other : others) otherFrames.push_back(PlannedFrame(other));
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
     if (other->parentWidget() == nullptr || IsAncestorOf(window, other) || !Overlap(placed, otherFrames[i])) continue;
-    std::vector<Rect> rest{placed};
-    rest.insert(rest.end(), parts.begin(), parts.end());
-    for (size_t k = 0; k < others.size(); ++k) {
-      if (k != i && !IsAncestorOf(others[k], other)) rest.push_back(otherFrames[k]);
+    if (window->isModal() && other->property(kShownOrder).toLongLong() <= s_shownWhenIdle) continue;
+    // It goes where its own placement would put it from there, keeping off this window: placed
+    // again later (as when its frame comes), it stays; and it goes over none of the other windows.
+    const QVariant mover = other->property(kMovedFor);
+    other->setProperty(kMovedFor, QVariant::fromValue<QObject*>(window));
+    const Rect moved = PlaceFrom(other, otherFrames[i]);
+    bool clear = !Overlap(moved, placed);
+    for (size_t k = 0; k < others.size() && clear; ++k) {
+      clear = k == i || IsAncestorOf(others[k], other) || !Overlap(moved, otherFrames[k]);
     }
-    const Rect moved = ClearOf(otherFrames[i], rest, area);
-    if (!Overlap(moved, placed)) {
-      MoveFrameTo(other, moved);
-      other->setProperty(kPlacedFrame, ToQRect(moved));
-      other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
-      other->setProperty(kMovedFor, QVariant::fromValue<QObject*>(window));
-      otherFrames[i] = moved;
-      CheckFrameAgain(other);
+    if (!clear) {
+      other->setProperty(kMovedFor, mover);
+      continue;
     }
+    MoveFrameTo(other, moved);
+    other->setProperty(kPlacedFrame, ToQRect(moved));
+    other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
+    otherFrames[i] = moved;
+    CheckFrameAgain(other);
   }
 }
 
@@ -534,6 +605,9 @@ class FrameEvents : public QAbstractNativeEventFilter {
     static FrameEvents* events = [] {
       auto* e = new FrameEvents;
       QCoreApplication::instance()->installNativeEventFilter(e);
+      if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { s_shownWhenIdle = s_lastShown; });
+      }
       return e;
     }();
     return *events;
@@ -678,8 +752,7 @@ class FrameKeeper : public QObject {
     }
   }
   void TakeShownOrder() {
-    static qlonglong shown = 0;
-    window_->setProperty(kShownOrder, ++shown);
+    window_->setProperty(kShownOrder, ++s_lastShown);
   }
 
   // A window standing placed that the user (or the window manager) moved: it stands where it was

@@ -30,10 +30,11 @@ void SetAvailableScreenAreaForTests(std::optional<Rect> area);
 Rect ClearOf(const Rect& window, const std::vector<Rect>& others, const Rect& area);
 
 // `window` moved inside `area` to the place, clear of every rectangle of `kept`, that covers the
-// least of the rectangles of `others` (the nearest of equals); nullopt when no place inside the
-// area is clear of `kept`.
+// least of the rectangles of `controls` (the other windows' controls: none where any place allows),
+// then the least of the rectangles of `others` (the nearest of equals); nullopt when no place
+// inside the area is clear of `kept`.
 std::optional<Rect> LeastCovering(const Rect& window, const std::vector<Rect>& kept, const std::vector<Rect>& others,
-                                  const Rect& area);
+                                  const Rect& area, const std::vector<Rect>& controls = {});
 
 // Moves the shown top-level `window` so that its frame lies inside the available area and, where
 // the area has room, off the other shown windows of the program (its own parent windows aside:

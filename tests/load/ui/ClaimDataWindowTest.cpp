@@ -86,4 +86,27 @@ TEST_F(ClaimDataWindow, ADailyLogShowsItsLastSampleWithTheNeutronBackground) {
   KeepPicture(*windows_.DataWindow(), "sample-mode.png");
 }
 
+// A batch run opens the first file quietly and then waits in its own dialog: the opening closes the
+// windows of the file before, and they leave the screen at once, not when the batch dialog is gone
+// and control is back in the main loop (a results window showed the file before's nuclides as if
+// of the file the batch had opened).
+TEST_F(ClaimDataWindow, ClosedWindowsLeaveTheScreenBeforeAnyModalDialog) {
+  ProbeRow row;
+  ClaimContext claim;
+  claim.row = &row;
+  g_FileAnalysisText = "Cs-137 identified";
+  ShowAnalysisWindow(claim);
+  ASSERT_NE(windows_.DataWindow(), nullptr);
+  ASSERT_NE(windows_.ParamsWindow(), nullptr);
+  QPointer<QWidget> results = windows_.DataWindow();
+  QPointer<QWidget> params = windows_.ParamsWindow();
+  results->show();
+  ASSERT_TRUE(results->isVisible());
+  ASSERT_TRUE(params->isVisible());
+  CloseFileInfoWindows();
+  EXPECT_TRUE(results.isNull() || !results->isVisible());
+  EXPECT_TRUE(params.isNull() || !params->isVisible());
+  g_FileAnalysisText.clear();
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
 #include "platform/qt/ScreenPlacement.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <QPushButton>
+#include <QTabBar>
 #include <QWidget>
+#include <tuple>
 #include <vector>
 
 #include "ModalTestSupport.h"
@@ -62,6 +68,71 @@ TEST(LeastCoveringTest, KeepsOffTheKeptPartsAndCoversTheLeastOfTheOthers) {
   EXPECT_FALSE(platform::qt::LeastCovering({0, 0, 900, 80}, kept, others, area).has_value());
 }
 
+// Another window's controls come before its area: a tab bar along the top of the window on the
+// right is kept clear although every place covers as much of the windows.
+TEST(LeastCoveringTest, KeepsOffTheOtherWindowsControlsWhereAnyPlaceAllows) {
+  const Rect area{0, 0, 1000, 600};
+  const std::vector<Rect> kept{{0, 0, 200, 600}};
+  const std::vector<Rect> others{{600, 0, 1000, 300}, {600, 300, 1000, 600}};
+  const std::vector<Rect> controls{{600, 0, 1000, 30}, {900, 300, 1000, 330}};
+  const std::optional<Rect> plain = platform::qt::LeastCovering({200, 0, 700, 400}, kept, others, area);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->top, 0);  // the nearest of equal covers, over the tab bar
+  const std::optional<Rect> r = platform::qt::LeastCovering({200, 0, 700, 400}, kept, others, area, controls);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->left, 200);
+  EXPECT_EQ(r->top, 30);
+  // As tall as the screen: no place misses the tab bar; it covers the least of it.
+  const std::optional<Rect> tall = platform::qt::LeastCovering({450, 0, 950, 600}, kept, others, area, controls);
+  ASSERT_TRUE(tall.has_value());
+  EXPECT_EQ(tall->left, 200);
+}
+
+// Over every layout of a small screen, the place chosen is inside the area and clear of the kept
+// parts, and covers no more of the controls, and then of the windows, than the best place a
+// search of every position finds.
+RC_GTEST_PROP(LeastCoveringProperty, CoversTheLeastControlsThenWindowsOfEveryPlace, ()) {
+  const Rect area{0, 0, 40, 30};
+  const auto rect = [] {
+    const int left = *rc::gen::inRange(0, 40), top = *rc::gen::inRange(0, 30);
+    return Rect{left, top, left + *rc::gen::inRange(1, 41 - left), top + *rc::gen::inRange(1, 31 - top)};
+  };
+  const auto rects = [&rect](int most) {
+    std::vector<Rect> out(static_cast<size_t>(*rc::gen::inRange(0, most + 1)));
+    for (Rect& r : out) r = rect();
+    return out;
+  };
+  const std::vector<Rect> kept = rects(2), others = rects(3), controls = rects(4);
+  const Rect window = rect();
+  const auto covered = [](const Rect& r, const std::vector<Rect>& list) {
+    long sum = 0;
+    for (const Rect& o : list) {
+      const long w = std::min(r.right, o.right) - std::max(r.left, o.left);
+      const long h = std::min(r.bottom, o.bottom) - std::max(r.top, o.top);
+      if (w > 0 && h > 0) sum += w * h;
+    }
+    return sum;
+  };
+  std::optional<std::tuple<long, long>> best;
+  for (int left = 0; left + window.Width() <= area.right; ++left) {
+    for (int top = 0; top + window.Height() <= area.bottom; ++top) {
+      const Rect r{left, top, left + window.Width(), top + window.Height()};
+      if (covered(r, kept) > 0) continue;
+      const std::tuple<long, long> cost{covered(r, controls), covered(r, others)};
+      if (!best || cost < *best) best = cost;
+    }
+  }
+  const std::optional<Rect> placed = platform::qt::LeastCovering(window, kept, others, area, controls);
+  RC_ASSERT(placed.has_value() == best.has_value());
+  if (!placed) return;
+  RC_ASSERT(placed->Width() == window.Width());
+  RC_ASSERT(placed->Height() == window.Height());
+  RC_ASSERT(placed->left >= area.left && placed->top >= area.top && placed->right <= area.right &&
+            placed->bottom <= area.bottom);
+  RC_ASSERT(covered(*placed, kept) == 0L);
+  RC_ASSERT((std::tuple<long, long>{covered(*placed, controls), covered(*placed, others)}) == *best);
+}
+
 // A window opened over the main window's pages moves off them where the screen has room; a shown
 // window is resized at once where no window manager frames it later.
 TEST(KeepOnScreenTest, AWindowKeepsOffTheMainWindowsPagesAndIsResizedWhereNothingFramesIt) {
@@ -82,6 +153,14 @@ TEST(KeepOnScreenTest, AWindowKeepsOffTheMainWindowsPagesAndIsResizedWhereNothin
   platform::qt::ResizeOnScreen(&dialog, 360, 200);
   EXPECT_EQ(dialog.width(), 360);
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// The program waits for the user once (its event loop blocks): the windows shown so far are the
+// user's, no longer ones opened with what the user did last.
+void WaitForTheUser() {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // A shown main window with a column of controls and pages that the program's other windows keep
@@ -171,7 +250,9 @@ TEST(KeepOnScreenTest, AModalDialogMovesNoOpenWindowAndWindowsKeepOffThePlotWher
   calculator.hide();
 
   // A 704 x 754 frame: no place is clear of the parameters, the column and the pages.  It covers
-  // the least of the parameters (78 rows, the nearest such place); the parameters stay.
+  // the least of the parameters (78 rows, the nearest such place); the parameters, open before
+  // the user, stay.
+  WaitForTheUser();
   QDialog modal(&main);
   modal.setModal(true);
   modal.setGeometry(300, 100, 700, 750);
@@ -187,6 +268,101 @@ TEST(KeepOnScreenTest, AModalDialogMovesNoOpenWindowAndWindowsKeepOffThePlotWher
   tall.show();
   platform::qt::KeepOnScreen(&tall);
   EXPECT_EQ(tall.frameGeometry().topLeft(), QPoint(298, 0));
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A modal dialog with no free place leaves the tab bar of a window the user has open uncovered
+// where a place that covers as much of the windows allows it.
+TEST(KeepOnScreenTest, AModalDialogKeepsOffAnOpenWindowsTabBar) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  MainWithParts parts(QRect(2, 2, 996, 596), QRect(0, 0, 200, 596), QRect(200, 560, 100, 30));
+  QDialog detectors(&parts.window);
+  auto* tabs = new QTabBar(&detectors);
+  tabs->addTab(QStringLiteral("Gamma"));
+  tabs->setGeometry(0, 0, 396, 30);
+  auto* button = new QPushButton(QStringLiteral("Close"), &detectors);
+  button->setGeometry(300, 260, 90, 30);
+  detectors.setGeometry(602, 2, 396, 296);
+  detectors.show();
+  platform::qt::KeepOnScreen(&detectors);
+  const QPoint kept = detectors.frameGeometry().topLeft();
+  QDialog below(&parts.window);
+  below.setGeometry(602, 302, 396, 296);
+  below.show();
+  platform::qt::KeepOnScreen(&below);
+  WaitForTheUser();
+
+  QDialog modal(&parts.window);
+  modal.setModal(true);
+  modal.setGeometry(202, 2, 496, 396);
+  modal.show();
+  platform::qt::KeepOnScreen(&modal);
+  EXPECT_EQ(detectors.frameGeometry().topLeft(), kept);
+  const QRect modalFrame = modal.frameGeometry();
+  EXPECT_FALSE(modalFrame.intersects(QRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size()))) << modalFrame.y();
+  EXPECT_FALSE(modalFrame.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << modalFrame.y();
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A window that yields to the main window (the count-rate chart) and has no free place moves a
+// window it covers only where that window's own placement would put it: never onto the main
+// window's menu bar, which the chart may cover and the other may not.  Placed again in any
+// order afterwards, as when their frames come late, neither moves.
+TEST(KeepOnScreenTest, AWindowMovedForAnotherStandsWhereItsOwnPlacementPutsIt) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  // The menu bar along the top is kept off as the pages are.
+  MainWithParts parts(QRect(2, 2, 996, 596), QRect(0, 20, 100, 576), QRect(0, 0, 996, 20));
+  QWidget& main = parts.window;
+  const QWidget* menu = parts.pages;
+  QDialog parameters(&main);
+  parameters.setGeometry(602, 24, 296, 296);  // its frame 300 x 300 at 600,22, under the menu bar
+  parameters.show();
+  platform::qt::KeepOnScreen(&parameters);
+  QWidget chart(&main, Qt::Window);
+  platform::qt::KeepAbove(&chart, &main, true);
+  chart.setGeometry(106, 312, 886, 286);  // no free place: it covers the least of the parameters
+  chart.show();
+  platform::qt::KeepOnScreen(&chart);
+  const QRect menuOnScreen(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+  EXPECT_FALSE(parameters.frameGeometry().intersects(menuOnScreen)) << parameters.frameGeometry().y();
+  const QRect parametersPlace = parameters.frameGeometry(), chartPlace = chart.frameGeometry();
+  for (QWidget* first : {static_cast<QWidget*>(&parameters), static_cast<QWidget*>(&chart)}) {
+    platform::qt::KeepOnScreen(first);
+    platform::qt::KeepOnScreen(first == &chart ? static_cast<QWidget*>(&parameters) : &chart);
+    EXPECT_EQ(parameters.frameGeometry(), parametersPlace);
+    EXPECT_EQ(chart.frameGeometry(), chartPlace);
+  }
+  chart.hide();
+  parameters.hide();
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A window opened with a modal dialog, before the program waited for the user (a batch run opens
+// its first file, then asks what to do with the files), gives way to the dialog where it has a
+// free place: the dialog finds none clear of it.  One the user had open stays.
+TEST(KeepOnScreenTest, AWindowOpenedWithAModalDialogGivesWayOneTheUserHadStays) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  MainWithParts parts(QRect(2, 2, 396, 596), QRect(0, 0, 100, 596), QRect(100, 500, 296, 96));
+  for (const bool userHadIt : {false, true}) {
+    QDialog opened(&parts.window);
+    opened.setGeometry(802, 402, 196, 196);
+    opened.show();
+    platform::qt::KeepOnScreen(&opened);
+    const QPoint before = opened.frameGeometry().topLeft();
+    if (userHadIt) WaitForTheUser();
+    QDialog modal(&parts.window);
+    modal.setModal(true);
+    modal.setGeometry(402, 2, 496, 596);  // the whole height right of the main window
+    modal.show();
+    platform::qt::KeepOnScreen(&modal);
+    if (userHadIt) {
+      EXPECT_EQ(opened.frameGeometry().topLeft(), before);
+    } else {
+      EXPECT_FALSE(opened.frameGeometry().intersects(modal.frameGeometry())) << opened.frameGeometry().x();
+    }
+    modal.hide();
+    opened.hide();
+  }
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
