@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
   Tally telvaTally, merixTally;
   int notLoaded = 0;
   double totalMs = 0.0;
-  std::printf("%-72s %-12s %-5s %-5s %5s %5s  above (telva | merix)\n", "file", "source", "type", "class", "telva",
+  std::printf("%-72s %-12s %-5s %5s %5s  above (telva | merix)  [class]\n", "file", "source", "type", "telva",
               "merix");
   for (const Case& c : cases) {
     ResetAllStores();
@@ -361,9 +361,10 @@ int main(int argc, char** argv) {
     const int type = g_DetectorTypeIndex;
     std::string caption = type >= 0 && type < nuclides::kDetectorTypeCount ? nuclides::kDetectorTypeCaptions[type] : "?";
     caption = caption.substr(0, caption.find_first_of(" ("));  // "NaI", "HPGe", "LaBr3", "CZT"
-    std::printf("%-72s %-12s %-5s %-5s %5s %5s  %s | %s\n", shown.c_str(), c.source.c_str(), caption.c_str(),
-                ClassText(detectorClass), RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(),
-                Above(merix).c_str());
+    // Columns that came later go at the end, so that readers of the older rows still find theirs.
+    std::printf("%-72s %-12s %-5s %5s %5s  %s | %s  [%s]\n", shown.c_str(), c.source.c_str(), caption.c_str(),
+                RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(), Above(merix).c_str(),
+                ClassText(detectorClass));
     const bool watched = plutoniumFree.count(c.source) != 0;
     telvaTally.Add(telva, watched && telvaPlutonium);
     merixTally.Add(merix, watched && PlutoniumInFirstThree());
