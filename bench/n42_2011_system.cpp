@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
@@ -110,6 +111,8 @@ void StepEveryRecord(benchmark::State& state, int mode) {
   }
   if (failed > 0) state.SkipWithError("a record failed");
   state.SetBytesProcessed(state.iterations() * File().bytes);
+  // A whole parse of a portal file elsewhere runs at about 30 MB/s.
+  if (mode == READER_READ) SetFileRateGoal(state, File().bytes, 30);
 }
 
 void BM_N42SystemReadEveryRecord(benchmark::State& state) { StepEveryRecord(state, READER_READ); }
@@ -165,9 +168,10 @@ void BM_PortalFileReadEveryRecord(benchmark::State& state) {
   }
   if (failed > 0) state.SkipWithError("a record failed");
   state.SetBytesProcessed(state.iterations() * file->bytes);
-  // Seconds per record read (the time column is of all records).
-  state.counters["s_per_record"] = benchmark::Counter(static_cast<double>(records) * state.iterations(),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetRate(state, "records", state.iterations() * records);
+  // A portal file's every record, as its waterfall reads them: a whole parse of such a file elsewhere
+  // runs at about 30 MB/s.
+  SetFileRateGoal(state, file->bytes, 30);
 }
 BENCHMARK(BM_PortalFileReadEveryRecord)->Arg(2001)->Arg(20001)->Unit(benchmark::kMillisecond)->UseRealTime();
 

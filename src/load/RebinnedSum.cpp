@@ -125,19 +125,18 @@ SelfWalk JudgeSelfWalk(const EnergyCalibration& c, int channels) {
 // lower edge meets the sum channel below gives that channel nothing but its 0 x counts (a count
 // that is not a number stays one).  A single count draws its place as the walk draws it, and a
 // draw of 0 lands on the zero-width piece, the channel below, as there.
-void SpreadOntoTheSameScale(int channels, const double* sourceCounts, bool closingPiece,
-                            const std::function<void(int target, double counts)>& add) {
+void SpreadOntoTheSameScale(int channels, const double* sourceCounts, bool closingPiece, double* sum) {
   for (int j = 0; j < channels; ++j) {
     const double counts = sourceCounts[j];
     if (counts == 1.0) {
       const double r = platform::WinRand() / 32768.0;
-      add(j >= 1 && r <= 0.0 ? j - 1 : j, 1.0);
+      sum[j >= 1 && r <= 0.0 ? j - 1 : j] += 1.0;
       continue;
     }
-    if (j >= 1) add(j - 1, 0.0 * counts);
-    add(j, counts);
+    if (j >= 1) sum[j - 1] += 0.0 * counts;
+    sum[j] += counts;
   }
-  if (closingPiece) add(channels - 1, 0.0);
+  if (closingPiece) sum[channels - 1] += 0.0;
 }
 
 // Five coefficients of a summing slot, memory order x^4 .. offset.
@@ -170,17 +169,17 @@ void SpectrumReader::AddRebinnedSpectrum() {
   stage.source_form =
       Install(g_SecondCalibration, stage.source_coeffs, stage.source_deviations_on,
               stage.source_deviation_count, stage.source_deviation_energies, stage.source_deviations);
-  auto add = [&](int target, double counts) { stage.sum_counts[target] += counts; };
   // Detectors of one record mostly share the sum's calibration and channel count.
   if (!s_walkOnly && stage.sum_channels == stage.source_channels &&
       SameScale(g_PrimaryCalibration, g_SecondCalibration)) {
     const SelfWalk walk = JudgeSelfWalk(g_PrimaryCalibration, stage.sum_channels);
     if (walk.rising) {
-      SpreadOntoTheSameScale(stage.sum_channels, stage.source_counts, walk.closingPiece, add);
+      SpreadOntoTheSameScale(stage.sum_channels, stage.source_counts, walk.closingPiece, stage.sum_counts);
       return;
     }
   }
-  WalkAndSpread(stage.sum_channels, stage.source_channels, stage.source_counts, add);
+  WalkAndSpread(stage.sum_channels, stage.source_channels, stage.source_counts,
+                [&](int target, double counts) { stage.sum_counts[target] += counts; });
 }
 
 void SpectrumReader::AddDetectorSpectrumRebinned(int target, int source) {
