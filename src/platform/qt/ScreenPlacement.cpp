@@ -1169,13 +1169,24 @@ class AboveKeeper : public QObject {
       window_->raise();
       // The windows `below` opened itself stay in front of it and of this one: where the screen
       // had no room to keep them apart, the later window was placed over as little of this one
-      // as it could, and that is the part meant to be hidden.
+      // as it could, and that is the part meant to be hidden.  They are raised in the order they
+      // stand in, so that each stays in front of or behind the others as it was (raised in the
+      // program's order, a window opened last could end behind one opened before it).
+      std::vector<QWidget*> opened;
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != window_ && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Dialog &&
             w->parentWidget() != nullptr && w->parentWidget()->window() == below_ &&
             w->frameGeometry().intersects(window_->frameGeometry()))
-          w->raise();
+          opened.push_back(w);
       }
+      if (StackWatcher* watcher = StackWatcher::Get(); watcher != nullptr && opened.size() > 1) {
+        const std::vector<xcb_window_t> order = watcher->Order();
+        const auto at = [&order](const QWidget* w) {
+          return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
+        };
+        std::stable_sort(opened.begin(), opened.end(), [&at](const QWidget* a, const QWidget* b) { return at(a) < at(b); });
+      }
+      for (QWidget* w : opened) w->raise();
     });
   }
 
