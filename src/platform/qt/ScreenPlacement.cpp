@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QPointer>
 #include <QScreen>
@@ -777,8 +778,22 @@ class FrameKeeper : public QObject {
       // Off the main window's controls too where the screen has room (a dialog centred over the
       // main window may reach onto its column of controls), the least distance.
       const std::vector<Rect> controls = PartRects(window_, KeptOffControls());
+      const auto clear = [](const Rect& r, const std::vector<Rect>& avoided) {
+        return std::none_of(avoided.begin(), avoided.end(), [&r](const Rect& c) { return Overlap(r, c); });
+      };
+      // A message box (a warning a load raises) keeps off the program's windows shown before it
+      // too, where the screen has room: centred over the main window, it stood over the text of
+      // the results window the same load opened.
+      std::vector<Rect> windows = controls;
+      if (qobject_cast<QMessageBox*>(window_) != nullptr) {
+        for (const QWidget* other : OtherWindows(window_)) {
+          if (other->parentWidget() != nullptr) windows.push_back(PlannedFrame(other));
+        }
+      }
+      const Rect offAll = ClearOf(placed, windows, area);
       const Rect off = ClearOf(placed, controls, area);
-      if (std::none_of(controls.begin(), controls.end(), [&off](const Rect& c) { return Overlap(off, c); })) placed = off;
+      if (windows.size() > controls.size() && clear(offAll, windows)) placed = offAll;
+      else if (clear(off, controls)) placed = off;
       window_->setProperty(kPlacedFrame, ToQRect(placed));
       if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window_, placed);
     }

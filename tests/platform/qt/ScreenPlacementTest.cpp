@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabBar>
@@ -480,6 +481,15 @@ TEST(KeepEveryWindowOnScreenTest, ADialogOverTheMainWindowStepsOffItsControls) {
   dialog.show();
   ASSERT_TRUE(vantorel_test::SpinUntil([&dialog] { return dialog.property(platform::qt::kPlacedProperty).toBool(); }));
   EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(202, 98));
+  // A message box over a window shown before it steps off that window too, the least distance.
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("File Read Warning"), QStringLiteral("Text"), QMessageBox::Ok,
+                  &parts.window);
+  box.show();
+  box.setGeometry(QRect(dialog.geometry().topLeft() + QPoint(40, 40), QSize(200, 100)));
+  box.hide();
+  box.show();
+  ASSERT_TRUE(vantorel_test::SpinUntil([&box] { return box.property(platform::qt::kPlacedProperty).toBool(); }));
+  EXPECT_FALSE(box.frameGeometry().intersects(dialog.frameGeometry())) << box.frameGeometry().x() << "," << box.frameGeometry().y();
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
