@@ -1015,6 +1015,8 @@ class Tour : public QObject {
       const std::vector<const QWidget*> controls = Controls(w);
       for (QWidget* v : shown) {
         if (v == w || level(v) <= mine) continue;
+        // Where the user put a window, it covers what the user let it cover.
+        if (std::any_of(dragged_.begin(), dragged_.end(), [v](const QPointer<QWidget>& d) { return d == v; })) continue;
         const QRect over = frames[v];
         const QWidget* hidden = nullptr;
         for (const QWidget* c : controls) {
@@ -1829,6 +1831,7 @@ class Tour : public QObject {
                               std::printf("step %s [%s]: dragged to %s\n", prefix_.c_str(), dragName.c_str(), RectText(f).c_str());
                             // Where the user put it is where it stands from now on.
                             NoteStanding();
+                            dragged_.emplace_back(params);
                             return false;
                           }});
     // One record on (or back from the last), as a user steps on to read the next.
@@ -2046,6 +2049,8 @@ class Tour : public QObject {
 
   QPoint dragTarget_, dragFrom_;
   QPointer<QWidget> minimised_;
+  // The windows the user dragged somewhere (while they stay open).
+  std::vector<QPointer<QWidget>> dragged_;
   bool restoreAsked_ = false;
   QTimer watchdog_;
   std::unique_ptr<XEvents> events_;
