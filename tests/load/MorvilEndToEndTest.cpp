@@ -398,6 +398,39 @@ TEST_F(MorvilEndToEnd, TwoCopiesConvertingAtOnceEachSeeTheirOwnSpectrum) {
   }
 }
 
+// A cut file the library reads with a warning opens with that warning in the Messages pane, after
+// the pane is cleared for the file, its values as the library read them.
+TEST_F(MorvilEndToEnd, TheLibrarysWarningOfACutFileIsAMessagesLine) {
+  // The lines the opening of `path` leaves in the pane: those after its last "CLEAR".
+  const auto shownLines = [this](const std::string& path) {
+    const size_t before = host_->Lines().size();
+    Load(path);
+    std::vector<std::string> lines(host_->Lines().begin() + static_cast<long>(before), host_->Lines().end());
+    const auto clear = std::find(lines.rbegin(), lines.rend(), std::string("CLEAR"));
+    lines.erase(lines.begin(), clear.base());
+    return lines;
+  };
+  const auto endsEarly = [](const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("WARNING> The file ends early: ", 0) == 0;
+    });
+  };
+  struct Case {
+    std::string fixture;
+    double kept;  // the share of the file's bytes left
+  };
+  for (const Case& c : {Case{"/cnf/BeGe.CNF", 0.5}, Case{"/chn/1110C NAA cave background May 2017.CHN", 0.35}}) {
+    SCOPED_TRACE(c.fixture);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + c.fixture, bytes));
+    const std::string cut = Write("cut" + c.fixture.substr(c.fixture.rfind('.')),
+                                  bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * c.kept)));
+    EXPECT_EQ(endsEarly(shownLines(cut)), 1);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    EXPECT_EQ(g_PrimaryChannelCount, 16384);
+    EXPECT_EQ(endsEarly(shownLines(std::string(VANTOREL_FIXTURES) + c.fixture)), 0) << "the whole file";
+  }
+}
 // A file the library failed on is tried again when the user opens it again.
 TEST_F(MorvilEndToEnd, AFileThatFailedIsTriedAgainWhenOpenedAgain) {
   CnfLayout cnf;
