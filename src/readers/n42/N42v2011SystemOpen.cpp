@@ -90,6 +90,11 @@ class SystemScan {
   int recordChannels_[kN42SystemDetectors] = {};
   bool held_ = false;  // the scanner stands on a tag a step read ahead and passed on
   bool spectrumFound_ = false;
+  // Damage the walk can see: a spectrum of the current record open without its channel data yet,
+  // and the root element's end, without which the file was cut.
+  bool spectrumOpen_ = false;
+  bool spectrumData_ = false;
+  bool rootClosed_ = false;
 };
 
 void SystemScan::Reset() {
@@ -110,6 +115,11 @@ int SystemScan::Run() {
     Tag();
   }
   if (records_ == 0) return 0;
+  if (!rootClosed_) {
+    NoteReadDamage(inside_ ? platform::FormatPrintf("The file ends inside record %d: what it held of it is shown.", records_)
+                           : platform::FormatPrintf("The file ends after record %d without its end: later records may be lost.",
+                                                    records_));
+  }
   Finish();
   return records_;
 }
@@ -118,6 +128,11 @@ void SystemScan::Tag() {
   const std::string& raw = scan_.Raw();
   if (StartsWith(raw, "</")) {
     if (inside_ && (StartsWith(raw, "</RadMeasurement>") || StartsWith(raw, "</RadMeasurement "))) inside_ = false;
+    if (inside_ && spectrumOpen_ && (StartsWith(raw, "</Spectrum>") || StartsWith(raw, "</Spectrum "))) {
+      spectrumOpen_ = false;
+      if (!spectrumData_) NoteReadDamage(platform::FormatPrintf("Record %d has a spectrum without channel data.", records_));
+    }
+    if (StartsWith(raw, "</RadInstrumentData")) rootClosed_ = true;
     return;
   }
   if (StartsWith(raw, "<!--")) return;
@@ -148,7 +163,12 @@ void SystemScan::Tag() {
   if (StartsWith(inner, "<LiveTime")) {
     liveTime_ = IsoDurationToSeconds(scan_.Text());
   } else if (StartsWith(inner, "<Spectrum ") || StartsWith(inner, "<GrossCounts ")) {
-    if (StartsWith(inner, "<Spectrum ")) spectrumFound_ = true;
+    if (StartsWith(inner, "<Spectrum ")) {
+      spectrumFound_ = true;
+      spectrumOpen_ = !HoldsAfterFirst(inner, "/>");
+      spectrumData_ = false;
+      if (!spectrumOpen_) NoteReadDamage(platform::FormatPrintf("Record %d has a spectrum without channel data.", records_));
+    }
     std::string id;
     if (!n42::ReferencedId(inner, "radDetectorInformationReference=\"", id)) return;
     current_ = n42::DetectorIndex(state_.gammaIds, g_GammaDetectorCount, id);
@@ -158,6 +178,7 @@ void SystemScan::Tag() {
       kind_ = current_ >= 0 ? Kind::Neutron : StartsWith(inner, "<Spectrum") ? Kind::Gamma : Kind::Neutron;
     }
   } else if (StartsWith(inner, "<ChannelData")) {
+    spectrumData_ = true;
     ChannelData();
   } else if (StartsWith(inner, "<CountData")) {
     CountData();
