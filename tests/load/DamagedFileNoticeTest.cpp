@@ -80,6 +80,7 @@ TEST_F(DamagedFileNotice, EachDetectableDamageIsNamed) {
   const std::string cave = Fixture("spe/1110C NAA cave background May 2017.spe");  // counts lines 13 .. 16396
   const std::string srpm = Fixture("n42-2011/SRPM.xml");
   const std::string cs137 = Fixture("n42/VABCD_M001_Cs137.n42");
+  const std::string kromek = Fixture("n42-2011/kromek.n42");
   struct Case {
     std::string name;
     std::string file;
@@ -96,6 +97,7 @@ TEST_F(DamagedFileNotice, EachDetectableDamageIsNamed) {
       {"N42 2011 spectrum without channel data", "nodata.xml",
        WithoutElement(srpm, "<ChannelData", "</ChannelData>"), "has a spectrum without channel data", ""},
       // Cut inside its channel data: the dialect's read takes no channels from an open list.
+      {"N42 2011 hand-held cut at 90 %", "cut.n42", CutAt(kromek, 0.9), "The file ends inside record 1", ""},
       {"N42 2006 cut at 80 %", "cut.n42", CutAt(cs137, 0.8), "The file ends inside record 1",
        "Error encountered when reading this file!"},
       {"N42 2011 coefficient with a stray byte", "coefficient.xml",

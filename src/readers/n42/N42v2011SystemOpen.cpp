@@ -132,7 +132,7 @@ void SystemScan::Tag() {
       spectrumOpen_ = false;
       if (!spectrumData_) NoteReadDamage(platform::FormatPrintf("Record %d has a spectrum without channel data.", records_));
     }
-    if (StartsWith(raw, "</RadInstrumentData")) rootClosed_ = true;
+    if (StartsWith(raw, "</RadInstrumentData>") || StartsWith(raw, "</RadInstrumentData ")) rootClosed_ = true;
     return;
   }
   if (StartsWith(raw, "<!--")) return;
