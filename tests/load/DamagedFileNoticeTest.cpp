@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
+
+#include <rapidcheck.h>
 
 #include "load/LoadTestSupport.h"
 #include "platform/Files.h"
@@ -65,7 +69,8 @@ class DamagedFileNotice : public KitChnLoad {
 };
 
 const char* const kDamageWords[] = {"ends early", "ends inside", "ends after", "may be lost", "no count",
-                                    "without channel data", "no number", "NUL byte", "stray byte", "where its length names"};
+                                    "without channel data", "no number", "NUL byte", "stray byte", "where its length names",
+                                    "does not describe"};
 
 bool NamesDamage(const std::string& line) {
   if (line.rfind("WARNING> ", 0) != 0) return false;
@@ -142,6 +147,79 @@ TEST_F(DamagedFileNotice, AWholeFileOpensWithoutAWordOfDamage) {
       EXPECT_FALSE(NamesDamage(line)) << line;
     }
     EXPECT_EQ(g_SpectrumLoaded, 1) << NewBoxes();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What an opening showed: the displayed spectrum's counts, or nothing when it was refused.
+struct Shown {
+  bool loaded = false;
+  std::vector<double> counts;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown TakeShown() {
+  Shown shown;
+  shown.loaded = g_SpectrumLoaded == 1;
+  if (!shown.loaded) return shown;
+  for (int c = 0; c < g_PrimaryChannelCount; ++c) shown.counts.push_back(g_LoadedCounts.Get(c));
+  return shown;
+}
+
+// A real file damaged as files get damaged, drawn over the whole file: cut at any byte, a line
+// removed, NULs appended.  Each copy opens as the whole file, or is refused, or a Messages line or
+// box names its damage.  A whole line of counts lost from a list that announces no length (an N42
+// channel list) leaves a shorter list no reader can tell from a whole one: those lines are not
+// drawn.
+TEST_F(DamagedFileNotice, EveryDamagedCopyOpensWholeRefusedOrNamed) {
+  struct Layout {
+    const char* name;
+    const char* listStart;  // the line that opens a count list of no announced length, or ""
+  };
+  for (const Layout& layout : {Layout{"spe/nai_detector.spe", ""}, Layout{"n42-2011/SRPM.xml", "<ChannelData"},
+                               Layout{"n42/VABCD_M001_Cs137.n42", "<ChannelData"}}) {
+    const char* name = layout.name;
+    const std::string bytes = Fixture(name);
+    // The lines a removal is drawn from: every line but those inside an unannounced count list.
+    std::vector<std::pair<size_t, size_t>> lineSpans;
+    bool inList = false;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t end = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+      const std::string_view line(bytes.data() + at, end - at);
+      const bool opens = *layout.listStart != '\0' && line.find(layout.listStart) != std::string_view::npos;
+      const bool closes = line.find("</ChannelData") != std::string_view::npos;
+      if (!(inList && !closes)) lineSpans.emplace_back(at, end);
+      inList = (inList || opens) && !closes;
+      at = end;
+    }
+    const std::string extension = std::string(name).substr(std::string(name).rfind('.'));
+    ShownLines(Write("whole" + extension, bytes));
+    const Shown whole = TakeShown();
+    ASSERT_TRUE(whole.loaded) << name;
+    const bool held = rc::check(name, [&] {
+      std::string damaged = bytes;
+      const int kind = *rc::gen::inRange(0, 3);
+      if (kind == 0) {
+        damaged.resize(*rc::gen::inRange<size_t>(0, bytes.size()));
+        RC_TAG("cut");
+      } else if (kind == 1) {
+        const auto [from, to] = lineSpans[*rc::gen::inRange<size_t>(0, lineSpans.size())];
+        damaged.erase(from, to - from);
+        RC_TAG("line removed");
+      } else {
+        damaged += std::string(4096, '\0');
+        RC_TAG("NULs appended");
+      }
+      const std::vector<std::string> lines = ShownLines(Write("damaged" + extension, damaged));
+      const Shown shown = TakeShown();
+      const bool named = std::any_of(lines.begin(), lines.end(), NamesDamage) || !NewBoxes().empty();
+      RC_LOG() << ::testing::PrintToString(lines) << NewBoxes() << std::endl;
+      RC_ASSERT(shown == whole || !shown.loaded || named);
+    });
+    EXPECT_TRUE(held) << name;
   }
 }
 

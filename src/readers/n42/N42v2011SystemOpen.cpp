@@ -176,6 +176,11 @@ void SystemScan::Tag() {
     if (current_ < 0) {
       current_ = n42::DetectorIndex(state_.neutronIds, g_NeutronDetectorCount, id);
       kind_ = current_ >= 0 ? Kind::Neutron : StartsWith(inner, "<Spectrum") ? Kind::Gamma : Kind::Neutron;
+      // A reference to a detector the file does not describe: its description was lost, and its
+      // counts are in no sum.
+      if (current_ < 0) {
+        NoteReadDamage("A record names detector \"" + ShownToken(id) + "\", which the file does not describe.");
+      }
     }
   } else if (StartsWith(inner, "<ChannelData")) {
     spectrumData_ = true;
