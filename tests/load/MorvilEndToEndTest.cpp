@@ -2,6 +2,7 @@
 // the library copied into the data folder as this run's unpack, its boxes arriving through the
 // exported MorvilHostMessage.
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -431,6 +432,44 @@ TEST_F(MorvilEndToEnd, TheLibrarysWarningOfACutFileIsAMessagesLine) {
     EXPECT_EQ(endsEarly(shownLines(std::string(VANTOREL_FIXTURES) + c.fixture)), 0) << "the whole file";
   }
 }
+// Every copy of a real CNF or CHN file cut at any byte, or with NULs appended, opens through the
+// library as the whole file, refused, or with a Messages line or box that names the damage.
+TEST_F(MorvilEndToEnd, EveryDamagedCopyOpensWholeRefusedOrNamed) {
+  for (const std::string fixture : {"/cnf/BeGe.CNF", "/chn/1110C NAA cave background May 2017.CHN"}) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + fixture, bytes));
+    const std::string extension = fixture.substr(fixture.rfind('.'));
+    const auto shown = [] {
+      std::vector<double> counts;
+      if (g_SpectrumLoaded == 1) {
+        for (int c = 0; c < g_PrimaryChannelCount; ++c) counts.push_back(g_LoadedCounts.Get(c));
+      }
+      return counts;
+    };
+    Load(Write("whole" + extension, bytes));
+    const std::vector<double> whole = shown();
+    ASSERT_FALSE(whole.empty()) << fixture;
+    const bool held = rc::check(fixture, [&] {
+      std::string damaged = bytes;
+      if (*rc::gen::inRange(0, 4) > 0) {
+        damaged.resize(*rc::gen::inRange<size_t>(0, bytes.size()));
+        RC_TAG("cut");
+      } else {
+        damaged += std::string(4096, '\0');
+        RC_TAG("NULs appended");
+      }
+      const size_t lines = host_->Lines().size();
+      const size_t boxes = host_->Boxes().size();
+      Load(Write("damaged" + extension, damaged));
+      const bool named = host_->Boxes().size() > boxes ||
+                         std::any_of(host_->Lines().begin() + static_cast<long>(lines), host_->Lines().end(),
+                                     [](const std::string& line) { return line.rfind("WARNING> ", 0) == 0; });
+      RC_ASSERT(g_SpectrumLoaded == 0 || shown() == whole || named);
+    });
+    EXPECT_TRUE(held) << fixture;
+  }
+}
+
 // A file the library failed on is tried again when the user opens it again.
 TEST_F(MorvilEndToEnd, AFileThatFailedIsTriedAgainWhenOpenedAgain) {
   CnfLayout cnf;
