@@ -70,7 +70,7 @@ class DamagedFileNotice : public KitChnLoad {
 
 const char* const kDamageWords[] = {"ends early", "ends inside", "ends after", "may be lost", "no count",
                                     "without channel data", "no number", "NUL byte", "stray byte", "where its length names",
-                                    "does not describe"};
+                                    "does not describe", "lost its", "outside a spectrum"};
 
 bool NamesDamage(const std::string& line) {
   if (line.rfind("WARNING> ", 0) != 0) return false;

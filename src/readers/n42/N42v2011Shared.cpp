@@ -68,6 +68,14 @@ void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& c) {
   for (int n = 0; n < 20 && scan.Next(); ++n) {
     const std::string& raw = scan.Raw();
     if (StartsWith(raw, "</EnergyCalibration")) break;
+    // The start of an element that never lies inside a calibration: its end tag was lost, and
+    // what follows belongs to another element.
+    if (StartsWith(raw, "<FWHMCalibration") || StartsWith(raw, "<EnergyCalibration") ||
+        StartsWith(raw, "<RadMeasurement") || StartsWith(raw, "<RadDetectorInformation") ||
+        StartsWith(raw, "<Spectrum") || StartsWith(raw, "<AnalysisResults")) {
+      NoteReadDamage("An energy calibration of the file has lost its end.");
+      break;
+    }
     if (StartsWith(raw, "<EnergyBoundaryValues")) {
       c.boundaries = 1;
       c.boundary.clear();

@@ -95,6 +95,7 @@ class SystemScan {
   bool spectrumOpen_ = false;
   bool spectrumData_ = false;
   bool rootClosed_ = false;
+  bool measurementOpen_ = false;  // a measurement's start seen and its end not yet
 };
 
 void SystemScan::Reset() {
@@ -127,6 +128,10 @@ int SystemScan::Run() {
 void SystemScan::Tag() {
   const std::string& raw = scan_.Raw();
   if (StartsWith(raw, "</")) {
+    if (StartsWith(raw, "</RadMeasurement>") || StartsWith(raw, "</RadMeasurement ")) {
+      if (!measurementOpen_) NoteReadDamage(platform::FormatPrintf("A measurement after record %d has lost its start.", records_));
+      measurementOpen_ = false;
+    }
     if (inside_ && (StartsWith(raw, "</RadMeasurement>") || StartsWith(raw, "</RadMeasurement "))) inside_ = false;
     if (inside_ && spectrumOpen_ && (StartsWith(raw, "</Spectrum>") || StartsWith(raw, "</Spectrum "))) {
       spectrumOpen_ = false;
@@ -183,6 +188,7 @@ void SystemScan::Tag() {
       }
     }
   } else if (StartsWith(inner, "<ChannelData")) {
+    if (!spectrumOpen_) NoteReadDamage(platform::FormatPrintf("Record %d has channel data outside a spectrum.", records_));
     spectrumData_ = true;
     ChannelData();
   } else if (StartsWith(inner, "<CountData")) {
@@ -231,12 +237,18 @@ void SystemScan::Detector() {
 void SystemScan::Calibration() { n42::AddCalibration(scan_, state_.calibrations); }
 
 void SystemScan::Measurement() {
+  // A measurement that starts inside another lost the other's end tag.
+  if (measurementOpen_) NoteReadDamage(platform::FormatPrintf("The measurement of record %d has lost its end.", records_));
+  measurementOpen_ = true;
   inside_ = false;
   neutronSpectrum_ = false;
   const int64_t position = scan_.Position();
   if (!scan_.Next()) return;
   if (!Contains(scan_.Raw(), "<MeasurementClassCode")) {
-    if (!scan_.Next() || !scan_.Next() || !Contains(scan_.Raw(), "<MeasurementClassCode")) return;
+    if (!scan_.Next() || !scan_.Next() || !Contains(scan_.Raw(), "<MeasurementClassCode")) {
+      NoteReadDamage(platform::FormatPrintf("A measurement after record %d has lost its class code: it is left out.", records_));
+      return;
+    }
   }
   const std::string code = scan_.Text();
   recordClass_ = StartsWith(code, "Fore") ? 3 : StartsWith(code, "Back") ? 1 : 0;
