@@ -307,6 +307,18 @@ FileProbe ProbeBytes(std::string_view bytes, const std::string& path) {
   return p;
 }
 
+// How many bytes of 0 or 0xFF end a text file, as a pre-allocated or interrupted copy leaves them;
+// 0 when the rest is not text.  A text holds no NUL and (as UTF-8) no 0xFF, so they are no part of
+// it; a binary file's last counts may well be 0, and its bytes are left whole.
+size_t PaddingAfterText(std::string_view bytes, const std::string& path) {
+  size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == '\0' || static_cast<unsigned char>(bytes[end - 1]) == 0xFF)) --end;
+  if (end == bytes.size() || end == 0) return 0;
+  const std::string_view content = bytes.substr(0, end);
+  if (content.find('\0') != std::string_view::npos || !ProbeBytes(content, path).text) return 0;
+  return bytes.size() - end;
+}
+
 }  // namespace
 
 int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
@@ -333,7 +345,9 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   const std::string userPath = s.InputPath;
   // A job reading every record of a long file loads it once.
   const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
-  const std::string& bytes = *loaded;
+  const size_t padding = PaddingAfterText(*loaded, userPath);
+  // What the readers are given: the file without the padding after the end of its text.
+  const std::string_view bytes = std::string_view(*loaded).substr(0, loaded->size() - padding);
   // A text file may be smaller: the library's own ASC and Tessan SP files of 125 channels of small
   // counts are.
   if (bytes.size() < kSmallestFile && !ProbeBytes(bytes, userPath).text) return nullptr;
@@ -341,7 +355,7 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   static std::weak_ptr<const std::string> looked;
   static bool cnfBlocks = false;
   if (looked.lock() != loaded) {
-    cnfBlocks = HasCnfBlocks(bytes);
+    cnfBlocks = HasCnfBlocks(*loaded);
     looked = loaded;
   }
   if (cnfBlocks) {
@@ -361,7 +375,8 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     copy = std::static_pointer_cast<RepairedCopy>(KeptReading(loaded, kRepair));
     if (!copy) {
       copy = std::make_shared<RepairedCopy>();
-      const std::string repaired = RepairedText(probe, bytes);
+      std::string repaired = RepairedText(probe, bytes);
+      if (repaired.empty() && padding > 0) repaired = std::string(bytes);
       if (!repaired.empty()) copy->Make(userPath, repaired);
       KeepReading(loaded, kRepair, copy);
     }
@@ -397,6 +412,10 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
       bytes.back() <= '9')
     AddWarning(s, "The file ends early, or its last line end was left out: it stops right after a number, which "
                   "may have been cut short.");
+  if (read && padding > 0)
+    AddWarning(s, "The file holds " + std::to_string(padding) +
+                      " bytes of padding (NUL or 0xFF) after the end of its text, as an unfinished copy leaves: "
+                      "they were left out.");
   if (read) {
     // The readers that tried the file before its own did are not asked again in this job: what they
     // kept of it goes, the repaired copy the file's own reader reads stays.

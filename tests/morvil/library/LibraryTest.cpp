@@ -24,6 +24,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1385,6 +1386,8 @@ struct DamageSource {
   bool countALine = false;
   // A count may be written with thousands separators ("1,234").
   bool thousands = false;
+  // A count is the text before its line's comma: what follows the comma is no count.
+  bool beforeComma = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1478,7 +1481,9 @@ DamagedText Draw(const DamageSource& source) {
       // Numbers on lines of their own are count lines inserted, which a layout of one count a line
       // and no announced count cannot tell from data (it leaves out "insert a line").
       if (source.countALine) RC_PRE(!LinesOfNumbers(by));
-      d.number = ReplacementNumber(source.thousands ? Ungrouped(by) : by, d.value);
+      const size_t comma = source.beforeComma ? by.find_first_of(",\r\n") : std::string::npos;
+      const std::string counted = comma != std::string::npos && by[comma] == ',' ? by.substr(0, comma) : by;
+      d.number = ReplacementNumber(source.thousands ? Ungrouped(counted) : counted, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
       break;
@@ -1487,7 +1492,11 @@ DamagedText Draw(const DamageSource& source) {
       std::vector<std::string> separators{" ", "\t", ",", ", "};
       if (!source.countALine) separators.push_back("\r\n");
       const std::string by = *rc::gen::elementOf(separators);
-      t.insert(c.at + *rc::gen::inRange<size_t>(0, c.size + 1), by);
+      const size_t split = *rc::gen::inRange<size_t>(0, c.size + 1);
+      // Split by a comma, the count is its digits before it.
+      if (source.beforeComma && by.find(',') != std::string::npos)
+        d.number = ReplacementNumber(t.substr(c.at, split), d.value);
+      t.insert(c.at + split, by);
       break;
     }
     case Damage::kJoin:
@@ -1581,6 +1590,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCount);
       // A Pager-X line may end with a comma: the last count of a line emptied is that count deleted.
       source.emptiedIsNone = reader == "ReadPagerXText";
+      source.beforeComma = reader == "ReadBertholdText";
     } else if (layout.rows) {
       for (D d : {D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kRowsAreChannels);
     }
@@ -2066,4 +2076,94 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundInSingleRecordFilesAreRefused) {
         << c.fixture << " " << c.to;
     EXPECT_FALSE(std::filesystem::exists(output)) << c.fixture << " " << c.to;
   }
+}
+
+// Bytes of 0 or 0xFF after the end of a text, as a pre-allocated or interrupted copy leaves them:
+// every record converts as it does without them, and the answer names them.
+TEST_F(MorvilLibrary, PaddingAfterTheEndOfATextIsLeftOutAndNamed) {
+  std::vector<std::string> fixtures;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTOREL_FIXTURES) + "/n42")) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("VABCD_", 0) == 0) fixtures.push_back("n42/" + name);
+  }
+  for (const char* f : {"morvil/single/nucsafe.xml", "fuzz/morvil_amptek/amptek.mca", "fuzz/morvil_miniradiac/mini.xml",
+                        "morvil/single/palm.txt", "fuzz/morvil_nanospec/nano.csv", "morvil/single/polaris.txt", kTeeth})
+    fixtures.push_back(f);
+  ASSERT_GE(fixtures.size(), 16u);
+  std::filesystem::create_directory(folder / "padded");
+  for (const std::string& f : fixtures) {
+    const std::string name = std::filesystem::path(f).filename();
+    const std::string good = Fixture(f, name);
+    const std::string goodOutput = folder / "good.pcf";
+    std::filesystem::remove(goodOutput);
+    ASSERT_EQ(Answer(Convert(good, "ALL", goodOutput, "PCF"), "ErrorMessage"), "No errors found") << f;
+    const std::vector<std::string> expected = PcfRecords(ReadFile(goodOutput));
+    ASSERT_FALSE(expected.empty()) << f;
+    for (const char pad : {'\0', '\xFF'}) {
+      for (const size_t n : {1u, 512u}) {
+        const std::string why = f + " and " + std::to_string(n) + (pad ? " bytes of 0xFF" : " NUL bytes");
+        // The same name in another folder: the title the output keeps is the file's name.
+        const std::string padded = folder / ("padded/" + name);
+        WriteFile(padded, ReadFile(good) + std::string(n, pad));
+        // A file without a date of its own is dated by its modification time.
+        std::filesystem::last_write_time(padded, std::filesystem::last_write_time(good));
+        const std::string output = folder / "padded.pcf";
+        std::filesystem::remove(output);
+        const std::string answers = Convert(padded, "ALL", output, "PCF");
+        EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << why;
+        const std::vector<std::string> got = PcfRecords(ReadFile(output));
+        EXPECT_TRUE(got == expected) << why << ": " << got.size() << " records, "
+                                     << (got.empty() ? 0 : got[0].size() / 4 - 64) << " channels in the first";
+        EXPECT_NE(Answer(answers, "Warning").find("after the end of its text"), std::string::npos)
+            << why << ": " << Answer(answers, "Warning");
+      }
+    }
+  }
+}
+
+// Every calibration the library writes counts from the record's first value at 0, as its readers
+// keep a file's own calibration: a PCF record's first value, at the centre of its first channel
+// (the fraction 0.5 / N of the full scale), keeps that energy in an SPE, and an N42 record written
+// into a PCF puts its first value at the N42 file's energy of it.  Both ends of the spectrum.
+TEST_F(MorvilLibrary, ACalibrationCountsFromTheRecordsFirstValueInEveryDirection) {
+  const auto polynomial = [](const std::vector<double>& c, double x) {
+    double e = 0.0;
+    for (size_t i = c.size(); i-- > 0;) e = e * x + c[i];
+    return e;
+  };
+  const std::string pcfBytes = ReadFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/three.pcf");
+  float scale[4];
+  std::memcpy(scale, pcfBytes.data() + 256 + 224, sizeof scale);
+  const std::vector<double> fullScale(scale, scale + 4);
+  const int n = 1024;
+  const std::string pcf = Fixture("morvil/multi/three.pcf", "three.pcf");
+  for (const char* record : {"1", "3"}) {
+    const std::string answers = Convert(pcf, record, folder / "three.spe", "SPE");
+    ASSERT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+    const std::string spe = ReadFile(folder / "three.spe");
+    const size_t fit = spe.find("\r\n", spe.find("$ENER_FIT:")) + 2;
+    std::istringstream terms(spe.substr(fit, spe.find("\r\n", fit) - fit));
+    std::vector<double> written;
+    for (double t; terms >> t;) written.push_back(t);
+    ASSERT_GE(written.size(), 2u) << spe.substr(fit, 80);
+    for (const int value : {1, n}) {
+      EXPECT_NEAR(polynomial(written, value - 1), polynomial(fullScale, (value - 0.5) / n), 1e-3)
+          << "record " << record << " value " << value;
+    }
+  }
+
+  // The damage table's N42 layout: "1.5 3 0", the energy of its channel c (from 0) 1.5 + 3c.
+  const spoiled::Layout& n42 = *std::find_if(spoiled::Layouts().begin(), spoiled::Layouts().end(),
+                                             [](const spoiled::Layout& l) { return std::string(l.reader) == "ReadN42File"; });
+  const std::string input = folder / "calibrated.n42";
+  WriteFile(input, spoiled::Input(n42, spoiled::Spoil::kNone));
+  const std::string output = folder / "calibrated.pcf";
+  std::filesystem::remove(output);
+  ASSERT_EQ(Answer(Convert(input, "1", output, "PCF"), "ErrorMessage"), "No errors found");
+  const std::string written = ReadFile(output);
+  ASSERT_GE(written.size(), 512u);
+  std::memcpy(scale, written.data() + 256 + 224, sizeof scale);
+  for (const int value : {1, 256})
+    EXPECT_NEAR(polynomial(std::vector<double>(scale, scale + 4), (value - 0.5) / 256), 1.5 + 3.0 * (value - 1), 1e-3)
+        << "value " << value;
 }
