@@ -314,6 +314,17 @@ void ReadBertholdText(TSpectrum& s) {
     // (a blank one between counts, a count split over two lines too) is a bad record, as skipping
     // it would move every later count down a channel.  Blank lines after the last count end the
     // record.
+    // In the last record, lines without a comma after its last count line are a note after the
+    // file's records.
+    const bool last = record == headers->starts.size();
+    const auto noteFrom = [&text](int first) {
+      int notes = 0;
+      for (int line = first; line < text.Count(); ++line) {
+        if (text[line].find(',') != std::string::npos) return -1;
+        notes += TrimText(text[line]).empty() ? 0 : 1;
+      }
+      return notes;
+    };
     int n = 0;
     bool blank = false;
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
@@ -321,8 +332,15 @@ void ReadBertholdText(TSpectrum& s) {
         blank = true;
         continue;
       }
-      if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
       const std::string& countLine = text[line];
+      if (last && n > 0 && countLine.find(',') == std::string::npos) {
+        const int notes = noteFrom(line);
+        if (notes > 0) {
+          NoteAfterLastRecord(s, notes);
+          break;
+        }
+      }
+      if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
       if (countLine.find(',') == std::string::npos)
         RefuseRecord("A line of record " + std::to_string(s.RecordNumber) + " holds no count and comma");
       const double count = RecordValue(Before(countLine, ","));

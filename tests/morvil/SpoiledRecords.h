@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,14 @@ inline const std::vector<Layout>& Layouts() {
       {"ReadTalmirPcc", "records.pcc", nullptr, false, kBinaryWithout, TalmirPcc},
   };
   return layouts;
+}
+
+// The table's layout of `reader`.
+inline const Layout& LayoutOf(const std::string& reader) {
+  for (const Layout& layout : Layouts()) {
+    if (reader == layout.reader) return layout;
+  }
+  throw std::out_of_range(reader + " has no layout in the table");
 }
 
 // The readers of the dispatch not in the table, and why.
