@@ -132,6 +132,18 @@ double CellCount(const FieldStarts& row, size_t k, size_t records) {
   return RecordValue(row.Field(k));
 }
 
+// In a layout whose rows carry their channel number in their first cell, row `index` (from 0) is
+// the channel after the first row's by `index`: a row doubled, lost or moved is every record's
+// damage, and ends the record.  A first cell that is no number numbers no row.
+void CheckRowChannel(const std::vector<FieldStarts>& rows, size_t index) {
+  double first = 0.0, channel = 0.0;
+  if (rows.empty() || rows[0].Count() == 0 || !TryCountOrTerm(TrimText(rows[0].Field(0)), first)) return;
+  if (rows[index].Count() == 0 || !TryCountOrTerm(TrimText(rows[index].Field(0)), channel) ||
+      channel != first + static_cast<double>(index))
+    RefuseRecord("Row " + std::to_string(index + 1) + " of the counts is not channel " +
+                 std::to_string(static_cast<int64_t>(first) + static_cast<int64_t>(index)));
+}
+
 // The first line holding `label` with its first occurrence removed, then leading commas; "" and
 // false when no line holds it.
 bool NanoSpecValue(const LineText& text, std::string_view label, std::string& value) {
@@ -234,6 +246,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
     for (int k = 1; k <= 1024; ++k) {
       const size_t row = static_cast<size_t>(k - 1);
       if (row >= file->rows.size()) RefuseRecord("The file ends before channel " + std::to_string(k));
+      CheckRowChannel(file->rows, row);
       PutCount(s, k, CellCount(file->rows[row], r, static_cast<size_t>(s.RecordCount)));
     }
     s.Counts[1024] = 0.0f;
@@ -418,8 +431,9 @@ void ReadYugoCsv(TSpectrum& s) {
     const bool gainRead = TryStrToInt(file->gain, gain);
 
     CountFiller counts(s);
-    for (const FieldStarts& fields : file->rows) {
-      if (!counts.Add(CellCount(fields, static_cast<size_t>(r), static_cast<size_t>(file->records)))) break;
+    for (size_t row = 0; row < file->rows.size(); ++row) {
+      CheckRowChannel(file->rows, row);
+      if (!counts.Add(CellCount(file->rows[row], static_cast<size_t>(r), static_cast<size_t>(file->records)))) break;
     }
     if (counts.Refuse()) return;
     if (gainRead && counts.Count() != gain)

@@ -2313,3 +2313,37 @@ TEST_F(MorvilLibrary, ABinaryFileCutInsideItsLastRecordNamesTheCutOrEndsTheRecor
     }
   }
 }
+
+// Rows that carry their channel number (Yugo and RadSMART CSV): a row doubled, lost or two rows
+// swapped is every record's damage and ends record 1, nothing written; the rows as written read.
+TEST_F(MorvilLibrary, ARowOutOfItsChannelsPlaceEndsTheRecords) {
+  const std::string output = folder / "rows.pcf";
+  for (const char* reader : {"ReadYugoCsv", "ReadRadSmartCsv"}) {
+    const spoiled::Layout& layout = spoiled::LayoutOf(reader);
+    const std::string good = spoiled::Input(layout, spoiled::Spoil::kNone);
+    const std::string input = folder / layout.file;
+    // The line of channel k's row and its end.
+    const auto row = [&good](int k) {
+      const size_t at = good.find("\r\n" + std::to_string(k) + ",") + 2;
+      return std::pair{at, good.find("\r\n", at) + 2};
+    };
+    const auto [at50, end50] = row(50);
+    const auto [at51, end51] = row(51);
+    const std::string line50 = good.substr(at50, end50 - at50), line51 = good.substr(at51, end51 - at51);
+    const std::pair<const char*, std::string> damages[] = {
+        {"row 50 doubled", good.substr(0, end50) + line50 + good.substr(end50)},
+        {"row 50 lost", good.substr(0, at50) + good.substr(end50)},
+        {"rows 50 and 51 swapped", good.substr(0, at50) + line51 + line50 + good.substr(end51)},
+    };
+    for (const auto& [what, text] : damages) {
+      WriteFile(input, text);
+      for (const char* record : {"ALL", "2"}) {
+        std::filesystem::remove(output);
+        const std::string error = Answer(Convert(input, record, output, "PCF"), "ErrorMessage");
+        EXPECT_EQ(error, std::string("Could not read Record ") + (std::string(record) == "ALL" ? "1" : record) + " of " + input)
+            << reader << ", " << what << ", record " << record;
+        EXPECT_FALSE(std::filesystem::exists(output)) << reader << ", " << what;
+      }
+    }
+  }
+}
