@@ -28,7 +28,10 @@ void PutLabel(std::span<std::string> labels, int i, const std::string& text) {
 
 // Plutonium is weighed in grams, and its many weak lines lie next to those of ordinary sources: a
 // line of it near one peak is no evidence of it (Pu-239's 129.3 keV line on the side peak of a
-// 140 keV peak).  Such a block scores only when its lines matched two separate peaks.
+// 140 keV peak).  Such a block scores only when its lines matched two separate peaks, and only
+// from its lines of at least a tenth of its strongest: dozens of Pu-239 lines of 1e-8 to 1e-6 per
+// decay each find one of the broad peaks of a Ba-133 NaI spectrum read 3 % off in energy and sum
+// more than Ba-133's own lines, while its 38.7 and 51.6 keV lines only graze a peak.
 bool NeedsTwoPeaks(std::span<const std::string> labels, int block) {
   return block >= 0 && block < static_cast<int>(labels.size()) && labels[block].starts_with("Pu-");
 }
@@ -126,12 +129,12 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
   int block = -1, g = n - 1, lastBracket = -2, lastStrong = -1;
   double sum = 0.0, bestArea = 0.0, bestIntensity = 0.0;
   std::vector<std::pair<int, double>> matches;  // the peak each counted line matched best, its intensity
-  int i = 0, opening = 0;  // the line walked, the block's first line
+  int i = 0;
+  double strongest = 0.0;  // the block's strongest line in the spectrum's range
+  double strongSum = 0.0;  // what its lines of at least a tenth of that line added to `sum`
   auto finish = [&] {
     if (block < 0) return;
-    double strongest = 0.0;
-    for (int j = opening; j < i && !boundary(j); ++j) strongest = std::max(strongest, e[j].intensity);
-    if (NeedsTwoPeaks(labels, block) && !MatchedTwoSeparatePeaks(matches, strongest)) sum = 0.0;
+    if (NeedsTwoPeaks(labels, block)) sum = MatchedTwoSeparatePeaks(matches, strongest) ? strongSum : 0.0;
     Put(summary, block, sum);
     if (sum > 0) Put(summary, kRatioBase + block, bestIntensity > 0 ? 400 * bestArea / bestIntensity : 0.0);
   };
@@ -146,7 +149,8 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       lastStrong = -1;
       matches.clear();
       ++i;
-      opening = i;
+      strongest = strongSum = 0.0;
+      for (int j = i; !boundary(j); ++j) strongest = std::max(strongest, e[j].intensity);
       continue;
     }
     if (n < 1) {
@@ -196,9 +200,10 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
         bestIntensity = e[i].intensity;
       }
       lastStrong = i;
+    }
+    if (counted) {
       sum += w1 + w2;
-    } else if (e[i].strongest == lastStrong) {
-      sum += w1 + w2;
+      if (e[i].intensity >= 0.1 * strongest) strongSum += w1 + w2;
     }
     ++i;
   }

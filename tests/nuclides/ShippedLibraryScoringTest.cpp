@@ -74,6 +74,16 @@ class ShippedLibraryScoringTest : public identfix::IdentLibraryTest {
     for (int i = 0; i < g_IdentResults.count; ++i) names.push_back(g_IdentResults.rows[i].name);
     return names;
   }
+  // The line-table analysis of NaI peaks given as {keV, area, FWHM in keV}.
+  template <size_t N>
+  static std::vector<std::string> NaiMerixNames(const double (&peaks)[N][3]) {
+    g_DetectorTypeIndex = 3;
+    g_Lib3DetectorColumn = 1;
+    g_AddNuclideListType = -1;
+    nuclides::LoadDetectorModel();
+    for (const auto& [kev, area, fwhm] : peaks) g_IdentPeaks.fwhm[AddPeak(kev, area)] = fwhm;
+    return MerixNames();
+  }
   static bool Listed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   }
@@ -274,14 +284,25 @@ TEST_F(ShippedLibraryScoringTest, WeakPlutoniumLinesOnABariumSpectrumNameNoPluto
                              {362.7, 602627, 32.5}, {662.3, 550, 44.9},    {719.7, 377, 47.0},
                              {972.5, 528, 55.6},    {1100.6, 179, 59.8},   {1266.9, 181, 64.9},
                              {2537.8, 133, 98.9}};
-  g_DetectorTypeIndex = 3;
-  g_Lib3DetectorColumn = 1;
-  g_AddNuclideListType = -1;
-  nuclides::LoadDetectorModel();
-  for (const auto& [kev, area, fwhm] : peaks) g_IdentPeaks.fwhm[AddPeak(kev, area)] = fwhm;
-  const std::vector<std::string> merix = MerixNames();
+  const std::vector<std::string> merix = NaiMerixNames(peaks);
   EXPECT_TRUE(Listed(merix, "Ba-133")) << ::testing::PrintToString(merix);
   for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
+}
+
+// The same kind of spectrum (a bare Ba-133 source at 200 cm) with its gain moved 3 % up and the
+// calibration kept: every peak reads 3 % high, its X-ray and 81 keV peaks miss Ba-133's lines, and
+// dozens of Pu-239 lines of 1e-8 to 1e-6 per decay each find one of the broad peaks while its
+// 38.7 and 51.6 keV lines only graze the 33.6 and 57.7 keV ones.  Summed, those weak lines put
+// Pu-239 first of the line-table analysis; no plutonium may stand in its first three.
+TEST_F(ShippedLibraryScoringTest, WeakPlutoniumLinesDoNotCarryPlutoniumOnAMiscalibratedBariumSpectrum) {
+  const double peaks[][3] = {{33.6, 145994, 10.7},  {57.7, 20394, 13.1},   {72.1, 28382, 14.4},  {88.6, 198655, 15.6},
+                             {125.7, 5572, 18.1},   {152.8, 11569, 19.7},  {173.6, 19060, 20.8}, {193.8, 11565, 21.8},
+                             {290.6, 30012, 26.2},  {318.7, 85394, 27.3},  {374.8, 260583, 29.4}, {544.7, 191, 35.0},
+                             {574.6, 189, 35.8},    {740.0, 312, 40.4},    {1144.5, 187, 49.8},  {1209.3, 126, 51.1},
+                             {1272.2, 231, 52.4},   {1807.8, 206, 62.3},   {2088.3, 70, 66.9}};
+  const std::vector<std::string> merix = NaiMerixNames(peaks);
+  ASSERT_GE(merix.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_FALSE(merix[k].starts_with("Pu-")) << ::testing::PrintToString(merix);
 }
 
 // Vtest_M123_Cs137_Bare_250cm.n42, a real NaI spectrum of a bare Cs-137 source at 250 cm: one
