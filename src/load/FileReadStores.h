@@ -36,7 +36,8 @@ class PrimaryFileHold {
 // A global store of any header that a reader or a load step (src/readers, src/load) writes, member
 // by member, is either put back by the opening (this list, ResetFileReadStores,
 // ResetReaderFileState, ResetCalibrationForNewFile, the opening's own reset steps) or named here
-// with why it outlives its file; scripts/check-read-reset fails otherwise.
+// with why it outlives its file; scripts/check-read-reset fails otherwise.  The stores of the other
+// folders that outlive a file are named in load/KeptAcrossFiles.h.
 //
 // Kept across files:
 //   g_CurrentFilePath: the file being opened, named before the opening resets anything.
