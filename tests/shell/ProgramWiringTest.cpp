@@ -776,6 +776,7 @@ class FileLooks : public ProgramWiredLoads {
     g_LoadRequestPath = path;
     g_LoadMode = 1;
     RunLoadSecondSpectrum();
+    g_LoadMode = 0;  // as the drop ends, whether the load took the file or refused it
   }
   // What an analyst does to the file shown before opening the next (see StepOnBefore).
   void TakeStep(StepOnBefore step);
