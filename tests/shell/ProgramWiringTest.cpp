@@ -44,6 +44,7 @@
 #include "shell/ChartLayoutWindows.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/UndoCommands.h"
+#include "platform/Text.h"
 #include "second/LibrarySpectrumFile.h"
 #include "second/NormalizeDialog.h"
 #include "second/SecondSpectrum.h"
@@ -1039,6 +1040,8 @@ class AfterAnyOther : public FileLooks {
     const auto steps = *rc::gen::container<std::vector<StepOnBefore>>(
         *rc::gen::inRange(1, 3), rc::gen::cast<StepOnBefore>(rc::gen::inRange(0, static_cast<int>(StepOnBefore::SecondRetried) + 1)));
     const auto how = *rc::gen::cast<OpeningPath>(rc::gen::inRange(0, static_cast<int>(OpeningPath::LibrarySpectrum) + 1));
+    // A library spectrum is never an XML file (the command refuses the kind by its name).
+    RC_PRE(how != OpeningPath::LibrarySpectrum || !platform::EqualsNoCase(file.substr(file.size() - 4), ".xml"));
     std::string bytes;
     RC_ASSERT(platform::ReadWholeFile(Fixture(file), bytes));
     const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
