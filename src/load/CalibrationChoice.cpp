@@ -178,16 +178,16 @@ void ChooseLoadCalibration(bool emptySpectrum) {
   } else {
     g_DoubleBinCount = 0;
     bool showFields = true;
-    if (g_UndoReloading != 1) {
-      if (ModuleOrRaiderShortXml()) {
-        TakeInstrumentDefault(slot);
-        showFields = false;
-        ShowOffsetAndGain();
-      } else {
-        g_StoredCalibrationChoice = 1;
-        TakeSlotCoefficients(slot);
-        TakeFileTable();
-      }
+    // An undo's reload chooses as every opening does: the file's later records and the default gain
+    // of an uncalibrated file follow from the choice (the saved calibration goes over it after).
+    if (ModuleOrRaiderShortXml()) {
+      TakeInstrumentDefault(slot);
+      showFields = false;
+      ShowOffsetAndGain();
+    } else {
+      g_StoredCalibrationChoice = 1;
+      TakeSlotCoefficients(slot);
+      TakeFileTable();
     }
     if (showFields) {
       if (g_PortalReaderState == 1 && g_NoCalibrationWarning == 0 && !emptySpectrum) {

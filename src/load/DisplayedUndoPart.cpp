@@ -30,6 +30,10 @@ void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext&) {
   r.realTime = g_RecordRealTimes[s];
   r.neutronCounts = g_FileNeutronCounts;
   r.neutronTime = g_FileNeutronTime;
+  r.slotNeutronCounts = g_RecordNeutronCounts[s];
+  r.slotNeutronTime = g_RecordNeutronTimes[s];
+  r.liveText = Controls().ControlText(kLiveTimeBoxId);
+  r.deadText = Controls().ControlText(kDeadTimeBoxId);
   r.neutronText = Controls().ControlText(kNeutronBoxId);
   r.doubleBinCount = g_DoubleBinCount;
   r.resolutionClass = g_DetectorResolutionMask;
@@ -53,8 +57,8 @@ void PutBack(const UndoPartRecord& record, const UndoPartContext&) {
   g_RecordRealTimes[s] = r.realTime;
   g_FileNeutronCounts = r.neutronCounts;
   g_FileNeutronTime = r.neutronTime;
-  g_RecordNeutronCounts[s] = r.neutronCounts;
-  g_RecordNeutronTimes[s] = r.neutronTime;
+  g_RecordNeutronCounts[s] = r.slotNeutronCounts;
+  g_RecordNeutronTimes[s] = r.slotNeutronTime;
   g_DoubleBinCount = r.doubleBinCount;
   g_DetectorResolutionMask = r.resolutionClass;
   CopyText(g_DisplayedFilePath, r.filePath);

@@ -13,8 +13,12 @@ struct DisplayedUndoRecord : UndoPartRecord {
   int displaySlot = 0;
   int spectrumLoaded = 0;
   double liveTime = 0, realTime = 0;
+  // The file's neutron values, and the display slot's own (a record may have none where its file
+  // has some, or the other way round).
   double neutronCounts = -1, neutronTime = 0;
-  std::string neutronText;
+  double slotNeutronCounts = -1, slotNeutronTime = 0;
+  // The read-outs as the main window showed them.
+  std::string liveText, deadText, neutronText;
   int doubleBinCount = 0;
   int resolutionClass = 0;
   // The display slot's calibration terms (offset, gain, x^2, x^3, x^4), which a summed record
@@ -27,6 +31,7 @@ struct DisplayedUndoRecord : UndoPartRecord {
 };
 
 // The capture and put-back pair.  The put-back sets the plain values: the record number, slot,
-// times (also into the record tables at the slot), neutron values, counts, file names and flags;
-// the read-out texts and handing the spectrum to the plot are the restore's.
+// times (also into the record tables at the slot), the file's and the slot's neutron values,
+// counts, file names and flags; the read-out texts and handing the spectrum to the plot are the
+// restore's.
 UndoPart DisplayedUndoPart();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stores/AppStores.h"
+#include "stores/CalibrationStores.h"
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/NeutronStores.h"
@@ -35,13 +36,15 @@ class PrimaryFileHold {
 // A global store of any header that a reader or a load step (src/readers, src/load) writes, member
 // by member, is either put back by the opening (this list, ResetFileReadStores,
 // ResetReaderFileState, ResetCalibrationForNewFile, the opening's own reset steps) or named here
-// with why it outlives its file; scripts/check-read-reset fails otherwise.
+// with why it outlives its file; scripts/check-read-reset fails otherwise.  The stores of the other
+// folders that outlive a file are named in load/KeptAcrossFiles.h.
 //
 // Kept across files:
 //   g_CurrentFilePath: the file being opened, named before the opening resets anything.
 //   g_GammaSumFlags, g_NeutronSumFlags: the opening switches every detector into the sum as it
 //     starts, before this reset; readers then switch off what the file lacks.
-//   g_BatchGainChoice: the gain a quiet batch chose once for all its files.
+//   g_BatchGainChoice: the gain a quiet batch run chose once for all its files; each run starts
+//     it again (StartBatchRun, shell/BatchProcessorCommand.h) and asks afresh.
 //   g_Sam940Files, g_Sam940NextFileSlot: the SAM 940 reader pairs a file with the one opened
 //     before it.
 //   The second spectrum's slot (element 2) of the stores ForEachPrimarySlotReadStore lists: it
@@ -242,6 +245,12 @@ void ForEachFileReadStore(Visit&& visit) {
   visit("g_SampleOccupied", g_SampleOccupied);
   visit("g_SampleCodeReader", g_SampleCodeReader);
   visit("g_MorvilFailedPath", g_MorvilFailedPath);
+  // The calibration page's marks that the analyst switched the file's pairs or energy table off,
+  // and the table count it put aside to switch back on: they belong to the file they were switched
+  // off on (kept, the next file without a table offered the check and took this one's table).
+  visit("g_PrimaryPairsOffByHand", g_PrimaryPairsOffByHand);
+  visit("g_PrimaryTableOffByHand", g_PrimaryTableOffByHand);
+  visit("g_CalibrationPage.primaryTableAside", g_CalibrationPage.primaryTableAside);
   // Read outside their readers (the count-rate chart, the layout and list-mode windows, the time-bin
   // writer, the sample window and the RPM question) but written only by the readers of some files.
   visit("g_FeynmanMoments", g_FeynmanMoments);

@@ -47,6 +47,7 @@
 #include "plot/PlotServices.h"
 #include "stores/AppStores.h"
 #include "stores/IdentStores.h"
+#include "stores/SecondStores.h"
 
 namespace {
 
@@ -517,6 +518,10 @@ bool FileOpening::ResetFileState() {
 
   ResetReaderFileState();
   ResetFileReadStores();
+  // A second spectrum's file the conversion library refused is offered to it again once another
+  // file opens (it may have been mended meanwhile); the read stores' reset cannot hold it, since a
+  // second spectrum's load keeps every one of them for the primary.
+  g_LastUnreadableFile.clear();
   g_SystemType = 0;
   g_NeutronFileLoaded = 0;
   ResetCalibrationForNewFile();

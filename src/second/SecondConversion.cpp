@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 #include "app/CProgressBarDlg.h"
 #include "app/FileManager.h"
@@ -12,6 +14,7 @@
 #include "load/MorvilBridge.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "platform/LocalTime.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "second/SecondCopyIn.h"
@@ -98,6 +101,7 @@ int Exchange(const ExchangeForm& form, const std::string& path, const std::strin
   }
   if (unreadable || !section) {
     g_LastUnreadableFile = path;
+    g_LastUnreadableStamp = SecondFileStamp(path);
     if (!form.chain) WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
     return 0;
   }
@@ -201,6 +205,17 @@ void TakeRefData(const SecondRefData& data) {
 }
 
 }  // namespace
+
+std::string SecondFileStamp(const std::string& path) {
+  time_t modified = 0;
+  if (!platform::FileModificationTime(path, modified)) modified = -1;
+  return std::to_string(platform::ReadableFileSize(path)) + " " + std::to_string(static_cast<long long>(modified));
+}
+
+bool RefusedBeforeAndUnchanged(const std::string& path) {
+  return !g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile) &&
+         SecondFileStamp(path) == g_LastUnreadableStamp;
+}
 
 int CountRecordsWithLibrary() { return Exchange(kChainForm, g_SecondReadPath, g_SecondFileName, 1); }
 

@@ -34,6 +34,12 @@ RefDataParse ParseSecondRefData(const std::string& path, SecondRefData& data);
 // the exchange failed; its own errors are shown).
 int CountRecordsWithLibrary();
 
+// What tells a file's content changed without reading it: its size when it opens for reading (-1
+// when it does not) and its modification time.
+std::string SecondFileStamp(const std::string& path);
+// True when the conversion library refused `path` before and the file is as it was then.
+bool RefusedBeforeAndUnchanged(const std::string& path);
+
 // Converts record `record` of `path` and reads it into the second spectrum (times, counts,
 // calibration, neutrons, device path).  False when the round trip failed; its message is shown.
 bool ConvertSecondRecord(const std::string& path, const std::string& name, int record);

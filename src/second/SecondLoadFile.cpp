@@ -454,7 +454,7 @@ LoadEnd LoadRecord(const std::string& path, const std::string& name, int record,
   const PrimaryFileHold primaryKept;
   const LoadStart before = StartRecordLoad();
   if (g_UndoReloading == 1) return {FinishSecondLoad(code, g_SecondRecordCount), false};
-  if (!g_LastUnreadableFile.empty() && platform::EqualsNoCase(path, g_LastUnreadableFile)) {
+  if (RefusedBeforeAndUnchanged(path)) {
     WarnSecond("Sorry!  Could not read file:  " + name, "File Load Error");
     ClearSecondQuietly();
     return {1, false};

@@ -4,6 +4,7 @@
 #include "plot/PlotEngine.h"
 #include "shell/OpenFileCommand.h"
 #include "stores/LoadStores.h"
+#include "stores/ReadResultStores.h"
 #include "stores/WriterStores.h"
 #include "writers/Batch.h"
 
@@ -20,4 +21,11 @@ void OnBatchProcessor() {
   }
   RunBatchRunner();
   if (g_BatchCancelled == 1) RedrawPlot();
+}
+
+void StartBatchRun() {
+  // The two-gain answer the run's quiet loads share is this run's: the next run asks again and
+  // writes its outputs with its own answer.
+  g_BatchGainChoice = 0;
+  RunBatchOperation();
 }

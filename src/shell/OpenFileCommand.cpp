@@ -11,6 +11,7 @@
 #include "plot/PlotServices.h"
 #include "second/NormalizeDialog.h"
 #include "second/SecondSpectrum.h"
+#include "shell/BatchProcessorCommand.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/KeysAndToggles.h"
@@ -19,7 +20,6 @@
 #include "stores/ChartStores.h"
 #include "stores/LoadStores.h"
 #include "stores/PlotStores.h"
-#include "writers/Batch.h"
 
 namespace {
 
@@ -96,5 +96,5 @@ void OpenFileAt(const std::string& path) {
 
 void OnOpenFile() {
   OpenRequestedFile();
-  if (g_BatchPending == 1) RunBatchOperation();
+  if (g_BatchPending == 1) StartBatchRun();
 }

@@ -9,6 +9,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/LoadSpectrumFile.h"
+#include "shell/BatchProcessorCommand.h"
 #include "shell/OpenFileCommand.h"
 #include "load/SpectrumDefaults.h"
 #include "platform/HostServices.h"
@@ -23,7 +24,6 @@
 #include "plot/PlotMouse.h"
 #include "plot/PlotStore.h"
 #include "plot/PlotView.h"
-#include "writers/Batch.h"
 #include "writers/SaveDispatcher.h"
 
 namespace {
@@ -57,7 +57,7 @@ double PrimaryTopX() {
 void OnOpenButton() {
   OpenRequestedFile();
   FocusKeysWhenLoaded();
-  if (g_BatchPending == 1) RunBatchOperation();
+  if (g_BatchPending == 1) StartBatchRun();
 }
 
 void OnSaveButton() {

@@ -216,6 +216,14 @@ bool AppendSummedRecord(const DisplayedUndoRecord& saved) {
   return true;
 }
 
+// The read-outs as the main window showed them when the step was recorded: the reload shows the
+// file as opening it does, and the texts the analyst saw go back over it unchanged.
+void ShowSavedReadoutTexts(const DisplayedUndoRecord& saved) {
+  Controls().SetControlText(kLiveTimeBoxId, saved.liveText);
+  Controls().SetControlText(kDeadTimeBoxId, saved.deadText);
+  Controls().SetControlText(kNeutronBoxId, saved.neutronText);
+}
+
 void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   g_FromRecentList = 1;
   g_UndoReloading = 1;
@@ -224,9 +232,13 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   g_FromRecentList = 0;
   g_UndoReloading = 0;
 
+  // The record the opening shows is shown as opening the file shows it: stepping to it again read
+  // it another way for some readers (a portal log's record 1 under another description, a
+  // library-read file's records at another gain).
+  const int opened = g_CurrentRecord;
   g_CurrentRecord = saved.currentRecord;
   if (g_CurrentRecord > g_ShownRecordCount && !AppendSummedRecord(saved)) g_CurrentRecord = g_ShownRecordCount;
-  if (g_ShownRecordCount > 1) {
+  if (g_ShownRecordCount > 1 && g_CurrentRecord != opened) {
     g_AnimateChanges = 0;
     g_DoubleBinCount = 0;
     g_CurrentRecord -= 1;
@@ -238,7 +250,7 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   HandSpectraToPlot();
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
-  ShowSavedReadouts(saved, false);
+  ShowSavedReadoutTexts(saved);
   // Found peaks belong to the calibration page: they come back only when it was the page shown.
   const auto* shell = dynamic_cast<const ShellUndoRecord*>(g_UndoSlots[slot].parts[kUndoPartShell].get());
   if (shell != nullptr && shell->activeTab == kCalibrationTab) {

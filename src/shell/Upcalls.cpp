@@ -42,6 +42,7 @@
 #include "shell/CalibrationPageCommands.h"
 #include "shell/KeysAndToggles.h"
 #include "shell/MainWindowClose.h"
+#include "shell/BatchProcessorCommand.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/MainCalibrationHandlers.h"
 #include "shell/ChartLayoutWindows.h"
@@ -52,7 +53,6 @@
 #include "second/SecondLoadFile.h"
 #include "second/SecondSpectrum.h"
 #include "second/SecondUpcalls.h"
-#include "writers/Batch.h"
 #include "writers/WritersUpcalls.h"
 
 namespace {
@@ -97,7 +97,7 @@ void InstallUpcalls() {
   InstallChartLayoutCalls();
   InstallDetectorLayoutCalls();
   // The loader sits below the batch engine and the open-file command.
-  load.runBatch = &RunBatchOperation;
+  load.runBatch = &StartBatchRun;
   load.openFile = &OpenRequestedFile;
   SecondUpcallTable().openFile = &OpenRequestedFile;
   WritersUpcallTable().openFileAt = &OpenFileAt;

@@ -30,6 +30,7 @@ std::string g_SecondDevicePath;
 BoundedTable<int64_t, kRecordPositionElements> g_SecondRecordPositions;
 std::string g_SecondFileExtension;
 std::string g_LastUnreadableFile;
+std::string g_LastUnreadableStamp;
 int g_SecondLoadStatus = 0;
 int g_SecondStepping = 0;
 int g_SecondIsLibraryFile = 0;
@@ -92,6 +93,7 @@ const stores::ResetTable kResets{
     stores::ResetEntry(g_SecondRecordPositions),
     stores::ResetEntry(g_SecondFileExtension),
     stores::ResetEntry(g_LastUnreadableFile),
+    stores::ResetEntry(g_LastUnreadableStamp),
     stores::ResetEntry(g_SecondLoadStatus),
     stores::ResetEntry(g_SecondStepping),
     stores::ResetEntry(g_SecondIsLibraryFile),

@@ -68,8 +68,11 @@ extern std::string g_SecondDevicePath;
 extern BoundedTable<int64_t, kRecordPositionElements> g_SecondRecordPositions;
 // The last three characters of the second file's name, as typed.
 extern std::string g_SecondFileExtension;
-// The last file the conversion library could not read: not offered to it again.
+// The last file the conversion library could not read, and its size and modification time then
+// (SecondFileStamp): not offered to the library again while it is unchanged and no other file has
+// been opened since.
 extern std::string g_LastUnreadableFile;
+extern std::string g_LastUnreadableStamp;
 // Outcome of the last record load: 0 good, 1 the file could not be read, 2 the record's data.
 extern int g_SecondLoadStatus;
 // 1 while record stepping reads another record of the second file.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "calibration/CalibrationPointTable.h"
@@ -195,6 +196,42 @@ TEST(CalibrationPointAddTest, RefusalsAndRemoval) {
   EXPECT_EQ(points.count, kCalibrationPointCapacity - 1);
   EXPECT_EQ(points.names[0], "B");
   EXPECT_EQ(points.energies[0], 200.0);
+}
+
+// Removing a point moves every later point down whole: its energy, its channel, its name and its
+// residual stay together, so the list and the next fit see the points the analyst kept.
+TEST(CalibrationPointAddTest, RemovalMovesEveryLaterPointDownWhole) {
+  for (int removed : {0, 2, 4}) {
+    SCOPED_TRACE(removed);
+    CalibrationPoints points;
+    for (int k = 0; k < 5; ++k) {
+      AppendPoint(points, 100.0 * (k + 1), 10.0 * (k + 1) + 0.5, std::string(1, static_cast<char>('A' + k)));
+      points.residuals[k] = 0.25 * k;
+    }
+    RemovePoint(points, removed);
+    ASSERT_EQ(points.count, 4);
+    for (int k = 0; k < 4; ++k) {
+      const int was = k < removed ? k : k + 1;
+      EXPECT_EQ(points.energies[k], 100.0 * (was + 1)) << "point " << k;
+      EXPECT_EQ(points.channels[k], 10.0 * (was + 1) + 0.5) << "point " << k;
+      EXPECT_EQ(points.names[k], std::string(1, static_cast<char>('A' + was))) << "point " << k;
+      EXPECT_EQ(points.residuals[k], 0.25 * was) << "point " << k;
+    }
+    EXPECT_EQ(points.names[4], "") << "the freed entry";
+  }
+}
+
+// A point marked on the wrong peak and removed leaves the fit of the others exact.
+TEST_F(CalibrationFitTest, AFitAfterARemovalUsesTheKeptPointsChannels) {
+  g_PrimaryChannelCount = 1024;
+  SetPolynomial(g_PrimaryCalibration, 0.0, 3.0);
+  // Points on energy = 4 + 2.5 * channel, and one on the wrong peak second.
+  Points({{254.0, 100.0}, {900.0, 150.0}, {1254.0, 500.0}, {2254.0, 900.0}});
+  RemovePoint(g_CalibrationPoints, 1);
+  const PointFitResult r = Fit({1, 1});
+  ASSERT_TRUE(r.applied);
+  EXPECT_NEAR(r.coefficients.offset, 4.0, 1e-6);
+  EXPECT_NEAR(r.coefficients.gain, 2.5, 1e-9);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """scripts/check-opens on its fixture: every line marked "planted" is reported and nothing else; on
-the tree, every allowed entry has its reason.  Usage: check_opens_test.py <repository root>."""
+the tree, every allowed entry has its reason.  Usage: check_opens_test.py <repository root>.
+
+`PlantedFailures` serves every check of the tree that has a fixture of lines marked "planted"."""
 import os
 import re
 import subprocess
 import sys
 
 
-def main():
-    root = os.path.abspath(sys.argv[1])
-    script = os.path.join(root, "scripts", "check-opens")
-    fixture = os.path.join(root, "tests", "fixtures", "opens")
+def PlantedFailures(root, check, fixture_name, only_lines=False):
+    """(planted lines, failures): scripts/<check> run on tests/fixtures/<fixture_name> must fail
+    and report exactly the lines marked "// planted", and pass on the tree at `root`; with
+    `only_lines`, it may print nothing else but its last line (a list of the fixture it cannot
+    read)."""
+    script = os.path.join(root, "scripts", check)
+    fixture = os.path.join(root, "tests", "fixtures", fixture_name)
     run = subprocess.run([sys.executable, script, fixture], capture_output=True, text=True)
     reported = set()
     for line in run.stdout.splitlines():
@@ -33,13 +38,26 @@ def main():
         failures.append(f"missed: src/{rel}:{number}")
     for rel, number in sorted(reported - planted):
         failures.append(f"reported a look-alike: src/{rel}:{number}")
+    for line in run.stdout.splitlines() if only_lines else []:
+        if not re.match(rf"src/\S+?:\d+: |{re.escape(check)}: ", line):
+            failures.append(f"the fixture's own lists are not read: {line}")
     tree = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
     if tree.returncode != 0:
         failures.append("the tree fails the check:\n" + tree.stdout)
+    return planted, failures
+
+
+def Report(test_name, check, fixture_name, only_lines=False):
+    """Runs PlantedFailures on the repository named on the command line and prints the outcome."""
+    planted, failures = PlantedFailures(os.path.abspath(sys.argv[1]), check, fixture_name, only_lines)
     for f in failures:
         print(f)
-    print(f"check_opens_test: {len(planted)} planted, {len(failures)} failure(s)")
+    print(f"{test_name}: {len(planted)} planted, {len(failures)} failure(s)")
     return 1 if failures else 0
+
+
+def main():
+    return Report("check_opens_test", "check-opens", "opens")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include "load/ReadResult.h"
 #include "second/SecondChain.h"
+#include "second/SecondConversion.h"
 #include "second/SecondTestSupport.h"
 
 namespace {
@@ -195,6 +196,7 @@ TEST_F(SecondChain, AFileTheLibraryRefusedBeforeIsRefusedAtOnce) {
   Install({{.number = 20, .reader = "A", .call = ScriptedSecond<0>, .code = 30, .read = kPlainRead}});
   const std::string path = Bkg();
   g_LastUnreadableFile = path;
+  g_LastUnreadableStamp = SecondFileStamp(path);
   EXPECT_EQ(ReadSecondSpectrumRecord(path, "bkg.dat", 1, 30), 1);
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].text, "Sorry!  Could not read file:  bkg.dat");

@@ -160,6 +160,39 @@ TEST_F(SecondConversion, EveryFailureOfTheRoundTripSaysWhyAndClears) {
   EXPECT_EQ(FakeMorvil().loads, loads);
 }
 
+// A file the library refused is asked of it again once it changed (rewritten, or made readable) or
+// once another file was opened: only the same bytes are refused without a conversion.
+TEST_F(SecondConversion, ARefusedFileIsTriedAgainWhenItChangedOrAnotherFileOpened) {
+  const std::string path = Junk("refused.bin");
+  const auto read = [&] {
+    host_->ClearRecords();
+    g_SecondReadPath = path;
+    ReadSecondSpectrumRecord(path, "refused.bin", 1, 0);
+  };
+  const auto refuse = [] { Script({"ErrorMessage=Could not read Record 1"}, {"-"}); };
+  const auto convert = [] { Script({CountAnswer("3")}, {Output("1 1024", 1024)}); };
+  refuse();
+  read();
+  ASSERT_EQ(FakeMorvil().calls, 1);
+  read();
+  EXPECT_EQ(FakeMorvil().calls, 1) << "the same bytes are refused at once";
+  ASSERT_EQ(host_->Boxes().size(), 1u);
+  EXPECT_EQ(host_->Boxes()[0].text, "Sorry!  Could not read file:  refused.bin");
+
+  Write("refused.bin", std::string(300, '\x02'));
+  convert();
+  read();
+  EXPECT_EQ(g_SecondLoaded, 1) << "rewritten, it is converted again";
+
+  refuse();
+  read();
+  ASSERT_EQ(g_SecondLoaded, 0);
+  Load(SpeFixture("digibase_5min_30_1.spe"));
+  convert();
+  read();
+  EXPECT_EQ(g_SecondLoaded, 1) << "after another opening it is converted again";
+}
+
 TEST_F(SecondConversion, AJobFileThatCannotBeCreatedIsTriedOnceMoreAfterAWait) {
   NoWaitGuard noWait;
   ASSERT_TRUE(platform::CreateFolder(MorvilWorkPath(kMorvilJobFileName)));

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/PromptDialogs.h"
 #include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
@@ -25,6 +26,7 @@
 #include "charts/ChartWindow.h"
 #include "charts/WaterfallBuild.h"
 #include "charts/WaterfallScreen.h"
+#include "load/DropFiles.h"
 #include "load/FileParameters.h"
 #include "load/FileReadStores.h"
 #include "load/LoadSpectrumFile.h"
@@ -33,12 +35,17 @@
 #include "nuclides/IdentAnalysisRun.h"
 #include "peaks/PeaksUpcalls.h"
 #include "peaks/RoiFile.h"
+#include "shell/CommandLine.h"
 #include "shell/EnterKeyCommand.h"
+#include "shell/KeysAndToggles.h"
+#include "shell/MainCalibrationHandlers.h"
 #include "shell/OpenFileCommand.h"
 #include "shell/RecordStepCommand.h"
 #include "shell/ChartLayoutWindows.h"
 #include "shell/CalibrationPageCommands.h"
 #include "shell/UndoCommands.h"
+#include "platform/Text.h"
+#include "second/LibrarySpectrumFile.h"
 #include "second/NormalizeDialog.h"
 #include "second/SecondSpectrum.h"
 #include "shell/Upcalls.h"
@@ -56,6 +63,7 @@
 #include "support/RecordingUpcalls.h"
 #include "writers/N42Writer.h"
 #include "writers/SaveDispatcher.h"
+#include "writers/WritersUpcalls.h"
 
 namespace {
 
@@ -549,6 +557,10 @@ LoadedState ShownOfFile() {
     state["sample window " + std::to_string(sample)] = FieldsText(s.sample, s.state, s.speed, s.background);
   }
   state["chart GPS text"] = ChartGpsText(std::max(g_CurrentRecord, 1));
+  // The calibration page's check of the file's pairs or energy table: shown, ticked, and its caption.
+  const bool pageCheck = g_CalibrationPage.specialShown == 1;
+  state["calibration page check"] = FieldsText(g_CalibrationPage.specialShown, g_CalibrationPage.specialCheck,
+                                               pageCheck ? g_CalibrationPage.captionMode : 0);
   // Which analysis made the list counts only while there is a list: it is the analyst's last run.
   const bool listed = g_IdentResults.count > 0 || g_IdentResultsShown == 1;
   std::string identified = FieldsText(g_IdentResults.count, g_IdentResultsShown, listed ? g_ShownResultsAnalysis : 0);
@@ -630,8 +642,11 @@ std::vector<std::string> OpenedSamples() {
 // What may happen to the file before: nothing, a step to its record 2, a second spectrum loaded
 // (then cleared) or one refused, both identification analyses, ROIs loaded from a settings file, a
 // gain typed by the analyst (then the box that keeps it for the next file unticked), a CHN save
-// whose rebinning question is answered No, or a detector left out of the sum (where the file has
-// two or more).
+// whose rebinning question is answered No, a detector left out of the sum (where the file has
+// two or more), the calibration page's check of the file's pairs or energy table unticked, a CALv
+// calibration imported (the box that keeps it then unticked), another file opened and undone, a
+// batch run over the file, a second spectrum kept, or a refused second spectrum mended and tried
+// again.
 enum class StepOnBefore {
   None,
   RecordStep,
@@ -641,13 +656,32 @@ enum class StepOnBefore {
   Rois,
   AnalystCalibration,
   RebinRefused,
-  DetectorSum
+  DetectorSum,
+  PageCheckOff,
+  CalvImported,
+  OpenedAndUndone,
+  BatchRun,
+  SecondKept,
+  SecondRetried
 };
 
 void showValue(StepOnBefore step, std::ostream& os) {
   constexpr const char* kNames[] = {"none", "record step", "second loaded", "second refused", "both analyses",
-                                    "ROIs", "analyst's calibration", "rebin answered No", "detector sum"};
+                                    "ROIs", "analyst's calibration", "rebin answered No", "detector sum",
+                                    "page check unticked", "CALv imported", "another opened and undone", "batch run",
+                                    "second kept", "second refused then read"};
   os << kNames[static_cast<int>(step)];
+}
+
+// Every way the analyst opens a file: File > Open, the toolbar's button, the recent list, the
+// command line, a drop on the main window, Undo of the opening that followed it, the batch's quiet
+// load (the batch dialog then closed unused), and a library spectrum with nothing shown.
+enum class OpeningPath { FileOpen, Toolbar, Recent, CommandLine, Drop, Undo, BatchQuiet, LibrarySpectrum };
+
+void showValue(OpeningPath path, std::ostream& os) {
+  constexpr const char* kNames[] = {"File > Open", "toolbar", "recent list", "command line", "drop", "Undo",
+                                    "batch quiet load", "library spectrum"};
+  os << kNames[static_cast<int>(path)];
 }
 
 // The program as it starts, with the conversion library built for it.
@@ -688,9 +722,48 @@ class FileLooks : public ProgramWiredLoads {
     }
     return state;
   }
+  // Opens `path` the way `how` names.
+  void OpenBy(OpeningPath how, const std::string& path) {
+    switch (how) {
+      case OpeningPath::FileOpen:
+        host_->QueueOpenFiles({path});
+        OnOpenFile();
+        break;
+      case OpeningPath::Toolbar:
+        host_->QueueOpenFiles({path});
+        OnOpenButton();
+        break;
+      case OpeningPath::Recent:
+        g_RecentFiles[1] = path;
+        OpenRecentFile(1);
+        break;
+      case OpeningPath::CommandLine: OpenCommandLineFiles({"vantorel", path}); break;
+      case OpeningPath::Drop: OnDropFiles({path}, platform::Point{600, 400}, platform::Rect{}); break;
+      case OpeningPath::Undo: {
+        OpenBy(OpeningPath::FileOpen, path);
+        const std::string next = Fixture(path.ends_with(".spe") ? "csv/nai_detector.csv" : "spe/nai_detector.spe");
+        OpenBy(OpeningPath::FileOpen, next);
+        OnUndo();
+        break;
+      }
+      case OpeningPath::BatchQuiet:
+        WritersUpcallTable().runBatchDialog = [] { g_BatchOperation = 0; };  // the dialog closed unused
+        g_BatchFiles[0] = path;
+        g_BatchFileCount = 1;
+        g_BatchPending = 1;
+        RunBatchRunner();
+        WritersUpcallTable().runBatchDialog = nullptr;
+        break;
+      case OpeningPath::LibrarySpectrum:
+        g_LoadRequestPath = path;
+        g_LoadMode = 1;
+        RunLoadLibrarySpectrum();
+        break;
+    }
+  }
   // What the program shows and saves of `path` once opened, then of record 2 where it has one.
-  LoadedState OpenAndLook(const std::string& path) {
-    Load(path);
+  LoadedState OpenAndLook(const std::string& path, OpeningPath how = OpeningPath::FileOpen) {
+    OpenBy(how, path);
     EXPECT_EQ(g_SpectrumLoaded, 1) << path << ": " << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
     LoadedState state = LookAtRecord("");
     if (g_ShownRecordCount >= 2) {
@@ -704,6 +777,7 @@ class FileLooks : public ProgramWiredLoads {
     g_LoadRequestPath = path;
     g_LoadMode = 1;
     RunLoadSecondSpectrum();
+    g_LoadMode = 0;  // as the drop ends, whether the load took the file or refused it
   }
   // What an analyst does to the file shown before opening the next (see StepOnBefore).
   void TakeStep(StepOnBefore step);
@@ -757,6 +831,7 @@ void FileLooks::TakeStep(StepOnBefore step) {
       OnKeepCalibrationClicked(0);
       break;
     case StepOnBefore::RebinRefused:
+      platform::DeleteFile(files_ / "refused.chn");  // a step taken twice asks nothing more
       host_->QueueSaveFile(files_ / "refused.chn");
       if (g_PrimaryCalibration.table.count > 0 || g_PrimaryCalibration.pairs.on > 0) {
         host_->QueueAnswer(platform::IDCANCEL, "rebinned");
@@ -773,6 +848,36 @@ void FileLooks::TakeStep(StepOnBefore step) {
       g_GammaSumFlags[2] = 0;
       OnNextRecord();
       break;
+    case StepOnBefore::PageCheckOff:
+      // Check 1227 ("Exact Energies Used", "Boundary Energies Used" or "Deviation Pairs Included"),
+      // where the page shows it.
+      if (g_CalibrationPage.specialShown == 1) OnSpecialCalibrationCheck(0);
+      break;
+    case StepOnBefore::CalvImported:
+      host_->QueueOpenFiles({Fixture("fuzz/calv_file/table.CALv")});
+      host_->SetUnexpectedHandler([](const std::string&) {});
+      ImportCalibrationCommand();
+      Controls().CheckControl(kKeepCalibrationCheckId, 0);
+      OnKeepCalibrationClicked(0);
+      break;
+    case StepOnBefore::OpenedAndUndone: {
+      const std::string shown = g_DisplayedFilePath;
+      OpenBy(OpeningPath::FileOpen, Fixture(shown.ends_with(".spe") ? "csv/nai_detector.csv" : "spe/nai_detector.spe"));
+      OnUndo();
+      break;
+    }
+    case StepOnBefore::BatchRun: OpenBy(OpeningPath::BatchQuiet, g_DisplayedFilePath); break;
+    case StepOnBefore::SecondKept: LoadSecond(Fixture("spe/nai_detector.spe")); break;
+    case StepOnBefore::SecondRetried: {
+      const std::string second = Write("mended.spe", "no spectrum in here at all\n");
+      LoadSecond(second);
+      std::string bytes;
+      platform::ReadWholeFile(Fixture("spe/nai_detector.spe"), bytes);
+      Write("mended.spe", bytes);
+      LoadSecond(second);
+      ClearSecondSpectrumNow();
+      break;
+    }
   }
 }
 
@@ -835,6 +940,10 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
       {"fuzz/n42_2006/icx.n42", "morvil/multi/three.asc"},
       {"fuzz/n42_specportal_raytheon/three_samples.n42", "n42-2011/SRPM.xml"},
       {"portal/specportal_raytheon_three_samples.n42", "fuzz/n42_portal_rpm/saic.n42"},
+      // The page's check of the file before's table or pairs, unticked: the next file, without
+      // either, was offered the check, and ticking it installed the table of the file before.
+      {"fuzz/text_columns/edges.csv", "spe/nai_detector.spe", StepOnBefore::PageCheckOff},
+      {"edges.spe", "csv/nai_detector.csv", StepOnBefore::PageCheckOff},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " after " + c.before);
@@ -853,6 +962,7 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
     if (c.before == std::string("edges.spe")) {
       ASSERT_EQ(g_PrimaryCalibration.table.boundary, 1) << "the file before has a table of edges";
     }
+    if (c.step == StepOnBefore::PageCheckOff) ASSERT_EQ(g_CalibrationPage.specialShown, 1) << "the page offers its check";
     TakeStep(c.step);
     CloseChartWindowIfOpen(false);
     EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");
@@ -918,26 +1028,33 @@ class AfterAnyOther : public FileLooks {
     std::vector<std::string> files = OpenedSamples();
     for (const char* more : {"fuzz/n42_riideye/two_spectra.n42", "fuzz/n42_2006/icx.n42", "morvil/multi/three.asc",
                              "fuzz/n42_specportal_raytheon/three_samples.n42", "fuzz/n42_portal_rpm/saic.n42",
-                             "fuzz/n42_rsi/one_sample.n42", "fuzz/n42_2011_system/two_panels.n42"}) {
+                             "fuzz/n42_rsi/one_sample.n42", "fuzz/n42_2011_system/two_panels.n42",
+                             "fuzz/text_columns/edges.csv", "fuzz/fission_meter_log/fm.txt",
+                             "fuzz/portal_daily_log/L1_North_2012-05-17.log", "fuzz/n42_rsi_spectrometer/two_records.n42",
+                             "fuzz/lmx_list/gates.lmx", "morvil/multi/three-ranger.txt", "morvil/single/nucsafe.xml"}) {
       files.push_back(more);
     }
     const std::string before = *rc::gen::elementOf(files);
     const std::string file = *rc::gen::elementOf(files);
-    const auto step = *rc::gen::element(StepOnBefore::None, StepOnBefore::RecordStep, StepOnBefore::SecondLoaded,
-                                        StepOnBefore::SecondRefused, StepOnBefore::Analyses, StepOnBefore::Rois,
-                                        StepOnBefore::AnalystCalibration, StepOnBefore::RebinRefused,
-                                        StepOnBefore::DetectorSum);
+    // One or two steps on the file before, as an analyst takes them between two files.
+    const auto steps = *rc::gen::container<std::vector<StepOnBefore>>(
+        *rc::gen::inRange(1, 3), rc::gen::cast<StepOnBefore>(rc::gen::inRange(0, static_cast<int>(StepOnBefore::SecondRetried) + 1)));
+    const auto how = *rc::gen::cast<OpeningPath>(rc::gen::inRange(0, static_cast<int>(OpeningPath::LibrarySpectrum) + 1));
+    // A library spectrum is never an XML file (the command refuses the kind by its name).
+    RC_PRE(how != OpeningPath::LibrarySpectrum || !platform::EqualsNoCase(file.substr(file.size() - 4), ".xml"));
     std::string bytes;
     RC_ASSERT(platform::ReadWholeFile(Fixture(file), bytes));
     const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
     const LoadedState alone = OpenAndLook(path);
     RC_PRE(g_SpectrumLoaded == 1);
     Restart();
-    Load(Fixture(before));
+    OpenBy(OpeningPath::FileOpen, Fixture(before));
     RC_PRE(g_SpectrumLoaded == 1);
-    TakeStep(step);
+    for (StepOnBefore step : steps) TakeStep(step);
     CloseChartWindowIfOpen(false);
-    const std::string changed = ChangedBy(alone, OpenAndLook(path));
+    // A library spectrum opens as the primary only with nothing shown.
+    if (how == OpeningPath::LibrarySpectrum) ClearDisplay();
+    const std::string changed = ChangedBy(alone, OpenAndLook(path, how));
     RC_ASSERT(changed == "");
   }
 };
@@ -958,6 +1075,56 @@ TEST(FileLooksProperty, AFileShowsWhatItShowsAloneAfterAnyOtherAndAnyStep) {
     std::ostringstream message;
     rc::detail::printResultMessage(result, message);
     FAIL() << message.str();
+  }
+}
+
+// Every way of opening a file shows and saves what File > Open shows of it, Undo of the opening that
+// followed it among them (which brought a record of a library-read file back at another gain, a
+// neutron counter's read-outs and saves otherwise, and a portal log's description under another
+// label).
+TEST_F(FileLooks, EveryWayOfOpeningAFileShowsWhatFileOpenShows) {
+  const std::vector<std::string> files = {
+      "morvil/multi/three.pcc", "fuzz/fission_meter_log/fm.txt", "fuzz/portal_daily_log/L1_North_2012-05-17.log",
+      "morvil/multi/three.asc", "fuzz/n42_rsi_spectrometer/two_records.n42", "fuzz/neutron_2a_log/run.log",
+      "fuzz/lmx_list/gates.lmx", "spe/nai_detector.spe"};
+  for (const std::string& file : files) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(Fixture(file), bytes));
+    const std::string path = Write(file.substr(file.rfind('/') + 1), bytes);
+    Restart();
+    const LoadedState opened = OpenAndLook(path);
+    for (OpeningPath how : {OpeningPath::Toolbar, OpeningPath::Recent, OpeningPath::CommandLine, OpeningPath::Drop,
+                            OpeningPath::Undo, OpeningPath::BatchQuiet, OpeningPath::LibrarySpectrum}) {
+      std::ostringstream name;
+      showValue(how, name);
+      SCOPED_TRACE(file + " by " + name.str());
+      Restart();
+      EXPECT_EQ(ChangedBy(opened, OpenAndLook(path, how)), "");
+    }
+  }
+}
+
+// A batch run asks the two-gain question of its files once, and the next run asks it again: its
+// loads take the gain of its own answer.
+TEST_F(FileLooks, EachBatchRunAsksItsOwnGainQuestion) {
+  int asked = 0, answer = 0;
+  AppUpcallTable().runPromptDialog = [&](PromptDialog dialog) {
+    if (dialog == PromptDialog::DataSet) {
+      ++asked;
+      g_DataSetChoice = answer;
+    }
+    return platform::IDOK;
+  };
+  WritersUpcallTable().runBatchDialog = [] { g_BatchOperation = 0; };  // the dialog closed unused
+  for (int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    answer = run;
+    g_BatchFiles[0] = Fixture("fuzz/n42_specportal_raytheon/two_gains.n42");
+    g_BatchFileCount = 1;
+    g_BatchPending = 1;
+    RunBatchRunner();
+    EXPECT_EQ(asked, run);
+    EXPECT_EQ(g_SecondGainChosen, run == 2 ? 1 : 0) << "the run's loads take its own answer";
   }
 }
 

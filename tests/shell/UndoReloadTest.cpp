@@ -299,6 +299,7 @@ TEST_F(UndoReload, ASummedRecordIsAppendedAgainWhileASlotIsFree) {
     g_DisplaySlot = slot;
     g_RecordLiveTimes[slot] = 40;
     g_RecordRealTimes[slot] = 50;
+    Controls().SetControlText(kLiveTimeBoxId, "40.00 sec");  // as the record's display shows it
     std::fill(g_PrimaryCounts + 1, g_PrimaryCounts + 65, 99.0);
     Load(SpeFixture("nai_detector.spe"));
     // Near the end of the reload (the detector type follows the file), before the saved record
