@@ -219,10 +219,28 @@ bool NamesOpenFile(int dir, const std::string& name, int fd) {
 
 void RemoveLeftoverStagedIn(int folder);
 
+// Whether the kernel refused `path` as a whole for its length (PATH_MAX), which a walk of its
+// names one at a time does not meet.
+bool PathTooLong(const std::string& path) { return errno == ENAMETOOLONG && path.size() >= PATH_MAX; }
+
+// open(2) of `path`, also past PATH_MAX: there the folders are walked as a save walks them and the
+// last name opened in the folder held.
+int OpenPath(const std::string& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags, mode);
+  if (fd >= 0 || !PathTooLong(path)) return fd;
+  std::string leaf;
+  const int dir = OpenFolderOf(path, leaf);
+  if (dir < 0) return -1;
+  const int opened = openat(dir, leaf.c_str(), flags, mode);
+  KeepErrno keep;
+  close(dir);
+  return opened;
+}
+
 // Opens without blocking and keeps the descriptor only for a regular file; anything else is
 // refused with `notRegular` (a folder with EISDIR).
 int OpenCheckedRegular(const std::string& path, int openFlags, mode_t mode, int notRegular) {
-  const int fd = open(path.c_str(), openFlags | O_NONBLOCK | O_CLOEXEC, mode);
+  const int fd = OpenPath(path, openFlags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     if (errno == ENXIO) errno = notRegular;  // a socket, or a FIFO opened for writing with no reader
     return -1;
@@ -545,6 +563,31 @@ int OpenStagedFolder(const std::string& tempPath, int held, std::string& leaf) {
 
 HeldFolder::~HeldFolder() {
   if (fd_ >= 0) close(fd_);
+}
+
+bool StatPath(const std::string& path, struct stat& st, int flags) {
+  if (fstatat(AT_FDCWD, path.c_str(), &st, flags) == 0) return true;
+  if (!PathTooLong(path)) return false;
+  std::string leaf;
+  const int dir = OpenFolderOf(path, leaf);
+  if (dir < 0) return false;
+  const bool found = fstatat(dir, leaf.c_str(), &st, flags) == 0;
+  KeepErrno keep;
+  close(dir);
+  return found;
+}
+
+bool EntryAtName(const std::string& path, bool& exists) {
+  exists = false;
+  std::string leaf;
+  const int dir = OpenFolderOf(path, leaf);
+  if (dir < 0) return errno == ENOENT;
+  struct stat st {};
+  exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const int error = exists ? 0 : errno;
+  close(dir);
+  errno = error;
+  return exists || error == ENOENT;
 }
 
 int OpenFolderPath(const std::string& path) {

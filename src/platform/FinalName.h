@@ -108,6 +108,17 @@ class HeldFolder {
 // (O_PATH, close-on-exec) or -1 with errno.
 int OpenFolderPath(const std::string& path);
 
+// stat(2) (flags 0) or lstat(2) (AT_SYMLINK_NOFOLLOW) of `path`, also past PATH_MAX, where the
+// folders are walked as OpenFolderPath walks them.  False with errno.
+bool StatPath(const std::string& path, struct stat& st, int flags = 0);
+
+// Whether anything (a file, a folder, a link) is at `path` now, asked as a save asks: the folders
+// walked as OpenFolderPath walks them (a path past PATH_MAX too) and the last name looked at in the
+// folder held, without following it.  True with `exists` set, or false with errno for any failure
+// but a missing name or folder, which a save that goes on would meet too: a question "is a file
+// there?" that could not be answered is not answered "no".
+bool EntryAtName(const std::string& path, bool& exists);
+
 // What an output's name stood for when the save began.
 struct OutputTarget {
   std::string path;     // the file to replace: the name, or what this user's own link names
