@@ -719,36 +719,61 @@ int OpenAppendTarget(const std::string& name, bool create, bool& made, OutputTar
   return -1;
 }
 
+// The mark a file that replaced a locked file in one rename carries: the device and inode of the file
+// it replaced.  Another copy waiting for the old file's lock meanwhile knows by it that the name
+// moved on to a successor (maybe several: the first copy may rewrite the file again before the
+// waiting one wakes), and opens the name again rather than refuse a file someone else put there.
+constexpr const char* kSuccessorMark = "user.vantorel.replaces";
+
+// Marks the staged file `staged` as the successor of the locked file `locked`.  Where the file
+// system keeps no mark, a copy that waited for the lock refuses instead of trying again.
+void MarkSuccessor(int staged, int locked) {
+  struct stat st {};
+  if (locked < 0 || fstat(locked, &st) != 0) return;
+  const std::string text = std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+                           std::to_string(static_cast<unsigned long long>(st.st_ino));
+  [[maybe_unused]] const int marked = fsetxattr(staged, kSuccessorMark, text.data(), text.size(), 0);
+}
+
+// Whether the name holds a successor of the file `old`, which has gone (no name left): a regular
+// file that a rewrite put there.  The name is opened again by all the rules, so a mark copied
+// onto a file of someone else's gains them nothing.
+bool HoldsSuccessor(const OutputTarget& target, const struct stat& named, const struct stat& old) {
+  if (old.st_nlink != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = openat(target.folder->Fd(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const bool marked = fgetxattr(fd, kSuccessorMark, text, sizeof text - 1) > 0;
+  close(fd);
+  return marked;
+}
+
 // Takes the exclusive lock every copy of the program takes before it reads, adds to, rewrites or
 // cuts a file in place, on the open descriptor `fd`, and checks that the target's name still names
-// that file.  0 when it does.  When it does not: ESTALE if another copy held the lock meanwhile (it
-// may have put a rewritten file in this one's place, and a lock on the file that was replaced
-// protects nothing: the caller opens the name again), kErrorOutputReplaced if nobody did (something
-// else was put at the name, which the save refuses as it refuses any such change).  Otherwise the
-// error of the lock.
+// that file.  0 when it does.  When it does not: ESTALE if the name holds the file's successor
+// (another copy rewrote it while this one waited, and a lock on the file replaced protects nothing:
+// the caller opens the name again), else kErrorOutputReplaced (something else was put at the name,
+// which the save refuses as it refuses any such change).  Otherwise the error of the lock.
 int LockAsNamed(int fd, const OutputTarget& target) {
-  bool waited = false;
-  while (flock(fd, LOCK_EX | (waited ? 0 : LOCK_NB)) != 0) {
-    if (errno == EWOULDBLOCK && !waited) {
-      waited = true;
-    } else if (errno != EINTR) {
-      return errno;
-    }
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
   }
   struct stat named {};
   struct stat open {};
-  if (fstatat(target.folder->Fd(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT) return errno;
   if (fstat(fd, &open) != 0) return errno;
-  if (named.st_ino != 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino) return 0;
-  return waited ? ESTALE : kErrorOutputReplaced;
+  if (fstatat(target.folder->Fd(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? kErrorOutputReplaced : errno;
+  }
+  if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) return 0;
+  return HoldsSuccessor(target, named, open) ? ESTALE : kErrorOutputReplaced;
 }
 
 // Tries at most this often when the file at the name keeps being replaced under the lock.
 constexpr int kLockTries = 100;
 
 // OpenAppendTarget, then LockAsNamed: the descriptor returned is locked and is the file the name
-// names.  A file another copy replaced while this one waited for the lock is opened again.  -1 with
-// errno.
+// names.  A file another copy replaced by its successor while this one waited for the lock is opened
+// again.  -1 with errno.
 int OpenLockedAppendTarget(const std::string& name, bool create, bool& made, OutputTarget& target) {
   for (int attempt = 0; attempt < kLockTries; ++attempt) {
     const int fd = OpenAppendTarget(name, create, made, target);
@@ -831,6 +856,7 @@ bool AppendStaged(int fd, OutputTarget target, std::string_view bytes) {
   bool ok = fstat(in, &read) == 0 && read.st_dev == st.st_dev && read.st_ino == st.st_ino;
   if (!ok) errno = kErrorOutputReplaced;
   ok = ok && (out = OpenStagedBeside(target, temp)) >= 0;
+  if (ok) MarkSuccessor(out, fd);
   ok = ok && CopyBytes(in, out) && WriteAppended(out, bytes) && fchmod(out, target.mode) == 0 &&
        (!s_flushBeforeReplace.load(std::memory_order_relaxed) || fsync(out) == 0) && PutInPlace(out, temp, target);
   ErrnoKeeper keep;
@@ -987,6 +1013,7 @@ bool StagedFile::Commit() {
     return false;
   }
   const bool flush = s_flushBeforeReplace.load(std::memory_order_relaxed);
+  MarkSuccessor(fd_, lockFd_);
   if (fchmod(fd_, target_.mode) == 0 && (!flush || fsync(fd_) == 0) && PutInPlace(fd_, stagedPath_, target_)) {
     stagedPath_.clear();
     const int fd = std::exchange(fd_, -1);

@@ -20,7 +20,7 @@
 #include "platform/Files.h"
 
 namespace platform {
-namespace {
+namespace append_test {
 
 using testing::ScratchFolder;
 
@@ -109,7 +109,11 @@ void RaceTwoCopies(const std::string& path, int count, bool (*append)(const std:
       [[maybe_unused]] const ssize_t n = read(gate[0], &c, 1);  // the gate opens when the parent closes it
       SetFlushBeforeReplace(false);
       int failed = 0;
-      for (int number = 0; number < count; ++number) failed += append(path, copy, number) ? 0 : 1;
+      for (int number = 0; number < count; ++number) {
+        if (append(path, copy, number)) continue;
+        ++failed;
+        std::fprintf(stderr, "copy %d, record %d: %s\n", copy, number, SystemErrorText(errno).c_str());
+      }
       _exit(std::min(failed, 255));
     }
   }
@@ -288,5 +292,5 @@ TEST(AppendPathTest, APathPastPathMaxIsAskedAboutAndAppendedToAsAnyOther) {
   EXPECT_FALSE(exists);
 }
 
-}  // namespace
+}  // namespace append_test
 }  // namespace platform
