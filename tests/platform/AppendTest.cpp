@@ -24,14 +24,8 @@ namespace append_test {
 
 using testing::ScratchFolder;
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string Get(const std::string& path) { return testing::FileText(path); }
+void Put(const std::string& path, const std::string& bytes) { testing::MakeFile(path, bytes); }
 
 // A record that names its writer and number and whose body follows from both, so a record torn or
 // overwritten by another does not match itself.

@@ -18,14 +18,8 @@ namespace open_folder_links_test {
 
 using testing::ScratchFolder;
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string Get(const std::string& path) { return testing::FileText(path); }
+void Put(const std::string& path, const std::string& bytes) { testing::MakeFile(path, bytes); }
 
 // What each way of saving does at `path`; false with errno when refused.
 struct SaveWay {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 
@@ -54,6 +56,16 @@ class ScratchFolder {
  private:
   std::string path_;
 };
+
+// A whole file's bytes ("" when it cannot be read), and a file made with `bytes`, by the C++ library:
+// the test's own view of a file, apart from the code under test.
+inline std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+inline void MakeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class EnvironmentGuard {
  public:
