@@ -654,7 +654,6 @@ int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
       close(dir);
       dir = next;
       walked += "/" + part;
-      lastWasLink = false;
       continue;
     } else if (!S_ISLNK(st.st_mode)) {
       error = ENOTDIR;
@@ -662,7 +661,8 @@ int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
       std::string text;
       error = FollowedLinkText(next, TrustedFolderLink(st), walk, text);
       if (error == 0) {
-        lastWasLink = at >= rest.size() || rest.find_first_not_of('/', at) == std::string::npos;
+        // The name given ends in a link: whatever it leads to, the folder is not the one named.
+        lastWasLink = lastWasLink || rest.find_first_not_of('/', at) == std::string::npos;
         rest = text + "/" + rest.substr(at);
         at = 0;
         if (text[0] == '/') {
