@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "stores/AppStores.h"
@@ -82,7 +83,7 @@ void BM_AspReadRecords(benchmark::State& state) {
     r = r % n + 1;
     if (Call(READER_READ, r, positions[static_cast<size_t>(r)]) != 1) state.SkipWithError("a record failed");
   }
-  state.SetItemsProcessed(state.iterations());
+  SetRate(state, "records", state.iterations());
 }
 BENCHMARK(BM_AspReadRecords);
 

@@ -22,6 +22,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "BenchRate.h"
 #include "app/AppUpcalls.h"
 #include "app/PromptDialogs.h"
 #include "platform/Files.h"
@@ -132,8 +133,7 @@ double LoadAloneRate() {
 }
 
 void Report(benchmark::State& state, int files, double seconds) {
-  // items_per_second is the files per second.
-  state.SetItemsProcessed(state.iterations() * files);
+  SetRate(state, "files", state.iterations() * files);
   const double rate = seconds > 0 ? state.iterations() * files / seconds : 0.0;
   state.counters["vs_load"] = rate / LoadAloneRate();
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BenchRate.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "stores/CalibrationStores.h"
@@ -52,7 +53,7 @@ void ChannelToEnergyAll(benchmark::State& state, Form form) {
   for (auto _ : state) {
     for (int ch = 0; ch < kChannels; ++ch) benchmark::DoNotOptimize(ChannelToEnergy(ch + 0.25));
   }
-  state.SetItemsProcessed(state.iterations() * kChannels);
+  SetRate(state, "channels", state.iterations() * kChannels);
 }
 
 void EnergyToChannelAll(benchmark::State& state, Form form, int precise) {
@@ -73,7 +74,7 @@ void EnergyToChannelAll(benchmark::State& state, Form form, int precise) {
     for (double e : energies) benchmark::DoNotOptimize(EnergyToChannel(e));
   }
   g_PreciseInverseLines = 0;
-  state.SetItemsProcessed(state.iterations() * kChannels);
+  SetRate(state, "channels", state.iterations() * kChannels);
 }
 
 BENCHMARK_CAPTURE(ChannelToEnergyAll, quadratic, Form::kQuadratic);

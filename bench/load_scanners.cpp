@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/RebinnedSum.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
@@ -44,7 +45,7 @@ void BM_AddRebinnedSpectrum16384(benchmark::State& state) {
     g_SpectrumReader.AddRebinnedSpectrum();
     benchmark::DoNotOptimize(stage.sum_counts[100]);
   }
-  state.SetItemsProcessed(state.iterations() * 16384);
+  SetRate(state, "channels", state.iterations() * 16384);
 }
 BENCHMARK(BM_AddRebinnedSpectrum16384)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BenchRate.h"
 #include "load/ReadResult.h"
 #include "load/RecordInstall.h"
 #include "load/SpectrumReader.h"
@@ -39,7 +40,7 @@ void BM_SpeScanRecords(benchmark::State& state) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(Call(READER_OPEN));
-  state.SetItemsProcessed(state.iterations() * kChannels);
+  SetRate(state, "channels", state.iterations() * kChannels);
 }
 BENCHMARK(BM_SpeScanRecords)->Unit(benchmark::kMillisecond);
 
@@ -49,7 +50,7 @@ void BM_SpeReadRecord(benchmark::State& state) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(Call(READER_READ, 1));
-  state.SetItemsProcessed(state.iterations() * kChannels);
+  SetRate(state, "channels", state.iterations() * kChannels);
 }
 BENCHMARK(BM_SpeReadRecord)->Unit(benchmark::kMillisecond);
 
@@ -66,7 +67,7 @@ void BM_SpeClaimAndInstall(benchmark::State& state) {
   }
   platform::SetHost(previous);
   if (g_PrimaryChannelCount != kChannels) state.SkipWithError("the record was not installed with 16,384 channels");
-  state.SetItemsProcessed(state.iterations() * kChannels);
+  SetRate(state, "channels", state.iterations() * kChannels);
 }
 BENCHMARK(BM_SpeClaimAndInstall)->Unit(benchmark::kMillisecond);
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRate.h"
 #include "MorvilBenchFiles.h"
 #include "platform/ByteFields.h"
 #include "platform/DynamicLibrary.h"
@@ -259,7 +260,7 @@ void ConvertAll(benchmark::State& state, const std::string& name, const std::str
     return;
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-  state.SetItemsProcessed(state.iterations() * records);
+  SetRate(state, "records", state.iterations() * records);
   state.counters["input_bytes"] = inputBytes;
   state.counters["output_bytes"] = static_cast<double>(output.size());
 }

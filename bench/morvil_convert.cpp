@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "MorvilBenchFiles.h"
 #include "platform/ByteFields.h"
 #include "platform/DynamicLibrary.h"
@@ -90,7 +91,7 @@ bool Loaded(benchmark::State& state, platform::DynamicLibrary& library) {
 }
 
 void Report(benchmark::State& state, const Corpus& c) {
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  SetRate(state, "files", state.iterations() * kFiles);
   state.SetBytesProcessed(state.iterations() * c.bytes);
   state.counters["input_bytes_per_run"] = static_cast<double>(c.bytes);
 }
@@ -142,7 +143,7 @@ void BM_ConvertLargeCnfLoadedOnce(benchmark::State& state) {
     for (int i = 0; i < kCnfConversions; ++i) all = Convert(library, input, c.folder) && all;
     if (!Converted(state, all)) return;
   }
-  state.SetItemsProcessed(state.iterations() * kCnfConversions);
+  SetRate(state, "conversions", state.iterations() * kCnfConversions);
   state.SetBytesProcessed(state.iterations() * kCnfConversions * static_cast<int64_t>(bytes.size()));
   state.counters["cnf_bytes"] = static_cast<double>(bytes.size());
 }
@@ -216,7 +217,7 @@ void BM_ConvertPcfRecord(benchmark::State& state) {
   const int64_t bytes = static_cast<int64_t>(in.tellg());
   for (auto _ : state)
     if (!Converted(state, Convert(library, input, folder, record))) return;
-  state.SetItemsProcessed(state.iterations());
+  SetRate(state, "conversions", state.iterations());
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }

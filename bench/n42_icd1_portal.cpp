@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "stores/Stores.h"
@@ -96,8 +97,7 @@ void BM_Icd1PortalReadEveryRecord(benchmark::State& state) {
   for (auto _ : state) {
     for (int r = 1; r <= kSamples; ++r) benchmark::DoNotOptimize(Call(READER_READ, r));
   }
-  // items_per_second is the records read per second.
-  state.SetItemsProcessed(state.iterations() * kSamples);
+  SetRate(state, "records", state.iterations() * kSamples);
 }
 BENCHMARK(BM_Icd1PortalReadEveryRecord)->Unit(benchmark::kMillisecond);
 

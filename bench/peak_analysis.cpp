@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRate.h"
 #include "peaks/PeakAnalysis.h"
 #include "support/SyntheticSpectrum.h"
 
@@ -27,7 +28,7 @@ void RunSearch(benchmark::State& state, synth::NamedSpectrum which, double c0, d
     status = RunPeakAnalysis(2, params, counts, labels, summary, peaks, regions);
     benchmark::DoNotOptimize(status);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(counts.size()));
+  SetRate(state, "channels", state.iterations() * static_cast<int64_t>(counts.size()));
   state.counters["peaks"] = summary[0];
   state.counters["status"] = status;
   if (status != 0 || summary[0] < 1) state.SkipWithError("the search found no peak");

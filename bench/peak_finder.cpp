@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchRate.h"
 #include "peaks/PeakFinder.h"
 #include "stores/AppStores.h"
 #include "stores/CalibrationStores.h"
@@ -32,7 +33,7 @@ void RunFinder(benchmark::State& state, synth::NamedSpectrum which) {
     FindPeaksAuto();
     benchmark::DoNotOptimize(g_SearchPeakCount);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(counts.size()));
+  SetRate(state, "channels", state.iterations() * static_cast<int64_t>(counts.size()));
   state.counters["peaks"] = g_SearchPeakCount;
   if (g_SearchPeakCount < 1) state.SkipWithError("the search found no peak");
   ResetAllStores();

@@ -7,6 +7,12 @@ fails the run, as does a program that ends with a non-zero status, and in a smok
 that ran no case (given a filter, a program may match none).  The plain programs print their own figures and fail by their exit status.
 Then bench/startup.py times the start-up.
 
+A timed program's cases are printed from its results, one line each: the wall-clock time and the
+CPU time of one iteration (for a job run in a process of its own, that process's CPU time, which
+the job reports as cpu_s), the iterations, and every counter with its unit (UNITS below; a rate
+counter X_per_second is X/s).  A counter without a unit fails the run.  The library's own table
+stays in the program's log.
+
 With VANTOREL_BENCH_SMOKE=1 (BenchSmoke.h) each program runs only the first, smallest case of each
 benchmark, once, and the start-up is timed once: the run CI makes, whose times mean nothing.  Its
 output goes to BUILD/bench-results/<program>.log, and only a failing program's output is shown.
@@ -78,8 +84,85 @@ def missed_goals(results):
         for key, goal in r.items():
             rate = key[5:].removesuffix("/s")
             if key.startswith("goal_") and rate in r and r[rate] < goal:
-                missed.append(f"{r.get('name')}: {rate} {r[rate]:.3g}/s, goal at least {goal:g}/s")
+                unit = unit_of(rate)[0] if unit_of(rate) else rate + "/s"
+                missed.append(f"{r.get('name')}: {r[rate]:.3g} {unit}, goal at least {goal:g} {unit}")
     return missed
+
+
+# The unit of every counter a timed program reports (a rate counter named X_per_second is X/s),
+# with the factor its value is shown in.  A counter missing here fails the run: no figure is
+# printed without its unit.
+UNITS = {
+    "bytes_per_second": ("MB/s", 1e-6),
+    "MB": ("MB/s", 1.0),
+    "goal_MB/s": ("MB/s", 1.0),
+    "frames": ("frames/s", 1.0),
+    "vs_load": ("x the rate of loading alone", 1.0),
+    "cpu_s": ("s", 1.0),
+    "peak_mb": ("MB", 1.0),
+    "file_bytes": ("bytes", 1.0),
+    "input_bytes": ("bytes", 1.0),
+    "input_bytes_per_run": ("bytes", 1.0),
+    "cnf_bytes": ("bytes", 1.0),
+    "output_bytes": ("bytes", 1.0),
+    "peaks": ("peaks", 1.0),
+    "results": ("results", 1.0),
+    "iterations": ("fit iterations", 1.0),
+    "opens": ("opens", 1.0),
+    "status": ("(status code)", 1.0),
+}
+# The fields of a case that are not counters.
+CASE_FIELDS = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+               "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "label",
+               "error_occurred", "error_message", "aggregate_name", "aggregate_unit"}
+
+
+def unit_of(counter):
+    if counter in UNITS:
+        return UNITS[counter]
+    if counter.endswith("_per_second"):
+        return (counter[: -len("_per_second")] + "/s", 1.0)
+    return None
+
+
+def figure(value):
+    """Three significant digits, with k, M or G from 1,000 on."""
+    for factor, prefix in ((1e9, "G"), (1e6, "M"), (1e3, "k")):
+        if abs(value) >= factor:
+            return f"{value / factor:.3g}{prefix}"
+    return f"{value:.3g}"
+
+
+def case_lines(results):
+    """The cases as lines of the console, every figure with its unit, and the counters without one.
+    The time is the wall-clock time of one iteration.  The CPU time is the work's: where a case
+    reports the CPU time of the process that did the work (cpu_s: a job run in a process of its
+    own), that, not the benchmark thread's, which only waited for it."""
+    lines, unitless = [], []
+    width = max([len(r.get("name", "")) for r in results] + [4])
+    lines.append(f"{'case':{width}}  {'time':>10}  {'CPU':>10}  {'iterations':>10}  figures")
+    for r in results:
+        name = r.get("name", "")
+        if r.get("error_occurred"):
+            lines.append(f"{name:{width}}  ERROR: {r.get('error_message', '')}")
+            continue
+        unit = r.get("time_unit", "ns")
+        time = f"{figure(r.get('real_time', 0.0))} {unit}"
+        cpu = f"{figure(r['cpu_s'])} s" if "cpu_s" in r else f"{figure(r.get('cpu_time', 0.0))} {unit}"
+        figures = []
+        for key, value in r.items():
+            if key in CASE_FIELDS or key == "cpu_s" or not isinstance(value, (int, float)):
+                continue
+            known = unit_of(key)
+            if known is None:
+                unitless.append(f"{name}: {key}")
+                continue
+            shown = "" if key.endswith("_per_second") else key + "="
+            figures.append(f"{shown}{figure(value * known[1])} {known[0]}")
+        if r.get("label"):
+            figures.append(r["label"])
+        lines.append(f"{name:{width}}  {time:>10}  {cpu:>10}  {r.get('iterations', 0):>10}  " + "  ".join(figures))
+    return lines, unitless
 
 
 def startup_goals(log_path):
@@ -117,7 +200,9 @@ def main():
                 command += [f"--benchmark_out={json_path}", "--benchmark_out_format=json"]
             if not smoke:
                 print(f"== {name}", flush=True)
-            status = run(command, env, log_path, quiet=smoke)
+            # A timed program's own console (the library's table) goes to its log; the run prints
+            # the cases from its results, each figure with its unit.
+            status = run(command, env, log_path, quiet=smoke or kind == "timed")
             problems = []
             if status != 0:
                 problems.append(f"exit status {status}")
@@ -127,6 +212,10 @@ def main():
                 if smoke and not cases:
                     problems.append("no case ran")
                 goals += missed_goals(cases)
+                lines, unitless = case_lines(cases)
+                problems += [f"no unit for {u} (bench/run.py, UNITS)" for u in unitless]
+                if not smoke and cases:
+                    print("\n".join(lines), flush=True)
             if problems:
                 failures.append(name)
                 if smoke:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "BenchRecords.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
@@ -84,7 +85,7 @@ void BM_MpsPodReadRecords(benchmark::State& state) {
   if (n <= 0) state.SkipWithError("the pod file did not open");
   for (int d = 1; d <= kGammaDetectors; ++d) g_GammaSumFlags[d] = 1;
   StepThroughRecords(state, File().bytes, n, kChannels, [](int r, int64_t position) { return Call(READER_READ, r, position); });
-  state.SetItemsProcessed(state.iterations() * n);
+  SetRate(state, "records", state.iterations() * n);
 }
 BENCHMARK(BM_MpsPodReadRecords);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "BenchRecords.h"
 #include "load/SpectrumReader.h"
 #include "stores/AppStores.h"
@@ -87,7 +88,7 @@ void BM_RpmStepThroughRun(benchmark::State& state) {
   const int n = OpenRun();
   if (n <= 0) state.SkipWithError("the run did not open");
   StepThroughRecords(state, File().bytes, n, kWindows, [](int r, int64_t) { return Call(READER_READ, r); });
-  state.SetItemsProcessed(state.iterations() * n);
+  SetRate(state, "records", state.iterations() * n);
 }
 BENCHMARK(BM_RpmStepThroughRun)->Unit(benchmark::kMillisecond);
 
@@ -103,7 +104,7 @@ void BM_RpmReadSpreadRecords(benchmark::State& state) {
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * kReads);
+  SetRate(state, "reads", state.iterations() * kReads);
 }
 BENCHMARK(BM_RpmReadSpreadRecords)->Unit(benchmark::kMillisecond);
 

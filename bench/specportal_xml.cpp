@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
@@ -124,7 +125,7 @@ void ReadEverySample(benchmark::State& state, Reader reader, const BenchFile& fi
     for (int s = 1; s <= kSamples; ++s) failed += Call(reader, file, READER_READ_FOR_SUM, s) != s;
   }
   if (failed > 0) state.SkipWithError("a sample failed");
-  state.SetItemsProcessed(state.iterations() * kSamples);
+  SetRate(state, "samples", state.iterations() * kSamples);
 }
 
 void BM_RaytheonOpen(benchmark::State& state) { Open(state, &SpectrumReader::ReadN42Icd1SpecPortalRaytheon, RaytheonFile()); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/ReadResult.h"
 #include "readers/portal/WfsXml.h"
 #include "stores/AppStores.h"
@@ -47,7 +48,7 @@ void BM_WfsSteps(benchmark::State& state) {
     r = r % kSamples + 1;
     if (ReadWfsXml("One_Only", r) != 0) state.SkipWithError("a sample failed");
   }
-  state.SetItemsProcessed(state.iterations());
+  SetRate(state, "samples", state.iterations());
 }
 BENCHMARK(BM_WfsSteps);
 

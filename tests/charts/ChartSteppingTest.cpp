@@ -192,7 +192,9 @@ TEST_F(ChartSteppingTest, RecordNoticesOfDailyLogsAndAspFiles) {
   const struct {
     int sample, on;
     const char* text;
-  } cases[] = {{4, 1, "Occupancy = 12  (Red)"}, {8, 1, "Occupancy = 12  (Green)"}, {6, 0, ""}};
+  } cases[] = {{4, 1, "Occupancy = 12  (Red)"}, {8, 1, "Occupancy = 12  (Green)"}, {6, 0, ""},
+               // An interval holds its first sample and ends before its end sample.
+               {2, 1, "Occupancy = 12  (Red)"}, {1, 0, ""}, {5, 0, ""}, {9, 0, ""}};
   for (const auto& c : cases) {
     g_ChartNoticeText.clear();
     UpdateChartSampleReadouts(w_, m_, c.sample, kBox);

@@ -318,6 +318,22 @@ TEST_F(RoiFitTest, ResultRowsOfAFittedRoi) {
   EXPECT_EQ(row.background, expected);
 }
 
+// 0.02 s is the live time a record without one carries: a rate over it would be a made-up figure.
+TEST_F(RoiFitTest, CountRateOnlyOverARealLiveTime) {
+  Spectrum(1024, 100, {{500, 300}});
+  Roi(0, 469.5, 530.2);
+  g_RoiCount = 1;
+  for (const double live : {0.0, 0.02, 0.0201, 100.0}) {
+    SCOPED_TRACE(live);
+    g_RecordLiveTimes[1] = live;
+    FitAllRois();
+    ASSERT_EQ(g_RoiResultRowCount, 1);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.3e", g_RoiFitResult.peaks[0].area / live);
+    EXPECT_EQ(g_RoiResultTable[0].cps, live > 0.02 ? std::string(expected) : "NA    ");
+  }
+}
+
 TEST_F(RoiFitTest, ResultRowsOfUnfittedAndBackgroundOnlyRois) {
   Set(std::vector<double>(1024, 10.0));
   Roi(0, 99.5, 140.5, 0);

@@ -85,6 +85,32 @@ TEST_F(N42Records, GenericFileGivesEachMeasurementItsRecord) {
 
 // A read clears no more than its own lists wrote: zero runs and an empty list must not show the
 // counts an earlier read left in the read result.
+// Neutrons counted beside a spectrum without a time of their own were counted over the whole
+// measurement: their rate is over its real time, the live time only when no real time is given.
+TEST_F(N42Records, NeutronsWithoutTheirOwnTimeTakeTheMeasurementsRealTime) {
+  const struct {
+    const char* real;
+    const char* live;
+    double neutronTime;
+  } times[] = {{"PT110S", "PT100S", 110}, {"", "PT100S", 100}, {"PT110S", "", 110}};
+  for (const bool inSpectrum : {true, false}) {
+    for (const auto& t : times) {
+      SCOPED_TRACE(std::string(inSpectrum ? "NeutronCounts" : "neutron GrossCount") + ", real " + t.real +
+                   ", live " + t.live);
+      std::string spectrum = "<Spectrum>\n";
+      if (*t.real) spectrum += El("RealTime", t.real) + "\n";
+      if (*t.live) spectrum += El("LiveTime", t.live) + "\n";
+      if (inSpectrum) spectrum += El("NeutronCounts", "42") + "\n";
+      spectrum += Channels("1 2 3") + "\n</Spectrum>\n";
+      if (!inSpectrum) spectrum += "<GrossCount DetectorType=\"Neutron\">" + Channels("42") + "</GrossCount>\n";
+      ASSERT_EQ(OpenText(Document({Header("Acme", "Gamma 100"), "<Measurement>", spectrum, "</Measurement>"})), 1);
+      ASSERT_EQ(Read(1), 1);
+      EXPECT_DOUBLE_EQ(g_ReadNeutronCounts, 42);
+      EXPECT_DOUBLE_EQ(g_ReadNeutronTime, t.neutronTime);
+    }
+  }
+}
+
 TEST_F(N42Records, ZeroChannelsNeverShowAnEarlierReadsCounts) {
   ASSERT_EQ(OpenText(Document({Measurement({Channels("7 7 7 7 7 7")}), Measurement({Channels("0 3 9 0 1", true)}),
                                Measurement({"<ChannelData></ChannelData>"})})),
