@@ -5,9 +5,11 @@ import re
 import subprocess
 import sys
 
-# Each form planted in tests/fixtures/objects, by the call the object makes.
+# Each form planted in tests/fixtures/objects, by the call the object makes ('|' between the calls
+# one compiler or another makes of it: an optimised stream's constructor is inlined to its buffer's
+# open).
 PLANTED = [
-    "fopen", "std::filesystem::remove(", "std::basic_ofstream<", "utimensat", "dlmopen", "tempnam",
+    "fopen", "std::filesystem::remove(", "std::basic_ofstream<|std::basic_filebuf<", "utimensat", "dlmopen", "tempnam",
     "QImage::load(", "QImageReader::QImageReader(", "QPixmap::QPixmap(QString", "QDesktopServices::openUrl(",
     "QPrinter::setOutputFileName(", "QTextDocumentWriter::QTextDocumentWriter(", "QSvgGenerator::setFileName(",
     "QLockFile::QLockFile(", "execveat", "QFontDatabase::addApplicationFont(", "bind", "lchmod", "fopen64",
@@ -22,9 +24,12 @@ def main():
     failures = []
     if run.returncode != 1:
         failures.append(f"the check passed the planted objects (exit {run.returncode}):\n{run.stdout}")
+    def made(call):
+        exact = not any(c in call for c in ":<(")  # a C function by its whole name
+        return any(symbol == call if exact else symbol.startswith(call) for symbol in reported)
+
     for form in PLANTED:
-        exact = not any(c in form for c in ":<(")  # a C function by its whole name
-        if not any(symbol == form if exact else symbol.startswith(form) for symbol in reported):
+        if not any(made(call) for call in form.split("|")):
             failures.append(f"missed: {form}")
     for failure in failures:
         print(failure)
