@@ -5,12 +5,18 @@
 // is bytes of the file per second.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
+#include "platform/Files.h"
 #include "platform/Random.h"
 
 namespace {
@@ -105,6 +111,8 @@ void StepEveryRecord(benchmark::State& state, int mode) {
   }
   if (failed > 0) state.SkipWithError("a record failed");
   state.SetBytesProcessed(state.iterations() * File().bytes);
+  // A whole parse of a portal file elsewhere runs at about 30 MB/s.
+  if (mode == READER_READ) SetFileRateGoal(state, File().bytes, 30);
 }
 
 void BM_N42SystemReadEveryRecord(benchmark::State& state) { StepEveryRecord(state, READER_READ); }
@@ -112,5 +120,59 @@ BENCHMARK(BM_N42SystemReadEveryRecord)->Unit(benchmark::kMillisecond);
 
 void BM_N42SystemChartEveryRecord(benchmark::State& state) { StepEveryRecord(state, READER_READ_FOR_CHART); }
 BENCHMARK(BM_N42SystemChartEveryRecord)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The fixture's measurements repeated, in order, until the file holds `records` of them.
+std::string RepeatedPortalText(int records) {
+  std::string text;
+  platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml", text);
+  const size_t first = text.find("<RadMeasurement ");
+  const size_t end = text.rfind("</RadMeasurement>");
+  if (first == std::string::npos || end == std::string::npos) return "";
+  const size_t last = end + std::string_view("</RadMeasurement>").size();
+  std::vector<std::string> measurements;
+  for (size_t at = first; at < last;) {
+    const size_t close = text.find("</RadMeasurement>", at) + std::string_view("</RadMeasurement>").size();
+    measurements.push_back(text.substr(at, close - at) + "\n");
+    at = text.find("<RadMeasurement ", close);
+    if (at == std::string::npos || at > last) break;
+  }
+  std::string out = text.substr(0, first);
+  for (int r = 0; r < records; ++r) out += measurements[size_t(r) % measurements.size()];
+  return out + text.substr(last);
+}
+
+void BM_PortalFileReadEveryRecord(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  static std::map<int, std::unique_ptr<BenchFile>> files;
+  std::unique_ptr<BenchFile>& file = files[records];
+  if (file == nullptr) file = std::make_unique<BenchFile>("SRPM.xml", RepeatedPortalText(records));
+  auto call = [&](int mode, int record = 0, int64_t position = 0) {
+    return g_SpectrumReader.ReadN42v2011System(ReaderRequest{mode, record, file->path, position, ""});
+  };
+  g_QuietLoad = 1;
+  for (int d = 1; d <= 8; ++d) g_GammaSumFlags[d] = 1;
+  if (file->bytes == 0 || call(READER_DETECT) != 1 || call(READER_OPEN) != records) {
+    state.SkipWithError("the repeated portal file did not open with every record");
+    return;
+  }
+  int failed = 0;
+  for (auto _ : state) {
+    for (int r = 1; r <= records; ++r) {
+      platform::WinSrand(1);
+      failed += call(READER_READ, r, g_ScanRecordPositions.Get(r)) != 1;
+    }
+  }
+  if (failed > 0) state.SkipWithError("a record failed");
+  state.SetBytesProcessed(state.iterations() * file->bytes);
+  SetRate(state, "records", state.iterations() * records);
+  // A portal file's every record, as its waterfall reads them: a whole parse of such a file elsewhere
+  // runs at about 30 MB/s.
+  SetFileRateGoal(state, file->bytes, 30);
+}
+BENCHMARK(BM_PortalFileReadEveryRecord)->Arg(2001)->Arg(20001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchFile.h"
+#include "BenchRate.h"
 #include "BenchRecords.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
@@ -71,6 +72,8 @@ void BM_N42StepThroughRecords(benchmark::State& state) {
   }
   StepThroughRecords(state, File().bytes, kRecords, kChannels,
                      [](int r, int64_t position) { return Call(READER_READ, r, position); });
+  // Every record read is the whole parse, which for N42 2006 runs at about 60 MB/s elsewhere.
+  SetFileRateGoal(state, File().bytes, 60);
 }
 BENCHMARK(BM_N42StepThroughRecords)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchRate.h"
 #include "load/SpectrumReader.h"
 #include "platform/Files.h"
 #include "stores/ReadResultStores.h"
@@ -57,6 +58,8 @@ void BM_ColumnTextReadEveryRecord(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes * kRecords);
   state.counters["file_bytes"] = static_cast<double>(bytes);
+  // The file parsed whole, all its columns: about 2.9 MB/s for a CSV file elsewhere.
+  SetFileRateGoal(state, bytes, 2.9);
 }
 BENCHMARK(BM_ColumnTextReadEveryRecord)->Unit(benchmark::kMillisecond);
 

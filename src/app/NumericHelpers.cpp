@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -343,6 +344,42 @@ bool FitLine(double out[2], const double x[], const double y[], int n) {
   out[0] = (sy - sx * slope) / n;
   out[1] = slope;
   return true;
+}
+
+namespace {
+
+double SixDigitsByText(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+double RoundToSixDigits(double v) {
+  if (v == 0.0 || !std::isfinite(v)) return v;
+  // Powers of ten exact in a double (up to 10^22, 5^22 < 2^53).
+  static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double a = std::fabs(v);
+  // Digits after the point that leave six significant ones.
+  const int after = 5 - static_cast<int>(std::floor(std::log10(a)));
+  if (after > 22 || after < -22) return SixDigitsByText(v);
+  const long double scaled = after >= 0 ? static_cast<long double>(a) * kPow10[after]
+                                        : static_cast<long double>(a) / kPow10[-after];
+  // The long double product is within about 1e-13 of the exact one here, so a fraction this far
+  // from one half rounds the same way printing rounds the exact binary value.
+  const long double whole = std::floor(scaled);
+  const long double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5L) < 1e-9L || scaled < 100000.0L || scaled >= 999999.5L) {
+    return SixDigitsByText(v);
+  }
+  const double mantissa = static_cast<double>(fraction > 0.5L ? whole + 1 : whole);
+  // One correctly rounded operation on exact operands: the double nearest the decimal, as reading
+  // the text gives.
+  const double rounded = after >= 0 ? mantissa / kPow10[after] : mantissa * kPow10[-after];
+  return v < 0 ? -rounded : rounded;
 }
 
 double RoundHalfUp(double x) {

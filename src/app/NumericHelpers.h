@@ -52,6 +52,12 @@ bool FitLine(double out[2], const double x[], const double y[], int n);
 // it gives INT32_MAX or INT32_MIN; NaN gives 0.
 double RoundHalfUp(double x);
 
+// v to six significant digits, exactly the double that printing it with "%.6g" and reading the
+// text back gives (the decimal constants the filter tables stand for), without the text: the
+// mantissa is rounded in long double and only a value within a hair of a rounding tie, or of an
+// exponent step, goes through the text.  0, infinities and NaN come back unchanged.
+double RoundToSixDigits(double v);
+
 // Weighted least squares on the basis x^0, x^0.5, x^1, x^1.5, x^2 (the first `terms` of them):
 // minimises sum (w[i] (y[i] - model(x[i])))^2.  enable[k] non-zero: coef[k] is fitted;
 // zero: coef[k] is held at its value.  Returns false with coef unchanged when n > 550, n < 0,

@@ -125,7 +125,7 @@ BufferedLineSource::BufferedLineSource(LineBytes& bytes) : file_(bytes) {
 std::string_view BufferedLineSource::Peek(size_t wanted) {
   const size_t have = Available(wanted);
   if (have == 0) return {};
-  return std::string_view(data_.data() + (position_ - dataStart_), have);
+  return std::string_view(data_.get() + (position_ - dataStart_), have);
 }
 
 void BufferedLineSource::Skip(size_t count) { position_ += static_cast<int64_t>(count); }
@@ -142,14 +142,20 @@ size_t BufferedLineSource::Available(size_t wanted) {
   // A source that has to refill goes on reading lines: room for several of the longest, so a
   // refill moves the few bytes left over instead of nearly the whole buffer for every line.
   const size_t least = std::max(wanted, kSourceBlock);
-  const size_t size = data_.empty() ? least : std::max(least, 4 * wanted);
-  if (data_.size() < size) data_.resize(size);
-  std::memmove(data_.data(), data_.data() + offset, have);
+  const size_t size = dataCapacity_ == 0 ? least : std::max(least, 4 * wanted);
+  if (dataCapacity_ < size) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(size);
+    if (have > 0) std::memcpy(bigger.get(), data_.get() + offset, have);
+    data_ = std::move(bigger);
+    dataCapacity_ = size;
+  } else {
+    std::memmove(data_.get(), data_.get() + offset, have);
+  }
   dataStart_ = position_;
   dataLength_ = have;
   while (dataLength_ < wanted && !fileEnded_) {
-    const size_t room = data_.size() - dataLength_;
-    const size_t got = file_.Read(data_.data() + dataLength_, room);
+    const size_t room = dataCapacity_ - dataLength_;
+    const size_t got = file_.Read(data_.get() + dataLength_, room);
     dataLength_ += got;
     if (got < room) fileEnded_ = true;
   }
@@ -169,7 +175,7 @@ int BufferedLineSource::ReadLine(char* buffer, int limit) {
     buffer[0] = '\0';
     return 0;
   }
-  const char* text = data_.data() + (position_ - dataStart_);
+  const char* text = data_.get() + (position_ - dataStart_);
   size_t end = FindLineEnd(text, 0, n);
   std::memcpy(buffer, text, end);
   buffer[end] = '\0';
@@ -179,7 +185,7 @@ int BufferedLineSource::ReadLine(char* buffer, int limit) {
     // text_fgets looks for its end.
     const size_t skipTo = n + static_cast<size_t>(kMaxSkipBlocks) * kSkipBlock;
     have = Available(skipTo + 2);
-    text = data_.data() + (position_ - dataStart_);
+    text = data_.get() + (position_ - dataStart_);
     end = FindLineEnd(text, n, std::min(have, skipTo));
     if (end == std::min(have, skipTo)) {
       position_ += static_cast<int64_t>(end);

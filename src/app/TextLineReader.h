@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,10 @@ class BufferedLineSource {
 
   std::optional<FileBytes> fileBytes_;
   LineBytes& file_;
-  std::vector<char> data_;
+  // Not zero-filled when made: only bytes read from the file are looked at, and a probe that reads
+  // a few lines of a small file would otherwise clear a buffer sized for its longest line.
+  std::unique_ptr<char[]> data_;
+  size_t dataCapacity_ = 0;
   int64_t dataStart_ = 0;  // the file offset of data_[0]
   size_t dataLength_ = 0;
   int64_t position_ = 0;

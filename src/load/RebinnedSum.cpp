@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -54,6 +55,9 @@ int Install(EnergyCalibration& c, const double coeffs[5], int on, int count, con
   return c.form;
 }
 
+// Set while RebinToCalibrationByWalk runs: the same-scale shortcut is left out.
+bool s_walkOnly = false;
+
 bool FitsStage(int channels) { return channels >= 1 && channels <= kRebinChannelCapacity; }
 
 // The re-binning both entries share, once each has lent the working calibrations to the two
@@ -71,6 +75,68 @@ void WalkAndSpread(int targetChannels, int sourceChannels, const double* sourceC
   spread.singleCountsWhole = true;
   spread.add = std::move(add);
   SpreadPieces(spread, entries);
+}
+
+// Whether the two calibrations give bit for bit the same energy at every channel: the same terms,
+// and the same deviation pairs where either applies them (neither has a table here).
+bool SameScale(const EnergyCalibration& a, const EnergyCalibration& b) {
+  if (a.form != b.form || std::memcmp(a.coeffs, b.coeffs, sizeof a.coeffs) != 0) return false;
+  if ((a.pairs.on > 0) != (b.pairs.on > 0)) return false;
+  if (a.pairs.on <= 0) return true;
+  const int n = a.pairs.count;
+  return n == b.pairs.count && std::memcmp(a.pairs.energies, b.pairs.energies, n * sizeof(double)) == 0 &&
+         std::memcmp(a.pairs.deviations, b.pairs.deviations, n * sizeof(double)) == 0;
+}
+
+// What the walk does on a scale laid over itself: whether every edge 0 .. channels is finite and
+// rises (so each source channel is exactly one sum channel), and whether the edge above the last
+// one gives the walk its closing piece.  Kept for the last scale judged: a file's records share
+// their calibration, so each is judged once rather than at every detector of every record.
+struct SelfWalk {
+  bool rising = false;
+  bool closingPiece = false;
+};
+
+SelfWalk JudgeSelfWalk(const EnergyCalibration& c, int channels) {
+  static EnergyCalibration judged;
+  static int judgedChannels = -1;
+  static SelfWalk verdict;
+  if (channels == judgedChannels && SameScale(c, judged)) return verdict;
+  verdict = SelfWalk{};
+  double below = ChannelToEnergy(0);
+  bool rising = std::isfinite(below);
+  for (int k = 1; rising && k <= channels; ++k) {
+    const double e = ChannelToEnergy(k);
+    rising = std::isfinite(e) && e > below;
+    below = e;
+  }
+  verdict.rising = rising;
+  if (rising) {
+    const double above = ChannelToEnergy(channels + 1);
+    verdict.closingPiece = std::isfinite(above) && above >= below;
+  }
+  judged = c;
+  judgedChannels = channels;
+  return verdict;
+}
+
+// The walk's own result where source and sum share one rising scale, without the walk: each
+// source channel gives its counts to the same sum channel, and the zero-width piece where its
+// lower edge meets the sum channel below gives that channel nothing but its 0 x counts (a count
+// that is not a number stays one).  A single count draws its place as the walk draws it, and a
+// draw of 0 lands on the zero-width piece, the channel below, as there.
+void SpreadOntoTheSameScale(int channels, const double* sourceCounts, bool closingPiece, double* sum) {
+  for (int j = 0; j < channels; ++j) {
+    const double counts = sourceCounts[j];
+    if (counts == 1.0) {
+      const double r = platform::WinRand() / 32768.0;
+      sum[j >= 1 && r <= 0.0 ? j - 1 : j] += 1.0;
+      continue;
+    }
+    if (j >= 1) sum[j - 1] += 0.0 * counts;
+    sum[j] += counts;
+  }
+  if (closingPiece) sum[channels - 1] += 0.0;
 }
 
 // Five coefficients of a summing slot, memory order x^4 .. offset.
@@ -103,6 +169,15 @@ void SpectrumReader::AddRebinnedSpectrum() {
   stage.source_form =
       Install(g_SecondCalibration, stage.source_coeffs, stage.source_deviations_on,
               stage.source_deviation_count, stage.source_deviation_energies, stage.source_deviations);
+  // Detectors of one record mostly share the sum's calibration and channel count.
+  if (!s_walkOnly && stage.sum_channels == stage.source_channels &&
+      SameScale(g_PrimaryCalibration, g_SecondCalibration)) {
+    const SelfWalk walk = JudgeSelfWalk(g_PrimaryCalibration, stage.sum_channels);
+    if (walk.rising) {
+      SpreadOntoTheSameScale(stage.sum_channels, stage.source_counts, walk.closingPiece, stage.sum_counts);
+      return;
+    }
+  }
   WalkAndSpread(stage.sum_channels, stage.source_channels, stage.source_counts,
                 [&](int target, double counts) { stage.sum_counts[target] += counts; });
 }
@@ -166,4 +241,11 @@ void RebinToCalibration(const RebinScale& target, std::vector<double>& targetCou
   load(targetCounts, target.channels, stage.sum_counts);
   g_SpectrumReader.AddRebinnedSpectrum();
   targetCounts.assign(stage.sum_counts, stage.sum_counts + target.channels);
+}
+
+void RebinToCalibrationByWalk(const RebinScale& target, std::vector<double>& targetCounts, const RebinScale& source,
+                              const std::vector<double>& sourceCounts) {
+  s_walkOnly = true;
+  RebinToCalibration(target, targetCounts, source, sourceCounts);
+  s_walkOnly = false;
 }

@@ -33,3 +33,8 @@ struct RebinScale {
 // spectra's calibrations are as before the call; the stage holds the last call's data.
 void RebinToCalibration(const RebinScale& target, std::vector<double>& targetCounts, const RebinScale& source,
                         const std::vector<double>& sourceCounts);
+
+// The same, always by the edge walk: the shortcut taken where both scales are one (each source
+// channel onto its own sum channel) must give exactly what the walk gives.
+void RebinToCalibrationByWalk(const RebinScale& target, std::vector<double>& targetCounts, const RebinScale& source,
+                              const std::vector<double>& sourceCounts);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/NumericHelpers.h"
@@ -39,14 +37,11 @@ constexpr double kLoneHeldCurvatureSignificance = 1.0;
 // Counts every curvature band channel must hold for the continuum to be fitted in their log.
 constexpr double kLogContinuumMinimum = 10.0;
 
-// The value printed to six significant digits and read back, so that computed weights equal the
-// decimal constants they stand for.  Values far below the largest of their set are rounding
-// noise of an exact 0.
+// The value to six significant digits, so that computed weights equal the decimal constants they
+// stand for.  Values far below the largest of their set are rounding noise of an exact 0.
 double SixDigits(double v, double scale) {
   if (std::fabs(v) < 1e-12 * scale) return 0.0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return std::strtod(text, nullptr);
+  return RoundToSixDigits(v);
 }
 
 struct CurvatureWeightSet {

@@ -2,11 +2,15 @@
 #include "app/NumericHelpers.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -255,6 +259,47 @@ TEST(NumericHelpers, RoundHalfUp) {
 }
 
 // ---- FitLine -----------------------------------------------------------------------------
+
+// ---- RoundToSixDigits --------------------------------------------------------------------
+
+double SixDigitsThroughText(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return std::strtod(text, nullptr);
+}
+
+bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(NumericHelpers, RoundToSixDigitsAtTiesAndEdges) {
+  // Exact ties (printing rounds them to even), values a hair either side of a tie, a mantissa
+  // that carries into the next power of ten, the ends of the exact powers, and the specials.
+  const double rows[] = {1234565.0, 1234575.0, 2.5,      0.1234565,  1.000005, 9999995.0, 999999.5,
+                         9.999995,  99999.95,  1e-30,    1.2345649999999999e-7, 3.4e38,  1e22,
+                         1e-23,     123456789012345678.0, 5e-324, -0.0001234565, -7.77777777e12,
+                         std::nextafter(1.000005, 2.0), std::nextafter(1.000005, 0.0)};
+  for (const double v : rows) {
+    EXPECT_TRUE(SameDouble(RoundToSixDigits(v), SixDigitsThroughText(v))) << v;
+  }
+  EXPECT_TRUE(SameDouble(RoundToSixDigits(0.0), 0.0));
+  EXPECT_TRUE(std::isnan(RoundToSixDigits(kNaN)));
+  EXPECT_EQ(RoundToSixDigits(-kInf), -kInf);
+}
+
+// Every double, drawn over its whole range of bit patterns, rounds as the text round trip does.
+RC_GTEST_PROP(NumericHelpersProperty, RoundToSixDigitsIsTheTextRoundTrip, (uint64_t bits)) {
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  RC_PRE(std::isfinite(v));
+  RC_ASSERT(SameDouble(RoundToSixDigits(v), SixDigitsThroughText(v)));
+}
+
+// The same over values near the six-digit grid, where rounding ties lie.
+RC_GTEST_PROP(NumericHelpersProperty, RoundToSixDigitsNearTies, (int mantissa, int exponent, int nudge)) {
+  const int m = 100000 + std::abs(mantissa % 900000);
+  double v = (m + 0.5) * std::pow(10.0, exponent % 40 - 20);
+  for (int k = 0; k < std::abs(nudge % 3); ++k) v = std::nextafter(v, nudge > 0 ? kInf : 0.0);
+  RC_ASSERT(SameDouble(RoundToSixDigits(v), SixDigitsThroughText(v)));
+}
 
 TEST(NumericHelpers, FitLine) {
   const struct {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -131,3 +134,77 @@ TEST_F(RebinToCalibrationTest, PutsBackEveryCalibrationItBorrowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scale of the readers' kind: linear, quadratic or quartic terms, with deviation pairs or none.
+rc::Gen<RebinScale> DrawnScale(int channels) {
+  return rc::gen::exec([channels] {
+    RebinScale s;
+    s.channels = channels;
+    s.coeffs[4] = *rc::gen::element(0.0, -0.0, -5.0, 3.25, 100.0);
+    s.coeffs[3] = *rc::gen::element(3.0, 0.3662, 1.0, -1.0, 0.0, 1e-9);
+    const int order = *rc::gen::inRange(0, 3);
+    if (order >= 1) s.coeffs[2] = *rc::gen::element(1e-6, -1e-6, -2e-4, 5e-8);
+    if (order >= 2) {
+      s.coeffs[1] = *rc::gen::element(1e-10, -3e-11);
+      s.coeffs[0] = *rc::gen::element(1e-14, -1e-15, 0.0);
+    }
+    if (*rc::gen::inRange(0, 2) == 1) {
+      s.pairs.on = 1;
+      s.pairs.count = *rc::gen::inRange(2, 6);
+      for (int k = 0; k < s.pairs.count; ++k) {
+        s.pairs.energies[k] = 300.0 * k * *rc::gen::element(1.0, 0.5, 2.0);
+        s.pairs.deviations[k] = *rc::gen::element(0.0, 2.5, -4.0, 12.0);
+      }
+    }
+    return s;
+  });
+}
+
+// Counts as records hold them: mostly empty and single counts, some larger or fractional, the odd
+// value that is not a number.
+rc::Gen<std::vector<double>> DrawnCounts(int channels) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  return rc::gen::container<std::vector<double>>(
+      static_cast<size_t>(channels),
+      rc::gen::weightedOneOf<double>({{40, rc::gen::just(0.0)},
+                                      {40, rc::gen::just(1.0)},
+                                      {15, rc::gen::map(rc::gen::inRange(2, 5000), [](int v) { return v * 1.0; })},
+                                      {4, rc::gen::element(0.5, 2.75, -0.0, 1e12)},
+                                      {1, rc::gen::just(nan)}}));
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+// Adding a detector onto the sum's own scale takes a shortcut; it must give bit for bit the walk's
+// sums and leave the single counts' generator where the walk leaves it, on one scale for both and
+// on scales a hair apart (where both walk).
+RC_GTEST_PROP(RebinToCalibrationProperty, TheSameScaleShortcutGivesTheWalksSums, ()) {
+  const int channels = *rc::gen::weightedOneOf<int>(
+      {{6, rc::gen::inRange(1, 300)}, {1, rc::gen::element(1024, 8192)}});
+  const RebinScale target = *DrawnScale(channels);
+  RebinScale source = target;
+  if (*rc::gen::inRange(0, 3) == 0) {
+    const int term = *rc::gen::inRange(0, 5);
+    source.coeffs[term] = std::nextafter(source.coeffs[term], 1e300);
+  }
+  const std::vector<double> counts = *DrawnCounts(channels);
+  const std::vector<double> start = *DrawnCounts(channels);
+  const unsigned seed = *rc::gen::inRange(1u, 100000u);
+
+  std::vector<double> shortcut = start, walked = start;
+  platform::WinSrand(seed);
+  RebinToCalibration(target, shortcut, source, counts);
+  const int nextAfterShortcut = platform::WinRand();
+  platform::WinSrand(seed);
+  RebinToCalibrationByWalk(target, walked, source, counts);
+  const int nextAfterWalk = platform::WinRand();
+
+  RC_ASSERT(SameBits(shortcut, walked));
+  RC_ASSERT(nextAfterShortcut == nextAfterWalk);
+}

@@ -101,9 +101,8 @@ bool Type2Claimed(const std::string& path, ReaderFrame& frame) {
     lineFeeds += c == '\n';
   }
   if (lineFeeds < 3) return false;
-  // The instruments that write these files may still be writing them when the program is told
-  // of them; the pause gives them time before the lines are judged.
-  WaitTicks(50);
+  // No pause before the lines are read again: a closed file is let go at once here, and the
+  // pause cost every text-column open (and every file of a batch) 50 ms.
   if (!frame.SeekTo(0)) return false;
   std::string line;
   for (int n = 1; n <= 10 && NextTextLine(frame.File(), 256, line); ++n) {

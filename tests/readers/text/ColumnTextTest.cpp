@@ -35,10 +35,10 @@ class Type2Test : public ReaderTestBase<&SpectrumReader::ReadTextType2> {
   NoWaitGuard noWait_;
 };
 
-TEST_F(Type2Test, ProbeRefusalsAndItsPause) {
+TEST_F(Type2Test, ProbeRefusalsWithNoPause) {
   const std::string rows = Rows(12, 3, [](int i, int k) { return std::to_string(i * 10 + k); });
   EXPECT_TRUE(Claims(Write("a,b,c\n" + rows, "a.csv")));
-  EXPECT_EQ(noWait_.Waits(), std::vector<int>{50});
+  EXPECT_TRUE(noWait_.Waits().empty());
   EXPECT_TRUE(Claims(Write("title\nx y z\n" + rows, "a.TXT")));
   EXPECT_TRUE(Claims(Write(rows, "a.asc")));
   EXPECT_FALSE(Claims(Write(rows, "a.dat")));
