@@ -3,9 +3,14 @@
 // A plain program (not a timed benchmark loop): give FILE:NUCLIDE pairs, or --samples FOLDER to
 // walk a folder of real files and take every one whose source is known (below), or none for the
 // sample files of the fixtures (in a smoke run the first alone).  The table ends with the counts the
-// two analyses are judged by; the exit status is 1 when a file did not load.  `--thin N` keeps each
-// count of every spectrum with chance 1/N (a fixed seed): a Poisson spectrum of a tenth of the time,
-// on which the detector class the finder chose should not change.
+// two analyses are judged by; the exit status is 1 when a file did not load.  Each row ends with
+// the class the finder chose and whether a plutonium entry stands in a first three.
+// Changed copies of the same spectra, so that a rule tuned on the files is judged on spectra it
+// was not tuned on: `--thin N` keeps each count with chance 1/N (`--seed S` for another draw than
+// the fixed one), a Poisson spectrum of an Nth of the time; `--gain F` moves every count to F times
+// its channel with the calibration kept, as a detector whose gain drifted; `--broaden` takes the
+// HPGe and LaBr3 spectra alone, spreads them to a NaI detector's resolution and sets the NaI type.
+// bench/identification_series.py runs the whole set and counts it series by series.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,6 +29,7 @@
 #include "BenchSmoke.h"
 #include "calibration/EnergyConversion.h"
 #include "nuclides/DetectorModel.h"
+#include "nuclides/DetectorSettings.h"
 #include "nuclides/GammaLineTable.h"
 #include "nuclides/IdentAnalysisRun.h"
 #include "nuclides/IdentScoring.h"
@@ -267,16 +273,85 @@ const char* ClassText(int detectorClass) {
   }
 }
 
-// Keeps each count of the displayed spectrum with chance 1/n, the same seed for every file.
-void ThinCounts(int n) {
-  std::mt19937 random(20261217u);
-  for (int c = 0; c < std::min(g_PrimaryChannelCount, kPrimaryCountsCapacity - 1); ++c) {
+int ShownChannels() { return std::min(g_PrimaryChannelCount, kPrimaryCountsCapacity - 1); }
+
+void SetCount(int channel, double count) {
+  g_PrimaryCounts[channel + 1] = count;
+  if (channel < kPlotValueCapacity) g_PlotPrimaryValues[channel] = count;
+}
+
+// Keeps each count of the displayed spectrum with chance 1/n.
+void ThinCounts(int n, unsigned seed) {
+  std::mt19937 random(seed);
+  for (int c = 0; c < ShownChannels(); ++c) {
     const double count = g_PrimaryCounts[c + 1];
     if (!(count > 0.0) || count > 2e9) continue;
     std::binomial_distribution<long> keep(static_cast<long>(count), 1.0 / n);
-    g_PrimaryCounts[c + 1] = static_cast<double>(keep(random));
-    if (c < kPlotValueCapacity) g_PlotPrimaryValues[c] = g_PrimaryCounts[c + 1];
+    SetCount(c, static_cast<double>(keep(random)));
   }
+}
+
+// Whole counts from shares of counts: each channel takes its share rounded with what the channels
+// before it left over, so the sum stays whole and every region keeps its counts within one.
+void SetRoundedCounts(const std::vector<double>& shares) {
+  double carried = 0.0;
+  for (int c = 0; c < static_cast<int>(shares.size()); ++c) {
+    const double whole = std::max(0.0, std::round(shares[c] + carried));
+    carried += shares[c] - whole;
+    SetCount(c, whole);
+  }
+}
+
+// The detector's gain changed by `factor` while the calibration stayed: the count of channel
+// [c, c + 1) lands on [factor c, factor (c + 1)), spread by overlap.  What moves past the last
+// channel is lost, as on the instrument.
+void ShiftGain(double factor) {
+  const int n = ShownChannels();
+  std::vector<double> shares(n, 0.0);
+  for (int c = 0; c < n; ++c) {
+    const double count = g_PrimaryCounts[c + 1], lo = factor * c, hi = factor * (c + 1);
+    if (!(count > 0.0)) continue;
+    for (int t = static_cast<int>(lo); t < n && t < hi; ++t)
+      shares[t] += count * (std::min<double>(t + 1, hi) - std::max<double>(t, lo)) / (hi - lo);
+  }
+  SetRoundedCounts(shares);
+}
+
+// FWHM in keV of a detector whose resolution is `at662` (a fraction) at 662 keV, growing as the
+// root of the energy.
+double FwhmKev(double at662, double kev) { return at662 * 662.0 * std::sqrt(std::max(kev, 1.0) / 662.0); }
+
+// An HPGe or LaBr3 spectrum seen at the resolution of a NaI detector (7 % at 662 keV): each channel
+// is spread by a gaussian of the width the detector lacks, and the detector type becomes NaI as
+// the user would set it for such a spectrum.  False (nothing done) for any other detector type.
+bool BroadenToNai() {
+  double own = 0.0;  // the detector's own resolution at 662 keV
+  if (nuclides::DetectorClassOf(g_DetectorTypeIndex) == 2)
+    own = 0.03;
+  else if (nuclides::DetectorClassOf(g_DetectorTypeIndex) != 0)
+    return false;
+  const int n = ShownChannels();
+  std::vector<double> shares(n, 0.0);
+  for (int c = 0; c < n; ++c) {
+    const double count = g_PrimaryCounts[c + 1];
+    if (!(count > 0.0)) continue;
+    const double kev = ChannelToEnergy(c), perChannel = ChannelToEnergy(c + 1) - kev;
+    const double nai = FwhmKev(0.07, kev), detector = FwhmKev(own, kev);
+    const double sigma = std::sqrt(std::max(nai * nai - detector * detector, 0.0)) / 2.3548 / std::fabs(perChannel);
+    if (!(perChannel != 0.0) || !(sigma > 0.3) || !std::isfinite(sigma)) {
+      shares[c] += count;
+      continue;
+    }
+    const int reach = static_cast<int>(std::ceil(4.0 * sigma));
+    std::vector<double> kernel;
+    double sum = 0.0;
+    for (int d = -reach; d <= reach; ++d) sum += kernel.emplace_back(std::exp(-0.5 * d * d / (sigma * sigma)));
+    for (int d = -reach; d <= reach; ++d)
+      if (c + d >= 0 && c + d < n) shares[c + d] += count * kernel[d + reach] / sum;
+  }
+  SetRoundedCounts(shares);
+  nuclides::ChangeDetectorType(3, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -285,6 +360,9 @@ int main(int argc, char** argv) {
   std::vector<Case> cases;
   bool detail = false;
   int thin = 1;
+  unsigned seed = 20261217u;
+  double gain = 1.0;
+  bool broaden = false;
   std::string samples;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -292,6 +370,9 @@ int main(int argc, char** argv) {
     if (arg == "--detail") detail = true;
     if (arg == "--samples" && i + 1 < argc) samples = argv[++i];
     if (arg == "--thin" && i + 1 < argc) thin = std::max(1, std::atoi(argv[++i]));
+    if (arg == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    if (arg == "--gain" && i + 1 < argc) gain = std::atof(argv[++i]);
+    if (arg == "--broaden") broaden = true;
     if (arg.rfind("--", 0) == 0 || colon == std::string::npos) continue;  // another program's options
     cases.push_back(MakeCase(arg.substr(0, colon), arg.substr(colon + 1)));
   }
@@ -317,10 +398,10 @@ int main(int argc, char** argv) {
   // hold, where a plutonium entry near the top is a false alarm.
   const std::set<std::string> plutoniumFree = {"Cs-137", "Ba-133", "Co-60", "Eu-154", "background"};
   Tally telvaTally, merixTally;
-  int notLoaded = 0;
+  int notLoaded = 0, analysed = 0;
   double totalMs = 0.0;
-  std::printf("%-72s %-12s %-5s %-5s %5s %5s  above (telva | merix)\n", "file", "source", "type", "class", "telva",
-              "merix");
+  std::printf("%-72s %-12s %-5s %5s %5s  above (telva | merix)  [class; plutonium]\n", "file", "source", "type",
+              "telva", "merix");
   for (const Case& c : cases) {
     ResetAllStores();
     // The plot box and its axes as the main window sets them: the finder's filters read the
@@ -336,7 +417,9 @@ int main(int argc, char** argv) {
       continue;
     }
     g_Busy = 1;  // no undo steps
-    if (thin > 1) ThinCounts(thin);
+    if (broaden && !BroadenToNai()) continue;  // only HPGe and LaBr3 spectra have a broadened copy
+    if (gain > 0.0 && gain != 1.0) ShiftGain(gain);
+    if (thin > 1) ThinCounts(thin, seed);
     const auto start = std::chrono::steady_clock::now();
     nuclides::OnTelvaAnalysis();
     const int detectorClass = g_FinderDetectorClass;
@@ -361,16 +444,20 @@ int main(int argc, char** argv) {
     const int type = g_DetectorTypeIndex;
     std::string caption = type >= 0 && type < nuclides::kDetectorTypeCount ? nuclides::kDetectorTypeCaptions[type] : "?";
     caption = caption.substr(0, caption.find_first_of(" ("));  // "NaI", "HPGe", "LaBr3", "CZT"
-    std::printf("%-72s %-12s %-5s %-5s %5s %5s  %s | %s\n", shown.c_str(), c.source.c_str(), caption.c_str(),
-                ClassText(detectorClass), RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(),
-                Above(merix).c_str());
+    const bool merixPlutonium = PlutoniumInFirstThree();
+    // Columns that came later go at the end, so that readers of the older rows still find theirs.
+    std::printf("%-72s %-12s %-5s %5s %5s  %s | %s  [%s%s%s]\n", shown.c_str(), c.source.c_str(), caption.c_str(),
+                RankText(telva).c_str(), RankText(merix).c_str(), telvaAbove.c_str(), Above(merix).c_str(),
+                ClassText(detectorClass), telvaPlutonium ? "; plutonium telva" : "",
+                merixPlutonium ? "; plutonium merix" : "");
+    ++analysed;
     const bool watched = plutoniumFree.count(c.source) != 0;
     telvaTally.Add(telva, watched && telvaPlutonium);
-    merixTally.Add(merix, watched && PlutoniumInFirstThree());
+    merixTally.Add(merix, watched && merixPlutonium);
   }
   ResetAllStores();
   platform::SetHost(consoleHost);
-  const int loaded = static_cast<int>(cases.size()) - notLoaded;
+  const int loaded = analysed;
   for (const auto& [name, t] : {std::pair<const char*, const Tally&>{"telva", telvaTally}, {"merix", merixTally}})
     std::printf("%s: of %d spectra the source listed in %d, in the first three in %d, first in %d; plutonium in the "
                 "first three of %d Cs-137, Ba-133, Co-60, Eu-154 or background spectra\n",

@@ -255,4 +255,29 @@ double StrongestLineMatchAwayFrom(int awayFrom) {
   return strongest < 0 ? 0.0 : LineMatch(g_IdentLines.lines[strongest], peak, g_NuclideScore.scale);
 }
 
+StrongestLine StrongestMatchedLine() {
+  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
+  StrongestLine out;
+  int strongest = -1;
+  for (int i = 0; i < n; ++i) {
+    const int p = PeakOfLine(g_IdentLines.lines[i]);
+    if (p < 0 || (strongest >= 0 && g_IdentLines.lines[i].share < g_IdentLines.lines[strongest].share)) continue;
+    strongest = i, out.peak = p;
+  }
+  if (strongest >= 0) out.quality = LineMatch(g_IdentLines.lines[strongest], out.peak, g_NuclideScore.scale);
+  return out;
+}
+
+bool LineOnAnotherPeak(int awayFrom, double fraction, const std::function<bool(int peak)>& counts) {
+  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
+  double strongest = 0.0;
+  for (int i = 0; i < n; ++i)
+    if (PeakOfLine(g_IdentLines.lines[i]) >= 0) strongest = std::max(strongest, g_IdentLines.lines[i].share);
+  for (int i = 0; i < n; ++i) {
+    const int p = PeakOfLine(g_IdentLines.lines[i]);
+    if (p >= 0 && p != awayFrom && g_IdentLines.lines[i].share >= fraction * strongest && counts(p)) return true;
+  }
+  return false;
+}
+
 }  // namespace nuclides

@@ -2,6 +2,8 @@
 // an entry's lines for the detector in force, and the score of one entry.
 #pragma once
 
+#include <functional>
+
 namespace nuclides {
 
 inline constexpr int kMatchRatioRows = 100;     // ratios 1 .. 100
@@ -30,6 +32,19 @@ void ScoreNuclide();
 // After ScoreNuclide: the match quality of the strongest of g_IdentLines (largest share) that meets
 // a peak other than `awayFrom`, with that peak; 0 when there is no such line.
 double StrongestLineMatchAwayFrom(int awayFrom);
+
+// After ScoreNuclide: the strongest of g_IdentLines that meets a peak (largest share, the later on
+// equal shares: the line the scoring's scale comes from), that peak and the line's match quality
+// with it; peak -1 and quality 0 when no line meets one.
+struct StrongestLine {
+  int peak = -1;
+  double quality = 0.0;
+};
+StrongestLine StrongestMatchedLine();
+
+// Whether one of g_IdentLines with at least `fraction` of the share of the strongest line that meets
+// a peak meets a peak other than `awayFrom` for which `counts` holds.
+bool LineOnAnotherPeak(int awayFrom, double fraction, const std::function<bool(int peak)>& counts);
 
 // Whether one of g_IdentLines meets `peak` within half a channel of `channel`.
 bool LineWithinHalfChannelOnPeak(double channel, int peak);

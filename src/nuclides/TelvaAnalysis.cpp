@@ -68,12 +68,36 @@ double DistinctPeakHeight(const NuclideScore& s) {
   return sum;
 }
 
-// Whether the strongest line of an entry that meets a peak other than `peak` matches it at least
-// half well.  Scores the entry again: g_IdentLines and g_NuclideScore are the entry's afterwards.
-bool MatchesWellAwayFrom(int entry, int peak) {
+// A NaI search also finds the humps of the continuum: the backscatter peak and the smeared
+// Compton edge of a strong line.  Their fitted widths are those the curve's refit already leaves
+// out (wider than a photopeak, as the detector-class test tells them), yet handed over as peaks of
+// the curve's width every weak line of a many-line nuclide near them counts as matched: on Cs-137
+// spectra Am-241 stood first from lines of a few millionths per decay and less on the 200 and
+// 440 keV humps, while its 59.5 keV line met nothing.  The line table is matched against
+// photopeaks only; a peak too weak for its width to be judged is handed over as it is.
+bool ContinuumHump(const SearchPeak& s) {
+  if (g_FinderDetectorClass != kClassUndecided && g_FinderDetectorClass != kClassNai) return false;
+  return WidthIsJudged(s.centroid, s.area, s.areaSigma * s.areaSigma) &&
+         WiderThanAPhotopeak(s.fwhm, s.centroid, g_FwhmCurve, LabrTrialCurve());
+}
+
+// Whether a many-line entry may take a one-line entry's peak by its lines: its strongest line on
+// another peak matches that peak at least half well, or its own strongest line is the one on the
+// contested peak, sits there at least half well and better than the one-line entry's line, and one
+// of its lines of at least a tenth of that line's share meets a photopeak of its own elsewhere
+// (one whose width can be judged, not a continuum hump).  Scores the entry again: g_IdentLines and
+// g_NuclideScore are the entry's afterwards.
+bool TakesPeakByItsLines(int entry, int peak, double oneLineMatch) {
   CollectLibraryLines(entry);
   ScoreNuclide();
-  return StrongestLineMatchAwayFrom(peak) >= 0.5;
+  if (StrongestLineMatchAwayFrom(peak) >= 0.5) return true;
+  const StrongestLine strongest = StrongestMatchedLine();
+  if (strongest.peak != peak || !(strongest.quality >= 0.5) || !(strongest.quality > oneLineMatch)) return false;
+  return LineOnAnotherPeak(peak, 0.1, [](int p) {
+    if (p >= kSearchPeakCapacity) return false;
+    const SearchPeak& s = g_SearchPeaks[p];
+    return WidthIsJudged(g_IdentPeaks.centroid[p], g_IdentPeaks.area[p], s.areaSigma * s.areaSigma) && !ContinuumHump(s);
+  });
 }
 
 // Whether an entry has a line on `peak` within half a channel of the one-line entry's line there:
@@ -232,19 +256,6 @@ MatchOutcome Rank(std::vector<Candidate>& candidates, ScaleOf scaleOf) {
   return g_IdentResults.count > 0 ? MatchOutcome::Listed : MatchOutcome::NoMatches;
 }
 
-// A NaI search also finds the humps of the continuum: the backscatter peak and the smeared
-// Compton edge of a strong line.  Their fitted widths are those the curve's refit already leaves
-// out (wider than a photopeak, as the detector-class test tells them), yet handed over as peaks of
-// the curve's width every weak line of a many-line nuclide near them counts as matched: on Cs-137
-// spectra Am-241 stood first from lines of a few millionths per decay and less on the 200 and
-// 440 keV humps, while its 59.5 keV line met nothing.  The line table is matched against
-// photopeaks only; a peak too weak for its width to be judged is handed over as it is.
-bool ContinuumHump(const SearchPeak& s) {
-  if (g_FinderDetectorClass != kClassUndecided && g_FinderDetectorClass != kClassNai) return false;
-  return WidthIsJudged(s.centroid, s.area, s.areaSigma * s.areaSigma) &&
-         WiderThanAPhotopeak(s.fwhm, s.centroid, g_FwhmCurve, LabrTrialCurve());
-}
-
 }  // namespace
 
 MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message) {
@@ -289,7 +300,13 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
   // a lone 128,000-count Cs-137 peak through its 657.9 keV line while its 743.4 keV line met a
   // small peak with a quality of 0.14.  A line of the other entry within half a channel of the
   // one-line entry's own is the same line to the spectrum (the 511 keV annihilation line of every
-  // positron emitter): it takes the peak whatever the entry's other peaks show.
+  // positron emitter): it takes the peak whatever the entry's other peaks show.  An entry whose own
+  // strongest line is the one on the contested peak is judged by that line (`TakesPeakByItsLines`):
+  // Ir-192, its 316.5 keV line on a 100,000-count peak with a quality of 0.906, left that peak to
+  // Rh-105 (0.814) and Cr-51 (0.724) because its next line, 468.1 keV, matched with 0.46.  It then
+  // takes the peak only where its line sits there better than the one-line entry's and it has a
+  // photopeak of its own elsewhere: with a calibration 5 keV off Ce-144's 133.5 keV line sits on a
+  // 140.5 keV Tc-99m peak better than Tc-99m's, but its other lines meet only noise.
   for (Candidate& l : candidates) {
     if (l.s.accepted != 1) continue;
     for (const Candidate& p : candidates) {
@@ -298,7 +315,8 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
       for (int j = 0; j < p.s.accepted; ++j)
         if (p.s.peakIndex[j] == l.s.peakIndex[0]) taken = std::max(taken, p.s.lineScore[j]);
       const int peak = l.s.peakIndex[0];
-      if (taken >= 0.0 && (SameLineOnPeak(l.entry, p.entry, peak) || MatchesWellAwayFrom(p.entry, peak)))
+      if (taken >= 0.0 &&
+          (SameLineOnPeak(l.entry, p.entry, peak) || TakesPeakByItsLines(p.entry, peak, l.s.lineScore[0])))
         l.score = std::min(l.score, l.s.lineScore[0] - taken);
     }
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IdentLibraryFixture.h"
+#include "calibration/EnergyConversion.h"
 #include "nuclides/IdentScoring.h"
 #include "nuclides/AddNuclide.h"
 #include "nuclides/GammaLineTable.h"
@@ -75,6 +76,20 @@ class ShippedLibraryScoringTest : public identfix::IdentLibraryTest {
   }
   static bool Listed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  // Place in the list, the list's length when not listed.
+  static size_t Place(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  }
+  // A peak as the search hands it over: at the channel of `kev` under the calibration in force,
+  // with its area and the area's standard deviation (the noise of the continuum under it).
+  static int AddSearchPeak(double kev, double area, double areaSigma) {
+    const int p = AddPeak(kev, area);
+    g_IdentPeaks.centroid[p] = EnergyToChannel(kev);
+    g_SearchPeaks[p].centroid = g_IdentPeaks.centroid[p];
+    g_SearchPeaks[p].area = area;
+    g_SearchPeaks[p].areaSigma = areaSigma;
+    return p;
   }
 };
 
@@ -313,6 +328,55 @@ TEST_F(ShippedLibraryScoringTest, RealCaesiumSpectraKeepHumpsAndXRayGroupsFromOu
     } else {
       EXPECT_GE(rank(c.intruder), 3) << c.fixture << ::testing::PrintToString(names);
     }
+  }
+}
+
+// One-line entries whose line lies on the strongest peak of a many-line entry, as real spectra
+// give them (areas from the lines' yields and the efficiency, widths in keV at 1 keV a channel):
+// the peak goes to the many-line entry whose own strongest line sits on it best, where that entry
+// has a photopeak of its own elsewhere.
+// - Ir-192 (14 keV wide): its 316.5 keV line meets a 100,000-count peak 1.6 keV below with a quality
+//   of 0.906, and Rh-105 (318.9 keV, 0.814) and Cr-51 (320.1 keV, 0.724) sit on it worse.  Its next
+//   line, 468.1 keV, was seen with half the counts the efficiency model gives (quality 0.48):
+//   judged by that line, Ir-192 left the peak to both and stood below them.
+// - Tc-99m with the calibration 5 keV low (20 keV wide): Ce-144's 133.5 keV line sits on the
+//   140.5 keV peak better than Tc-99m's own (and Ce-144 scores a little higher), but its other line
+//   meets only a noise peak of 150 counts: no second peak of its own, so Tc-99m keeps its score.
+TEST_F(ShippedLibraryScoringTest, AStrongPeakGoesToTheEntryWhoseOwnLineSitsOnIt) {
+  struct Peak {
+    double kev;
+    double yield;   // a photopeak: photons per decay, its area from the decays and the efficiency
+    double counts;  // a noise peak: its area as found (yield 0)
+    double sigma;   // the area's standard deviation; 0 for the square root of the area
+  };
+  const struct {
+    const char* what;
+    double kevPerChannel, fwhmChannels, decays;
+    std::vector<Peak> peaks;
+    const char* source;
+    std::vector<const char*> below;  // entries that must rank below the source
+  } cases[] = {
+      {"Ir-192", 1.0, 14.0, 3.1e8,
+       {{67.048, 0.0458, 0, 0}, {205.794, 0.0334, 0, 0}, {295.956, 0.287, 0, 0}, {308.455, 0.297, 0, 0},
+        {314.9, 0.8271, 0, 0}, {468.069, 0.4781 / 2.1, 0, 0}, {604.411, 0.082, 0, 0}},
+       "Ir-192", {"Rh-105", "Cr-51"}},
+      {"Tc-99m, calibration 5 keV low", 1.0, 20.0, 2e8,
+       {{135.511, 0.89057, 0, 0}, {650.0, 0, 150, 60}},
+       "Tc-99m", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, c.kevPerChannel, 0, 0, 0});
+    g_FwhmCurve.C0 = c.fwhmChannels;
+    for (const Peak& p : c.peaks) {
+      const double area = p.yield > 0 ? c.decays * p.yield * Efficiency(p.kev) : p.counts;
+      AddSearchPeak(p.kev, area, p.sigma > 0 ? p.sigma : std::sqrt(area));
+    }
+    const std::vector<std::string> names = TelvaNames();
+    ASSERT_TRUE(Listed(names, c.source)) << ::testing::PrintToString(names);
+    for (const char* other : c.below)
+      EXPECT_LT(Place(names, c.source), Place(names, other)) << other << " " << ::testing::PrintToString(names);
   }
 }
 
