@@ -233,6 +233,13 @@ const char* LayoutName(RunLayout layout) {
   return "";
 }
 
+// True when the PCF start field (23 characters) holds the zone of the read result's time text whole.
+bool PcfKeepsZone() {
+  const std::string time = platform::Trimmed(g_ReadStartTime);
+  const size_t zone = time.find_first_of("Zz+-", 1);
+  return zone != std::string::npos && (PcfStartDate() + " " + time).size() <= 23;
+}
+
 // The layout of each convert type (kConvertSpe ... kConvertChn).
 constexpr RunLayout kConvertLayouts[] = {RunLayout::Spe, RunLayout::Pcf, RunLayout::Text, RunLayout::Csv, RunLayout::Chn};
 
@@ -274,6 +281,7 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
       if (ReadStartHasFraction()) note("the start's fraction of a second");
       if (neutrons) note("the neutron counts");
       if (ChnCutsTimes()) note(kChnTimesNotKept);
+      if (const std::string year = ChnYearNotKept(); !year.empty()) note(year);
       if (std::any_of(counts, counts + channels, [](double v) { return v < 0.0; })) {
         note("channel values below 0 (written as 0)");
       }
@@ -292,12 +300,13 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
       }
       break;
     case RunLayout::Pcf:
-      if (ReadStartHasZone()) note("the time zone");
+      if (ReadStartHasZone() && !PcfKeepsZone()) note("the time zone");
       if (!neutrons) note("the absence of neutron data (its neutron count of 0 is no reading)");
       if (PcfRoundsNeutrons()) note(kPcfNeutronsNotKept);
       if (PcfZeroesNeutrons()) note(kPcfSmallNeutronsNotKept);
       if (PcfMovesTime(g_ReadLiveTime) || PcfMovesTime(g_ReadRealTime)) note(kPcfTimesNotKept);
       if (g_ReadCalibCoeffs[0] != 0.0) note(kQuarticNotKept);
+      if (const std::string form = PcfCalibrationNotKept(channels); !form.empty()) note(form);
       if (const int digits = PcfStartFractionDigitsKept(); digits >= 0) note(PcfStartFractionNotKept(digits));
       for (const std::string& what : DescriptionNotKept(g_ReadRemark, kBatchPcfTitleLength, true)) note(what);
       break;
@@ -311,6 +320,11 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
     case RunLayout::N42:
       // The run's N42 file is a portal's, whose reader names each record by its measurement.
       if (HasDescription(g_ReadRemark)) note("the description");
+      if (StartAtLeapSecond(g_ReadStartTime)) note(kLeapSecondNotKept);
+      if (g_ReadBoundaryEnergies == 1) {
+        const int entries = std::clamp(g_ReadChannelEnergyCount, 0, kReadChannelEnergyElements);
+        if (const int falls = BoundariesFallAt(g_ReadChannelEnergies, entries); falls >= 0) note(TableFallsNotKept(falls));
+      }
       break;
     case RunLayout::Spe:
       for (const std::string& what : DescriptionNotKept(g_ReadRemark, kSpeDescriptionLength, true)) note(what);

@@ -56,13 +56,15 @@ void PutDate(ByteWriter& out, const std::string& dateText) {
   out.AppendText(platform::FormatPrintf("%02ld", static_cast<long>(date.day)), 2);
   out.AppendText(kMonths[date.month >= 2 && date.month <= 12 ? date.month - 1 : 0], 3);
   // A full year gives its last two digits and its own century; a two-digit year keeps the
-  // layout's rule: 70 to 99 are the 1900s.  The 1900s are a zero byte for 70 to 99, which every
-  // reader takes as the 1900s, and "0" for 00 to 69, which a zero byte would leave to the 2000s.
+  // layout's rule: 70 to 99 are the 1900s.  The century byte is "0" for every year of the 1900s
+  // (readers that take a zero byte as the 1900s for 70 to 99 only, or not at all, all take "0")
+  // and "1" for the 2000s; a year outside them is written in the century nearer to it, which the
+  // save names (`ChnYearNotKept`).
   long year = date.year;
   const bool nineteen = year >= 100 ? year < 2000 : year >= 70;
   if (year >= 100) year %= 100;
   const std::string yearText = platform::FormatPrintf("%02ld", year).substr(0, 2);
-  const char century = !nineteen ? '1' : year >= 70 ? '\0' : '0';
+  const char century = nineteen ? '0' : '1';
   out.AppendText(yearText, 2);
   out.AppendBytes(std::string(1, century));
 }
@@ -85,10 +87,24 @@ std::string WithoutDescriptionLabel(std::string remark) {
   return remark;
 }
 
+std::string ChnYearNotKept() {
+  DateParts date;
+  SplitDateString(g_ReadStartDate, date);
+  if (date.year < 100 || (date.year >= 1900 && date.year <= 2099)) return {};
+  const long written = (date.year < 2000 ? 1900 : 2000) + date.year % 100;
+  return platform::FormatPrintf("the start's year %d (written as %ld: the layout holds the years 1900 to 2099)", date.year,
+                                written);
+}
+
 bool ChnCutsTimes() { return g_ReadLiveTime * 50.0 + 0.49 > kInt32High || g_ReadRealTime * 50.0 + 0.49 > kInt32High; }
 
 std::string WithoutOrtecLabel(std::string description) {
-  return platform::StartsWith(g_FileDevicePath, "ORTEC/") ? WithoutDescriptionLabel(std::move(description)) : description;
+  // The ORTEC readers put the label before a description with one blank, the conversion of other
+  // files (CNF among them) with two and blanks after it: the text alone is the description.
+  const bool converted = platform::StartsWith(description, std::string(kOrtecDescriptionLabel) + " ");
+  if (!converted && !platform::StartsWith(g_FileDevicePath, "ORTEC/")) return description;
+  const std::string text = WithoutDescriptionLabel(std::move(description));
+  return converted ? platform::Trimmed(text) : text;
 }
 
 void FormatSystemErrorText(int code) { g_LastErrorText = platform::SystemErrorText(code); }

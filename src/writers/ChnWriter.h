@@ -11,14 +11,20 @@ inline constexpr size_t kChnDescriptionLength = 63;
 // the file holds the text alone, so a file saved again does not grow the label.
 std::string WithoutDescriptionLabel(std::string remark);
 // The same for a description of the loaded file, in every layout: the label is taken off only
-// where an ORTEC reader put it (the file's device path starts "ORTEC/"), so a title of another
-// file that begins with those words stays whole.
+// where the program put it, an ORTEC reader (the file's device path starts "ORTEC/") or the
+// conversion of another file ("Description:  " and its text, two blanks after the colon), so a
+// title of another file that begins with those words stays whole.
 std::string WithoutOrtecLabel(std::string description);
 
 // True when the read result's live or real time is beyond what the file's 32-bit count of 20 ms
 // ticks holds (42,949,672.94 s), which the file then holds instead; what a save names for it.
 bool ChnCutsTimes();
 inline constexpr const char* kChnTimesNotKept = "live and real times above 42949672.94 s (written as 42949672.94 s)";
+
+// What a save names for a start year of the read result outside 1900 to 2099, which the file's
+// two digits and century byte cannot hold (the year is written in the century nearer to it);
+// empty for a year they hold.
+std::string ChnYearNotKept();
 
 // Sets g_LastErrorText to the system's text of error `code`.
 void FormatSystemErrorText(int code);

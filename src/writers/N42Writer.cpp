@@ -325,6 +325,10 @@ std::optional<Clock> XsTime(std::string_view raw, const std::optional<std::strin
     hour = 0;
     clock.nextDay = true;
   }
+  if (hour == 23 && minute == 59 && second == 60) {
+    hour = minute = second = 0;
+    clock.nextDay = true;
+  }
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
   std::string written;
   if (zone) {
@@ -416,6 +420,24 @@ std::string N42DateText(std::string_view date) {
     }
   }
   return platform::FormatPrintf("%ld-%02ld-%02ld", year, MonthNumber(monthText), day);
+}
+
+int BoundariesFallAt(const float* boundaries, int count) {
+  for (int k = 1; k < count; ++k) {
+    if (!(boundaries[k] >= boundaries[k - 1])) return k - 1;
+  }
+  return -1;
+}
+
+std::string TableFallsNotKept(int channel) {
+  return platform::FormatPrintf("the energy table, whose boundaries fall at channel %d (its readers show the polynomial "
+                                "instead)",
+                                channel);
+}
+
+bool StartAtLeapSecond(std::string_view time) {
+  const std::string text = platform::Trimmed(time);
+  return text.rfind("23:59:60", 0) == 0 && (text.size() == 8 || !(text[8] >= '0' && text[8] <= '9'));
 }
 
 std::string N42StartDateTime(std::string_view date, std::string_view time) {

@@ -20,7 +20,19 @@ std::string N42DateText(std::string_view date);
 // date as N42DateText rewrites it, the time in 24 hours with its zone, if any, right after it; a
 // date without a readable time at midnight.  Empty when the date is not a real day (a file that
 // has none says "NA"): the element is then left out rather than filled with text that is no date.
+// xs:dateTime has no second 60: a start at a leap second (23:59:60) is written as the instant
+// the clock reads next, 00:00:00 of the next day, with its fraction and zone.
 std::string N42StartDateTime(std::string_view date, std::string_view time);
+// The first channel of a table of channel boundaries (`count` entries) whose upper boundary lies
+// below its lower one, or -1 when they never fall.  The readers refuse such a table and show the
+// polynomial; what a save names for it.
+int BoundariesFallAt(const float* boundaries, int count);
+std::string TableFallsNotKept(int channel);
+
+// True when the time text is a leap second (23:59:60, with or without a fraction).
+bool StartAtLeapSecond(std::string_view time);
+// What a save names for a start at a leap second.
+inline constexpr const char* kLeapSecondNotKept = "the start's leap second (written as 00:00:00 of the next day)";
 
 // Whether a record's description is one the file gave, not the placeholder a read puts in its place
 // ("No Description Provided.", "None") or nothing.

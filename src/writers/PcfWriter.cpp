@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
+#include "readers/binary/BinaryReaders.h"
 #include "stores/WriterStores.h"
 #include "writers/N42Writer.h"
 #include "writers/WriterOutput.h"
@@ -225,14 +226,31 @@ std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, dou
   return {a - 0.5 * b + 0.25 * q - 0.125 * d, n * (b - q + 0.75 * d), n * n * (q - 1.5 * d), d * n * n * n};
 }
 
+namespace {
+
+// True when the full-scale fields of the calibration, as the file's 4-byte numbers hold them, read
+// back in that form.
+bool FullScaleReadsBack(const std::array<double, 4>& fullScale, int channels) {
+  double stored[4];
+  for (int k = 0; k < 4; ++k) stored[k] = static_cast<float>(fullScale[static_cast<size_t>(k)]);
+  return PcfTermsAreFullRange(stored, channels);
+}
+
+}  // namespace
+
 std::array<double, 4> PcfCalibrationFields(double a, double b, double q, double d, int channels) {
-  // Above this the reader takes the gain field as the full energy range.
-  constexpr float kFullRangeGainFloor = 800.0f;
   const auto fullScale = PcfFullScaleCoefficients(a, b, q, d, channels);
-  if (static_cast<float>(fullScale[1]) > kFullRangeGainFloor || static_cast<float>(b) > kFullRangeGainFloor) {
-    return fullScale;
-  }
+  if (FullScaleReadsBack(fullScale, channels)) return fullScale;
   return {a, b, q, d};
+}
+
+std::string PcfCalibrationNotKept(int channels) {
+  const double a = g_ReadCalibCoeffs[4], b = g_ReadCalibCoeffs[3], q = g_ReadCalibCoeffs[2], d = g_ReadCalibCoeffs[1];
+  const auto fullScale = PcfFullScaleCoefficients(a, b, q, d, channels);
+  if (FullScaleReadsBack(fullScale, channels)) return {};
+  return platform::FormatPrintf("the energies other programs show (a range of %.6g keV over %d channels is written per "
+                                "channel, which they read as the whole range)",
+                                fullScale[1], channels);
 }
 
 int WritePcfFile(WriterRequest request) {

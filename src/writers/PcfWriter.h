@@ -37,11 +37,14 @@ int PcfRecordsPerSpectrum(int channels);
 // The full-scale coefficients c0..c3 of E(x), x = k / n the lower edge of channel k as a fraction
 // of the n channels, from offset a, gain b, quadratic q and cubic d per channel.
 std::array<double, 4> PcfFullScaleCoefficients(double a, double b, double q, double d, int channels);
-// The four calibration fields as the file holds them.  Its readers take the gain field as a full
-// energy range only above 800 keV, and as keV per channel at or below it: a spectrum whose full
-// range is 800 keV or less is written in the per-channel form (a, b, q, d), which reads back as
-// written, and any other in the full-scale form.
+// The four calibration fields as the file holds them: the full-scale form, which every reader
+// takes, wherever this program's reader takes it back as that form (`PcfTermsAreFullRange`);
+// else (a low range over few channels) the per-channel form (a, b, q, d), which this program
+// reads back as written and other readers as the whole range.
 std::array<double, 4> PcfCalibrationFields(double a, double b, double q, double d, int channels);
+// What a write of the read result's calibration over `channels` channels names when it holds the
+// per-channel form; empty when it holds the full-scale form.
+std::string PcfCalibrationNotKept(int channels);
 
 // The start date as the file holds it: year-month-day where the text is a real day.
 std::string PcfStartDate();

@@ -1,5 +1,6 @@
 #include "writers/PlainRebin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calibration/CalibrationStore.h"
@@ -8,7 +9,7 @@
 #include "stores/SecondStores.h"
 
 std::vector<double> RebinToPlainCalibration(const std::vector<double>& source, const CalibrationPolynomial& target,
-                                            int targetChannels) {
+                                            int targetChannels, RebinOutside* outside) {
   if (targetChannels <= 0) return {};
   std::vector<double> out(static_cast<size_t>(targetChannels), 0.0);
   const int sourceChannels = static_cast<int>(source.size());
@@ -29,6 +30,28 @@ std::vector<double> RebinToPlainCalibration(const std::vector<double>& source, c
   auto sourceHigh = [](int q) { return ChannelToEnergy(q + 0.5); };
   auto targetLow = [](int r) { return SecondChannelToEnergy(r - 0.5); };
   auto targetHigh = [](int r) { return SecondChannelToEnergy(r + 0.5); };
+
+  if (outside != nullptr) {
+    *outside = {};
+    outside->sourceLow = sourceLow(0);
+    outside->sourceHigh = sourceHigh(sourceChannels - 1);
+    outside->targetLow = targetLow(0);
+    outside->targetHigh = targetHigh(targetChannels - 1);
+    const double slack = 1e-6 * std::fabs(targetHigh(0) - targetLow(0));
+    const double low = outside->targetLow - slack, high = outside->targetHigh + slack;
+    for (int k = 0; k < sourceChannels; ++k) {
+      const double sl = sourceLow(k), sh = sourceHigh(k), c = source[static_cast<size_t>(k)];
+      if (!(sh > sl) || c == 0.0) continue;
+      if (sl < low) {
+        outside->below += c * (std::min(sh, outside->targetLow) - sl) / (sh - sl);
+        outside->anyBelow = true;
+      }
+      if (sh > high) {
+        outside->above += c * (sh - std::max(sl, outside->targetHigh)) / (sh - sl);
+        outside->anyAbove = true;
+      }
+    }
+  }
 
   int q = 0;
   int r = 0;

@@ -17,8 +17,19 @@
 
 #include "stores/CalibrationStores.h"
 
+// The counts a rebin leaves out: those of the source's energies below the target's first channel
+// and above its last (a channel partly outside gives the part of its count that lies outside,
+// shared by energy as the rebin shares it), with the edges of both ranges.
+struct RebinOutside {
+  double below = 0.0, above = 0.0;          // counts
+  double sourceLow = 0.0, sourceHigh = 0.0;  // keV, the displayed spectrum's outer edges
+  double targetLow = 0.0, targetHigh = 0.0;  // keV, the target's outer edges
+  bool anyBelow = false, anyAbove = false;   // a count other than 0 lies there
+};
+
 // `source` holds the displayed counts (channel q at element q).  Returns `targetChannels` counts
 // (none when it is not positive).  Both spectra's calibrations and the second spectrum's channel
-// count are as before the call.
+// count are as before the call.  `outside`, when given, receives what the target leaves out; an
+// overhang of less than a millionth of a target channel (the rounding of the edges) counts as none.
 std::vector<double> RebinToPlainCalibration(const std::vector<double>& source, const CalibrationPolynomial& target,
-                                            int targetChannels);
+                                            int targetChannels, RebinOutside* outside = nullptr);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/MainLayout.h"
@@ -187,6 +188,36 @@ void SetReadCounts(const std::vector<double>& counts) {
   g_ReadChannelCount = channels;
 }
 
+// The displayed spectrum rebinned onto `target` of `channels` channels, for the layout `layout`;
+// nothing (with the reason shown, nothing written) when none of its energies lies in the range the
+// target holds.  `named` gets the items that name the counts outside that range.
+std::optional<std::vector<double>> RebinDisplayed(const char* layout, const CalibrationPolynomial& target, int channels,
+                                                  std::vector<std::string>& named) {
+  RebinOutside outside;
+  std::vector<double> counts = RebinToPlainCalibration(DisplayedCounts(), target, channels, &outside);
+  if (!(outside.sourceHigh > outside.targetLow && outside.sourceLow < outside.targetHigh)) {
+    PostMessageLine("INFO> Spectrum Not Saved.");
+    platform::Host().MessageBox(
+        platform::FormatPrintf("The spectrum cannot be saved in the %s layout: its energies (from %.10g to %.10g keV) "
+                               "lie wholly outside the range its rebinned calibration holds (from %.10g to %.10g keV).\n"
+                               "Nothing was saved.",
+                               layout, outside.sourceLow, outside.sourceHigh, outside.targetLow, outside.targetHigh),
+        "Error Saving Spectrum", platform::MB_ICONWARNING);
+    return std::nullopt;
+  }
+  if (outside.anyBelow) {
+    named.push_back(platform::FormatPrintf("the %.10g counts below %.10g keV, from %.10g keV on (outside the range "
+                                           "written)",
+                                           outside.below, outside.targetLow, outside.sourceLow));
+  }
+  if (outside.anyAbove) {
+    named.push_back(platform::FormatPrintf("the %.10g counts above %.10g keV, up to %.10g keV (outside the range "
+                                           "written)",
+                                           outside.above, outside.targetHigh, outside.sourceHigh));
+  }
+  return counts;
+}
+
 void SetReadPolynomial(double offset, double gain, double second) {
   std::fill(g_ReadCalibCoeffs, g_ReadCalibCoeffs + 5, 0.0);
   g_ReadCalibCoeffs[2] = second;
@@ -218,6 +249,13 @@ double Offset() { return Cal().coeffs[EnergyCalibration::kOffsetTerm]; }
 
 // The display's real deviation pairs (its two end entries left out) into the read result.
 void SetReadDeviationPairsFromDisplay() { SetReadDeviationPairsFrom(Cal().pairs); }
+
+// The first channel at which the shown table of boundaries falls, or -1 (see BoundariesFallAt).
+int ShownTableFallsAt() {
+  const ChannelEnergyTable& table = Cal().table;
+  if (table.boundary != 1 || table.count < 2) return -1;
+  return BoundariesFallAt(&table.elements[2], std::min(table.count, kChannelEnergyCapacity));
+}
 
 bool NeutronReadoutMissing() { return platform::Trimmed(Controls().ControlText(kNeutronBoxId)) == "NA"; }
 
@@ -294,6 +332,7 @@ void SavePcf(const std::string& path, bool append) {
 
   const int n = std::clamp(g_PrimaryChannelCount, 0, kPrimaryCountsCapacity - 1);
   const bool rebinned = Cal().table.count > 0;
+  std::vector<std::string> outsideRange;
   if (rebinned) {
     if (!ScaleRisesOrSaysSo()) return;
     if (platform::Host().MessageBox(kSpecialCalibrationQuestion, "PCF File Alert",
@@ -301,9 +340,16 @@ void SavePcf(const std::string& path, bool append) {
       return;
     }
     const int target = Cal().coeffs[EnergyCalibration::kQuadraticTerm] > 0.001 ? 1024 : n;
-    const double gain = target > 0 && n > 0 ? (ChannelToEnergy(n - 1) - Offset()) / target : 1.0;
-    SetReadCounts(RebinToPlainCalibration(DisplayedCounts(), {Offset(), gain, 0.0, 0.0, 0.0}, target));
-    SetReadPolynomial(Offset(), gain, 0.0);
+    // The target's channels span the displayed spectrum's whole range, from the lower edge of its
+    // first channel to the upper edge of its last, so that no count falls outside them.
+    const double low = ChannelToEnergy(-0.5), high = ChannelToEnergy(n - 0.5);
+    const double gain = target > 0 ? (high - low) / target : 1.0;
+    const double offset = low + gain / 2.0;
+    const std::optional<std::vector<double>> counts =
+        RebinDisplayed("PCF", {offset, gain, 0.0, 0.0, 0.0}, target, outsideRange);
+    if (!counts) return;
+    SetReadCounts(*counts);
+    SetReadPolynomial(offset, gain, 0.0);
   } else {
     SetReadCounts(DisplayedCounts());
     SetReadCalibrationFromDisplay();
@@ -364,7 +410,9 @@ void SavePcf(const std::string& path, bool append) {
     dropped.push_back(kPcfTimesNotKept);
   }
   if (rebinned) dropped.push_back(kRebinnedTable);
+  dropped.insert(dropped.end(), outsideRange.begin(), outsideRange.end());
   if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
+  if (const std::string form = PcfCalibrationNotKept(g_ReadChannelCount); !form.empty()) dropped.push_back(form);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   ReportNotKept(path, "PCF", dropped);
 }
@@ -432,6 +480,22 @@ bool N42ZoneLeftOut() {
   return t != std::string::npos && start.find_first_of("Z+-", t) == std::string::npos;
 }
 
+// True when the N42 file at `path` is a system's (its instrument class names a portal, mobile,
+// transportable or area monitor, as the batch run's N42 files do): its reader names each record
+// by its measurement and shows no remark as its title.
+bool N42FileOfASystem(const std::string& path) {
+  std::string text;
+  if (!platform::ReadWholeFile(path, text)) return false;
+  const size_t open = text.find("<RadInstrumentClassCode>");
+  const size_t close = open == std::string::npos ? open : text.find('<', open + 1);
+  if (close == std::string::npos) return false;
+  const std::string code = text.substr(open, close - open);
+  for (const char* kind : {"Portal", "Mobile", "Transportable System", "Network Area Monitor"}) {
+    if (code.find(kind) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // Runs the writer's steps on a staged copy of the target and puts it in place only when every
 // step succeeded: a failed step leaves the target as it was.
 void SaveN42(const std::string& path, bool append) {
@@ -444,6 +508,7 @@ void SaveN42(const std::string& path, bool append) {
   }
   errno = 0;
   const bool zoneLeftOut = N42ZoneLeftOut();
+  const bool titleByMeasurement = append && N42FileOfASystem(path) && HasDescription(g_ReadRemark);
   int measurement = 1;
   int result = 0;
   if (!append) {
@@ -485,8 +550,14 @@ void SaveN42(const std::string& path, bool append) {
   } else {
     ShowPlotStatusText(platform::FormatPrintf(" Spectrum Saved to File:  %s", name.c_str()));
     PostMessageLine(platform::FormatPrintf("INFO> Data saved to: %s", name.c_str()));
-    if (zoneLeftOut) ReportNotKept(path, "N42", {"a time zone cut short (" + DisplayedZone() + ")"});
   }
+  std::vector<std::string> dropped;
+  if (zoneLeftOut) dropped.push_back("a time zone cut short (" + DisplayedZone() + ")");
+  if (StartAtLeapSecond(g_ReadStartTime)) dropped.push_back(kLeapSecondNotKept);
+  if (const int falls = ShownTableFallsAt(); falls >= 0) dropped.push_back(TableFallsNotKept(falls));
+  // The file is a system's, whose reader names each record by its measurement.
+  if (titleByMeasurement) dropped.push_back("the description");
+  ReportNotKept(path, "N42", dropped);
 }
 
 // False when the file could not be written: the writer has shown the system's error box.
@@ -504,6 +575,7 @@ bool SaveSpe(const std::string& path, bool append) {
   }
   const std::vector<std::string> titleNotKept = DescriptionNotKept(DisplayedDescription(), kSpeDescriptionLength, true);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
+  if (const int falls = ShownTableFallsAt(); falls >= 0) dropped.push_back(TableFallsNotKept(falls));
   ReportNotKept(path, "SPE", dropped);
   return true;
 }
@@ -514,10 +586,27 @@ void SaveChn(const std::string& path) {
   const EnergyCalibration& c = Cal();
   const bool rebinned = HasTableOrPairs();
   bool truncated = false;
+  std::vector<std::string> outsideRange;
   if (rebinned) {
     if (!AskLinearize("WARNING")) return;
-    const double gain = n > 1 ? ChannelToEnergy(n - 1) / (n - 1) : 1.0;
-    counts = RebinToPlainCalibration(counts, {0.0, gain, 0.0, 0.0, 0.0}, n);
+    // The target starts at 0 keV and ends where the displayed spectrum's last channel ends, so
+    // that only energies below 0 keV fall outside it; a spectrum wholly below 0 keV has no such
+    // scale.
+    const double top = ChannelToEnergy(n - 0.5);
+    if (!(top > 0.0)) {
+      PostMessageLine("INFO> Spectrum Not Saved.");
+      platform::Host().MessageBox(
+          platform::FormatPrintf("The spectrum cannot be saved in the CHN layout: its energies (from %.10g to %.10g "
+                                 "keV) lie wholly below 0 keV, where its rebinned calibration starts.\nNothing was saved.",
+                                 ChannelToEnergy(-0.5), top),
+          "Error Saving Spectrum", platform::MB_ICONWARNING);
+      return;
+    }
+    const double gain = top / (n - 0.5);
+    const std::optional<std::vector<double>> rebinnedCounts =
+        RebinDisplayed("CHN", {0.0, gain, 0.0, 0.0, 0.0}, n, outsideRange);
+    if (!rebinnedCounts) return;
+    counts = *rebinnedCounts;
     SetReadPolynomial(0.0, gain, 0.0);
   } else {
     if (c.coeffs[EnergyCalibration::kCubicTerm] != 0.0 || c.coeffs[EnergyCalibration::kQuarticTerm] != 0.0) {
@@ -551,10 +640,12 @@ void SaveChn(const std::string& path) {
   if (!StartZone().empty()) dropped.push_back("the time zone");
   if (HasNeutronCounts()) dropped.push_back("the neutron counts");
   if (ChnCutsTimes()) dropped.push_back(kChnTimesNotKept);
+  if (const std::string year = ChnYearNotKept(); !year.empty()) dropped.push_back(year);
   if (negative) dropped.push_back("channel values below 0 (written as 0)");
   if (fractional) dropped.push_back("channel values' fractions (written rounded to whole counts)");
   if (huge) dropped.push_back("channel values above 2147483647 (written as 2147483647)");
   if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
+  dropped.insert(dropped.end(), outsideRange.begin(), outsideRange.end());
   if (truncated) dropped.push_back("the calibration's cubic and quartic terms");
   if (StartHasFraction()) dropped.push_back(kStartFraction);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
@@ -563,9 +654,13 @@ void SaveChn(const std::string& path) {
 
 void SaveSpc(const std::string& path) {
   const bool rebinned = HasTableOrPairs();
+  std::vector<std::string> outsideRange;
   if (rebinned) {
     if (!AskLinearize("WARNING")) return;
-    SetReadCounts(RebinToPlainCalibration(DisplayedCounts(), {0.0, 3.0, 0.0, 0.0, 0.0}, 1024));
+    // The layout's one scale: 1,024 channels of 3 keV from 0 keV.
+    const std::optional<std::vector<double>> counts = RebinDisplayed("SPC", {0.0, 3.0, 0.0, 0.0, 0.0}, 1024, outsideRange);
+    if (!counts) return;
+    SetReadCounts(*counts);
     SetReadPolynomial(0.0, 3.0, 0.0);
   } else {
     SetReadCounts(DisplayedCounts());
@@ -592,6 +687,7 @@ void SaveSpc(const std::string& path) {
       dropped.push_back("the neutron count's fraction (written cut to a whole count)");
     }
     if (rebinned) dropped.push_back(Cal().table.count > 0 ? kRebinnedTable : kRebinnedPairs);
+    dropped.insert(dropped.end(), outsideRange.begin(), outsideRange.end());
     if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
     if (StartHasFraction()) dropped.push_back(kStartFraction);
     ReportNotKept(path, "SPC", dropped);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "stores/Stores.h"
+#include "support/FixturesDir.h"
 #include "support/ReaderFuzzDriver.h"
 #include "writers/ChnWriter.h"
 #include "writers/IaeaSpeWriter.h"
@@ -416,6 +418,58 @@ TEST(RoundTripTable, PcfBelow800KevKeepsItsCalibration) {
   ASSERT_TRUE(WritePcfFromReadResult(s, path));
   ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadPcfBinary>(path));
   ExpectReadBack(s, kCounts | kTimes | kCalibration, 1e-6);
+  ResetAllStores();
+}
+
+// Every PCF reader takes the four calibration fields in the full-range form: E = c0 + c1 x + c2 x^2
+// + c3 x^3 at x = k / n, the lower edge of channel k.  What the writer puts there gives the lower
+// edges it meant under that rule, to a tenth of a channel, for a low-energy range as for any
+// other, and reads back here as written.
+TEST(RoundTripTable, PcfEnergiesFollowTheFullRangeRuleOfEveryReader) {
+  struct Row {
+    const char* name;
+    double offset, gain, quadratic;
+    int channels;
+  };
+  const Row rows[] = {
+      {"200 keV over 256 channels", 0.0, 0.78125, 0.0, 256},
+      {"379 keV over 256 channels, quadratic", -0.75, 1.48, 2.5e-6, 256},
+      {"60 keV over 4,096 channels", 0.5, 60.0 / 4096, 0.0, 4096},
+      {"3 keV per channel over 1,024", 0.0, 3.0, 0.0, 1024},
+  };
+  platform::testing::ScratchFolder folder;
+  const std::string path = folder / "rule.pcf";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Spectrum s;
+    s.counts.assign(static_cast<size_t>(row.channels), 1.0);
+    s.liveTime = s.realTime = 10.0;
+    s.calibration = {0.0, 0.0, row.quadratic, row.gain, row.offset};
+    ASSERT_TRUE(WritePcfFromReadResult(s, path));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
+    float c[4] = {};
+    for (int k = 0; k < 4; ++k) std::memcpy(&c[k], bytes.data() + 256 + 224 + 4 * k, 4);
+    for (const int k : {0, row.channels / 2, row.channels - 1}) {
+      const double x = static_cast<double>(k) / row.channels, edge = k - 0.5;
+      EXPECT_NEAR(c[0] + x * (c[1] + x * (c[2] + x * c[3])), row.offset + edge * (row.gain + edge * row.quadratic),
+                  0.1 * row.gain)
+          << "lower edge of channel " << k;
+    }
+    ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadPcfBinary>(path));
+    ExpectReadBack(s, kCalibration, 1e-6);
+  }
+  ResetAllStores();
+}
+
+// A full-range file of a low-energy detector (2.5 keV and a range of 768 keV over 256 channels)
+// opens at its energies: the per-channel reading of its fields would end near 196 MeV.
+TEST(RoundTripTable, ALowRangeFullRangePcfOpensAtItsEnergies) {
+  ASSERT_TRUE(ReadBackWith<&SpectrumReader::ReadPcfBinary>(std::string(VANTOREL_FIXTURES) + "/fuzz/morvil_pcf/seed.pcf"));
+  ASSERT_EQ(g_ReadChannelCount, 256);
+  const double lowerEdge = 254.5;  // of channel 255
+  const double energy = g_ReadCalibCoeffs[4] + lowerEdge * (g_ReadCalibCoeffs[3] + lowerEdge * g_ReadCalibCoeffs[2]);
+  EXPECT_NEAR(energy, 2.5 + 768.0 * 255 / 256, 0.1 * 3.0);
   ResetAllStores();
 }
 

@@ -145,6 +145,14 @@ std::vector<hv::Case> BuildSaveCases() {
   // Starts of the 1900s on both sides of the two-digit years' usual split, and milliseconds.
   for (const auto& [name, date, time] : {std::tuple<const char*, const char*, const char*>{"StartIn1998", "1998-06-15", "08:09:10"},
                                          {"StartIn1950", "1950-01-02", "08:09:10"},
+                                         // The centuries' boundaries, and the years beyond the two a CHN file holds.
+                                         {"StartIn1899", "1899-12-31", "23:59:59"},
+                                         {"StartIn1900", "1900-01-01", "00:00:00"},
+                                         {"StartIn1999", "1999-12-31", "23:59:59"},
+                                         {"StartIn2000", "2000-01-01", "00:00:00"},
+                                         {"StartIn2099", "2099-12-31", "23:59:59"},
+                                         {"StartIn2100", "2100-01-01", "00:00:00"},
+                                         {"StartAtALeapSecond", "2016-12-31", "23:59:60"},
                                          {"StartMilliseconds", "2024-03-05", "04:05:06.789"}}) {
     r = BaseRecord();
     r.start = {date, time, ""};
@@ -197,6 +205,19 @@ std::vector<hv::Case> BuildSaveCases() {
   r.energyBoundaries.clear();
   for (size_t c = 0; c <= r.counts.size(); ++c) r.energyBoundaries.push_back(-10.25 + 0.5 * static_cast<double>(c));
   cases.push_back(OneRecord("TableAcrossZero", hv::kCalibration, r));
+  // 4,096 channels of 2 keV under a pair, a peak at 6,000 keV: the saves that rebin onto the SPC
+  // layout's 1,024 channels of 3 keV cannot hold the counts above 3,072 keV.
+  r = BaseRecord();
+  r.counts.assign(4096, 10.0);
+  for (int c = 2990; c <= 3010; ++c) r.counts[static_cast<size_t>(c)] += 1000.0 * std::exp(-0.5 * std::pow((c - 3000) / 3.0, 2));
+  r.calibration = {0.0, 2.0, 0.0, 0.0, 0.0};
+  r.deviationPairs = {{0.0, 0.0}, {4000.0, 2.0}};
+  cases.push_back(OneRecord("PairsBeyondTheSpcRange", hv::kDeviationPairs | hv::kCounts, r));
+  // A window of 5.0 to 5.1 MeV under a pair: wholly above the SPC range.
+  r.counts.assign(100, 630.0);
+  r.calibration = {5000.0, 1.0, 0.0, 0.0, 0.0};
+  r.deviationPairs = {{5050.0, 0.5}};
+  cases.push_back(OneRecord("WindowAboveTheSpcRange", hv::kDeviationPairs | hv::kCounts, r));
   return cases;
 }
 
@@ -255,7 +276,19 @@ bool WriteSource(const hv::Case& c, const std::string& path) {
     g_N42CalibrationRef = static_cast<int>(m) + 1;
     if (WriteN42v2012File({1, static_cast<int>(m) + 1, path}) != 0) return false;
   }
-  return WriteN42v2012File({2, 0, path}) == 0;
+  if (WriteN42v2012File({2, 0, path}) != 0) return false;
+  // A start at a leap second as instruments write it, which the writer itself writes as the next
+  // instant its layout holds.
+  std::string text;
+  if (!platform::ReadWholeFile(path, text)) return false;
+  for (const hv::Record& r : c.records) {
+    if (!StartAtLeapSecond(r.start.time)) continue;
+    const std::string written = "<StartDateTime>" + N42StartDateTime(r.start.date, r.start.time + r.start.zone) + "<";
+    const size_t at = text.find(written);
+    if (at == std::string::npos) return false;
+    text.replace(at, written.size(), "<StartDateTime>" + hv::IsoDateTime(r.start) + "<");
+  }
+  return platform::WriteWholeFile(path, text);
 }
 
 // ---- What the program shows, field by field ---------------------------------------------------------
@@ -277,8 +310,14 @@ struct Shown {
   // The same for terms of the distance from the channel's lower edge (x + 0.5), as PCF keeps a
   // whole range's terms.
   std::array<double, 5> edgeMagnitude{};
+  // Every channel's edges as shown (channel q from edges[q] to edges[q + 1]), and the sum of the
+  // sizes of the polynomial's terms at each (both forms above, the larger): what a rebinned save's
+  // counts are compared by.
+  std::vector<double> edges, edgeSizes;
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
+  // For a start at a leap second (23:59:60), the start as xs:dateTime writes it: the instant after.
+  std::string afterLeapSecond;
   std::optional<double> neutrons;
   std::string title;
 };
@@ -295,15 +334,17 @@ std::string WithoutZeroFraction(std::string start) {
   return start;
 }
 
-// A description as a title: the ORTEC readers show a description under its label, and the file
-// holds the text alone; blanks around it are no part of it.
+// A description as a title: the ORTEC readers and the conversion of other files show a description
+// under a label, and the file holds the text alone; blanks around it are no part of it.
 std::string TitleText(std::string description) {
   description = platform::Trimmed(description);
   if (description.rfind(kOrtecDescriptionLabel, 0) == 0) description.erase(0, std::strlen(kOrtecDescriptionLabel));
   return platform::Trimmed(description);
 }
 
-Shown Displayed() {
+// What the program shows.  `reopened`: a file a save wrote, whose title is taken as shown but for
+// the label the CHN reader puts before it, so that a label a save wrote into a title shows.
+Shown Displayed(bool reopened = false) {
   Shown s;
   s.records = g_ShownRecordCount;
   s.channels = g_PrimaryChannelCount;
@@ -311,6 +352,12 @@ Shown Displayed() {
   s.liveTime = g_RecordLiveTimes[1];
   s.realTime = g_RecordRealTimes[1];
   s.start = WithoutZeroFraction(N42StartDateTime(Controls().ControlText(kDateBoxId), Controls().ControlText(kTimeBoxId)));
+  // A start at a leap second as shown: its second 60, which xs:dateTime has not.
+  if (StartAtLeapSecond(Controls().ControlText(kTimeBoxId)) && s.start.size() >= 19) {
+    s.afterLeapSecond = s.start;  // "<next day>T00:00:00[.f][zone]"
+    const std::string day = N42StartDateTime(Controls().ControlText(kDateBoxId), "12:00:00").substr(0, 10);
+    s.start = day + "T23:59:60" + s.afterLeapSecond.substr(19);
+  }
   const CalibrationPolynomial p = g_PrimaryCalibration.Polynomial();
   for (int k = 0; k < 5; ++k) {
     const double x = std::round((s.channels - 1) * k / 4.0);
@@ -326,6 +373,17 @@ Shown Displayed() {
         std::fabs((p.second - 1.5 * p.third + 1.5 * p.fourth) * u * u) + std::fabs((p.third - 2.0 * p.fourth) * u * u * u) +
         std::fabs(p.fourth * u * u * u * u);
   }
+  for (int q = 0; q <= std::max(s.channels, 0); ++q) {
+    const double x = q - 0.5, u = q;
+    s.edges.push_back(ChannelToEnergy(x));
+    const double terms = std::fabs(p.offset) + std::fabs(p.gain * x) + std::fabs(p.second * x * x) +
+                         std::fabs(p.third * x * x * x) + std::fabs(p.fourth * x * x * x * x);
+    const double edgeTerms = std::fabs(p.offset - 0.5 * p.gain + 0.25 * p.second - 0.125 * p.third + 0.0625 * p.fourth) +
+                             std::fabs((p.gain - p.second + 0.75 * p.third - 0.5 * p.fourth) * u) +
+                             std::fabs((p.second - 1.5 * p.third + 1.5 * p.fourth) * u * u) +
+                             std::fabs((p.third - 2.0 * p.fourth) * u * u * u) + std::fabs(p.fourth * u * u * u * u);
+    s.edgeSizes.push_back(std::max(terms, edgeTerms));
+  }
   const double quartic = std::exchange(g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm], 0.0);
   for (int k = 0; k < 5; ++k) s.withoutQuartic[static_cast<size_t>(k)] = ChannelToEnergy(std::round((s.channels - 1) * k / 4.0));
   g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] = quartic;
@@ -337,7 +395,9 @@ Shown Displayed() {
   if (platform::Trimmed(Controls().ControlText(kNeutronBoxId)) != "NA" && g_FileNeutronCounts >= 0.0) {
     s.neutrons = g_FileNeutronCounts;
   }
-  s.title = TitleText(std::string(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize)));
+  const std::string description(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
+  s.title = reopened && !platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") ? platform::Trimmed(description)
+                                                                             : TitleText(description);
   return s;
 }
 
@@ -488,39 +548,145 @@ std::vector<std::string> TitlesAsStated(std::string title, const std::string& me
   return titles;
 }
 
+// The counts of a shown spectrum over energy: each channel's count spread evenly over its own
+// energies, as a rebin shares it.  Its channels' energies rise.
+class CountsByEnergy {
+ public:
+  explicit CountsByEnergy(const Shown& s) : edges_(s.edges), counts_(s.counts) {
+    sums_.push_back(0.0L);
+    for (const double c : counts_) {
+      sums_.push_back(sums_.back() + c);
+      magnitude_ += std::fabs(c);
+    }
+  }
+  double Total() const { return static_cast<double>(sums_.back()); }
+  double Magnitude() const { return magnitude_; }
+  // The counts at energies below `e`.
+  double Below(double e) const {
+    if (edges_.size() < 2 || !(e > edges_.front())) return 0.0;
+    if (e >= edges_.back()) return Total();
+    const size_t q = ChannelAt(e);
+    return static_cast<double>(sums_[q] + static_cast<long double>(counts_[q]) * (e - edges_[q]) / (edges_[q + 1] - edges_[q]));
+  }
+  // The size of the counts per keV at `e`, 0 outside the spectrum.
+  double Density(double e) const {
+    if (edges_.size() < 2 || e < edges_.front() || e > edges_.back()) return 0.0;
+    const size_t q = std::min(ChannelAt(e), counts_.size() - 1);
+    return std::fabs(counts_[q]) / (edges_[q + 1] - edges_[q]);
+  }
+
+ private:
+  size_t ChannelAt(double e) const {
+    return static_cast<size_t>(std::upper_bound(edges_.begin(), edges_.end(), e) - edges_.begin()) - 1;
+  }
+  std::vector<double> edges_, counts_;
+  std::vector<long double> sums_;
+  double magnitude_ = 0.0;
+};
+
+// The counts and the energy that the lines name as lying `side` ("below", "above") the range a
+// rebinned save wrote; nothing when they name none.
+std::optional<std::pair<double, double>> StatedOutside(const std::string& messages, const std::string& side) {
+  const std::regex item("the (\\S+) counts " + side + " (\\S+) keV, (from|up to) \\S+ keV( on)? \\(outside the range written\\)");
+  std::smatch found;
+  if (!std::regex_search(messages, found, item)) return std::nullopt;
+  return std::pair<double, double>{std::stod(found[1].str()), std::stod(found[2].str())};
+}
+
+// True when the lines state that a record of `from` channels was cut to `to` to fit the PCF file
+// it was added to.
+bool CutToFit(const std::string& messages, int from, int to) {
+  return messages.find(platform::FormatPrintf("cut from %d to %d channels to fit the PCF file", from, to)) != std::string::npos;
+}
+
 // Every change from `want` to `got` that no Messages line states, each with what changed.
+// `ownLines`: the lines are the save's of this record alone (a batch run's one line names what it
+// did not keep of any of its records).
 std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Precision& p, int records,
-                                   const std::string& messages) {
+                                   const std::string& messages, bool ownLines = true) {
   std::vector<std::string> d;
   auto says = [&messages](const std::string& item) { return States(messages, item); };
   const bool rebinned = StatesPart(messages, "(the spectrum was rebinned onto a plain calibration");
   if (got.records != records) d.push_back(platform::FormatPrintf("%d records, %d saved", got.records, records));
   long floatRounded = StatedFloatRoundedValues(messages);
-  if (got.channels != want.channels) {
-    if (!rebinned) d.push_back(platform::FormatPrintf("%d channels, %d saved", got.channels, want.channels));
-  } else {
-    for (int c = 0; c < want.channels && !rebinned; ++c) {
+  // True when the count `g` shown for `w` is `w` to the layout's digits (or within `slack`), or
+  // differs as a line states.
+  const auto countKept = [&](double w, double g, double slack) {
+    if (Within(g, w, p.counts) || std::fabs(g - w) <= slack) return true;
+    if (w < 0.0 && g == 0.0 && says("channel values below 0 (written as 0)")) return true;
+    if (w >= -slack && std::fabs(g - w) <= 0.5 + slack && g == std::trunc(g) &&
+        says("channel values' fractions (written rounded to whole counts)")) {
+      return true;
+    }
+    if (w > 2147483647.0 && g == 2147483647.0 && says("channel values above 2147483647 (written as 2147483647)")) return true;
+    // As the line states: three decimals below 100, two below 1000, one from 1000 on, each
+    // within half a unit of the last kept.
+    const double half = w > 999.999 ? 0.05 : w > 99.999 ? 0.005 : 0.0005;
+    if (std::fabs(g - w) <= half * (1.0 + 1e-9) + slack &&
+        says("channel values' digits beyond three decimals below 100, two below 1000 and one from 1000 on (written "
+             "rounded)")) {
+      return true;
+    }
+    // A value the 4-byte number holds rounded, as many as the line counts.
+    if (floatRounded > 0 && std::fabs(g - w) <= std::fabs(w) * 0x1p-24 + slack) {
+      --floatRounded;
+      return true;
+    }
+    return false;
+  };
+  if (rebinned) {
+    // Each channel written holds the counts the shown spectrum had over its energies, each shown
+    // channel's count spread evenly over its own; the counts outside the range written are named
+    // with their number and where the range ends.
+    const CountsByEnergy source(want);
+    const double rounding = 1e-12 * source.Magnitude();
+    const auto slack = [&](size_t k) {
+      return source.Density(got.edges[k]) * p.energies * std::max({std::fabs(got.edges[k]), got.edgeSizes[k], 1e-3});
+    };
+    for (int c = 0; c < got.channels; ++c) {
+      const auto k = static_cast<size_t>(c);
+      const double w = source.Below(got.edges[k + 1]) - source.Below(got.edges[k]);
+      if (countKept(w, got.counts[k], slack(k) + slack(k + 1) + rounding + 1e-9 * std::fabs(w))) continue;
+      d.push_back(platform::FormatPrintf("channel %d (%.10g to %.10g keV): %.10g, the shown spectrum's %.10g there", c,
+                                         got.edges[k], got.edges[k + 1], got.counts[k], w));
+      break;
+    }
+    const size_t last = got.edges.empty() ? 0 : got.edges.size() - 1;
+    const double low = got.edges.empty() ? 0.0 : got.edges.front(), high = got.edges.empty() ? 0.0 : got.edges.back();
+    for (const auto& [side, outside, edge, tolerance] :
+         {std::tuple<std::string, double, double, double>{"below", source.Below(low), low, slack(0) + rounding},
+          {"above", source.Total() - source.Below(high), high, slack(last) + rounding}}) {
+      const std::optional<std::pair<double, double>> named = StatedOutside(messages, side);
+      const double edgeSlack = p.energies * std::max(std::fabs(edge), 1e-3) + 1e-9 * std::fabs(edge) + 1e-9;
+      const bool namedRightly = named && std::fabs(named->first - outside) <= tolerance + 1e-9 * std::fabs(outside) + 1e-9 &&
+                                std::fabs(named->second - edge) <= edgeSlack + p.energies * got.edgeSizes[side == "below" ? 0 : last];
+      if (named ? namedRightly : std::fabs(outside) <= tolerance + 1e-9) continue;
+      d.push_back(platform::FormatPrintf("%.10g counts %s %.10g keV, the range written, ", outside, side.c_str(), edge) +
+                  (named ? platform::FormatPrintf("named as %.10g counts %s %.10g keV", named->first, side.c_str(), named->second)
+                         : std::string("not named")));
+    }
+  } else if (got.channels < want.channels && CutToFit(messages, want.channels, got.channels)) {
+    // Cut to the channels of the file it was added to, as the line states: the channels kept
+    // keep their counts and energies.
+    for (int c = 0; c < got.channels; ++c) {
       const double w = want.counts[static_cast<size_t>(c)], g = got.counts[static_cast<size_t>(c)];
-      if (Within(g, w, p.counts)) continue;
-      if (w < 0.0 && g == 0.0 && says("channel values below 0 (written as 0)")) continue;
-      if (w >= 0.0 && std::fabs(g - w) < 1.0 && g == std::trunc(g) &&
-          says("channel values' fractions (written rounded to whole counts)")) {
-        continue;
-      }
-      if (w > 2147483647.0 && g == 2147483647.0 && says("channel values above 2147483647 (written as 2147483647)")) continue;
-      // As the line states: three decimals below 100, two below 1000, one from 1000 on, each
-      // within half a unit of the last kept.
-      const double half = w > 999.999 ? 0.05 : w > 99.999 ? 0.005 : 0.0005;
-      if (std::fabs(g - w) <= half * (1.0 + 1e-9) &&
-          says("channel values' digits beyond three decimals below 100, two below 1000 and one from 1000 on (written "
-               "rounded)")) {
-        continue;
-      }
-      // A value the 4-byte number holds rounded, as many as the line counts.
-      if (g == static_cast<float>(w) && floatRounded > 0) {
-        --floatRounded;
-        continue;
-      }
+      if (countKept(w, g, 0.0)) continue;
+      d.push_back(platform::FormatPrintf("channel %d: %.10g, saved %.10g", c, g, w));
+      break;
+    }
+    for (int k = 0; k <= 4; ++k) {
+      const auto q = static_cast<size_t>(std::lround(got.channels * k / 4.0));
+      const double slack = p.energies * std::max({std::fabs(want.edges[q]), want.edgeSizes[q], got.edgeSizes[q], 1e-3});
+      if (std::fabs(got.edges[q] - want.edges[q]) <= slack) continue;
+      d.push_back(platform::FormatPrintf("edge %zu at %.9g keV, saved %.9g keV", q, got.edges[q], want.edges[q]));
+      break;
+    }
+  } else if (got.channels != want.channels) {
+    d.push_back(platform::FormatPrintf("%d channels, %d saved", got.channels, want.channels));
+  } else {
+    for (int c = 0; c < want.channels; ++c) {
+      const double w = want.counts[static_cast<size_t>(c)], g = got.counts[static_cast<size_t>(c)];
+      if (countKept(w, g, 0.0)) continue;
       d.push_back(platform::FormatPrintf("channel %d: %.10g, saved %.10g", c, g, w));
       break;
     }
@@ -539,6 +705,7 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                                        want.realTime));
   }
   std::string start = want.start, shownStart = got.start;
+  if (!want.afterLeapSecond.empty() && says(kLeapSecondNotKept)) start = want.afterLeapSecond;
   if (says("the time zone") || StatesPart(messages, "a time zone cut short (")) start = WithoutZone(start);
   if (StatesPart(messages, "the whole time zone (")) {
     start = WithoutZone(start);
@@ -556,13 +723,24 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
       start = WithoutZeroFraction(start);
     }
   }
+  // A year the layout cannot hold, written as the line states.
+  static const std::regex yearMoved(R"(the start's year (\d+) \(written as (\d+): the layout holds the years)");
+  for (auto at = std::sregex_iterator(messages.begin(), messages.end(), yearMoved); at != std::sregex_iterator(); ++at) {
+    if (start.rfind((*at)[1].str() + "-", 0) == 0) start = (*at)[2].str() + start.substr((*at)[1].str().size());
+  }
   const bool startKept = shownStart == start || got.start == want.start || says("the start date and time") ||
                          (want.start.empty() && says("the absence of a start date (its reader shows the file's own time)"));
   if (!startKept) d.push_back("start \"" + got.start + "\", saved \"" + want.start + "\"");
+  // A line names only what the reload shows changed: a zone that comes back was kept.
+  if (ownLines && says("the time zone") && got.start == want.start && WithoutZone(want.start) != want.start) {
+    d.push_back("the lines name the time zone of \"" + want.start + "\" as not kept, and it came back");
+  }
+
   const bool withoutPairs = says("the deviation pairs (the energy calibration is written without them)");
   const bool withoutHigher = says("the calibration's cubic and quartic terms") ||
                              says("the energy calibration's terms above the quadratic");
-  for (size_t k = 0; k < want.energies.size() && !rebinned; ++k) {
+  const bool cut = got.channels < want.channels && CutToFit(messages, want.channels, got.channels);
+  for (size_t k = 0; k < want.energies.size() && !rebinned && !cut; ++k) {
     // Within the precision of the energy, or of its terms' sizes where 4-byte terms cancel.
     const double terms = p.edgeTerms ? std::max(want.magnitude[k], want.edgeMagnitude[k]) : want.magnitude[k];
     const auto near = [&](double w) {
@@ -571,6 +749,8 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
     if (near(want.energies[k])) continue;
     if (withoutPairs && near(withoutHigher ? want.quadratic[k] : want.polynomial[k])) continue;
     if (withoutHigher && want.pairs.empty() && near(want.quadratic[k])) continue;
+    // A table whose boundaries fall is refused by its readers, which show the polynomial.
+    if (StatesPart(messages, "the energy table, whose boundaries fall at channel") && near(want.polynomial[k])) continue;
     // Without its quartic term the energy is the cubic's, with the pairs' correction of that energy.
     const double withoutQuartic = want.withoutQuartic[k];
     if (says("the energy calibration's quartic term") &&
@@ -652,6 +832,7 @@ class SaveReloadSource : public KitChnLoad {
     const Shown saved = Displayed();
     AnswerSaveQuestion(layout.code, saved);
     const std::string path = files_ / (std::string("saved") + layout.extension);
+    platform::DeleteFile(path);  // a case that failed before its end may have left it
     host_->QueueSaveFile(path);
     const size_t linesBefore = host_->Lines().size();
     SaveSpectrumAs(layout.code);
@@ -662,6 +843,20 @@ class SaveReloadSource : public KitChnLoad {
       EXPECT_FALSE(ScaleRises());
       return;
     }
+    // A rebin whose range holds none of the spectrum's energies is refused with both ranges.
+    if (!platform::FileExists(path) && !host_->Boxes().empty()) {
+      const std::string& box = host_->Boxes().back().text;
+      static const std::regex outside(R"(lie wholly outside the range its rebinned calibration holds \(from (\S+) to (\S+) keV\))");
+      std::smatch range;
+      if (std::regex_search(box, range, outside)) {
+        EXPECT_TRUE(saved.edges.back() <= std::stod(range[1].str()) || saved.edges.front() >= std::stod(range[2].str())) << box;
+        return;
+      }
+      if (box.find("lie wholly below 0 keV, where its rebinned calibration starts") != std::string::npos) {
+        EXPECT_LE(saved.edges.back(), 0.0) << box;
+        return;
+      }
+    }
     ASSERT_TRUE(platform::FileExists(path)) << messages;
 
     const size_t boxesBefore = host_->Boxes().size();
@@ -669,10 +864,70 @@ class SaveReloadSource : public KitChnLoad {
     Open(path);
     ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
                                    << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
-    for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
+    for (const std::string& what : Unexcused(saved, Displayed(true), layout.precision, 1, messages)) {
       ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
     }
     platform::DeleteFile(path);
+  }
+  // Saves the record shown of the "Plain" case in `layout` as a new file, then adds the record
+  // shown of `hard` to it with File > Save and reports every change of the added record no
+  // Messages line of the save states.
+  void AppendAndReopen(const hv::Case& hard, const Layout& layout) {
+    const std::string path = files_ / (std::string("appended") + layout.extension);
+    platform::DeleteFile(path);
+    AppUpcallTable().runPromptDialog = [](PromptDialog) { return platform::IDOK; };
+    ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "first.n42"));
+    Open(files_ / "first.n42");
+    host_->QueueSaveFile(path);
+    SaveSpectrumAs(layout.code);
+    ASSERT_TRUE(platform::FileExists(path));
+  
+    ASSERT_TRUE(WriteSource(hard, files_ / "source.n42"));
+    Open(files_ / "source.n42");
+    if (hard.records.size() > 1) ReadNextRecord();
+    const Shown saved = Displayed();
+    AnswerSaveQuestion(layout.code, saved);
+    // "Add to the file" at the question an existing file asks.
+    AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
+      if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 2;
+      return platform::IDOK;
+    };
+    host_->QueueSaveFile(path);
+    const size_t linesBefore = host_->Lines().size();
+    const size_t boxesBefore = host_->Boxes().size();
+    SaveSpectrumAs(layout.code);
+    const std::string messages = LinesSince(linesBefore);
+    // A rebin of energies that turn back is refused with the reason, and nothing is added.
+    if (host_->Boxes().size() > boxesBefore &&
+        host_->Boxes().back().text.find("cannot be rebinned onto a plain calibration") != std::string::npos) {
+      EXPECT_FALSE(ScaleRises());
+      return;
+    }
+    // The PCF file holds one list of deviation pairs for all its spectra: other pairs are refused.
+    if (layout.code == kSavePcf && saved.pairs != std::vector<std::pair<double, double>>{} &&
+        StatesPart(messages, "INFO> Spectrum Not Saved.")) {
+      ASSERT_GT(host_->Boxes().size(), boxesBefore);
+      EXPECT_NE(host_->Boxes().back().text.find("Its deviation pairs are not those of the file"), std::string::npos);
+      return;
+    }
+    // A PCF spectrum wider than the file's is cut to its width after a box that says so (other
+    // boxes may follow it).
+    const bool cut = layout.code == kSavePcf &&
+                     std::any_of(host_->Boxes().begin() + static_cast<std::ptrdiff_t>(boxesBefore), host_->Boxes().end(),
+                                 [](const auto& box) { return box.text.find("Data will be truncated") != std::string::npos; });
+    g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
+    Open(path);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    ASSERT_EQ(g_ShownRecordCount, 2) << messages;
+    ReadNextRecord();
+    Shown got = Displayed(true);
+    if (cut) {
+      ASSERT_LT(got.channels, saved.channels);
+      return;
+    }
+    for (const std::string& what : Unexcused(saved, got, layout.precision, 2, messages)) {
+      ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
+    }
   }
   // "Yes" to the question File > Save asks before it writes the spectrum shown (`saved`) in the
   // layout `code`: rebin a calibration the layout cannot carry (CHN and SPC keep no pairs, no layout
@@ -709,54 +964,7 @@ class SaveReloadAppend : public SaveReload {};
 
 TEST_P(SaveReloadAppend, TheAddedRecordReadsBackOrTheSaveNamesIt) {
   const auto& [caseName, layout] = GetParam();
-  const hv::Case& hard = *FindCase(caseName);
-  const std::string path = files_ / (std::string("appended") + layout.extension);
-  ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "first.n42"));
-  Open(files_ / "first.n42");
-  host_->QueueSaveFile(path);
-  SaveSpectrumAs(layout.code);
-  ASSERT_TRUE(platform::FileExists(path));
-
-  ASSERT_TRUE(WriteSource(hard, files_ / "source.n42"));
-  Open(files_ / "source.n42");
-  if (hard.records.size() > 1) ReadNextRecord();
-  const Shown saved = Displayed();
-  AnswerSaveQuestion(layout.code, saved);
-  // "Add to the file" at the question an existing file asks.
-  AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
-    if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 2;
-    return platform::IDOK;
-  };
-  host_->QueueSaveFile(path);
-  const size_t linesBefore = host_->Lines().size();
-  const size_t boxesBefore = host_->Boxes().size();
-  SaveSpectrumAs(layout.code);
-  const std::string messages = LinesSince(linesBefore);
-  // The PCF file holds one list of deviation pairs for all its spectra: other pairs are refused.
-  if (layout.code == kSavePcf && saved.pairs != std::vector<std::pair<double, double>>{} &&
-      StatesPart(messages, "INFO> Spectrum Not Saved.")) {
-    ASSERT_GT(host_->Boxes().size(), boxesBefore);
-    EXPECT_NE(host_->Boxes().back().text.find("Its deviation pairs are not those of the file"), std::string::npos);
-    return;
-  }
-  // A PCF spectrum wider than the file's is cut to its width after a box that says so (other
-  // boxes may follow it).
-  const bool cut = layout.code == kSavePcf &&
-                   std::any_of(host_->Boxes().begin() + static_cast<std::ptrdiff_t>(boxesBefore), host_->Boxes().end(),
-                               [](const auto& box) { return box.text.find("Data will be truncated") != std::string::npos; });
-  g_SpectrumLoaded = 0;  // a file the program refuses leaves the source on display
-  Open(path);
-  ASSERT_EQ(g_SpectrumLoaded, 1);
-  ASSERT_EQ(g_ShownRecordCount, 2) << messages;
-  ReadNextRecord();
-  Shown got = Displayed();
-  if (cut) {
-    ASSERT_LT(got.channels, saved.channels);
-    return;
-  }
-  for (const std::string& what : Unexcused(saved, got, layout.precision, 2, messages)) {
-    ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
-  }
+  AppendAndReopen(*FindCase(caseName), layout);
 }
 
 // A CHN file's description is shown under the ORTEC readers' "Description: " label; a save in
@@ -958,6 +1166,7 @@ class BatchReload : public SampleSource,
     }
     ASSERT_EQ(written.size(), output.append ? 1u : static_cast<size_t>(kept)) << messages << boxes;
 
+    bool zoneLost = false;
     for (int r = 1; r <= kept; ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       if (output.append) {
@@ -969,10 +1178,16 @@ class BatchReload : public SampleSource,
         Open(written[static_cast<size_t>(r - 1)]);
       }
       ASSERT_EQ(g_SpectrumLoaded, 1) << "the written file does not open";
-      for (const std::string& what :
-           Unexcused(shown[static_cast<size_t>(r - 1)], Displayed(), output.precision, output.append ? kept : 1, messages)) {
+      const Shown& want = shown[static_cast<size_t>(r - 1)];
+      const Shown got = Displayed(true);
+      zoneLost = zoneLost || (WithoutZone(want.start) != want.start && WithoutZone(got.start) == got.start);
+      for (const std::string& what : Unexcused(want, got, output.precision, output.append ? kept : 1, messages, false)) {
         ADD_FAILURE() << what << ", and no Messages line of the run states that change:\n" << messages;
       }
+    }
+    // The run's line names only what the reload shows changed: a zone every record kept was kept.
+    if (States(messages, "the time zone") && !zoneLost) {
+      ADD_FAILURE() << "the run's line names the time zone as not kept, and every record's came back:\n" << messages;
     }
   }
 
@@ -987,6 +1202,38 @@ TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
   ASSERT_TRUE(WriteSource(*FindCase(caseName), source));
   Open(source);
   CheckEveryRecord(source, output);
+}
+
+// A record File > Save N42 adds to a file a batch Append N42 run wrote keeps its title, or the save
+// names it: that file is a portal's, whose reader titles each record by its measurement.
+TEST_F(BatchReload, ARecordSavedIntoABatchN42FileKeepsItsTitleOrTheSaveNamesIt) {
+  ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "first.n42"));
+  Open(files_ / "first.n42");
+  platform::testing::ScratchFolder out;
+  const BatchOutput& appendN42 = kBatchOutputs[5];
+  ASSERT_EQ(std::string(appendN42.name), "AppendN42");
+  Run(files_ / "first.n42", appendN42, out.Path());
+  const std::string path = out / "all.N42";
+  ASSERT_TRUE(platform::FileExists(path));
+
+  ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "source.n42"));
+  Open(files_ / "source.n42");
+  const Shown saved = Displayed();
+  ASSERT_FALSE(NoTitle(saved.title));
+  AppUpcallTable().runPromptDialog = [](PromptDialog dialog) {
+    if (dialog == PromptDialog::SpecialMessage) g_SpecialMessageAnswer = 2;  // add to the file
+    return platform::IDOK;
+  };
+  host_->QueueSaveFile(path);
+  const size_t before = host_->Lines().size();
+  SaveSpectrumAs(kSaveN42);
+  const std::string messages = LinesSince(before);
+  Open(path);
+  ASSERT_EQ(g_ShownRecordCount, 2) << messages;
+  ReadNextRecord();
+  for (const std::string& what : Unexcused(saved, Displayed(true), Precision{}, 2, messages)) {
+    ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
+  }
 }
 
 class SampleBatchReload : public BatchReload {};
@@ -1040,7 +1287,7 @@ TEST_P(SampleReload, ReadsBackEveryFieldOrTheSaveNamesIt) {
   Open(path);
   ASSERT_EQ(g_SpectrumLoaded, 1) << "the saved file does not open: "
                                  << (host_->Boxes().size() > boxesBefore ? host_->Boxes().back().text : "no box");
-  for (const std::string& what : Unexcused(saved, Displayed(), layout.precision, 1, messages)) {
+  for (const std::string& what : Unexcused(saved, Displayed(true), layout.precision, 1, messages)) {
     ADD_FAILURE() << what << ", and no Messages line states that change:\n" << messages;
   }
 }
@@ -1126,13 +1373,19 @@ double DrawCount() {
 
 hv::Start DrawStart() {
   if (*rc::gen::inRange(0, 8) == 0) return {};
-  const int year = *rc::gen::inRange(1900, 2100), month = *rc::gen::inRange(1, 13);
+  // Mostly the two centuries every layout holds, now and then their boundaries and the years
+  // beyond them.
+  const int year = *rc::gen::weightedOneOf<int>({{8, rc::gen::inRange(1900, 2100)},
+                                                 {1, rc::gen::element(1899, 1900, 1999, 2000, 2099, 2100)},
+                                                 {1, rc::gen::inRange(1800, 2200)}});
+  const int month = *rc::gen::inRange(1, 13);
   const int days[] = {31, (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int day = *rc::gen::inRange(1, days[month - 1] + 1);
   hv::Start start;
   start.date = platform::FormatPrintf("%04d-%02d-%02d", year, month, day);
   start.time = platform::FormatPrintf("%02d:%02d:%02d", *rc::gen::inRange(0, 24), *rc::gen::inRange(0, 60),
                                       *rc::gen::inRange(0, 60));
+  if (*rc::gen::inRange(0, 12) == 0) start.time = "23:59:60";  // a leap second
   if (const int digits = *rc::gen::inRange(0, 7); digits > 0) {
     std::string fraction = std::to_string(*rc::gen::inRange(1, 1000000) + 1000000).substr(1, static_cast<size_t>(digits));
     start.time += "." + fraction;
@@ -1180,7 +1433,15 @@ hv::Record DrawRecord(int channels, bool table) {
     for (int c = 0; c <= channels; ++c, edge += gain * *rc::gen::inRange(80, 121) / 100.0) {
       r.energyBoundaries.push_back(edge);
     }
-  } else if (const int pairs = *rc::gen::inRange(0, 4) == 0 ? *rc::gen::inRange(1, 5) : 0; pairs > 0) {
+    // Now and then a table that stays flat or steps back at one channel.
+    if (*rc::gen::inRange(0, 8) == 0) {
+      const auto c = static_cast<size_t>(*rc::gen::inRange(1, channels + 1));
+      r.energyBoundaries[c] = r.energyBoundaries[c - 1] - gain * *rc::gen::inRange(0, 3) / 2.0;
+    }
+  } else if (const int pairs = *rc::gen::inRange(0, 4) == 0 ? *rc::gen::weightedOneOf<int>({{4, rc::gen::inRange(1, 5)},
+                                                                                           {1, rc::gen::inRange(5, 13)}})
+                                                           : 0;
+             pairs > 0) {
     const double low = std::max(hv::Energy(r, 0), 0.0);
     for (int k = 0; k < pairs; ++k) {
       const double energy = std::round((low + (top - low) * (k + 1) / (pairs + 1)) * 1e4) / 1e4;
@@ -1201,14 +1462,20 @@ hv::Record DrawRecord(int channels, bool table) {
 // thousand, now and then of the most each layout holds and beyond.  The program shows no spectrum
 // of fewer than three channels (its reads refuse one, its N42 reads two), so none is ever saved.
 hv::Case DrawCase() {
-  const int channels = *rc::gen::weightedOneOf<int>({{6, rc::gen::inRange(3, 129)},
-                                                     {3, rc::gen::inRange(129, 4097)},
-                                                     {1, rc::gen::element(16384, 32768, 32769, 65536)}});
+  const auto drawChannels = [] {
+    return *rc::gen::weightedOneOf<int>({{12, rc::gen::inRange(3, 129)},
+                                         {6, rc::gen::inRange(129, 4097)},
+                                         {1, rc::gen::inRange(4097, 16384)},
+                                         {1, rc::gen::element(16384, 32768, 32769, 65536, 65537)}});
+  };
+  const int channels = drawChannels();
   hv::Case c{"Drawn", hv::kAllFields, {}};
   const int records = *rc::gen::inRange(1, 6);
-  // Each record a table of its own or none.
+  // Each record a table of its own or none; now and then records of different channel counts.
+  const bool ownCounts = *rc::gen::inRange(0, 5) == 0;
   for (int k = 0; k < records; ++k) {
-    c.records.push_back(DrawRecord(channels, channels < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0));
+    const int n = ownCounts && k > 0 ? drawChannels() : channels;
+    c.records.push_back(DrawRecord(n, n < kReadChannelEnergyCapacity && *rc::gen::inRange(0, 6) == 0));
   }
   return c;
 }
@@ -1252,7 +1519,10 @@ TEST_P(SaveProperty, EveryDrawnSpectrumReadsBackOrTheSaveNamesTheChange) {
   const Layout layout = GetParam();
   EXPECT_TRUE(rc::check(std::string("File > Save ") + layout.name, [&] {
     const hv::Case drawn = DrawCase();
-    const std::string failures = FailuresOf([&] { SaveAndReopen(drawn, layout); });
+    // Now and then added to a file of the layout, where the layout takes more than one record.
+    const bool append = (layout.code == kSaveSpe || layout.code == kSavePcf || layout.code == kSaveN42) &&
+                        *rc::gen::inRange(0, 4) == 0;
+    const std::string failures = FailuresOf([&] { append ? AppendAndReopen(drawn, layout) : SaveAndReopen(drawn, layout); });
     ReleaseKitFiles();  // the CHN files the case opened
     if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
   }));

@@ -76,6 +76,19 @@ TEST_F(PlainRebinTest, CountsOutsideTheTargetAreLostAndTargetChannelsOutsideTheS
   for (int r = 0; r < 90; ++r) EXPECT_DOUBLE_EQ(out[r], 4.0) << r;
   for (int r = 90; r < 110; ++r) EXPECT_EQ(out[r], 0.0) << r;
   EXPECT_DOUBLE_EQ(std::accumulate(out.begin(), out.end(), 0.0), 360.0);
+  // What is lost is told: the ten channels below 9.5 keV, where the target starts, and none above.
+  RebinOutside outside;
+  RebinToPlainCalibration(source, {10.0, 1.0}, 110, &outside);
+  EXPECT_DOUBLE_EQ(outside.below, 40.0);
+  EXPECT_TRUE(outside.anyBelow);
+  EXPECT_FALSE(outside.anyAbove);
+  EXPECT_DOUBLE_EQ(outside.targetLow, 9.5);
+  EXPECT_DOUBLE_EQ(outside.sourceLow, -0.5);
+  // A target one channel short leaves the last channel's count above it.
+  RebinToPlainCalibration(source, {0.0, 1.0}, 99, &outside);
+  EXPECT_FALSE(outside.anyBelow);
+  EXPECT_DOUBLE_EQ(outside.above, 4.0);
+  EXPECT_DOUBLE_EQ(outside.targetHigh, 98.5);
 }
 
 TEST_F(PlainRebinTest, ATableOfLowerEdgesSpansEachChannelFromItsEntryToTheNext) {

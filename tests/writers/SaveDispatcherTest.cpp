@@ -186,7 +186,8 @@ TEST_F(SaveDispatch, ChnSavesAskAboutCalibrationsTheLayoutCannotCarry) {
   SaveSpectrumAs(kSaveChn);
   EXPECT_FALSE(platform::FileExists(path));
 
-  // Deviation pairs: the re-binning question instead; OK re-bins onto offset 0 and E(n - 1) / (n - 1).
+  // Deviation pairs: the re-binning question instead; OK re-bins onto offset 0 and a gain that ends
+  // the last channel where the shown one ends, E(n - 0.5) / (n - 0.5).
   g_PrimaryCalibration.SetPolynomial({2.0, 2.0, 0.0, 0.0, 0.0});
   g_PrimaryCalibration.pairs.on = 1;
   g_PrimaryCalibration.pairs.count = 2;
@@ -198,7 +199,7 @@ TEST_F(SaveDispatch, ChnSavesAskAboutCalibrationsTheLayoutCannotCarry) {
   EXPECT_EQ(host_->Boxes().back().caption, "WARNING");
   EXPECT_EQ(g_ReadChannelCount, 64);
   EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[4], 0.0);
-  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 128.0 / 63.0);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 129.0 / 63.5);
   EXPECT_EQ(FileBytes(path).size(), 32u + 64 * 4 + 512);
 }
 
@@ -517,7 +518,9 @@ TEST_F(SaveDispatch, EachLayoutNamesWhatItDoesNotKeep) {
   } cases[] = {
       {full, kSaveChn, "a.chn", "WARNING> a.chn: the CHN layout does not keep the time zone and the neutron counts."},
       {full, kSaveSpe, "a.spe", ""},
-      {full, kSavePcf, "a.pcf", "WARNING> a.pcf: the PCF layout does not keep the whole time zone (-07:00)."},
+      {full, kSavePcf, "a.pcf",
+       "WARNING> a.pcf: the PCF layout does not keep the whole time zone (-07:00) and the energies other programs show "
+       "(a range of 128 keV over 64 channels is written per channel, which they read as the whole range)."},
       {full, kSaveN42, "a.n42", ""},
       {full, kSaveSpc, "a.spc", "WARNING> a.spc: the SPC layout does not keep the time zone and the description."},
       {full, kSaveText, "a.txt",
@@ -530,7 +533,8 @@ TEST_F(SaveDispatch, EachLayoutNamesWhatItDoesNotKeep) {
       {bare, kSaveSpe, "b.spe", ""},
       {bare, kSavePcf, "b.pcf",
        "WARNING> b.pcf: the PCF layout does not keep the absence of neutron data (its neutron count of 0 is no "
-       "reading)."},
+       "reading) and the energies other programs show (a range of 128 keV over 64 channels is written per channel, "
+       "which they read as the whole range)."},
       {bare, kSaveN42, "b.n42", ""},
       {bare, kSaveSpc, "b.spc", ""},
       {bare, kSaveCsv, "b.csv", "WARNING> b.csv: the CSV layout does not keep the live and real times and the start date and time."},
@@ -577,13 +581,15 @@ TEST_F(SaveDispatch, PcfNamesTheValuesItsFourByteNumbersRound) {
       {{10.0, 0.5, 353.123456789, 1234567891.0, 16777216.0, 0.1, 2147483648.0},
        "a.pcf",
        "WARNING> a.pcf: the PCF layout does not keep every digit of 3 channel values (written rounded to its 4-byte "
-       "numbers' seven digits) and every digit of the neutron count (written rounded to its 4-byte number's seven "
-       "digits)."},
+       "numbers' seven digits), every digit of the neutron count (written rounded to its 4-byte number's seven "
+       "digits) and the energies other programs show (a range of 14 keV over 7 channels is written per channel, "
+       "which they read as the whole range)."},
       {{10.0, 1e-7, 0.25},
        "b.pcf",
        "WARNING> b.pcf: the PCF layout does not keep every digit of 1 channel value (written rounded to its 4-byte "
-       "numbers' seven digits) and every digit of the neutron count (written rounded to its 4-byte number's seven "
-       "digits)."},
+       "numbers' seven digits), every digit of the neutron count (written rounded to its 4-byte number's seven "
+       "digits) and the energies other programs show (a range of 6 keV over 3 channels is written per channel, "
+       "which they read as the whole range)."},
   };
   for (const auto& c : cases) {
     Display(c.counts, 0.0, 2.0);

@@ -140,6 +140,20 @@ void ReadStart(const platform::ByteFields& head) {
   }
 }
 
+// Above this the per-channel reading of a PCF record's terms ends beyond any gamma line a
+// spectrometer records: the terms are the full-range form.
+constexpr double kHighestPerChannelEnergy = 20000.0;
+
+}  // namespace
+
+bool PcfTermsAreFullRange(const double terms[4], int channels) {
+  if (terms[1] > kFullRangeGainFloor) return true;
+  const double x = channels - 0.5;  // the upper edge of the last channel
+  return terms[0] + x * (terms[1] + x * (terms[2] + x * terms[3])) > kHighestPerChannelEnergy;
+}
+
+namespace {
+
 // The full-range-fraction form E = a0 + a1 x + a2 x² + a3 x³, x = (channel + 1/2) / N, turned
 // into a polynomial of the channel.  The division by N can bring a stored term beyond the bound
 // (a full-scale gain of 1e31) under it, so the terms are checked as stored: one that is not a
@@ -147,7 +161,7 @@ void ReadStart(const platform::ByteFields& head) {
 void SetCalibration(const double a[4], int channels) {
   const double n = channels, n2 = n * n, n3 = n2 * n;
   double offset = a[0], gain = a[1], quadratic = a[2], cubic = a[3];
-  if (a[1] > kFullRangeGainFloor) {
+  if (PcfTermsAreFullRange(a, channels)) {
     offset = a[0] + a[1] / (2 * n) + a[2] / (4 * n2) + a[3] / (8 * n3);
     gain = a[1] / n + a[2] / n2 + 3 * a[3] / (4 * n3);
     quadratic = a[2] / n2 + 3 * a[3] / (2 * n3);

@@ -115,11 +115,19 @@ TEST_F(PcfTest, FullRangeGainBecomesAChannelPolynomial) {
   EXPECT_NEAR(g_ReadCalibCoeffs[3], 3000.0 / 1024, 1e-9);
   EXPECT_NEAR(g_ReadCalibCoeffs[4], 3000.0 / 2048, 1e-9);
 
-  pcf.records[0].fullScale[0] = 5.0f, pcf.records[0].fullScale[1] = 800.0f, pcf.records[0].fullScale[2] = 0.25f;
-  ReadOne(pcf);  // 800 is no full range: the coefficients as stored
+  // A range of 800 keV or less is the full range where the per-channel reading would end the last
+  // channel beyond 20 MeV (here near 819 MeV) ...
+  pcf.records[0].fullScale[0] = 5.0f, pcf.records[0].fullScale[1] = 800.0f, pcf.records[0].fullScale[2] = 0.0f;
+  ReadOne(pcf);
+  EXPECT_NEAR(g_ReadCalibCoeffs[3], 800.0 / 1024, 1e-9);
+  EXPECT_NEAR(g_ReadCalibCoeffs[4], 5.0 + 800.0 / 2048, 1e-9);
+
+  // ... and keV per channel where it ends at 20 MeV or below: the coefficients as stored.
+  pcf.records[0].fullScale[0] = 5.0f, pcf.records[0].fullScale[1] = 2.0f, pcf.records[0].fullScale[2] = 0.25e-6f;
+  ReadOne(pcf);
   EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[4], 5.0);
-  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 800.0);
-  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[2], 0.25);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 2.0);
+  EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[2], static_cast<double>(0.25e-6f));
   EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[0], 0.0);
 }
 
