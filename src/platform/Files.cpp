@@ -768,8 +768,11 @@ int LockAsNamed(int fd, const OutputTarget& target) {
   return HoldsSuccessor(target, named, open) ? ESTALE : kErrorOutputReplaced;
 }
 
-// Tries at most this often when the file at the name keeps being replaced under the lock.
-constexpr int kLockTries = 100;
+// Tries at most this often when the file at the name keeps being replaced under the lock.  Each
+// try after the first follows a rewrite another copy finished meanwhile, so the bound only stops a
+// copy that other copies keep overtaking for that long; a small one failed appends of a copy that
+// lost the lock to a busier one a hundred times in a row.
+constexpr int kLockTries = 1000000;
 
 // OpenAppendTarget, then LockAsNamed: the descriptor returned is locked and is the file the name
 // names.  A file another copy replaced by its successor while this one waited for the lock is opened
