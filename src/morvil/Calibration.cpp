@@ -274,9 +274,9 @@ bool PolynomialToFullScale(const TSpectrum& s, double a[4]) {
     return false;
   const double n = s.ChannelCount;
   const double* c = s.EnergyCoefficients;
-  a[0] = c[0] + c[1] / 2.0 + c[2] / 4.0 + c[3] / 8.0;
-  a[1] = n * (c[1] + c[2] + 3.0 * c[3] / 4.0);
-  a[2] = n * n * (c[2] + 3.0 * c[3] / 2.0);
+  a[0] = c[0] - c[1] / 2.0 + c[2] / 4.0 - c[3] / 8.0;
+  a[1] = n * (c[1] - c[2] + 3.0 * c[3] / 4.0);
+  a[2] = n * n * (c[2] - 3.0 * c[3] / 2.0);
   a[3] = n * n * n * c[3];
   return true;
 }
@@ -284,9 +284,9 @@ bool PolynomialToFullScale(const TSpectrum& s, double a[4]) {
 bool FullScaleToPolynomial(TSpectrum& s, const double a[4]) {
   const double n = s.ChannelCount;
   double* c = s.EnergyCoefficients;
-  c[0] = a[0] - a[1] / (2.0 * n) + a[2] / (4.0 * n * n) - a[3] / (8.0 * n * n * n);
-  c[1] = a[1] / n - a[2] / (n * n) + 3.0 * a[3] / (4.0 * n * n * n);
-  c[2] = a[2] / (n * n) - 3.0 * a[3] / (2.0 * n * n * n);
+  c[0] = a[0] + a[1] / (2.0 * n) + a[2] / (4.0 * n * n) + a[3] / (8.0 * n * n * n);
+  c[1] = a[1] / n + a[2] / (n * n) + 3.0 * a[3] / (4.0 * n * n * n);
+  c[2] = a[2] / (n * n) + 3.0 * a[3] / (2.0 * n * n * n);
   c[3] = a[3] / (n * n * n);
   return true;
 }

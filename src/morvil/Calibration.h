@@ -14,6 +14,9 @@ double SplineEnergy(int n, const double* x, const double* y, const double* y2, d
 // Fills the target's counts for its ChannelCount channels from the source's counts.
 void RebinSpectrum(TSpectrum& source, TSpectrum& target);
 void FitCalibrationFromPoints(TSpectrum& s);
+// A full-scale calibration (energy of the fraction x of the spectrum's N channels) and the channel
+// polynomial the readers store: as every other kind's calibration, the polynomial counts from the
+// record's first value at 0, whose centre is the fraction 0.5 / N.
 bool PolynomialToFullScale(const TSpectrum& s, double a[4]);
 bool FullScaleToPolynomial(TSpectrum& s, const double a[4]);
 

@@ -141,6 +141,34 @@ void NumberCursor::RefuseTokensBefore(size_t endLine) {
   if (line_ < endLine && NextToken(token) && line_ < endLine) RefuseRecord("The record holds more counts than it announces");
 }
 
+int NumberCursor::NoteLinesBefore(size_t endLine) {
+  const size_t countLine = line_;
+  size_t noted = lines_.size();
+  int notes = 0;
+  std::string token;
+  double value = 0.0;
+  while (line_ < endLine && NextToken(token) && line_ < endLine) {
+    if (line_ == countLine || TryCountOrTerm(token, value)) RefuseRecord("The record holds more counts than it announces");
+    if (line_ != noted) ++notes;
+    noted = line_;
+  }
+  return notes;
+}
+
+void EndRecordCounts(TSpectrum& s, NumberCursor& cursor, size_t endLine, bool lastRecord) {
+  if (lastRecord) {
+    NoteAfterLastRecord(s, cursor.NoteLinesBefore(endLine));
+  } else {
+    cursor.RefuseTokensBefore(endLine);
+  }
+}
+
+void NoteAfterLastRecord(TSpectrum& s, int64_t lines) {
+  if (lines <= 0) return;
+  AddWarning(s, "The file holds " + (lines == 1 ? std::string("a line") : std::to_string(lines) + " lines") +
+                    " of text after the last record, which " + (lines == 1 ? "was" : "were") + " left out.");
+}
+
 void NumberCursor::SkipRestOfLine() {
   if (line_ < lines_.size()) ++line_;
   column_ = 0;

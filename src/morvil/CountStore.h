@@ -72,6 +72,10 @@ class NumberCursor {
   // After a record's last announced count: a token left before line `endLine` (the next record's
   // first line) is a count too many, and ends the record.
   void RefuseTokensBefore(size_t endLine);
+  // After the last record's last announced count: a token left on that count's line, or a number
+  // on a later line before `endLine`, is a count too many and ends the record; lines of other text
+  // are a note after the file's records.  How many lines hold such a note.
+  int NoteLinesBefore(size_t endLine);
   // The line of the last token read.
   size_t Line() const { return line_; }
 
@@ -80,6 +84,13 @@ class NumberCursor {
   size_t line_;
   size_t column_ = 0;
 };
+
+// After a record's counts up to line `endLine`: in the file's last record lines of text after them
+// are a note, named in the record's warning (NoteAfterLastRecord); in any other record, or where
+// a number is left, the record ends (RefuseTokensBefore).
+void EndRecordCounts(TSpectrum& s, NumberCursor& cursor, size_t endLine, bool lastRecord);
+// Names `lines` lines of text after the file's last record, which the record leaves out.
+void NoteAfterLastRecord(TSpectrum& s, int64_t lines);
 
 // Every further number of the cursor into channels `first`, `first` + 1, ...; a token that is not
 // a number is skipped, or raises MorvilError when `othersFail` is set.  Returns the last channel

@@ -132,6 +132,25 @@ double CellCount(const FieldStarts& row, size_t k, size_t records) {
   return RecordValue(row.Field(k));
 }
 
+// In a layout whose rows carry their channel number in their first cell, row i (from 0) is the
+// channel after the first row's by i: the first row that is not (doubled, lost or moved), which is
+// every record's damage and ends the record; rows.size() when every row is in its place, or the
+// first row's first cell is no number.  Looked for once a file.
+size_t MisplacedRow(const std::vector<FieldStarts>& rows) {
+  double first = 0.0, channel = 0.0;
+  if (rows.empty() || rows[0].Count() == 0 || !TryCountOrTerm(TrimText(rows[0].Field(0)), first)) return rows.size();
+  for (size_t index = 1; index < rows.size(); ++index) {
+    if (rows[index].Count() == 0 || !TryCountOrTerm(TrimText(rows[index].Field(0)), channel) ||
+        channel != first + static_cast<double>(index))
+      return index;
+  }
+  return rows.size();
+}
+
+void RefuseMisplacedRow(size_t misplaced, size_t index) {
+  if (index == misplaced) RefuseRecord("Row " + std::to_string(index + 1) + " of the counts is out of its channel's place");
+}
+
 // The first line holding `label` with its first occurrence removed, then leading commas; "" and
 // false when no line holds it.
 bool NanoSpecValue(const LineText& text, std::string_view label, std::string& value) {
@@ -183,6 +202,7 @@ struct RadSmartFile {
   std::vector<std::string_view> lines;  // the header and the count rows
   std::vector<std::string> starts, reals;
   std::vector<FieldStarts> rows;  // the lines of channels 1 to 1024
+  size_t misplaced = 0;           // MisplacedRow of `rows`
 };
 std::string Line(const RadSmartFile& file, size_t index) {
   return index < file.lines.size() ? std::string(file.lines[index]) : std::string();
@@ -215,6 +235,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
           made.reals = CommaFields(Line(made, 4));
           for (size_t k = 1; k <= 1024 && 8 + k < made.lines.size(); ++k)
             made.rows.push_back(CellStarts(made.lines[8 + k]));
+          made.misplaced = MisplacedRow(made.rows);
           return made;
         });
     const std::string tenth = Line(*file, 9);
@@ -234,6 +255,7 @@ void ReadRadSmartCsv(TSpectrum& s) {
     for (int k = 1; k <= 1024; ++k) {
       const size_t row = static_cast<size_t>(k - 1);
       if (row >= file->rows.size()) RefuseRecord("The file ends before channel " + std::to_string(k));
+      RefuseMisplacedRow(file->misplaced, row);
       PutCount(s, k, CellCount(file->rows[row], r, static_cast<size_t>(s.RecordCount)));
     }
     s.Counts[1024] = 0.0f;
@@ -367,6 +389,7 @@ void ReadYugoCsv(TSpectrum& s) {
       int records = 0;
       std::vector<FieldStarts> labelled;  // no starts when no line holds the label
       std::vector<FieldStarts> rows;
+      size_t misplaced = 0;  // MisplacedRow of `rows`
       std::string comments, gain;
     };
     const std::string& path = s.InputPath;
@@ -396,6 +419,7 @@ void ReadYugoCsv(TSpectrum& s) {
           while (last > head && TrimText(text[last]).empty()) --last;
           for (int i = head < 0 ? text.Count() : head + 1; i <= last; ++i)
             made.rows.push_back(CellStarts(lines[static_cast<size_t>(i)]));
+          made.misplaced = MisplacedRow(made.rows);
           made.comments = FindCsvField("Comments:", 1, text);
           made.gain = FindCsvField("Conversion Gain:", 1, text);
           return made;
@@ -418,8 +442,9 @@ void ReadYugoCsv(TSpectrum& s) {
     const bool gainRead = TryStrToInt(file->gain, gain);
 
     CountFiller counts(s);
-    for (const FieldStarts& fields : file->rows) {
-      if (!counts.Add(CellCount(fields, static_cast<size_t>(r), static_cast<size_t>(file->records)))) break;
+    for (size_t row = 0; row < file->rows.size(); ++row) {
+      RefuseMisplacedRow(file->misplaced, row);
+      if (!counts.Add(CellCount(file->rows[row], static_cast<size_t>(r), static_cast<size_t>(file->records)))) break;
     }
     if (counts.Refuse()) return;
     if (gainRead && counts.Count() != gain)

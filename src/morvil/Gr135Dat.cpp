@@ -155,6 +155,13 @@ void ReadRecord(TSpectrum& s, const ZeroFields& f, Kind kind, int64_t s0, int64_
   s.TrueTimeRead = CheckTrueTime(s);
   s.LiveTimeRead = CheckLiveTime(s);
 
+  // A file cut inside the record's counts: the counts it lacks are not 0, and the answer says so.
+  if (f.Size() < s0 + at.data) throw MorvilError("The file ends inside a record's header");
+  const int64_t held = std::min<int64_t>((f.Size() - s0 - at.data) / 2, n - 3);
+  if (held < n - 3) {
+    AddWarning(s, "The file ends early: " + std::to_string(n - 3 - held) + " of its " + std::to_string(n) +
+                      " channels are missing and were read as 0.");
+  }
   PutCount(s, 1, 0.0);
   PutCount(s, 2, 0.0);
   for (int j = 3; j <= n; ++j) PutCount(s, j, f.Le<uint16_t>(s0 + at.data + 2 * (j - 3)));
@@ -239,7 +246,16 @@ void ReadGr(TSpectrum& s) {
   if (s.RecordCount < s.RecordNumber && s.RecordCount > 0) s.RecordNumber = s.RecordCount;
   const size_t index = static_cast<size_t>(std::max(s.RecordNumber, 1) - 1);
   const Kind kind = fixed.gr130 ? Kind::Gr130 : (fixed.version1 ? Kind::Version1 : Kind::Version2);
-  ReadRecord(s, f, kind, starts[index], starts[index + 1] - starts[index]);
+  int64_t size = starts[index + 1] - starts[index];
+  // The records of a file are of one size: a last one longer than the one before holds the start
+  // of a further record that the file's end cut off.
+  if (index > 0 && index + 2 == starts.size() && size > starts[index] - starts[index - 1]) {
+    const int64_t usual = starts[index] - starts[index - 1];
+    AddWarning(s, "The file ends early: after its last whole record it holds " + std::to_string(size - usual) +
+                      " bytes of another, which were left out.");
+    size = usual;
+  }
+  ReadRecord(s, f, kind, starts[index], size);
 }
 
 // Two decimal digits as one BCD byte.

@@ -6,6 +6,7 @@
 
 #include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
+#include "morvil/FreeFormatText.h"
 #include "morvil/LineText.h"
 #include "morvil/ReaderHelpers.h"
 #include "morvil/rtl/IniFile.h"
@@ -308,9 +309,22 @@ void ReadBertholdText(TSpectrum& s) {
       TakeNumber(FirstToken(TrimText(After(rest, ":"))), s.LiveTime, s.LiveTimeRead);
       from = times + 1;
     }
-    // Every line from here to the record's end is a count line "count,": a line that is not (a
-    // blank one between counts, a count split over two lines too) is a bad record, as skipping it
-    // would move every later count down a channel.  Blank lines after the last count end the record.
+    // Every line from here to the record's end is a count line: the count is the text before its
+    // first comma, a whole number, and what follows the comma is no count.  A line without a comma
+    // (a blank one between counts, a count split over two lines too) is a bad record, as skipping
+    // it would move every later count down a channel.  Blank lines after the last count end the
+    // record.
+    // In the last record, lines without a comma after its last count line are a note after the
+    // file's records.
+    const bool last = record == headers->starts.size();
+    const auto noteFrom = [&text](int first) {
+      int notes = 0;
+      for (int line = first; line < text.Count(); ++line) {
+        if (text[line].find(',') != std::string::npos) return -1;
+        notes += TrimText(text[line]).empty() ? 0 : 1;
+      }
+      return notes;
+    };
     int n = 0;
     bool blank = false;
     for (int line = from; line < text.Count() && n < kMaxChannels - 1; ++line) {
@@ -318,12 +332,21 @@ void ReadBertholdText(TSpectrum& s) {
         blank = true;
         continue;
       }
+      const std::string& countLine = text[line];
+      if (last && n > 0 && countLine.find(',') == std::string::npos) {
+        const int notes = noteFrom(line);
+        if (notes > 0) {
+          NoteAfterLastRecord(s, notes);
+          break;
+        }
+      }
       if (blank) RefuseRecord("A blank line between the counts of record " + std::to_string(s.RecordNumber));
-      // A count line is its count and a comma, nothing more.
-      std::string rest;
-      PutCount(s, ++n, RecordValue(Before(text[line], ",", &rest)));
-      if (text[line].find(',') == std::string::npos || !TrimText(rest).empty())
-        RefuseRecord("A count line of record " + std::to_string(s.RecordNumber) + " is not a count and a comma");
+      if (countLine.find(',') == std::string::npos)
+        RefuseRecord("A line of record " + std::to_string(s.RecordNumber) + " holds no count and comma");
+      const double count = RecordValue(Before(countLine, ","));
+      if (!IsWholeCount(count))
+        RefuseRecord("A count of record " + std::to_string(s.RecordNumber) + " is not a whole number");
+      PutCount(s, ++n, count);
     }
     s.ChannelCount = n;
     if (s.CalibrationValid && n > 0) {

@@ -150,7 +150,7 @@ bool Job::ReadRecord(bool sameReader) {
   if (s_.ChannelCount < 1) s_.ReadOk = 0;
   if (!s_.ReadOk) {
     // A portal file the dispatch leaves to the outside converter is no damaged file: the answer says why.
-    const std::string why = s_.AspHelperNeeded ? kNoOutsideConverter : "";
+    const std::string why = s_.AspHelperNeeded ? kNoOutsideConverter : s_.NotReadReason;
     Answer("ErrorMessage", "Could not read Record " + std::to_string(s_.RecordNumber) + " of " + s_.InputPath + why);
     Answer("Version", kVersion);
     return false;

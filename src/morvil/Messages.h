@@ -4,9 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace morvil {
 
 int ShowMessage(const std::string& text, const std::string& caption = "Morvil");
+
+// While a list is given, every message shown is also added to it (nullptr stops that): what a
+// reader tells the host about the file it read belongs in that read's answer too.
+void KeepShownMessages(std::vector<std::string>* into);
 
 }  // namespace morvil

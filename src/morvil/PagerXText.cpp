@@ -108,6 +108,7 @@ void ReadPagerXText(TSpectrum& s) {
     // record (before the next header) shows that the counts were cut there.
     int64_t channel = 0;
     bool ended = false, textAfter = false;
+    int64_t textLines = 0;
     // Every count line holds as many counts as the first, the last one no more: a line of another
     // width holds a count split in two or two joined.
     int64_t width = 0, lastWidth = 0;
@@ -129,6 +130,7 @@ void ReadPagerXText(TSpectrum& s) {
       if (!countLine) {
         ended = true;
         textAfter = textAfter || !TrimText(line).empty();
+        textLines += TrimText(line).empty() ? 0 : 1;
         continue;
       }
       if (ended) RefuseRecord("A line between the counts of record " + std::to_string(s.RecordNumber));
@@ -156,6 +158,8 @@ void ReadPagerXText(TSpectrum& s) {
     s.ReadOk = CheckChannelCount(s) && s.DateTimeRead;
     // The file carries no calibration: the instrument's typical one is applied, with its warning.
     SetDefaultCalibration(s, kDefaultCalibrationPagerX);
+    // Text after the last record's counts (an export's last lines) is no part of it.
+    if (static_cast<size_t>(s.RecordNumber) == headers.size()) NoteAfterLastRecord(s, textLines);
     s.ParentFileType = "STE Pager-X";
   } catch (const ChannelLimitError& e) {
     FailRead(s, e.what());

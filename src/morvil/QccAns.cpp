@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "morvil/FixedLayoutInput.h"
 #include "morvil/rtl/Rtl.h"
@@ -49,10 +50,17 @@ void ReadQccAns(TSpectrum& s) {
     // The first F and the last F channels are not stored.
     const int64_t n = f.Get<int16_t>(kChannelCountField);
     const int64_t first = f.Get<uint16_t>(at.firstChannel);
+    // A file cut short (or one of another layout) does not hold the counts its header announces:
+    // the missing ones are not 0.
+    const int64_t stored = std::max<int64_t>(0, std::min<int64_t>(n, kMaxChannels) - 2 * first);
+    if (at.counts + 4 * stored > static_cast<int64_t>(f.Size())) {
+      FailRead(s, "The file ends early: its " + std::to_string(stored) + " stored counts need " +
+                      std::to_string(at.counts + 4 * stored) + " bytes, and it holds " + std::to_string(f.Size()) + ".");
+      return;
+    }
     for (int64_t k = 1; k <= std::min<int64_t>(n, kMaxChannels); ++k) {
-      const int64_t stored = k - first - 1;
       const bool inside = k > first && k <= n - first;
-      PutCount(s, k, inside ? f.Get<int32_t>(at.counts + 4 * stored) : 0);
+      PutCount(s, k, inside ? f.Get<int32_t>(at.counts + 4 * (k - first - 1)) : 0);
     }
     s.ChannelCount = static_cast<int32_t>(n);
     s.ParentFileType = qcc ? "SAM-935 QCC" : "PGT Avalon ANS";

@@ -85,7 +85,7 @@ void ReadRangerTxt(TSpectrum& s) {
       if (cursor.Line() != line) RefuseRecord("A count group of record " + std::to_string(s.RecordNumber) + " crosses a line");
       s.Counts[k] = static_cast<float>(group[1]);
     }
-    cursor.RefuseTokensBefore(lines.size());
+    EndRecordCounts(s, cursor, lines.size(), record == headers->starts.size());
     FinishSpectrumRead(s);
     s.ReadOk = s.TrueTimeRead && s.CalibrationValid && s.RecordCount > 0;
   } catch (const std::exception&) {

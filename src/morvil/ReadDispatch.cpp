@@ -176,6 +176,22 @@ const DispatchTables kTables{
     },
 };
 
+// Runs `reader`; what it told the host's message function while reading the record it read is in
+// that record's warning too.
+void ReadTellingTheAnswer(TSpectrum& s, ReaderFunction reader) {
+  std::vector<std::string> shown;
+  KeepShownMessages(&shown);
+  try {
+    reader(s);
+  } catch (...) {
+    KeepShownMessages(nullptr);
+    throw;
+  }
+  KeepShownMessages(nullptr);
+  if (!s.ReadOk) return;
+  for (const std::string& message : shown) AddWarning(s, message);
+}
+
 // Runs the rows whose test passed, in order, while nothing has read the file; the row that read
 // it, or `read` when none of these did.
 // Runs one row when its test passes and nothing has read the file yet; whether it read the file.
@@ -188,7 +204,7 @@ bool RunRow(TSpectrum& s, const ReaderRow& row, const FileProbe& probe, int aske
   // A reader sets only the channels it reports: none may show an earlier reader's counts.
   std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
   ForgetKeptReadingUse();
-  row.reader(s);
+  ReadTellingTheAnswer(s, row.reader);
   return s.ReadOk;
 }
 
@@ -307,6 +323,18 @@ FileProbe ProbeBytes(std::string_view bytes, const std::string& path) {
   return p;
 }
 
+// How many bytes of 0 or 0xFF end a text file, as a pre-allocated or interrupted copy leaves them;
+// 0 when the rest is not text.  A text holds no NUL and (as UTF-8) no 0xFF, so they are no part of
+// it; a binary file's last counts may well be 0, and its bytes are left whole.
+size_t PaddingAfterText(std::string_view bytes, const std::string& path) {
+  size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == '\0' || static_cast<unsigned char>(bytes[end - 1]) == 0xFF)) --end;
+  if (end == bytes.size() || end == 0) return 0;
+  const std::string_view content = bytes.substr(0, end);
+  if (content.find('\0') != std::string_view::npos || !ProbeBytes(content, path).text) return 0;
+  return bytes.size() - end;
+}
+
 }  // namespace
 
 int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
@@ -333,20 +361,24 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   const std::string userPath = s.InputPath;
   // A job reading every record of a long file loads it once.
   const std::shared_ptr<const std::string> loaded = LoadSharedInput(userPath);
-  const std::string& bytes = *loaded;
+  // The blocks and the padding are looked for once for a file a job keeps: each look runs through
+  // all of it.
+  static std::weak_ptr<const std::string> looked;
+  static bool cnfBlocks = false;
+  static size_t padding = 0;
+  if (looked.lock() != loaded) {
+    cnfBlocks = HasCnfBlocks(*loaded);
+    padding = PaddingAfterText(*loaded, userPath);
+    looked = loaded;
+  }
+  // What the readers are given: the file without the padding after the end of its text.
+  const std::string_view bytes = std::string_view(*loaded).substr(0, loaded->size() - padding);
   // A text file may be smaller: the library's own ASC and Tessan SP files of 125 channels of small
   // counts are.
   if (bytes.size() < kSmallestFile && !ProbeBytes(bytes, userPath).text) return nullptr;
-  // The blocks are looked for once for a file a job keeps: the look runs through all of it.
-  static std::weak_ptr<const std::string> looked;
-  static bool cnfBlocks = false;
-  if (looked.lock() != loaded) {
-    cnfBlocks = HasCnfBlocks(bytes);
-    looked = loaded;
-  }
   if (cnfBlocks) {
     std::fill(std::begin(s.Counts), std::end(s.Counts), 0.0f);
-    ReadCanberraCnf(s);
+    ReadTellingTheAnswer(s, ReadCanberraCnf);
     if (s.ReadOk) {
       ReportProvenance(s);
       return nullptr;
@@ -361,7 +393,8 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     copy = std::static_pointer_cast<RepairedCopy>(KeptReading(loaded, kRepair));
     if (!copy) {
       copy = std::make_shared<RepairedCopy>();
-      const std::string repaired = RepairedText(probe, bytes);
+      std::string repaired = RepairedText(probe, bytes);
+      if (repaired.empty() && padding > 0) repaired = std::string(bytes);
       if (!repaired.empty()) copy->Make(userPath, repaired);
       KeepReading(loaded, kRepair, copy);
     }
@@ -370,11 +403,16 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   s.Sam940Source = probe.text && probe.Pos("SAM940") > 0;
   s.AspHelperNeeded = probe.text && probe.Pos("N42InstrumentData") > 0 && probe.Pos("DNDORadiationMeasurement") > 0 &&
                       userPath.find("SumSpectraAtSea") == std::string::npos;
+  // An N42 2011 document is of a layout no reader here reads: a last-try reader would take the
+  // numbers of its markup for counts.
+  s.NotReadReason = probe.text && probe.Pos("<RadInstrumentData") > 0
+                        ? ": it is an N42 2011 document (RadInstrumentData), a layout the conversion library does not read"
+                        : "";
   const std::string keepOriginal = s.OriginalInputPath;
   s.OriginalInputPath = userPath;
   // The outside converter of these files cannot run here: they are left to the program.
   const ReaderRow* read = nullptr;
-  if (!s.AspHelperNeeded) {
+  if (!s.AspHelperNeeded && s.NotReadReason.empty()) {
     // The next record of a file a job reads record after record: the readers that could not read
     // the last one are not asked again first, each of them a pass through the whole file.
     if (likely && RunRow(s, *likely, probe, asked)) read = likely;
@@ -397,6 +435,10 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
       bytes.back() <= '9')
     AddWarning(s, "The file ends early, or its last line end was left out: it stops right after a number, which "
                   "may have been cut short.");
+  if (read && padding > 0)
+    AddWarning(s, "The file holds " + std::to_string(padding) +
+                      " bytes of padding (NUL or 0xFF) after the end of its text, as an unfinished copy leaves: "
+                      "they were left out.");
   if (read) {
     // The readers that tried the file before its own did are not asked again in this job: what they
     // kept of it goes, the repaired copy the file's own reader reads stays.

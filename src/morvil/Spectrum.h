@@ -34,6 +34,9 @@ struct TSpectrum {
   std::string DateTimeText;
   std::string DetectorDescription;
   int AspHelperNeeded = 0;
+  // Why the dispatch left the file to no reader, after ": " ("" when it did not): a layout the
+  // library does not read is no damaged file.
+  std::string NotReadReason;
   int PcfDhsHeader = 0;
   std::string PcfHeaderText1, PcfHeaderText2;
   int16_t PcfHeaderWord = 0;

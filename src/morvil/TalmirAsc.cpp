@@ -126,7 +126,8 @@ void ReadTalmirAsc(TSpectrum& s) {
     for (int k = 1; k <= n; ++k) {
       if (!PutCountOrRefuse(s, k, numbers.NextRecordValue())) return;
     }
-    numbers.RefuseTokensBefore(static_cast<size_t>(s.RecordNumber) < starts.size() ? starts[s.RecordNumber] : lines.size());
+    const bool last = static_cast<size_t>(s.RecordNumber) >= starts.size();
+    EndRecordCounts(s, numbers, last ? lines.size() : static_cast<size_t>(starts[static_cast<size_t>(s.RecordNumber)]), last);
     s.ChannelCount = n;
     s.LiveTimeRead = s.LiveTime > 0;
     s.TrueTimeRead = s.TrueTime > 0;

@@ -50,6 +50,10 @@ void ReadTalmirPcc(TSpectrum& s) {
     const int64_t held = std::min<int64_t>(static_cast<int64_t>(padded.size()),
                                            static_cast<int64_t>(bytes.size()) - kHeaderBytes - start);
     if (held > 0) padded.replace(0, static_cast<size_t>(held), bytes, static_cast<size_t>(kHeaderBytes + start), static_cast<size_t>(held));
+    // A record cut short by the file's end: its header is not read from zeros, and the counts it
+    // lacks are named.
+    const int64_t inFile = static_cast<int64_t>(bytes.size()) - kHeaderBytes - start;
+    if (inFile < 64) throw MorvilError("The file ends inside a PCC record's header");
     const platform::ByteFields all(padded);
     std::string header;
     all.ReadBytes(0, 64, header);
@@ -79,6 +83,11 @@ void ReadTalmirPcc(TSpectrum& s) {
       int16_t count = 0;
       all.ReadLE(64 + 2 * static_cast<int64_t>(k - 1), count);
       StoreCount(s, k, RecordValue(static_cast<double>(count) * scale));
+    }
+    const int64_t countsHeld = std::clamp<int64_t>((inFile - 64) / 2, 0, std::max<int16_t>(channels, 0));
+    if (countsHeld < channels) {
+      AddWarning(s, "The file ends early: " + std::to_string(channels - countsHeld) + " of its " + std::to_string(channels) +
+                        " channels are missing and were read as 0.");
     }
     s.LiveTimeRead = s.LiveTime > 0;
     s.TrueTimeRead = s.TrueTime > 0;

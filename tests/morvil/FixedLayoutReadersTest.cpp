@@ -70,6 +70,23 @@ TEST_F(MorvilFixedLayout, QccAndAnsInBothVersions) {
   EXPECT_EQ(s.CalibrationValid, 1);
 }
 
+// A file cut anywhere inside its stored counts is refused: the counts it lacks are not 0.
+TEST_F(MorvilFixedLayout, AQccOrAnsFileCutInsideItsCountsIsRefused) {
+  for (const uint16_t version : {uint16_t{1}, uint16_t{2}}) {
+    QccLayout qcc;
+    qcc.version = version;
+    const size_t whole = qcc.Build().Data().size();
+    for (const size_t cut : {whole - 1, whole - 4, static_cast<size_t>(qcc.CountsOffset()) + 10, size_t{300}}) {
+      LayoutBuilder file = qcc.Build();
+      file.SizeTo(cut);
+      Read(file, ReadQccAns);
+      EXPECT_EQ(s.ReadOk, 0) << "version " << version << " cut at " << cut;
+    }
+    Read(qcc.Build(), ReadQccAns);
+    EXPECT_EQ(s.ReadOk, 1) << "version " << version;
+  }
+}
+
 TEST_F(MorvilFixedLayout, QccFirstChannelBeyondTheSpectrumWritesNothingOutside) {
   QccLayout qcc;
   qcc.firstChannel = 2000;

@@ -115,6 +115,37 @@ TEST_F(MorvilHandheld, BertholdGainIsTheFullScaleOverTheChannels) {
   }
 }
 
+// A count is the text before a line's comma: what follows it is no count.  A count that is not a
+// whole number, or a line without a comma, ends the record.
+TEST_F(MorvilHandheld, ABertholdCountIsTheTextBeforeTheComma) {
+  const std::string good = BertholdText({2, 512, "3000"});
+  const size_t second = good.find("# 02");
+  struct Case {
+    const char* line;  // record 1's channel 3 line
+    int ok;
+    float count;
+  } cases[] = {
+      {"3,", 1, 3.0f},  {"3,1", 1, 3.0f}, {"3, 7 9", 1, 3.0f}, {" 3 ,x", 1, 3.0f},
+      {"3.5,", 0, 0.0f}, {"3", 0, 0.0f},   {",3", 0, 0.0f},    {"x,3", 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    std::string text = good;
+    const size_t at = text.find("\r\n3,\r\n") + 2;
+    ASSERT_LT(at, second);
+    text.replace(at, 2, c.line);
+    ClearReadRefused();
+    Read(text, ReadBertholdText, 1);
+    EXPECT_EQ(s.ReadOk, c.ok) << c.line;
+    if (!c.ok) {
+      EXPECT_TRUE(ReadRefused()) << c.line;
+      continue;
+    }
+    EXPECT_EQ(s.ChannelCount, 512) << c.line;
+    EXPECT_EQ(s.Counts[3], c.count) << c.line;
+    EXPECT_EQ(s.Counts[4], 4.0f) << c.line;
+  }
+}
+
 TEST_F(MorvilHandheld, Tk2ReadsItsRecordAlone) {
   struct Case {
     Tk2File file;

@@ -116,8 +116,9 @@ TEST_F(MorvilN42, CalibrationChoices) {
       {Polynomial("0 0.001 2.9 5", "Polynomial", reversed), 1024, 5, 2.9, 0.001, 0, 1},
       {Polynomial("1 2.5 x 1e-6 0 0 0 9"), 1024, 1, 2.5, 1e-6, 0, 1},  // "x" skipped, six terms kept
       {Polynomial("0 3072", "FullRangeFraction"), 1023, 1.5, 3, 0, 0, 1},
-      // A full range fraction with a quadratic term keeps it in the polynomial.
-      {Polynomial("0 3000 100", "FullRangeFraction"), 1000, -1.499975, 2.9999, 0.0001, 0, 1},
+      // A full range fraction with a quadratic term keeps it in the polynomial, which counts from
+      // the centre of the first channel at 0 as the linear one does.
+      {Polynomial("0 3000 100", "FullRangeFraction"), 1000, 1.500025, 3.0001, 0.0001, 0, 1},
       {"<Calibration Type=\"Energy\" EnergyUnits=\"MeV\"><Equation Model=\"Polynomial\"><Coefficients>0 3"
        "</Coefficients></Equation></Calibration>",
        1024, 0, 1, 0, 0, 0},

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,10 @@ inline const std::vector<std::pair<Spoil, const char*>> kBinaryWithout = {
 
 // Where the layout announces no channel count, a record that lost a line is a shorter spectrum.
 inline constexpr const char* kNoChannelCount = "the layout announces no channel count: a record without a line is a shorter spectrum";
+// A count line's count is the text before its comma, and what follows the comma is no count: a
+// count written with a comma inside it reads as its digits before the comma.
+inline constexpr const char* kTextBeforeTheComma =
+    "a count is the text before its line's comma: what follows the comma is no count";
 // Blank-separated counts between tags: a blank line is white space, an emptied count no token.
 inline constexpr const char* kXmlSpace = "counts between tags are separated by white space of any kind";
 
@@ -307,7 +312,9 @@ inline const std::vector<Layout>& Layouts() {
       {"ReadExploraniumAscii", "survey.txt", Exploranium, true, {}},
       {"ReadYugoCsv", "columns.csv", LabelledColumns, true, {}},
       {"ReadRadSmartCsv", "radsmart.csv", RadSmart, true, {}},
-      {"ReadBertholdText", "berthold.txt", Berthold, false, {{Spoil::kMissingLine, kNoChannelCount}}},
+      {"ReadBertholdText", "berthold.txt", Berthold, false,
+       {{Spoil::kMissingLine, kNoChannelCount}, {Spoil::kDecimalComma, kTextBeforeTheComma},
+        {Spoil::kThousandsComma, kTextBeforeTheComma}}},
       {"ReadTk2Text", "tk2.txt", Tk2, false, {{Spoil::kBlankLine, "a record's counts are one line"}}},
       {"ReadTk3Text", "tk3.txt", Tk3, false, {}},
       {"ReadIdentiFinderSpcText", "identifinder.spc", IdentiFinder, false, {}},
@@ -324,6 +331,14 @@ inline const std::vector<Layout>& Layouts() {
       {"ReadTalmirPcc", "records.pcc", nullptr, false, kBinaryWithout, TalmirPcc},
   };
   return layouts;
+}
+
+// The table's layout of `reader`.
+inline const Layout& LayoutOf(const std::string& reader) {
+  for (const Layout& layout : Layouts()) {
+    if (reader == layout.reader) return layout;
+  }
+  throw std::out_of_range(reader + " has no layout in the table");
 }
 
 // The readers of the dispatch not in the table, and why.

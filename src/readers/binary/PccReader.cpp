@@ -1,6 +1,7 @@
 // The TALMIR PCC reader: a 32-byte file header naming the record length in 32-byte blocks, then
 // records back to back, each a 64-byte head and 16-bit counts.  A last record cut short still
-// counts when its head up to the multiplier is present.
+// counts when its head up to the multiplier is present, and is refused when it is read: its counts
+// are not all there.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -94,6 +95,8 @@ int Read(ReaderFrame& frame, int64_t position) {
   g_ReadStartTime = ClockText(hour, minute, seconds);
 
   const int stored = SetReadChannelCount(channels);
+  // A record the file's end cuts inside its counts is not read: the counts it lacks are not 0.
+  if (position + kRecordHeadBytes + 2 * static_cast<int64_t>(stored) > frame.Length()) return 0;
   // Only a multiplier above 1 scales; 1 or less (0 and negative ones too) leaves the counts.
   ReadCountValues<uint16_t>(frame, position + kRecordHeadBytes, stored, multiplier > 1.0f ? multiplier : 1.0);
   return 1;

@@ -129,7 +129,10 @@ int Read(ReaderFrame& frame, int64_t at) {
   g_ReadCalibCoeffs[4] = calibration.offset;
   g_ReadCalibCoeffs[3] = calibration.gain;
   g_ReadCalibCoeffs[2] = calibration.quadratic;
-  ReadCountValues<uint16_t>(frame, at + kCountsAt, SetReadChannelCount(kChannels));
+  // A record the file's end cuts inside its counts is not read: the counts it lacks are not 0.
+  const int channels = SetReadChannelCount(kChannels);
+  if (at + kCountsAt + 2 * static_cast<int64_t>(channels) > frame.Length()) return 0;
+  ReadCountValues<uint16_t>(frame, at + kCountsAt, channels);
   SetReadChannel(0, 0.0);
   SetReadChannel(1, 0.0);
   if (g_ReadLiveTime > 0.02) g_ReadNeutronTime = g_ReadLiveTime;

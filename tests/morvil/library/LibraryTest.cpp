@@ -24,6 +24,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1363,11 +1364,13 @@ namespace {
 
 // One damage of a file's text, drawn from a grammar over its counts: a count replaced by any
 // string, split by a separator, joined with the next, a count or a line inserted or deleted, a line
-// end changed, the text cut short.
-enum class Damage { kReplace, kSplit, kJoin, kInsertCount, kDeleteCount, kInsertLine, kDeleteLine, kLineEnd, kTruncate };
+// end changed, the text cut short, bytes of NUL or 0xFF after its end (an unfinished copy's).
+enum class Damage {
+  kReplace, kSplit, kJoin, kInsertCount, kDeleteCount, kInsertLine, kDeleteLine, kLineEnd, kTruncate, kPadEnd
+};
 const char* const kDamageNames[] = {"replace a count", "split a count", "join two counts", "insert a count",
                                     "delete a count", "insert a line", "delete a line", "change a line end",
-                                    "cut the file"};
+                                    "cut the file", "pad the end"};
 
 // A valid input of one reader, where its counts lie, and the damages it cannot tell from data.
 struct DamageSource {
@@ -1385,6 +1388,8 @@ struct DamageSource {
   bool countALine = false;
   // A count may be written with thousands separators ("1,234").
   bool thousands = false;
+  // A count is the text before its line's comma: what follows the comma is no count.
+  bool beforeComma = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1460,7 +1465,7 @@ bool LinesOfNumbers(const std::string& text) {
 DamagedText Draw(const DamageSource& source) {
   const std::vector<spoiled::CountSpan>& counts = source.good.counts;
   std::vector<Damage> kinds;
-  for (int d = 0; d <= static_cast<int>(Damage::kTruncate); ++d) {
+  for (int d = 0; d <= static_cast<int>(Damage::kPadEnd); ++d) {
     if (source.Allows(static_cast<Damage>(d))) kinds.push_back(static_cast<Damage>(d));
   }
   const size_t i = *rc::gen::inRange<size_t>(0, counts.size());
@@ -1478,7 +1483,9 @@ DamagedText Draw(const DamageSource& source) {
       // Numbers on lines of their own are count lines inserted, which a layout of one count a line
       // and no announced count cannot tell from data (it leaves out "insert a line").
       if (source.countALine) RC_PRE(!LinesOfNumbers(by));
-      d.number = ReplacementNumber(source.thousands ? Ungrouped(by) : by, d.value);
+      const size_t comma = source.beforeComma ? by.find_first_of(",\r\n") : std::string::npos;
+      const std::string counted = comma != std::string::npos && by[comma] == ',' ? by.substr(0, comma) : by;
+      d.number = ReplacementNumber(source.thousands ? Ungrouped(counted) : counted, d.value);
       t.replace(c.at, c.size, by);
       d.what = "'" + by + "'";
       break;
@@ -1487,7 +1494,11 @@ DamagedText Draw(const DamageSource& source) {
       std::vector<std::string> separators{" ", "\t", ",", ", "};
       if (!source.countALine) separators.push_back("\r\n");
       const std::string by = *rc::gen::elementOf(separators);
-      t.insert(c.at + *rc::gen::inRange<size_t>(0, c.size + 1), by);
+      const size_t split = *rc::gen::inRange<size_t>(0, c.size + 1);
+      // Split by a comma, the count is its digits before it.
+      if (source.beforeComma && by.find(',') != std::string::npos)
+        d.number = ReplacementNumber(t.substr(c.at, split), d.value);
+      t.insert(c.at + split, by);
       break;
     }
     case Damage::kJoin:
@@ -1530,6 +1541,11 @@ DamagedText Draw(const DamageSource& source) {
     case Damage::kTruncate:
       t.resize(c.at + *rc::gen::inRange<size_t>(0, c.size + 1));
       break;
+    case Damage::kPadEnd: {
+      const size_t n = *rc::gen::inRange<size_t>(1, 1025);
+      for (size_t k = 0; k < n; ++k) t += *rc::gen::elementOf(std::vector<char>{'\0', '\xFF'});
+      break;
+    }
   }
   // What the damaged text holds around the place, its control characters shown.
   std::string near;
@@ -1581,6 +1597,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCount);
       // A Pager-X line may end with a comma: the last count of a line emptied is that count deleted.
       source.emptiedIsNone = reader == "ReadPagerXText";
+      source.beforeComma = reader == "ReadBertholdText";
     } else if (layout.rows) {
       for (D d : {D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kRowsAreChannels);
     }
@@ -1741,7 +1758,8 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
         }
         // A line end changes no value, and no damage may leave a record another length unnamed.
       } else {
-        RC_ASSERT(d.kind != D::kLineEnd);
+        // Padding after the end and a line end change nothing.
+        RC_ASSERT(d.kind != D::kLineEnd && d.kind != D::kPadEnd);
         const std::string prefix = "Could not read Record ";
         RC_ASSERT(error.rfind(prefix, 0) == 0);
         const int ended = std::atoi(error.c_str() + prefix.size());
@@ -1986,21 +2004,30 @@ TEST_F(MorvilLibrary, AFileCutInsideARecordsLastCountSaysSoOrEndsThatRecord) {
 // A record's last count broken by a line end, the rest a word ("9", a line end, "e"): in every
 // multi-record text layout the records before stay as they were and that record is refused, the
 // line after its counts being none the layout puts there, or every record is written as before.
-// The last record of a Pager-X file is left out: a text line may close its export.
+// In the last record of a layout where a text line may follow the last record (an export's note),
+// the word is that note instead: the records before stay as they were, and the answer names it.
 TEST_F(MorvilLibrary, ALastCountBrokenByALineEndEndsItsRecord) {
   const std::string output = folder / "broken.pcf";
+  const std::set<std::string> noted = {"ReadPagerXText", "ReadTalmirAsc", "ReadRangerTxt", "ReadBertholdText"};
   ForEachRecordsLastCount(output, [&](const spoiled::Layout& layout, const std::string& good, const std::string& input,
                                       const std::vector<std::string>& before, const spoiled::CountSpan& c, bool last) {
-    if (last && std::string(layout.reader) == "ReadPagerXText") return;
     for (const char* rest : {"\ne", "\r\ninf", "\n\rx"}) {
       std::string text = good;
       text.replace(c.at, c.size, std::string("9") + rest);
       WriteFile(input, text);
       std::filesystem::remove(output);
-      const std::string answer = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+      const std::string answers = Convert(input, "ALL", output, "PCF");
+      const std::string answer = Answer(answers, "ErrorMessage");
       const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
       const auto broken = static_cast<size_t>(c.record);
       const std::string what = std::string(layout.reader) + " record " + std::to_string(broken) + " " + rest;
+      if (last && noted.count(layout.reader) && answer == "No errors found") {
+        EXPECT_NE(Answer(answers, "Warning").find("after the last record"), std::string::npos) << what;
+        EXPECT_TRUE(got.size() == before.size() &&
+                    std::equal(before.begin(), before.end() - 1, got.begin()))
+            << what;
+        continue;
+      }
       // TK-2 keeps no last count (its channel 256 is cleared): its records are written as before.
       const bool unchanged = answer == "No errors found" && got == before;
       EXPECT_TRUE(unchanged || answer == "Could not read Record " + std::to_string(broken) + " of " + input) << what << answer;
@@ -2065,5 +2092,258 @@ TEST_F(MorvilLibrary, DamagesTheDrawFoundInSingleRecordFilesAreRefused) {
     EXPECT_EQ(Answer(Convert(input, "1", output, "PCF"), "ErrorMessage"), "Could not read Record 1 of " + input)
         << c.fixture << " " << c.to;
     EXPECT_FALSE(std::filesystem::exists(output)) << c.fixture << " " << c.to;
+  }
+}
+
+// Bytes of 0 or 0xFF after the end of a text, as a pre-allocated or interrupted copy leaves them:
+// every record converts as it does without them, and the answer names them.
+TEST_F(MorvilLibrary, PaddingAfterTheEndOfATextIsLeftOutAndNamed) {
+  std::vector<std::string> fixtures;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTOREL_FIXTURES) + "/n42")) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("VABCD_", 0) == 0) fixtures.push_back("n42/" + name);
+  }
+  for (const char* f : {"morvil/single/nucsafe.xml", "fuzz/morvil_amptek/amptek.mca", "fuzz/morvil_miniradiac/mini.xml",
+                        "morvil/single/palm.txt", "fuzz/morvil_nanospec/nano.csv", "morvil/single/polaris.txt", kTeeth})
+    fixtures.push_back(f);
+  ASSERT_GE(fixtures.size(), 16u);
+  std::filesystem::create_directory(folder / "padded");
+  for (const std::string& f : fixtures) {
+    const std::string name = std::filesystem::path(f).filename();
+    const std::string good = Fixture(f, name);
+    const std::string goodOutput = folder / "good.pcf";
+    std::filesystem::remove(goodOutput);
+    ASSERT_EQ(Answer(Convert(good, "ALL", goodOutput, "PCF"), "ErrorMessage"), "No errors found") << f;
+    const std::vector<std::string> expected = PcfRecords(ReadFile(goodOutput));
+    ASSERT_FALSE(expected.empty()) << f;
+    for (const char pad : {'\0', '\xFF'}) {
+      for (const size_t n : {1u, 512u}) {
+        const std::string why = f + " and " + std::to_string(n) + (pad ? " bytes of 0xFF" : " NUL bytes");
+        // The same name in another folder: the title the output keeps is the file's name.
+        const std::string padded = folder / ("padded/" + name);
+        WriteFile(padded, ReadFile(good) + std::string(n, pad));
+        // A file without a date of its own is dated by its modification time.
+        std::filesystem::last_write_time(padded, std::filesystem::last_write_time(good));
+        const std::string output = folder / "padded.pcf";
+        std::filesystem::remove(output);
+        const std::string answers = Convert(padded, "ALL", output, "PCF");
+        EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << why;
+        const std::vector<std::string> got = PcfRecords(ReadFile(output));
+        EXPECT_TRUE(got == expected) << why << ": " << got.size() << " records, "
+                                     << (got.empty() ? 0 : got[0].size() / 4 - 64) << " channels in the first";
+        EXPECT_NE(Answer(answers, "Warning").find("after the end of its text"), std::string::npos)
+            << why << ": " << Answer(answers, "Warning");
+      }
+    }
+  }
+}
+
+// Every calibration the library writes counts from the record's first value at 0, as its readers
+// keep a file's own calibration: a PCF record's first value, at the centre of its first channel
+// (the fraction 0.5 / N of the full scale), keeps that energy in an SPE, and an N42 record written
+// into a PCF puts its first value at the N42 file's energy of it.  Both ends of the spectrum.
+TEST_F(MorvilLibrary, ACalibrationCountsFromTheRecordsFirstValueInEveryDirection) {
+  const auto polynomial = [](const std::vector<double>& c, double x) {
+    double e = 0.0;
+    for (size_t i = c.size(); i-- > 0;) e = e * x + c[i];
+    return e;
+  };
+  const std::string pcfBytes = ReadFile(std::string(VANTOREL_FIXTURES) + "/morvil/multi/three.pcf");
+  float scale[4];
+  std::memcpy(scale, pcfBytes.data() + 256 + 224, sizeof scale);
+  const std::vector<double> fullScale(scale, scale + 4);
+  const int n = 1024;
+  const std::string pcf = Fixture("morvil/multi/three.pcf", "three.pcf");
+  for (const char* record : {"1", "3"}) {
+    const std::string answers = Convert(pcf, record, folder / "three.spe", "SPE");
+    ASSERT_EQ(Answer(answers, "ErrorMessage"), "No errors found");
+    const std::string spe = ReadFile(folder / "three.spe");
+    const size_t fit = spe.find("\r\n", spe.find("$ENER_FIT:")) + 2;
+    std::istringstream terms(spe.substr(fit, spe.find("\r\n", fit) - fit));
+    std::vector<double> written;
+    for (double t; terms >> t;) written.push_back(t);
+    ASSERT_GE(written.size(), 2u) << spe.substr(fit, 80);
+    for (const int value : {1, n}) {
+      EXPECT_NEAR(polynomial(written, value - 1), polynomial(fullScale, (value - 0.5) / n), 1e-3)
+          << "record " << record << " value " << value;
+    }
+  }
+
+  // The damage table's N42 layout: "1.5 3 0", the energy of its channel c (from 0) 1.5 + 3c.
+  const spoiled::Layout& n42 = spoiled::LayoutOf("ReadN42File");
+  const std::string input = folder / "calibrated.n42";
+  WriteFile(input, spoiled::Input(n42, spoiled::Spoil::kNone));
+  const std::string output = folder / "calibrated.pcf";
+  std::filesystem::remove(output);
+  ASSERT_EQ(Answer(Convert(input, "1", output, "PCF"), "ErrorMessage"), "No errors found");
+  const std::string written = ReadFile(output);
+  ASSERT_GE(written.size(), 512u);
+  std::memcpy(scale, written.data() + 256 + 224, sizeof scale);
+  for (const int value : {1, 256})
+    EXPECT_NEAR(polynomial(std::vector<double>(scale, scale + 4), (value - 0.5) / 256), 1.5 + 3.0 * (value - 1), 1e-3)
+        << "value " << value;
+}
+
+// A line of text after the last record of a multi-record layout (a note an export tool or a person
+// added) is no part of that record: every record converts as in the file without it, alone or all
+// together, and where the last record's lines reach to the file's end the answer names the text
+// left out.  (In a layout of rows, each a channel of every record, a line after the rows is a row
+// without its cells, which ends record 1.)
+TEST_F(MorvilLibrary, TextAfterTheLastRecordLeavesItWholeAndIsNamed) {
+  const std::string output = folder / "trailing.pcf";
+  const std::set<std::string> named = {"ReadTalmirAsc", "ReadRangerTxt", "ReadBertholdText", "ReadPagerXText"};
+  for (const spoiled::Layout& layout : spoiled::Layouts()) {
+    if (!layout.text || layout.rows) continue;
+    const std::string input = folder / layout.file;
+    const std::string good = spoiled::Input(layout, spoiled::Spoil::kNone);
+    WriteFile(input, good);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << layout.reader;
+    const std::vector<std::string> expected = PcfRecordCounts(ReadFile(output));
+    for (const char* trailing : {"Exported by the survey tool\r\n", "\r\nEnd of file\r\nOperator: J. Doe\r\n"}) {
+      WriteFile(input, good + trailing);
+      for (const char* record : {"ALL", "5"}) {
+        const std::string why = std::string(layout.reader) + " record " + record + " before '" + trailing + "'";
+        std::filesystem::remove(output);
+        const std::string answers = Convert(input, record, output, "PCF");
+        EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << why;
+        const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+        EXPECT_TRUE(std::string(record) == "ALL" ? got == expected : got == std::vector<std::string>{expected.back()})
+            << why << ": " << got.size() << " records";
+        if (named.count(layout.reader))
+          EXPECT_NE(Answer(answers, "Warning").find("after the last record"), std::string::npos)
+              << why << ": " << Answer(answers, "Warning");
+      }
+    }
+  }
+}
+
+// An N42 2011 document, of few measurements or of many (the shared portal file's repeated), is
+// of a layout the library does not read: it is refused at once, saying so, and nothing is written
+// (a last-try reader took the numbers of its markup for one spectrum).
+TEST_F(MorvilLibrary, AnN42_2011DocumentIsRefusedAtOnceSayingWhy) {
+  const std::string shared = ReadFile(std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml");
+  const size_t first = shared.find("<RadMeasurement ");
+  const size_t end = shared.rfind("</RadMeasurement>") + std::strlen("</RadMeasurement>");
+  ASSERT_NE(first, std::string::npos);
+  const std::string measurements = shared.substr(first, end - first);
+  const std::string input = folder / "portal.n42", output = folder / "portal.pcf";
+  for (const int copies : {1, 10, 100}) {
+    std::string many = shared.substr(0, first);
+    for (int i = 0; i < copies; ++i) many += measurements + "\r\n";
+    many += shared.substr(end);
+    WriteFile(input, many);
+    for (const char* record : {"1", "ALL"}) {
+      std::filesystem::remove(output);
+      EXPECT_EQ(Answer(Convert(input, record, output, "PCF"), "ErrorMessage"),
+                "Could not read Record 1 of " + input +
+                    ": it is an N42 2011 document (RadInstrumentData), a layout the conversion library does not read")
+          << copies << " copies, record " << record;
+      EXPECT_FALSE(std::filesystem::exists(output)) << copies << " copies, record " << record;
+    }
+  }
+}
+
+// What the library tells the host's message function about the file it read is in that read's
+// answer too: a CSV whose announced conversion gain its rows do not fill, and an MPT file whose
+// size is not a whole number of records.
+TEST_F(MorvilLibrary, WhatTheHostIsToldOfAReadIsInItsAnswer) {
+  const spoiled::Layout& columns = spoiled::LayoutOf("ReadYugoCsv");
+  std::string csv = spoiled::Input(columns, spoiled::Spoil::kNone);
+  csv.replace(csv.find("Conversion Gain:,256"), 20, "Conversion Gain:,1024");
+  WriteFile(folder / "gain.csv", csv);
+  WriteFile(folder / "cut.mpt", MptFile(3, 100));
+  const struct {
+    const char* name;
+    const char* record;
+    const char* told;
+  } cases[] = {{"gain.csv", "2", "Conversion gain was 1024 but only 256 were read"},
+               {"gain.csv", "ALL", "Conversion gain was 1024 but only 256 were read"},
+               {"cut.mpt", "1", "Invalid file size for MPT"}};
+  for (const auto& c : cases) {
+    g_HostMessages.clear();
+    const std::string answers = Convert(folder / c.name, c.record, folder / "told.pcf", "PCF");
+    EXPECT_EQ(Answer(answers, "ErrorMessage"), "No errors found") << c.name;
+    const bool hostTold = std::any_of(g_HostMessages.begin(), g_HostMessages.end(),
+                                      [&](const auto& m) { return m.first.find(c.told) != std::string::npos; });
+    EXPECT_TRUE(hostTold) << c.name;
+    EXPECT_NE(Answer(answers, "Warning").find(c.told), std::string::npos) << c.name << " " << c.record << ": "
+                                                                          << Answer(answers, "Warning");
+  }
+}
+
+// A binary file cut at any byte of its last record (an interrupted copy): the records before it
+// convert as in the whole file, and the last is refused or written with the cut named; never a
+// record whose missing counts pass for zeros.
+TEST_F(MorvilLibrary, ABinaryFileCutInsideItsLastRecordNamesTheCutOrEndsTheRecord) {
+  const std::string output = folder / "cut.pcf";
+  // Each fixture and where its last record starts.
+  for (const auto& [fixture, last] : {std::pair{"morvil/multi/three.dat", size_t{2 * 2124}},
+                                      std::pair{"morvil/multi/three.pcc", size_t{32 + 2 * 2112}}}) {
+    const std::string name = std::filesystem::path(fixture).filename();
+    const std::string whole = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + fixture);
+    const std::string input = folder / name;
+    WriteFile(input, whole);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << fixture;
+    const std::vector<std::string> good = PcfRecordCounts(ReadFile(output));
+    ASSERT_EQ(good.size(), 3u) << fixture;
+    // Every 37th byte of the last record, and the file's last byte.  (A PCC file ends in one byte
+    // after its last record: a cut leaving one byte of a record cannot be told from it.)
+    std::vector<size_t> cuts = {whole.size() - 1};
+    for (size_t cut = last + 2; cut < whole.size(); cut += 37) cuts.push_back(cut);
+    for (const size_t cut : cuts) {
+      WriteFile(input, whole.substr(0, cut));
+      std::filesystem::remove(output);
+      const std::string answers = Convert(input, "ALL", output, "PCF");
+      const std::string error = Answer(answers, "ErrorMessage");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const std::string why = std::string(fixture) + " cut at " + std::to_string(cut) + " of " + std::to_string(whole.size());
+      ASSERT_GE(got.size(), 2u) << why << ": " << error;
+      EXPECT_TRUE(got[0] == good[0] && got[1] == good[1]) << why;
+      // Written short, or with a record fewer: the answer names the cut, or ends record 3.
+      if (error == "No errors found") {
+        if (got.size() == 2 || got[2] != good[2])
+          EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos)
+              << why << ": " << Answer(answers, "Warning");
+      } else {
+        EXPECT_EQ(error, "Could not read Record 3 of " + input) << why;
+        EXPECT_EQ(got.size(), 2u) << why;
+      }
+    }
+  }
+}
+
+// Rows that carry their channel number (Yugo and RadSMART CSV): a row doubled, lost or two rows
+// swapped is every record's damage and ends record 1, nothing written; the rows as written read.
+TEST_F(MorvilLibrary, ARowOutOfItsChannelsPlaceEndsTheRecords) {
+  const std::string output = folder / "rows.pcf";
+  for (const char* reader : {"ReadYugoCsv", "ReadRadSmartCsv"}) {
+    const spoiled::Layout& layout = spoiled::LayoutOf(reader);
+    const std::string good = spoiled::Input(layout, spoiled::Spoil::kNone);
+    const std::string input = folder / layout.file;
+    // The line of channel k's row and its end.
+    const auto row = [&good](int k) {
+      const size_t at = good.find("\r\n" + std::to_string(k) + ",") + 2;
+      return std::pair{at, good.find("\r\n", at) + 2};
+    };
+    const auto [at50, end50] = row(50);
+    const auto [at51, end51] = row(51);
+    const std::string line50 = good.substr(at50, end50 - at50), line51 = good.substr(at51, end51 - at51);
+    const std::pair<const char*, std::string> damages[] = {
+        {"row 50 doubled", good.substr(0, end50) + line50 + good.substr(end50)},
+        {"row 50 lost", good.substr(0, at50) + good.substr(end50)},
+        {"rows 50 and 51 swapped", good.substr(0, at50) + line51 + line50 + good.substr(end51)},
+    };
+    for (const auto& [what, text] : damages) {
+      WriteFile(input, text);
+      for (const char* record : {"ALL", "2"}) {
+        std::filesystem::remove(output);
+        const std::string error = Answer(Convert(input, record, output, "PCF"), "ErrorMessage");
+        EXPECT_EQ(error, std::string("Could not read Record ") + (std::string(record) == "ALL" ? "1" : record) + " of " + input)
+            << reader << ", " << what << ", record " << record;
+        EXPECT_FALSE(std::filesystem::exists(output)) << reader << ", " << what;
+      }
+    }
   }
 }

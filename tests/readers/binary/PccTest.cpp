@@ -92,20 +92,22 @@ TEST_F(PccTest, MultiplierOnlyAboveOne) {
   }
 }
 
-TEST_F(PccTest, CutLastRecordAfterAFullFileLeavesNoOldChannel) {
+// A last record the file's end cuts inside its counts is counted, and refused when read: the
+// counts it lacks are not 0.  The record before it reads whole.
+TEST_F(PccTest, ALastRecordCutInsideItsCountsIsRefused) {
   PccLayout pcc;
   pcc.records[0].counts = std::vector<uint16_t>(128, 9);
   pcc.records[1].counts = std::vector<uint16_t>(128, 9);
   Open(Save(pcc));
   ASSERT_EQ(Read(2), 1);
   EXPECT_EQ(Counts()[127], 9);
-  pcc.cutTo = 32 + 320 + 64 + 2 * 10;  // record 2 holds 10 channels
-  ASSERT_EQ(Open(Save(pcc, "cut.pcc")), 2);
-  ASSERT_EQ(Read(2), 1);
-  ASSERT_EQ(g_ReadChannelCount, 128);
-  EXPECT_EQ(Counts()[9], 9);
-  EXPECT_EQ(Counts()[10], 0);
-  EXPECT_EQ(Counts()[127], 0);
+  for (const int64_t held : {0, 10, 127}) {
+    pcc.cutTo = 32 + 320 + 64 + 2 * held;  // record 2 holds `held` channels
+    ASSERT_EQ(Open(Save(pcc, "cut.pcc")), 2) << held;
+    EXPECT_EQ(Read(2), 0) << held;
+    ASSERT_EQ(Read(1), 1) << held;
+    EXPECT_EQ(Counts()[127], 9) << held;
+  }
 }
 
 class PccLoad : public LoadFixture {};

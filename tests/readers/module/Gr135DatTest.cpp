@@ -124,6 +124,26 @@ TEST_F(Gr135DatTest, OpenIndexesRecordsAndReadTakesEveryField) {
   EXPECT_DOUBLE_EQ(g_ReadCalibCoeffs[3], 2.9);
 }
 
+// A last record the file's end cuts inside its counts is refused when read: the counts it lacks
+// are not 0.  The record before it reads whole.
+TEST_F(Gr135DatTest, ALastRecordCutInsideItsCountsIsRefused) {
+  GrDatLayout dat;
+  dat.records.resize(2);
+  const std::string whole = dat.Build().Data();
+  int refused = 0;
+  for (const size_t cut : {size_t{2124 + 75 + 2}, size_t{2124 + 1000}, size_t{2 * 2124 - 2}}) {
+    const std::string path = Write(whole.substr(0, cut), "cut.dat");
+    if (Open(path) < 2) continue;  // a record too short to be found is no record
+    EXPECT_EQ(Read(2), 0) << cut;
+    ++refused;
+    EXPECT_EQ(Read(1), 1) << cut;
+    EXPECT_EQ(Counts()[1023], 1024) << cut;
+  }
+  EXPECT_GE(refused, 2);
+  ASSERT_EQ(Open(Write(whole, "whole.dat")), 2);
+  EXPECT_EQ(Read(2), 1);
+}
+
 TEST_F(Gr135DatTest, MissingOrLongerLiveTimeTakesTheRealTime) {
   for (uint32_t live : {0u, 200000u}) {
     GrDatLayout dat;
