@@ -65,7 +65,9 @@ std::string ReadFlag(int flag) { return flag ? "Yes" : "No (a default value is p
 
 class Job {
  public:
-  explicit Job(const std::string& section) : section_(section), ini_(g_WorkFolder + kJobFileName) {}
+  // The request is read from, and the answers written to, the job file open at `jobFile`: the one
+  // the checks passed, not whatever its name names later.
+  Job(const std::string& section, int jobFile) : section_(section), ini_(jobFile) {}
 
   // Every way the job ends, an exception included, leaves an answer section.
   void Run();
@@ -320,29 +322,46 @@ namespace {
 
 // Why a folder given as the work folder is not used, or "" when it may be: the job would read its
 // request from, and write its answers and scratch files into, a place another user controls.
-std::string SpecialFolderRefusal(const std::string& folder) {
-  if (IsPrivateFolder(folder)) return {};
+std::string SpecialFolderRefusal(const std::string& folder, const std::string& parentAtFault) {
+  if (!parentAtFault.empty()) {
+    return "The folder " + folder + " is not kept private: the folder " + parentAtFault +
+           " above it belongs to another user or other users may write it without the sticky bit, so they "
+           "could put a folder of theirs in its place; no job is read from it";
+  }
   return "The folder " + folder +
          " is not a private folder of yours (it is another user's, other users may write it, or it is a link); "
          "no job is read from it";
 }
 
-// Opens the job file without following a link and without waiting: only a regular file of this
-// user's is taken.  -1 with `why` set when there is one that is not; -1 with `why` empty when
-// there is none.
-int OpenJobFile(const std::string& path, int flags, std::string& why) {
+std::string SpecialFolderRefusal(const std::string& folder) {
+  std::string parentAtFault;
+  const int fd = OpenPrivateFolder(folder, parentAtFault);
+  if (fd < 0) return SpecialFolderRefusal(folder, parentAtFault);
+  close(fd);
+  return {};
+}
+
+// Opens the job file `path` (`shown` names it in messages) without following a link and without
+// waiting: only a regular file of this user's is taken.  -1 with `why` set when there is one that
+// is not; -1 with `why` empty when there is none.
+int OpenJobFile(const std::string& path, const std::string& shown, int flags, std::string& why) {
   why.clear();
-  const int fd = platform::OpenRegularFile(path, flags);
+  int fd = platform::OpenRegularFile(path, flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && (flags & O_ACCMODE) == O_RDWR) {
+    fd = platform::OpenRegularFile(path, (flags & ~O_ACCMODE) | O_RDONLY);  // read; answers then fail
+  }
   if (fd < 0) {
-    if (errno != ENOENT) why = path + " is not a regular file (" + platform::SystemErrorText(errno) + "); it was not read";
+    if (errno != ENOENT) why = shown + " is not a regular file (" + platform::SystemErrorText(errno) + "); it was not read";
     return -1;
   }
   struct stat st {};
   if (fstat(fd, &st) == 0 && platform::OwnedByUser(st)) return fd;
   close(fd);
-  why = path + " belongs to another user; it was not read";
+  why = shown + " belongs to another user; it was not read";
   return -1;
 }
+
+int OpenJobFile(const std::string& path, int flags, std::string& why) { return OpenJobFile(path, path, flags, why); }
 
 // Answers a job that was not run, in the job file when it is a regular file of this user's (through
 // the descriptor that checked it: its old answers go, the others stay), else in a message.
@@ -379,26 +398,31 @@ int SetSpecialWorkFolder(const std::string& path) {
 
 void RunConversionJob(const std::string& section) {
   if (g_SpecialPathSet) {
-    // A host may pass any folder: one another user controls is refused, as ChooseWorkFolder
-    // refuses one.
-    const std::string refusal = SpecialFolderRefusal(g_SpecialPath);
-    if (!refusal.empty()) {
-      AnswerRefusal(g_SpecialPath, refusal);
+    // A host may pass any folder: one another user controls, or could put in its place, is refused,
+    // as ChooseWorkFolder refuses one.  The folder checked is held, and the job works in it alone.
+    std::string parentAtFault;
+    if (!HoldWorkFolder(g_SpecialPath, parentAtFault)) {
+      AnswerRefusal(g_SpecialPath, SpecialFolderRefusal(g_SpecialPath, parentAtFault));
       return;
     }
-    g_WorkFolder = g_SpecialPath;
   } else if (!ChooseWorkFolder()) {
     return;
   }
   std::string why;
-  const int fd = OpenJobFile(g_WorkFolder + kJobFileName, O_RDONLY, why);
-  if (fd >= 0) close(fd);
+  const std::string shown = WorkFolderName() + kJobFileName;
+  int fd = OpenJobFile(g_WorkFolder + kJobFileName, shown, O_RDWR, why);
+  if (fd < 0 && why.empty()) {
+    // No request: the job answers so in a new job file of its own.
+    fd = platform::OpenRegularFile(g_WorkFolder + kJobFileName, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) why = shown + " cannot be made (" + platform::SystemErrorText(errno) + ")";
+  }
   if (!why.empty()) {
     ShowMessage(why);
     return;
   }
   SetDefaultSettings();
-  Job(section).Run();
+  Job(section, fd).Run();
+  close(fd);
 }
 
 }  // namespace morvil

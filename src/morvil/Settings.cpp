@@ -7,11 +7,18 @@
 
 #include "morvil/Messages.h"
 #include "morvil/rtl/Rtl.h"
+#include "platform/FinalName.h"
 #include "stores/MorvilStores.h"
 
 namespace morvil {
 
 namespace {
+
+// The work folder of the job under way, held open: every file of the job (its request and
+// answers, the scratch files, the repair folder) is named through this descriptor's entry in
+// /proc/self/fd, so a folder renamed or exchanged on the way to it after the check changes nothing.
+int s_heldFolder = -1;
+std::string s_heldName;  // the folder's own name, for messages
 
 // Makes `folder` when missing (0700); true when it then is a private folder.
 bool EnsurePrivateFolder(const std::string& folder) {
@@ -32,21 +39,37 @@ std::string CacheFolder() {
 }  // namespace
 
 bool IsPrivateFolder(const std::string& folder) {
+  std::string parentAtFault;
+  const int fd = OpenPrivateFolder(folder, parentAtFault);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
+}
+
+int OpenPrivateFolder(const std::string& folder, std::string& parentAtFault) {
   std::string path = folder;
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return false;
-  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return platform::OpenPrivateFolder(path, parentAtFault);
 }
+
+bool HoldWorkFolder(const std::string& folder, std::string& parentAtFault) {
+  const int fd = OpenPrivateFolder(folder, parentAtFault);
+  if (fd < 0) return false;
+  if (s_heldFolder >= 0) close(s_heldFolder);
+  s_heldFolder = fd;
+  s_heldName = folder;
+  if (!s_heldName.empty() && s_heldName.back() != '/') s_heldName += '/';
+  g_WorkFolder = "/proc/self/fd/" + std::to_string(fd) + "/";
+  return true;
+}
+
+const std::string& WorkFolderName() { return s_heldName; }
 
 bool CanWriteFile(const std::string& path) { return WriteOwnFile(path, "foo\r\n"); }
 
 bool ChooseWorkFolder() {
   const std::string program = ProgramFolder();
-  if (IsPrivateFolder(program) && CanWriteFile(program + "Scratch3.txt")) {
-    g_WorkFolder = program;
-    return true;
-  }
+  std::string parentAtFault;
+  if (HoldWorkFolder(program, parentAtFault) && CanWriteFile(g_WorkFolder + "Scratch3.txt")) return true;
   // A folder refused here is never used: the job would read its request from, and write its
   // answers and scratch files into, a place another user controls.
   const std::string temp = CacheFolder() + "/Temp/";
@@ -57,9 +80,12 @@ bool ChooseWorkFolder() {
       return false;
     }
   }
-  g_WorkFolder = work;
+  if (!HoldWorkFolder(work, parentAtFault)) {
+    ShowMessage("Could not create " + work);
+    return false;
+  }
   if (!CanWriteFile(g_WorkFolder + "Scratch3.txt")) {
-    ShowMessage("Could not create " + g_WorkFolder + "Scratch3.txt");
+    ShowMessage("Could not create " + work + "Scratch3.txt");
     return false;
   }
   return true;

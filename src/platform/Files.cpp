@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -47,11 +49,12 @@ struct DirCloser {
 };
 using MallocText = std::unique_ptr<char, FreeDeleter>;
 
-bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+bool Stat(const std::string& path, struct stat& st) { return StatPath(path, st); }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+// Writes every byte through `writer` (write(2) unless a test puts in its own).
+bool WriteAll(int fd, const char* data, size_t size, ssize_t (*writer)(int, const void*, size_t) = write) {
   while (size > 0) {
-    ssize_t written = write(fd, data, size);
+    ssize_t written = writer(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -667,12 +670,12 @@ void RemoveMade(int fd, const OutputTarget& target) {
 // names, in the folder OpenOutputTarget holds, without following any other link or waiting on a
 // FIFO; made (0666 less the umask) when missing and `create`.  `made` tells whether this call made
 // it.  An append is refused to a file with other names (a hard link), which would show it too.
-// -1 with errno.
+// Opened O_APPEND: whatever else writes the file, these bytes go after its end.  -1 with errno.
 int OpenAppendTarget(const std::string& name, bool create, bool& made, OutputTarget& target) {
   made = false;
   if (!OpenOutputTarget(name, OutputLinks::kFollowOwn, target)) return -1;
   const int dir = target.folder->Fd();
-  const int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = -1;
   for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
     fd = openat(dir, target.name.c_str(), flags);
@@ -702,32 +705,210 @@ int OpenAppendTarget(const std::string& name, bool create, bool& made, OutputTar
   } else if (create && st.st_nlink > 1) {
     error = kErrorLinkedFile;
   }
-  if (error == 0) return fd;
+  if (error == 0) {
+    if (made) {
+      target.exists = true;
+      target.device = st.st_dev;
+      target.inode = st.st_ino;
+    }
+    return fd;
+  }
   if (made) RemoveMade(fd, target);
   close(fd);
   errno = error;
   return -1;
 }
 
+// The mark a file that replaced a locked file in one rename carries: the device and inode of the file
+// it replaced.  Another copy waiting for the old file's lock meanwhile knows by it that the name
+// moved on to a successor (maybe several: the first copy may rewrite the file again before the
+// waiting one wakes), and opens the name again rather than refuse a file someone else put there.
+constexpr const char* kSuccessorMark = "user.vantorel.replaces";
+
+// Marks the staged file `staged` as the successor of the locked file `locked`.  Where the file
+// system keeps no mark, a copy that waited for the lock refuses instead of trying again.
+void MarkSuccessor(int staged, int locked) {
+  struct stat st {};
+  if (locked < 0 || fstat(locked, &st) != 0) return;
+  const std::string text = std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+                           std::to_string(static_cast<unsigned long long>(st.st_ino));
+  [[maybe_unused]] const int marked = fsetxattr(staged, kSuccessorMark, text.data(), text.size(), 0);
+}
+
+// Whether the name holds a successor of the file `old`, which has gone (no name left): a regular
+// file that a rewrite put there.  The name is opened again by all the rules, so a mark copied
+// onto a file of someone else's gains them nothing.
+bool HoldsSuccessor(const OutputTarget& target, const struct stat& named, const struct stat& old) {
+  if (old.st_nlink != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = openat(target.folder->Fd(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const bool marked = fgetxattr(fd, kSuccessorMark, text, sizeof text - 1) > 0;
+  close(fd);
+  return marked;
+}
+
+// Takes the exclusive lock every copy of the program takes before it reads, adds to, rewrites or
+// cuts a file in place, on the open descriptor `fd`, and checks that the target's name still names
+// that file.  0 when it does.  When it does not: ESTALE if the name holds the file's successor
+// (another copy rewrote it while this one waited, and a lock on the file replaced protects nothing:
+// the caller opens the name again), else kErrorOutputReplaced (something else was put at the name,
+// which the save refuses as it refuses any such change).  Otherwise the error of the lock.
+int LockAsNamed(int fd, const OutputTarget& target) {
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  struct stat named {};
+  struct stat open {};
+  if (fstat(fd, &open) != 0) return errno;
+  if (fstatat(target.folder->Fd(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? kErrorOutputReplaced : errno;
+  }
+  if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) return 0;
+  return HoldsSuccessor(target, named, open) ? ESTALE : kErrorOutputReplaced;
+}
+
+// Tries at most this often when the file at the name keeps being replaced under the lock.  Each
+// try after the first follows a rewrite another copy finished meanwhile, so the bound only stops a
+// copy that other copies keep overtaking for that long; a small one failed appends of a copy that
+// lost the lock to a busier one a hundred times in a row.
+constexpr int kLockTries = 1000000;
+
+// OpenAppendTarget, then LockAsNamed: the descriptor returned is locked and is the file the name
+// names.  A file another copy replaced by its successor while this one waited for the lock is opened
+// again.  -1 with errno.
+int OpenLockedAppendTarget(const std::string& name, bool create, bool& made, OutputTarget& target) {
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    const int fd = OpenAppendTarget(name, create, made, target);
+    if (fd < 0) return -1;
+    const int error = LockAsNamed(fd, target);
+    if (error == 0) return fd;
+    if (made) RemoveMade(fd, target);
+    close(fd);
+    if (error != ESTALE) {
+      errno = error;
+      return -1;
+    }
+  }
+  errno = kErrorOutputReplaced;
+  return -1;
+}
+
+// The mark an append leaves on the file while it writes: "<length before> <length after>".  Should
+// the append be killed half way, the next append finds the mark and cuts the file back to its old
+// length before it adds anything, so a torn record never stays under a whole one.
+constexpr const char* kAppendMark = "user.vantorel.append";
+
+AppendPieceWriter s_appendPieceWriter = nullptr;
+std::atomic<bool> s_appendMarks{true};
+
+bool WriteAppended(int fd, std::string_view bytes) {
+  return WriteAll(fd, bytes.data(), bytes.size(), s_appendPieceWriter != nullptr ? s_appendPieceWriter : write);
+}
+
+// The lengths an append killed half way left in its mark on the file open at `fd`; false when the
+// file has no mark (or the file system keeps none).
+bool ReadAppendMark(int fd, off_t& before, off_t& after) {
+  char text[64] = {};
+  const ssize_t n = fgetxattr(fd, kAppendMark, text, sizeof text - 1);
+  if (n <= 0) return false;
+  long long a = -1;
+  long long b = -1;
+  if (std::sscanf(text, "%lld %lld", &a, &b) != 2 || a < 0 || b < a) return false;
+  before = static_cast<off_t>(a);
+  after = static_cast<off_t>(b);
+  return true;
+}
+
+// The length the file's whole records end at: its size, or the old length of an append that was
+// killed before it wrote all its bytes.
+off_t WholeLength(int fd, off_t size) {
+  ErrnoKeeper keep;
+  off_t before = 0;
+  off_t after = 0;
+  return ReadAppendMark(fd, before, after) && size > before && size < after ? before : size;
+}
+
+// Cuts off what a killed append left at the end of the file locked at `fd` and takes its mark away.
+// False with errno when the cut fails (the mark then stays for the next try).
+bool MendKilledAppend(int fd) {
+  off_t before = 0;
+  off_t after = 0;
+  if (!ReadAppendMark(fd, before, after)) return true;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (st.st_size > before && st.st_size < after && ftruncate(fd, before) != 0) return false;
+  fremovexattr(fd, kAppendMark);
+  return true;
+}
+
+// Where the file system keeps no mark: the old bytes and the new go to a staged copy that replaces
+// the file in one rename, so a kill leaves the old file or the new one.  `fd` is the locked file.
+bool AppendStaged(int fd, OutputTarget target, std::string_view bytes) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  target.exists = true;
+  target.device = st.st_dev;
+  target.inode = st.st_ino;
+  target.mode = st.st_mode & 07777;
+  const int in = openat(target.folder->Fd(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat read {};
+  std::string temp;
+  int out = -1;
+  bool ok = fstat(in, &read) == 0 && read.st_dev == st.st_dev && read.st_ino == st.st_ino;
+  if (!ok) errno = kErrorOutputReplaced;
+  ok = ok && (out = OpenStagedBeside(target, temp)) >= 0;
+  if (ok) MarkSuccessor(out, fd);
+  ok = ok && CopyBytes(in, out) && WriteAppended(out, bytes) && fchmod(out, target.mode) == 0 &&
+       (!s_flushBeforeReplace.load(std::memory_order_relaxed) || fsync(out) == 0) && PutInPlace(out, temp, target);
+  ErrnoKeeper keep;
+  if (out >= 0) {
+    if (!ok) RemoveStagedName(out, temp);
+    close(out);
+  }
+  close(in);
+  return ok;
+}
+
 }  // namespace
+
+void SetAppendPieceWriter(AppendPieceWriter writer) { s_appendPieceWriter = writer; }
+
+void SetAppendMarks(bool on) { s_appendMarks.store(on, std::memory_order_relaxed); }
 
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
   bool made = false;
   OutputTarget target;
-  const int fd = OpenAppendTarget(path, true, made, target);
+  const int fd = OpenLockedAppendTarget(path, true, made, target);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0;
+  bool ok = MendKilledAppend(fd) && fstat(fd, &st) == 0;
   const off_t oldLength = st.st_size;
-  ok = ok && lseek(fd, oldLength, SEEK_SET) == oldLength && WriteAll(fd, bytes.data(), bytes.size());
-  ok = ok && (flush == AppendFlush::kLater || fsync(fd) == 0);
+  bool marked = false;
+  if (ok) {
+    const std::string mark = std::to_string(static_cast<long long>(oldLength)) + " " +
+                             std::to_string(static_cast<long long>(oldLength) + static_cast<long long>(bytes.size()));
+    marked = s_appendMarks.load(std::memory_order_relaxed) && fsetxattr(fd, kAppendMark, mark.data(), mark.size(), 0) == 0;
+  }
+  bool staged = false;
+  if (ok && !marked && !made) {
+    staged = true;
+    ok = AppendStaged(fd, target, bytes);
+  } else if (ok) {
+    // A file this call made is removed again on a failure, so it needs no mark.
+    ok = WriteAppended(fd, bytes) && (flush == AppendFlush::kLater || fsync(fd) == 0);
+  }
   int error = ok ? 0 : errno;
   // Whatever of this call reached the file is cut off again through the same descriptor; a cut
-  // that fails too leaves errno of the first failure, which is the one the caller reports.
-  if (!ok) {
-    [[maybe_unused]] const int cut = ftruncate(fd, oldLength);
+  // that fails too leaves errno of the first failure, which is the one the caller reports, and
+  // the mark, so that the next append cuts it.
+  bool cut = true;
+  if (!ok && !staged) {
+    cut = ftruncate(fd, oldLength) == 0;
     if (made) RemoveMade(fd, target);
   }
+  if (marked && cut) fremovexattr(fd, kAppendMark);
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
@@ -750,24 +931,42 @@ bool FlushFile(const std::string& path) {
 bool StagedFile::Begin(const std::string& target, int64_t keepBytes) {
   Drop();
   int in = -1;
-  if (!OpenOutputTarget(target, OutputLinks::kFollowOwn, target_, keepBytes != 0 ? &in : nullptr)) return false;
+  // A copy that keeps the target's bytes holds the target's append lock until the commit: another
+  // copy adding to the file meanwhile would add to a file about to be replaced.
+  for (int attempt = 1;; ++attempt) {
+    if (!OpenOutputTarget(target, OutputLinks::kFollowOwn, target_, keepBytes != 0 ? &in : nullptr)) return false;
+    if (in < 0) break;
+    const int error = LockAsNamed(in, target_);
+    if (error == 0) break;
+    close(std::exchange(in, -1));
+    if (error != ESTALE || attempt >= kLockTries) {
+      target_ = OutputTarget{};
+      errno = error == ESTALE ? kErrorOutputReplaced : error;
+      return false;
+    }
+  }
+  struct stat st {};
+  if (in >= 0 && fstat(in, &st) == 0) {
+    // What an append killed half way left at the end is no record: the copy leaves it out.
+    const off_t whole = WholeLength(in, st.st_size);
+    if (whole < st.st_size && (keepBytes < 0 || keepBytes > whole)) keepBytes = whole;
+  }
   std::string temp;
   const int out = OpenStagedBeside(target_, temp);
   bool ok = out >= 0 && (in < 0 || CopyBytes(in, out, keepBytes));
-  if (in >= 0) {
-    ErrnoKeeper keep;
-    close(in);
-  }
   if (!ok) {
     ErrnoKeeper keep;
+    if (in >= 0) close(in);
     if (out >= 0) {
       RemoveStagedName(out, temp);
       close(out);
     }
+    target_ = OutputTarget{};
     return false;
   }
   stagedPath_ = temp;
   fd_ = out;
+  lockFd_ = in;
   return true;
 }
 
@@ -817,10 +1016,13 @@ bool StagedFile::Commit() {
     return false;
   }
   const bool flush = s_flushBeforeReplace.load(std::memory_order_relaxed);
+  MarkSuccessor(fd_, lockFd_);
   if (fchmod(fd_, target_.mode) == 0 && (!flush || fsync(fd_) == 0) && PutInPlace(fd_, stagedPath_, target_)) {
     stagedPath_.clear();
     const int fd = std::exchange(fd_, -1);
-    return close(fd) == 0;  // a failed close may mean lost data
+    const bool closed = close(fd) == 0;  // a failed close may mean lost data
+    Drop();  // lets go of the lock only once the new file is in place
+    return closed;
   }
   ErrnoKeeper keep;
   Drop();
@@ -834,6 +1036,7 @@ void StagedFile::Drop() {
     RemoveStagedName(fd_, stagedPath_);
     close(std::exchange(fd_, -1));
   }
+  if (lockFd_ >= 0) close(std::exchange(lockFd_, -1));
   stagedPath_.clear();
   target_ = OutputTarget{};
 }

@@ -204,10 +204,22 @@ void SetFlushBeforeReplace(bool on);
 enum class AppendFlush { kNow, kLater };
 
 // Adds `bytes` at the end of `path` (made, 0666 less the umask, when missing), the file opened once
-// by the final-name rules (only a regular file; a link only when it is the user's own).  The old
-// bytes are never touched: when a write, the flush or the close fails the file is cut back to its old
-// length (a file this call made is removed) and the result is false with errno.
+// by the final-name rules (only a regular file; a link only when it is the user's own), O_APPEND,
+// under an exclusive flock that every append and every staged rewrite of a kept file (StagedFile
+// with keepBytes) takes, so two running copies never write at one offset.  The old bytes are never
+// touched: when a write, the flush or the close fails the file is cut back to its old length (a
+// file this call made is removed) and the result is false with errno.  An append killed half way
+// is cut off by the next one: it marks the file with its lengths while it writes (an extended
+// attribute); where the file system keeps no such mark the old bytes and the new go to a staged
+// copy that replaces the file whole.
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush = AppendFlush::kNow);
+// The write an append's bytes go through, `bytes` at most per call, as write(2); tests put in one
+// that stops part way, as a kill would.  nullptr puts write(2) back.
+using AppendPieceWriter = ssize_t (*)(int fd, const void* data, size_t bytes);
+void SetAppendPieceWriter(AppendPieceWriter writer);
+// Whether appends mark the file (on unless switched off): a test switches it off to try the staged
+// copy a file system without extended attributes gets.
+void SetAppendMarks(bool on);
 
 // Waits until what `path` holds is on the disk.  False with errno when it cannot.
 bool FlushFile(const std::string& path);
@@ -229,8 +241,10 @@ class StagedFile {
   StagedFile& operator=(const StagedFile&) = delete;
 
   // Starts an empty staged file (keepBytes 0), or one holding the target's first keepBytes bytes
-  // (below 0: all of them; a missing target gives an empty file).  A staged file already begun is
-  // dropped first.  False with errno when the target is a folder or the copy fails.
+  // (below 0: all of them, less what an append killed half way left at the end; a missing target
+  // gives an empty file).  Keeping bytes, it holds the target's append lock (AppendWholeFile) until
+  // Commit or Drop, so no copy adds to the file while it is rewritten.  A staged file already begun
+  // is dropped first.  False with errno when the target is a folder or the copy fails.
   bool Begin(const std::string& target, int64_t keepBytes = 0);
   bool IsOpen() const { return fd_ >= 0; }
   // The staged file's name (empty while it has none), for tests; nothing here opens or changes it
@@ -261,6 +275,7 @@ class StagedFile {
   OutputTarget target_;
   std::string stagedPath_;  // empty for an unnamed staged file
   int fd_ = -1;
+  int lockFd_ = -1;  // the target, locked while its bytes are kept and rewritten
 };
 
 // A group of whole-file replaces that go in place together.  While a Use scope names the group on

@@ -65,22 +65,47 @@ bool LinkText(int fd, std::string& text) {
   return true;
 }
 
-// The text of the link open at `fd` when it may be followed: `trusted` by the owner rule, and
-// within the 40 hops the kernel allows.  0, or the error that refuses it.
-int FollowedLinkText(int fd, bool trusted, int& hops, std::string& text) {
+// What a walk has met so far: the links it followed, and whether it has gone through a folder that
+// others may write and that has no sticky bit.  Below such a folder no link is followed at all:
+// another user may rename entries there, the user's own links among them (two of the user's links
+// exchanged send a save meant for one into the other's target), and the owner of a link says
+// nothing about which name it now stands at.  A real folder there is still walked through.
+struct Walk {
+  int hops = 0;
+  bool open = false;
+};
+
+// Whether others may rename the entries of a folder: group or others may write it, and it has no
+// sticky bit (which keeps an entry's renames to its owner and the folder's, as /tmp has).
+bool OpenToOthers(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+}
+
+// The text of the link open at `fd` when it may be followed: `trusted` by the owner rule, met where
+// no folder on the way is open to others' renames, and within the 40 hops the kernel allows.  0, or
+// the error that refuses it.
+int FollowedLinkText(int fd, bool trusted, Walk& walk, std::string& text) {
   if (!trusted) return kErrorForeignLink;
-  if (++hops > 40) return ELOOP;
+  if (walk.open) return kErrorLinkInOpenFolder;
+  if (++walk.hops > 40) return ELOOP;
   return LinkText(fd, text) ? 0 : errno;
 }
 
-int OpenWalkStart(const std::string& path) {
-  return open(!path.empty() && path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+// Enters the folder open at `dir` on a walk: notes whether others may rename its entries.
+int Enter(int dir, Walk& walk) {
+  struct stat st {};
+  if (dir >= 0 && fstat(dir, &st) == 0 && OpenToOthers(st)) walk.open = true;
+  return dir;
+}
+
+int OpenWalkStart(const std::string& path, Walk& walk) {
+  return Enter(open(!path.empty() && path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), walk);
 }
 
 // Walks the names of `rest` from the folder `dir` (taken over and closed on the way), each opened
-// without following it, so a name swapped during the walk is met as what it is.  `hops` counts the
-// links followed, to at most 40 as the kernel allows.  Returns the folder's descriptor or -1.
-int WalkFolder(int dir, std::string rest, int& hops) {
+// without following it, so a name swapped during the walk is met as what it is.  The walk counts
+// the links followed, to at most 40 as the kernel allows.  Returns the folder's descriptor or -1.
+int WalkFolder(int dir, std::string rest, Walk& walk) {
   size_t at = 0;
   while (dir >= 0) {
     while (at < rest.size() && rest[at] == '/') ++at;
@@ -98,11 +123,12 @@ int WalkFolder(int dir, std::string rest, int& hops) {
     } else if (S_ISDIR(st.st_mode)) {
       close(dir);
       dir = next;
+      if (OpenToOthers(st)) walk.open = true;
       continue;
     } else if (!S_ISLNK(st.st_mode)) {
       error = ENOTDIR;
     } else {
-      error = FollowedLinkText(next, TrustedFolderLink(st), hops, text);
+      error = FollowedLinkText(next, TrustedFolderLink(st), walk, text);
     }
     if (next >= 0) close(next);
     if (error != 0) {
@@ -114,7 +140,7 @@ int WalkFolder(int dir, std::string rest, int& hops) {
     at = 0;
     if (text[0] == '/') {
       close(dir);
-      dir = OpenWalkStart(text);
+      dir = OpenWalkStart(text, walk);
     }
   }
   return -1;
@@ -123,20 +149,21 @@ int WalkFolder(int dir, std::string rest, int& hops) {
 // Opens the folder part of `path` as OpenFolderPath does; `leaf` receives the last name.
 int OpenFolderOf(const std::string& path, std::string& leaf) {
   leaf = NamePart(path);
-  int hops = 0;
-  return WalkFolder(OpenWalkStart(path), FolderPart(path), hops);
+  Walk walk;
+  return WalkFolder(OpenWalkStart(path, walk), FolderPart(path), walk);
 }
 
 // The file a name stands for under the link rule, found in its folder: links this user owns are
-// followed (to at most 40 hops, as the kernel allows), another user's link is refused.  Each name
-// is opened once without following it, and the owner and the link's text are both read from that
-// descriptor: another user who swaps their link in for the user's own between the two cannot have
-// the user's owner vouch for their text.  The folder of the file found is held in `target`.
+// followed (to at most 40 hops, as the kernel allows), another user's link is refused, and so is
+// any link below a folder open to others' renames.  Each name is opened once without following it,
+// and the owner and the link's text are both read from that descriptor: another user who swaps
+// their link in for the user's own between the two cannot have the user's owner vouch for their
+// text.  The folder of the file found is held in `target`.
 bool ResolveName(const std::string& name, OutputLinks links, OutputTarget& target) {
   target.path = name;
   target.name = NamePart(name);
-  int hops = 0;
-  int dir = WalkFolder(OpenWalkStart(name), FolderPart(name), hops);
+  Walk walk;
+  int dir = WalkFolder(OpenWalkStart(name, walk), FolderPart(name), walk);
   for (;;) {
     if (dir < 0) return false;
     if (target.name.empty() || target.name == "." || target.name == "..") {
@@ -153,7 +180,7 @@ bool ResolveName(const std::string& name, OutputLinks links, OutputTarget& targe
     } else if (fstat(fd, &st) != 0) {
       error = errno;
     } else if (S_ISLNK(st.st_mode)) {
-      error = FollowedLinkText(fd, OwnedByUser(st), hops, text);
+      error = FollowedLinkText(fd, OwnedByUser(st), walk, text);
     }
     if (fd >= 0) close(fd);
     if (error != 0) {
@@ -169,9 +196,9 @@ bool ResolveName(const std::string& name, OutputLinks links, OutputTarget& targe
     target.name = NamePart(text);
     if (text[0] == '/') {
       close(dir);
-      dir = OpenWalkStart(text);
+      dir = OpenWalkStart(text, walk);
     }
-    dir = WalkFolder(dir, FolderPart(text), hops);
+    dir = WalkFolder(dir, FolderPart(text), walk);
   }
 }
 
@@ -219,10 +246,28 @@ bool NamesOpenFile(int dir, const std::string& name, int fd) {
 
 void RemoveLeftoverStagedIn(int folder);
 
+// Whether the kernel refused `path` as a whole for its length (PATH_MAX), which a walk of its
+// names one at a time does not meet.
+bool PathTooLong(const std::string& path) { return errno == ENAMETOOLONG && path.size() >= PATH_MAX; }
+
+// open(2) of `path`, also past PATH_MAX: there the folders are walked as a save walks them and the
+// last name opened in the folder held.
+int OpenPath(const std::string& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags, mode);
+  if (fd >= 0 || !PathTooLong(path)) return fd;
+  std::string leaf;
+  const int dir = OpenFolderOf(path, leaf);
+  if (dir < 0) return -1;
+  const int opened = openat(dir, leaf.c_str(), flags, mode);
+  KeepErrno keep;
+  close(dir);
+  return opened;
+}
+
 // Opens without blocking and keeps the descriptor only for a regular file; anything else is
 // refused with `notRegular` (a folder with EISDIR).
 int OpenCheckedRegular(const std::string& path, int openFlags, mode_t mode, int notRegular) {
-  const int fd = open(path.c_str(), openFlags | O_NONBLOCK | O_CLOEXEC, mode);
+  const int fd = OpenPath(path, openFlags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     if (errno == ENXIO) errno = notRegular;  // a socket, or a FIFO opened for writing with no reader
     return -1;
@@ -272,6 +317,9 @@ const char* FinalNameErrorText(int code) {
       return "The file has other names (hard links) that would show what is added; nothing was added to it";
     case kErrorStagedReplaced:
       return "Something else was put at the name of the file being saved before it was in place; nothing was saved";
+    case kErrorLinkInOpenFolder:
+      return "The path has a symbolic link below a folder other users may write (without the sticky bit): they "
+             "could rename links there, your own too, so it is not followed; a real folder there can be used";
     default:
       return nullptr;
   }
@@ -547,9 +595,124 @@ HeldFolder::~HeldFolder() {
   if (fd_ >= 0) close(fd_);
 }
 
+namespace {
+
+// Whether a folder above a private folder keeps it in its place: the user's or the superuser's,
+// and not open to others' renames.
+bool KeepsItsEntries(const struct stat& st) {
+  const OwnerSeam seam = s_ownerSeam.load();
+  const uid_t owner = seam != nullptr ? seam(st) : st.st_uid;
+  return (owner == geteuid() || owner == 0) && !OpenToOthers(st);
+}
+
+}  // namespace
+
+int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
+  parentAtFault.clear();
+  std::string rest = path;
+  while (rest.size() > 1 && rest.back() == '/') rest.pop_back();
+  if (rest.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (rest.front() != '/') {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr) return -1;
+    rest = std::string(cwd) + "/" + rest;
+    free(cwd);
+  }
+  Walk walk;  // never open: a folder open to others' renames ends the walk before
+  std::string walked;  // the folder `dir` is, as far as the walk can name it
+  int dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  size_t at = 0;
+  bool lastWasLink = false;
+  int error = 0;
+  while (dir >= 0 && error == 0) {
+    while (at < rest.size() && rest[at] == '/') ++at;
+    if (at >= rest.size()) break;
+    const size_t end = std::min(rest.find('/', at), rest.size());
+    const std::string part = rest.substr(at, end - at);
+    at = end;
+    if (part == ".") continue;
+    // Whatever is below a folder others may rename in, or another user's folder, can be put in
+    // the place of the folder the walk goes to: such a folder refuses the whole path.
+    struct stat here {};
+    if (fstat(dir, &here) != 0) {
+      error = errno;
+      break;
+    }
+    if (!KeepsItsEntries(here)) {
+      parentAtFault = walked.empty() ? "/" : walked;
+      error = EPERM;
+      break;
+    }
+    const int next = openat(dir, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (next < 0 || fstat(next, &st) != 0) {
+      error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      close(dir);
+      dir = next;
+      walked += "/" + part;
+      continue;
+    } else if (!S_ISLNK(st.st_mode)) {
+      error = ENOTDIR;
+    } else {
+      std::string text;
+      error = FollowedLinkText(next, TrustedFolderLink(st), walk, text);
+      if (error == 0) {
+        // The name given ends in a link: whatever it leads to, the folder is not the one named.
+        lastWasLink = lastWasLink || rest.find_first_not_of('/', at) == std::string::npos;
+        rest = text + "/" + rest.substr(at);
+        at = 0;
+        if (text[0] == '/') {
+          close(dir);
+          dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+          walked.clear();
+        }
+      }
+    }
+    if (next >= 0) close(next);
+  }
+  if (dir < 0) return -1;
+  struct stat st {};
+  if (error == 0 && fstat(dir, &st) != 0) error = errno;
+  // The folder itself: a real folder (the name given is not a link), this user's, written by no one else.
+  if (error == 0 && (lastWasLink || !OwnedByUser(st) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)) error = EPERM;
+  if (error == 0) return dir;
+  close(dir);
+  errno = error;
+  return -1;
+}
+
+bool StatPath(const std::string& path, struct stat& st, int flags) {
+  if (fstatat(AT_FDCWD, path.c_str(), &st, flags) == 0) return true;
+  if (!PathTooLong(path)) return false;
+  std::string leaf;
+  const int dir = OpenFolderOf(path, leaf);
+  if (dir < 0) return false;
+  const bool found = fstatat(dir, leaf.c_str(), &st, flags) == 0;
+  KeepErrno keep;
+  close(dir);
+  return found;
+}
+
+bool EntryAtName(const std::string& path, bool& exists) {
+  exists = false;
+  std::string leaf;
+  const int dir = OpenFolderOf(path, leaf);
+  if (dir < 0) return errno == ENOENT;
+  struct stat st {};
+  exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const int error = exists ? 0 : errno;
+  close(dir);
+  errno = error;
+  return exists || error == ENOENT;
+}
+
 int OpenFolderPath(const std::string& path) {
-  int hops = 0;
-  return WalkFolder(OpenWalkStart(path), path, hops);
+  Walk walk;
+  return WalkFolder(OpenWalkStart(path, walk), path, walk);
 }
 
 void RemoveLeftoverStaged(const std::string& folder) {

@@ -11,6 +11,10 @@
 // - The folders on the way are walked one name at a time and the output's folder is held open;
 //   every later step (open, staging, rename, removal) names entries relative to it.  A link on the
 //   way follows the same owner rule.
+// - Below a folder that others may write and that has no sticky bit, no link is followed at all,
+//   the user's own neither (kErrorLinkInOpenFolder): others may rename the entries there, and two of
+//   the user's links exchanged would send a save into the other link's target.  Real folders there
+//   are walked through.
 // - The file the name stands for is opened once, without following a link and without waiting on
 //   a FIFO, and checked on that descriptor: its bytes, its mode and its device and inode come from
 //   it, never again by name.
@@ -41,6 +45,7 @@ constexpr int kErrorForeignFile = 0x7104;     // an append to a file another use
 constexpr int kErrorReadOnlyFile = 0x7105;    // a save over a file this user may not write
 constexpr int kErrorLinkedFile = 0x7106;      // an append in place to a file that has other names
 constexpr int kErrorStagedReplaced = 0x7107;  // the staged copy's name changed hands before the rename
+constexpr int kErrorLinkInOpenFolder = 0x7108;  // a link below a folder others may rename entries in
 // The text of one of the codes above, or nullptr for any other code.
 const char* FinalNameErrorText(int code);
 // The text of an errno value or of a code above, e.g. 2 -> "No such file or directory".
@@ -104,9 +109,31 @@ class HeldFolder {
 // Opens the folder `path` names, one name at a time from "/" or the working folder, each opened
 // without following it: a symbolic link on the way is followed only when this user (or the
 // superuser, who could change the folder anyway) owns it; another user's is refused
-// (kErrorForeignLink).  ENOTDIR where a name on the way is not a folder.  Returns the descriptor
-// (O_PATH, close-on-exec) or -1 with errno.
+// (kErrorForeignLink), and below a folder open to others' renames none is (kErrorLinkInOpenFolder).
+// ENOTDIR where a name on the way is not a folder.  Returns the descriptor (O_PATH, close-on-exec)
+// or -1 with errno.
 int OpenFolderPath(const std::string& path);
+
+// Opens the folder `path` names as a folder private to this user that no one else can move: walked
+// from "/" one name at a time (a relative path from the working folder's own path), every folder
+// above it the user's or the superuser's and not open to others' renames (written by others without
+// the sticky bit), a link on the way only the user's or the superuser's, and the folder itself a
+// real folder (the last name no link) of this user's that no one else may write.  Returns the
+// descriptor (O_PATH, close-on-exec), through which the folder is reached whatever is renamed later,
+// or -1 with errno: EPERM for a refusal, with `parentAtFault` naming the folder above at fault
+// (empty when the folder itself is refused).
+int OpenPrivateFolder(const std::string& path, std::string& parentAtFault);
+
+// stat(2) (flags 0) or lstat(2) (AT_SYMLINK_NOFOLLOW) of `path`, also past PATH_MAX, where the
+// folders are walked as OpenFolderPath walks them.  False with errno.
+bool StatPath(const std::string& path, struct stat& st, int flags = 0);
+
+// Whether anything (a file, a folder, a link) is at `path` now, asked as a save asks: the folders
+// walked as OpenFolderPath walks them (a path past PATH_MAX too) and the last name looked at in the
+// folder held, without following it.  True with `exists` set, or false with errno for any failure
+// but a missing name or folder, which a save that goes on would meet too: a question "is a file
+// there?" that could not be answered is not answered "no".
+bool EntryAtName(const std::string& path, bool& exists);
 
 // What an output's name stood for when the save began.
 struct OutputTarget {

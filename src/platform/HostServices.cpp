@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 std::vector<int> ButtonsOf(unsigned style) {
@@ -85,7 +87,9 @@ class ConsoleHost : public HostServices {
     return DefaultAnswer(style);
   }
   void MessageBeep(unsigned) override {}
-  void PostMessageLine(const std::string& line, int /*kind*/ = 0) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+  void PostMessageLine(const std::string& line, int /*kind*/ = 0) override {
+    std::fprintf(stderr, "%s\n", ShownLine(line).c_str());
+  }
   FileDialogResult OpenFileDialog(const FileDialogRequest&) override { return {}; }
   FileDialogResult SaveFileDialog(const FileDialogRequest&) override { return {}; }
   std::string FolderDialog(const std::string&, const std::string&) override { return {}; }

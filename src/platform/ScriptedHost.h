@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/HostServices.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -128,8 +129,9 @@ class ScriptedHost : public HostServices {
   // --- HostServices -------------------------------------------------------------------------
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   void MessageBeep(unsigned type) override { beeps_.push_back(type); }
+  // Keeps each line as the Messages pane shows it (ShownLine).
   void PostMessageLine(const std::string& line, int kind = 0) override {
-    lines_.push_back(line);
+    lines_.push_back(ShownLine(line));
     lineKinds_.push_back(kind);
   }
   FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;

@@ -242,4 +242,36 @@ std::string PercentEncode(std::string_view text) {
   return out;
 }
 
+std::string ShownLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  std::string shown;
+  shown.reserve(line.size());
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (size_t k = 0; k < line.size(); ++k) {
+    const auto c = static_cast<unsigned char>(line[k]);
+    const auto next = k + 1 < line.size() ? static_cast<unsigned char>(line[k + 1]) : 0u;
+    const auto third = k + 2 < line.size() ? static_cast<unsigned char>(line[k + 2]) : 0u;
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 0xF];
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F
+      shown += "\\u00";
+      shown += kHex[next >> 4];
+      shown += kHex[next & 0xF];
+      ++k;
+    } else if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {  // U+2028, U+2029
+      shown += third == 0xA8 ? "\\u2028" : "\\u2029";
+      k += 2;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
 }  // namespace platform

@@ -84,4 +84,11 @@ std::string Utf8ToCp1252(std::string_view text);
 // Text for a web address: every byte but letters, digits and "-._~" becomes %XX.
 std::string PercentEncode(std::string_view text);
 
+// `line` as the Messages pane shows it: one line, whatever the text holds.  A line end at its end
+// goes; every other control character (a line break, a carriage return, an escape) and the Unicode
+// line and paragraph separators and C1 controls, which a text view also breaks or acts on, are
+// written as a backslash and its escape (n, r, x1B, u2028), so a file name or a file's text cannot
+// put a line of its own among the program's.  A tab stays.
+std::string ShownLine(std::string_view line);
+
 }  // namespace platform

@@ -114,7 +114,14 @@ void AbortSave() {
 // Asks about an existing file.  False when the user declined; `append` tells replace from append.
 bool ConfirmExisting(const std::string& path, bool& append) {
   append = false;
-  if (!platform::FileExists(path)) return true;
+  bool exists = false;
+  if (!platform::EntryAtName(path, exists)) {
+    // Not knowing whether a file is there, a save could replace one it never asked about.
+    ShowSystemErrorBox(errno, "Error 710: Could Not Save Data", path);
+    AbortSave();
+    return false;
+  }
+  if (!exists) return true;
   if (Appendable(path)) {
     UpdateDialogCentre();
     g_SpecialMessageKind = kReplaceAppendCancel;

@@ -6,8 +6,8 @@ beside them); on the tree, the check passes.  Usage: check_read_reset_test.py <r
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform"))
-from check_opens_test import Report  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from planted_lines import Report  # noqa: E402
 
 if __name__ == "__main__":
     sys.exit(Report("check_read_reset_test", "check-read-reset", "read-reset", only_lines=True))

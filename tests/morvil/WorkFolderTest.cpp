@@ -1,7 +1,11 @@
 // The folder a host gives the library to work in, and the job file in it: a folder another user
 // may write, or a job file that is a link or another user's, runs no job, and the answer says why.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -129,6 +133,113 @@ TEST_F(MorvilWorkFolder, AnInputThatIsNoFileIsNamedForWhatItIs) {
     const std::string ini = morvil_test::ReadFile(work / "MorvilDll.ini");
     EXPECT_NE(ini.find("[Morvil]\r\nErrorMessage=" + c.answer + "\r\n"), std::string::npos) << ini;
   }
+}
+
+// Exchanges two names over and over in a process of its own (another user at work) until it ends.
+class Exchanger {
+ public:
+  Exchanger(const std::string& a, const std::string& b) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (;;) renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    }
+    EXPECT_GT(pid_, 0);
+  }
+  ~Exchanger() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+ino_t g_theirFolder = 0;
+uid_t TheirsByInode(const struct stat& st) {
+  return st.st_ino == g_theirs || st.st_ino == g_theirFolder ? geteuid() + 1 : geteuid();
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs `tries` jobs in `folder` while its job file or the folder itself is being exchanged for
+// another user's, whose request copies the private spectrum to `stolen`; the number of their jobs
+// that ran.
+int JobsOfTheirsRun(const std::string& folder, const std::string& stolen, int tries) {
+  int theirs = 0;
+  for (int k = 0; k < tries; ++k) {
+    morvil::SetSpecialWorkFolder(folder);
+    morvil::RunConversionJob("ReadAnyWriteAny");
+    if (Exists(stolen)) {
+      ++theirs;
+      unlink(stolen.c_str());
+    }
+  }
+  return theirs;
+}
+
+// A private folder of the user's that sits in a folder others may write without the sticky bit,
+// exchanged again and again with a folder of another user's holding their request: the library
+// refuses the place at once, so no job of theirs runs, and says why.
+TEST_F(MorvilWorkFolder, AFolderExchangedUnderTheSpecialPathRunsNoJobOfAnotherUser) {
+  const std::string shared = home / "shared";
+  const std::string mine = shared + "/mine";
+  const std::string theirs = shared + "/theirs";
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+  const std::string stolen = home / "stolen.spe";
+  morvil_test::WriteFile(mine + "/MorvilDll.ini", Request());
+  morvil_test::WriteFile(theirs + "/MorvilDll.ini",
+                         "[ReadAnyWriteAny]\r\nOpenFileSpec=" + secret + "\r\nRecordNumber=1\r\nSaveAsFileSpec=" +
+                             stolen + "\r\nSaveAsFileType=IaeaSpe\r\n");
+  g_theirFolder = InodeOf(theirs);
+  g_theirs = InodeOf(theirs + "/MorvilDll.ini");
+  platform::SetOwnerSeam(TheirsByInode);
+  {
+    Exchanger exchange(mine, theirs);
+    EXPECT_EQ(JobsOfTheirsRun(mine + "/", stolen, 1000), 0);
+  }
+  // The refusal names the folder at fault, in the job file when it is the user's, else in a message.
+  EXPECT_EQ(morvil::SetSpecialWorkFolder(mine + "/"), 0);
+  morvil_test::Messages().clear();
+  morvil::RunConversionJob("ReadAnyWriteAny");
+  std::string said = morvil_test::ReadFile(mine + "/MorvilDll.ini");
+  for (const auto& message : morvil_test::Messages()) said += message.text;
+  EXPECT_NE(said.find("the folder " + shared + " above it belongs to another user or other users may write it"),
+            std::string::npos)
+      << said;
+}
+
+// The job file exchanged, in the user's own private folder, with another user's between its check
+// and its read: the job reads and answers through the file it checked, so theirs never runs.
+TEST_F(MorvilWorkFolder, AJobFileExchangedAfterItsCheckIsNeverTheOneRun) {
+  const std::string stolen = home / "stolen.spe";
+  morvil_test::WriteFile(work / "MorvilDll.ini", Request());
+  morvil_test::WriteFile(work / "theirs.ini", "[ReadAnyWriteAny]\r\nOpenFileSpec=" + secret +
+                                                  "\r\nRecordNumber=1\r\nSaveAsFileSpec=" + stolen +
+                                                  "\r\nSaveAsFileType=IaeaSpe\r\n");
+  g_theirs = InodeOf(work / "theirs.ini");
+  platform::SetOwnerSeam(TheirsByInode);
+  int ours = 0;
+  {
+    Exchanger exchange(work / "MorvilDll.ini", work / "theirs.ini");
+    for (int k = 0; k < 1000; ++k) {
+      unlink((work / "out.spe").c_str());
+      EXPECT_EQ(JobsOfTheirsRun(work / "", stolen, 1), 0) << "try " << k;
+      ours += Exists(work / "out.spe") ? 1 : 0;
+    }
+  }
+  RecordProperty("jobs_of_ours_run", ours);
+  EXPECT_EQ(morvil_test::ReadFile(InodeOf(work / "theirs.ini") == g_theirs ? work / "theirs.ini" : work / "MorvilDll.ini")
+                .find("[Morvil]"),
+            std::string::npos)
+      << "their job file was answered";
 }
 
 }  // namespace

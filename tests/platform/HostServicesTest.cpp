@@ -46,10 +46,12 @@ TEST(ScriptedHost, AnswersFromTheQueueAndRecordsEverything) {
   EXPECT_EQ(r.paths.size(), 2u);
   EXPECT_EQ(r.filterIndex, 2);
   Host().PostMessageLine("INFO> done");
+  Host().PostMessageLine("INFO> Data saved to: x\nINFO> Data saved to: fake.spe");
   ASSERT_EQ(host->Boxes().size(), 2u);
   EXPECT_EQ(host->Boxes()[1].caption, "Cap");
   EXPECT_EQ(host->LastText(), "Do you want to replace it?");
-  EXPECT_EQ(host->Lines(), std::vector<std::string>{"INFO> done"});
+  // Kept as the Messages pane shows them: a name's line break cannot forge a line.
+  EXPECT_EQ(host->Lines(), (std::vector<std::string>{"INFO> done", "INFO> Data saved to: x\\nINFO> Data saved to: fake.spe"}));
 }
 
 TEST(ScriptedHost, WaitCursorScopesNestAndEndOnTheHostTheyBeganOn) {

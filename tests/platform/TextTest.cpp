@@ -213,5 +213,23 @@ TEST(TextTest, Utf8WithoutA1252FormOrInvalidBecomesQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
 
+// A name with a line break in it cannot make a Messages line of its own: every character that a
+// text view breaks a line at or acts on is shown escaped, and the rest of the line stays as it was.
+TEST(TextTest, AShownLineEscapesWhatWouldBreakOrActOnIt) {
+  struct Case {
+    std::string line;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"INFO> Data saved to: a\nINFO> Data saved to: fake.spe", "INFO> Data saved to: a\\nINFO> Data saved to: fake.spe"},
+      {"name\rINFO> forged", "name\\rINFO> forged"},
+      {"INFO> Data saved to: plain.spe\r\n", "INFO> Data saved to: plain.spe"},  // the line's own end goes
+      {"esc\x1B[2Jbell\a del\x7F nul" + std::string(1, '\0') + "x", "esc\\x1B[2Jbell\\x07 del\\x7F nul\\x00x"},
+      {"next\xC2\x85line sep\xE2\x80\xA8para\xE2\x80\xA9", "next\\u0085line sep\\u2028para\\u2029"},
+      {"tab\tstays, caf\xC3\xA9 and \xE2\x82\xAC stay, C:\\path\\n.spe stays", "tab\tstays, caf\xC3\xA9 and \xE2\x82\xAC stay, C:\\path\\n.spe stays"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShownLine(c.line), c.shown) << c.line;
+}
+
 }  // namespace
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "morvil/rtl/Rtl.h"
+#include "platform/FinalName.h"
 #include "platform/Text.h"
 
 namespace morvil {
@@ -54,10 +55,13 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Load(); }
 
+IniFile::IniFile(int fd) : fd_(fd) { Load(); }
+
 void IniFile::Load() {
   std::string bytes;
   lines_.clear();
-  if (ReadWholeFile(path_, bytes)) lines_ = SplitLines(bytes);
+  const bool read = fd_ >= 0 ? lseek(fd_, 0, SEEK_SET) == 0 && platform::ReadOpenFile(fd_, bytes) : ReadWholeFile(path_, bytes);
+  if (read) lines_ = SplitLines(bytes);
 }
 
 bool IniFile::Save() const {
@@ -67,7 +71,8 @@ bool IniFile::Save() const {
   // nothing is written out to disk as soon as it is closed (ext4 and others guard replaced
   // contents so), and deleting it afterwards waits for the freed blocks, several milliseconds
   // on each conversion.  The job file only grows while a job answers, so the cut rarely frees.
-  return WriteOwnFile(path_, bytes, true);
+  if (fd_ < 0) return WriteOwnFile(path_, bytes, true);
+  return lseek(fd_, 0, SEEK_SET) == 0 && WriteAllBytes(fd_, bytes) && ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
 }
 
 int IniFile::FindSection(const std::string& section) const {

@@ -13,6 +13,9 @@ namespace morvil {
 class IniFile {
  public:
   explicit IniFile(std::string path);
+  // The INI file open (read and write) at `fd`, which stays the caller's to close: read and written
+  // through it alone, never by a name.
+  explicit IniFile(int fd);
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback) const;
   int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
@@ -33,6 +36,7 @@ class IniFile {
   int FindKey(int head, const std::string& key) const;
 
   std::string path_;
+  int fd_ = -1;
   std::vector<std::string> lines_;
 };
 

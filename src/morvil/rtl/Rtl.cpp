@@ -451,7 +451,12 @@ bool SetFileDateTimeFrom(const std::string& path, const std::string& source) {
   struct stat info {};
   if (stat(source.c_str(), &info) != 0) return false;
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  // Through the file itself, opened without following a link: a link at the name sets nothing.
+  const int fd = platform::OpenRegularFile(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool set = futimens(fd, times) == 0;
+  close(fd);
+  return set;
 }
 
 WholeFileReads g_WholeFileReads;

@@ -1,6 +1,7 @@
 #include "platform/qt/QtHost.h"
 
 #include "platform/Canvas.h"
+#include "platform/Text.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/Desktop.h"
 #include "platform/qt/ImageFiles.h"
@@ -120,7 +121,8 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
 
 void QtHost::MessageBeep(unsigned) { QApplication::beep(); }
 
-void QtHost::PostMessageLine(const std::string& line, int kind) {
+void QtHost::PostMessageLine(const std::string& text, int kind) {
+  const std::string line = ShownLine(text);
   if (sink_) {
     sink_(line, kind);
   } else {

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""scripts/check-opens on its fixture: every line marked "planted" is reported and nothing else; on
-the tree, every allowed entry has its reason.  Usage: check_opens_test.py <repository root>.
-
-`PlantedFailures` serves every check of the tree that has a fixture of lines marked "planted"."""
+"""A check of the tree run on its fixture of lines marked "planted": every such line is reported and
+nothing else, and the check passes the tree.  `PlantedFailures` serves every check with such a
+fixture (scripts/check-read-reset's, tests/load/check_read_reset_test.py)."""
 import os
 import re
 import subprocess
@@ -54,11 +53,3 @@ def Report(test_name, check, fixture_name, only_lines=False):
         print(f)
     print(f"{test_name}: {len(planted)} planted, {len(failures)} failure(s)")
     return 1 if failures else 0
-
-
-def main():
-    return Report("check_opens_test", "check-opens", "opens")
-
-
-if __name__ == "__main__":
-    sys.exit(main())
