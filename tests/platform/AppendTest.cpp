@@ -234,7 +234,9 @@ TEST(AppendKillTest, AnAppendKilledHalfWayLeavesTheOldFileWhole) {
       const std::string path = scratch / "target.spe";
       Put(path, old);
       AppendKilled(path, record, killAfter);
-      if (!marks) EXPECT_EQ(Get(path), old);
+      if (!marks) {
+        EXPECT_EQ(Get(path), old);
+      }
       {
         StagedFile staged;
         ASSERT_TRUE(staged.Begin(path, -1));

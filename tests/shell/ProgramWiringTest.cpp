@@ -962,7 +962,9 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
     if (c.before == std::string("edges.spe")) {
       ASSERT_EQ(g_PrimaryCalibration.table.boundary, 1) << "the file before has a table of edges";
     }
-    if (c.step == StepOnBefore::PageCheckOff) ASSERT_EQ(g_CalibrationPage.specialShown, 1) << "the page offers its check";
+    if (c.step == StepOnBefore::PageCheckOff) {
+      ASSERT_EQ(g_CalibrationPage.specialShown, 1) << "the page offers its check";
+    }
     TakeStep(c.step);
     CloseChartWindowIfOpen(false);
     EXPECT_EQ(ChangedBy(alone, OpenAndLook(path)), "");

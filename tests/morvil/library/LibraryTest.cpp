@@ -2210,9 +2210,10 @@ TEST_F(MorvilLibrary, TextAfterTheLastRecordLeavesItWholeAndIsNamed) {
         const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
         EXPECT_TRUE(std::string(record) == "ALL" ? got == expected : got == std::vector<std::string>{expected.back()})
             << why << ": " << got.size() << " records";
-        if (named.count(layout.reader))
+        if (named.count(layout.reader)) {
           EXPECT_NE(Answer(answers, "Warning").find("after the last record"), std::string::npos)
               << why << ": " << Answer(answers, "Warning");
+        }
       }
     }
   }
@@ -2303,9 +2304,10 @@ TEST_F(MorvilLibrary, ABinaryFileCutInsideItsLastRecordNamesTheCutOrEndsTheRecor
       EXPECT_TRUE(got[0] == good[0] && got[1] == good[1]) << why;
       // Written short, or with a record fewer: the answer names the cut, or ends record 3.
       if (error == "No errors found") {
-        if (got.size() == 2 || got[2] != good[2])
+        if (got.size() == 2 || got[2] != good[2]) {
           EXPECT_NE(Answer(answers, "Warning").find("The file ends early"), std::string::npos)
               << why << ": " << Answer(answers, "Warning");
+        }
       } else {
         EXPECT_EQ(error, "Could not read Record 3 of " + input) << why;
         EXPECT_EQ(got.size(), 2u) << why;
