@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
@@ -54,20 +53,7 @@ std::string TakeOffPrefix(std::string& tag) {
 
 double NumberStream::Convert() {
   inNumber_ = false;
-  if (std::exchange(stray_, false)) return StrayByteTokenValue(token_);
-  return ListTokenValue(token_);
-}
-
-double StrayByteTokenValue(std::string_view token) {
-  NoteReadDamage("A list of numbers in the file holds a stray byte before \"" + ShownToken(token) +
-                 "\": the number is damaged.");
-  return std::nan("");
-}
-
-double ListTokenValue(std::string_view token) {
-  if (IsNumberToken(token)) return ConvertNumber(token);
-  NoteReadDamage("A list of numbers in the file holds \"" + ShownToken(token) + "\", which is no number.");
-  return std::nan("");
+  return ConvertNumber(token_);
 }
 
 int ParseList(std::string_view text, double* values, int capacity) {
