@@ -185,8 +185,12 @@ void Job::RunSteps() {
     if (stat(s_.InputPath.c_str(), &st) == 0) {
       const int why = S_ISDIR(st.st_mode) ? EISDIR : platform::kErrorNotRegularFile;
       Answer("ErrorMessage", s_.InputPath + " cannot be read: " + platform::SystemErrorText(why));
-    } else {
+    } else if (errno == ENOENT || errno == ENOTDIR) {
       Answer("ErrorMessage", s_.InputPath + " was not found");
+    } else {
+      // A name too long for the system, or a folder on the way that cannot be searched, is no
+      // missing file: the answer says what it is.
+      Answer("ErrorMessage", s_.InputPath + " cannot be read: " + platform::SystemErrorText(errno));
     }
     return;
   }

@@ -170,6 +170,9 @@ TEST_F(MorvilWorkFolder, AKeptOutputThatCannotBeSavedAtTheEndSaysWhy) {
 TEST_F(MorvilWorkFolder, AnInputThatIsNoFileIsNamedForWhatItIs) {
   const std::string fifo = home / "pipe.spe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string tooLong = home.Path();
+  while (tooLong.size() <= 4096) tooLong += "/folder";
+  tooLong += "/x.spe";
   const struct {
     std::string input;
     std::string answer;
@@ -177,6 +180,7 @@ TEST_F(MorvilWorkFolder, AnInputThatIsNoFileIsNamedForWhatItIs) {
       {fifo, fifo + " cannot be read: " + platform::SystemErrorText(platform::kErrorNotRegularFile)},
       {home.Path(), home.Path() + " cannot be read: " + platform::SystemErrorText(EISDIR)},
       {home / "none.spe", home / "none.spe" + " was not found"},
+      {tooLong, tooLong + " cannot be read: " + platform::SystemErrorText(ENAMETOOLONG)},
   };
   ASSERT_EQ(morvil::SetSpecialWorkFolder(work / ""), 1);
   for (const auto& c : cases) {
