@@ -321,7 +321,9 @@ TEST_F(MorvilLibrary, AllRecordsIntoAPcfKeepEveryRecordInItsOwnPlace) {
 // Runs once, inside the program's append, with the file locked and before its bytes are written.
 std::function<void(int fd)> g_InsideAppend;
 ssize_t WriteAfterInsideAppend(int fd, const void* data, size_t bytes) {
-  if (g_InsideAppend) std::exchange(g_InsideAppend, nullptr)(fd);
+  if (g_InsideAppend) {
+    std::exchange(g_InsideAppend, nullptr)(fd);
+  }
   return write(fd, data, bytes);
 }
 
@@ -330,7 +332,9 @@ bool WaitsForALock(pid_t pid) {
   std::ifstream locks("/proc/locks");
   const std::string waiter = " " + std::to_string(pid) + " ";
   for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos) return true;
+    if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
@@ -368,7 +372,9 @@ TEST_F(MorvilLibrary, APcfRewriteWaitsForTheProgramsAppendAndKeepsItsRecord) {
         child = -status - 1;  // reaped
         return;
       }
-      if (WaitsForALock(child)) return;
+      if (WaitsForALock(child)) {
+        return;
+      }
       sched_yield();
     }
   };
