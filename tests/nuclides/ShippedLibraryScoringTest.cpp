@@ -401,6 +401,38 @@ TEST_F(ShippedLibraryScoringTest, AStrongPeakGoesToTheEntryWhoseOwnLineSitsOnIt)
   }
 }
 
+// A Co-57 spectrum at NaI width (3 keV a channel, 7 % at 662 keV): its 122.1 and 136.5 keV lines
+// make one 265,000-count peak, and the search also hands over four noise peaks of 77 to 340 counts
+// far above it.  Eu-154's 123.1 keV line lies within half a channel of Co-57's; its 723 and
+// 1274 keV lines, which on that peak's scale should show 32,000 and 22,000 counts, reach noise
+// peaks of 340 and 250 counts (quality 0.01).  Those few counts made Eu-154 the stronger entry on
+// the shared peak and took Co-57 from 1.0 to 0, and a one-line entry of a 250-count noise peak
+// headed the list.  With Eu-154's 723 and 1274 keV peaks there as its 123 keV peak asks (a
+// Eu-154 spectrum), the shared peak is Eu-154's as the same line on it.
+TEST_F(ShippedLibraryScoringTest, NoiseMatchesDoNotLetASameLineEntryTakeAStrongPeak) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> others;  // keV, counts
+    const char* first;
+    const char* second;  // must rank below `first` (or be unlisted)
+  } cases[] = {
+      {"Co-57: noise far above", {{547.0, 316.0}, {700.0, 340.0}, {1300.0, 250.0}, {1437.0, 77.0}}, "Co-57", "Eu-154"},
+      {"Eu-154: its lines there", {{547.0, 316.0}, {723.3, 32000.0}, {1274.4, 22000.0}, {1437.0, 77.0}}, "Eu-154", "Co-57"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 3.0, 0, 0, 0});
+    g_FwhmCurve.C0 = 0.0;
+    g_FwhmCurve.C1 = 1.04;  // channels: 20 keV at 122 keV, 46 keV at 662 keV
+    AddSearchPeak(123.6, 265000, std::sqrt(265000.0));
+    for (const auto& [kev, counts] : c.others) AddSearchPeak(kev, counts, counts > 1000 ? std::sqrt(counts) : 60.0);
+    const std::vector<std::string> names = TelvaNames();
+    EXPECT_LT(Place(names, c.first), 3u) << ::testing::PrintToString(names);
+    EXPECT_LT(Place(names, c.first), Place(names, c.second)) << ::testing::PrintToString(names);
+  }
+}
+
 // A missing key line still rejects: Co-60 without its 1332 keV peak scores nothing.
 TEST_F(ShippedLibraryScoringTest, AMissingKeyLineRejects) {
   AddPeak(1173.23, 1e5);
