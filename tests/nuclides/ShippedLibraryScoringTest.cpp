@@ -274,6 +274,21 @@ TEST_F(ShippedLibraryScoringTest, PlutoniumLinesWithinTheWiderPeaksWidthAreNotTw
   for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
 }
 
+// The peaks the search hands over on a real NaI Am-241 spectrum, widths in keV.  Pu-241's lines
+// in the line table are Np-237's 59.5, 98.9, 101.6, 208 and 335.4 keV transitions, which its rare
+// alpha branch feeds as Am-241's decay does, and its 103.7 keV line: every peak they meet is one
+// Am-241's lines meet, and Pu-241 stood behind Am-241 in the first three.
+TEST_F(ShippedLibraryScoringTest, PlutoniumSeenOnlyOnAnotherEntrysPeaksIsNotNamed) {
+  const double peaks[][3] = {{51.8, 168171, 8.1}, {59.3, 1024424, 8.2}, {100.5, 13287, 8.9}, {192.7, 122, 10.2},
+                             {208.0, 292, 10.4},  {277.1, 81, 11.2},     {335.4, 188, 11.7}, {656.8, 38, 14.4},
+                             {979.4, 15, 16.5},   {1422.3, 43, 18.8}};
+  const std::vector<std::string> merix = NaiMerixNames(peaks);
+  ASSERT_TRUE(Listed(merix, "Am-241")) << ::testing::PrintToString(merix);
+  EXPECT_LT(Place(merix, "Am-241"), 3u) << ::testing::PrintToString(merix);
+  for (size_t i = 0; i < std::min<size_t>(merix.size(), 3); ++i)
+    EXPECT_FALSE(merix[i].starts_with("Pu-")) << ::testing::PrintToString(merix);
+}
+
 // The peaks a real NaI Ba-133 spectrum hands over (a source 100 cm away; its calibration reads
 // every peak 2-6 % high), widths in keV.  Pu-239's lines of 1e-8 to 2e-5 per decay land on them by
 // the dozen, two of them (375 and 203.5 keV) on separate peaks, while its strong lines at 38.7,
