@@ -1182,7 +1182,9 @@ class Tour : public QObject {
              RectText(planned.toRect()) + ": placed before its frame was known");
       }
       Grab(w, f, step + " " + Title(w));
-      if (!IsMain(w)) group.emplace_back(w, f);
+      // A window the step closed and opened again where it stood (a file's loading does) stands
+      // as the user left it, like the windows that stayed open.
+      if (!IsMain(w) && !BackWhereItStood(w, f)) group.emplace_back(w, f);
     }
     // The program's windows that stay on the screen from earlier steps take room too.
     std::vector<QRect> standing;
@@ -1219,7 +1221,12 @@ class Tour : public QObject {
     std::string shownNow;
     for (const QWidget* w : opened) shownNow += (shownNow.empty() ? "\"" : ", \"") + Title(w) + "\"";
     CheckStanding("as step \"" + step + "\" showed " + shownNow);
-    CheckStacking(opened, page);
+    // (Windows back where they stood stand as the user left them, over or under one another.)
+    std::vector<QWidget*> placedNow;
+    for (QWidget* w : opened) {
+      if (IsMain(w) || std::any_of(group.begin(), group.end(), [w](const auto& g) { return g.first == w; })) placedNow.push_back(w);
+    }
+    CheckStacking(placedNow, page);
     for (QWidget* w : opened) {
       if (IsMain(w) != page) continue;
       for (const std::string& fault : InsideFaults(w)) FailOnce("\"" + Title(w) + "\": " + fault);
@@ -1232,24 +1239,50 @@ class Tour : public QObject {
     return x.known ? x.rect : w->frameGeometry();
   }
 
-  // The windows standing when a step began (the main window aside), and where their frames stood.
+  // The windows standing when a step began (the main window aside), where their frames stood,
+  // and their kind (a window the program places clear of the others, by its class).
   void NoteStanding() {
     standing_.clear();
     for (QWidget* w : ShownWindows()) {
-      if (!IsMain(w)) standing_.emplace_back(w, FrameNow(w).topLeft());
+      if (IsMain(w)) continue;
+      const bool placed = w->property("placementKeepsClear").toBool() && !w->isModal();
+      standing_.push_back(Standing{w, FrameNow(w).topLeft(), placed ? w->metaObject()->className() : ""});
     }
   }
 
-  // A window the user has open stays where it stands while the step's windows come and go.
+  // Whether `w`, new in this step, took the place of a window of its kind that stood there when
+  // the step began and is gone.
+  bool BackWhereItStood(const QWidget* w, const QRect& frame) const {
+    const std::vector<QWidget*> shown = ShownWindows();
+    return std::any_of(standing_.begin(), standing_.end(), [&](const Standing& s) {
+      return s.window != w && !s.kind.empty() && s.kind == w->metaObject()->className() && s.at == frame.topLeft() &&
+             std::find(shown.begin(), shown.end(), s.window) == shown.end();
+    });
+  }
+
+  // A window the user has open stays where it stands while the step's windows come and go; one
+  // the step closed and opened again (a file's loading does, with the windows of the file) comes
+  // back where it stood.
   void CheckStanding(const std::string& when) {
     const std::vector<QWidget*> shown = ShownWindows();
-    for (auto& [w, at] : standing_) {
-      if (std::find(shown.begin(), shown.end(), w) == shown.end()) continue;
-      const QRect now = FrameNow(w);
-      if (now.topLeft() == at) continue;
-      Fail("\"" + Title(w) + "\", open before, moved from " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
-           " to " + RectText(now) + " " + when);
-      at = now.topLeft();  // told once
+    for (Standing& s : standing_) {
+      QWidget* now = nullptr;
+      if (std::find(shown.begin(), shown.end(), s.window) != shown.end()) {
+        now = s.window;
+      } else if (!s.kind.empty()) {
+        // (The closed window is gone: only its pointer is compared.)
+        for (QWidget* v : shown) {
+          const bool wasStanding =
+              std::any_of(standing_.begin(), standing_.end(), [v](const Standing& o) { return o.window == v; });
+          if (!wasStanding && !IsMain(v) && !v->isModal() && s.kind == v->metaObject()->className()) now = v;
+        }
+      }
+      if (now == nullptr) continue;
+      const QRect frame = FrameNow(now);
+      if (frame.topLeft() == s.at) continue;
+      Fail("\"" + Title(now) + "\", open before" + (now != s.window ? std::string(" (closed and opened again)") : "") +
+           ", moved from " + std::to_string(s.at.x()) + "," + std::to_string(s.at.y()) + " to " + RectText(frame) + " " + when);
+      s.at = frame.topLeft();  // told once
     }
   }
 
@@ -2078,7 +2111,12 @@ class Tour : public QObject {
   std::vector<Step> steps_;
   size_t stepIndex_ = 0;
   std::set<QWidget*> before_;
-  std::vector<std::pair<QWidget*, QPoint>> standing_;
+  struct Standing {
+    QWidget* window;
+    QPoint at;
+    std::string kind;
+  };
+  std::vector<Standing> standing_;
   int shots_ = 0;
   int failures_ = 0;
   bool offered_ = true;

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -476,8 +478,8 @@ Rect PlaceFrom(QWidget* window, const Rect& inside) {
   }
   // Clear of everything where there is room; else clear of the main window's pages (which a
   // window above the main window would hide for good) and controls, over as little of the other
-  // windows as can be; else clear of the windows and the pages, else of the windows and the
-  // controls, else of the windows alone.
+  // windows as can be; else clear of the controls, over as little of the pages and then of the
+  // windows as can be; else clear of the windows and the pages, else of the windows alone.
   const auto with = [&otherFrames](const std::vector<Rect>& a, const std::vector<Rect>& b) {
     std::vector<Rect> out = otherFrames;
     out.insert(out.end(), a.begin(), a.end());
@@ -509,8 +511,16 @@ Rect PlaceFrom(QWidget* window, const Rect& inside) {
         otherControls.insert(otherControls.end(), mine.begin(), mine.end());
       }
     }
+    // Where no place keeps off both, the controls come first: a window over the record stepper or
+    // the calibration column stops the user's work with the file, one over the pages hides part
+    // of what they show.  It covers the least of the pages (and of the other windows' controls),
+    // then of the other windows.
+    std::vector<Rect> leastOfFirst = pages;
+    leastOfFirst.insert(leastOfFirst.end(), otherControls.begin(), otherControls.end());
     if (const std::optional<Rect> least = LeastCovering(inside, kept, otherFrames, area, otherControls)) {
       placed = *least;
+    } else if (const std::optional<Rect> offControls = LeastCovering(inside, controls, otherFrames, area, leastOfFirst)) {
+      placed = *offControls;
     } else {
       for (const std::vector<Rect>& avoided : {with(pages, {}), with(controls, {}), with({}, {})}) {
         placed = ClearOf(inside, avoided, area);
@@ -527,6 +537,36 @@ constexpr char kUserPlaced[] = "placementUserPlaced";
 
 bool UserPlaced(const QWidget* window) { return window->property(kUserPlaced).toBool(); }
 
+// Where the program's windows stood that it closed while windows are being reopened (not modal
+// dialogs, which are answered), by their kind: a window of the same kind it opens meanwhile comes
+// back there, as the user left it (a file's loading closes the windows of the file before and
+// opens those of the new one; they are the user's windows all the same).
+std::map<std::string, QPoint>& LeftPlaces() {
+  static std::map<std::string, QPoint> places;
+  return places;
+}
+int s_reopening = 0;
+
+}  // namespace
+
+void BeginReopeningWindows() { ++s_reopening; }
+
+void EndReopeningWindows() {
+  if (s_reopening > 0 && --s_reopening == 0) LeftPlaces().clear();
+}
+
+namespace {
+
+std::string KindOf(const QWidget* window) { return window->metaObject()->className(); }
+
+void NoteLeftPlace(const QWidget* window) {
+  if (s_reopening == 0 || window->parentWidget() == nullptr || window->isModal()) return;
+  const QVariant planned = window->property(kPlacedFrame);
+  if (!planned.isValid()) return;
+  const Rect frame = PlannedFrame(window);
+  LeftPlaces()[KindOf(window)] = QPoint(frame.left, frame.top);
+}
+
 // Whether the user can still take hold of a frame at `frame` to drag it: its title bar's row lies
 // inside the area's rows, and as much of it as the title bar is tall inside its columns.  A
 // window the user put partly across a screen edge is where the user wants it.
@@ -538,6 +578,16 @@ bool Reachable(const Rect& frame, int titleHeight, const Rect& area) {
 
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
+  // First placed since it was shown: a window of its kind that the program closed while windows
+  // are being reopened leaves it its place.
+  if (window->parentWidget() != nullptr && !window->property(kPlacedFrame).isValid() && !UserPlaced(window)) {
+    const auto left = LeftPlaces().find(KindOf(window));
+    if (left != LeftPlaces().end()) {
+      window->setProperty(kRulePlace, left->second);
+      window->setProperty(kUserPlaced, true);
+      LeftPlaces().erase(left);
+    }
+  }
   // The main window, parent of none, stays where the window manager framed it.
   const QVariant rule = window->parentWidget() != nullptr ? window->property(kRulePlace) : QVariant();
   const Rect start = rule.isValid() ? Rect{rule.toPoint().x(), rule.toPoint().y(), rule.toPoint().x() + frame.Width(),
@@ -752,7 +802,9 @@ class FrameKeeper : public QObject {
       case QEvent::Hide:
         // Minimised: the window keeps its place and all it knows of it.
         if (event->spontaneous()) break;
-        // Every showing starts over.
+        // Every showing starts over; while windows are being reopened, the next window of its
+        // kind takes up its place.
+        if (full_) NoteLeftPlace(window_);
         framed_ = false;
         window_->setProperty(kUserPlaced, QVariant());
         window_->setProperty(kAskedSize, QVariant());

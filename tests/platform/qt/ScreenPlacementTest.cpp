@@ -5,11 +5,13 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QFrame>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -228,6 +230,29 @@ TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKe
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
+// Where no place keeps off both the pages and the column of controls but some place keeps off the
+// column, the window stands there, over as little of the pages as it can: over the column it
+// would stop the user's work with the file (the Open dialog over the record box at 1024 x 768).
+TEST(KeepOnScreenTest, WhereNothingKeepsOffBothTheControlsComeBeforeThePages) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  // The column's frame on the screen 2..202, the pages' 502..998 x 452..598.
+  MainWithParts parts(QRect(2, 2, 996, 596), QRect(0, 0, 200, 596), QRect(500, 450, 496, 146));
+  const QRect columnOnScreen(parts.column->mapToGlobal(QPoint(0, 0)), parts.column->size());
+  for (const bool modal : {false, true}) {
+    QDialog dialog(&parts.window);
+    dialog.setModal(modal);
+    // A 400 x 500 frame: left of the pages it stands on the column; right of the column, on the pages.
+    dialog.setGeometry(302, 52, 396, 496);
+    dialog.show();
+    platform::qt::KeepOnScreen(&dialog);
+    EXPECT_FALSE(dialog.frameGeometry().intersects(columnOnScreen)) << modal << " " << dialog.frameGeometry().x();
+    // The least of the pages: 100 x 48 at the screen's top, right of the column.
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(202, 0)) << modal;
+    dialog.hide();
+  }
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
 // A window the user has open stays where it is when a modal dialog comes over it: the dialog,
 // with no free place, covers as little of it as it can.  The plot and the toolbar are kept off
 // where the screen has room beside the main window, and are no obstacle where it has none.
@@ -436,6 +461,55 @@ TEST(KeepOnScreenTest, AWindowTheUserMovedStaysWhereTheUserPutIt) {
   parameters.show();
   platform::qt::KeepOnScreen(&parameters);
   EXPECT_FALSE(parameters.frameGeometry().intersects(results.frameGeometry())) << parameters.frameGeometry().y();
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A file's loading closes the windows of the file before and opens the new file's: each comes
+// back where it stood (where the program put it or the user moved it), over a window the user
+// moved meanwhile, and moves no other.  Closed and opened again by the user, a window is placed
+// anew.  (Windows of one kind are of one class.)
+TEST(KeepOnScreenTest, AWindowALoadClosesAndOpensAgainComesBackWhereItStood) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  MainWithParts parts(QRect(2, 2, 396, 596), QRect(0, 0, 100, 596), QRect(100, 500, 296, 96));
+  QWidget parameters(&parts.window, Qt::Window);
+  ShowPlaced(parameters, QRect(402, 2, 296, 196));
+  auto chart = std::make_unique<QDialog>(&parts.window);
+  ShowPlaced(*chart, QRect(702, 402, 296, 196));
+  auto results = std::make_unique<QFrame>(&parts.window, Qt::Window);
+  ShowPlaced(*results, QRect(702, 2, 296, 196));
+  WaitForTheUser();
+  UserMoves(parameters, QPoint(650, 350));  // onto the chart
+  const QPoint parametersAt = parameters.frameGeometry().topLeft();
+  const QPoint chartAt = chart->frameGeometry().topLeft(), resultsAt = results->frameGeometry().topLeft();
+  ASSERT_EQ(chartAt, QPoint(700, 400));
+  WaitForTheUser();
+
+  // The load: the file's windows go, and the new file's open where the program first puts them
+  // (a warning box answered on the way).
+  platform::qt::BeginReopeningWindows();
+  chart->hide();
+  results->hide();
+  chart.reset();
+  results.reset();
+  QMessageBox warning(QMessageBox::Warning, QStringLiteral("File Read Warning"), QStringLiteral("Text"), QMessageBox::Ok,
+                      &parts.window);
+  QTimer::singleShot(0, &warning, [&warning] { warning.accept(); });
+  warning.exec();
+  QFrame newResults(&parts.window, Qt::Window);
+  ShowPlaced(newResults, QRect(402, 2, 296, 196));
+  QDialog newChart(&parts.window);
+  ShowPlaced(newChart, QRect(402, 202, 296, 196));
+  EXPECT_EQ(newChart.frameGeometry().topLeft(), chartAt);
+  EXPECT_EQ(newResults.frameGeometry().topLeft(), resultsAt);
+  EXPECT_EQ(parameters.frameGeometry().topLeft(), parametersAt);
+  platform::qt::EndReopeningWindows();
+
+  // The user closes the chart and opens it again: placed anew, it keeps off the parameters.
+  newChart.hide();
+  QDialog chartAgain(&parts.window);
+  ShowPlaced(chartAgain, QRect(702, 402, 296, 196));
+  EXPECT_FALSE(chartAgain.frameGeometry().intersects(parameters.frameGeometry())) << chartAgain.frameGeometry().x();
+  EXPECT_EQ(parameters.frameGeometry().topLeft(), parametersAt);
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
