@@ -220,6 +220,11 @@ class HostServices {
   // WaitCursorScope rather than calling these directly.  The defaults (no screen) do nothing.
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+  // Between these calls (they nest), a window the program closes leaves its place on the screen to
+  // the next window of its kind the program opens: a file's loading closes the windows of the file
+  // before and opens the new file's where the user had them.  Use WindowsReopenScope.
+  virtual void BeginReopeningWindows() {}
+  virtual void EndReopeningWindows() {}
 };
 
 // The host in force.  Until one is installed it is a console host: message boxes go to
@@ -227,6 +232,19 @@ class HostServices {
 HostServices& Host();
 // Installs a host (not owned); nullptr puts the default back.  Returns the previous one.
 HostServices* SetHost(HostServices* host);
+
+// Windows the program closes and opens again within the scope come back where they stood, on the
+// host that was in force when it began.
+class WindowsReopenScope {
+ public:
+  WindowsReopenScope() : host_(Host()) { host_.BeginReopeningWindows(); }
+  ~WindowsReopenScope() { host_.EndReopeningWindows(); }
+  WindowsReopenScope(const WindowsReopenScope&) = delete;
+  WindowsReopenScope& operator=(const WindowsReopenScope&) = delete;
+
+ private:
+  HostServices& host_;
+};
 
 // The wait cursor for the life of the scope, on the host that was in force when it began (so a
 // host swapped meanwhile is not left with an unmatched end).

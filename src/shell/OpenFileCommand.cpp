@@ -83,6 +83,8 @@ class CommandReactions : public OpeningReactions {
 }  // namespace
 
 void OpenRequestedFile() {
+  // The windows of the file before close and the new file's open where the user had them.
+  platform::WindowsReopenScope reopen;
   CommandReactions reactions;
   RunOpening(reactions);
 }

@@ -8,6 +8,7 @@
 
 #include "app/MainWindowControls.h"
 #include "app/ShellHelpers.h"
+#include "calibration/CalibrationEntry.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/EnergyConversion.h"
 #include "load/RebinnedSum.h"
@@ -84,7 +85,10 @@ void InstallSumInSlot() {
   if (real && !live) g_NoLiveTime = 1;
 }
 
+// The sum is shown in its calibration: the main window's offset and gain boxes say which (the
+// quiet loads of the run leave them as the clearing at its start left them, blank).
 void PutFirstLabelsBack(const SumRun& run) {
+  ShowCalibrationInMainBoxes(false);
   g_PeakLabelsShown = run.labelsShownBefore;
   PutBatchLabels(run.firstLabels);
   RedrawPlot();

@@ -52,6 +52,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -719,6 +720,8 @@ struct Step {
 class Tour : public QObject {
  public:
   Tour() {
+    // Each line out at once: a run that ends early still tells how far it came.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     outFolder_ = Env("VANTOREL_GUI_CHECK_OUT", ".");
     prefix_ = Env("VANTOREL_GUI_CHECK_NAME", "tour");
     fileName_ = QString::fromStdString(Env("VANTOREL_GUI_CHECK_FILE", "")).section(QLatin1Char('/'), -1);
@@ -826,6 +829,11 @@ class Tour : public QObject {
   std::string Screen() {
     std::string out;
     for (QWidget* w : ShownWindows()) {
+      // A minimised window is on no screen: only its icon is, where the window manager keeps it.
+      if (w->isMinimized()) {
+        out += std::to_string(reinterpret_cast<quintptr>(w)) + " minimised;";
+        continue;
+      }
       const XFrame x = FrameFromX(w);
       const bool exposed = w->windowHandle() != nullptr && w->windowHandle()->isExposed();
       const QVariant placed = w->property(kPlacedProperty);
@@ -1007,6 +1015,8 @@ class Tour : public QObject {
       const std::vector<const QWidget*> controls = Controls(w);
       for (QWidget* v : shown) {
         if (v == w || level(v) <= mine) continue;
+        // Where the user put a window, it covers what the user let it cover.
+        if (std::any_of(dragged_.begin(), dragged_.end(), [v](const QPointer<QWidget>& d) { return d == v; })) continue;
         const QRect over = frames[v];
         const QWidget* hidden = nullptr;
         for (const QWidget* c : controls) {
@@ -1172,7 +1182,9 @@ class Tour : public QObject {
              RectText(planned.toRect()) + ": placed before its frame was known");
       }
       Grab(w, f, step + " " + Title(w));
-      if (!IsMain(w)) group.emplace_back(w, f);
+      // A window the step closed and opened again where it stood (a file's loading does) stands
+      // as the user left it, like the windows that stayed open.
+      if (!IsMain(w) && !BackWhereItStood(w, f)) group.emplace_back(w, f);
     }
     // The program's windows that stay on the screen from earlier steps take room too.
     std::vector<QRect> standing;
@@ -1209,7 +1221,12 @@ class Tour : public QObject {
     std::string shownNow;
     for (const QWidget* w : opened) shownNow += (shownNow.empty() ? "\"" : ", \"") + Title(w) + "\"";
     CheckStanding("as step \"" + step + "\" showed " + shownNow);
-    CheckStacking(opened, page);
+    // (Windows back where they stood stand as the user left them, over or under one another.)
+    std::vector<QWidget*> placedNow;
+    for (QWidget* w : opened) {
+      if (IsMain(w) || std::any_of(group.begin(), group.end(), [w](const auto& g) { return g.first == w; })) placedNow.push_back(w);
+    }
+    CheckStacking(placedNow, page);
     for (QWidget* w : opened) {
       if (IsMain(w) != page) continue;
       for (const std::string& fault : InsideFaults(w)) FailOnce("\"" + Title(w) + "\": " + fault);
@@ -1222,24 +1239,50 @@ class Tour : public QObject {
     return x.known ? x.rect : w->frameGeometry();
   }
 
-  // The windows standing when a step began (the main window aside), and where their frames stood.
+  // The windows standing when a step began (the main window aside), where their frames stood,
+  // and their kind (a window the program places clear of the others, by its class).
   void NoteStanding() {
     standing_.clear();
     for (QWidget* w : ShownWindows()) {
-      if (!IsMain(w)) standing_.emplace_back(w, FrameNow(w).topLeft());
+      if (IsMain(w)) continue;
+      const bool placed = w->property("placementKeepsClear").toBool() && !w->isModal();
+      standing_.push_back(Standing{w, FrameNow(w).topLeft(), placed ? w->metaObject()->className() : ""});
     }
   }
 
-  // A window the user has open stays where it stands while the step's windows come and go.
+  // Whether `w`, new in this step, took the place of a window of its kind that stood there when
+  // the step began and is gone.
+  bool BackWhereItStood(const QWidget* w, const QRect& frame) const {
+    const std::vector<QWidget*> shown = ShownWindows();
+    return std::any_of(standing_.begin(), standing_.end(), [&](const Standing& s) {
+      return s.window != w && !s.kind.empty() && s.kind == w->metaObject()->className() && s.at == frame.topLeft() &&
+             std::find(shown.begin(), shown.end(), s.window) == shown.end();
+    });
+  }
+
+  // A window the user has open stays where it stands while the step's windows come and go; one
+  // the step closed and opened again (a file's loading does, with the windows of the file) comes
+  // back where it stood.
   void CheckStanding(const std::string& when) {
     const std::vector<QWidget*> shown = ShownWindows();
-    for (auto& [w, at] : standing_) {
-      if (std::find(shown.begin(), shown.end(), w) == shown.end()) continue;
-      const QRect now = FrameNow(w);
-      if (now.topLeft() == at) continue;
-      Fail("\"" + Title(w) + "\", open before, moved from " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
-           " to " + RectText(now) + " " + when);
-      at = now.topLeft();  // told once
+    for (Standing& s : standing_) {
+      QWidget* now = nullptr;
+      if (std::find(shown.begin(), shown.end(), s.window) != shown.end()) {
+        now = s.window;
+      } else if (!s.kind.empty()) {
+        // (The closed window is gone: only its pointer is compared.)
+        for (QWidget* v : shown) {
+          const bool wasStanding =
+              std::any_of(standing_.begin(), standing_.end(), [v](const Standing& o) { return o.window == v; });
+          if (!wasStanding && !IsMain(v) && !v->isModal() && s.kind == v->metaObject()->className()) now = v;
+        }
+      }
+      if (now == nullptr) continue;
+      const QRect frame = FrameNow(now);
+      if (frame.topLeft() == s.at) continue;
+      Fail("\"" + Title(now) + "\", open before" + (now != s.window ? std::string(" (closed and opened again)") : "") +
+           ", moved from " + std::to_string(s.at.x()) + "," + std::to_string(s.at.y()) + " to " + RectText(frame) + " " + when);
+      s.at = frame.topLeft();  // told once
     }
   }
 
@@ -1368,6 +1411,8 @@ class Tour : public QObject {
               Soon();
               return;
             }
+            // A step that opened no window (a record step, a page) moved no window either.
+            CheckStanding("as step \"" + s.name + "\" ran");
             ++stepIndex_;
             NextStep();
             return;
@@ -1398,9 +1443,11 @@ class Tour : public QObject {
           NextStep();
           return;
         }
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-          dismissed_.insert(*it);
-          Dismiss(*it);
+        std::vector<QPointer<QWidget>> toDismiss(opened.rbegin(), opened.rend());
+        for (const QPointer<QWidget>& w : toDismiss) {
+          if (w.isNull()) continue;
+          dismissed_.insert(w.data());
+          Dismiss(w.data());
         }
         phase_ = Phase::Closing;
         Soon();
@@ -1413,10 +1460,16 @@ class Tour : public QObject {
         // (a window that asked something on closing is answered as Esc would, then closed).
         const bool changed = shown != lastShown_;
         lastShown_ = shown;
+        // (Dismissing one may let the program delete another, as a load that a warning held up
+        // goes on and closes the windows of the file before.)
+        std::vector<QPointer<QWidget>> left;
         for (QWidget* w : shown) {
-          if (stepBefore_.count(w) != 0) continue;
+          if (stepBefore_.count(w) == 0) left.emplace_back(w);
+        }
+        for (const QPointer<QWidget>& w : left) {
+          if (w.isNull() || !w->isVisible()) continue;
           gone = false;
-          if (dismissed_.insert(w).second || changed) Dismiss(w);
+          if (dismissed_.insert(w.data()).second || changed) Dismiss(w.data());
         }
         if (!gone) return;
         // Settled once more, the windows gone: those standing are still where they stood.
@@ -1721,6 +1774,180 @@ class Tour : public QObject {
     }
   }
 
+  enum class Drag { FreePlace, OntoAnotherWindow, OntoMainWindow, AcrossBottomEdge, AcrossRightEdge };
+
+  static const char* DragName(Drag kind) {
+    switch (kind) {
+      case Drag::FreePlace: return "to a free place";
+      case Drag::OntoAnotherWindow: return "onto another window";
+      case Drag::OntoMainWindow: return "onto the main window";
+      case Drag::AcrossBottomEdge: return "across the screen's bottom edge";
+      case Drag::AcrossRightEdge: return "across the screen's right edge";
+    }
+    return "";
+  }
+
+  // Where the user drags `w` to: a free place (DragTarget), onto the first other window the
+  // program shows, or half across the screen's bottom or right edge.
+  static std::optional<QPoint> DragCorner(const QWidget* w, Drag kind) {
+    const QRect f = FrameNow(w);
+    const QRect area = w->screen()->availableGeometry();
+    switch (kind) {
+      case Drag::FreePlace:
+        return DragTarget(w);
+      case Drag::OntoAnotherWindow:
+        // The count-rate chart or another window the program opened; where none is shown, the
+        // main window's lower left, over its column of controls.
+        for (const QWidget* v : ShownWindows()) {
+          if (v == w || IsMain(v) || v->isMinimized()) continue;
+          const QRect g = FrameNow(v);
+          QPoint to = g.topLeft() + QPoint(g.width() / 3, g.height() / 3);
+          to.setX(std::clamp(to.x(), area.left(), area.right() + 1 - f.width()));
+          to.setY(std::clamp(to.y(), area.top(), area.bottom() + 1 - f.height()));
+          if (to != f.topLeft() && QRect(to, f.size()).intersects(g)) return to;
+        }
+        [[fallthrough]];
+      case Drag::OntoMainWindow:
+        if (const QWidget* main = MainWindow()) {
+          const QRect g = FrameNow(main);
+          const QPoint to(std::max(g.left(), area.left()), std::min(g.bottom() + 1, area.bottom() + 1) - f.height());
+          if (to != f.topLeft()) return to;
+        }
+        return std::nullopt;
+      case Drag::AcrossBottomEdge:
+        return QPoint(f.x(), area.bottom() + 1 - f.height() / 2);
+      case Drag::AcrossRightEdge:
+        return QPoint(area.right() + 1 - f.width() / 2, f.y());
+    }
+    return std::nullopt;
+  }
+
+  // File Parameters opened again where a step closed it, dragged as `kind` says, then a record
+  // stepped and the toured file loaded again with it open.
+  void DragRound(Drag kind) {
+    const std::string how = DragName(kind);
+    // A window to drag it onto: the count-rate chart, where the file has one.
+    if (kind == Drag::OntoAnotherWindow) {
+      steps_.push_back(Step{"count-rate chart again", [this] {
+                              QAction* a = MenuItem(MainWindow(), "Count Rate Chart");
+                              return a != nullptr && a->isEnabled() && Trigger(MainWindow(), "Count Rate Chart");
+                            },
+                            "Count Rate Chart", {}, true});
+    }
+    steps_.push_back(Step{"File Parameters again", [this] { return Trigger(MainWindow(), "Display File Parameters"); },
+                          "File Parameters", {}, true});
+    const std::string dragName = "drag File Parameters " + how;
+    steps_.push_back(Step{dragName,
+                          [this, kind] {
+                            QWidget* params = WindowTitled("File Parameters");
+                            const std::optional<QPoint> to = params != nullptr ? DragCorner(params, kind) : std::nullopt;
+                            if (!to) return false;
+                            dragTarget_ = *to;
+                            dragFrom_ = FrameNow(params).topLeft();
+                            return DragFrame(params, *to);
+                          },
+                          nullptr,
+                          [this, dragName](const std::vector<QWidget*>&) {
+                            QWidget* params = WindowTitled("File Parameters");
+                            if (params == nullptr || !offered_) {
+                              std::printf("step %s [%s]: no place to drag it to\n", prefix_.c_str(), dragName.c_str());
+                              return false;
+                            }
+                            const QRect f = FrameNow(params);
+                            // The window manager may carry out the move after it answered a later
+                            // question: the step waits for it.
+                            if (f.topLeft() == dragFrom_) return true;
+                            if (f.topLeft() != dragTarget_)
+                              Fail("File Parameters dragged to " + std::to_string(dragTarget_.x()) + "," +
+                                   std::to_string(dragTarget_.y()) + " stands at " + RectText(f));
+                            else
+                              std::printf("step %s [%s]: dragged to %s\n", prefix_.c_str(), dragName.c_str(), RectText(f).c_str());
+                            // Where the user put it is where it stands from now on.
+                            NoteStanding();
+                            dragged_.emplace_back(params);
+                            return false;
+                          }});
+    // One record on (or back from the last), as a user steps on to read the next.
+    const std::string stepName = "a record stepped after the drag " + how;
+    steps_.push_back(Step{stepName,
+                          [] {
+                            const auto [shown, count] = RecordShown();
+                            if (count < 2) return false;
+                            QWidget* main = MainWindow();
+                            auto* button = OwnChild<QAbstractButton>(main, shown < count ? "1003" : "1006");
+                            if (button == nullptr || !button->isEnabled()) return false;
+                            button->click();
+                            return true;
+                          },
+                          nullptr, [](const std::vector<QWidget*>&) { return false; }});
+    // The toured file opened again through the Open dialog, as a user opens a file.
+    steps_.push_back(Step{"a file loaded after the drag " + how,
+                          [this] { return Trigger(MainWindow(), "Open File / Load Spectra"); }, nullptr,
+                          [this](const std::vector<QWidget*>& opened) {
+                            for (QWidget* w : opened) {
+                              auto* d = qobject_cast<QFileDialog*>(w);
+                              if (d == nullptr) continue;
+                              const QFileInfo toured(QString::fromStdString(file_));
+                              d->setDirectory(toured.dir());
+                              // Typed into the name box, as a user names the file.
+                              if (auto* box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(toured.fileName());
+                              else d->selectFile(toured.fileName());
+                              static_cast<QDialog*>(d)->accept();
+                              return true;
+                            }
+                            return false;
+                          }});
+  }
+
+  // The user minimises the window titled `title` (its title bar's button: the window manager
+  // iconifies it) and brings it back (a click on its icon), then finds every window where it was.
+  void MinimiseStep(const char* title) {
+    const std::string name = std::string("minimise and restore ") + title;
+    steps_.push_back(Step{name,
+                          [this, title] {
+                            QWidget* w = WindowTitled(title);
+                            if (w == nullptr) return false;
+                            minimised_ = w;
+                            restoreAsked_ = false;
+                            w->showMinimized();
+                            return true;
+                          },
+                          nullptr,
+                          [this, name](const std::vector<QWidget*>&) {
+                            QWidget* w = minimised_;
+                            if (w == nullptr || !offered_) {
+                              std::printf("step %s [%s]: not shown\n", prefix_.c_str(), name.c_str());
+                              return false;
+                            }
+                            if (!restoreAsked_) {
+                              if (!w->isMinimized()) return true;
+                              restoreAsked_ = true;
+                              Activate(w);
+                              return true;
+                            }
+                            if (w->isMinimized()) return true;
+                            std::printf("step %s [%s]: restored at %s\n", prefix_.c_str(), name.c_str(),
+                                        RectText(FrameNow(w)).c_str());
+                            return false;
+                          }});
+  }
+
+  // A click on the icon of `w`: the user asks the window manager to bring it back and in front.
+  static void Activate(QWidget* w) {
+    xcb_connection_t* c = XConnection();
+    if (c == nullptr) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(w->winId());
+    message.type = XAtom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;  // asked for by the user
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, XRoot(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+  }
+
   void BuildSteps() {
     const std::string file = Env("VANTOREL_GUI_CHECK_FILE", "");
     file_ = file;
@@ -1731,6 +1958,9 @@ class Tour : public QObject {
     RecordSteps();
     steps_.push_back(Step{"count-rate chart", [this] { return Trigger(MainWindow(), "Count Rate Chart"); },
                           "Count Rate Chart", {}, true});
+    // Minimised and restored, a window comes back where it was and moves no other.
+    MinimiseStep("File Parameters");
+    MinimiseStep("Analysis Results");
     steps_.push_back(Step{"waterfall",
                           [this] {
                             QWidget* chart = WindowTitled("Count Rate Chart");
@@ -1763,9 +1993,18 @@ class Tour : public QObject {
                           },
                           "Detectors", {}});
     steps_.push_back(Step{"Batch Processor", [this] { return Trigger(MainWindow(), "Batch Processor"); }, nullptr,
-                          [file](const std::vector<QWidget*>& opened) {
+                          [this, file](const std::vector<QWidget*>& opened) {
                             for (QWidget* w : opened) {
+                              // The batch's first file is loaded: the results of the file shown
+                              // before it went with it.
+                              if (w->windowTitle().contains(QLatin1String("(Batch Mode)"))) {
+                                if (const QWidget* results = WindowTitled("Analysis Results"))
+                                  Fail("\"" + Title(results) + "\" " + RectText(FrameNow(results)) +
+                                       ", of the file shown before, stays on the screen beside the batch dialog");
+                              }
                               if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                                std::printf("step %s [Batch Processor]: results on the screen: %s\n", prefix_.c_str(),
+                                            WindowTitled("Analysis Results") != nullptr ? "yes" : "no");
                                 // The file the tour opened and up to two more of its folder and
                                 // kind, chosen as a user picks them.
                                 const QFileInfo toured(QString::fromStdString(file));
@@ -1791,35 +2030,14 @@ class Tour : public QObject {
                           [this] { return Trigger(MainWindow(), "Batch Processor"); }, nullptr, {}});
     steps_.push_back(Step{"preferences", [this] { return Trigger(MainWindow(), "Advanced User Preferences"); }, nullptr, {}});
     // The user drags File Parameters away to a free place, then opens the next window: it keeps
-    // off File Parameters where it now stands (CheckKeptClear).
-    steps_.push_back(Step{"drag File Parameters",
-                          [this] {
-                            QWidget* params = WindowTitled("File Parameters");
-                            const std::optional<QPoint> to = params != nullptr ? DragTarget(params) : std::nullopt;
-                            if (!to) return false;
-                            dragTarget_ = *to;
-                            dragFrom_ = FrameNow(params).topLeft();
-                            return DragFrame(params, *to);
-                          },
-                          nullptr,
-                          [this](const std::vector<QWidget*>&) {
-                            QWidget* params = WindowTitled("File Parameters");
-                            if (params == nullptr || !offered_) {
-                              std::printf("step %s [drag File Parameters]: no free place to drag it to\n", prefix_.c_str());
-                              return false;
-                            }
-                            const QRect f = FrameNow(params);
-                            // The window manager may carry out the move after it answered a later
-                            // question: the step waits for it.
-                            if (f.topLeft() == dragFrom_) return true;
-                            if (f.topLeft() != dragTarget_)
-                              Fail("File Parameters dragged to " + std::to_string(dragTarget_.x()) + "," +
-                                   std::to_string(dragTarget_.y()) + " stands at " + RectText(f));
-                            else
-                              std::printf("step %s [drag File Parameters]: dragged to %s\n", prefix_.c_str(), RectText(f).c_str());
-                            return false;
-                          }});
+    // off File Parameters where it now stands (CheckKeptClear).  After each drag a record is
+    // stepped and a file loaded: File Parameters stays where the user put it (CheckStanding).
+    DragRound(Drag::FreePlace);
     steps_.push_back(Step{"colour preferences", [this] { return Trigger(MainWindow(), "Color Preferences"); }, nullptr, {}});
+    DragRound(Drag::OntoAnotherWindow);
+    DragRound(Drag::OntoMainWindow);
+    DragRound(Drag::AcrossBottomEdge);
+    DragRound(Drag::AcrossRightEdge);
     steps_.push_back(Step{"marker-line calculator",
                           [this] { return Trigger(MainWindow(), "Display Vertical Marker Line"); }, nullptr, {}, true});
     steps_.push_back(Step{"Open dialog", [this] { return Trigger(MainWindow(), "Open File / Load Spectra"); }, nullptr, {}});
@@ -1863,6 +2081,10 @@ class Tour : public QObject {
   }
 
   QPoint dragTarget_, dragFrom_;
+  QPointer<QWidget> minimised_;
+  // The windows the user dragged somewhere (while they stay open).
+  std::vector<QPointer<QWidget>> dragged_;
+  bool restoreAsked_ = false;
   QTimer watchdog_;
   std::unique_ptr<XEvents> events_;
   bool soon_ = false;
@@ -1889,7 +2111,12 @@ class Tour : public QObject {
   std::vector<Step> steps_;
   size_t stepIndex_ = 0;
   std::set<QWidget*> before_;
-  std::vector<std::pair<QWidget*, QPoint>> standing_;
+  struct Standing {
+    QWidget* window;
+    QPoint at;
+    std::string kind;
+  };
+  std::vector<Standing> standing_;
   int shots_ = 0;
   int failures_ = 0;
   bool offered_ = true;

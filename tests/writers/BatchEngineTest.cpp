@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/AppUpcalls.h"
+#include "calibration/CalibrationEntry.h"
 #include "load/LoadTestSupport.h"
 #include "load/LoadUpcalls.h"
+#include "load/SpectrumDefaults.h"
 #include "peaks/PeaksUpcalls.h"
 #include "platform/Files.h"
 #include "platform/FinalNameAttack.h"
@@ -107,6 +109,8 @@ TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
                                           Write("a.spe", SpeText(1024, 1, 5.0, 2.0) + SpeNeutrons(7, 100)),
                                           Write("c.spe", SpeText(1024, 4, 0.0, 1.0) + SpeNeutrons(30, 100))};
   choose_ = [] { g_BatchOperation = 1; };
+  // The clearing at the sum's start blanks the main window's calibration boxes, as the shell's does.
+  LoadUpcallTable().clearDisplay = [] { ResetSpectrumDefaults(); };
   Batch(files);
   EXPECT_EQ(dialogs_, 1);
   // Name order: a.spe first, so its calibration is the sum's.
@@ -121,6 +125,9 @@ TEST_F(BatchEngine, SumAddsChannelByChannelUnderTheFirstCalibration) {
   EXPECT_EQ(g_RecordNeutronCounts[1], 49.0);
   EXPECT_EQ(g_RecordNeutronTimes[1], 300.0);
   EXPECT_EQ(Text(kDescriptionEditId), "Summed Spectra");
+  // The main window's calibration boxes show the sum's calibration, not the blanks of the clearing.
+  EXPECT_EQ(Text(kOffsetEditId), MainOffsetText(5.0, false));
+  EXPECT_EQ(Text(kGainEditId), MainGainText(2.0, false));
   EXPECT_EQ(g_StatusText, "  Summing Complete:  3 Files       ");
   EXPECT_TRUE(Posted("INFO> 3 Files Summed  "));
   EXPECT_EQ(g_Busy, 0);
@@ -147,10 +154,12 @@ TEST_F(BatchEngine, ReBinSumStopsAtADifferentChannelCountAndShowsThePartialSum) 
     g_BatchOperation = 1;
     g_BatchSumMode = 2;
   };
+  LoadUpcallTable().clearDisplay = [] { ResetSpectrumDefaults(); };
   Batch(files);
   EXPECT_TRUE(Boxed("Cannot re-bin files with \ndifferent number of channels."));
   EXPECT_EQ(g_StatusText, "  Summing Operation Aborted  ");
   EXPECT_TRUE(Posted("INFO> Summing Aborted.  "));
+  EXPECT_EQ(Text(kGainEditId), MainGainText(3.0, false));
   ASSERT_EQ(g_PrimaryChannelCount, 1024);
   double total = 0;
   for (int c = 1; c <= 1024; ++c) total += g_PrimaryCounts[c];

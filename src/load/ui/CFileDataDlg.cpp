@@ -226,10 +226,8 @@ void FileInfoWindowsQt::DestroyParamsWindow() {
 void FileInfoWindowsQt::ShowParams(const FileParamTexts& texts) {
   if (params_ == nullptr) return;
   params_->ShowTexts(texts);
-  // A value that widened the window must not push it past the screen's right edge.
-  const platform::Rect frame = platform::qt::PlacedFrame(params_.data());
-  const int x = PlaceWithinScreen(frame.left, frame.Width(), VirtualScreenRight());
-  if (x != frame.left) params_->move(x, frame.top);
+  // A value that widened the window must not push it past the screen's right edge; a window the
+  // user moved stays where the user put it (the placement knows which).
   platform::qt::KeepOnScreen(params_.data());
 }
 

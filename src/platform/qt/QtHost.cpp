@@ -215,6 +215,9 @@ void QtHost::ActivateMainWindow() {
   window->activateWindow();
 }
 
+void QtHost::BeginReopeningWindows() { platform::qt::BeginReopeningWindows(); }
+void QtHost::EndReopeningWindows() { platform::qt::EndReopeningWindows(); }
+
 void QtHost::BeginWaitCursor() {
   if (!qGuiApp) return;
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

@@ -50,6 +50,8 @@ class QtHost : public HostServices {
   // An override cursor over the whole application.
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  void BeginReopeningWindows() override;
+  void EndReopeningWindows() override;
 
  private:
   FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);

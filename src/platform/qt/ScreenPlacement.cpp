@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QPointer>
 #include <QScreen>
@@ -28,6 +29,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -475,8 +478,8 @@ Rect PlaceFrom(QWidget* window, const Rect& inside) {
   }
   // Clear of everything where there is room; else clear of the main window's pages (which a
   // window above the main window would hide for good) and controls, over as little of the other
-  // windows as can be; else clear of the windows and the pages, else of the windows and the
-  // controls, else of the windows alone.
+  // windows as can be; else clear of the controls, over as little of the pages and then of the
+  // windows as can be; else clear of the windows and the pages, else of the windows alone.
   const auto with = [&otherFrames](const std::vector<Rect>& a, const std::vector<Rect>& b) {
     std::vector<Rect> out = otherFrames;
     out.insert(out.end(), a.begin(), a.end());
@@ -508,8 +511,16 @@ Rect PlaceFrom(QWidget* window, const Rect& inside) {
         otherControls.insert(otherControls.end(), mine.begin(), mine.end());
       }
     }
+    // Where no place keeps off both, the controls come first: a window over the record stepper or
+    // the calibration column stops the user's work with the file, one over the pages hides part
+    // of what they show.  It covers the least of the pages (and of the other windows' controls),
+    // then of the other windows.
+    std::vector<Rect> leastOfFirst = pages;
+    leastOfFirst.insert(leastOfFirst.end(), otherControls.begin(), otherControls.end());
     if (const std::optional<Rect> least = LeastCovering(inside, kept, otherFrames, area, otherControls)) {
       placed = *least;
+    } else if (const std::optional<Rect> offControls = LeastCovering(inside, controls, otherFrames, area, leastOfFirst)) {
+      placed = *offControls;
     } else {
       for (const std::vector<Rect>& avoided : {with(pages, {}), with(controls, {}), with({}, {})}) {
         placed = ClearOf(inside, avoided, area);
@@ -520,8 +531,63 @@ Rect PlaceFrom(QWidget* window, const Rect& inside) {
   return placed;
 }
 
+// A window the user moved once it stood placed: the place is the user's from then on (until the
+// window is closed).  Placed again, it stays there; no other window moves it to make room.
+constexpr char kUserPlaced[] = "placementUserPlaced";
+
+bool UserPlaced(const QWidget* window) { return window->property(kUserPlaced).toBool(); }
+
+// Where the program's windows stood that it closed while windows are being reopened (not modal
+// dialogs, which are answered), by their kind: a window of the same kind it opens meanwhile comes
+// back there, as the user left it (a file's loading closes the windows of the file before and
+// opens those of the new one; they are the user's windows all the same).
+std::map<std::string, QPoint>& LeftPlaces() {
+  static std::map<std::string, QPoint> places;
+  return places;
+}
+int s_reopening = 0;
+
+}  // namespace
+
+void BeginReopeningWindows() { ++s_reopening; }
+
+void EndReopeningWindows() {
+  if (s_reopening > 0 && --s_reopening == 0) LeftPlaces().clear();
+}
+
+namespace {
+
+std::string KindOf(const QWidget* window) { return window->metaObject()->className(); }
+
+void NoteLeftPlace(const QWidget* window) {
+  if (s_reopening == 0 || window->parentWidget() == nullptr || window->isModal()) return;
+  const QVariant planned = window->property(kPlacedFrame);
+  if (!planned.isValid()) return;
+  const Rect frame = PlannedFrame(window);
+  LeftPlaces()[KindOf(window)] = QPoint(frame.left, frame.top);
+}
+
+// Whether the user can still take hold of a frame at `frame` to drag it: its title bar's row lies
+// inside the area's rows, and as much of it as the title bar is tall inside its columns.  A
+// window the user put partly across a screen edge is where the user wants it.
+bool Reachable(const Rect& frame, int titleHeight, const Rect& area) {
+  const int grip = std::max(titleHeight, 1);
+  return frame.top >= area.top && frame.top + grip <= area.bottom && frame.left + grip <= area.right &&
+         frame.right - grip >= area.left;
+}
+
 void Place(QWidget* window) {
   const Rect frame = FrameOf(window);
+  // First placed since it was shown: a window of its kind that the program closed while windows
+  // are being reopened leaves it its place.
+  if (window->parentWidget() != nullptr && !window->property(kPlacedFrame).isValid() && !UserPlaced(window)) {
+    const auto left = LeftPlaces().find(KindOf(window));
+    if (left != LeftPlaces().end()) {
+      window->setProperty(kRulePlace, left->second);
+      window->setProperty(kUserPlaced, true);
+      LeftPlaces().erase(left);
+    }
+  }
   // The main window, parent of none, stays where the window manager framed it.
   const QVariant rule = window->parentWidget() != nullptr ? window->property(kRulePlace) : QVariant();
   const Rect start = rule.isValid() ? Rect{rule.toPoint().x(), rule.toPoint().y(), rule.toPoint().x() + frame.Width(),
@@ -529,15 +595,24 @@ void Place(QWidget* window) {
                                     : frame;
   const Rect area = AvailableScreenArea(window);
   const Rect inside = KeepInside(start, area);
+  // (The place is noted before the move: the move's news is then no move of the user's.)
   // The main window, parent of none, opens first and gives way to nothing.
   if (window->parentWidget() == nullptr) {
-    if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
     window->setProperty(kPlacedFrame, ToQRect(inside));
+    if (inside.left != frame.left || inside.top != frame.top) MoveFrameTo(window, inside);
+    return;
+  }
+  // Where the user put it, it stays, over other windows or across a screen edge; only a window
+  // the user could no longer take hold of comes back inside the screen.
+  if (UserPlaced(window)) {
+    const Rect placed = Reachable(start, FrameMargins(window).top(), area) ? start : inside;
+    window->setProperty(kPlacedFrame, ToQRect(placed));
+    if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
     return;
   }
   const Rect placed = PlaceFrom(window, inside);
-  if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   window->setProperty(kPlacedFrame, ToQRect(placed));
+  if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window, placed);
   // No free place for this window: a window it covers that has one elsewhere goes there, when
   // this window stays open beside it.  A modal window lasts until it is answered: the windows the
   // user has open stay where they are for it, and it covers as little of them as it can; only
@@ -549,6 +624,7 @@ void Place(QWidget* window) {
   for (size_t i = 0; i < others.size(); ++i) {
     QWidget* other = others[i];
     if (other->parentWidget() == nullptr || IsAncestorOf(window, other) || !Overlap(placed, otherFrames[i])) continue;
+    if (UserPlaced(other)) continue;
     if (window->isModal() && other->property(kShownOrder).toLongLong() <= s_shownWhenIdle) continue;
     // It goes where its own placement would put it from there, keeping off this window: placed
     // again later (as when its frame comes), it stays; and it goes over none of the other windows.
@@ -563,8 +639,8 @@ void Place(QWidget* window) {
       other->setProperty(kMovedFor, mover);
       continue;
     }
-    MoveFrameTo(other, moved);
     other->setProperty(kPlacedFrame, ToQRect(moved));
+    MoveFrameTo(other, moved);
     other->setProperty(kRulePlace, QPoint(moved.left, moved.top));
     otherFrames[i] = moved;
     CheckFrameAgain(other);
@@ -712,6 +788,9 @@ class FrameKeeper : public QObject {
         }
         break;
       case QEvent::Show:
+        // A window restored from its icon comes back where it was, and moves nothing: only the
+        // program's own showing is a new showing.
+        if (event->spontaneous()) break;
         // A window made before another but shown after it keeps off it (the results window a
         // file makes before its chart and shows after it).
         TakeShownOrder();
@@ -721,7 +800,13 @@ class FrameKeeper : public QObject {
         userWorked_ = true;
         break;
       case QEvent::Hide:
-        // Every showing starts over.
+        // Minimised: the window keeps its place and all it knows of it.
+        if (event->spontaneous()) break;
+        // Every showing starts over; while windows are being reopened, the next window of its
+        // kind takes up its place.
+        if (full_) NoteLeftPlace(window_);
+        framed_ = false;
+        window_->setProperty(kUserPlaced, QVariant());
         window_->setProperty(kAskedSize, QVariant());
         ownAsk_ = false;
         window_->setProperty(kRulePlace, QVariant());
@@ -745,10 +830,24 @@ class FrameKeeper : public QObject {
       // Off the main window's controls too where the screen has room (a dialog centred over the
       // main window may reach onto its column of controls), the least distance.
       const std::vector<Rect> controls = PartRects(window_, KeptOffControls());
+      const auto clear = [](const Rect& r, const std::vector<Rect>& avoided) {
+        return std::none_of(avoided.begin(), avoided.end(), [&r](const Rect& c) { return Overlap(r, c); });
+      };
+      // A message box (a warning a load raises) keeps off the program's windows shown before it
+      // too, where the screen has room: centred over the main window, it stood over the text of
+      // the results window the same load opened.
+      std::vector<Rect> windows = controls;
+      if (qobject_cast<QMessageBox*>(window_) != nullptr) {
+        for (const QWidget* other : OtherWindows(window_)) {
+          if (other->parentWidget() != nullptr) windows.push_back(PlannedFrame(other));
+        }
+      }
+      const Rect offAll = ClearOf(placed, windows, area);
       const Rect off = ClearOf(placed, controls, area);
-      if (std::none_of(controls.begin(), controls.end(), [&off](const Rect& c) { return Overlap(off, c); })) placed = off;
-      if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window_, placed);
+      if (windows.size() > controls.size() && clear(offAll, windows)) placed = offAll;
+      else if (clear(off, controls)) placed = off;
       window_->setProperty(kPlacedFrame, ToQRect(placed));
+      if (placed.left != frame.left || placed.top != frame.top) MoveFrameTo(window_, placed);
     }
   }
   void TakeShownOrder() {
@@ -757,12 +856,17 @@ class FrameKeeper : public QObject {
 
   // A window standing placed that the user (or the window manager) moved: it stands where it was
   // moved to, for the windows placed after it and for its own placement when it grows.
+  // From then on the place is the user's: placed again, the window stays there (Place).  Where no
+  // window manager runs, a move of the window not made by its placement stands for the user's.
   void Followed() {
     const std::optional<XFrame> x = XFrameOf(window_);
+    if (!x && WindowManagerRuns()) return;
+    const Rect now = x ? x->frame : FrameOf(window_);
     const QVariant planned = window_->property(kPlacedFrame);
-    if (!x || (planned.isValid() && ToQRect(x->frame).topLeft() == planned.toRect().topLeft())) return;
-    window_->setProperty(kPlacedFrame, ToQRect(x->frame));
-    window_->setProperty(kRulePlace, ToQRect(x->frame).topLeft());
+    if (planned.isValid() && ToQRect(now).topLeft() == planned.toRect().topLeft()) return;
+    window_->setProperty(kPlacedFrame, ToQRect(now));
+    window_->setProperty(kRulePlace, ToQRect(now).topLeft());
+    if (window_->parentWidget() != nullptr) window_->setProperty(kUserPlaced, true);
   }
 
   // Where the placement starts from: where the program put the window when it was shown, or
@@ -915,7 +1019,8 @@ class ShowWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    // (A window restored from its icon is shown again by the window system: it stays as it was.)
+    if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (KeptByPlacement(w)) {
         FrameKeeper* keeper = KeeperOf(w);
@@ -1131,13 +1236,24 @@ class AboveKeeper : public QObject {
       window_->raise();
       // The windows `below` opened itself stay in front of it and of this one: where the screen
       // had no room to keep them apart, the later window was placed over as little of this one
-      // as it could, and that is the part meant to be hidden.
+      // as it could, and that is the part meant to be hidden.  They are raised in the order they
+      // stand in, so that each stays in front of or behind the others as it was (raised in the
+      // program's order, a window opened last could end behind one opened before it).
+      std::vector<QWidget*> opened;
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != window_ && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Dialog &&
             w->parentWidget() != nullptr && w->parentWidget()->window() == below_ &&
             w->frameGeometry().intersects(window_->frameGeometry()))
-          w->raise();
+          opened.push_back(w);
       }
+      if (StackWatcher* watcher = StackWatcher::Get(); watcher != nullptr && opened.size() > 1) {
+        const std::vector<xcb_window_t> order = watcher->Order();
+        const auto at = [&order](const QWidget* w) {
+          return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(w->winId())) - order.begin();
+        };
+        std::stable_sort(opened.begin(), opened.end(), [&at](const QWidget* a, const QWidget* b) { return at(a) < at(b); });
+      }
+      for (QWidget* w : opened) w->raise();
     });
   }
 

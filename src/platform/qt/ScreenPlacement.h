@@ -61,6 +61,13 @@ inline constexpr char kPlacedProperty[] = "placedByItsFrame";
 // and, where the screen has room, of the main window's parts), for whoever looks.
 inline constexpr char kKeptClearProperty[] = "placementKeepsClear";
 
+// From the first Begin to its matching End (calls nest), a window placed by KeepOnScreen that the
+// program closes (a modal dialog aside) leaves its place to the next window of its kind (its
+// class) that the program opens: that window comes back where the other stood, as the user left
+// it, and moves no other window.  The last End forgets the places left.
+void BeginReopeningWindows();
+void EndReopeningWindows();
+
 // Gives the top-level `window` the size `size` and keeps it on the screen.  A shown window that
 // the window manager has not framed yet gets the size once it is framed: a size asked for
 // between the showing and the frame may be lost, or the window put where the frame was not
@@ -85,7 +92,7 @@ void KeepWindowsOff(QWidget* part);
 // buttons) that a window placed over the main window keeps off: where no place on the screen is
 // clear of the other windows and every kept-off part, the window keeps off the pages and these
 // controls and covers as little of the other windows as it can; where even that has no place, it
-// keeps off the windows and the pages, then the windows and the controls.
+// keeps off the controls and covers as little of the pages, then of the windows, as it can.
 void KeepWindowsOffControl(QWidget* control);
 
 // A part of the window `owner` stands in (its rectangle `part` gives, in `owner`'s coordinates,

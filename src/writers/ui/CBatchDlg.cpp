@@ -132,8 +132,8 @@ void CBatchDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Centred over the main window it may hide the Detectors window, which stays in front of the
   // main window: shown, it keeps off the program's other windows where the screen has room, as
-  // they keep off it.
-  platform::qt::KeepOnScreen(this);
+  // they keep off it.  Restored from its icon, it comes back where it was.
+  if (!event->spontaneous()) platform::qt::KeepOnScreen(this);
 }
 
 void CBatchDlg::reject() {

@@ -5,10 +5,13 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QFrame>
+#include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +38,11 @@ TEST(ClearOfTest, MovesTheLeastDistanceToAFreePlaceOrStays) {
       {"nearest free place", {924, 381, 1280, 697}, {{317, 450, 1280, 800}}, {924, 134, 1280, 450}},
       {"no room: stays", {0, 0, 1280, 500}, {{0, 400, 1280, 800}}, {0, 0, 1280, 500}},
       {"between two windows", {300, 0, 500, 100}, {{0, 0, 350, 100}, {600, 0, 1280, 100}}, {350, 0, 550, 100}},
+      // The nearest free place in each direction: left of, right of, above and below another.
+      {"left of another", {500, 100, 700, 300}, {{550, 0, 1280, 800}}, {350, 100, 550, 300}},
+      {"right of another", {500, 100, 700, 300}, {{0, 0, 650, 800}}, {650, 100, 850, 300}},
+      {"above another", {100, 500, 300, 700}, {{0, 550, 1280, 800}}, {100, 350, 300, 550}},
+      {"below another", {100, 100, 300, 300}, {{0, 0, 1280, 250}}, {100, 250, 300, 450}},
   };
   for (const ClearOfCase& c : cases) {
     const Rect r = ClearOf(c.window, c.others, area);
@@ -222,6 +230,29 @@ TEST(KeepOnScreenTest, APlaceHangsOnTheOrderWindowsOpenedInNotOnTheirFramesAndKe
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
+// Where no place keeps off both the pages and the column of controls but some place keeps off the
+// column, the window stands there, over as little of the pages as it can: over the column it
+// would stop the user's work with the file (the Open dialog over the record box at 1024 x 768).
+TEST(KeepOnScreenTest, WhereNothingKeepsOffBothTheControlsComeBeforeThePages) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  // The column's frame on the screen 2..202, the pages' 502..998 x 452..598.
+  MainWithParts parts(QRect(2, 2, 996, 596), QRect(0, 0, 200, 596), QRect(500, 450, 496, 146));
+  const QRect columnOnScreen(parts.column->mapToGlobal(QPoint(0, 0)), parts.column->size());
+  for (const bool modal : {false, true}) {
+    QDialog dialog(&parts.window);
+    dialog.setModal(modal);
+    // A 400 x 500 frame: left of the pages it stands on the column; right of the column, on the pages.
+    dialog.setGeometry(302, 52, 396, 496);
+    dialog.show();
+    platform::qt::KeepOnScreen(&dialog);
+    EXPECT_FALSE(dialog.frameGeometry().intersects(columnOnScreen)) << modal << " " << dialog.frameGeometry().x();
+    // The least of the pages: 100 x 48 at the screen's top, right of the column.
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(202, 0)) << modal;
+    dialog.hide();
+  }
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
 // A window the user has open stays where it is when a modal dialog comes over it: the dialog,
 // with no free place, covers as little of it as it can.  The plot and the toolbar are kept off
 // where the screen has room beside the main window, and are no obstacle where it has none.
@@ -366,6 +397,152 @@ TEST(KeepOnScreenTest, AWindowOpenedWithAModalDialogGivesWayOneTheUserHadStays) 
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
+// Shows `window` at `geometry` and places it, as the program does a window it opens.
+void ShowPlaced(QWidget& window, const QRect& geometry) {
+  window.setGeometry(geometry);
+  window.show();
+  platform::qt::KeepOnScreen(&window);
+}
+
+// The user moves a window (no window manager runs: a move its placement did not make is the
+// user's), and the window system tells of it.
+void UserMoves(QWidget& window, const QPoint& frameCorner) {
+  window.move(frameCorner);
+  QCoreApplication::processEvents();
+}
+
+// Placed again (as at a record step or a file's loading) or met by a window opened later, a
+// window the user put somewhere stays there: over another window, across the screen's bottom or
+// right edge.  Only a window whose title bar the user could no longer reach comes back.
+TEST(KeepOnScreenTest, AWindowTheUserMovedStaysWhereTheUserPutIt) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  MainWithParts parts(QRect(2, 2, 396, 596), QRect(0, 0, 100, 596), QRect(100, 500, 296, 96));
+  QDialog chart(&parts.window);  // opened before the parameters
+  ShowPlaced(chart, QRect(702, 2, 296, 196));
+  QDialog parameters(&parts.window);
+  ShowPlaced(parameters, QRect(402, 2, 296, 196));
+  QDialog results(&parts.window);
+  ShowPlaced(results, QRect(402, 202, 296, 196));
+  const QPoint resultsPlace = results.frameGeometry().topLeft(), chartPlace = chart.frameGeometry().topLeft();
+  ASSERT_FALSE(parameters.frameGeometry().intersects(results.frameGeometry()));
+  WaitForTheUser();
+
+  struct Move {
+    const char* where;
+    QPoint to;        // where the user puts the frame's corner
+    QPoint expected;  // where it stands after the next placement
+  };
+  const Move moves[] = {
+      {"over a window opened after it", QPoint(500, 300), QPoint(500, 300)},
+      {"over a window opened before it", QPoint(750, 50), QPoint(750, 50)},
+      {"across the screen's bottom edge", QPoint(700, 480), QPoint(700, 480)},
+      {"across the screen's right edge", QPoint(850, 100), QPoint(850, 100)},
+      {"over the main window's controls", QPoint(20, 40), QPoint(20, 40)},
+      // Its title bar above the screen: it comes back inside, the least distance.
+      {"title bar above the screen", QPoint(600, -50), QPoint(600, 0)},
+  };
+  for (const Move& m : moves) {
+    UserMoves(parameters, m.to);
+    // (A frame above the screen's top is moved 2 px down by the offscreen screen itself.)
+    ASSERT_LE((parameters.frameGeometry().topLeft() - m.to).manhattanLength(), 2) << m.where;
+    platform::qt::KeepOnScreen(&parameters);  // a record step refreshes it
+    EXPECT_EQ(parameters.frameGeometry().topLeft(), m.expected) << m.where;
+    // A window a file opens with no free place moves no window the user put somewhere.
+    QDialog opened(&parts.window);
+    ShowPlaced(opened, QRect(402, 2, 596, 596));
+    EXPECT_EQ(parameters.frameGeometry().topLeft(), m.expected) << m.where;
+    EXPECT_EQ(results.frameGeometry().topLeft(), resultsPlace) << m.where;
+    EXPECT_EQ(chart.frameGeometry().topLeft(), chartPlace) << m.where;
+    opened.hide();
+  }
+  // Closed and opened again, it is placed as a new window: clear of the others.
+  parameters.hide();
+  parameters.move(402, 202);
+  parameters.show();
+  platform::qt::KeepOnScreen(&parameters);
+  EXPECT_FALSE(parameters.frameGeometry().intersects(results.frameGeometry())) << parameters.frameGeometry().y();
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// A file's loading closes the windows of the file before and opens the new file's: each comes
+// back where it stood (where the program put it or the user moved it), over a window the user
+// moved meanwhile, and moves no other.  Closed and opened again by the user, a window is placed
+// anew.  (Windows of one kind are of one class.)
+TEST(KeepOnScreenTest, AWindowALoadClosesAndOpensAgainComesBackWhereItStood) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  MainWithParts parts(QRect(2, 2, 396, 596), QRect(0, 0, 100, 596), QRect(100, 500, 296, 96));
+  QWidget parameters(&parts.window, Qt::Window);
+  ShowPlaced(parameters, QRect(402, 2, 296, 196));
+  auto chart = std::make_unique<QDialog>(&parts.window);
+  ShowPlaced(*chart, QRect(702, 402, 296, 196));
+  auto results = std::make_unique<QFrame>(&parts.window, Qt::Window);
+  ShowPlaced(*results, QRect(702, 2, 296, 196));
+  WaitForTheUser();
+  UserMoves(parameters, QPoint(650, 350));  // onto the chart
+  const QPoint parametersAt = parameters.frameGeometry().topLeft();
+  const QPoint chartAt = chart->frameGeometry().topLeft(), resultsAt = results->frameGeometry().topLeft();
+  ASSERT_EQ(chartAt, QPoint(700, 400));
+  WaitForTheUser();
+
+  // The load: the file's windows go, and the new file's open where the program first puts them
+  // (a warning box answered on the way).
+  platform::qt::BeginReopeningWindows();
+  chart->hide();
+  results->hide();
+  chart.reset();
+  results.reset();
+  QMessageBox warning(QMessageBox::Warning, QStringLiteral("File Read Warning"), QStringLiteral("Text"), QMessageBox::Ok,
+                      &parts.window);
+  QTimer::singleShot(0, &warning, [&warning] { warning.accept(); });
+  warning.exec();
+  QFrame newResults(&parts.window, Qt::Window);
+  ShowPlaced(newResults, QRect(402, 2, 296, 196));
+  QDialog newChart(&parts.window);
+  ShowPlaced(newChart, QRect(402, 202, 296, 196));
+  EXPECT_EQ(newChart.frameGeometry().topLeft(), chartAt);
+  EXPECT_EQ(newResults.frameGeometry().topLeft(), resultsAt);
+  EXPECT_EQ(parameters.frameGeometry().topLeft(), parametersAt);
+  platform::qt::EndReopeningWindows();
+
+  // The user closes the chart and opens it again: placed anew, it keeps off the parameters.
+  newChart.hide();
+  QDialog chartAgain(&parts.window);
+  ShowPlaced(chartAgain, QRect(702, 402, 296, 196));
+  EXPECT_FALSE(chartAgain.frameGeometry().intersects(parameters.frameGeometry())) << chartAgain.frameGeometry().x();
+  EXPECT_EQ(parameters.frameGeometry().topLeft(), parametersAt);
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
+// Minimised and restored, a window comes back where it stood, and every other window stays
+// where it stands, whether or not it had had a free place.
+TEST(KeepOnScreenTest, MinimisingAndRestoringAWindowMovesNothing) {
+  platform::qt::SetAvailableScreenAreaForTests(Rect{0, 0, 1000, 600});
+  platform::qt::KeepEveryWindowOnScreen();
+  MainWithParts parts(QRect(2, 2, 396, 596), QRect(0, 0, 100, 596), QRect(100, 500, 296, 96));
+  QDialog parameters(&parts.window);
+  ShowPlaced(parameters, QRect(402, 2, 396, 296));
+  // No free place for it: it covers part of the parameters.
+  QDialog results(&parts.window);
+  ShowPlaced(results, QRect(402, 202, 596, 396));
+  QDialog chart(&parts.window);
+  ShowPlaced(chart, QRect(802, 2, 196, 196));
+  WaitForTheUser();
+  QDialog* windows[] = {&parameters, &results, &chart};
+  std::vector<QPoint> before;
+  for (const QDialog* w : windows) before.push_back(w->frameGeometry().topLeft());
+  const char* names[] = {"parameters", "results", "chart"};
+  for (size_t r = 0; r < std::size(windows); ++r) {
+    windows[r]->showMinimized();
+    WaitForTheUser();
+    windows[r]->showNormal();
+    WaitForTheUser();
+    for (size_t i = 0; i < std::size(windows); ++i) {
+      EXPECT_EQ(windows[i]->frameGeometry().topLeft(), before[i]) << names[i] << " after restoring " << names[r];
+    }
+  }
+  platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
+}
+
 // A dialog placed where Qt puts it (over its parent) steps the least distance off the main
 // window's controls where the screen has room.
 TEST(KeepEveryWindowOnScreenTest, ADialogOverTheMainWindowStepsOffItsControls) {
@@ -378,6 +555,15 @@ TEST(KeepEveryWindowOnScreenTest, ADialogOverTheMainWindowStepsOffItsControls) {
   dialog.show();
   ASSERT_TRUE(vantorel_test::SpinUntil([&dialog] { return dialog.property(platform::qt::kPlacedProperty).toBool(); }));
   EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(202, 98));
+  // A message box over a window shown before it steps off that window too, the least distance.
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("File Read Warning"), QStringLiteral("Text"), QMessageBox::Ok,
+                  &parts.window);
+  box.show();
+  box.setGeometry(QRect(dialog.geometry().topLeft() + QPoint(40, 40), QSize(200, 100)));
+  box.hide();
+  box.show();
+  ASSERT_TRUE(vantorel_test::SpinUntil([&box] { return box.property(platform::qt::kPlacedProperty).toBool(); }));
+  EXPECT_FALSE(box.frameGeometry().intersects(dialog.frameGeometry())) << box.frameGeometry().x() << "," << box.frameGeometry().y();
   platform::qt::SetAvailableScreenAreaForTests(std::nullopt);
 }
 
