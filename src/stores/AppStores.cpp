@@ -188,7 +188,7 @@ platform::Font g_IdLabelFont{"Arial", 8};
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kAppStoresResets{
     stores::ResetEntry(g_ClearSecondOnLoad),
     stores::ResetEntry(g_UndoReloading),
     stores::ResetEntry(g_NuclideNameTyping),
@@ -371,4 +371,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetAppStores() { kResets.Apply(); }
+void ResetAppStores() { kAppStoresResets.Apply(); }

@@ -6,10 +6,10 @@ FlexSpecCalibration g_FlexSpecFileCalib;
 
 namespace {
 
-const stores::ResetTable kResets{
+const stores::ResetTable kBinaryStoresResets{
     stores::ResetEntry(g_FlexSpecFileCalib),
 };
 
 }  // namespace
 
-void ResetBinaryStores() { kResets.Apply(); }
+void ResetBinaryStores() { kBinaryStoresResets.Apply(); }

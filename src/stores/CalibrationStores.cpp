@@ -72,7 +72,7 @@ double g_UndoXWindowChanged = 0.0;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kCalibrationStoresResets{
     stores::ResetEntry(g_CalibPageSavedPeakCount),
     stores::ResetEntry(g_ReadoutFilePairsMark),
     stores::ResetEntry(g_ReadoutFileTableMark),
@@ -132,4 +132,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetCalibrationStores() { kResets.Apply(); }
+void ResetCalibrationStores() { kCalibrationStoresResets.Apply(); }

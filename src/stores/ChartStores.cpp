@@ -84,7 +84,7 @@ int g_ChartNormChannelEnd = 0;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kChartStoresResets{
     stores::ResetEntry(g_TimeSeries),
     stores::ResetEntry(g_TimeBinChartFlag),
     stores::ResetEntry(g_TimeBinChartCount),
@@ -167,4 +167,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetChartStores() { kResets.Apply(); }
+void ResetChartStores() { kChartStoresResets.Apply(); }

@@ -18,7 +18,7 @@ int g_LayoutSelectionBackupNeutron[kLayoutSlotElements] = {};
 
 namespace {
 
-const stores::ResetTable kResets{
+const stores::ResetTable kDetectorLayoutStoresResets{
     stores::ResetEntry(g_LayoutGammaSlots),
     stores::ResetEntry(g_LayoutNeutronSlots),
     stores::ResetEntry(g_LayoutArea),
@@ -36,4 +36,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetDetectorLayoutStores() { kResets.Apply(); }
+void ResetDetectorLayoutStores() { kDetectorLayoutStoresResets.Apply(); }

@@ -93,7 +93,7 @@ Lib1CalibLines g_Lib1CalibLines;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kIdentStoresResets{
     stores::ResetEntry(g_FirstAnalysisRun),
     stores::ResetEntry(g_SecondAnalysisRun),
     stores::ResetEntry(g_ShownResultsAnalysis),
@@ -185,4 +185,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetIdentStores() { kResets.Apply(); }
+void ResetIdentStores() { kIdentStoresResets.Apply(); }

@@ -208,7 +208,7 @@ int g_BatchFileCount = 0;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kLoadStoresResets{
     stores::ResetEntry(g_RpmHasIdentifier),
     stores::ResetEntry(g_RpmRunTable),
     stores::ResetEntry(g_ProfilePresent),
@@ -415,4 +415,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetLoadStores() { kResets.Apply(); }
+void ResetLoadStores() { kLoadStoresResets.Apply(); }

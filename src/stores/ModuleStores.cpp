@@ -17,7 +17,7 @@ int64_t g_Gr135DatMarkerOffset = 0;
 
 namespace {
 
-const stores::ResetTable kResets{
+const stores::ResetTable kModuleStoresResets{
     stores::ResetEntry(g_ModuleSlots),
     stores::ResetEntry(g_ModuleResult),
     stores::ResetEntry(g_ModuleCounts),
@@ -34,4 +34,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetModuleStores() { kResets.Apply(); }
+void ResetModuleStores() { kModuleStoresResets.Apply(); }

@@ -21,7 +21,7 @@ const morvil::DispatchTables* g_DispatchTables = nullptr;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kMorvilStoresResets{
     stores::ResetEntry(g_ConversionSpectrum),
     stores::ResetEntry(g_Limits),
     stores::ResetEntry(g_SpecialPath),
@@ -41,4 +41,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetMorvilStores() { kResets.Apply(); }
+void ResetMorvilStores() { kMorvilStoresResets.Apply(); }

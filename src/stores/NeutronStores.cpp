@@ -21,7 +21,7 @@ FissionMeterState g_FissionMeterFile;
 
 namespace {
 
-const stores::ResetTable kResets{
+const stores::ResetTable kNeutronStoresResets{
     stores::ResetEntry(g_NeutronChannelCounts),
     stores::ResetEntry(g_NeutronGateWidthUs),
     stores::ResetEntry(g_NeutronBinWidthUs),
@@ -42,4 +42,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetNeutronStores() { kResets.Apply(); }
+void ResetNeutronStores() { kNeutronStoresResets.Apply(); }

@@ -101,7 +101,7 @@ GammaLineTableView g_GammaLineView{kEmptyGammaLineTable, 2};
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kPeakStoresResets{
     stores::ResetEntry(g_ClearRoisKeepLabels),
     stores::ResetEntry(g_FoundPeaks),
     stores::ResetEntry(g_FoundPeakCount),
@@ -193,4 +193,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetPeakStores() { kResets.Apply(); }
+void ResetPeakStores() { kPeakStoresResets.Apply(); }

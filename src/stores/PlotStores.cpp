@@ -172,7 +172,7 @@ PlotScales g_PlotScales;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kPlotStoresResets{
     stores::ResetEntry(g_LastMouseX),
     stores::ResetEntry(g_LastMouseY),
     stores::ResetEntry(g_ReadoutIsNA),
@@ -362,4 +362,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetPlotStores() { kResets.Apply(); }
+void ResetPlotStores() { kPlotStoresResets.Apply(); }

@@ -168,7 +168,7 @@ double g_RsiSpectrometerCalib[kN42Slots][5];
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kReadResultStoresResets{
     stores::ResetEntry(g_ReadCounts),
     stores::ResetEntry(g_ReadChannelCount),
     stores::ResetEntry(g_ReadLiveTime),
@@ -334,4 +334,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetReadResultStores() { kResets.Apply(); }
+void ResetReadResultStores() { kReadResultStoresResets.Apply(); }

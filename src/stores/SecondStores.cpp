@@ -64,7 +64,7 @@ std::string g_SavedWorkingFolder;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kSecondStoresResets{
     stores::ResetEntry(g_SecondLiveTime),
     stores::ResetEntry(g_SecondRealTime),
     stores::ResetEntry(g_SecondNeutronCounts),
@@ -127,4 +127,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetSecondStores() { kResets.Apply(); }
+void ResetSecondStores() { kSecondStoresResets.Apply(); }

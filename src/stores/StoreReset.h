@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -44,6 +43,8 @@ bool StartsValueInitialised(const Element* first, std::size_t count) {
   }
 }
 
+// Each entry keeps the store's address and a function of the element type alone, so every store
+// of one element type shares the same two small functions (hundreds of entries build quickly).
 class ResetEntry {
  public:
   template <class T>
@@ -52,26 +53,39 @@ class ResetEntry {
     using Element = std::remove_all_extents_t<T>;
     constexpr std::size_t count = sizeof(T) / sizeof(Element);
     Element* first = reinterpret_cast<Element*>(&store);
+    first_ = first;
+    count_ = count;
     if constexpr (sizeof(T) <= kSnapshotBytes && std::is_copy_assignable_v<Element>) {
       if (!StartsValueInitialised(first, count)) {
-        auto start = std::make_shared<std::vector<Element>>(first, first + count);
-        apply_ = [first, start] {
-          for (std::size_t i = 0; i < count; ++i) first[i] = (*start)[i];
-        };
+        start_ = std::make_shared<std::vector<Element>>(first, first + count);
+        apply_ = &CopyBack<Element>;
         return;
       }
     }
-    apply_ = [first] {
-      for (std::size_t i = 0; i < count; ++i) {
-        std::destroy_at(first + i);
-        std::construct_at(first + i);
-      }
-    };
+    apply_ = &ValueInitialise<Element>;
   }
-  void Apply() const { apply_(); }
+  void Apply() const { apply_(first_, start_.get(), count_); }
 
  private:
-  std::function<void()> apply_;
+  template <class Element>
+  static void CopyBack(void* first, const void* start, std::size_t count) {
+    Element* to = static_cast<Element*>(first);
+    const std::vector<Element>& values = *static_cast<const std::vector<Element>*>(start);
+    for (std::size_t i = 0; i < count; ++i) to[i] = values[i];
+  }
+  template <class Element>
+  static void ValueInitialise(void* first, const void*, std::size_t count) {
+    Element* to = static_cast<Element*>(first);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::destroy_at(to + i);
+      std::construct_at(to + i);
+    }
+  }
+
+  void* first_ = nullptr;
+  std::size_t count_ = 0;
+  std::shared_ptr<const void> start_;
+  void (*apply_)(void*, const void*, std::size_t) = nullptr;
 };
 
 class ResetTable {

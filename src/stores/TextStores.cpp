@@ -9,7 +9,7 @@ int g_ArisIsotopeFound = 0;
 
 namespace {
 
-const stores::ResetTable kResets{
+const stores::ResetTable kTextStoresResets{
     stores::ResetEntry(g_ArisModelText),
     stores::ResetEntry(g_ArisModelFound),
     stores::ResetEntry(g_ArisShortList),
@@ -18,4 +18,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetTextStores() { kResets.Apply(); }
+void ResetTextStores() { kTextStoresResets.Apply(); }

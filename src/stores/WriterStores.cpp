@@ -69,7 +69,7 @@ double g_BatchSumNeutronTime = 0;
 namespace {
 
 // Captured once the definitions above are initialised: each store and its start value.
-const stores::ResetTable kResets{
+const stores::ResetTable kWriterStoresResets{
     stores::ResetEntry(g_BatchCancelled),
     stores::ResetEntry(g_KeepLabelsOnLoad),
     stores::ResetEntry(g_BatchSkipDisplay),
@@ -137,4 +137,4 @@ const stores::ResetTable kResets{
 
 }  // namespace
 
-void ResetWriterStores() { kResets.Apply(); }
+void ResetWriterStores() { kWriterStoresResets.Apply(); }
