@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -16,12 +18,35 @@ namespace {
 constexpr int kRecordTableSlots = 100;
 constexpr int kGpsSamplesCleared = 10000;
 
+// Clears `size` bytes at `bytes`, a page-sized block at a time, writing only the blocks that hold
+// something: most files use a sliver of the tables sized for the largest, and looking costs far
+// less than writing, so an opening pays mostly for what the last file wrote rather than for every
+// table at its full capacity (several MB, most of a small file's opening).
+void ZeroBytes(unsigned char* bytes, std::size_t size) {
+  constexpr std::size_t kBlock = 4096;
+  std::size_t at = 0;
+  for (; at + kBlock <= size; at += kBlock) {
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < kBlock; i += sizeof any) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at + i, sizeof word);
+      any |= word;
+    }
+    if (any != 0) std::memset(bytes + at, 0, kBlock);
+  }
+  std::memset(bytes + at, 0, size - at);
+}
+
 // Each store as value-initialisation leaves it, which is where every store of the list starts.
 template <class Store>
 void StartAgain(Store& store) {
   using Element = std::remove_all_extents_t<Store>;
   constexpr std::size_t count = sizeof(Store) / sizeof(Element);
   Element* first = reinterpret_cast<Element*>(&store);
+  if constexpr (kStoreClearedAsBytes<Store>) {
+    ZeroBytes(reinterpret_cast<unsigned char*>(first), sizeof(Store));
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     std::destroy_at(first + i);
     std::construct_at(first + i);
@@ -76,8 +101,10 @@ void ResetFileReadStores() {
   g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0.02;
   for (int slot = 0; slot < kRecordTableSlots; ++slot) SetRecordCalibration(slot, std::array<double, 5>{}.data());
   g_TimeSeries.ClearSampleTexts();
+  // Only the positions a file gave: a file without them costs nothing here.
   for (GpsAxis axis : {kGpsLatitude, kGpsLongitude, kGpsElevation}) {
-    for (int s = 0; s < kGpsSamplesCleared; ++s) {
+    const int samples = std::min(g_TimeSeries.GpsSamples(axis), kGpsSamplesCleared);
+    for (int s = 0; s < samples; ++s) {
       if (g_TimeSeries.Gps(axis, s) != 0.0) g_TimeSeries.SetGps(axis, s, 0.0);
     }
   }
