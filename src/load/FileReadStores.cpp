@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -18,25 +17,6 @@ namespace {
 constexpr int kRecordTableSlots = 100;
 constexpr int kGpsSamplesCleared = 10000;
 
-// Clears `size` bytes at `bytes`, a page-sized block at a time, writing only the blocks that hold
-// something: most files use a sliver of the tables sized for the largest, and looking costs far
-// less than writing, so an opening pays mostly for what the last file wrote rather than for every
-// table at its full capacity (several MB, most of a small file's opening).
-void ZeroBytes(unsigned char* bytes, std::size_t size) {
-  constexpr std::size_t kBlock = 4096;
-  std::size_t at = 0;
-  for (; at + kBlock <= size; at += kBlock) {
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < kBlock; i += sizeof any) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + at + i, sizeof word);
-      any |= word;
-    }
-    if (any != 0) std::memset(bytes + at, 0, kBlock);
-  }
-  std::memset(bytes + at, 0, size - at);
-}
-
 // Each store as value-initialisation leaves it, which is where every store of the list starts.
 template <class Store>
 void StartAgain(Store& store) {
@@ -44,7 +24,8 @@ void StartAgain(Store& store) {
   constexpr std::size_t count = sizeof(Store) / sizeof(Element);
   Element* first = reinterpret_cast<Element*>(&store);
   if constexpr (kStoreClearedAsBytes<Store>) {
-    ZeroBytes(reinterpret_cast<unsigned char*>(first), sizeof(Store));
+    // One pass over the bytes rather than an element at a time.
+    std::memset(static_cast<void*>(first), 0, sizeof(Store));
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {

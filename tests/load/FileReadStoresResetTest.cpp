@@ -1,6 +1,6 @@
 // The opening's reset of the per-file read stores gives the same bytes however much of each store
 // the last file wrote, at either end of a store and on either side of a page edge inside it (the
-// reset writes only the page-sized blocks that hold something).
+// reset clears a store of numbers as bytes).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,7 +36,7 @@ TEST(FileReadStoresReset, EveryStoreStartsAgainWhereverTheLastFileWroteIt) {
   });
   ASSERT_GT(paged, 3u) << "the large stores are among those compared";
 
-  // Twice: the second time over blocks the first reset found empty and left alone.
+  // Twice: the second time over a reset's own result.
   for (int round = 0; round < 2; ++round) {
     ForEachStoreOfBytes([&](const char*, unsigned char* bytes, size_t size) {
       bytes[0] = bytes[size - 1] = 0xA5;
