@@ -13,6 +13,7 @@
 
 #include "BenchFile.h"
 #include "BenchRate.h"
+#include "RepeatedPortalFile.h"
 #include "load/LoadSpectrumFile.h"
 #include "load/ReadResult.h"
 #include "load/SpectrumReader.h"
@@ -125,31 +126,9 @@ BENCHMARK(BM_N42SystemChartEveryRecord)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The fixture's measurements repeated, in order, until the file holds `records` of them.
-std::string RepeatedPortalText(int records) {
-  std::string text;
-  platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/n42-2011/SRPM.xml", text);
-  const size_t first = text.find("<RadMeasurement ");
-  const size_t end = text.rfind("</RadMeasurement>");
-  if (first == std::string::npos || end == std::string::npos) return "";
-  const size_t last = end + std::string_view("</RadMeasurement>").size();
-  std::vector<std::string> measurements;
-  for (size_t at = first; at < last;) {
-    const size_t close = text.find("</RadMeasurement>", at) + std::string_view("</RadMeasurement>").size();
-    measurements.push_back(text.substr(at, close - at) + "\n");
-    at = text.find("<RadMeasurement ", close);
-    if (at == std::string::npos || at > last) break;
-  }
-  std::string out = text.substr(0, first);
-  for (int r = 0; r < records; ++r) out += measurements[size_t(r) % measurements.size()];
-  return out + text.substr(last);
-}
-
 void BM_PortalFileReadEveryRecord(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
-  static std::map<int, std::unique_ptr<BenchFile>> files;
-  std::unique_ptr<BenchFile>& file = files[records];
-  if (file == nullptr) file = std::make_unique<BenchFile>("SRPM.xml", RepeatedPortalText(records));
+  const BenchFile* file = &RepeatedPortalFile(records);
   auto call = [&](int mode, int record = 0, int64_t position = 0) {
     return g_SpectrumReader.ReadN42v2011System(ReaderRequest{mode, record, file->path, position, ""});
   };

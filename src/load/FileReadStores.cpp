@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -22,6 +23,11 @@ void StartAgain(Store& store) {
   using Element = std::remove_all_extents_t<Store>;
   constexpr std::size_t count = sizeof(Store) / sizeof(Element);
   Element* first = reinterpret_cast<Element*>(&store);
+  if constexpr (kStoreClearedAsBytes<Store>) {
+    // One pass over the bytes rather than an element at a time.
+    std::memset(static_cast<void*>(first), 0, sizeof(Store));
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     std::destroy_at(first + i);
     std::construct_at(first + i);
@@ -76,8 +82,10 @@ void ResetFileReadStores() {
   g_RecordLiveTimes[1] = g_RecordRealTimes[1] = 0.02;
   for (int slot = 0; slot < kRecordTableSlots; ++slot) SetRecordCalibration(slot, std::array<double, 5>{}.data());
   g_TimeSeries.ClearSampleTexts();
+  // Only the positions a file gave: a file without them costs nothing here.
   for (GpsAxis axis : {kGpsLatitude, kGpsLongitude, kGpsElevation}) {
-    for (int s = 0; s < kGpsSamplesCleared; ++s) {
+    const int samples = std::min(g_TimeSeries.GpsSamples(axis), kGpsSamplesCleared);
+    for (int s = 0; s < samples; ++s) {
       if (g_TimeSeries.Gps(axis, s) != 0.0) g_TimeSeries.SetGps(axis, s, 0.0);
     }
   }

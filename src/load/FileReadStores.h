@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "stores/AppStores.h"
@@ -15,6 +16,15 @@
 
 // Every per-file read store back to its start, then the few the opening starts elsewhere.
 void ResetFileReadStores();
+
+// Whether the reset puts a store back as zero bytes: a store of numbers, or of plain structs that
+// value-initialisation fills with zeros.  The others are destroyed and made again element by
+// element.
+template <class Store, class Element = std::remove_all_extents_t<Store>>
+inline constexpr bool kStoreClearedAsBytes =
+    std::is_arithmetic_v<Element> || (std::is_trivially_default_constructible_v<Element> &&
+                                      std::is_trivially_destructible_v<Element> &&
+                                      std::is_trivially_copy_assignable_v<Element>);
 
 // The readers write the stores of the file shown, whichever file they read.  While the second
 // spectrum's file is read, a PrimaryFileHold keeps what they may write of the shown file (every

@@ -87,6 +87,10 @@ class TimeSeries {
 
   double Gps(GpsAxis axis, int sample) const;
   bool SetGps(GpsAxis axis, int sample, double value);
+  // Samples 0 .. GpsSamples(axis) - 1 may hold a position on the axis; every later one reads 0.
+  int GpsSamples(GpsAxis axis) const {
+    return (axis >= kGpsLatitude && axis <= kGpsElevation) ? gps_[axis].Size() : 0;
+  }
 
   const std::string& SampleText(int sample) const;
   bool SetSampleText(int sample, std::string text);

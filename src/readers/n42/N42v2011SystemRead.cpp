@@ -68,6 +68,7 @@ class RecordRead {
   void GrossCounts();
   void Channels(int detector);
   void ChartValues(int detector);
+  void ClearSumBelow(int end);
   void Finish();
 
   SpectrumReader& reader_;
@@ -83,6 +84,10 @@ class RecordRead {
   int neutronSummed_ = 0;
   double neutronTime_ = 0.0;
   bool held_ = false;
+  // The sum's channels below this are this record's (zero until a detector adds to them); the
+  // rest may hold an earlier record's counts and are cleared only when a detector or the result
+  // reaches them, so a record pays for the channels it has rather than the whole stage.
+  int sumClear_ = 0;
   // Where a detector gives several spectra in one measurement: per detector, the ordinal (from 1)
   // of the one taken and of the one being read.
   int chosen_[kN42SystemDetectors] = {};
@@ -109,7 +114,6 @@ int RecordRead::Run(int64_t position) {
   SetDefault(stage_.source_coeffs, stage_.source_deviation_energies, stage_.source_deviations,
              stage_.source_deviation_count, stage_.source_deviations_on);
   if (Summing()) g_ReadRemark = kNoRemark;
-  std::fill(stage_.sum_counts, stage_.sum_counts + kRebinChannelCapacity, 0.0);
   if (state_.repeatedSpectra) {
     ChooseSpectra(position);
     frame_.SeekTo(position);
@@ -167,8 +171,8 @@ void RecordRead::ChooseSpectra(int64_t position) {
       detector = SpectrumDetector();
       if (detector >= 0) ++seen_[detector];
     } else if (detector >= 0 && StartsWith(raw, "<ChannelData")) {
-      n42::ChannelDataParser parser(stage_.source_counts, kSourceChannels, Contains(scan_.Up(), "COUNTEDZERO"),
-                                    kSourceChannels);
+      // Only the count is wanted here: nothing beyond the list need read as zero.
+      n42::ChannelDataParser parser(stage_.source_counts, kSourceChannels, Contains(scan_.Up(), "COUNTEDZERO"), 0);
       scan_.Numbers([&](double value) { parser.Take(value); });
       if (parser.Count() > best[detector]) {
         best[detector] = parser.Count();
@@ -235,8 +239,17 @@ void RecordRead::Spectrum() {
   }
 }
 
+void RecordRead::ClearSumBelow(int end) {
+  end = std::min(end, kRebinChannelCapacity);
+  if (end <= sumClear_) return;
+  std::fill(stage_.sum_counts + sumClear_, stage_.sum_counts + end, 0.0);
+  sumClear_ = end;
+}
+
 void RecordRead::Channels(int detector) {
-  n42::ChannelDataParser parser(stage_.source_counts, kSourceChannels, Contains(scan_.Up(), "COUNTEDZERO"), kSourceChannels);
+  // The parser writes every channel below its count (runs of counted zeroes too); the channels
+  // above it that the sum takes are cleared below, once the sum's channel count is known.
+  n42::ChannelDataParser parser(stage_.source_counts, kSourceChannels, Contains(scan_.Up(), "COUNTEDZERO"), 0);
   scan_.Numbers([&](double value) { parser.Take(value); });
   if (parser.Cut()) NoteReadTruncated();
   const int n = parser.Count();
@@ -249,6 +262,9 @@ void RecordRead::Channels(int detector) {
   }
   if (n > g_ReadChannelCount) SetReadChannelCount(n);
   const int channels = std::min(g_ReadChannelCount, kSourceChannels);
+  // A list shorter than an earlier detector's of this record adds nothing above its own channels.
+  if (channels > n) std::fill(stage_.source_counts + n, stage_.source_counts + channels, 0.0);
+  ClearSumBelow(channels + 1);
   if (mode_ == READER_READ_FOR_CHART) std::fill(stage_.sum_counts, stage_.sum_counts + channels + 1, 0.0);
   if (g_GammaDetectorCount == 1 && mode_ != READER_READ_FOR_SUM) {
     // One detector: its spectrum as the file gives it, on its own calibration.
@@ -327,6 +343,7 @@ void RecordRead::Finish() {
   if (neutronSummed_ > 0) g_ReadNeutronTime = neutronTime_ / neutronSummed_;
   g_ReadNeutronAlarmLevel = kN42SystemNeutronAlarmLevel;
   const int channels = std::min(g_ReadChannelCount, kRebinChannelCapacity);
+  ClearSumBelow(channels);
   if (mode_ == READER_READ_FOR_SUM) {
     g_SumSlotNeutronCounts = g_ReadNeutronCounts;
     g_SumSlotNeutronTime = g_ReadNeutronTime;

@@ -1,6 +1,7 @@
 // The N42 2011 system reader on synthesised portal files: its claim, the open's detectors,
 // calibrations, records and chart samples, and the record reads in each mode.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -382,6 +383,57 @@ TEST_F(System2011, ListsAreReadWholeAndCapsAreReported) {
   EXPECT_EQ(g_ReadStatusCode, kReadTruncated);
   // The first 99,999 keep their places; the last is left out.
   EXPECT_EQ(positions_[99999], static_cast<int64_t>(many.size() - tail.size() - 2 * line.size()));
+}
+
+// Records read in any order, with the chart's reads between them, each give their own detectors'
+// counts and nothing of an earlier record's: a record of fewer channels after one of more, a
+// detector absent from a record, a list shorter than another detector's, counted zeroes.
+RC_GTEST_FIXTURE_PROP(System2011, EveryRecordReadsAloneInAnyOrder, ()) {
+  const int detectors = *rc::gen::inRange(1, 4);
+  const int records = *rc::gen::inRange(1, 6);
+  std::vector<std::string> body;
+  for (int d = 1; d <= detectors; ++d) body.push_back(Detector2011("G" + std::to_string(d), "Gamma"));
+  body.push_back(kCal);
+  // Counts of 1 are left out: a single count is placed by a random draw.
+  const auto count = rc::gen::oneOf(rc::gen::just(0), rc::gen::just(0), rc::gen::inRange(2, 100000));
+  std::vector<std::vector<double>> expected;
+  for (int r = 0; r < records; ++r) {
+    std::vector<std::string> spectra;
+    std::vector<double> sum(2, 0.0);
+    for (int d = 1; d <= detectors; ++d) {
+      if (!*rc::gen::arbitrary<bool>()) continue;
+      const int channels = *rc::gen::oneOf(rc::gen::inRange(1, 40), rc::gen::inRange(200, 260));
+      const auto list = *rc::gen::container<std::vector<int>>(static_cast<size_t>(channels), count);
+      const bool countedZeroes = *rc::gen::arbitrary<bool>();
+      std::string text;
+      for (size_t c = 0; c < list.size();) {
+        size_t run = 0;
+        while (countedZeroes && c + run < list.size() && list[c + run] == 0) ++run;
+        if (run > 0) {
+          text += "0 " + std::to_string(run) + " ";
+          c += run;
+        } else {
+          text += std::to_string(list[c++]) + " ";
+        }
+      }
+      if (sum.size() < list.size()) sum.resize(list.size(), 0.0);
+      for (size_t c = 0; c < list.size(); ++c) sum[c] += list[c];
+      spectra.push_back(Spectrum2011("G" + std::to_string(d), "EC1", "PT1S", text, countedZeroes));
+    }
+    expected.push_back(sum);
+    body.push_back(Measurement2011("M" + std::to_string(r + 1), "Foreground", spectra));
+  }
+  RC_ASSERT(OpenSystem(Document2011(body)) == records);
+  const auto order = *rc::gen::container<std::vector<int>>(static_cast<size_t>(3 * records), rc::gen::inRange(1, records + 1));
+  g_ChartSumChannelLow = 0;
+  g_ChartSumChannelEnd = 2000;
+  for (int record : order) {
+    if (*rc::gen::arbitrary<bool>()) ReadRecord(*rc::gen::inRange(1, records + 1), READER_READ_FOR_CHART);
+    RC_ASSERT(ReadRecord(record) == 1);
+    const std::vector<double>& sum = expected[static_cast<size_t>(record - 1)];
+    RC_ASSERT(g_ReadChannelCount == static_cast<int>(sum.size()));
+    RC_ASSERT(std::vector<double>(g_ReadCounts + 1, g_ReadCounts + 1 + sum.size()) == sum);
+  }
 }
 
 // Portals that give every detector its spectrum twice per measurement, in full and compressed to
