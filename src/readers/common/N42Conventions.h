@@ -44,9 +44,18 @@ std::string TakeOffPrefix(std::string& tag);
 
 // ---- Number lists --------------------------------------------------------------------------------
 
+// A byte no writer puts between numbers: a control character other than the blanks and line ends,
+// DEL, or a byte from 0x80.  The split takes it for a separator, so a damaged byte inside a number
+// ("6\x0155e-03") would leave two numbers; the number after it is taken for damaged instead.
+inline bool IsStrayByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || b >= 0x7f;
+}
+
 // Splits characters into numbers as they come: a number starts at a character above ',' and ends
 // at the next character below '-' that is not '+' (so "e+001" stays in its number); bytes from
-// 0x80 count as separators.  Each number is converted like atof.
+// 0x80 count as separators.  Each number is converted like atof; one that is no number, or that
+// follows a stray byte, is named and not a number (ListTokenValue).
 class NumberStream {
  public:
   // Characters of one number kept for its conversion; a longer run is no number atof would read
@@ -59,12 +68,15 @@ class NumberStream {
     if (inNumber_) {
       if (s < '-' && c != '+') {
         take(Convert());
+        stray_ = IsStrayByte(c);
       } else if (token_.size() < kTokenKeep) {
         token_.push_back(c);
       }
     } else if (s > ',') {
       inNumber_ = true;
       token_.assign(1, c);
+    } else if (IsStrayByte(c)) {
+      stray_ = true;
     }
   }
   template <typename Fn>
@@ -76,6 +88,7 @@ class NumberStream {
   double Convert();
   std::string token_;
   bool inNumber_ = false;
+  bool stray_ = false;  // a stray byte came since the last number
 };
 
 // atof of one number: plain digit strings (most channel counts) directly, the rest through the
@@ -95,6 +108,14 @@ inline double ConvertNumber(std::string_view token) {
   }
   return platform::Atof(token);
 }
+
+// A token of a number list as ForEachNumber and NumberStream split them: its value when the whole
+// token is one number, else (a letter or a stray byte inside, "1x", "x0") the damage named and a
+// value that is not a number, which the load refuses rather than read the digits around the
+// damage as counts or a calibration.
+double ListTokenValue(std::string_view token);
+// The value of a token that follows a stray byte: the damage named, not a number.
+double StrayByteTokenValue(std::string_view token);
 
 // How many of the eight bytes at p, from the first, are digits.  A byte below '0' borrows into
 // the bytes after it, but only after the first non-digit, which ends the count anyway.
@@ -127,9 +148,18 @@ void ForEachNumber(std::string_view text, Fn&& take) {
   const size_t n = text.size();
   auto ends = [](char c) { return static_cast<signed char>(c) < '-' && c != '+'; };
   size_t i = 0;
+  bool stray = false;
   for (;;) {
-    while (i < n && !(static_cast<signed char>(p[i]) > ',')) ++i;
+    while (i < n && !(static_cast<signed char>(p[i]) > ',')) stray = stray || IsStrayByte(p[i++]);
     if (i >= n) return;
+    if (stray) {
+      stray = false;
+      size_t j = i + 1;
+      while (j < n && !ends(p[j])) ++j;
+      take(StrayByteTokenValue(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
+      i = j;
+      continue;
+    }
     // Up to seven digits and their separator within the next eight bytes: converted at once.
     if (n - i >= 8) {
       const int run = LeadingDigits(p + i);
@@ -150,7 +180,7 @@ void ForEachNumber(std::string_view text, Fn&& take) {
     }
     if (j == i) ++j;  // the first character belongs to the token whatever it is
     while (j < n && !ends(p[j])) ++j;
-    take(ConvertNumber(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
+    take(ListTokenValue(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
     i = j;
   }
 }

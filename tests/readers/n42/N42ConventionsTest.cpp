@@ -22,12 +22,30 @@ TEST(N42NumberList, SplitsAtSeparatorsButKeepsExponentSigns) {
   EXPECT_EQ(Numbers("-3.9706510970e+001  3.0031845430e+000,-1.02e-004\t\r\n7"),
             (std::vector<double>{-39.70651097, 3.003184543, -1.02e-4, 7}));
   EXPECT_EQ(Numbers("  "), std::vector<double>{});
-  EXPECT_EQ(Numbers("+5 abc"), (std::vector<double>{5, 0}));  // a '+' starts nothing; letters read as 0
+}
+
+// A token that is no number ("abc", "1x", "x0", a stray byte inside a coefficient) is named and
+// not a number, which the load refuses: read as the digits around it, a damaged count or term
+// would pass for the file's own.
+TEST(N42NumberList, ATokenThatIsNoNumberIsNamedAndNotANumber) {
+  for (const std::string token : {"abc", "1x", "x0", "6\x01" "55e-03", "6\xb5" "55e-03"}) {
+    ClearReadDamageNotes();
+    const std::vector<double> got = Numbers("+5 " + token + " 7");
+    // A stray byte splits its token in two: the number after it is the damaged one.
+    const bool stray = token.size() > 1 && (token[1] == '\x01' || token[1] == '\xb5');
+    ASSERT_EQ(got.size(), stray ? 4u : 3u) << token;
+    EXPECT_EQ(got.front(), 5);
+    EXPECT_EQ(got.back(), 7);
+    EXPECT_TRUE(std::isnan(got[stray ? 2 : 1])) << token;
+    ASSERT_EQ(ReadDamageNotes().size(), 1u) << token;
+    EXPECT_NE(ReadDamageNotes()[0].find(stray ? "stray byte" : "which is no number"), std::string::npos);
+  }
+  ClearReadDamageNotes();
 }
 
 // Digit runs are converted several digits at a time where the text lets the reader look eight
-// bytes ahead: every length, at the text's end and within it, and runs that a decimal part, an
-// exponent or a letter continue, read as atof reads them.
+// bytes ahead: every length, at the text's end and within it, and runs that a decimal part or an
+// exponent continue, read as atof reads them; a run a letter continues is no number.
 TEST(N42NumberList, DigitRunsOfEveryLengthReadAsAtofReadsThem) {
   for (int length = 1; length <= 17; ++length) {
     std::string run;
@@ -35,10 +53,11 @@ TEST(N42NumberList, DigitRunsOfEveryLengthReadAsAtofReadsThem) {
     const double value = std::atof(run.c_str());
     EXPECT_EQ(Numbers(run), std::vector<double>{value}) << run;
     EXPECT_EQ(Numbers(" " + run + "\n12345678 9"), (std::vector<double>{value, 12345678, 9})) << run;
-    for (const std::string tail : {".25", "e+2", "x"}) {
+    for (const std::string tail : {".25", "e+2"}) {
       const double continued = std::atof((run + tail).c_str());
       EXPECT_EQ(Numbers(run + tail + ",7          "), (std::vector<double>{continued, 7})) << run + tail;
     }
+    EXPECT_TRUE(std::isnan(Numbers(run + "x,7          ").front())) << run + "x";
   }
 }
 
