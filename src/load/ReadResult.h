@@ -108,7 +108,10 @@ void CopyFirstRecordToSlotZero();
 // that is no number), one sentence each.  The values it did read stay as read; the loader shows each
 // note as a Messages line once the record is shown, so that a damaged file never passes for a whole
 // one.  The notes belong to the file opened, or to the record stepped to: each opening and each
-// record step starts with none.
+// record step starts with none.  At most kKeptReadDamageNotes notes are kept, each once; a further
+// one adds kMoreReadDamageNote in its place, and nothing after that.
+inline constexpr size_t kKeptReadDamageNotes = 20;
+inline constexpr std::string_view kMoreReadDamageNote = "The file holds more damage than these lines name.";
 void NoteReadDamage(std::string note);
 const std::vector<std::string>& ReadDamageNotes();
 void ClearReadDamageNotes();

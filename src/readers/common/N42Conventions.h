@@ -150,7 +150,10 @@ void ForEachNumber(std::string_view text, Fn&& take) {
   size_t i = 0;
   bool stray = false;
   for (;;) {
-    while (i < n && !(static_cast<signed char>(p[i]) > ',')) stray = stray || IsStrayByte(p[i++]);
+    // Every separator is stepped over, whether or not a stray byte came before it.
+    for (; i < n && !(static_cast<signed char>(p[i]) > ','); ++i) {
+      if (IsStrayByte(p[i])) stray = true;
+    }
     if (i >= n) return;
     if (stray) {
       stray = false;

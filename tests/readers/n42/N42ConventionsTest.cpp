@@ -1,9 +1,13 @@
 // The shared N42 reading rules: number lists and channel data, times, calibration forms, the
 // nuclide lines and the instrument line's limit.
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,50 @@ TEST(N42NumberList, ATokenThatIsNoNumberIsNamedAndNotANumber) {
     ASSERT_EQ(ReadDamageNotes().size(), 1u) << token;
     EXPECT_NE(ReadDamageNotes()[0].find(stray ? "stray byte" : "which is no number"), std::string::npos);
   }
+  ClearReadDamageNotes();
+}
+
+// A list of many damaged numbers names a few of them and says there is more: each note is looked
+// for among those kept, so an unbounded list made a long damaged list take time by its square,
+// and a Messages line each.  Every damaged number stays not a number.
+TEST(N42NumberList, AManyTimesDamagedListKeepsAFewNotes) {
+  ClearReadDamageNotes();
+  std::string text;
+  for (int k = 0; k < 10000; ++k) text += "x" + std::to_string(k) + (k % 2 == 0 ? " " : "\x01" "5 ");
+  const std::vector<double> got = Numbers(text);
+  ASSERT_EQ(got.size(), 15000u);
+  EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](double v) { return std::isnan(v); }));
+  ASSERT_EQ(ReadDamageNotes().size(), kKeptReadDamageNotes + 1);
+  EXPECT_EQ(ReadDamageNotes().back(), kMoreReadDamageNote);
+  EXPECT_NE(ReadDamageNotes().front().find("\"x0\""), std::string::npos);
+  ClearReadDamageNotes();
+}
+
+// The one-pass split and the stream that takes a character at a time agree on every text, damaged
+// or not: the same values (a damaged number not a number in both) and the same notes, and at most
+// one number a byte.  A stray byte followed by a separator once kept the split on that separator
+// for ever ("9\x01\x00\x03ossCounts>" in a portal file's gross counts).
+RC_GTEST_PROP(N42NumberListProperty, TheSplitAndTheStreamAgree, ()) {
+  static const char kBytes[] = "0123456789+-.eEx \t\r\n,\x01\x03\x7f\x80\xb5\xff";
+  std::vector<char> bytes(kBytes, kBytes + sizeof kBytes);  // the closing NUL is one of them
+  const auto text = *rc::gen::container<std::string>(rc::gen::elementOf(bytes));
+  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
+             return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+           });
+  };
+  ClearReadDamageNotes();
+  const std::vector<double> split = Numbers(text);
+  const std::vector<std::string> splitNotes = ReadDamageNotes();
+  ClearReadDamageNotes();
+  std::vector<double> streamed;
+  n42::NumberStream stream;
+  const auto keep = [&](double v) { streamed.push_back(v); };
+  for (char c : text) stream.Put(c, keep);
+  stream.Finish(keep);
+  RC_ASSERT(same(split, streamed));
+  RC_ASSERT(ReadDamageNotes() == splitNotes);
+  RC_ASSERT(split.size() <= text.size());
   ClearReadDamageNotes();
 }
 
