@@ -40,6 +40,13 @@ int FindText(std::string_view text, std::string_view pattern, int start);
 // as 0 or skipped.
 int ParseNumbers(double* values, std::string_view text, int maximum);
 
+// A byte no writer of a text layout puts between or inside numbers: a control character other
+// than the blanks and line ends, DEL, or a byte from 0x80.  Found among numbers, it is damage.
+inline bool IsStrayByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || b >= 0x7f;
+}
+
 // Whether `token` is one number and nothing else: an optional sign, digits with an optional
 // decimal point (at least one digit), an optional exponent with digits, or one of the words
 // ParseNumbers reads as NaN or infinity.  "12", "-1.5e-3", ".5" and "nan" are; "", "1x", "x0",

@@ -70,7 +70,8 @@ class DamagedFileNotice : public KitChnLoad {
 
 const char* const kDamageWords[] = {"ends early", "ends inside", "ends after", "may be lost", "no count",
                                     "without channel data", "no number", "NUL byte", "stray byte", "where its length names",
-                                    "does not describe", "lost its", "outside a spectrum"};
+                                    "does not describe", "lost its", "outside a spectrum",
+                                    "is damaged", "more damage"};
 
 bool NamesDamage(const std::string& line) {
   if (line.rfind("WARNING> ", 0) != 0) return false;
@@ -170,7 +171,7 @@ Shown TakeShown() {
 }
 
 // A real file damaged as files get damaged, drawn over the whole file: cut at any byte, a line
-// removed, NULs appended.  Each copy opens as the whole file, or is refused, or a Messages line or
+// removed, a byte changed to one no number holds, NULs appended.  Each copy opens as the whole file, or is refused, or a Messages line or
 // box names its damage.  A whole line of counts lost from a list that announces no length (an N42
 // channel list) leaves a shorter list no reader can tell from a whole one: those lines are not
 // drawn.
@@ -178,9 +179,11 @@ TEST_F(DamagedFileNotice, EveryDamagedCopyOpensWholeRefusedOrNamed) {
   struct Layout {
     const char* name;
     const char* listStart;  // the line that opens a count list of no announced length, or ""
+    bool lengthAnnounced;   // whether a cut at a line end can be told (a CSV file announces no length)
   };
-  for (const Layout& layout : {Layout{"spe/nai_detector.spe", ""}, Layout{"n42-2011/SRPM.xml", "<ChannelData"},
-                               Layout{"n42/VABCD_M001_Cs137.n42", "<ChannelData"}}) {
+  for (const Layout& layout : {Layout{"spe/nai_detector.spe", "", true}, Layout{"n42-2011/SRPM.xml", "<ChannelData", true},
+                               Layout{"n42/VABCD_M001_Cs137.n42", "<ChannelData", true},
+                               Layout{"csv/nai_detector.csv", "", false}}) {
     const char* name = layout.name;
     const std::string bytes = Fixture(name);
     // The lines a removal is drawn from: every line but those inside an unannounced count list.
@@ -201,10 +204,14 @@ TEST_F(DamagedFileNotice, EveryDamagedCopyOpensWholeRefusedOrNamed) {
     ASSERT_TRUE(whole.loaded) << name;
     const bool held = rc::check(name, [&] {
       std::string damaged = bytes;
-      const int kind = *rc::gen::inRange(0, 3);
+      const int kind = layout.lengthAnnounced ? *rc::gen::element(0, 1, 2, 3) : *rc::gen::element(1, 2, 3);
       if (kind == 0) {
         damaged.resize(*rc::gen::inRange<size_t>(0, bytes.size()));
         RC_TAG("cut");
+      } else if (kind == 3) {
+        // A byte that no number holds: a letter or a control byte in place of one.
+        damaged[*rc::gen::inRange<size_t>(0, bytes.size())] = *rc::gen::element('x', '\x01', '\xb5');
+        RC_TAG("byte changed");
       } else if (kind == 1) {
         const auto [from, to] = lineSpans[*rc::gen::inRange<size_t>(0, lineSpans.size())];
         damaged.erase(from, to - from);

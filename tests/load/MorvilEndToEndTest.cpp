@@ -432,10 +432,12 @@ TEST_F(MorvilEndToEnd, TheLibrarysWarningOfACutFileIsAMessagesLine) {
     EXPECT_EQ(endsEarly(shownLines(std::string(VANTOREL_FIXTURES) + c.fixture)), 0) << "the whole file";
   }
 }
-// Every copy of a real CNF or CHN file cut at any byte, or with NULs appended, opens through the
-// library as the whole file, refused, or with a Messages line or box that names the damage.
+// Every copy of a real CNF, CHN or PCF file cut at any byte, or with NULs appended, opens (through
+// the library, or the program's own PCF reader) as the whole file, refused, or with a Messages
+// line or box that names the damage.
 TEST_F(MorvilEndToEnd, EveryDamagedCopyOpensWholeRefusedOrNamed) {
-  for (const std::string fixture : {"/cnf/BeGe.CNF", "/chn/1110C NAA cave background May 2017.CHN"}) {
+  for (const std::string fixture :
+       {"/cnf/BeGe.CNF", "/chn/1110C NAA cave background May 2017.CHN", "/morvil/multi/three.pcf"}) {
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + fixture, bytes));
     const std::string extension = fixture.substr(fixture.rfind('.'));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
 #include "platform/Numbers.h"
@@ -44,13 +45,9 @@ std::string TakeOffPrefix(std::string& tag);
 
 // ---- Number lists --------------------------------------------------------------------------------
 
-// A byte no writer puts between numbers: a control character other than the blanks and line ends,
-// DEL, or a byte from 0x80.  The split takes it for a separator, so a damaged byte inside a number
+// The split takes a stray byte (IsStrayByte) for a separator, so a damaged byte inside a number
 // ("6\x0155e-03") would leave two numbers; the number after it is taken for damaged instead.
-inline bool IsStrayByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return (b < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || b >= 0x7f;
-}
+using ::IsStrayByte;
 
 // Splits characters into numbers as they come: a number starts at a character above ',' and ends
 // at the next character below '-' that is not '+' (so "e+001" stays in its number); bytes from
