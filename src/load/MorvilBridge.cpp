@@ -205,11 +205,31 @@ bool IsRecordError(const char* line) {
   return platform::StartsWithNoCase(line, "ErrorMessage") && std::strstr(line, "No errors found") == nullptr;
 }
 
+// The answer's "Warning=" line: what the library found damaged or assumed in the record it
+// converted ("The file ends early: ..."), without the key and a leading "Warning:" of its own;
+// "" when the line says "None" or there is none.
+std::string AnswerWarning(std::string_view line) {
+  constexpr std::string_view kKey = "Warning=";
+  if (line.size() < kKey.size() || !platform::EqualsNoCase(line.substr(0, kKey.size()), kKey)) return {};
+  std::string text = platform::Trimmed(line.substr(kKey.size()));
+  if (platform::EqualsNoCase(text, "None")) return {};
+  if (text.size() > 7 && platform::EqualsNoCase(std::string_view(text).substr(0, 7), "Warning") &&
+      (text[7] == ':' || text[7] == '.')) {
+    text = platform::Trimmed(std::string_view(text).substr(8));
+  }
+  return text;
+}
+
+// Whether the answer reports that the record could not be read; its warning, if any, is noted as
+// damage of the record.
 bool AnswerReportsRecordError(platform::File& file) {
   BufferedLineSource lines(file);
   char line[kAnswerLineLimit + 1];
   bool error = false;
-  while (lines.ReadLine(line, kAnswerLineLimit) == 1) error = error || IsRecordError(line);
+  while (lines.ReadLine(line, kAnswerLineLimit) == 1) {
+    error = error || IsRecordError(line);
+    if (std::string warning = AnswerWarning(line); !warning.empty()) NoteReadDamage(std::move(warning));
+  }
   return error;
 }
 
@@ -242,8 +262,11 @@ class LoadConversion {
     if (g_QuietLoad > 0) g_QuietLoad = -1;
     return ConversionOutcome::Failed;
   }
+  // The loader's refusal, with why the program's own readers that knew the file's kind declined it.
   ConversionOutcome Refuse() {
-    return Fail(refusal_, "File Load Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    std::string text = refusal_;
+    for (const std::string& reason : declined_) text += "\n\n" + reason;
+    return Fail(text, "File Load Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }
   // Reads the answer once: false when it says the library cannot read the file.
   bool ReadAnswer(platform::File& answer);
@@ -251,6 +274,7 @@ class LoadConversion {
   bool TakeFacts(const ConvertedFacts& facts);
 
   const std::string& refusal_;
+  std::vector<std::string> declined_;
   bool jobWritten_ = false;
   bool recordError_ = false;
   std::string factError_;
@@ -262,6 +286,7 @@ bool LoadConversion::ReadAnswer(platform::File& answer) {
   bool section = false;
   for (int i = 0; lines.ReadLine(line, kAnswerLineLimit) == 1; ++i) {
     recordError_ = recordError_ || IsRecordError(line);
+    if (std::string warning = AnswerWarning(line); !warning.empty()) NoteReadDamage(std::move(warning));
     if (i >= kAnswerHeadLines) {
       // The record count, known here before the output is read, lets the progress bar follow
       // the values as it would for a file of that many records.
@@ -308,6 +333,10 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   g_Busy = 0;
   g_FileDevicePath.clear();
   g_ProgressShowRecordText = 0;
+  // What the program's own readers said as they declined the file is the refusal's reason; the
+  // conversion's own notes start afresh.
+  declined_ = ReadDamageNotes();
+  ClearReadDamageNotes();
   // A name with a line break would put keys of its own into the job.
   if (HasLineBreak(g_CurrentFilePath)) return Refuse();
 
@@ -359,6 +388,7 @@ ConversionOutcome LoadConversion::Run(ConvertedRecord& record) {
   platform::DeleteFile(output);
   if (!TakeFacts(facts)) return Fail(factError_);
   if (!Quiet()) PostMessageLine("CLEAR");
+  PostReadDamageNotes();
   g_DisplaySlotCount = 1;
 
   if (recordError_) {

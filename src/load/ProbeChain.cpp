@@ -199,6 +199,7 @@ ClaimEnd FinishClaim(const ProbeRow& row, ClaimContext& claim) {
   if (RowHasExtra(row, kSampleWindow)) ShowSampleWindow(claim);
   if (row.steps != nullptr) Run(row.steps->afterExtras, claim);
   if (g_QuietLoad == 0) PostMessageLine("CLEAR");
+  PostReadDamageNotes();
   return ClaimEnd::Claimed;
 }
 
@@ -221,6 +222,7 @@ ClaimEnd ClaimOwnForm(const ProbeRow& row, ClaimContext& claim) {
 
 // The claim of a reader that took the file.
 ClaimEnd Claim(const ProbeRow& row) {
+  ClearReadDamageNotes();
   ClaimContext claim;
   claim.row = &row;
   const ClaimSteps none;
@@ -335,6 +337,7 @@ bool Takes(const ProbeRow& row, bool wfsOwned) {
 }  // namespace
 
 void ResetReaderFileState() {
+  ClearReadDamageNotes();
   for (int* flag : kPerFileFlags) *flag = 0;
   g_ModuleFileLoaded = 0;
   g_ConvertedTypeFlags = ConvertedTypeFlags{};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ShellHelpers.h"
+#include "nuclides/MessagePane.h"
 #include "platform/Text.h"
 
 // ---- The read result -------------------------------------------------------------------------------
@@ -172,6 +174,30 @@ void ResetReadResult() {
 void ClearRecordTables() { g_TimeSeries.Clear(); }
 
 void CopyFirstRecordToSlotZero() { g_TimeSeries.CopyFirstSampleToZero(); }
+
+namespace {
+std::vector<std::string>& DamageNotes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
+}  // namespace
+
+void NoteReadDamage(std::string note) {
+  std::vector<std::string>& notes = DamageNotes();
+  // The list is short, whatever the file: a list of a million damaged numbers makes a million
+  // notes, each looked for among the ones kept, and as many Messages lines.  Past the kept ones,
+  // one last line says that there were more.
+  if (notes.size() > kKeptReadDamageNotes) return;
+  // A reader asked twice for the same record (a first read again after its open) says it once.
+  if (std::find(notes.begin(), notes.end(), note) != notes.end()) return;
+  notes.push_back(notes.size() < kKeptReadDamageNotes ? std::move(note) : std::string(kMoreReadDamageNote));
+}
+const std::vector<std::string>& ReadDamageNotes() { return DamageNotes(); }
+void ClearReadDamageNotes() { DamageNotes().clear(); }
+void PostReadDamageNotes() {
+  for (const std::string& note : DamageNotes()) PostMessageLine("WARNING> " + note, nuclides::kMessageWarning);
+  DamageNotes().clear();
+}
 
 void NoteReadTruncated() { g_ReadStatusCode = kReadTruncated; }
 

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/BoundedTable.h"
 // The displayed spectrum's counts, channel count and loaded flag, the record count and the system
@@ -100,6 +101,22 @@ void KeepStartZone(std::string_view clock);
 void ClearRecordTables();
 // Makes element 0 of every value and time series the copy of sample 1, once a scan filled it.
 void CopyFirstRecordToSlotZero();
+
+// ---- Damage a reader found ---------------------------------------------------------------------
+//
+// What a reader could tell was damaged in the file it read (a cut, a record without data, a value
+// that is no number), one sentence each.  The values it did read stay as read; the loader shows each
+// note as a Messages line once the record is shown, so that a damaged file never passes for a whole
+// one.  The notes belong to the file opened, or to the record stepped to: each opening and each
+// record step starts with none.  At most kKeptReadDamageNotes notes are kept, each once; a further
+// one adds kMoreReadDamageNote in its place, and nothing after that.
+inline constexpr size_t kKeptReadDamageNotes = 20;
+inline constexpr std::string_view kMoreReadDamageNote = "The file holds more damage than these lines name.";
+void NoteReadDamage(std::string note);
+const std::vector<std::string>& ReadDamageNotes();
+void ClearReadDamageNotes();
+// Posts each note as a warning line of the Messages pane ("WARNING> <note>") and forgets them.
+void PostReadDamageNotes();
 
 // ---- Bounded writers of the read result ---------------------------------------------------------
 //

@@ -114,6 +114,59 @@ int ParseNumbers(double* values, std::string_view text, int maximum) {
   return count;
 }
 
+bool IsNumberToken(std::string_view token) {
+  double ignored = 0.0;
+  if (!token.empty() && NonFiniteWordAt(token, 0, ignored) == token.size()) return true;
+  size_t i = 0;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  const auto digits = [&token, &i] {
+    const size_t start = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i - start;
+  };
+  size_t mantissa = digits();
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == token.size();
+}
+
+std::string_view FirstNonNumberToken(std::string_view text) {
+  constexpr std::string_view kSeparators = " \t\r\n,";
+  size_t i = 0;
+  while (i < text.size()) {
+    i = text.find_first_not_of(kSeparators, i);
+    if (i == std::string_view::npos) break;
+    const size_t end = std::min(text.find_first_of(kSeparators, i), text.size());
+    const std::string_view token = text.substr(i, end - i);
+    if (!IsNumberToken(token)) return token;
+    i = end;
+  }
+  return {};
+}
+
+std::string ShownToken(std::string_view token) {
+  constexpr size_t kShownLength = 20;
+  std::string shown;
+  for (size_t k = 0; k < token.size() && k < kShownLength; ++k) {
+    const auto byte = static_cast<unsigned char>(token[k]);
+    if (byte >= 32 && byte < 127) {
+      shown += static_cast<char>(byte);
+    } else {
+      shown += platform::FormatPrintf("\\x%02X", byte);
+    }
+  }
+  if (token.size() > kShownLength) shown += "...";
+  return shown;
+}
+
 std::string GetFileExtension(std::string_view name) {
   if (name.size() > kLongestExtensionName) return {};
   const size_t dot = name.rfind('.');

@@ -40,6 +40,27 @@ int FindText(std::string_view text, std::string_view pattern, int start);
 // as 0 or skipped.
 int ParseNumbers(double* values, std::string_view text, int maximum);
 
+// A byte no writer of a text layout puts between or inside numbers: a control character other
+// than the blanks and line ends, DEL, or a byte from 0x80.  Found among numbers, it is damage.
+inline bool IsStrayByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return (b < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || b >= 0x7f;
+}
+
+// Whether `token` is one number and nothing else: an optional sign, digits with an optional
+// decimal point (at least one digit), an optional exponent with digits, or one of the words
+// ParseNumbers reads as NaN or infinity.  "12", "-1.5e-3", ".5" and "nan" are; "", "1x", "x0",
+// "1e" and "6\x0155e-03" are not.
+bool IsNumberToken(std::string_view token);
+// The first token of `text` that is no number: tokens are the runs between blanks (space, tab,
+// CR, LF) and commas.  ParseNumbers reads such a token as separators and the numbers inside it
+// ("1x" as 1, "x0" as 0): a reader that wants every token a number names this one.  "" when every
+// token is a number.
+std::string_view FirstNonNumberToken(std::string_view text);
+// `token` as a message shows it: at most 20 characters, each byte outside the printable ASCII range
+// as "\xHH".
+std::string ShownToken(std::string_view token);
+
 // A count that a layout writes as a whole number, `whole` as the reader's whole-number rule read
 // `text` ("12.7" gives 12), unless the text read as a number is not finite or lies beyond
 // kLargestFileValue ("nan", "1e308"): then that value, which the load refuses.

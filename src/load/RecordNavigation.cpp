@@ -401,7 +401,10 @@ RecordStepOutcome ChangeRecord(RecordEntry entry, int oldNumber, int typed) {
   } else {
     g_DisplaySlot = n;
     ClearNonFiniteNote();
+    ClearReadDamageNotes();
     ReadOutcome outcome = RecordStillInFile(n) ? ReadIntoSlotOne(entry, n, rememberedCount) : ReadOutcome::Failed;
+    // What the reader found damaged in this record, before any box about it.
+    PostReadDamageNotes();
     if (outcome == ReadOutcome::Done && RefusedMalformedRecord(entry, entryRecord, total, rememberedCount)) {
       outcome = ReadOutcome::FailedReported;
     }

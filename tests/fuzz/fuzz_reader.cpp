@@ -117,6 +117,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Each input is a file of its own: what the last one's readers found damaged is forgotten.
+  ClearReadDamageNotes();
   FuzzReaderOptions options;
   options.extension = Chosen().extension;
   options.hasInfo = Answers(kFuzzINFO);

@@ -444,7 +444,8 @@ TEST_F(LoadFrontEnd, AFailedSpeReadGoesOnToTheEndOfTheChain) {
   EXPECT_EQ(g_LoadedByIaeaSpe, 0);
   ASSERT_EQ(host_->Boxes().size(), 1u);
   EXPECT_EQ(host_->Boxes()[0].caption, "File Load Error");
-  EXPECT_EQ(host_->Boxes()[0].text, Refusal("failed.spe"));
+  // The refusal says what the SPE reader found wrong with the file it declined.
+  EXPECT_EQ(host_->Boxes()[0].text, Refusal("failed.spe") + "\n\nRecord 1 holds no counts where its range names 4.");
   EXPECT_EQ(g_ProgressDialog, nullptr);
   EXPECT_EQ(g_Busy, 0);
   EXPECT_EQ(Text(kRecordBoxId), "0  of  0");

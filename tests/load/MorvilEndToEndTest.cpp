@@ -2,6 +2,7 @@
 // the library copied into the data folder as this run's unpack, its boxes arriving through the
 // exported MorvilHostMessage.
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -395,6 +396,79 @@ TEST_F(MorvilEndToEnd, TwoCopiesConvertingAtOnceEachSeeTheirOwnSpectrum) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy saw another's spectrum or failed an open";
+  }
+}
+
+// A cut file the library reads with a warning opens with that warning in the Messages pane, after
+// the pane is cleared for the file, its values as the library read them.
+TEST_F(MorvilEndToEnd, TheLibrarysWarningOfACutFileIsAMessagesLine) {
+  // The lines the opening of `path` leaves in the pane: those after its last "CLEAR".
+  const auto shownLines = [this](const std::string& path) {
+    const size_t before = host_->Lines().size();
+    Load(path);
+    std::vector<std::string> lines(host_->Lines().begin() + static_cast<long>(before), host_->Lines().end());
+    const auto clear = std::find(lines.rbegin(), lines.rend(), std::string("CLEAR"));
+    lines.erase(lines.begin(), clear.base());
+    return lines;
+  };
+  const auto endsEarly = [](const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("WARNING> The file ends early: ", 0) == 0;
+    });
+  };
+  struct Case {
+    std::string fixture;
+    double kept;  // the share of the file's bytes left
+  };
+  for (const Case& c : {Case{"/cnf/BeGe.CNF", 0.5}, Case{"/chn/1110C NAA cave background May 2017.CHN", 0.35}}) {
+    SCOPED_TRACE(c.fixture);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + c.fixture, bytes));
+    const std::string cut = Write("cut" + c.fixture.substr(c.fixture.rfind('.')),
+                                  bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * c.kept)));
+    EXPECT_EQ(endsEarly(shownLines(cut)), 1);
+    ASSERT_EQ(g_SpectrumLoaded, 1);
+    EXPECT_EQ(g_PrimaryChannelCount, 16384);
+    EXPECT_EQ(endsEarly(shownLines(std::string(VANTOREL_FIXTURES) + c.fixture)), 0) << "the whole file";
+  }
+}
+// Every copy of a real CNF, CHN or PCF file cut at any byte, or with NULs appended, opens (through
+// the library, or the program's own PCF reader) as the whole file, refused, or with a Messages
+// line or box that names the damage.
+TEST_F(MorvilEndToEnd, EveryDamagedCopyOpensWholeRefusedOrNamed) {
+  for (const std::string fixture :
+       {"/cnf/BeGe.CNF", "/chn/1110C NAA cave background May 2017.CHN", "/morvil/multi/three.pcf"}) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + fixture, bytes));
+    const std::string extension = fixture.substr(fixture.rfind('.'));
+    const auto shown = [] {
+      std::vector<double> counts;
+      if (g_SpectrumLoaded == 1) {
+        for (int c = 0; c < g_PrimaryChannelCount; ++c) counts.push_back(g_LoadedCounts.Get(c));
+      }
+      return counts;
+    };
+    Load(Write("whole" + extension, bytes));
+    const std::vector<double> whole = shown();
+    ASSERT_FALSE(whole.empty()) << fixture;
+    const bool held = rc::check(fixture, [&] {
+      std::string damaged = bytes;
+      if (*rc::gen::inRange(0, 4) > 0) {
+        damaged.resize(*rc::gen::inRange<size_t>(0, bytes.size()));
+        RC_TAG("cut");
+      } else {
+        damaged += std::string(4096, '\0');
+        RC_TAG("NULs appended");
+      }
+      const size_t lines = host_->Lines().size();
+      const size_t boxes = host_->Boxes().size();
+      Load(Write("damaged" + extension, damaged));
+      const bool named = host_->Boxes().size() > boxes ||
+                         std::any_of(host_->Lines().begin() + static_cast<long>(lines), host_->Lines().end(),
+                                     [](const std::string& line) { return line.rfind("WARNING> ", 0) == 0; });
+      RC_ASSERT(g_SpectrumLoaded == 0 || shown() == whole || named);
+    });
+    EXPECT_TRUE(held) << fixture;
   }
 }
 

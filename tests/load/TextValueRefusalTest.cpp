@@ -79,6 +79,17 @@ struct TextValueCase {
 
 const char* const kBadTexts[] = {"nan", "inf", "-inf", "1e308"};
 
+// The identiFINDER seed with its damaged count block made whole: its empty cell ("9,,11") is no
+// count, and its 17 values overrun its length of 16.
+const std::string kSoundIdentifinder = [] {
+  std::string bytes;
+  platform::ReadWholeFile(std::string(VANTOREL_FIXTURES) + "/fuzz/identifinder_spc/nai.spc", bytes);
+  const std::string damaged = "9,,11,12,13,14,15,16,17,\n";
+  const size_t at = bytes.find(damaged);
+  if (at != std::string::npos) bytes.replace(at, damaged.size(), "9,10,11,12,13,14,15,16\n");
+  return "=" + bytes;
+}();
+
 const TextValueCase kCases[] = {
     // n42
     {"N42 2006 count", "n42/VABCD_M001_Cs137.n42", "count.n42", "<ChannelData>", "<ChannelData>@ "},
@@ -138,8 +149,8 @@ const TextValueCase kCases[] = {
     {"PPCZT gain", "fuzz/ppczt_data/runs.txt", "gain.txt", " 1.5 3.0 0.0001", " 1.5 @ 0.0001"},
     {"Raider SPC count", "fuzz/raider_spc/walk.spc", "count.spc", "10,20,30", "10,@,30"},
     {"Raider SPC gain", "fuzz/raider_spc/walk.spc", "gain.spc", "b=1.5", "b=@"},
-    {"identiFINDER SPC count", "fuzz/identifinder_spc/nai.spc", "count.spc", "1,2,3,4", "1,@,3,4"},
-    {"identiFINDER SPC gain", "fuzz/identifinder_spc/nai.spc", "gain.spc", "b=3.0", "b=@"},
+    {"identiFINDER SPC count", kSoundIdentifinder, "count.spc", "1,2,3,4", "1,@,3,4"},
+    {"identiFINDER SPC gain", kSoundIdentifinder, "gain.spc", "b=3.0", "b=@"},
     {"RSL PS count", "fuzz/rsl_ps_text/ps.txt", "count.txt", "1 [4.0] 2", "1 [4.0] @"},
     {"RSL PS energy", "fuzz/rsl_ps_text/ps.txt", "energy.txt", "1 [4.0] 2", "1 [@] 2"},
     {"Smiths CSV count", "fuzz/smiths_csv/export.csv", "count.csv", "\n1,1,2,3", "\n1,@,2,3"},

@@ -64,7 +64,13 @@ int Open(ReaderFrame& frame) {
   // A record cut by the end of the file counts when more than a quarter of it is there.
   const int64_t body = frame.Length() - start;
   int64_t count = body / recordBytes;
-  if (static_cast<double>(body % recordBytes) / static_cast<double>(recordBytes) > 0.25) ++count;
+  if (static_cast<double>(body % recordBytes) / static_cast<double>(recordBytes) > 0.25) {
+    ++count;
+  } else if (body % recordBytes != 0) {
+    // The bytes of a record the file's end cut short: too few to show, but the cut is said.
+    NoteReadDamage(platform::FormatPrintf("The file ends inside record %lld: what it held of it is left out.",
+                                          static_cast<long long>(count + 1)));
+  }
   const int kept = static_cast<int>(std::min<int64_t>(count, kRecordPositionElements - 2));
   for (int r = 1; r <= kept; ++r) g_ScanRecordPositions.Set(r, start + (r - 1) * recordBytes);
   return kept;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "load/ReadResult.h"
 #include "load/ReaderTextHelpers.h"
@@ -53,7 +54,20 @@ std::string TakeOffPrefix(std::string& tag) {
 
 double NumberStream::Convert() {
   inNumber_ = false;
-  return ConvertNumber(token_);
+  if (std::exchange(stray_, false)) return StrayByteTokenValue(token_);
+  return ListTokenValue(token_);
+}
+
+double StrayByteTokenValue(std::string_view token) {
+  NoteReadDamage("A list of numbers in the file holds a stray byte before \"" + ShownToken(token) +
+                 "\": the number is damaged.");
+  return std::nan("");
+}
+
+double ListTokenValue(std::string_view token) {
+  if (IsNumberToken(token)) return ConvertNumber(token);
+  NoteReadDamage("A list of numbers in the file holds \"" + ShownToken(token) + "\", which is no number.");
+  return std::nan("");
 }
 
 int ParseList(std::string_view text, double* values, int capacity) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "load/ReadResult.h"
+#include "load/ReaderTextHelpers.h"
 #include "load/SpectrumReader.h"
 #include "load/XmlScan.h"
 #include "platform/Numbers.h"
@@ -44,9 +45,14 @@ std::string TakeOffPrefix(std::string& tag);
 
 // ---- Number lists --------------------------------------------------------------------------------
 
+// The split takes a stray byte (IsStrayByte) for a separator, so a damaged byte inside a number
+// ("6\x0155e-03") would leave two numbers; the number after it is taken for damaged instead.
+using ::IsStrayByte;
+
 // Splits characters into numbers as they come: a number starts at a character above ',' and ends
 // at the next character below '-' that is not '+' (so "e+001" stays in its number); bytes from
-// 0x80 count as separators.  Each number is converted like atof.
+// 0x80 count as separators.  Each number is converted like atof; one that is no number, or that
+// follows a stray byte, is named and not a number (ListTokenValue).
 class NumberStream {
  public:
   // Characters of one number kept for its conversion; a longer run is no number atof would read
@@ -59,12 +65,15 @@ class NumberStream {
     if (inNumber_) {
       if (s < '-' && c != '+') {
         take(Convert());
+        stray_ = IsStrayByte(c);
       } else if (token_.size() < kTokenKeep) {
         token_.push_back(c);
       }
     } else if (s > ',') {
       inNumber_ = true;
       token_.assign(1, c);
+    } else if (IsStrayByte(c)) {
+      stray_ = true;
     }
   }
   template <typename Fn>
@@ -76,6 +85,7 @@ class NumberStream {
   double Convert();
   std::string token_;
   bool inNumber_ = false;
+  bool stray_ = false;  // a stray byte came since the last number
 };
 
 // atof of one number: plain digit strings (most channel counts) directly, the rest through the
@@ -95,6 +105,14 @@ inline double ConvertNumber(std::string_view token) {
   }
   return platform::Atof(token);
 }
+
+// A token of a number list as ForEachNumber and NumberStream split them: its value when the whole
+// token is one number, else (a letter or a stray byte inside, "1x", "x0") the damage named and a
+// value that is not a number, which the load refuses rather than read the digits around the
+// damage as counts or a calibration.
+double ListTokenValue(std::string_view token);
+// The value of a token that follows a stray byte: the damage named, not a number.
+double StrayByteTokenValue(std::string_view token);
 
 // How many of the eight bytes at p, from the first, are digits.  A byte below '0' borrows into
 // the bytes after it, but only after the first non-digit, which ends the count anyway.
@@ -127,9 +145,21 @@ void ForEachNumber(std::string_view text, Fn&& take) {
   const size_t n = text.size();
   auto ends = [](char c) { return static_cast<signed char>(c) < '-' && c != '+'; };
   size_t i = 0;
+  bool stray = false;
   for (;;) {
-    while (i < n && !(static_cast<signed char>(p[i]) > ',')) ++i;
+    // Every separator is stepped over, whether or not a stray byte came before it.
+    for (; i < n && !(static_cast<signed char>(p[i]) > ','); ++i) {
+      if (IsStrayByte(p[i])) stray = true;
+    }
     if (i >= n) return;
+    if (stray) {
+      stray = false;
+      size_t j = i + 1;
+      while (j < n && !ends(p[j])) ++j;
+      take(StrayByteTokenValue(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
+      i = j;
+      continue;
+    }
     // Up to seven digits and their separator within the next eight bytes: converted at once.
     if (n - i >= 8) {
       const int run = LeadingDigits(p + i);
@@ -150,7 +180,7 @@ void ForEachNumber(std::string_view text, Fn&& take) {
     }
     if (j == i) ++j;  // the first character belongs to the token whatever it is
     while (j < n && !ends(p[j])) ++j;
-    take(ConvertNumber(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
+    take(ListTokenValue(text.substr(i, std::min(j - i, NumberStream::kTokenKeep))));
     i = j;
   }
 }

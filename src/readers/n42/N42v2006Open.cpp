@@ -698,8 +698,17 @@ bool OpenScan::AlarmSummary() {
 int OpenScan::Run() {
   Start();
   frame_.SeekTo(0);
+  // The root element: a file whose root is never closed was cut.
+  std::string root;
+  bool rootClosed = false;
   while (scan_.Next()) {
     const std::string& up = scan_.Up();
+    if (root.empty() && up.size() > 1 && up[1] != '?' && up[1] != '!' && up[1] != '/') {
+      root = up.substr(1, std::min(up.find_first_of(" \t\r\n/>"), up.size()) - 1);
+    } else if (!root.empty() && StartsWith(up, "</" + root) &&
+               (up.size() == root.size() + 2 || up[root.size() + 2] == '>' || up[root.size() + 2] == ' ')) {
+      rootClosed = true;
+    }
     if (Coordinates()) continue;
     if (NeutronAlgorithm()) continue;
     if (IcxFlirTotals() || SaicSeries() || DolphinSeries() || PredatorSeries()) continue;
@@ -718,6 +727,7 @@ int OpenScan::Run() {
     AlarmSummary();
   }
   if (count_ == 0) return 0;
+  if (!rootClosed) NoteReadDamage(platform::FormatPrintf("The file ends inside record %d: what it held of it is shown.", count_));
   nuclides_.BuildTexts(g_ReadAnalysisText, g_ReadReportedNuclides);
   return count_;
 }

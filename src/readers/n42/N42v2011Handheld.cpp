@@ -81,6 +81,7 @@ class HandheldOpen {
   N42TagScanner scan_;
   N42HandheldSlot& slot_;
   int records_ = 0;
+  bool rootClosed_ = false;  // the root element's end, without which the file was cut
   int64_t measurement_ = 0;
   bool measurementSeen_ = false;
   bool spectrumCounted_ = false;
@@ -101,6 +102,9 @@ int HandheldOpen::Run() {
     Tag();
   }
   frame_.FinishOpenProgress();
+  if (records_ > 0 && !rootClosed_) {
+    NoteReadDamage(platform::FormatPrintf("The file ends inside record %d: what it held of it is shown.", records_));
+  }
   if (!kind_.empty()) n42::AppendInstrumentPiece("Type: " + kind_);
   const std::string info = platform::ToUpper(g_ReadInstrumentInfo);
   for (const DevicePathRow& row : kDevicePaths) {
@@ -115,6 +119,7 @@ int HandheldOpen::Run() {
 
 void HandheldOpen::Tag() {
   const std::string& raw = scan_.Raw();
+  if (StartsWith(raw, "</RadInstrumentData>") || StartsWith(raw, "</RadInstrumentData ")) rootClosed_ = true;
   if (StartsWith(raw, "</") || StartsWith(raw, "<!--")) return;
   if (!kindTaken_ && HoldsAfterFirst(raw, "RadDetectorKind")) {
     kindTaken_ = true;

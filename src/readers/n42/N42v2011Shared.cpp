@@ -1,6 +1,7 @@
 #include "readers/n42/N42v2011Shared.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "load/ReadResult.h"
@@ -30,11 +31,24 @@ std::string QuotedFrom(std::string_view raw, int from) {
   return close < 0 ? platform::Mid(raw, open + 1) : platform::Mid(raw, open + 1, close - open - 1);
 }
 
+// Up to `maximum` numbers of a calibration element's text into values[0 ..]; their count.  The
+// list is split as the plug-in kit splits it, letters and stray bytes between numbers; a token
+// that is no number ("6\x0155e-03") is named and makes every value of the list not a number, so
+// that the calibration is refused rather than built from the digits around the damage.
+int ParseCalibrationText(const std::string& text, double* values, int maximum) {
+  if (text == kXmlEndOfFile) return 0;
+  const int count = ParseNumbers(values, text, maximum);
+  if (const std::string_view bad = FirstNonNumberToken(text); !bad.empty()) {
+    NoteReadDamage("An energy calibration in the file holds \"" + ShownToken(bad) + "\", which is no number.");
+    std::fill(values, values + std::max(count, 1), std::nan(""));
+    return std::max(count, 1);
+  }
+  return count;
+}
+
 // Up to kN42SystemCalibValues numbers of the element's text into values[1 ..]; their count.
 int ReadCalibValues(N42TagScanner& scan, double* values) {
-  const std::string text = scan.Text();
-  if (text == kXmlEndOfFile) return 0;
-  return ParseNumbers(values + 1, text, kN42SystemCalibValues);
+  return ParseCalibrationText(scan.Text(), values + 1, kN42SystemCalibValues);
 }
 
 }  // namespace
@@ -54,6 +68,14 @@ void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& c) {
   for (int n = 0; n < 20 && scan.Next(); ++n) {
     const std::string& raw = scan.Raw();
     if (StartsWith(raw, "</EnergyCalibration")) break;
+    // The start of an element that never lies inside a calibration: its end tag was lost, and
+    // what follows belongs to another element.
+    if (StartsWith(raw, "<FWHMCalibration") || StartsWith(raw, "<EnergyCalibration") ||
+        StartsWith(raw, "<RadMeasurement") || StartsWith(raw, "<RadDetectorInformation") ||
+        StartsWith(raw, "<Spectrum") || StartsWith(raw, "<AnalysisResults")) {
+      NoteReadDamage("An energy calibration of the file has lost its end.");
+      break;
+    }
     if (StartsWith(raw, "<EnergyBoundaryValues")) {
       c.boundaries = 1;
       c.boundary.clear();
@@ -61,8 +83,7 @@ void ReadCalibrationElements(N42TagScanner& scan, N42IdCalibration& c) {
       if (!coefficientsMet) c.coeffs[kGain] = 1.0;
     } else if (StartsWith(raw, "<Coefficient")) {
       double values[5] = {};
-      const std::string text = scan.Text();
-      const int count = text == kXmlEndOfFile ? 0 : ParseNumbers(values, text, 5);
+      const int count = ParseCalibrationText(scan.Text(), values, 5);
       static constexpr int kSlotOf[5] = {kOffset, kGain, kX2, kX3, kX4};
       for (int k = 0; k < count; ++k) c.coeffs[kSlotOf[k]] = values[k];
       coefficientsMet = true;

@@ -90,6 +90,12 @@ class SystemScan {
   int recordChannels_[kN42SystemDetectors] = {};
   bool held_ = false;  // the scanner stands on a tag a step read ahead and passed on
   bool spectrumFound_ = false;
+  // Damage the walk can see: a spectrum of the current record open without its channel data yet,
+  // and the root element's end, without which the file was cut.
+  bool spectrumOpen_ = false;
+  bool spectrumData_ = false;
+  bool rootClosed_ = false;
+  bool measurementOpen_ = false;  // a measurement's start seen and its end not yet
 };
 
 void SystemScan::Reset() {
@@ -110,6 +116,11 @@ int SystemScan::Run() {
     Tag();
   }
   if (records_ == 0) return 0;
+  if (!rootClosed_) {
+    NoteReadDamage(inside_ ? platform::FormatPrintf("The file ends inside record %d: what it held of it is shown.", records_)
+                           : platform::FormatPrintf("The file ends after record %d without its end: later records may be lost.",
+                                                    records_));
+  }
   Finish();
   return records_;
 }
@@ -117,7 +128,16 @@ int SystemScan::Run() {
 void SystemScan::Tag() {
   const std::string& raw = scan_.Raw();
   if (StartsWith(raw, "</")) {
+    if (StartsWith(raw, "</RadMeasurement>") || StartsWith(raw, "</RadMeasurement ")) {
+      if (!measurementOpen_) NoteReadDamage(platform::FormatPrintf("A measurement after record %d has lost its start.", records_));
+      measurementOpen_ = false;
+    }
     if (inside_ && (StartsWith(raw, "</RadMeasurement>") || StartsWith(raw, "</RadMeasurement "))) inside_ = false;
+    if (inside_ && spectrumOpen_ && (StartsWith(raw, "</Spectrum>") || StartsWith(raw, "</Spectrum "))) {
+      spectrumOpen_ = false;
+      if (!spectrumData_) NoteReadDamage(platform::FormatPrintf("Record %d has a spectrum without channel data.", records_));
+    }
+    if (StartsWith(raw, "</RadInstrumentData>") || StartsWith(raw, "</RadInstrumentData ")) rootClosed_ = true;
     return;
   }
   if (StartsWith(raw, "<!--")) return;
@@ -148,7 +168,12 @@ void SystemScan::Tag() {
   if (StartsWith(inner, "<LiveTime")) {
     liveTime_ = IsoDurationToSeconds(scan_.Text());
   } else if (StartsWith(inner, "<Spectrum ") || StartsWith(inner, "<GrossCounts ")) {
-    if (StartsWith(inner, "<Spectrum ")) spectrumFound_ = true;
+    if (StartsWith(inner, "<Spectrum ")) {
+      spectrumFound_ = true;
+      spectrumOpen_ = !HoldsAfterFirst(inner, "/>");
+      spectrumData_ = false;
+      if (!spectrumOpen_) NoteReadDamage(platform::FormatPrintf("Record %d has a spectrum without channel data.", records_));
+    }
     std::string id;
     if (!n42::ReferencedId(inner, "radDetectorInformationReference=\"", id)) return;
     current_ = n42::DetectorIndex(state_.gammaIds, g_GammaDetectorCount, id);
@@ -156,8 +181,15 @@ void SystemScan::Tag() {
     if (current_ < 0) {
       current_ = n42::DetectorIndex(state_.neutronIds, g_NeutronDetectorCount, id);
       kind_ = current_ >= 0 ? Kind::Neutron : StartsWith(inner, "<Spectrum") ? Kind::Gamma : Kind::Neutron;
+      // A reference to a detector the file does not describe: its description was lost, and its
+      // counts are in no sum.
+      if (current_ < 0) {
+        NoteReadDamage("A record names detector \"" + ShownToken(id) + "\", which the file does not describe.");
+      }
     }
   } else if (StartsWith(inner, "<ChannelData")) {
+    if (!spectrumOpen_) NoteReadDamage(platform::FormatPrintf("Record %d has channel data outside a spectrum.", records_));
+    spectrumData_ = true;
     ChannelData();
   } else if (StartsWith(inner, "<CountData")) {
     CountData();
@@ -205,12 +237,18 @@ void SystemScan::Detector() {
 void SystemScan::Calibration() { n42::AddCalibration(scan_, state_.calibrations); }
 
 void SystemScan::Measurement() {
+  // A measurement that starts inside another lost the other's end tag.
+  if (measurementOpen_) NoteReadDamage(platform::FormatPrintf("The measurement of record %d has lost its end.", records_));
+  measurementOpen_ = true;
   inside_ = false;
   neutronSpectrum_ = false;
   const int64_t position = scan_.Position();
   if (!scan_.Next()) return;
   if (!Contains(scan_.Raw(), "<MeasurementClassCode")) {
-    if (!scan_.Next() || !scan_.Next() || !Contains(scan_.Raw(), "<MeasurementClassCode")) return;
+    if (!scan_.Next() || !scan_.Next() || !Contains(scan_.Raw(), "<MeasurementClassCode")) {
+      NoteReadDamage(platform::FormatPrintf("A measurement after record %d has lost its class code: it is left out.", records_));
+      return;
+    }
   }
   const std::string code = scan_.Text();
   recordClass_ = StartsWith(code, "Fore") ? 3 : StartsWith(code, "Back") ? 1 : 0;

@@ -3,6 +3,7 @@
 // counts follow a line that begins "A004USERDEFINED".
 #include <string>
 
+#include "load/ReadResult.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "readers/plugin/BuiltInReaders.h"
@@ -64,7 +65,13 @@ int A004Reader_Read_Header(Reader_File_Data* file, Reader_IO_Table* table, int) 
   const size_t point = line.find('.');
   if (point == std::string::npos || line.find('.', point + 1) == std::string::npos) return -1;
   if (!NextLine(lines, line) || !platform::StartsWith(line, "A004") || !IsDateLine(line)) return -1;
-  if (!SkipToMarker(lines)) return -1;
+  if (!SkipToMarker(lines)) {
+    // The file opens as an A004 export: the user is told what it lacks rather than only that
+    // nothing could read it.
+    NoteReadDamage(std::string("The file begins as an IEC 1455 (A004) text export, but no line begins \"") + kMarker +
+                   "\" within its first 1,000 lines: this reader takes the counts from the lines after that one.");
+    return -1;
+  }
   const int made = Alloc_File_Data(file, 1, 0, 0, 0, 100, 5, 0);
   if (made < 0) return made;
   file->num_of_records = 1;

@@ -6,6 +6,7 @@
 // key allows, so a longer line is cut and the rest of it skipped.  Numbers use the C library's conversions through the locale-free
 // platform helpers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -185,7 +186,7 @@ int ScanRecords(ReaderFrame& frame) {
 // READER_READ of one record, from the position the caller gives.
 class RecordReader {
  public:
-  explicit RecordReader(platform::File& file) : lines_(file) {}
+  RecordReader(platform::File& file, int record) : lines_(file), record_(record) {}
 
   bool Run() {
     while (true) {
@@ -207,7 +208,9 @@ class RecordReader {
   // Reads the next line into the key buffer; a line that begins with "$" is then handled as a
   // key line.  False at the end of the file or at such a key line.
   bool ValueOrKey(int limit) {
+    const int64_t start = lines_.Tell();
     if (!line_.Read(lines_, limit)) return false;
+    lineBytes_ = lines_.Tell() - start;
     if (line_.text[0] == '$') {
       pending_ = true;
       return false;
@@ -354,6 +357,11 @@ class RecordReader {
   // A range outside 0 <= first <= last reads nothing: the counts array has no room before
   // channel 0, and a first channel beyond the last would clear far past the record.  Channels
   // below the first one are zero and count, so that every value read is shown.
+  //
+  // Fewer counts than the range names are damage the file shows: counts that run to the end of
+  // the file were cut off, and counts that stop at the next key line lost a line (every count after
+  // a lost line is shown a channel early, which no count line itself can tell).  Both are named;
+  // the counts read stay as read.
   void ReadRange(int first, int last) {
     SetReadChannelCount(0);
     if (first < 0 || first > last) return;
@@ -361,22 +369,60 @@ class RecordReader {
     int values = 0;
     for (int c = first; c <= last; ++c) {
       if (!ValueOrKey(kValueLimit)) break;
-      SetReadChannel(c, platform::Atof(line_.View()));
+      SetReadChannel(c, CountOfLine(c));
       ++values;
     }
     SetReadChannelCount(values > 0 ? first + values : 0);
+    const int named = last - first + 1;
+    if (values >= named) return;
+    if (!pending_) {
+      NoteReadDamage(platform::FormatPrintf("The file ends early: %d of its %d channels are missing.", named - values, named));
+    } else if (values == 0) {
+      NoteReadDamage(platform::FormatPrintf("Record %d holds no counts where its range names %d.", record_, named));
+    } else {
+      NoteReadDamage(platform::FormatPrintf(
+          "Record %d holds %d counts where its range names %d: a count line may be lost, each count after it "
+          "shown a channel early.",
+          record_, values, named));
+    }
   }
 
   void ReadColumn() {
-    SetReadChannel(0, platform::Atof(line_.View()));
+    SetReadChannel(0, CountOfLine(0));
     int count = 1;
     while (count < kSpeChannelLimit) {
       if (!ValueOrKey(kValueLimit)) break;
-      if (platform::Trimmed(line_.View()).empty()) break;
-      SetReadChannel(count, platform::Atof(line_.View()));
+      if (platform::Trimmed(line_.View()).empty() && !HoldsHiddenBytes()) break;
+      SetReadChannel(count, CountOfLine(count));
       ++count;
     }
     SetReadChannelCount(count);
+  }
+
+  // Whether the line just read held a NUL, which ends the text the reader sees: its bytes ran
+  // past the text and its line end.  A line cut at the reader's limit is not taken for one.
+  bool HoldsHiddenBytes() const {
+    const auto shown = static_cast<int64_t>(std::strlen(line_.text));
+    return shown < kValueLimit - 2 && lineBytes_ > shown + 2;
+  }
+
+  // The count of the value line just read: its first number.  A line whose first word is no
+  // number ("x", "1x", a NUL) holds no count: it is named, and the channel is not a number, which
+  // the load refuses rather than show a count the file does not hold.
+  double CountOfLine(int channel) {
+    const std::string_view text = line_.View();
+    const std::string_view rest = text.substr(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+    const std::string_view word = rest.substr(0, std::min(rest.find_first_of(" \t\r\n,"), rest.size()));
+    if (HoldsHiddenBytes()) {
+      NoteReadDamage(platform::FormatPrintf("Record %d: the line of channel %d holds a NUL byte, not a count.", record_, channel));
+      return std::nan("");
+    }
+    if (!IsNumberToken(word)) {
+      NoteReadDamage(platform::FormatPrintf("Record %d: the line of channel %d holds no count: \"%s\".", record_, channel,
+                                            ShownToken(platform::Trimmed(text)).c_str()));
+      return std::nan("");
+    }
+    return platform::Atof(word);
   }
 
   // Up to five numbers: offset, gain, x^2, x^3, x^4, into an array kept highest power first.
@@ -469,7 +515,9 @@ class RecordReader {
   }
 
   BufferedLineSource lines_;
+  const int record_;
   LineBuffer line_;
+  int64_t lineBytes_ = 0;  // the bytes of the value line in line_, its line end included
   bool pending_ = false;  // line_ holds a key line read ahead, handled next
   bool descriptionSeen_ = false;
   bool neutronRate_ = false;
@@ -481,7 +529,7 @@ int ReadRecord(ReaderFrame& frame, int64_t position, int record) {
   if (!frame.SeekTo(position)) return 0;
   ResetReadResult();
   g_ReadPeakLabelsByEnergy = 0;
-  RecordReader reader(frame.File());
+  RecordReader reader(frame.File(), record);
   if (!reader.Run()) return 0;
   // The primary read keeps the zone whole for the writers (the start time may cut it).
   if (frame.Mode() == READER_READ) KeepStartZone(reader.Clock());

@@ -4,6 +4,7 @@
 // "Energy, Data" layout, whose first column becomes the channel-energy table.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,6 +192,41 @@ bool FitsTimeCheck(int channel, std::string_view text) {
   return point == std::string_view::npos || point == 0;
 }
 
+// The first column of a column file, when it numbers the rows (channel numbers, or energies in
+// steps of one): a row lost from the file, or one out of its place, breaks the run by one and
+// moves every count after it a channel.  Only whole numbers are judged, and a break is named only
+// where the column otherwise runs by one (an energy column in uneven steps is no such run).
+class RowNumberRun {
+ public:
+  void Take(int row, std::string_view first) {
+    if (first.empty() || first.size() > 12 || first.find_first_not_of("0123456789") != std::string_view::npos) {
+      last_.reset();
+      return;
+    }
+    const long long value = std::stoll(std::string(first));
+    if (last_.has_value()) {
+      if (value == *last_ + 1) {
+        ++steps_;
+      } else if (breaks_++ == 0) {
+        breakRow_ = row, breakFrom_ = *last_, breakTo_ = value;
+      }
+    }
+    last_ = value;
+  }
+  void NoteBreak() const {
+    if (breaks_ == 0 || steps_ < 10 * breaks_) return;
+    NoteReadDamage(platform::FormatPrintf(
+        "Row %d of the file numbers %lld after %lld where the rows run by one: a row may be lost or out of place.",
+        breakRow_, breakTo_, breakFrom_));
+  }
+
+ private:
+  std::optional<long long> last_;
+  long long steps_ = 0, breaks_ = 0;
+  int breakRow_ = 0;
+  long long breakFrom_ = 0, breakTo_ = 0;
+};
+
 // A straight line through rows 100 and 200 of the energy column, when the column is sane.
 void FitRowEnergies(const std::vector<double>& energies) {
   double gain = (energies[200] - energies[100]) / 100;
@@ -214,9 +250,26 @@ int ReadColumn(ReaderFrame& frame, const ShortReaderRequest& request) {
   BufferedLineSource rows(frame.File());
   std::vector<char> buffer(kLongLine + 1);
   std::string line;
-  for (int n = 1; channel < kColumnValues && rows.ReadLine(buffer.data(), kLongLine) != 0; ++n) {
+  RowNumberRun rowNumbers;
+  for (int n = 1; channel < kColumnValues; ++n) {
+    const int64_t rowStart = rows.Tell();
+    if (rows.ReadLine(buffer.data(), kLongLine) == 0) break;
     line.assign(buffer.data());
-    if (firstRow && HasHeaderCharacter(line)) {
+    // A NUL ends the text the row shows: bytes of the row ran past it (a short line cut at the
+    // limit is no such row).
+    const bool hiddenBytes = static_cast<int64_t>(line.size()) < kLongLine - 2 &&
+                             rows.Tell() - rowStart > static_cast<int64_t>(line.size()) + 2;
+    const bool header = firstRow && HasHeaderCharacter(line);
+    // A NUL, or a control or high byte in a row of numbers (the line's trimming would drop one at
+    // its end), is damage: the row's count is not taken.
+    if (hiddenBytes || (!header && std::any_of(line.begin(), line.end(), IsStrayByte))) {
+      NoteReadDamage(platform::FormatPrintf("Row %d of the file holds a %s: the row is damaged.", n,
+                                            hiddenBytes ? "NUL byte" : "stray byte"));
+      SetReadChannel(channel++, std::nan(""));
+      firstRow = false;
+      continue;
+    }
+    if (header) {
       std::string upper = UpperCased(line);
       TrimSpaces(upper);
       if (n == 1 && platform::StartsWith(upper, "ENERGY")) energyHeader = true;
@@ -236,9 +289,19 @@ int ReadColumn(ReaderFrame& frame, const ShortReaderRequest& request) {
     }
     const std::string_view value = CommaField(fields, column - 1);
     if (!FitsTimeCheck(channel, value)) timesFit = false;
+    if (column != request.record) rowNumbers.Take(n, first);
+    // A row with text whose count is no number (cut short, a letter in it) holds no count: read
+    // as 0 it would pass for one.  A blank row reads as before.
+    if (!fields.empty() && !IsNumberToken(value)) {
+      NoteReadDamage(platform::FormatPrintf("Row %d of the file holds no count in column %d: \"%s\".", n, column,
+                                            ShownToken(platform::Trimmed(line)).c_str()));
+      SetReadChannel(channel++, std::nan(""));
+      continue;
+    }
     SetReadChannel(channel++, platform::Atof(value));
   }
   if (channel == 0) return 0;
+  rowNumbers.NoteBreak();
   int channels = SetReadChannelCount(channel);
   if (energyHeader) {
     g_ReadCalibCoeffs[2] = 0;

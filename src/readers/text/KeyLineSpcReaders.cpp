@@ -3,6 +3,7 @@
 // value, then the counts as comma-separated lines; one read serves both, with the RAIDER taking
 // no position and writing its start date differently.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -129,16 +130,30 @@ void AddNuclide(const std::string& value, bool first) {
   g_ReadRemark += ", " + value;
 }
 
-// The counts of one line into the channels from `next` on, at most `channels` in all.  A comma
-// closes a value, empty or not; only a comma that ends the line closes none.
-void ReadCountLine(const std::string& line, int channels, int& next) {
+// The counts of one line into the channels from `next` on, at most `channels` in all; `beyond`
+// counts the values past them.  A comma closes a value, empty or not; only a comma that ends the
+// line closes none.  A value that is no number (an empty cell, a word) is named and not a number
+// in its channel, which the load refuses: read as 0 it would pass for a count the file holds.
+void ReadCountLine(const std::string& line, int channels, int& next, int& beyond) {
   size_t start = 0;
-  while (start <= line.size() && next < channels) {
+  while (start <= line.size()) {
     const size_t comma = line.find(',', start);
     const size_t length = comma == std::string::npos ? std::string::npos : comma - start;
     const std::string_view piece = std::string_view(line).substr(start, length);
     if (comma == std::string::npos && piece.find_first_not_of(" \t\r\n") == std::string_view::npos) break;
-    SetReadChannel(next++, platform::Atof(piece));
+    if (next >= channels) {
+      ++beyond;
+    } else {
+      const std::string value = platform::Trimmed(piece);
+      if (IsNumberToken(value)) {
+        SetReadChannel(next, platform::Atof(value));
+      } else {
+        NoteReadDamage(platform::FormatPrintf("The cell of channel %d holds no count: \"%s\".", next,
+                                              ShownToken(value).c_str()));
+        SetReadChannel(next, std::nan(""));
+      }
+      ++next;
+    }
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -164,12 +179,24 @@ int ReadKeyLines(ReaderFrame& frame, int64_t position, const KeyLineForm& form) 
   bool sumNeutrons = false;
   std::string spectrumText;
   std::string line;
+  int beyond = 0;
   while (NextTextLine(frame.File(), kLineLimit, line)) {
     if (StartsCountLine(line)) {
+      bool atEnd = true;
       do {
-        if (!StartsCountLine(line)) break;
-        ReadCountLine(line, channels, next);
+        if (!StartsCountLine(line)) {
+          atEnd = false;
+          break;
+        }
+        ReadCountLine(line, channels, next, beyond);
       } while (NextTextLine(frame.File(), kLineLimit, line));
+      // The counts and the length disagree: a cut file, or a count lost or added on the way.
+      if (channels == 0) {
+      } else if (next < channels && atEnd) {
+        NoteReadDamage(platform::FormatPrintf("The file ends early: %d of its %d channels are missing.", channels - next, channels));
+      } else if (next < channels || beyond > 0) {
+        NoteReadDamage(platform::FormatPrintf("The file holds %d counts where its length names %d.", next + beyond, channels));
+      }
       break;
     }
     const std::string key = platform::ToUpper(line);

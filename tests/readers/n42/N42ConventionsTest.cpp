@@ -1,9 +1,13 @@
 // The shared N42 reading rules: number lists and channel data, times, calibration forms, the
 // nuclide lines and the instrument line's limit.
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,12 +26,74 @@ TEST(N42NumberList, SplitsAtSeparatorsButKeepsExponentSigns) {
   EXPECT_EQ(Numbers("-3.9706510970e+001  3.0031845430e+000,-1.02e-004\t\r\n7"),
             (std::vector<double>{-39.70651097, 3.003184543, -1.02e-4, 7}));
   EXPECT_EQ(Numbers("  "), std::vector<double>{});
-  EXPECT_EQ(Numbers("+5 abc"), (std::vector<double>{5, 0}));  // a '+' starts nothing; letters read as 0
+}
+
+// A token that is no number ("abc", "1x", "x0", a stray byte inside a coefficient) is named and
+// not a number, which the load refuses: read as the digits around it, a damaged count or term
+// would pass for the file's own.
+TEST(N42NumberList, ATokenThatIsNoNumberIsNamedAndNotANumber) {
+  for (const std::string token : {"abc", "1x", "x0", "6\x01" "55e-03", "6\xb5" "55e-03"}) {
+    ClearReadDamageNotes();
+    const std::vector<double> got = Numbers("+5 " + token + " 7");
+    // A stray byte splits its token in two: the number after it is the damaged one.
+    const bool stray = token.size() > 1 && (token[1] == '\x01' || token[1] == '\xb5');
+    ASSERT_EQ(got.size(), stray ? 4u : 3u) << token;
+    EXPECT_EQ(got.front(), 5);
+    EXPECT_EQ(got.back(), 7);
+    EXPECT_TRUE(std::isnan(got[stray ? 2 : 1])) << token;
+    ASSERT_EQ(ReadDamageNotes().size(), 1u) << token;
+    EXPECT_NE(ReadDamageNotes()[0].find(stray ? "stray byte" : "which is no number"), std::string::npos);
+  }
+  ClearReadDamageNotes();
+}
+
+// A list of many damaged numbers names a few of them and says there is more: each note is looked
+// for among those kept, so an unbounded list made a long damaged list take time by its square,
+// and a Messages line each.  Every damaged number stays not a number.
+TEST(N42NumberList, AManyTimesDamagedListKeepsAFewNotes) {
+  ClearReadDamageNotes();
+  std::string text;
+  for (int k = 0; k < 10000; ++k) text += "x" + std::to_string(k) + (k % 2 == 0 ? " " : "\x01" "5 ");
+  const std::vector<double> got = Numbers(text);
+  ASSERT_EQ(got.size(), 15000u);
+  EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](double v) { return std::isnan(v); }));
+  ASSERT_EQ(ReadDamageNotes().size(), kKeptReadDamageNotes + 1);
+  EXPECT_EQ(ReadDamageNotes().back(), kMoreReadDamageNote);
+  EXPECT_NE(ReadDamageNotes().front().find("\"x0\""), std::string::npos);
+  ClearReadDamageNotes();
+}
+
+// The one-pass split and the stream that takes a character at a time agree on every text, damaged
+// or not: the same values (a damaged number not a number in both) and the same notes, and at most
+// one number a byte.  A stray byte followed by a separator once kept the split on that separator
+// for ever ("9\x01\x00\x03ossCounts>" in a portal file's gross counts).
+RC_GTEST_PROP(N42NumberListProperty, TheSplitAndTheStreamAgree, ()) {
+  static const char kBytes[] = "0123456789+-.eEx \t\r\n,\x01\x03\x7f\x80\xb5\xff";
+  std::vector<char> bytes(kBytes, kBytes + sizeof kBytes);  // the closing NUL is one of them
+  const auto text = *rc::gen::container<std::string>(rc::gen::elementOf(bytes));
+  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
+             return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+           });
+  };
+  ClearReadDamageNotes();
+  const std::vector<double> split = Numbers(text);
+  const std::vector<std::string> splitNotes = ReadDamageNotes();
+  ClearReadDamageNotes();
+  std::vector<double> streamed;
+  n42::NumberStream stream;
+  const auto keep = [&](double v) { streamed.push_back(v); };
+  for (char c : text) stream.Put(c, keep);
+  stream.Finish(keep);
+  RC_ASSERT(same(split, streamed));
+  RC_ASSERT(ReadDamageNotes() == splitNotes);
+  RC_ASSERT(split.size() <= text.size());
+  ClearReadDamageNotes();
 }
 
 // Digit runs are converted several digits at a time where the text lets the reader look eight
-// bytes ahead: every length, at the text's end and within it, and runs that a decimal part, an
-// exponent or a letter continue, read as atof reads them.
+// bytes ahead: every length, at the text's end and within it, and runs that a decimal part or an
+// exponent continue, read as atof reads them; a run a letter continues is no number.
 TEST(N42NumberList, DigitRunsOfEveryLengthReadAsAtofReadsThem) {
   for (int length = 1; length <= 17; ++length) {
     std::string run;
@@ -35,10 +101,11 @@ TEST(N42NumberList, DigitRunsOfEveryLengthReadAsAtofReadsThem) {
     const double value = std::atof(run.c_str());
     EXPECT_EQ(Numbers(run), std::vector<double>{value}) << run;
     EXPECT_EQ(Numbers(" " + run + "\n12345678 9"), (std::vector<double>{value, 12345678, 9})) << run;
-    for (const std::string tail : {".25", "e+2", "x"}) {
+    for (const std::string tail : {".25", "e+2"}) {
       const double continued = std::atof((run + tail).c_str());
       EXPECT_EQ(Numbers(run + tail + ",7          "), (std::vector<double>{continued, 7})) << run + tail;
     }
+    EXPECT_TRUE(std::isnan(Numbers(run + "x,7          ").front())) << run + "x";
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,41 @@ TEST_F(IaeaSpeReader, RangeFormsAndMalformedRanges) {
   }
   EXPECT_EQ(Read("$MEAS_TIM:\n5 6\n$DATA:\n$MEAS_TIM:\n7 8\n"), 1);
   EXPECT_EQ(g_ReadLiveTime, 7.0) << "the key line after \"$DATA:\" is read as a key";
+}
+
+// Counts the range names but the file lacks, and a count line that holds no count, are named; the
+// counts read keep their channels, and a line that is no count is not a number in its channel
+// (which the load refuses) rather than a 0 the file never held.
+TEST_F(IaeaSpeReader, DamagedCountsAreNamed) {
+  struct Case {
+    std::string name;
+    std::string content;
+    std::vector<std::string> notes;
+    int unreadable;  // the channel that is not a number, or -1
+  } cases[] = {
+      {"whole", "$DATA:\n0 9\n" + Counts(10) + "$ENDRECORD:\n", {}, -1},
+      {"cut", "$DATA:\n0 9\n" + Counts(3), {"The file ends early: 7 of its 10 channels are missing."}, -1},
+      {"a line lost before the next key", "$DATA:\n0 9\n" + Counts(9) + "$ROI:\n0\n",
+       {"Record 1 holds 9 counts where its range names 10: a count line may be lost, each count after it shown a "
+        "channel early."},
+       -1},
+      {"a word", "$DATA:\n0 3\n1\nx\n3\n4\n", {"Record 1: the line of channel 1 holds no count: \"x\"."}, 1},
+      {"a letter after the digits", "$DATA:\n0 3\n1\n2\n3x\n4\n", {"Record 1: the line of channel 2 holds no count: \"3x\"."}, 2},
+      {"NUL bytes", "$DATA:\n0 3\n1\n" + std::string("\0\0\0\010\n", 5) + "3\n4\n",
+       {"Record 1: the line of channel 1 holds a NUL byte, not a count."}, 1},
+      {"a blank line", "$DATA:\n0 3\n1\n\n3\n4\n", {"Record 1: the line of channel 1 holds no count: \"\"."}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearReadDamageNotes();
+    ASSERT_EQ(Read(c.content), 1);
+    EXPECT_EQ(ReadDamageNotes(), c.notes);
+    EXPECT_EQ(g_ReadCounts[1], 1.0);
+    for (int channel = 0; channel < g_ReadChannelCount; ++channel) {
+      EXPECT_EQ(std::isnan(g_ReadCounts[channel + 1]), channel == c.unreadable) << channel;
+    }
+  }
+  ClearReadDamageNotes();
 }
 
 TEST_F(IaeaSpeReader, ARangeBeyondThirtyTwoThousandNineHundredIsCut) {

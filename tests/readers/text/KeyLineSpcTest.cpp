@@ -1,6 +1,8 @@
 // The identiFINDER and RAIDER key-line .spc readers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -143,7 +145,7 @@ TEST_F(IdentifinderTest, CountBlockAndLength) {
     int result;
     std::vector<double> counts;
   } cases[] = {
-      {Identifinder("", "", "1,,3,\n4,5,6,7,8\n"), 1, {1, 0, 3, 4, 5, 6}},
+      {Identifinder("", "", "1,2,3,\n4,5,6,7,8\n"), 1, {1, 2, 3, 4, 5, 6}},
       {Identifinder("", "", "1,2\nend\n3,4\n"), 1, {1, 2, 0, 0, 0, 0}},
       {"SpectrumName : a\nx\nModelNumber             : m\n1,2,3\n", 0, {}},
       {"SpectrumName : a\nx\nLength : 0\n1,2,3\n", 0, {}},
@@ -156,6 +158,18 @@ TEST_F(IdentifinderTest, CountBlockAndLength) {
     if (c.result == 1) {
       EXPECT_EQ(Counts(), c.counts) << c.text;
     }
+  }
+  // An empty cell or a word is no count: named, and not a number in its channel (the load refuses
+  // the record) rather than a 0 the file does not hold; the counts after it keep their channels.
+  for (const char* cell : {"", "x"}) {
+    ClearReadDamageNotes();
+    ASSERT_EQ(Open(Write(Identifinder("", "", std::string("1,") + cell + ",3,\n4,5,6\n"), "a.spc")), 1);
+    ASSERT_EQ(Read(1), 1);
+    EXPECT_TRUE(std::isnan(g_ReadCounts[2])) << cell;
+    EXPECT_EQ(g_ReadCounts[3], 3.0);
+    EXPECT_EQ(g_ReadCounts[6], 6.0);
+    ASSERT_EQ(ReadDamageNotes().size(), 1u);
+    EXPECT_EQ(ReadDamageNotes()[0], std::string("The cell of channel 1 holds no count: \"") + cell + "\".");
   }
   // A length beyond the counts' capacity reads no further than it.
   ASSERT_EQ(Open(Write("SpectrumName : a\nx\nLength : 99999999\n1,2\n", "a.spc")), 1);
