@@ -31,6 +31,15 @@ std::string CutAtCharacter(std::string_view text, size_t bytes);
 // The characters of a UTF-8 text, each counted once whatever its bytes.
 size_t CharacterCount(std::string_view text);
 
+// The instrument line the open file shows (maker, model, serial number, detector kind, or the
+// kind of file), without the blanks around it.
+std::string ShownInstrumentLine();
+// What a save names for the instrument line of the open file in a layout that writes none (every
+// layout but CHN): the layout's reader shows its own line in its place.
+inline constexpr const char* kInstrumentLineNotKept = "the instrument line";
+// That item where the open file shows an instrument line; nothing where it shows none.
+std::string InstrumentLineNotKept();
+
 // What a save names when its layout keeps the energy calibration up to the cubic term only (PCF,
 // SPC) and the spectrum's has a quartic term.
 inline constexpr const char* kQuarticNotKept = "the energy calibration's quartic term";

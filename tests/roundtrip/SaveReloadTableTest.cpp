@@ -265,7 +265,21 @@ void PutRecordInReadResult(const hv::Record& r) {
   g_ReadStartTime = r.start.date.empty() ? "NA" : r.start.time + r.start.zone;
 }
 
-bool WriteSource(const hv::Case& c, const std::string& path) {
+// The instrument an N42 source names: its maker, model and gamma detector's kind; an empty field
+// is written as the writer writes it ("unknown").
+struct Instrument {
+  std::string maker, model, kind;
+};
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    out += ch == '&' ? std::string("&amp;") : ch == '<' ? std::string("&lt;") : ch == '>' ? std::string("&gt;") : std::string(1, ch);
+  }
+  return out;
+}
+
+bool WriteSource(const hv::Case& c, const std::string& path, const Instrument& instrument = {}) {
   ResetAllStores();
   g_N42NewCalibrationId = 1;
   g_N42CalibrationRef = 1;
@@ -281,6 +295,15 @@ bool WriteSource(const hv::Case& c, const std::string& path) {
   // instant its layout holds.
   std::string text;
   if (!platform::ReadWholeFile(path, text)) return false;
+  for (const auto& [element, value] : {std::pair<std::string, std::string>{"RadInstrumentManufacturerName", instrument.maker},
+                                       {"RadInstrumentModelName", instrument.model},
+                                       {"RadDetectorKindCode", instrument.kind}}) {
+    const std::string written = "<" + element + ">unknown<";
+    const size_t at = text.find(written);
+    if (value.empty()) continue;
+    if (at == std::string::npos) return false;
+    text.replace(at, written.size(), "<" + element + ">" + XmlEscaped(value) + "<");
+  }
   for (const hv::Record& r : c.records) {
     if (!StartAtLeapSecond(r.start.time)) continue;
     const std::string written = "<StartDateTime>" + N42StartDateTime(r.start.date, r.start.time + r.start.zone) + "<";
@@ -320,6 +343,7 @@ struct Shown {
   std::string afterLeapSecond;
   std::optional<double> neutrons;
   std::string title;
+  std::string instrument;  // the instrument line: maker, model, serial number, detector kind
 };
 
 // An xs:dateTime with the zeros that end its fraction left out ("08:09:10.0" is "08:09:10").
@@ -398,6 +422,12 @@ Shown Displayed(bool reopened = false) {
   const std::string description(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
   s.title = reopened && !platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") ? platform::Trimmed(description)
                                                                              : TitleText(description);
+  // The CHN reader shows the file's detector description as "Info: text;".
+  s.instrument = platform::Trimmed(std::string(g_FileInstrumentInfo, strnlen(g_FileInstrumentInfo, kInstrumentInfoSize)));
+  if (platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") && platform::StartsWith(s.instrument, "Info: ") &&
+      s.instrument.back() == ';') {
+    s.instrument = platform::Trimmed(s.instrument.substr(6, s.instrument.size() - 7));
+  }
   return s;
 }
 
@@ -523,6 +553,16 @@ std::string WithoutFraction(const std::string& start) {
   return start.substr(0, point) + start.substr(end);
 }
 
+// The first `length` characters of `text`, a character of several bytes counted once.
+std::string FirstCharacters(std::string text, size_t length) {
+  size_t characters = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == length) break;
+  }
+  text.resize(end);
+  return text;
+}
+
 // The titles a layout that states so may write: its line breaks as blanks, cut after its first N
 // characters (a batch run's one line names each cut it made, so any of them, or none for a record
 // the run did not cut).
@@ -535,15 +575,8 @@ std::vector<std::string> TitlesAsStated(std::string title, const std::string& me
   const char* cut = "the description's characters after the first ";
   std::vector<std::string> titles = {TitleText(title)};
   for (size_t at = messages.find(cut); at != std::string::npos; at = messages.find(cut, at + 1)) {
-    // The first N characters, a character of several bytes counted once.
     const size_t length = static_cast<size_t>(std::atoi(messages.c_str() + at + std::strlen(cut)));
-    std::string kept = platform::Trimmed(title);
-    size_t characters = 0, end = 0;
-    for (; end < kept.size(); ++end) {
-      if ((static_cast<unsigned char>(kept[end]) & 0xC0) != 0x80 && characters++ == length) break;
-    }
-    kept.resize(end);
-    titles.push_back(TitleText(kept));
+    titles.push_back(TitleText(FirstCharacters(platform::Trimmed(title), length)));
   }
   return titles;
 }
@@ -784,6 +817,16 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                          (NoTitle(got.title) && NoTitle(want.title)) ||
                          (NoTitle(got.title) && says("the description"));
   if (!titleKept) d.push_back("title \"" + got.title + "\", saved \"" + want.title + "\"");
+  // A layout that writes no instrument line shows its reader's own (the kind of file) in its place:
+  // the source's is kept, or named, or was none.
+  static const std::regex instrumentCut(R"(the instrument line's characters after the first (\d+) \(written cut\))");
+  std::smatch instrumentKept;
+  const bool instrumentCutAsStated =
+      std::regex_search(messages, instrumentKept, instrumentCut) &&
+      got.instrument == platform::Trimmed(FirstCharacters(want.instrument, std::stoul(instrumentKept[1].str())));
+  if (!want.instrument.empty() && got.instrument != want.instrument && !says("the instrument line") && !instrumentCutAsStated) {
+    d.push_back("instrument line \"" + got.instrument + "\", saved \"" + want.instrument + "\"");
+  }
   return d;
 }
 
@@ -824,7 +867,7 @@ class SaveReloadSource : public KitChnLoad {
   // `layout`, opens that file and reports every change no Messages line of the save states.
   void SaveAndReopen(const hv::Case& hard, const Layout& layout) {
     const std::string source = files_ / "source.n42";
-    ASSERT_TRUE(WriteSource(hard, source));
+    ASSERT_TRUE(WriteSource(hard, source, instrument_));
     Open(source);
     ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
     // A file of several records is saved from a later record: the one shown is the one saved.
@@ -882,7 +925,7 @@ class SaveReloadSource : public KitChnLoad {
     SaveSpectrumAs(layout.code);
     ASSERT_TRUE(platform::FileExists(path));
   
-    ASSERT_TRUE(WriteSource(hard, files_ / "source.n42"));
+    ASSERT_TRUE(WriteSource(hard, files_ / "source.n42", instrument_));
     Open(files_ / "source.n42");
     if (hard.records.size() > 1) ReadNextRecord();
     const Shown saved = Displayed();
@@ -949,6 +992,7 @@ class SaveReloadSource : public KitChnLoad {
     for (size_t k = from; k < host_->Lines().size(); ++k) text += host_->Lines()[k] + "\n";
     return text;
   }
+  Instrument instrument_;  // the instrument the sources name
 };
 
 class SaveReload : public SaveReloadSource, public ::testing::WithParamInterface<std::tuple<std::string, Layout>> {};
@@ -986,6 +1030,28 @@ TEST_F(SaveReloadSource, TheOrtecDescriptionLabelStaysOutOfTheSavedTitle) {
     SaveSpectrumAs(layout.code);
     Open(path);
     EXPECT_EQ(platform::Trimmed(description()), "Hard values");
+  }
+}
+
+// Instruments whose names hold what files quote, characters of several bytes, and more than the
+// CHN field's 63 bytes, cut there inside a character.
+const Instrument kInstruments[] = {
+    {"Maker and Sons", "Model \xE2\x98\xA2 7, \"portable\" <a & b>", "NaI"},
+    {"Detectors of the North", "Q" + std::string(48, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9", "HPGe"},
+};
+
+// The instrument line the source shows (maker, model, detector kind) reads back in every File >
+// Save layout, or the save names it.
+TEST_F(SaveReloadSource, EveryLayoutKeepsTheInstrumentLineOrNamesIt) {
+  for (const Instrument& instrument : kInstruments) {
+    instrument_ = instrument;
+    for (const Layout& layout : kLayouts) {
+      SCOPED_TRACE(std::string(layout.name) + " of " + instrument.model);
+      SaveAndReopen(*FindCase("Plain"), layout);
+      ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "shown.n42", instrument));
+      Open(files_ / "shown.n42");
+      EXPECT_NE(Displayed().instrument.find(instrument.maker), std::string::npos) << "the source does not show its maker: " << Displayed().instrument;
+    }
   }
 }
 
@@ -1204,6 +1270,19 @@ TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
   CheckEveryRecord(source, output);
 }
 
+// The instrument line of the input reads back in every batch output, or the run names it.
+TEST_F(BatchReload, EveryOutputKeepsTheInstrumentLineOrNamesIt) {
+  for (const Instrument& instrument : kInstruments) {
+    for (const BatchOutput& output : kBatchOutputs) {
+      SCOPED_TRACE(std::string(output.name) + " of " + instrument.model);
+      const std::string source = files_ / "source.n42";
+      ASSERT_TRUE(WriteSource(*FindCase("Plain"), source, instrument));
+      Open(source);
+      CheckEveryRecord(source, output);
+    }
+  }
+}
+
 // A record File > Save N42 adds to a file a batch Append N42 run wrote keeps its title, or the save
 // names it: that file is a portal's, whose reader titles each record by its measurement.
 TEST_F(BatchReload, ARecordSavedIntoABatchN42FileKeepsItsTitleOrTheSaveNamesIt) {
@@ -1357,6 +1436,26 @@ std::string DrawTitle() {
   std::string title;
   while (static_cast<int>(title.size()) < length) title += kTitlePieces[*rc::gen::inRange<size_t>(0, kTitlePieces.size())];
   return title;
+}
+
+// An instrument's maker, model and detector kind: any of them left as the writer writes it
+// ("unknown"), short or around the CHN field's 63 bytes.
+Instrument DrawInstrument() {
+  const auto name = [] {
+    std::string text;
+    const int length = *rc::gen::oneOf(rc::gen::just(0), rc::gen::inRange(1, 12), rc::gen::inRange(28, 40));
+    while (static_cast<int>(text.size()) < length) text += kTitlePieces[*rc::gen::inRange<size_t>(0, kTitlePieces.size())];
+    return text;
+  };
+  Instrument instrument;
+  instrument.maker = name();
+  instrument.model = name();
+  instrument.kind = *rc::gen::element<std::string>("", "NaI", "HPGe", "CZT", "LaBr3", "NaI 3x3 <probe> & tube");
+  return instrument;
+}
+
+std::string Described(const Instrument& instrument) {
+  return "instrument: maker \"" + instrument.maker + "\", model \"" + instrument.model + "\", kind \"" + instrument.kind + "\"\n";
 }
 
 // A count from the values a writer most easily gets wrong.
@@ -1519,12 +1618,13 @@ TEST_P(SaveProperty, EveryDrawnSpectrumReadsBackOrTheSaveNamesTheChange) {
   const Layout layout = GetParam();
   EXPECT_TRUE(rc::check(std::string("File > Save ") + layout.name, [&] {
     const hv::Case drawn = DrawCase();
+    instrument_ = DrawInstrument();
     // Now and then added to a file of the layout, where the layout takes more than one record.
     const bool append = (layout.code == kSaveSpe || layout.code == kSavePcf || layout.code == kSaveN42) &&
                         *rc::gen::inRange(0, 4) == 0;
     const std::string failures = FailuresOf([&] { append ? AppendAndReopen(drawn, layout) : SaveAndReopen(drawn, layout); });
     ReleaseKitFiles();  // the CHN files the case opened
-    if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
+    if (!failures.empty()) RC_FAIL(Described(drawn) + Described(instrument_) + failures);
   }));
 }
 
@@ -1537,14 +1637,15 @@ TEST_P(BatchProperty, EveryDrawnRecordReadsBackOrTheRunNamesTheChange) {
   const BatchOutput output = std::get<1>(GetParam());
   EXPECT_TRUE(rc::check(std::string("batch ") + output.name, [&] {
     const hv::Case drawn = DrawCase();
+    const Instrument instrument = DrawInstrument();
     const std::string failures = FailuresOf([&] {
       const std::string source = files_ / "source.n42";
-      ASSERT_TRUE(WriteSource(drawn, source));
+      ASSERT_TRUE(WriteSource(drawn, source, instrument));
       Open(source);
       CheckEveryRecord(source, output);
     });
     ReleaseKitFiles();
-    if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
+    if (!failures.empty()) RC_FAIL(Described(drawn) + Described(instrument) + failures);
   }));
 }
 
