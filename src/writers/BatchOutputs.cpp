@@ -277,6 +277,7 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
   const bool neutrons = g_ReadNeutronCounts >= 0.0;
   const std::string instrument = layout == RunLayout::Chn ? ChnInstrumentNotKept() : InstrumentLineNotKept();
   if (!instrument.empty()) note(instrument);
+  if (ReadShapeCalibration() && layout != RunLayout::Spe) note(layout == RunLayout::Chn ? kChnShapeNotKept : kShapeNotKept);
   switch (layout) {
     case RunLayout::Chn:
       if (ReadStartHasZone()) note("the time zone");

@@ -415,6 +415,7 @@ void SavePcf(const std::string& path, bool append) {
   if (const std::string form = PcfCalibrationNotKept(g_ReadChannelCount); !form.empty()) dropped.push_back(form);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+  if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
   ReportNotKept(path, "PCF", dropped);
 }
 
@@ -559,6 +560,7 @@ void SaveN42(const std::string& path, bool append) {
   // The file is a system's, whose reader names each record by its measurement.
   if (titleByMeasurement) dropped.push_back("the description");
   if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+  if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
   ReportNotKept(path, "N42", dropped);
 }
 
@@ -653,6 +655,7 @@ void SaveChn(const std::string& path) {
   if (StartHasFraction()) dropped.push_back(kStartFraction);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   if (const std::string item = ChnInstrumentNotKept(); !item.empty()) dropped.push_back(item);
+  if (ShownShapeCalibration()) dropped.push_back(kChnShapeNotKept);
   ReportNotKept(path, "CHN", dropped);
 }
 
@@ -695,6 +698,7 @@ void SaveSpc(const std::string& path) {
     if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
     if (StartHasFraction()) dropped.push_back(kStartFraction);
     if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+    if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
     ReportNotKept(path, "SPC", dropped);
   } else {
     platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()) + SaveFailureReason(errno),
@@ -733,6 +737,7 @@ void SaveTextOrCsv(const std::string& path, int code) {
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
     if (HasNeutronCounts() && !DisplayedFileHasTimeBins()) dropped.push_back("the neutron counts");
     if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+    if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
     ReportNotKept(path, code == kSaveText ? "text" : "CSV", dropped);
   }
 }

@@ -121,6 +121,10 @@ std::string ShownInstrumentLine() {
 
 std::string InstrumentLineNotKept() { return ShownInstrumentLine().empty() ? std::string() : kInstrumentLineNotKept; }
 
+bool ShownShapeCalibration() { return g_RecordShapeCoeffs[0] != 0.0 || g_RecordShapeCoeffs[1] != 0.0; }
+
+bool ReadShapeCalibration() { return g_ReadShapeCoeffs[4] != 0.0 || g_ReadShapeCoeffs[3] != 0.0; }
+
 size_t CharacterCount(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !ContinuationByte(c); }));
 }

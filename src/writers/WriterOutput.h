@@ -40,6 +40,15 @@ inline constexpr const char* kInstrumentLineNotKept = "the instrument line";
 // That item where the open file shows an instrument line; nothing where it shows none.
 std::string InstrumentLineNotKept();
 
+// What a save names for a peak-shape (FWHM) calibration in a layout that keeps none; CHN writes it
+// in its FWHM field, which the program's reader takes as the file's FWHM calibration.
+inline constexpr const char* kShapeNotKept = "the peak-shape calibration";
+inline constexpr const char* kChnShapeNotKept = "the peak-shape calibration (written as the file's FWHM calibration)";
+// True when the record shown (File > Save) or the read result (a batch run) has a peak-shape
+// calibration: an offset or a gain other than 0, as the SPE writer takes it.
+bool ShownShapeCalibration();
+bool ReadShapeCalibration();
+
 // What a save names when its layout keeps the energy calibration up to the cubic term only (PCF,
 // SPC) and the spectrum's has a quartic term.
 inline constexpr const char* kQuarticNotKept = "the energy calibration's quartic term";

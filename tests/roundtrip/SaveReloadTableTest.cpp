@@ -344,6 +344,7 @@ struct Shown {
   std::optional<double> neutrons;
   std::string title;
   std::string instrument;  // the instrument line: maker, model, serial number, detector kind
+  std::array<double, 3> shape{};  // the peak-shape calibration's terms
 };
 
 // An xs:dateTime with the zeros that end its fraction left out ("08:09:10.0" is "08:09:10").
@@ -424,6 +425,7 @@ Shown Displayed(bool reopened = false) {
                                                                              : TitleText(description);
   // The CHN reader shows the file's detector description as "Info: text;".
   s.instrument = platform::Trimmed(std::string(g_FileInstrumentInfo, strnlen(g_FileInstrumentInfo, kInstrumentInfoSize)));
+  for (int k = 0; k < 3; ++k) s.shape[static_cast<size_t>(k)] = g_RecordShapeCoeffs[k];
   if (platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") && platform::StartsWith(s.instrument, "Info: ") &&
       s.instrument.back() == ';') {
     s.instrument = platform::Trimmed(s.instrument.substr(6, s.instrument.size() - 7));
@@ -824,6 +826,14 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
   const bool instrumentCutAsStated =
       std::regex_search(messages, instrumentKept, instrumentCut) &&
       got.instrument == platform::Trimmed(FirstCharacters(want.instrument, std::stoul(instrumentKept[1].str())));
+  // The peak-shape calibration, each term to the layout's digits.
+  bool shapeKept = StatesPart(messages, "the peak-shape calibration");
+  for (size_t k = 0; k < want.shape.size() && !shapeKept; ++k) {
+    if (!Within(got.shape[k], want.shape[k], p.energies)) {
+      d.push_back(platform::FormatPrintf("peak-shape term %zu %.9g, saved %.9g", k, got.shape[k], want.shape[k]));
+      break;
+    }
+  }
   if (!want.instrument.empty() && got.instrument != want.instrument && !says("the instrument line") && !instrumentCutAsStated) {
     d.push_back("instrument line \"" + got.instrument + "\", saved \"" + want.instrument + "\"");
   }
