@@ -1058,6 +1058,7 @@ TEST_F(SaveReloadSource, EveryLayoutKeepsTheInstrumentLineOrNamesIt) {
     for (const Layout& layout : kLayouts) {
       SCOPED_TRACE(std::string(layout.name) + " of " + instrument.model);
       SaveAndReopen(*FindCase("Plain"), layout);
+      ReleaseKitFiles();  // the CHN file the save opened
       ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "shown.n42", instrument));
       Open(files_ / "shown.n42");
       EXPECT_NE(Displayed().instrument.find(instrument.maker), std::string::npos) << "the source does not show its maker: " << Displayed().instrument;
@@ -1289,6 +1290,7 @@ TEST_F(BatchReload, EveryOutputKeepsTheInstrumentLineOrNamesIt) {
       ASSERT_TRUE(WriteSource(*FindCase("Plain"), source, instrument));
       Open(source);
       CheckEveryRecord(source, output);
+      ReleaseKitFiles();
     }
   }
 }
