@@ -213,6 +213,16 @@ std::vector<hv::Case> BuildSaveCases() {
   r.calibration = {0.0, 2.0, 0.0, 0.0, 0.0};
   r.deviationPairs = {{0.0, 0.0}, {4000.0, 2.0}};
   cases.push_back(OneRecord("PairsBeyondTheSpcRange", hv::kDeviationPairs | hv::kCounts, r));
+  // A record of 4,097 channels with a quartic term after one of 257: a PCF file of the first's
+  // width cuts the second to it and leaves the quartic term out.
+  {
+    hv::Record first = BaseRecord(), second = BaseRecord();
+    first.counts.assign(257, 2.0);
+    first.calibration = {-1000.0, 0.01, 0.0, 0.0, 0.0};
+    second.counts.assign(4097, 1.0);
+    second.calibration = {-900.42, 12.22, 0.0, 0.0, 4.50918e-13};
+    cases.push_back(hv::Case{"QuarticCutToTheFileWidth", hv::kCalibration | hv::kChannelCount | hv::kRecords, {first, second}});
+  }
   // A window of 5.0 to 5.1 MeV under a pair: wholly above the SPC range.
   r.counts.assign(100, 630.0);
   r.calibration = {5000.0, 1.0, 0.0, 0.0, 0.0};
@@ -337,6 +347,7 @@ struct Shown {
   // sizes of the polynomial's terms at each (both forms above, the larger): what a rebinned save's
   // counts are compared by.
   std::vector<double> edges, edgeSizes;
+  std::vector<double> edgesWithoutQuartic;  // the edges were the quartic term 0
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
   // For a start at a leap second (23:59:60), the start as xs:dateTime writes it: the instant after.
@@ -411,6 +422,7 @@ Shown Displayed(bool reopened = false) {
   }
   const double quartic = std::exchange(g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm], 0.0);
   for (int k = 0; k < 5; ++k) s.withoutQuartic[static_cast<size_t>(k)] = ChannelToEnergy(std::round((s.channels - 1) * k / 4.0));
+  for (int q = 0; q <= std::max(s.channels, 0); ++q) s.edgesWithoutQuartic.push_back(ChannelToEnergy(q - 0.5));
   g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] = quartic;
   s.table = g_PrimaryCalibration.table.count > 0;
   const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
@@ -713,6 +725,8 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
       const auto q = static_cast<size_t>(std::lround(got.channels * k / 4.0));
       const double slack = p.energies * std::max({std::fabs(want.edges[q]), want.edgeSizes[q], got.edgeSizes[q], 1e-3});
       if (std::fabs(got.edges[q] - want.edges[q]) <= slack) continue;
+      // Without its quartic term, as the line states.
+      if (States(messages, kQuarticNotKept) && std::fabs(got.edges[q] - want.edgesWithoutQuartic[q]) <= slack) continue;
       d.push_back(platform::FormatPrintf("edge %zu at %.9g keV, saved %.9g keV", q, got.edges[q], want.edges[q]));
       break;
     }
