@@ -275,6 +275,9 @@ void NoteNotKept(RunLayout layout, RunNotKept& notKept) {
   const double* counts = g_ReadCounts + 1;
   const int channels = std::clamp(g_ReadChannelCount, 0, kReadCountsElements - 2);
   const bool neutrons = g_ReadNeutronCounts >= 0.0;
+  const std::string instrument = layout == RunLayout::Chn ? ChnInstrumentNotKept() : InstrumentLineNotKept();
+  if (!instrument.empty()) note(instrument);
+  if (ReadShapeCalibration() && layout != RunLayout::Spe) note(layout == RunLayout::Chn ? kChnShapeNotKept : kShapeNotKept);
   switch (layout) {
     case RunLayout::Chn:
       if (ReadStartHasZone()) note("the time zone");
@@ -557,6 +560,8 @@ int WriteConverted(ConvertRun& run) {
       return status < 1 ? kBatchWriteError : kBatchDone;
     }
     default:
+      // The detector description holds the instrument line the input file shows.
+      std::memcpy(g_ReadInstrumentInfo, g_FileInstrumentInfo, kInstrumentInfoSize);
       return WriteChnFile(path) < 1 ? kBatchWriteError : kBatchDone;
   }
 }

@@ -107,6 +107,31 @@ std::string WithoutOrtecLabel(std::string description) {
   return converted ? platform::Trimmed(text) : text;
 }
 
+namespace {
+
+// The line without the label the program's CHN reader shows a detector description under
+// ("Info: text;"), where the open file is one that reader read.
+std::string WithoutInfoLabel(std::string line) {
+  line = platform::Trimmed(line);
+  static const std::string label = "Info: ";
+  if (platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") && platform::StartsWith(line, label) &&
+      line.size() > label.size() && line.back() == ';') {
+    line = platform::Trimmed(line.substr(label.size(), line.size() - label.size() - 1));
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string ChnInstrumentText(std::string line) { return CutAtCharacter(WithoutInfoLabel(std::move(line)), kChnDescriptionLength); }
+
+std::string ChnInstrumentNotKept() {
+  const std::string line = WithoutInfoLabel(ShownInstrumentLine());
+  if (line.size() <= kChnDescriptionLength) return {};
+  return platform::FormatPrintf("the instrument line's characters after the first %zu (written cut)",
+                                CharacterCount(CutAtCharacter(line, kChnDescriptionLength)));
+}
+
 void FormatSystemErrorText(int code) { g_LastErrorText = platform::SystemErrorText(code); }
 
 std::string BuildChnFile() {
@@ -139,7 +164,7 @@ std::string BuildChnFile() {
   }
   out.AppendText(g_McsData == 1 ? "Sec" : "keV", 4);
   out.Resize(trailer + 256);
-  PutDescription(out, std::string(g_ReadInstrumentInfo, strnlen(g_ReadInstrumentInfo, sizeof g_ReadInstrumentInfo)));
+  PutDescription(out, ChnInstrumentText(std::string(g_ReadInstrumentInfo, strnlen(g_ReadInstrumentInfo, sizeof g_ReadInstrumentInfo))));
   g_ReadRemark = WithoutDescriptionLabel(g_ReadRemark);
   g_ReadRemark = CutAtCharacter(g_ReadRemark, kChnDescriptionLength);
   const bool noRemark = platform::StartsWith(g_ReadRemark, "No Description") ||

@@ -16,6 +16,14 @@ std::string WithoutDescriptionLabel(std::string remark);
 // title of another file that begins with those words stays whole.
 std::string WithoutOrtecLabel(std::string description);
 
+// The instrument line `line` as the file's detector description holds it: without the label the
+// program's CHN reader shows that description under ("Info: text;"), so a file saved again does
+// not grow the label, cut at a character within the field's 63 bytes.
+std::string ChnInstrumentText(std::string line);
+// What a save names for the instrument line the open file shows: the characters the field cut
+// off; nothing where the whole line fits.
+std::string ChnInstrumentNotKept();
+
 // True when the read result's live or real time is beyond what the file's 32-bit count of 20 ms
 // ticks holds (42,949,672.94 s), which the file then holds instead; what a save names for it.
 bool ChnCutsTimes();

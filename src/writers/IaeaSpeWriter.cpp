@@ -153,7 +153,9 @@ std::string FormatSpeRecord(const SpeRecord& r) {
   if (r.shape[0] != 0.0 || r.shape[1] != 0.0) {
     line("$SHAPE_CAL:");
     line("3");
-    line(platform::FormatPrintf("%.4f %.5e %.5e", r.shape[0], r.shape[1], r.shape[2]));
+    // In the usual digits where they read back as the terms, else in the digits that do.
+    line(KeptTermText(r.shape[0], 4, TermForm::kFixed) + " " + KeptTermText(r.shape[1], 5, TermForm::kExponent) + " " +
+         KeptTermText(r.shape[2], 5, TermForm::kExponent));
   }
   if (r.deviationPairsOn) {
     line("$NON_LINEAR_DEVIATIONS:");

@@ -38,11 +38,6 @@ void DetectorLines(Lines& line, const char* id, const char* category) {
   line("        <RadDetectorKindCode>unknown</RadDetectorKindCode>");
   line("        <RadDetectorLengthValue>0.000000</RadDetectorLengthValue>");
   line("        <RadDetectorDiameterValue>0.000000</RadDetectorDiameterValue>");
-  line("            <RadDetectorCharacteristic>");
-  line("                <CharacteristicName>DetSerialNumber</CharacteristicName>");
-  line("                <CharacteristicValue>0000</CharacteristicValue>");
-  line("                <CharacteristicValueUnits>unitless</CharacteristicValueUnits>");
-  line("            </RadDetectorCharacteristic>");
   line("    </RadDetectorInformation>");
 }
 
@@ -65,6 +60,8 @@ std::string XmlText(std::string_view text) {
   return out;
 }
 
+// The maker and model are required elements, "unknown" where the spectrum does not say; the
+// serial numbers are optional and left out, as a number of 0000 would be one the source never had.
 std::string BeginText() {
   Lines line;
   if (g_N42AppendInPlace == 0) line("<?xml version=\"1.0\"?>");
@@ -73,7 +70,6 @@ std::string BeginText() {
   line("        <Remark>Vantorel Output</Remark>");
   line("        <RadInstrumentManufacturerName>unknown</RadInstrumentManufacturerName>");
   line("        <RadInstrumentModelName>unknown</RadInstrumentModelName>");
-  line("        <RadInstrumentIdentifier>SerialNumber: 0000</RadInstrumentIdentifier>");
   line("        <RadInstrumentVersion>unknown</RadInstrumentVersion>");
   line(g_QuietLoad > 0 ? "        <RadInstrumentClassCode>Spectroscopic Portal Monitor</RadInstrumentClassCode>"
                        : "        <RadInstrumentClassCode>Radionuclide Identifier</RadInstrumentClassCode>");

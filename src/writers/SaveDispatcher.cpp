@@ -414,6 +414,8 @@ void SavePcf(const std::string& path, bool append) {
   if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
   if (const std::string form = PcfCalibrationNotKept(g_ReadChannelCount); !form.empty()) dropped.push_back(form);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
+  if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+  if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
   ReportNotKept(path, "PCF", dropped);
 }
 
@@ -557,6 +559,8 @@ void SaveN42(const std::string& path, bool append) {
   if (const int falls = ShownTableFallsAt(); falls >= 0) dropped.push_back(TableFallsNotKept(falls));
   // The file is a system's, whose reader names each record by its measurement.
   if (titleByMeasurement) dropped.push_back("the description");
+  if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+  if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
   ReportNotKept(path, "N42", dropped);
 }
 
@@ -576,6 +580,7 @@ bool SaveSpe(const std::string& path, bool append) {
   const std::vector<std::string> titleNotKept = DescriptionNotKept(DisplayedDescription(), kSpeDescriptionLength, true);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
   if (const int falls = ShownTableFallsAt(); falls >= 0) dropped.push_back(TableFallsNotKept(falls));
+  if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
   ReportNotKept(path, "SPE", dropped);
   return true;
 }
@@ -649,6 +654,8 @@ void SaveChn(const std::string& path) {
   if (truncated) dropped.push_back("the calibration's cubic and quartic terms");
   if (StartHasFraction()) dropped.push_back(kStartFraction);
   dropped.insert(dropped.end(), titleNotKept.begin(), titleNotKept.end());
+  if (const std::string item = ChnInstrumentNotKept(); !item.empty()) dropped.push_back(item);
+  if (ShownShapeCalibration()) dropped.push_back(kChnShapeNotKept);
   ReportNotKept(path, "CHN", dropped);
 }
 
@@ -690,6 +697,8 @@ void SaveSpc(const std::string& path) {
     dropped.insert(dropped.end(), outsideRange.begin(), outsideRange.end());
     if (g_ReadCalibCoeffs[0] != 0.0) dropped.push_back(kQuarticNotKept);
     if (StartHasFraction()) dropped.push_back(kStartFraction);
+    if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+    if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
     ReportNotKept(path, "SPC", dropped);
   } else {
     platform::Host().MessageBox(platform::FormatPrintf("Error:  Could Not Open File:  %s", name.c_str()) + SaveFailureReason(errno),
@@ -727,6 +736,8 @@ void SaveTextOrCsv(const std::string& path, int code) {
     if (!HasStart()) dropped.push_back("the absence of a start date (its reader shows the file's own time)");
     if (HasDescription(DisplayedDescription())) dropped.push_back("the description");
     if (HasNeutronCounts() && !DisplayedFileHasTimeBins()) dropped.push_back("the neutron counts");
+    if (const std::string item = InstrumentLineNotKept(); !item.empty()) dropped.push_back(item);
+    if (ShownShapeCalibration()) dropped.push_back(kShapeNotKept);
     ReportNotKept(path, code == kSaveText ? "text" : "CSV", dropped);
   }
 }

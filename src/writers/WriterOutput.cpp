@@ -10,6 +10,8 @@
 #include "app/ShellHelpers.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 
 namespace {
@@ -116,6 +118,16 @@ std::string CutAtCharacter(std::string_view text, size_t bytes) {
   while (end > 0 && ContinuationByte(text[end])) --end;
   return std::string(text.substr(0, end));
 }
+
+std::string ShownInstrumentLine() {
+  return platform::Trimmed(std::string(g_FileInstrumentInfo, strnlen(g_FileInstrumentInfo, kInstrumentInfoSize)));
+}
+
+std::string InstrumentLineNotKept() { return ShownInstrumentLine().empty() ? std::string() : kInstrumentLineNotKept; }
+
+bool ShownShapeCalibration() { return g_RecordShapeCoeffs[0] != 0.0 || g_RecordShapeCoeffs[1] != 0.0; }
+
+bool ReadShapeCalibration() { return g_ReadShapeCoeffs[4] != 0.0 || g_ReadShapeCoeffs[3] != 0.0; }
 
 size_t CharacterCount(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !ContinuationByte(c); }));

@@ -31,6 +31,24 @@ std::string CutAtCharacter(std::string_view text, size_t bytes);
 // The characters of a UTF-8 text, each counted once whatever its bytes.
 size_t CharacterCount(std::string_view text);
 
+// The instrument line the open file shows (maker, model, serial number, detector kind, or the
+// kind of file), without the blanks around it.
+std::string ShownInstrumentLine();
+// What a save names for the instrument line of the open file in a layout that writes none (every
+// layout but CHN): the layout's reader shows its own line in its place.
+inline constexpr const char* kInstrumentLineNotKept = "the instrument line";
+// That item where the open file shows an instrument line; nothing where it shows none.
+std::string InstrumentLineNotKept();
+
+// What a save names for a peak-shape (FWHM) calibration in a layout that keeps none; CHN writes it
+// in its FWHM field, which the program's reader takes as the file's FWHM calibration.
+inline constexpr const char* kShapeNotKept = "the peak-shape calibration";
+inline constexpr const char* kChnShapeNotKept = "the peak-shape calibration (written as the file's FWHM calibration)";
+// True when the record shown (File > Save) or the read result (a batch run) has a peak-shape
+// calibration: an offset or a gain other than 0, as the SPE writer takes it.
+bool ShownShapeCalibration();
+bool ReadShapeCalibration();
+
 // What a save names when its layout keeps the energy calibration up to the cubic term only (PCF,
 // SPC) and the spectrum's has a quartic term.
 inline constexpr const char* kQuarticNotKept = "the energy calibration's quartic term";

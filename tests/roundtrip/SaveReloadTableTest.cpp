@@ -213,6 +213,16 @@ std::vector<hv::Case> BuildSaveCases() {
   r.calibration = {0.0, 2.0, 0.0, 0.0, 0.0};
   r.deviationPairs = {{0.0, 0.0}, {4000.0, 2.0}};
   cases.push_back(OneRecord("PairsBeyondTheSpcRange", hv::kDeviationPairs | hv::kCounts, r));
+  // A record of 4,097 channels with a quartic term after one of 257: a PCF file of the first's
+  // width cuts the second to it and leaves the quartic term out.
+  {
+    hv::Record first = BaseRecord(), second = BaseRecord();
+    first.counts.assign(257, 2.0);
+    first.calibration = {-1000.0, 0.01, 0.0, 0.0, 0.0};
+    second.counts.assign(4097, 1.0);
+    second.calibration = {-900.42, 12.22, 0.0, 0.0, 4.50918e-13};
+    cases.push_back(hv::Case{"QuarticCutToTheFileWidth", hv::kCalibration | hv::kChannelCount | hv::kRecords, {first, second}});
+  }
   // A window of 5.0 to 5.1 MeV under a pair: wholly above the SPC range.
   r.counts.assign(100, 630.0);
   r.calibration = {5000.0, 1.0, 0.0, 0.0, 0.0};
@@ -265,7 +275,21 @@ void PutRecordInReadResult(const hv::Record& r) {
   g_ReadStartTime = r.start.date.empty() ? "NA" : r.start.time + r.start.zone;
 }
 
-bool WriteSource(const hv::Case& c, const std::string& path) {
+// The instrument an N42 source names: its maker, model and gamma detector's kind; an empty field
+// is written as the writer writes it ("unknown").
+struct Instrument {
+  std::string maker, model, kind;
+};
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    out += ch == '&' ? std::string("&amp;") : ch == '<' ? std::string("&lt;") : ch == '>' ? std::string("&gt;") : std::string(1, ch);
+  }
+  return out;
+}
+
+bool WriteSource(const hv::Case& c, const std::string& path, const Instrument& instrument = {}) {
   ResetAllStores();
   g_N42NewCalibrationId = 1;
   g_N42CalibrationRef = 1;
@@ -281,6 +305,15 @@ bool WriteSource(const hv::Case& c, const std::string& path) {
   // instant its layout holds.
   std::string text;
   if (!platform::ReadWholeFile(path, text)) return false;
+  for (const auto& [element, value] : {std::pair<std::string, std::string>{"RadInstrumentManufacturerName", instrument.maker},
+                                       {"RadInstrumentModelName", instrument.model},
+                                       {"RadDetectorKindCode", instrument.kind}}) {
+    const std::string written = "<" + element + ">unknown<";
+    const size_t at = text.find(written);
+    if (value.empty()) continue;
+    if (at == std::string::npos) return false;
+    text.replace(at, written.size(), "<" + element + ">" + XmlEscaped(value) + "<");
+  }
   for (const hv::Record& r : c.records) {
     if (!StartAtLeapSecond(r.start.time)) continue;
     const std::string written = "<StartDateTime>" + N42StartDateTime(r.start.date, r.start.time + r.start.zone) + "<";
@@ -314,12 +347,15 @@ struct Shown {
   // sizes of the polynomial's terms at each (both forms above, the larger): what a rebinned save's
   // counts are compared by.
   std::vector<double> edges, edgeSizes;
+  std::vector<double> edgesWithoutQuartic;  // the edges were the quartic term 0
   std::vector<std::pair<double, double>> pairs;
   bool table = false;  // the energies come from a table of one per channel
   // For a start at a leap second (23:59:60), the start as xs:dateTime writes it: the instant after.
   std::string afterLeapSecond;
   std::optional<double> neutrons;
   std::string title;
+  std::string instrument;  // the instrument line: maker, model, serial number, detector kind
+  std::array<double, 3> shape{};  // the peak-shape calibration's terms
 };
 
 // An xs:dateTime with the zeros that end its fraction left out ("08:09:10.0" is "08:09:10").
@@ -386,6 +422,7 @@ Shown Displayed(bool reopened = false) {
   }
   const double quartic = std::exchange(g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm], 0.0);
   for (int k = 0; k < 5; ++k) s.withoutQuartic[static_cast<size_t>(k)] = ChannelToEnergy(std::round((s.channels - 1) * k / 4.0));
+  for (int q = 0; q <= std::max(s.channels, 0); ++q) s.edgesWithoutQuartic.push_back(ChannelToEnergy(q - 0.5));
   g_PrimaryCalibration.coeffs[EnergyCalibration::kQuarticTerm] = quartic;
   s.table = g_PrimaryCalibration.table.count > 0;
   const DeviationPairs& pairs = g_PrimaryCalibration.pairs;
@@ -398,6 +435,13 @@ Shown Displayed(bool reopened = false) {
   const std::string description(g_RecordDescriptions[1], strnlen(g_RecordDescriptions[1], kRecordDescriptionSize));
   s.title = reopened && !platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") ? platform::Trimmed(description)
                                                                              : TitleText(description);
+  // The CHN reader shows the file's detector description as "Info: text;".
+  s.instrument = platform::Trimmed(std::string(g_FileInstrumentInfo, strnlen(g_FileInstrumentInfo, kInstrumentInfoSize)));
+  for (int k = 0; k < 3; ++k) s.shape[static_cast<size_t>(k)] = g_RecordShapeCoeffs[k];
+  if (platform::StartsWith(g_FileDevicePath, "ORTEC/CHN/") && platform::StartsWith(s.instrument, "Info: ") &&
+      s.instrument.back() == ';') {
+    s.instrument = platform::Trimmed(s.instrument.substr(6, s.instrument.size() - 7));
+  }
   return s;
 }
 
@@ -523,6 +567,16 @@ std::string WithoutFraction(const std::string& start) {
   return start.substr(0, point) + start.substr(end);
 }
 
+// The first `length` characters of `text`, a character of several bytes counted once.
+std::string FirstCharacters(std::string text, size_t length) {
+  size_t characters = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && characters++ == length) break;
+  }
+  text.resize(end);
+  return text;
+}
+
 // The titles a layout that states so may write: its line breaks as blanks, cut after its first N
 // characters (a batch run's one line names each cut it made, so any of them, or none for a record
 // the run did not cut).
@@ -535,15 +589,8 @@ std::vector<std::string> TitlesAsStated(std::string title, const std::string& me
   const char* cut = "the description's characters after the first ";
   std::vector<std::string> titles = {TitleText(title)};
   for (size_t at = messages.find(cut); at != std::string::npos; at = messages.find(cut, at + 1)) {
-    // The first N characters, a character of several bytes counted once.
     const size_t length = static_cast<size_t>(std::atoi(messages.c_str() + at + std::strlen(cut)));
-    std::string kept = platform::Trimmed(title);
-    size_t characters = 0, end = 0;
-    for (; end < kept.size(); ++end) {
-      if ((static_cast<unsigned char>(kept[end]) & 0xC0) != 0x80 && characters++ == length) break;
-    }
-    kept.resize(end);
-    titles.push_back(TitleText(kept));
+    titles.push_back(TitleText(FirstCharacters(platform::Trimmed(title), length)));
   }
   return titles;
 }
@@ -678,6 +725,8 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
       const auto q = static_cast<size_t>(std::lround(got.channels * k / 4.0));
       const double slack = p.energies * std::max({std::fabs(want.edges[q]), want.edgeSizes[q], got.edgeSizes[q], 1e-3});
       if (std::fabs(got.edges[q] - want.edges[q]) <= slack) continue;
+      // Without its quartic term, as the line states.
+      if (States(messages, kQuarticNotKept) && std::fabs(got.edges[q] - want.edgesWithoutQuartic[q]) <= slack) continue;
       d.push_back(platform::FormatPrintf("edge %zu at %.9g keV, saved %.9g keV", q, got.edges[q], want.edges[q]));
       break;
     }
@@ -784,6 +833,24 @@ std::vector<std::string> Unexcused(const Shown& want, const Shown& got, const Pr
                          (NoTitle(got.title) && NoTitle(want.title)) ||
                          (NoTitle(got.title) && says("the description"));
   if (!titleKept) d.push_back("title \"" + got.title + "\", saved \"" + want.title + "\"");
+  // A layout that writes no instrument line shows its reader's own (the kind of file) in its place:
+  // the source's is kept, or named, or was none.
+  static const std::regex instrumentCut(R"(the instrument line's characters after the first (\d+) \(written cut\))");
+  std::smatch instrumentKept;
+  const bool instrumentCutAsStated =
+      std::regex_search(messages, instrumentKept, instrumentCut) &&
+      got.instrument == platform::Trimmed(FirstCharacters(want.instrument, std::stoul(instrumentKept[1].str())));
+  // The peak-shape calibration, each term to the layout's digits.
+  bool shapeKept = StatesPart(messages, "the peak-shape calibration");
+  for (size_t k = 0; k < want.shape.size() && !shapeKept; ++k) {
+    if (!Within(got.shape[k], want.shape[k], p.energies)) {
+      d.push_back(platform::FormatPrintf("peak-shape term %zu %.9g, saved %.9g", k, got.shape[k], want.shape[k]));
+      break;
+    }
+  }
+  if (!want.instrument.empty() && got.instrument != want.instrument && !says("the instrument line") && !instrumentCutAsStated) {
+    d.push_back("instrument line \"" + got.instrument + "\", saved \"" + want.instrument + "\"");
+  }
   return d;
 }
 
@@ -824,7 +891,7 @@ class SaveReloadSource : public KitChnLoad {
   // `layout`, opens that file and reports every change no Messages line of the save states.
   void SaveAndReopen(const hv::Case& hard, const Layout& layout) {
     const std::string source = files_ / "source.n42";
-    ASSERT_TRUE(WriteSource(hard, source));
+    ASSERT_TRUE(WriteSource(hard, source, instrument_));
     Open(source);
     ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
     // A file of several records is saved from a later record: the one shown is the one saved.
@@ -882,7 +949,7 @@ class SaveReloadSource : public KitChnLoad {
     SaveSpectrumAs(layout.code);
     ASSERT_TRUE(platform::FileExists(path));
   
-    ASSERT_TRUE(WriteSource(hard, files_ / "source.n42"));
+    ASSERT_TRUE(WriteSource(hard, files_ / "source.n42", instrument_));
     Open(files_ / "source.n42");
     if (hard.records.size() > 1) ReadNextRecord();
     const Shown saved = Displayed();
@@ -949,6 +1016,7 @@ class SaveReloadSource : public KitChnLoad {
     for (size_t k = from; k < host_->Lines().size(); ++k) text += host_->Lines()[k] + "\n";
     return text;
   }
+  Instrument instrument_;  // the instrument the sources name
 };
 
 class SaveReload : public SaveReloadSource, public ::testing::WithParamInterface<std::tuple<std::string, Layout>> {};
@@ -986,6 +1054,29 @@ TEST_F(SaveReloadSource, TheOrtecDescriptionLabelStaysOutOfTheSavedTitle) {
     SaveSpectrumAs(layout.code);
     Open(path);
     EXPECT_EQ(platform::Trimmed(description()), "Hard values");
+  }
+}
+
+// Instruments whose names hold what files quote, characters of several bytes, and more than the
+// CHN field's 63 bytes, cut there inside a character.
+const Instrument kInstruments[] = {
+    {"Maker and Sons", "Model \xE2\x98\xA2 7, \"portable\" <a & b>", "NaI"},
+    {"Detectors of the North", "Q" + std::string(48, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9", "HPGe"},
+};
+
+// The instrument line the source shows (maker, model, detector kind) reads back in every File >
+// Save layout, or the save names it.
+TEST_F(SaveReloadSource, EveryLayoutKeepsTheInstrumentLineOrNamesIt) {
+  for (const Instrument& instrument : kInstruments) {
+    instrument_ = instrument;
+    for (const Layout& layout : kLayouts) {
+      SCOPED_TRACE(std::string(layout.name) + " of " + instrument.model);
+      SaveAndReopen(*FindCase("Plain"), layout);
+      ReleaseKitFiles();  // the CHN file the save opened
+      ASSERT_TRUE(WriteSource(*FindCase("Plain"), files_ / "shown.n42", instrument));
+      Open(files_ / "shown.n42");
+      EXPECT_NE(Displayed().instrument.find(instrument.maker), std::string::npos) << "the source does not show its maker: " << Displayed().instrument;
+    }
   }
 }
 
@@ -1204,6 +1295,20 @@ TEST_P(BatchReload, ReadsBackEveryRecordOrTheRunNamesTheField) {
   CheckEveryRecord(source, output);
 }
 
+// The instrument line of the input reads back in every batch output, or the run names it.
+TEST_F(BatchReload, EveryOutputKeepsTheInstrumentLineOrNamesIt) {
+  for (const Instrument& instrument : kInstruments) {
+    for (const BatchOutput& output : kBatchOutputs) {
+      SCOPED_TRACE(std::string(output.name) + " of " + instrument.model);
+      const std::string source = files_ / "source.n42";
+      ASSERT_TRUE(WriteSource(*FindCase("Plain"), source, instrument));
+      Open(source);
+      CheckEveryRecord(source, output);
+      ReleaseKitFiles();
+    }
+  }
+}
+
 // A record File > Save N42 adds to a file a batch Append N42 run wrote keeps its title, or the save
 // names it: that file is a portal's, whose reader titles each record by its measurement.
 TEST_F(BatchReload, ARecordSavedIntoABatchN42FileKeepsItsTitleOrTheSaveNamesIt) {
@@ -1357,6 +1462,26 @@ std::string DrawTitle() {
   std::string title;
   while (static_cast<int>(title.size()) < length) title += kTitlePieces[*rc::gen::inRange<size_t>(0, kTitlePieces.size())];
   return title;
+}
+
+// An instrument's maker, model and detector kind: any of them left as the writer writes it
+// ("unknown"), short or around the CHN field's 63 bytes.
+Instrument DrawInstrument() {
+  const auto name = [] {
+    std::string text;
+    const int length = *rc::gen::oneOf(rc::gen::just(0), rc::gen::inRange(1, 12), rc::gen::inRange(28, 40));
+    while (static_cast<int>(text.size()) < length) text += kTitlePieces[*rc::gen::inRange<size_t>(0, kTitlePieces.size())];
+    return text;
+  };
+  Instrument instrument;
+  instrument.maker = name();
+  instrument.model = name();
+  instrument.kind = *rc::gen::element<std::string>("", "NaI", "HPGe", "CZT", "LaBr3", "NaI 3x3 <probe> & tube");
+  return instrument;
+}
+
+std::string Described(const Instrument& instrument) {
+  return "instrument: maker \"" + instrument.maker + "\", model \"" + instrument.model + "\", kind \"" + instrument.kind + "\"\n";
 }
 
 // A count from the values a writer most easily gets wrong.
@@ -1519,12 +1644,13 @@ TEST_P(SaveProperty, EveryDrawnSpectrumReadsBackOrTheSaveNamesTheChange) {
   const Layout layout = GetParam();
   EXPECT_TRUE(rc::check(std::string("File > Save ") + layout.name, [&] {
     const hv::Case drawn = DrawCase();
+    instrument_ = DrawInstrument();
     // Now and then added to a file of the layout, where the layout takes more than one record.
     const bool append = (layout.code == kSaveSpe || layout.code == kSavePcf || layout.code == kSaveN42) &&
                         *rc::gen::inRange(0, 4) == 0;
     const std::string failures = FailuresOf([&] { append ? AppendAndReopen(drawn, layout) : SaveAndReopen(drawn, layout); });
     ReleaseKitFiles();  // the CHN files the case opened
-    if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
+    if (!failures.empty()) RC_FAIL(Described(drawn) + Described(instrument_) + failures);
   }));
 }
 
@@ -1537,14 +1663,15 @@ TEST_P(BatchProperty, EveryDrawnRecordReadsBackOrTheRunNamesTheChange) {
   const BatchOutput output = std::get<1>(GetParam());
   EXPECT_TRUE(rc::check(std::string("batch ") + output.name, [&] {
     const hv::Case drawn = DrawCase();
+    const Instrument instrument = DrawInstrument();
     const std::string failures = FailuresOf([&] {
       const std::string source = files_ / "source.n42";
-      ASSERT_TRUE(WriteSource(drawn, source));
+      ASSERT_TRUE(WriteSource(drawn, source, instrument));
       Open(source);
       CheckEveryRecord(source, output);
     });
     ReleaseKitFiles();
-    if (!failures.empty()) RC_FAIL(Described(drawn) + failures);
+    if (!failures.empty()) RC_FAIL(Described(drawn) + Described(instrument) + failures);
   }));
 }
 

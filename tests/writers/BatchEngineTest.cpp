@@ -345,9 +345,10 @@ TEST_F(BatchEngine, AppendToPcfTellsOfEachInputItCutToTheFilesWidth) {
   EXPECT_EQ(warnings, (std::vector<std::string>{"WARNING> b.spe: cut from 4096 to 1024 channels to fit the PCF file",
                                                 "WARNING> wide.spe: cut from 2048 to 1024 channels to fit the PCF file",
                                                 "WARNING> wide.spe: cut from 4096 to 1024 channels to fit the PCF file"}));
-  // Beside them, the run's one line of what the layout does not keep.
-  EXPECT_TRUE(Posted("WARNING> all.PCF: the PCF layout does not keep the absence of neutron data (its neutron count "
-                     "of 0 is no reading)."));
+  // Beside them, the run's one line of what the layout does not keep (the SPE reader's instrument
+  // line, "SPE Formatted File", reopens as the PCF reader's).
+  EXPECT_TRUE(Posted("WARNING> all.PCF: the PCF layout does not keep the instrument line and the absence of neutron "
+                     "data (its neutron count of 0 is no reading)."));
   Load(output);
   EXPECT_EQ(g_RecordCount, 6);
   EXPECT_EQ(g_PrimaryChannelCount, 1024);
