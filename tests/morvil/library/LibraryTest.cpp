@@ -2349,3 +2349,59 @@ TEST_F(MorvilLibrary, ARowOutOfItsChannelsPlaceEndsTheRecords) {
     }
   }
 }
+
+// A record marker line lost, doubled or changed (identiFINDER's "<Record>" and "</Record>", TK-2's
+// "RUN NUMBER", TK-3's "TEMPERATURE") ends the records at the damage: no record read, "ALL" or
+// alone, is another record's spectrum or two records' lines taken as one.
+TEST_F(MorvilLibrary, ARecordMarkerLostDoubledOrChangedEndsTheRecords) {
+  struct Marker {
+    const char* reader;
+    const char* line;  // the marker line's text, of record 3
+    int nth;           // the marker's occurrence that starts or ends record 3
+  } markers[] = {{"ReadIdentiFinderSpcText", "<Record>", 3},
+                 {"ReadIdentiFinderSpcText", "</Record>", 3},
+                 {"ReadTk2Text", "RUN NUMBER", 3},
+                 {"ReadTk3Text", "TEMPERATURE", 3}};
+  const std::string output = folder / "markers.pcf";
+  for (const Marker& m : markers) {
+    const spoiled::Layout& layout = spoiled::LayoutOf(m.reader);
+    const std::string input = folder / layout.file;
+    const std::string good = spoiled::Input(layout, spoiled::Spoil::kNone);
+    WriteFile(input, good);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << m.reader;
+    const std::vector<std::string> records = PcfRecordCounts(ReadFile(output));
+    ASSERT_EQ(records.size(), 5u) << m.reader;
+    size_t at = 0;
+    for (int n = 0; n < m.nth; ++n) at = good.find(m.line, n == 0 ? 0 : at + 1);
+    const size_t start = good.rfind('\n', at) + 1, end = good.find('\n', at) + 1;
+    const std::string line = good.substr(start, end - start);
+    std::string garbled = line;
+    garbled[at - start + 1] = '#';
+    for (const auto& [how, by] : {std::pair{"lost", std::string()}, {"doubled", line + line}, {"changed", garbled}}) {
+      const std::string what = std::string(m.reader) + " with record 3's '" + m.line + "' " + how;
+      WriteFile(input, good.substr(0, start) + by + good.substr(end));
+      std::filesystem::remove(output);
+      const std::string error = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const std::string prefix = "Could not read Record ";
+      EXPECT_EQ(error.rfind(prefix, 0), 0u) << what << ": " << error;
+      const int ended = error.rfind(prefix, 0) == 0 ? std::atoi(error.c_str() + prefix.size()) : 0;
+      EXPECT_TRUE(ended >= 1 && ended <= 3) << what << ": " << error;
+      EXPECT_TRUE(got == std::vector<std::string>(records.begin(), records.begin() + std::max(ended - 1, 0)))
+          << what << ": " << got.size() << " records";
+      for (int r = 1; r <= 5; ++r) {
+        std::filesystem::remove(output);
+        const std::string alone = Answer(Convert(input, std::to_string(r), output, "PCF"), "ErrorMessage");
+        const std::vector<std::string> one = PcfRecordCounts(ReadFile(output));
+        if (alone == "No errors found") {
+          EXPECT_TRUE(one.size() == 1u && one[0] == records[static_cast<size_t>(r) - 1])
+              << what << ": record " << r << " alone reads as another";
+        } else {
+          EXPECT_TRUE(one.empty()) << what << ": record " << r << " alone";
+        }
+      }
+    }
+  }
+}
+
