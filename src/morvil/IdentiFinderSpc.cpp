@@ -171,8 +171,10 @@ RecordMarkers CheckRecordMarkers(const std::shared_ptr<const std::string>& bytes
       ++record;
       inside = true;
     } else if (line.find(kRecordEnd) != std::string::npos) {
-      // An end without its start: the next record's start lost, or this record's end doubled.
-      if (!inside) return {outside > 0 ? record + 1 : std::max(record, 1), 0};
+      // An end without its start: this record's end doubled, or the next record's start lost
+      // (after the last record, its lines are text after the records, named as such).
+      if (!inside && outside == 0) return {std::max(record, 1), 0};
+      if (!inside) ++outside;
       inside = false;
     } else if (!inside && !TrimText(line).empty()) {
       ++outside;

@@ -255,8 +255,10 @@ struct AramFile {
 int FirstUnpairedChannels(std::string_view text, const std::vector<StreamMatch>& opens) {
   size_t i = 0;
   for (StreamMatch m = FindBytes(text, "</channels>", 0); m.found; m = FindBytes(text, "</channels>", m.after), ++i) {
-    if (i >= opens.size() || m.at < opens[i].after || (i + 1 < opens.size() && m.at > opens[i + 1].at))
-      return static_cast<int>(i) + 1;
+    // A closing tag past the last opening one: the last record's opening tag was lost, and the
+    // records end at the last the file still counts.
+    if (i >= opens.size()) return std::max(static_cast<int>(opens.size()), 1);
+    if (m.at < opens[i].after || (i + 1 < opens.size() && m.at > opens[i + 1].at)) return static_cast<int>(i) + 1;
   }
   return i + 1 < opens.size() ? static_cast<int>(i) + 1 : 0;
 }

@@ -1396,6 +1396,8 @@ struct DamageSource {
   bool thousands = false;
   // A count is the text before its line's comma: what follows the comma is no count.
   bool beforeComma = false;
+  // Records are columns of rows: a header line holds a cell of every record.
+  bool rows = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1604,7 +1606,7 @@ DamagedText Draw(const DamageSource& source) {
       RC_PRE(!lines.empty());
       const auto [from, to] = *rc::gen::elementOf(lines);
       const std::string line = t.substr(from, to - from);
-      d.record = RecordAt(counts, from);
+      d.record = source.rows ? source.records : RecordAt(counts, from);
       // A line deleted or doubled where the layout cannot tell a line more or less is that damage's.
       std::vector<int> hows = {0};
       if (source.Allows(Damage::kDeleteLine)) hows.push_back(1);
@@ -1710,6 +1712,7 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       source.emptiedIsNone = reader == "ReadPagerXText";
       source.beforeComma = reader == "ReadBertholdText";
     } else if (layout.rows) {
+      source.rows = true;
       for (D d : {D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kRowsAreChannels);
       // Its records are columns: a row doubled or swapped is a channel's (a test of its own).
       for (D d : {D::kDuplicateRecord, D::kSwapRecords}) source.without.emplace_back(d, "a record is a column of every row");
@@ -1920,6 +1923,17 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       if (alone == "No errors found") {
         RC_ASSERT(one.size() == 1u);
         RC_ASSERT(SameOrTakesTheNumber(one[0], good[static_cast<size_t>(d.record) - 1], d) || d.kind == D::kTruncate);
+      } else if (d.kind == D::kTruncate && alone.rfind("Requested record number ", 0) == 0) {
+        // The cut took the record's start: the file's last record is read instead, and said so.
+        RC_ASSERT(one.size() <= 1u);
+      } else if (d.kind == D::kHeaderLine) {
+        // A marker lost: the record may now be past the file's count, its records ended before it.
+        const std::string prefix = "Could not read Record ";
+        RC_ASSERT(alone.rfind(prefix, 0) == 0);
+        const int ended = std::atoi(alone.c_str() + prefix.size());
+        RC_ASSERT(alone == prefix + std::to_string(ended) + " of " + input);
+        RC_ASSERT(ended >= 1 && ended <= d.record);
+        RC_ASSERT(one.empty());
       } else {
         RC_ASSERT(alone == "Could not read Record " + std::to_string(d.record) + " of " + input);
         RC_ASSERT(one.empty());
