@@ -12,9 +12,11 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/HostServices.h"
+#include "platform/Text.h"
 
 void ShowSystemErrorBox(int code, const std::string& caption, const std::string& path) {
-  const std::string text = platform::SystemErrorText(code) + "\nFile:  " + path;
+  // The name as the Messages pane shows it: a line break in it is no line of the box's own.
+  const std::string text = platform::SystemErrorText(code) + "\nFile:  " + platform::ShownLine(path);
   platform::Host().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 

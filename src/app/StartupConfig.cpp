@@ -308,13 +308,14 @@ void LoadStartupConfiguration() {
   SetOtherSubsystemsStartState();
 
   std::string tempError;
-  std::string temp = platform::TempPath(tempError);
+  std::string refused;
+  std::string temp = platform::TempPath(tempError, refused);
   if (temp.empty()) {
     int code = platform::LastError();
     platform::Host().MessageBox(std::string("Error 001aa:  Could Not Retreive Temporary System Location\n") +
                                     "Please report this problem to " + kSupportEmail + "\n\n" + tempError,
                                 "Vantorel", platform::MB_OK | platform::MB_ICONERROR);
-    ShowSystemErrorBox(code, "Error 001aa: Details", temp);
+    ShowSystemErrorBox(code, "Error 001aa: Details", refused);
     EndProcess(0);
     return;
   }

@@ -206,11 +206,11 @@ bool ExportCalibrationToCalv(const std::string& path) {
   if (!platform::WriteWholeFile(path, CalvText(g_PrimaryCalibration))) {
     // The reason goes with it: a read-only file, a missing folder, a FIFO and another user's link
     // each want something else done.
-    platform::Host().MessageBox("Could Not Open File: " + path + "\n\n" + platform::SystemErrorText(errno), "Vantorel",
+    platform::Host().MessageBox("Could Not Open File: " + platform::ShownLine(path) + "\n\n" + platform::SystemErrorText(errno), "Vantorel",
                                 platform::MB_OK);
     return false;
   }
-  platform::Host().MessageBox("Current Calibration Saved to: " + path +
+  platform::Host().MessageBox("Current Calibration Saved to: " + platform::ShownLine(path) +
                                   "\n\nNOTE:  You may drag this file into Vantorel to import calibration.",
                               "Calibration Saved", platform::MB_OK | platform::MB_ICONINFORMATION);
   return true;

@@ -176,7 +176,7 @@ bool ClearStoredSlot(int s) {
   if (!ValidSlot(s) || g_StoredCalibrations[s].empty != 0) return false;
   std::string name = g_StoredCalibrations[s].name;
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (platform::Host().MessageBox("Do you want to clear: " + name + "?", "Clear Stored Calibration?",
+  if (platform::Host().MessageBox("Do you want to clear: " + platform::ShownLine(name) + "?", "Clear Stored Calibration?",
                                   platform::MB_OKCANCEL) != platform::IDOK) {
     return false;
   }

@@ -178,9 +178,9 @@ void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highes
                     std::to_string(highest) + " could not be stored and were written as the nearest limit.");
 }
 
-void SaveWrittenFile(const TSpectrum& s, const std::string& bytes) {
+FileIdentity SaveWrittenFile(const TSpectrum& s, const std::string& bytes) {
   const std::string& input = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;
-  SaveFileReplacing(s.OutputPath, bytes, input);
+  return SaveFileReplacing(s.OutputPath, bytes, input);
 }
 
 namespace {
@@ -191,11 +191,20 @@ struct KeptOutputState {
   std::string bytes;
   std::string source;  // the input it must never be saved over
   bool unsaved = false;
+  FileIdentity written;  // the file this job last put at the path
 };
 KeptOutputState g_KeptOutput;
 
+// Saves the kept bytes over the file this job last wrote, under its lock.  A file another writer
+// changed meanwhile (records added by the program or another job) is not replaced, which would lose
+// what it added: the save fails and says why.
 void SaveKeptOutput(const KeptOutputState& kept) {
-  if (!kept.path.empty() && kept.unsaved) SaveFileReplacing(kept.path, kept.bytes, kept.source);
+  if (kept.path.empty() || !kept.unsaved) return;
+  if (!HoldExistingOutput(kept.path, kept.written)) {
+    throw SaveRefused("another program changed the file after this job wrote it; the records this job added "
+                      "since were not saved, so that nothing it added is lost");
+  }
+  SaveFileReplacing(kept.path, kept.bytes, kept.source);
 }
 
 }  // namespace
@@ -241,8 +250,10 @@ std::string TakeKeptOutput() {
 
 void SaveOutput(const TSpectrum& s, std::string bytes, bool fromKept) {
   KeptOutputState& kept = g_KeptOutput;
-  if (!fromKept) SaveWrittenFile(s, bytes);
+  FileIdentity written = kept.written;
+  if (!fromKept) written = SaveWrittenFile(s, bytes);
   if (!kept.active) return;
+  kept.written = written;
   kept.path = s.OutputPath;
   kept.bytes = std::move(bytes);
   kept.source = s.OriginalInputPath.empty() ? s.InputPath : s.OriginalInputPath;

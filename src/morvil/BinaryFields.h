@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "morvil/Spectrum.h"
+#include "morvil/rtl/Rtl.h"
 #include "platform/ByteFields.h"
 
 namespace morvil {
@@ -88,7 +89,7 @@ int64_t FitCount(double count, int64_t lowest, int64_t highest, int& clamped);
 void WarnClampedCounts(TSpectrum& s, int clamped, int64_t lowest, int64_t highest);
 
 // Saves a writer's bytes at OutputPath in one step, never over the file being converted.
-void SaveWrittenFile(const TSpectrum& s, const std::string& bytes);
+FileIdentity SaveWrittenFile(const TSpectrum& s, const std::string& bytes);
 
 // While one lives (a job writing every record into one file), a writer that extends its output
 // saves it once, as always (so an output that cannot be saved fails at once), and then keeps it

@@ -185,8 +185,12 @@ void Job::RunSteps() {
     if (stat(s_.InputPath.c_str(), &st) == 0) {
       const int why = S_ISDIR(st.st_mode) ? EISDIR : platform::kErrorNotRegularFile;
       Answer("ErrorMessage", s_.InputPath + " cannot be read: " + platform::SystemErrorText(why));
-    } else {
+    } else if (errno == ENOENT || errno == ENOTDIR) {
       Answer("ErrorMessage", s_.InputPath + " was not found");
+    } else {
+      // A name too long for the system, or a folder on the way that cannot be searched, is no
+      // missing file: the answer says what it is.
+      Answer("ErrorMessage", s_.InputPath + " cannot be read: " + platform::SystemErrorText(errno));
     }
     return;
   }
@@ -361,13 +365,27 @@ int OpenJobFile(const std::string& path, const std::string& shown, int flags, st
   return -1;
 }
 
-int OpenJobFile(const std::string& path, int flags, std::string& why) { return OpenJobFile(path, path, flags, why); }
 
-// Answers a job that was not run, in the job file when it is a regular file of this user's (through
-// the descriptor that checked it: its old answers go, the others stay), else in a message.
+// Opens the job file of a refused folder for its answer, or -1: only where no one else can have put
+// something in its place.  The folders above must keep their entries (the user's or the
+// superuser's, none open to others' renames), the folder must be a real folder of the user's (not
+// a link, whoever owns it) and is held, and the job file in it a regular file of the user's with no
+// other name: in a folder others may write, another name of a file elsewhere could be put there.
+int OpenRefusedJobFile(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  std::string parentAtFault;
+  const int dir = platform::OpenKeptFolder(path, parentAtFault);
+  if (dir < 0) return -1;
+  const int fd = platform::OpenSoleOwnFileAt(dir, kJobFileName, O_RDWR);
+  close(dir);
+  return fd;
+}
+
+// Answers a job that was not run, in the job file when OpenRefusedJobFile finds one (through the
+// descriptor that checked it: its old answers go, the others stay), else in a message.
 void AnswerRefusal(const std::string& folder, const std::string& why) {
-  std::string ignored;
-  const int fd = OpenJobFile(folder + kJobFileName, O_RDWR, ignored);
+  const int fd = OpenRefusedJobFile(folder);
   std::string bytes;
   bool answered = false;
   if (fd >= 0 && platform::ReadOpenFile(fd, bytes)) {

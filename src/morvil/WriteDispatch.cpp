@@ -296,6 +296,10 @@ void RunWriter(void (*writer)(TSpectrum&), TSpectrum& s) {
   const int flagBefore = s.ErrorFlag;
   const std::string messageBefore = s.ErrorMessage;
   ForgetExistingOutput();
+  // The lock of an output read to add to goes with the writer, whether or not it saved.
+  struct Forget {
+    ~Forget() { ForgetExistingOutput(); }
+  } forget;
   writer(s);
   if (s.ErrorFlag != flagBefore || s.ErrorMessage != messageBefore) throw MorvilError(s.ErrorMessage);
 }

@@ -280,16 +280,4 @@ bool LineOnAnotherPeak(int awayFrom, double fraction, const std::function<bool(i
   return false;
 }
 
-bool LineFoundOnAnotherPeak(int awayFrom) {
-  const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
-  for (int i = 0; i < n; ++i) {
-    const IdentLines::Line& l = g_IdentLines.lines[i];
-    const int p = PeakOfLine(l);
-    if (p < 0 || p == awayFrom || l.code == 'N') continue;
-    const double q = LineMatch(l, p, g_NuclideScore.scale);
-    if (q > l.weight && q > 0.0) return true;
-  }
-  return false;
-}
-
 }  // namespace nuclides

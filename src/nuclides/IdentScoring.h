@@ -46,10 +46,6 @@ StrongestLine StrongestMatchedLine();
 // a peak meets a peak other than `awayFrom` for which `counts` holds.
 bool LineOnAnotherPeak(int awayFrom, double fraction, const std::function<bool(int peak)>& counts);
 
-// After ScoreNuclide: whether one of g_IdentLines (not an 'N' line) meets a peak other than
-// `awayFrom` with a match quality above its weight, as a key line must to count as found.
-bool LineFoundOnAnotherPeak(int awayFrom);
-
 // Whether one of g_IdentLines meets `peak` within half a channel of `channel`.
 bool LineWithinHalfChannelOnPeak(double channel, int peak);
 

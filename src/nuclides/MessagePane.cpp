@@ -51,17 +51,21 @@ bool MessagePane::Add(std::string text, int kind, int width, const Measure& meas
   if (Contains(text, "WARNING") && kind == kMessagePlain) kind = kMessageWarning;
 
   std::string rest = std::move(text);
-  for (;;) {
+  for (bool first = true;; first = false) {
+    // A line the wrap makes begins with the continuation mark: a message's own text (a long file
+    // name followed by words that read like another message) never stands at the start of a line
+    // as if it were a message of its own.
+    const std::string mark = first ? std::string() : std::string(kContinuationMark);
     std::string line = rest;
     size_t cut = line.size();
     // Every cut keeps at least one character, so a character wider than the pane still makes
     // progress: it stands alone on its line.
-    while (line.size() > 1 && measure(line) > width) {
+    while (line.size() > 1 && measure(mark + line) > width) {
       const size_t blank = line.find_last_of(' ');
       cut = blank == std::string::npos ? line.size() - 1 : std::max<size_t>(blank, 1);
       line.resize(cut);
     }
-    Store(line, kind);
+    Store(mark + line, kind);
     if (cut >= rest.size()) break;
     size_t from = cut;
     while (from < rest.size() && IsBlank(rest[from])) ++from;

@@ -1,5 +1,6 @@
 // The Messages pane as data: the program's running log of coloured lines on the first tab page.
-// It drops an immediate repeat, wraps a text wider than the pane at its blanks, keeps the 98
+// It drops an immediate repeat, wraps a text wider than the pane at its blanks (each line after
+// the first marked as a continuation), keeps the 98
 // newest lines of its 100 slots, follows the newest line and scrolls back through a bar whose
 // thumb has a floor of 20 %.  Text widths come from the caller's measurer, so the wrapping is the
 // same for the widget that paints it and for tests.
@@ -41,6 +42,8 @@ PaneGeometry PaneGeometryFor(int left, int top, int width, int height, double sc
 class MessagePane {
  public:
   static constexpr int kSlots = 100;
+  // What begins each line that wrapping a message made, after its first.
+  static constexpr const char* kContinuationMark = "... ";
   static constexpr int kLinesPerPage = 10;
   using Measure = std::function<int(const std::string&)>;
 

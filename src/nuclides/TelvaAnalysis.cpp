@@ -81,47 +81,36 @@ bool ContinuumHump(const SearchPeak& s) {
          WiderThanAPhotopeak(s.fwhm, s.centroid, g_FwhmCurve, LabrTrialCurve());
 }
 
-// A photopeak of the search: a peak whose width can be judged and that is no continuum hump.
-bool Photopeak(int p) {
-  if (p < 0 || p >= kSearchPeakCapacity) return false;
-  const SearchPeak& s = g_SearchPeaks[p];
-  return WidthIsJudged(g_IdentPeaks.centroid[p], g_IdentPeaks.area[p], s.areaSigma * s.areaSigma) && !ContinuumHump(s);
-}
-
 // Whether a many-line entry may take a one-line entry's peak by its lines: its strongest line on
 // another peak matches that peak at least half well, or its own strongest line is the one on the
 // contested peak, sits there at least half well and better than the one-line entry's line, and one
-// of its lines of at least a tenth of that line's share meets a photopeak of its own elsewhere.
-// Scores the entry again: g_IdentLines and g_NuclideScore are the entry's afterwards.
+// of its lines of at least a tenth of that line's share meets a photopeak of its own elsewhere
+// (one whose width can be judged, not a continuum hump).  Scores the entry again: g_IdentLines and
+// g_NuclideScore are the entry's afterwards.
 bool TakesPeakByItsLines(int entry, int peak, double oneLineMatch) {
   CollectLibraryLines(entry);
   ScoreNuclide();
   if (StrongestLineMatchAwayFrom(peak) >= 0.5) return true;
   const StrongestLine strongest = StrongestMatchedLine();
   if (strongest.peak != peak || !(strongest.quality >= 0.5) || !(strongest.quality > oneLineMatch)) return false;
-  return LineOnAnotherPeak(peak, 0.1, Photopeak);
+  return LineOnAnotherPeak(peak, 0.1, [](int p) {
+    if (p >= kSearchPeakCapacity) return false;
+    const SearchPeak& s = g_SearchPeaks[p];
+    return WidthIsJudged(g_IdentPeaks.centroid[p], g_IdentPeaks.area[p], s.areaSigma * s.areaSigma) && !ContinuumHump(s);
+  });
 }
 
 // Whether an entry has a line on `peak` within half a channel of the one-line entry's line there:
 // one channel cannot tell two lines apart, so the peak is the other entry's as much as its own.
-// On a photopeak the entry must also be seen elsewhere: one of its lines found on another peak
-// (a match above the line's weight, as a key line must to count as found).  Lines that reach only
-// noise peaks with a hundredth of the counts the shared peak gives them explain nothing: Eu-154,
-// its 123.07 keV line on a 265,000-count Co-57 peak at NaI width and its 723 and 1274 keV lines on
-// noise peaks of a few hundred counts (quality 0.01), outweighed Co-57 by those few counts and
-// took its score to 0.  Scores the entry again: g_IdentLines and g_NuclideScore are the entry's
-// afterwards.
 bool SameLineOnPeak(int oneLineEntry, int entry, int peak) {
   CollectLibraryLines(oneLineEntry);
   const int n = std::clamp(g_IdentLines.count, 0, kIdentLineCapacity);
   std::vector<double> own;
   for (int i = 0; i < n; ++i) own.push_back(g_IdentLines.lines[i].channel);
   CollectLibraryLines(entry);
-  bool same = false;
-  for (double c : own) same = same || LineWithinHalfChannelOnPeak(c, peak);
-  if (!same || !Photopeak(peak)) return same;
-  ScoreNuclide();
-  return LineFoundOnAnotherPeak(peak);
+  for (double c : own)
+    if (LineWithinHalfChannelOnPeak(c, peak)) return true;
+  return false;
 }
 
 bool IsReference(const std::string& name) {
@@ -311,8 +300,7 @@ MatchOutcome MatchLibrary(const std::function<void(const std::string&)>& message
   // a lone 128,000-count Cs-137 peak through its 657.9 keV line while its 743.4 keV line met a
   // small peak with a quality of 0.14.  A line of the other entry within half a channel of the
   // one-line entry's own is the same line to the spectrum (the 511 keV annihilation line of every
-  // positron emitter): it takes the peak where one of the entry's lines is also found on another
-  // peak, and on a peak too weak for its width to be judged whatever its other peaks show.  An entry whose own
+  // positron emitter): it takes the peak whatever the entry's other peaks show.  An entry whose own
   // strongest line is the one on the contested peak is judged by that line (`TakesPeakByItsLines`):
   // Ir-192, its 316.5 keV line on a 100,000-count peak with a quality of 0.906, left that peak to
   // Rh-105 (0.814) and Cr-51 (0.724) because its next line, 468.1 keV, matched with 0.46.  It then

@@ -58,53 +58,6 @@ bool MatchedTwoSeparatePeaks(const std::vector<std::pair<int, double>>& matches,
   return false;
 }
 
-// Pu-241's lines in the table are those of the Np-237 levels its rare alpha branch feeds through
-// U-237 (59.54, 98.9, 101.6, 208 and 335.4 keV), the very transitions Am-241's alpha decay feeds:
-// on an Am-241 spectrum every peak they met was one Am-241 explains, and Pu-241 stood behind
-// Am-241 in the first three.  A plutonium block scores 0 when every peak its lines of at least a
-// tenth of its strongest met was also met by a block that scored higher, whose lines include one of
-// the plutonium lines on that peak (the same transition: within 0.05 keV, far below any detector's
-// resolution).  A plutonium line of its own on such a peak (Pu-241's 103.7 keV on the Np X-ray
-// peak) shows nothing the other block does not; a peak no higher block shares keeps the block.
-void ClearBlocksSeenOnlyThroughOthersLines(std::span<const std::string> labels,
-                                           const std::vector<std::vector<int>>& peaksMet,
-                                           const std::vector<std::vector<std::pair<int, double>>>& strongLines,
-                                           std::span<double> summary) {
-  const int blocks = static_cast<int>(std::min(peaksMet.size(), strongLines.size()));
-  std::vector<std::vector<double>> tableLines(blocks);  // every line of each block in the spectrum's range
-  for (int j = 0, b = -1; j < kExpectedLineCapacity; ++j) {
-    if (g_ExpectedLines[j].energy == 0.0) {
-      if (++b >= blocks) break;
-    } else if (b >= 0) {
-      tableLines[b].push_back(g_ExpectedLines[j].energy);
-    }
-  }
-  // Whether block `o` met `peak` and holds one of block b's lines on it.
-  auto explains = [&](int o, int b, int peak) {
-    if (std::find(peaksMet[o].begin(), peaksMet[o].end(), peak) == peaksMet[o].end()) return false;
-    for (const auto& [ownPeak, own] : strongLines[b])
-      for (double other : tableLines[o])
-        if (ownPeak == peak && std::fabs(other - own) <= 0.05) return true;
-    return false;
-  };
-  std::vector<int> cleared;
-  for (int b = 0; b < blocks; ++b) {
-    if (!NeedsTwoPeaks(labels, b) || !(Get(summary, b) > 0.0) || strongLines[b].empty()) continue;
-    bool allShared = true;
-    for (const auto& line : strongLines[b]) {
-      bool shared = false;
-      for (int o = 0; o < blocks && !shared; ++o)
-        shared = o != b && !NeedsTwoPeaks(labels, o) && Get(summary, o) > Get(summary, b) && explains(o, b, line.first);
-      allShared = allShared && shared;
-    }
-    if (allShared) cleared.push_back(b);
-  }
-  for (int b : cleared) {
-    Put(summary, b, 0.0);
-    Put(summary, kRatioBase + b, 0.0);
-  }
-}
-
 }  // namespace
 
 double CalibrationEnergyAt(std::span<const double> params, double x) {
@@ -176,22 +129,12 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
   int block = -1, g = n - 1, lastBracket = -2, lastStrong = -1;
   double sum = 0.0, bestArea = 0.0, bestIntensity = 0.0;
   std::vector<std::pair<int, double>> matches;  // the peak each counted line matched best, its intensity
-  std::vector<double> matchedEnergies;           // the energies of those lines, in the same order
-  std::vector<std::vector<int>> peaksMet;  // per block: the peaks its counted lines matched
-  std::vector<std::vector<std::pair<int, double>>> strongLines;  // per block: peak and energy of those lines of
-                                                                 // at least a tenth of its strongest
   int i = 0;
   double strongest = 0.0;  // the block's strongest line in the spectrum's range
   double strongSum = 0.0;  // what its lines of at least a tenth of that line added to `sum`
   auto finish = [&] {
     if (block < 0) return;
     if (NeedsTwoPeaks(labels, block)) sum = MatchedTwoSeparatePeaks(matches, strongest) ? strongSum : 0.0;
-    peaksMet.resize(block + 1);
-    strongLines.resize(block + 1);
-    for (size_t m = 0; m < matches.size(); ++m) {
-      peaksMet[block].push_back(matches[m].first);
-      if (matches[m].second >= 0.1 * strongest) strongLines[block].emplace_back(matches[m].first, matchedEnergies[m]);
-    }
     Put(summary, block, sum);
     if (sum > 0) Put(summary, kRatioBase + block, bestIntensity > 0 ? 400 * bestArea / bestIntensity : 0.0);
   };
@@ -205,7 +148,6 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       lastBracket = -2;
       lastStrong = -1;
       matches.clear();
-      matchedEnergies.clear();
       ++i;
       strongest = strongSum = 0.0;
       for (int j = i; !boundary(j); ++j) strongest = std::max(strongest, e[j].intensity);
@@ -248,10 +190,7 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
       continue;
     }
     const bool counted = ownStrongest || e[i].strongest == lastStrong;
-    if (counted && w1 + w2 > 0) {
-      matches.emplace_back(w1 >= w2 ? g : g - 1, e[i].intensity);
-      matchedEnergies.push_back(e[i].energy);
-    }
+    if (counted && w1 + w2 > 0) matches.emplace_back(w1 >= w2 ? g : g - 1, e[i].intensity);
     if (ownStrongest) {
       if (w1 > w2 && P(g).area > bestArea) {
         bestArea = P(g).area;
@@ -268,7 +207,6 @@ void EvaluateLineTable(int peakCount, int blocks, std::span<const std::string> l
     }
     ++i;
   }
-  ClearBlocksSeenOnlyThroughOthersLines(labels, peaksMet, strongLines, summary);
 }
 
 int EvaluateGammaLines(std::span<const double> params, std::span<std::string> labels, std::span<double> summary,

@@ -719,61 +719,6 @@ int OpenAppendTarget(const std::string& name, bool create, bool& made, OutputTar
   return -1;
 }
 
-// The mark a file that replaced a locked file in one rename carries: the device and inode of the file
-// it replaced.  Another copy waiting for the old file's lock meanwhile knows by it that the name
-// moved on to a successor (maybe several: the first copy may rewrite the file again before the
-// waiting one wakes), and opens the name again rather than refuse a file someone else put there.
-constexpr const char* kSuccessorMark = "user.vantorel.replaces";
-
-// Marks the staged file `staged` as the successor of the locked file `locked`.  Where the file
-// system keeps no mark, a copy that waited for the lock refuses instead of trying again.
-void MarkSuccessor(int staged, int locked) {
-  struct stat st {};
-  if (locked < 0 || fstat(locked, &st) != 0) return;
-  const std::string text = std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
-                           std::to_string(static_cast<unsigned long long>(st.st_ino));
-  [[maybe_unused]] const int marked = fsetxattr(staged, kSuccessorMark, text.data(), text.size(), 0);
-}
-
-// Whether the name holds a successor of the file `old`, which has gone (no name left): a regular
-// file that a rewrite put there.  The name is opened again by all the rules, so a mark copied
-// onto a file of someone else's gains them nothing.
-bool HoldsSuccessor(const OutputTarget& target, const struct stat& named, const struct stat& old) {
-  if (old.st_nlink != 0 || !S_ISREG(named.st_mode)) return false;
-  const int fd = openat(target.folder->Fd(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[64] = {};
-  const bool marked = fgetxattr(fd, kSuccessorMark, text, sizeof text - 1) > 0;
-  close(fd);
-  return marked;
-}
-
-// Takes the exclusive lock every copy of the program takes before it reads, adds to, rewrites or
-// cuts a file in place, on the open descriptor `fd`, and checks that the target's name still names
-// that file.  0 when it does.  When it does not: ESTALE if the name holds the file's successor
-// (another copy rewrote it while this one waited, and a lock on the file replaced protects nothing:
-// the caller opens the name again), else kErrorOutputReplaced (something else was put at the name,
-// which the save refuses as it refuses any such change).  Otherwise the error of the lock.
-int LockAsNamed(int fd, const OutputTarget& target) {
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  struct stat named {};
-  struct stat open {};
-  if (fstat(fd, &open) != 0) return errno;
-  if (fstatat(target.folder->Fd(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? kErrorOutputReplaced : errno;
-  }
-  if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) return 0;
-  return HoldsSuccessor(target, named, open) ? ESTALE : kErrorOutputReplaced;
-}
-
-// Tries at most this often when the file at the name keeps being replaced under the lock.  Each
-// try after the first follows a rewrite another copy finished meanwhile, so the bound only stops a
-// copy that other copies keep overtaking for that long; a small one failed appends of a copy that
-// lost the lock to a busier one a hundred times in a row.
-constexpr int kLockTries = 1000000;
-
 // OpenAppendTarget, then LockAsNamed: the descriptor returned is locked and is the file the name
 // names.  A file another copy replaced by its successor while this one waited for the lock is opened
 // again.  -1 with errno.
@@ -794,39 +739,11 @@ int OpenLockedAppendTarget(const std::string& name, bool create, bool& made, Out
   return -1;
 }
 
-// The mark an append leaves on the file while it writes: "<length before> <length after>".  Should
-// the append be killed half way, the next append finds the mark and cuts the file back to its old
-// length before it adds anything, so a torn record never stays under a whole one.
-constexpr const char* kAppendMark = "user.vantorel.append";
-
 AppendPieceWriter s_appendPieceWriter = nullptr;
 std::atomic<bool> s_appendMarks{true};
 
 bool WriteAppended(int fd, std::string_view bytes) {
   return WriteAll(fd, bytes.data(), bytes.size(), s_appendPieceWriter != nullptr ? s_appendPieceWriter : write);
-}
-
-// The lengths an append killed half way left in its mark on the file open at `fd`; false when the
-// file has no mark (or the file system keeps none).
-bool ReadAppendMark(int fd, off_t& before, off_t& after) {
-  char text[64] = {};
-  const ssize_t n = fgetxattr(fd, kAppendMark, text, sizeof text - 1);
-  if (n <= 0) return false;
-  long long a = -1;
-  long long b = -1;
-  if (std::sscanf(text, "%lld %lld", &a, &b) != 2 || a < 0 || b < a) return false;
-  before = static_cast<off_t>(a);
-  after = static_cast<off_t>(b);
-  return true;
-}
-
-// The length the file's whole records end at: its size, or the old length of an append that was
-// killed before it wrote all its bytes.
-off_t WholeLength(int fd, off_t size) {
-  ErrnoKeeper keep;
-  off_t before = 0;
-  off_t after = 0;
-  return ReadAppendMark(fd, before, after) && size > before && size < after ? before : size;
 }
 
 // Cuts off what a killed append left at the end of the file locked at `fd` and takes its mark away.
@@ -877,14 +794,26 @@ void SetAppendPieceWriter(AppendPieceWriter writer) { s_appendPieceWriter = writ
 
 void SetAppendMarks(bool on) { s_appendMarks.store(on, std::memory_order_relaxed); }
 
-bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
+namespace {
+
+// AppendWholeFile, and AppendWholeRecords when `recordBytes` is above 0 (the file then is not made).
+bool AppendLocked(const std::string& path, std::string_view given, AppendFlush flush, int64_t recordBytes) {
   bool made = false;
   OutputTarget target;
-  const int fd = OpenLockedAppendTarget(path, true, made, target);
+  const int fd = OpenLockedAppendTarget(path, recordBytes <= 0, made, target);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = MendKilledAppend(fd) && fstat(fd, &st) == 0;
   const off_t oldLength = st.st_size;
+  // The padding is reckoned from the length under the lock, once a killed append is cut off: a
+  // length read before would pad for bytes that are no longer there, or for another copy's.
+  std::string padded;
+  std::string_view bytes = given;
+  if (ok && recordBytes > 0 && oldLength % recordBytes != 0) {
+    padded.assign(static_cast<size_t>(recordBytes - oldLength % recordBytes), '\0');
+    padded.append(given);
+    bytes = padded;
+  }
   bool marked = false;
   if (ok) {
     const std::string mark = std::to_string(static_cast<long long>(oldLength)) + " " +
@@ -915,6 +844,20 @@ bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlus
   }
   if (!ok) errno = error;
   return ok;
+}
+
+}  // namespace
+
+bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush) {
+  return AppendLocked(path, bytes, flush, 0);
+}
+
+bool AppendWholeRecords(const std::string& path, std::string_view bytes, int64_t recordBytes) {
+  if (recordBytes <= 0) {
+    errno = EINVAL;
+    return false;
+  }
+  return AppendLocked(path, bytes, AppendFlush::kNow, recordBytes);
 }
 
 bool FlushFile(const std::string& path) {

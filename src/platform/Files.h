@@ -213,6 +213,10 @@ enum class AppendFlush { kNow, kLater };
 // attribute); where the file system keeps no such mark the old bytes and the new go to a staged
 // copy that replaces the file whole.
 bool AppendWholeFile(const std::string& path, std::string_view bytes, AppendFlush flush = AppendFlush::kNow);
+// The same for a file of records in blocks of `recordBytes`: the file must exist, and it is padded
+// with zero bytes to a whole number of blocks before `bytes` are added, the padding reckoned under
+// the lock, after what an append killed half way left was cut off.
+bool AppendWholeRecords(const std::string& path, std::string_view bytes, int64_t recordBytes);
 // The write an append's bytes go through, `bytes` at most per call, as write(2); tests put in one
 // that stops part way, as a kill would.  nullptr puts write(2) back.
 using AppendPieceWriter = ssize_t (*)(int fd, const void* data, size_t bytes);

@@ -5,7 +5,10 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,13 +47,16 @@ std::string NamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether a link on the way to an output's folder is followed: the user's own, or the superuser's
-// (system links such as /var/run, and the superuser could change the folder anyway).
-bool TrustedFolderLink(const struct stat& st) {
+// Whether an entry (a link, a folder) is this user's or the superuser's.
+bool OwnedByUserOrSuperuser(const struct stat& st) {
   const OwnerSeam seam = s_ownerSeam.load();
   const uid_t owner = seam != nullptr ? seam(st) : st.st_uid;
   return owner == geteuid() || owner == 0;
 }
+
+// Whether a link on the way to an output's folder is followed: the user's own, or the superuser's
+// (system links such as /var/run, and the superuser could change the folder anyway).
+bool TrustedFolderLink(const struct stat& st) { return OwnedByUserOrSuperuser(st); }
 
 // Reads the text of the link open (O_PATH) at `fd`; false with errno.
 bool LinkText(int fd, std::string& text) {
@@ -76,9 +82,13 @@ struct Walk {
 };
 
 // Whether others may rename the entries of a folder: group or others may write it, and it has no
-// sticky bit (which keeps an entry's renames to its owner and the folder's, as /tmp has).
+// sticky bit, or it has one but belongs to another user.  The sticky bit keeps an entry's renames
+// to the entry's owner and the folder's: it protects the user's entries only in a folder of the
+// user's or the superuser's, as /tmp is; in another user's, that user may still move the user's
+// own links and folders about.
 bool OpenToOthers(const struct stat& st) {
-  return S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+  return S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+         ((st.st_mode & S_ISVTX) == 0 || !OwnedByUserOrSuperuser(st));
 }
 
 // The text of the link open at `fd` when it may be followed: `trusted` by the owner rule, met where
@@ -318,8 +328,9 @@ const char* FinalNameErrorText(int code) {
     case kErrorStagedReplaced:
       return "Something else was put at the name of the file being saved before it was in place; nothing was saved";
     case kErrorLinkInOpenFolder:
-      return "The path has a symbolic link below a folder other users may write (without the sticky bit): they "
-             "could rename links there, your own too, so it is not followed; a real folder there can be used";
+      return "The path has a symbolic link below a folder other users may write (without the sticky bit, or "
+             "another user's folder with it): they could rename links there, your own too, so it is not followed; "
+             "a real folder there can be used";
     default:
       return nullptr;
   }
@@ -599,16 +610,13 @@ namespace {
 
 // Whether a folder above a private folder keeps it in its place: the user's or the superuser's,
 // and not open to others' renames.
-bool KeepsItsEntries(const struct stat& st) {
-  const OwnerSeam seam = s_ownerSeam.load();
-  const uid_t owner = seam != nullptr ? seam(st) : st.st_uid;
-  return (owner == geteuid() || owner == 0) && !OpenToOthers(st);
-}
+bool KeepsItsEntries(const struct stat& st) { return OwnedByUserOrSuperuser(st) && !OpenToOthers(st); }
 
-}  // namespace
-
-int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
+// Walks to the folder `path` names with the parents' rule of OpenPrivateFolder; `lastWasLink` tells
+// whether the name given ends in a link.  The folder itself is not yet looked at.
+int OpenKeptFolderIn(const std::string& path, std::string& parentAtFault, bool& lastWasLink) {
   parentAtFault.clear();
+  lastWasLink = false;
   std::string rest = path;
   while (rest.size() > 1 && rest.back() == '/') rest.pop_back();
   if (rest.empty()) {
@@ -625,7 +633,6 @@ int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
   std::string walked;  // the folder `dir` is, as far as the walk can name it
   int dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
   size_t at = 0;
-  bool lastWasLink = false;
   int error = 0;
   while (dir >= 0 && error == 0) {
     while (at < rest.size() && rest[at] == '/') ++at;
@@ -675,12 +682,59 @@ int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
     if (next >= 0) close(next);
   }
   if (dir < 0) return -1;
-  struct stat st {};
-  if (error == 0 && fstat(dir, &st) != 0) error = errno;
-  // The folder itself: a real folder (the name given is not a link), this user's, written by no one else.
-  if (error == 0 && (lastWasLink || !OwnedByUser(st) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)) error = EPERM;
   if (error == 0) return dir;
   close(dir);
+  errno = error;
+  return -1;
+}
+
+// The folder open at `dir` as `path` named it: a real folder (the name given is not a link) of this
+// user's, and when `alone`, one no one else may write.  Takes `dir` over: the folder, or -1 (EPERM).
+int CheckFolderItself(int dir, bool lastWasLink, bool alone) {
+  if (dir < 0) return -1;
+  struct stat st {};
+  int error = fstat(dir, &st) != 0 ? errno : 0;
+  if (error == 0 && (lastWasLink || !OwnedByUser(st) || (alone && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0))) {
+    error = EPERM;
+  }
+  if (error == 0) return dir;
+  close(dir);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
+int OpenPrivateFolder(const std::string& path, std::string& parentAtFault) {
+  bool lastWasLink = false;
+  const int dir = OpenKeptFolderIn(path, parentAtFault, lastWasLink);
+  return CheckFolderItself(dir, lastWasLink, true);
+}
+
+int OpenKeptFolder(const std::string& path, std::string& parentAtFault) {
+  bool lastWasLink = false;
+  const int dir = OpenKeptFolderIn(path, parentAtFault, lastWasLink);
+  return CheckFolderItself(dir, lastWasLink, false);
+}
+
+int OpenSoleOwnFileAt(int dir, const std::string& name, int flags) {
+  const int fd = openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int error = 0;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = kErrorNotRegularFile;
+  } else if (!OwnedByUser(st)) {
+    error = kErrorForeignFile;
+  } else if (st.st_nlink != 1) {
+    error = kErrorLinkedFile;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error == 0) return fd;
+  close(fd);
   errno = error;
   return -1;
 }
@@ -774,6 +828,77 @@ bool PutInPlace(int fd, const std::string& tempPath, const OutputTarget& target,
   if (NamesOpenFile(dir, staged, fd)) unlinkat(dir, staged.c_str(), 0);
   errno = error;
   return false;
+}
+
+
+namespace {
+
+const char* const kSuccessorMark = kSuccessorMarkName;
+
+// Whether the name holds a successor of the file `old`, which has gone (no name left): a regular
+// file that a rewrite put there.  The name is opened again by all the rules, so a mark copied
+// onto a file of someone else's gains them nothing.
+bool HoldsSuccessor(const OutputTarget& target, const struct stat& named, const struct stat& old) {
+  if (old.st_nlink != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = openat(target.folder->Fd(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const bool marked = fgetxattr(fd, kSuccessorMark, text, sizeof text - 1) > 0;
+  close(fd);
+  return marked;
+}
+
+}  // namespace
+
+bool ReadAppendMark(int fd, off_t& before, off_t& after) {
+  char text[64] = {};
+  const ssize_t n = fgetxattr(fd, kAppendMark, text, sizeof text - 1);
+  if (n <= 0) return false;
+  long long a = -1;
+  long long b = -1;
+  if (std::sscanf(text, "%lld %lld", &a, &b) != 2 || a < 0 || b < a) return false;
+  before = static_cast<off_t>(a);
+  after = static_cast<off_t>(b);
+  return true;
+}
+
+// Marks the staged file `staged` as the successor of the locked file `locked`.  Where the file
+// system keeps no mark, a copy that waited for the lock refuses instead of trying again.
+void MarkSuccessor(int staged, int locked) {
+  struct stat st {};
+  if (locked < 0 || fstat(locked, &st) != 0) return;
+  const std::string text = std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+                           std::to_string(static_cast<unsigned long long>(st.st_ino));
+  [[maybe_unused]] const int marked = fsetxattr(staged, kSuccessorMark, text.data(), text.size(), 0);
+}
+
+// Takes the exclusive lock every copy of the program takes before it reads, adds to, rewrites or
+// cuts a file in place, on the open descriptor `fd`, and checks that the target's name still names
+// that file.  0 when it does.  When it does not: ESTALE if the name holds the file's successor
+// (another copy rewrote it while this one waited, and a lock on the file replaced protects nothing:
+// the caller opens the name again), else kErrorOutputReplaced (something else was put at the name,
+// which the save refuses as it refuses any such change).  Otherwise the error of the lock.
+int LockAsNamed(int fd, const OutputTarget& target) {
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  struct stat named {};
+  struct stat open {};
+  if (fstat(fd, &open) != 0) return errno;
+  if (fstatat(target.folder->Fd(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? kErrorOutputReplaced : errno;
+  }
+  if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) return 0;
+  return HoldsSuccessor(target, named, open) ? ESTALE : kErrorOutputReplaced;
+}
+
+// The length the file's whole records end at: its size, or the old length of an append that was
+// killed before it wrote all its bytes.
+off_t WholeLength(int fd, off_t size) {
+  KeepErrno keep;
+  off_t before = 0;
+  off_t after = 0;
+  return ReadAppendMark(fd, before, after) && size > before && size < after ? before : size;
 }
 
 }  // namespace platform

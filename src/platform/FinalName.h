@@ -123,6 +123,13 @@ int OpenFolderPath(const std::string& path);
 // or -1 with errno: EPERM for a refusal, with `parentAtFault` naming the folder above at fault
 // (empty when the folder itself is refused).
 int OpenPrivateFolder(const std::string& path, std::string& parentAtFault);
+// The same walk and the same rule for the folders above, but the folder itself, still a real
+// folder of this user's, may be one others may write: a place where a file of the user's that no
+// one else can move is reached by its descriptor, as an answer saying why a folder is refused is.
+int OpenKeptFolder(const std::string& path, std::string& parentAtFault);
+// Opens `name` in the held folder `dir` (open flags `flags`, close-on-exec) without following a
+// link or waiting: only a regular file of this user's that has no other name is kept.  -1 with errno.
+int OpenSoleOwnFileAt(int dir, const std::string& name, int flags);
 
 // stat(2) (flags 0) or lstat(2) (AT_SYMLINK_NOFOLLOW) of `path`, also past PATH_MAX, where the
 // folders are walked as OpenFolderPath walks them.  False with errno.
@@ -191,5 +198,42 @@ bool PutInPlace(int fd, const std::string& tempPath, const OutputTarget& target,
 
 // Removes a staged name while it still names the file open at `fd`.
 void RemoveStagedName(int fd, const std::string& tempPath);
+
+// ---- the lock every copy of the program and the library takes on a file it adds to or rewrites
+
+// The mark a file that replaced a locked file in one rename carries: the device and inode of the file
+// it replaced.  Another copy waiting for the old file's lock meanwhile knows by it that the name
+// moved on to a successor (maybe several: the first copy may rewrite the file again before the
+// waiting one wakes), and opens the name again rather than refuse a file someone else put there.
+inline constexpr const char* kSuccessorMarkName = "user.vantorel.replaces";
+// The mark an append leaves on the file while it writes: "<length before> <length after>".  Should
+// the append be killed half way, the next append finds the mark and cuts the file back to its old
+// length before it adds anything, so a torn record never stays under a whole one.
+inline constexpr const char* kAppendMark = "user.vantorel.append";
+// Tries at most this often when the file at the name keeps being replaced under the lock.  Each
+// try after the first follows a rewrite another copy finished meanwhile, so the bound only stops a
+// copy that other copies keep overtaking for that long; a small one failed appends of a copy that
+// lost the lock to a busier one a hundred times in a row.
+inline constexpr int kLockTries = 1000000;
+
+// Marks the staged file `staged` as the successor of the locked file `locked`.  Where the file
+// system keeps no mark, a copy that waited for the lock refuses instead of trying again.
+void MarkSuccessor(int staged, int locked);
+
+// Takes the exclusive lock every copy of the program takes before it reads, adds to, rewrites or
+// cuts a file in place, on the open descriptor `fd`, and checks that the target's name still names
+// that file.  0 when it does.  When it does not: ESTALE if the name holds the file's successor
+// (another copy rewrote it while this one waited, and a lock on the file replaced protects nothing:
+// the caller opens the name again), else kErrorOutputReplaced (something else was put at the name,
+// which the save refuses as it refuses any such change).  Otherwise the error of the lock.
+int LockAsNamed(int fd, const OutputTarget& target);
+
+// The lengths an append killed half way left in its mark on the file open at `fd`; false when the
+// file has no mark (or the file system keeps none).
+bool ReadAppendMark(int fd, off_t& before, off_t& after);
+
+// The length the file's whole records end at: its size, or the old length of an append that was
+// killed before it wrote all its bytes (its mark, kAppendMark, tells).
+off_t WholeLength(int fd, off_t size);
 
 }  // namespace platform

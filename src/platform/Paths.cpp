@@ -113,6 +113,7 @@ bool ParentsKeep(const std::string& folder, std::string& error) {
     }
     const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
     if ((entry.st_uid != user && entry.st_uid != 0) || (st.st_uid != user && st.st_uid != 0) || othersWrite) {
+      errno = EPERM;
       error = "The folder " + Quoted(parent) + ", which holds " + Quoted(folder) +
               (othersWrite ? ", can be written by other users (mode " + ModeText(st.st_mode) + ")"
                            : ", belongs to another user") +
@@ -182,13 +183,23 @@ std::string TempPath() {
 }
 
 std::string TempPath(std::string& error) {
+  std::string refused;
+  return TempPath(error, refused);
+}
+
+std::string TempPath(std::string& error, std::string& refused) {
+  refused.clear();
   std::string cache = CacheHome();
   if (cache.empty()) {
     error = "Cannot find the temporary folder: neither XDG_CACHE_HOME nor the home folder is known.";
+    errno = ENOENT;
     return "";
   }
   std::string folder = WithoutTrailingSeparators(JoinPath(cache, "Temp"));
-  if (!PreparePrivateFolder(folder, error)) return "";
+  if (!PreparePrivateFolder(folder, error)) {
+    refused = folder;
+    return "";
+  }
   return folder + '/';
 }
 
@@ -216,16 +227,24 @@ bool IsPrivateFolder(const std::string& path, std::string& error) {
     error = "Cannot use the folder " + Quoted(folder) + ": " + SystemErrorText(errno) + ".";
     return false;
   }
+  // A refusal that no system call failed for leaves its own errno, so a box that shows the
+  // system's reason next to the message shows a true one.
   if (S_ISLNK(st.st_mode)) {
     error = "The folder " + Quoted(folder) +
             " is a symbolic link; Vantorel uses only a real folder of your own there.";
+    errno = EPERM;
     return false;
   }
   if (!S_ISDIR(st.st_mode)) {
     error = Quoted(folder) + " is not a folder.";
+    errno = ENOTDIR;
     return false;
   }
-  return CheckOwnerAndMode("folder", folder, st, error) && ParentsKeep(folder, error);
+  if (!CheckOwnerAndMode("folder", folder, st, error)) {
+    errno = EPERM;
+    return false;
+  }
+  return ParentsKeep(folder, error);
 }
 
 bool IsPrivateFile(const std::string& path, std::string& error) {

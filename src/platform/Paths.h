@@ -41,6 +41,9 @@ std::string AbsolutePath(std::string_view path);
 // Returns "" when the folder cannot be made or is not private; the overload says why.
 std::string TempPath();
 std::string TempPath(std::string& error);
+// The same; a folder refused is named in `refused` (empty when there is no home to look in), and
+// errno says why (EPERM for a folder that is not private, as no system call failed for it).
+std::string TempPath(std::string& error, std::string& refused);
 
 // Makes sure `path` is a folder private to this user: creates it 0700 (with missing parents,
 // also 0700) when it does not exist, then checks it with IsPrivateFolder.  Refuses (false,

@@ -84,7 +84,7 @@ void SaveGraphicsToFile(const std::string& loadedFileName) {
   g_PictureFileFormat = 0;
   g_PictureForOutput = 0;
   if (!written) {
-    platform::Host().MessageBox("The picture could not be saved to \"" + target.path + "\".\n" + error, "Vantorel",
+    platform::Host().MessageBox("The picture could not be saved to \"" + platform::ShownLine(target.path) + "\".\n" + error, "Vantorel",
                                 platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }

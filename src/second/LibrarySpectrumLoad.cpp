@@ -221,7 +221,7 @@ void RunLoadLibrarySpectrum() {
   }
   platform::File file;
   if (!file.Open(path, "rb")) {
-    platform::Host().MessageBox("Error 804: Could Not Open Library File: " + name, "", platform::MB_OK);
+    platform::Host().MessageBox("Error 804: Could Not Open Library File: " + platform::ShownLine(name), "", platform::MB_OK);
     g_LoadMode = 0;
     return;
   }

@@ -519,6 +519,8 @@ void ImportCalibrationCommand() {
   g_AnimateRoiBounds = 1;
   if (g_DoubleBinCount <= 0) AnimateToCalibrationInForce();
   RefreshPageAfterChange();
+  // The offset and gain boxes show the calibration now in force, as after every other change.
+  ShowTargetInMainBoxes();
   Controls().SetControlText(kStoredCalibComboId, "Calibration Imported");
   ShowPlotStatusText("  New Calibration Imported  ");
   if (g_SpectrumLoaded == 1) FocusWindow();

@@ -1,14 +1,44 @@
 #include "shell/ShellUndoPart.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "app/MainWindowControls.h"
 #include "calibration/EnergyConversion.h"
+#include "calibration/StoredCalibrations.h"
+#include "stores/CalibrationStores.h"
 #include "stores/IdentStores.h"
 #include "stores/PlotStores.h"
 
 namespace {
 
 using R = ShellUndoRecord;
+
+// The primary table put aside by the calibration page's check or by the channel view: its length,
+// 0 when none is.
+int PrimaryTableAside() {
+  int aside = g_CalibrationPage.primaryTableAside;
+  if (g_StoredCalibrationChoice == 0 && g_AxisToggleSaved.saved == 1) aside = std::max(aside, g_AxisToggleSaved.primary.tableCount);
+  return g_PrimaryCalibration.table.count > 0 ? 0 : aside;
+}
+
+void CaptureOpeningResets(R& r) {
+  r.comboText = Controls().ControlText(kStoredCalibComboId);
+  r.pairsOffByHand = g_PrimaryPairsOffByHand;
+  r.tableOffByHand = g_PrimaryTableOffByHand;
+  r.tableAside = g_CalibrationPage.primaryTableAside;
+  // Entries 0 .. n - 1 sit in elements 2 .. n + 1, and the one after them may hold the last edge.
+  const int aside = PrimaryTableAside();
+  const int used = aside > 0 ? std::min(aside + 3, kChannelEnergyElements) : 0;
+  r.asideElements.assign(g_PrimaryCalibration.table.elements, g_PrimaryCalibration.table.elements + used);
+}
+
+void PutBackOpeningResets(const R& r) {
+  g_PrimaryPairsOffByHand = r.pairsOffByHand;
+  g_PrimaryTableOffByHand = r.tableOffByHand;
+  g_CalibrationPage.primaryTableAside = r.tableAside;
+  std::copy(r.asideElements.begin(), r.asideElements.end(), g_PrimaryCalibration.table.elements);
+}
 
 int* const kCalculatorLines[7] = {&g_ShowScatterLine,           &g_ShowSingleEscapeLine,
                                   &g_ShowDoubleEscapeLine,      &g_ShowSingleEscapeSourceLine,
@@ -36,6 +66,7 @@ void Capture(std::unique_ptr<UndoPartRecord>& slot, const UndoPartContext& conte
     case kUndoLoadFile:
       r.markerShown = g_MarkerLineOn;
       r.markerChannel = g_MarkerChannel;
+      CaptureOpeningResets(r);
       [[fallthrough]];
     case kUndoTabPage:
       r.activeTab = g_ActiveMainTab;
@@ -68,6 +99,10 @@ void PutBack(const UndoPartRecord& record, const UndoPartContext& context) {
     case kUndoReachbackSetup:
       g_ReachbackSettings = r.reachback;
       g_ReachbackBackup = r.reachback;
+      break;
+    case kUndoLoadFile:
+      // The text shown in the stored-calibration choice is the restore's, set once the file is back.
+      PutBackOpeningResets(r);
       break;
     default: break;
   }

@@ -1,7 +1,13 @@
 // The main window's own part of an undo step: the vertical marker line with its drag state, the
 // Marker Line Calculator's companion-line boxes, scattering angle and open state, and the seven
-// reach-back texts, and the tab page shown.
+// reach-back texts, and the tab page shown.  An opening's step also keeps what the opening resets
+// and the reload of the file cannot give back: the stored-calibration choice's text as shown, and
+// the primary table the calibration page or the channel view has put aside with the hand marks
+// that say so.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "app/Undo.h"
 #include "stores/AppStores.h"
@@ -15,6 +21,10 @@ struct ShellUndoRecord : UndoPartRecord {
   double scatterAngle = 0;
   ReachbackSettings reachback;
   int activeTab = 0;  // index 0 .. 5 of the tab page shown
+  std::string comboText;
+  int pairsOffByHand = 0, tableOffByHand = 0, tableAside = 0;
+  // The elements of a primary table not in use (its count 0) while it is put aside, else empty.
+  std::vector<float> asideElements;
 };
 
 UndoPart ShellUndoPart();

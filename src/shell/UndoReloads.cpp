@@ -12,7 +12,10 @@
 #include "app/Undo.h"
 #include "calibration/CalibrationCommands.h"
 #include "charts/ChartSum.h"
+#include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationPage.h"
+#include "calibration/CalibrationUndoPart.h"
+#include "calibration/StoredCalibrations.h"
 #include "calibration/EnergyConversion.h"
 #include "load/DisplayedUndoPart.h"
 #include "load/FileParameters.h"
@@ -54,6 +57,7 @@ constexpr int kLibraryFileKind = 1;
 constexpr int kModuleFileKind = 666;
 constexpr int kModuleSecondSlot = 2;
 constexpr int kLibraryNoticeId = 1255;
+constexpr int kEnergyReadoutBoxId = 1297;  // the main window's energy read-out
 constexpr int kTargetSecond = 2;
 constexpr int kTargetBoth = 3;
 // The calibration page's choice of spectrum: its group box, "Primary", "Second *" and "Both Spectra".
@@ -224,6 +228,24 @@ void ShowSavedReadoutTexts(const DisplayedUndoRecord& saved) {
   Controls().SetControlText(kNeutronBoxId, saved.neutronText);
 }
 
+// How the calibration was shown: the stored choice (the channel view among them, with what it put
+// aside) and the box that keeps the calibration for the next file, which the reload set as an
+// opening does.
+void PutBackCalibrationChoice(int slot) {
+  const auto* cal = dynamic_cast<const CalibrationUndoRecord*>(g_UndoSlots[slot].parts[kUndoPartCalibration].get());
+  if (cal == nullptr) return;
+  g_StoredCalibrationChoice = cal->storedChoice;
+  g_AxisToggleSaved = cal->axis;
+  g_KeepCalibration = cal->keepCalibration;
+  Controls().CheckControl(kKeepCalibrationCheckId, g_KeepCalibration);
+}
+
+// The texts of the stored choice and the energy read-out as they were, once nothing more redraws.
+void ShowSavedChoiceText(const ShellUndoRecord* shell) {
+  if (shell != nullptr) Controls().SetControlText(kStoredCalibComboId, shell->comboText);
+  if (g_StoredCalibrationChoice == 0) Controls().SetControlText(kEnergyReadoutBoxId, "NA");
+}
+
 void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   g_FromRecentList = 1;
   g_UndoReloading = 1;
@@ -247,6 +269,7 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   // The saved state over what the file gave: counts, calibration, window, peaks and the rest.
   const int secondShown = g_PlotSecondLoaded;
   PutBackUndoParts(kUndoLoadFile, slot);
+  PutBackCalibrationChoice(slot);
   HandSpectraToPlot();
   SetPlotXRange(g_PlotXMin, g_PlotXMax);
   SetPlotYRange(g_PlotYMin, g_PlotYMax, g_PlotLogY);
@@ -258,8 +281,13 @@ void ReloadAndOverlay(const DisplayedUndoRecord& saved, int slot) {
   } else {
     g_FoundPeakCount = 0;
   }
-  RestoreSecondAlongside(SavedSecond(slot), secondShown, false);
+  // A neutron counter's multiplicity file draws a second trace of its own, the Poisson
+  // distribution of its counts, and the reload drew it again: it is no second spectrum to load.
+  const SecondUndoRecord* second = SavedSecond(slot);
+  const bool filesOwnTrace = g_NeutronFileLoaded == 1 && second != nullptr && second->filePath.empty();
+  if (!filesOwnTrace) RestoreSecondAlongside(second, secondShown, false);
   ShowTargetCalibrationAndRedraw();
+  ShowSavedChoiceText(shell);
 }
 
 }  // namespace

@@ -168,6 +168,13 @@ int AppendToFile(const WriterRequest& request) {
     if (g_QuietLoad == 0) result = 11;
   }
   ByteWriter out;
+  if (request.staged == nullptr) {
+    // The file's length is read again under the append's lock, once a torn tail an append killed
+    // half way left is cut off, and the padding to a whole block reckoned from it.
+    PutSpectrum(out, width);
+    return AppendWriterRecords(request.path, out.Bytes(), kRecordBytes, true) ? result : 0;
+  }
+  // A staged copy is this save's own: its length is the one read above.
   if (length % kRecordBytes != 0) out.Resize(static_cast<size_t>(kRecordBytes - length % kRecordBytes));
   PutSpectrum(out, width);
   return WriteWriterOutput(request, out.Bytes(), WriteKind::kAppend, true) ? result : 0;

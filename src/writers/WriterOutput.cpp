@@ -67,6 +67,10 @@ bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKin
   return TryTwice(retry, [&] { return WriteOnce(path, bytes, kind); });
 }
 
+bool AppendWriterRecords(const std::string& path, std::string_view bytes, int64_t recordBytes, bool retry) {
+  return TryTwice(retry, [&] { return platform::AppendWholeRecords(path, bytes, recordBytes); });
+}
+
 bool WriteWriterOutput(const WriterRequest& request, std::string_view bytes, WriteKind kind, bool retry) {
   if (request.staged == nullptr) return WriteWriterOutput(request.path, bytes, kind, retry);
   const int64_t keepBytes = kind == WriteKind::kReplace ? 0 : -1;

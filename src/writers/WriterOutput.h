@@ -66,6 +66,10 @@ enum class WriteKind { kReplace, kAppend };
 // with errno on failure.
 bool WriteWriterOutput(const std::string& path, std::string_view bytes, WriteKind kind, bool retry);
 
+// Adds `bytes` to the existing file `path` of records in blocks of `recordBytes`, padded first to a
+// whole block under the append's lock (platform::AppendWholeRecords).  With `retry` as above.
+bool AppendWriterRecords(const std::string& path, std::string_view bytes, int64_t recordBytes, bool retry);
+
 // Replaces `path` by its first `keepBytes` bytes followed by `bytes`, through a staged copy that is
 // renamed over it only when complete, so a failure leaves the whole old file.  With `retry` a
 // failure is tried once more after 400 ms.  False with errno on failure.

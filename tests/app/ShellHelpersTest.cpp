@@ -17,6 +17,15 @@ TEST(ShellHelpers, SystemErrorBoxShowsTheSystemTextThenTheFile) {
   EXPECT_EQ(host->Boxes()[0].style & MB_ICONMASK, static_cast<unsigned>(MB_ICONINFORMATION));
 }
 
+// A line break in a name is shown escaped, as the Messages pane shows it: the box's own lines
+// stay the program's.
+TEST(ShellHelpers, ASystemErrorBoxShowsANamesLineBreakEscaped) {
+  ScriptedHostGuard host;
+  ShowSystemErrorBox(ENOENT, "Error 12: Open", "/data/x\nFile:  /data/other.spe");
+  ASSERT_EQ(host->Boxes().size(), 1u);
+  EXPECT_EQ(host->Boxes()[0].text, "No such file or directory\nFile:  /data/x\\nFile:  /data/other.spe");
+}
+
 TEST(ShellHelpers, PostMessageLineReachesTheHost) {
   ScriptedHostGuard host;
   PostMessageLine("INFO> Loaded.");

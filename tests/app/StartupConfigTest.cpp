@@ -314,6 +314,18 @@ TEST_F(Startup, NoTemporaryPathShowsError001aaAndEndsTheProgram) {
   EXPECT_EQ(host_->Boxes()[0].text.rfind("Error 001aa:  Could Not Retreive Temporary System Location\n", 0), 0u);
   EXPECT_NE(host_->Boxes()[0].text.find(kSupportEmail), std::string::npos);
   EXPECT_EQ(host_->Boxes()[1].caption, "Error 001aa: Details");
+  // The details name the folder refused and the true reason.
+  EXPECT_EQ(host_->Boxes()[1].text, "Not a directory\nFile:  " + scratch_ / "Temp");
+}
+
+TEST_F(Startup, ATemporaryFolderOthersMayWriteIsNamedWithItsReason) {
+  std::filesystem::create_directory(scratch_ / "Temp");
+  std::filesystem::permissions(scratch_ / "Temp", std::filesystem::perms::all);
+  LoadStartupConfiguration();
+  EXPECT_EQ(endCode(), 0);
+  ASSERT_EQ(host_->Boxes().size(), 2u);
+  EXPECT_NE(host_->Boxes()[0].text.find("can be written by other users"), std::string::npos) << host_->Boxes()[0].text;
+  EXPECT_EQ(host_->Boxes()[1].text, "Operation not permitted\nFile:  " + scratch_ / "Temp");
 }
 
 TEST_F(Startup, AFirstRunOfANewVersionRemovesOldConversionResults) {

@@ -94,6 +94,59 @@ TEST_F(MorvilWorkFolder, AJobFileThatIsALinkOrAnotherUsersIsNotRead) {
   }
 }
 
+// The answer to a refused folder goes into its job file only where no one else can have put a
+// file there: never through a link at or below a folder others may rename in, nor into another
+// name of a file of the user's; the refusal then comes as a message.
+TEST_F(MorvilWorkFolder, ARefusalIsNeverWrittenThroughALinkOrIntoAnotherNameOfAFile) {
+  const std::string victim = home / "victim";
+  const std::string shared = home / "shared";
+  ASSERT_EQ(mkdir(victim.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  const std::string kept = victim + "/MorvilDll.ini";
+  morvil_test::WriteFile(kept, Request());
+  struct Case {
+    const char* name;
+    mode_t sharedMode;
+    bool theirLink;  // the link at shared/work is another user's
+    bool hardLink;   // shared/work is a real folder whose job file is another name of the kept file
+  };
+  const Case cases[] = {
+      {"another user's link in a folder all may write", 0777, true, false},
+      {"the user's own link in a folder all may write", 0777, false, false},
+      {"another user's link in a sticky folder", 01777, true, false},
+      {"another name of a file of the user's", 0700, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string work = shared + "/work";
+    ASSERT_EQ(chmod(shared.c_str(), 0700), 0);
+    if (unlink(work.c_str()) != 0) {  // the link goes, or the real folder of the last case
+      unlink((work + "/MorvilDll.ini").c_str());
+      rmdir(work.c_str());
+    }
+    if (c.hardLink) {
+      ASSERT_EQ(mkdir(work.c_str(), 0777), 0);
+      ASSERT_EQ(chmod(work.c_str(), 0777), 0);
+      ASSERT_EQ(link(kept.c_str(), (work + "/MorvilDll.ini").c_str()), 0);
+    } else {
+      ASSERT_EQ(symlink(victim.c_str(), work.c_str()), 0);
+    }
+    ASSERT_EQ(chmod(shared.c_str(), c.sharedMode), 0);
+    if (c.theirLink) {
+      platform::SetOwnerSeam([](const struct stat& st) { return S_ISLNK(st.st_mode) ? geteuid() + 1 : st.st_uid; });
+    }
+    morvil_test::Messages().clear();
+    EXPECT_EQ(morvil::SetSpecialWorkFolder(work + "/"), 0);
+    morvil::RunConversionJob("ReadAnyWriteAny");
+    platform::SetOwnerSeam(nullptr);
+    EXPECT_EQ(morvil_test::ReadFile(kept), Request());
+    ASSERT_EQ(morvil_test::Messages().size(), 1u);
+    EXPECT_NE(morvil_test::Messages()[0].text.find("The folder " + work + "/ is not"), std::string::npos)
+        << morvil_test::Messages()[0].text;
+  }
+  ASSERT_EQ(chmod(shared.c_str(), 0700), 0);
+}
+
 // The output an ALL job keeps in memory, when its last save fails, answers why.
 TEST_F(MorvilWorkFolder, AKeptOutputThatCannotBeSavedAtTheEndSaysWhy) {
   const std::string out = work / "all.pcf";
@@ -117,6 +170,9 @@ TEST_F(MorvilWorkFolder, AKeptOutputThatCannotBeSavedAtTheEndSaysWhy) {
 TEST_F(MorvilWorkFolder, AnInputThatIsNoFileIsNamedForWhatItIs) {
   const std::string fifo = home / "pipe.spe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string tooLong = home.Path();
+  while (tooLong.size() <= 4096) tooLong += "/folder";
+  tooLong += "/x.spe";
   const struct {
     std::string input;
     std::string answer;
@@ -124,6 +180,7 @@ TEST_F(MorvilWorkFolder, AnInputThatIsNoFileIsNamedForWhatItIs) {
       {fifo, fifo + " cannot be read: " + platform::SystemErrorText(platform::kErrorNotRegularFile)},
       {home.Path(), home.Path() + " cannot be read: " + platform::SystemErrorText(EISDIR)},
       {home / "none.spe", home / "none.spe" + " was not found"},
+      {tooLong, tooLong + " cannot be read: " + platform::SystemErrorText(ENAMETOOLONG)},
   };
   ASSERT_EQ(morvil::SetSpecialWorkFolder(work / ""), 1);
   for (const auto& c : cases) {

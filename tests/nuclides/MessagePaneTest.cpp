@@ -73,15 +73,18 @@ TEST(MessagePane, KindsAndColours) {
   EXPECT_TRUE(nuclides::ColoursOfKind(nuclides::kMessagePlain).onButtonFace);
 }
 
-TEST(MessagePane, WrapsAtBlanksWithoutALeadingBlank) {
+TEST(MessagePane, WrapsAtBlanksWithoutALeadingBlankEachContinuationMarked) {
   struct Case {
     const char* text;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"INFO> one two three four", {"INFO> one two three", "four"}},
-      {"abcdefghijklmnopqrstuvwxyz", {"abcdefghijklmnopqrst", "uvwxyz"}},  // no blank: between characters
-      {"twenty characters!!!   next", {"twenty characters!!!", "next"}},
+      {"INFO> one two three four", {"INFO> one two three", "... four"}},
+      {"abcdefghijklmnopqrstuvwxyz", {"abcdefghijklmnopqrst", "... uvwxyz"}},  // no blank: between characters
+      {"twenty characters!!!   next", {"twenty characters!!!", "... next"}},
+      // A name that wraps just before words that read like a message of the program's: the words
+      // stay marked as the rest of the message they are part of.
+      {"Opened nnnnnnnnnnnnnn INFO> Data saved", {"Opened", "... nnnnnnnnnnnnnn", "... INFO> Data saved"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -101,7 +104,7 @@ TEST(MessagePane, ACharacterWiderThanThePaneStandsAlone) {
     return w;
   };
   p.Add("Wab W", nuclides::kMessagePlain, kWidth, wideW);
-  EXPECT_EQ(Lines(p), (std::vector<std::string>{"W", "ab", "W"}));
+  EXPECT_EQ(Lines(p), (std::vector<std::string>{"W", "... ab", "... W"}));
 }
 
 TEST(MessagePane, KeepsThe98NewestLines) {

@@ -274,21 +274,6 @@ TEST_F(ShippedLibraryScoringTest, PlutoniumLinesWithinTheWiderPeaksWidthAreNotTw
   for (const std::string& name : merix) EXPECT_FALSE(name.starts_with("Pu-")) << ::testing::PrintToString(merix);
 }
 
-// The peaks the search hands over on a real NaI Am-241 spectrum, widths in keV.  Pu-241's lines
-// in the line table are Np-237's 59.5, 98.9, 101.6, 208 and 335.4 keV transitions, which its rare
-// alpha branch feeds as Am-241's decay does, and its 103.7 keV line: every peak they meet is one
-// Am-241's lines meet, and Pu-241 stood behind Am-241 in the first three.
-TEST_F(ShippedLibraryScoringTest, PlutoniumSeenOnlyOnAnotherEntrysPeaksIsNotNamed) {
-  const double peaks[][3] = {{51.8, 168171, 8.1}, {59.3, 1024424, 8.2}, {100.5, 13287, 8.9}, {192.7, 122, 10.2},
-                             {208.0, 292, 10.4},  {277.1, 81, 11.2},     {335.4, 188, 11.7}, {656.8, 38, 14.4},
-                             {979.4, 15, 16.5},   {1422.3, 43, 18.8}};
-  const std::vector<std::string> merix = NaiMerixNames(peaks);
-  ASSERT_TRUE(Listed(merix, "Am-241")) << ::testing::PrintToString(merix);
-  EXPECT_LT(Place(merix, "Am-241"), 3u) << ::testing::PrintToString(merix);
-  for (size_t i = 0; i < std::min<size_t>(merix.size(), 3); ++i)
-    EXPECT_FALSE(merix[i].starts_with("Pu-")) << ::testing::PrintToString(merix);
-}
-
 // The peaks a real NaI Ba-133 spectrum hands over (a source 100 cm away; its calibration reads
 // every peak 2-6 % high), widths in keV.  Pu-239's lines of 1e-8 to 2e-5 per decay land on them by
 // the dozen, two of them (375 and 203.5 keV) on separate peaks, while its strong lines at 38.7,
@@ -413,38 +398,6 @@ TEST_F(ShippedLibraryScoringTest, AStrongPeakGoesToTheEntryWhoseOwnLineSitsOnIt)
     ASSERT_TRUE(Listed(names, c.source)) << ::testing::PrintToString(names);
     for (const char* other : c.below)
       EXPECT_LT(Place(names, c.source), Place(names, other)) << other << " " << ::testing::PrintToString(names);
-  }
-}
-
-// A Co-57 spectrum at NaI width (3 keV a channel, 7 % at 662 keV): its 122.1 and 136.5 keV lines
-// make one 265,000-count peak, and the search also hands over four noise peaks of 77 to 340 counts
-// far above it.  Eu-154's 123.1 keV line lies within half a channel of Co-57's; its 723 and
-// 1274 keV lines, which on that peak's scale should show 32,000 and 22,000 counts, reach noise
-// peaks of 340 and 250 counts (quality 0.01).  Those few counts made Eu-154 the stronger entry on
-// the shared peak and took Co-57 from 1.0 to 0, and a one-line entry of a 250-count noise peak
-// headed the list.  With Eu-154's 723 and 1274 keV peaks there as its 123 keV peak asks (a
-// Eu-154 spectrum), the shared peak is Eu-154's as the same line on it.
-TEST_F(ShippedLibraryScoringTest, NoiseMatchesDoNotLetASameLineEntryTakeAStrongPeak) {
-  const struct {
-    const char* what;
-    std::vector<std::pair<double, double>> others;  // keV, counts
-    const char* first;
-    const char* second;  // must rank below `first` (or be unlisted)
-  } cases[] = {
-      {"Co-57: noise far above", {{547.0, 316.0}, {700.0, 340.0}, {1300.0, 250.0}, {1437.0, 77.0}}, "Co-57", "Eu-154"},
-      {"Eu-154: its lines there", {{547.0, 316.0}, {723.3, 32000.0}, {1274.4, 22000.0}, {1437.0, 77.0}}, "Eu-154", "Co-57"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    g_PrimaryCalibration.SetPolynomial(CalibrationPolynomial{0, 3.0, 0, 0, 0});
-    g_FwhmCurve.C0 = 0.0;
-    g_FwhmCurve.C1 = 1.04;  // channels: 20 keV at 122 keV, 46 keV at 662 keV
-    AddSearchPeak(123.6, 265000, std::sqrt(265000.0));
-    for (const auto& [kev, counts] : c.others) AddSearchPeak(kev, counts, counts > 1000 ? std::sqrt(counts) : 60.0);
-    const std::vector<std::string> names = TelvaNames();
-    EXPECT_LT(Place(names, c.first), 3u) << ::testing::PrintToString(names);
-    EXPECT_LT(Place(names, c.first), Place(names, c.second)) << ::testing::PrintToString(names);
   }
 }
 

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "ScratchFolder.h"
 #include "platform/Files.h"
+#include "platform/FinalName.h"
 
 namespace platform {
 namespace open_folder_links_test {
@@ -79,6 +83,38 @@ TEST_F(OpenFolderLinks, ExchangedOwnLinksBelowAFolderOthersMayWriteSendNoSaveInt
     EXPECT_EQ(Get(scratch / "shared/real/out.txt"), "saved+added");
   }
   EXPECT_NE(SystemErrorText(kErrorLinkInOpenFolder).find("other users may write"), std::string::npos);
+}
+
+// A sticky folder keeps renames of the user's entries to the user and to the folder's owner: in
+// another user's sticky folder, that user may still exchange a real folder of the user's with a
+// link of the user's (as RENAME_EXCHANGE does), so there too no link is followed.
+TEST_F(OpenFolderLinks, AnotherUsersStickyFolderFollowsNoLinkOfTheUsers) {
+  static ino_t s_shared = 0;
+  struct stat st {};
+  ASSERT_EQ(stat((scratch / "shared").c_str(), &st), 0);
+  s_shared = st.st_ino;
+  SetOwnerSeam([](const struct stat& s) { return s.st_ino == s_shared ? geteuid() + 1 : s.st_uid; });
+  for (mode_t mode : {01777, 01770}) {
+    SCOPED_TRACE("shared folder mode " + std::to_string(mode));
+    ASSERT_EQ(chmod((scratch / "shared").c_str(), mode), 0);
+    // The owner exchanges the user's real folder with the user's link to the private folder.
+    ASSERT_EQ(renameat2(AT_FDCWD, (scratch / "shared/real").c_str(), AT_FDCWD, (scratch / "shared/arch").c_str(),
+                        RENAME_EXCHANGE),
+              0);
+    for (const SaveWay& way : kSaveWays) {
+      SCOPED_TRACE(way.name);
+      errno = 0;
+      EXPECT_FALSE(way.save(scratch / "shared/real/out.txt"));
+      EXPECT_EQ(errno, kErrorLinkInOpenFolder);
+      EXPECT_EQ(Get(scratch / "private/out.txt"), "secret");
+    }
+    // The real folder, at whichever name, stays a place to save in.
+    EXPECT_TRUE(WriteWholeFile(scratch / "shared/arch/out.txt", "saved"));
+    ASSERT_EQ(renameat2(AT_FDCWD, (scratch / "shared/real").c_str(), AT_FDCWD, (scratch / "shared/arch").c_str(),
+                        RENAME_EXCHANGE),
+              0);
+  }
+  SetOwnerSeam(nullptr);
 }
 
 // With the sticky bit, or when only the user may write the folder, the user's own link is followed.

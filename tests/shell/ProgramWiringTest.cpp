@@ -16,10 +16,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/MainWindowControls.h"
 #include "app/PromptDialogs.h"
+#include "app/Undo.h"
 #include "calibration/CalibrationCheck.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
+#include "calibration/StoredCalibrations.h"
 #include "charts/ChartBuild.h"
 #include "charts/ChartsUpcalls.h"
 #include "charts/ChartRecorders.h"
@@ -1159,6 +1162,97 @@ TEST_F(FileLooks, ASecondSpectrumChangesNothingOfThePrimary) {
     LoadSecond(Fixture(c.second));
     ClearSecondSpectrumNow();
     EXPECT_EQ(ChangedBy(before, LookAtRecord("")), "");
+  }
+}
+
+
+// Every control and menu command of the main window as shown (the Undo and Redo buttons aside),
+// with what ShownOfFile shows of the file.
+LoadedState WindowShown() {
+  LoadedState state = ShownOfFile();
+  auto* controls = dynamic_cast<RecordingControls*>(&Controls());
+  if (controls == nullptr) {
+    return state;
+  }
+  for (const auto& [id, c] : controls->AllControls()) {
+    if (id == kUndoButtonId || id == kRedoButtonId) {
+      continue;
+    }
+    std::string items;
+    for (const std::string& item : c.items) items += item + ";";
+    state["control " + std::to_string(id)] = std::to_string(c.shown) + std::to_string(c.enabled) + " " +
+                                             std::to_string(c.check) + " '" + c.text + "' " + std::to_string(c.selection) +
+                                             " " + std::to_string(c.bitmap) + " " + items;
+  }
+  for (const auto& [id, c] : controls->AllCommands()) {
+    state["command " + std::to_string(id)] = std::to_string(c.enabled) + std::to_string(c.checked) + " " + c.text;
+  }
+  return state;
+}
+
+// Undo of the opening that followed a file brings the file back as the analyst left it, not as
+// the reload alone would show it: the calibration page's check unticked with the table it put
+// aside (the file's own or an imported one), the channel view with the calibration it put aside,
+// a stored calibration with its box that keeps it, and a neutron counter's own second trace, which
+// is no second spectrum.  Ticking the check again, or going back to energies, gives what it gave
+// before.
+TEST_F(FileLooks, UndoOfAnOpeningBringsTheFileBackAsItWasLeft) {
+  enum class Left { PageCheckOff, ImportedTableOff, ChannelView, StoredCalibration, AsOpened };
+  struct Case {
+    const char* file;
+    Left left;
+  } cases[] = {
+      {"fuzz/text_columns/edges.csv", Left::PageCheckOff}, {"eight.spe", Left::ImportedTableOff},
+      {"fuzz/text_columns/edges.csv", Left::ChannelView},  {"fuzz/text_columns/edges.csv", Left::StoredCalibration},
+      {"fuzz/fission_meter_log/fm.txt", Left::AsOpened},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " left " + std::to_string(static_cast<int>(c.left)));
+    LoadedState shown[2], followed[2];
+    for (int undone : {0, 1}) {
+      Restart();
+      host_->SetUnexpectedHandler([](const std::string&) {});
+      // Eight channels without a table, as many as the imported table has entries.
+      const std::string eight = Write("eight.spe", "$SPEC_ID:\neight channels, calibrated by a gain alone\n$SPEC_REM:\nno energy table\n$MEAS_TIM:\n9 10\n$ENER_FIT:\n0 3\n$DATA:\n0 7\n"
+                                                   "1\n2\n3\n4\n5\n6\n7\n8\n");
+      Load(c.file == std::string("eight.spe") ? eight : Fixture(c.file));
+      ASSERT_EQ(g_SpectrumLoaded, 1) << (host_->Boxes().empty() ? "no box" : host_->Boxes().back().text);
+      switch (c.left) {
+        case Left::PageCheckOff: TakeStep(StepOnBefore::PageCheckOff); break;
+        case Left::ImportedTableOff:
+          TakeStep(StepOnBefore::CalvImported);
+          TakeStep(StepOnBefore::PageCheckOff);
+          break;
+        case Left::ChannelView: OnChannelEnergyToggle(); break;
+        case Left::StoredCalibration: {
+          StoredCalibration& stored = g_StoredCalibrations[0];
+          stored.empty = 0;
+          stored.name = "Lab";
+          stored.coefficients = CalibrationPolynomial{1.0, 2.0, 0.0};
+          OnStoredCalibrationSelect(2);
+          break;
+        }
+        case Left::AsOpened: break;
+      }
+      if (c.left == Left::PageCheckOff || c.left == Left::ImportedTableOff) {
+        ASSERT_EQ(g_CalibrationPage.specialShown, 1);
+        ASSERT_EQ(g_CalibrationPage.specialCheck, 0) << "the table is put aside";
+      }
+      if (undone == 1) {
+        OpenBy(OpeningPath::FileOpen, Fixture(std::string(c.file).ends_with(".spe") ? "csv/nai_detector.csv" : "spe/nai_detector.spe"));
+        OnUndo();
+      }
+      shown[undone] = WindowShown();
+      if (g_CalibrationPage.specialShown == 1 && g_CalibrationPage.specialCheck == 0) {
+        OnSpecialCalibrationCheck(1);
+      }
+      if (g_StoredCalibrationChoice == 0) {
+        OnChannelEnergyToggle();
+      }
+      followed[undone] = WindowShown();
+    }
+    EXPECT_EQ(ChangedBy(shown[0], shown[1]), "");
+    EXPECT_EQ(ChangedBy(followed[0], followed[1]), "") << "then the table or the energies put back";
   }
 }
 

@@ -1,6 +1,11 @@
 #include "writers/PcfWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <utility>
@@ -121,6 +126,36 @@ TEST_F(PcfWriter, AppendsOnRecordBoundariesCutToTheFileWidth) {
   Fill(2048);
   g_QuietLoad = 1;  // a batch run: cut without saying so
   EXPECT_EQ(WritePcfFile({0, 0, path_}), 1);
+}
+
+// An append killed part way (here by the file size limit) leaves a torn record on the disk; the
+// next append cuts it off and pads from the length left, so its record starts on its block.
+TEST_F(PcfWriter, AnAppendAfterAKilledOneStartsOnItsBlock) {
+  ASSERT_EQ(WritePcfFile({1, 0, path_}), 1);
+  ASSERT_EQ(WritePcfFile({0, 0, path_}), 1);
+  const std::string two = FileBytes(path_);
+  ASSERT_EQ(two.size(), 4608u + 4352);
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    rlimit limit{static_cast<rlim_t>(two.size() + 1000), static_cast<rlim_t>(two.size() + 1000)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    WritePcfFile({0, 0, path_});  // SIGXFSZ ends it at the limit
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  Fill(1024);
+  g_PcfTitle = "third";
+  EXPECT_EQ(WritePcfFile({0, 0, path_}), 1);
+  const std::string f = FileBytes(path_);
+  ASSERT_EQ(f.size(), two.size() + 4352);
+  EXPECT_EQ(f.substr(0, two.size()), two);
+  EXPECT_EQ(f.substr(two.size(), 5), "third");
+  EXPECT_EQ(At<int32_t>(f, static_cast<int64_t>(two.size()) + 252), 1024);
 }
 
 TEST_F(PcfWriter, AddsNothingToFilesThatAreNoPcfFiles) {

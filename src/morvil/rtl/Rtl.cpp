@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/FinalName.h"
@@ -480,14 +481,45 @@ bool WriteOwnFile(const std::string& path, std::string_view bytes, bool keep) {
 
 namespace {
 
-// What the output's name held when a writer read it to add records to it.
+// What the output's name held when a writer read it to add records to it, and that file, held
+// open under the lock every copy of the program and of the library takes before it adds to or
+// rewrites a file: held until the rewrite is in place, so no record another writer adds meanwhile
+// goes with the old file.
 struct ExistingOutput {
   std::string path;  // "" when nothing was read
   platform::OutputTarget target;
+  int lockFd = -1;
+
+  ExistingOutput() = default;
+  ExistingOutput(const ExistingOutput&) = delete;
+  ExistingOutput& operator=(const ExistingOutput&) = delete;
+  ~ExistingOutput() { Release(); }
+  void Release() {
+    if (lockFd >= 0) close(lockFd);
+    lockFd = -1;
+    path.clear();
+    target = platform::OutputTarget{};
+  }
 };
 ExistingOutput g_ExistingOutput;
 
 [[noreturn]] void RefuseSave(int error) { throw SaveRefused(platform::SystemErrorText(error)); }
+
+// Opens the output at `path` for reading and takes its lock, as ReadExistingOutput does; -1 when
+// nothing is at the name.  A file another writer replaced while this one waited is opened again.
+int OpenLockedOutput(const std::string& path, platform::OutputTarget& target) {
+  for (int attempt = 1;; ++attempt) {
+    int fd = -1;
+    if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target, &fd)) RefuseSave(errno);
+    if (fd < 0) return -1;
+    const int error = platform::LockAsNamed(fd, target);
+    if (error == 0) return fd;
+    close(fd);
+    if (error != ESTALE || attempt >= platform::kLockTries) {
+      RefuseSave(error == ESTALE ? platform::kErrorOutputReplaced : error);
+    }
+  }
+}
 
 }  // namespace
 
@@ -495,20 +527,40 @@ bool ReadExistingOutput(const std::string& path, std::string& bytes) {
   bytes.clear();
   ForgetExistingOutput();
   platform::OutputTarget target;
-  int fd = -1;
-  if (!platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target, &fd)) RefuseSave(errno);
+  const int fd = OpenLockedOutput(path, target);
   if (fd >= 0) {
     CountWholeFileRead(path);
     const bool read = platform::ReadOpenFile(fd, bytes);
     const int error = errno;
-    close(fd);
-    if (!read) RefuseSave(error);
+    // What an append killed half way left at the end is no record: the rewrite leaves it out.
+    if (read) {
+      const off_t whole = platform::WholeLength(fd, static_cast<off_t>(bytes.size()));
+      if (whole < static_cast<off_t>(bytes.size())) bytes.resize(static_cast<size_t>(whole));
+    }
+    if (!read) {
+      close(fd);
+      RefuseSave(error);
+    }
   }
-  g_ExistingOutput = {path, target};
+  g_ExistingOutput.path = path;
+  g_ExistingOutput.target = target;
+  g_ExistingOutput.lockFd = fd;
   return target.exists;
 }
 
-void ForgetExistingOutput() { g_ExistingOutput = ExistingOutput{}; }
+bool HoldExistingOutput(const std::string& path, const FileIdentity& written) {
+  ForgetExistingOutput();
+  platform::OutputTarget target;
+  const int fd = OpenLockedOutput(path, target);
+  g_ExistingOutput.path = path;
+  g_ExistingOutput.target = target;
+  g_ExistingOutput.lockFd = fd;
+  if (fd >= 0 && target.device == written.device && target.inode == written.inode) return true;
+  ForgetExistingOutput();
+  return false;
+}
+
+void ForgetExistingOutput() { g_ExistingOutput.Release(); }
 
 std::string ProgramFolder() {
   std::vector<char> buffer(4096);
@@ -535,22 +587,31 @@ StagedSave::StagedSave(const std::string& path, const std::string& source) : pat
   // The output's name is kept by the program's final-name rules: another user's link there is not
   // followed, the staged bytes have no name until the end, and the rename happens only while the
   // name still holds what was there when the save began.  The output keeps the user's mode.
-  // An output read to add records to is replaced only while its name still holds the file read.
+  // An output read to add records to is replaced only while its name still holds the file read,
+  // and that file's lock is held until then.
   const bool read = g_ExistingOutput.path == path;
   if (read) {
     target_ = g_ExistingOutput.target;
+    lockFd_ = std::exchange(g_ExistingOutput.lockFd, -1);
     ForgetExistingOutput();
   }
-  if (!read && !platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target_)) RefuseSave(errno);
-  struct stat input {};
-  if (target_.exists && stat(source.c_str(), &input) == 0 && target_.device == input.st_dev &&
-      target_.inode == input.st_ino)
-    throw MorvilError("Could not save to file " + path);
-  fd_ = platform::OpenStagedBeside(target_.path, staged_);
-  if (fd_ < 0) RefuseSave(errno);
+  try {
+    if (!read && !platform::OpenOutputTarget(path, platform::OutputLinks::kFollowOwn, target_)) RefuseSave(errno);
+    struct stat input {};
+    if (target_.exists && stat(source.c_str(), &input) == 0 && target_.device == input.st_dev &&
+        target_.inode == input.st_ino)
+      throw MorvilError("Could not save to file " + path);
+    fd_ = platform::OpenStagedBeside(target_.path, staged_);
+    if (fd_ < 0) RefuseSave(errno);
+  } catch (...) {
+    // No destructor runs for a save that never began: the lock goes here.
+    if (lockFd_ >= 0) close(std::exchange(lockFd_, -1));
+    throw;
+  }
 }
 
 StagedSave::~StagedSave() {
+  if (lockFd_ >= 0) close(lockFd_);
   if (fd_ < 0) return;
   platform::RemoveStagedName(fd_, staged_);
   close(fd_);
@@ -561,23 +622,31 @@ void StagedSave::Append(std::string_view bytes) {
   if (!WriteAllBytes(fd_, bytes)) RefuseSave(errno);
 }
 
-void StagedSave::Commit() {
+FileIdentity StagedSave::Commit() {
   if (fd_ < 0) throw MorvilError("Could not save to file " + path_);
-  const bool placed = fchmod(fd_, target_.mode) == 0 && platform::PutInPlace(fd_, staged_, target_);
+  // A writer waiting for the old file's lock learns from this mark that the name moved on to this
+  // file, and reads it again.
+  platform::MarkSuccessor(fd_, lockFd_);
+  struct stat st {};
+  const bool placed = fchmod(fd_, target_.mode) == 0 && fstat(fd_, &st) == 0 &&
+                      platform::PutInPlace(fd_, staged_, target_);
   int error = errno;
   if (!placed) platform::RemoveStagedName(fd_, staged_);
-  // Closed whether or not the rename went through, so a failed save leaves no descriptor open.
+  // Closed whether or not the rename went through, so a failed save leaves no descriptor open; the
+  // lock goes only once the new file is in place.
   const int fd = fd_;
   fd_ = -1;
   const bool closed = close(fd) == 0;
-  if (placed && closed) return;
-  RefuseSave(placed ? errno : error);
+  if (!closed && placed) error = errno;
+  if (lockFd_ >= 0) close(std::exchange(lockFd_, -1));
+  if (placed && closed) return FileIdentity{st.st_dev, st.st_ino};
+  RefuseSave(error);
 }
 
-void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {
+FileIdentity SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source) {
   StagedSave save(path, source);
   save.Append(bytes);
-  save.Commit();
+  return save.Commit();
 }
 
 }  // namespace morvil

@@ -100,10 +100,23 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool WriteOwnFile(const std::string& path, std::string_view bytes, bool keep = false);
 // Reads the output a writer adds records to, from the descriptor of the final-name open (another
 // user's link at the name is refused, as are a FIFO and a read-only file): false, `bytes` empty,
-// when nothing is at the name yet.  The save of `path` that follows replaces that very file, or
-// nothing (the name must still hold it).  SaveRefused, with the reason, when it cannot be read.
+// when nothing is at the name yet.  The file is read under the lock that the program's appends and
+// rewrites take (flock), held until the save of `path` that follows has replaced that very file
+// (the name must still hold it) or ForgetExistingOutput: no record another writer adds meanwhile
+// is lost.  What an append killed half way left at the end is not read.  SaveRefused, with the
+// reason, when it cannot be read.
 bool ReadExistingOutput(const std::string& path, std::string& bytes);
-// Drops what ReadExistingOutput found, before a writer runs.
+// The device and inode of a file a save put in place.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+// Takes the lock on the output at `path` as ReadExistingOutput does, without reading it, for a save
+// of bytes kept since this job wrote the file `written`: true while the name still holds that file
+// (the save that follows then replaces it under the lock), false when another writer changed it
+// meanwhile (the kept bytes would lose what it added).
+bool HoldExistingOutput(const std::string& path, const FileIdentity& written);
+// Drops what ReadExistingOutput found, and its lock, before and after a writer runs.
 void ForgetExistingOutput();
 // How often a file was read whole (a test's look at how often a job reads its input): each whole
 // read of a file called `name`, in any folder (a repaired copy has the input's name), adds one to
@@ -124,7 +137,7 @@ namespace morvil {
 // Writes `bytes` to a staged file beside `path` and renames it over `path` once complete, so a
 // failed write leaves the old file (the final-name rules of platform/FinalName.h).  Refuses
 // (MorvilError) a target that is `source` itself.
-void SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source);
+FileIdentity SaveFileReplacing(const std::string& path, const std::string& bytes, const std::string& source);
 
 // The same save written piece by piece, so that a long output need not be held whole in memory:
 // nothing is at `path` until Commit, and one dropped uncommitted leaves the old file as it was.
@@ -137,14 +150,15 @@ class StagedSave {
   StagedSave& operator=(const StagedSave&) = delete;
   // MorvilError when a write fails: what was appended is then no longer whole.
   void Append(std::string_view bytes);
-  // Puts the staged file at `path`; MorvilError when it cannot.
-  void Commit();
+  // Puts the staged file at `path` and returns which file it is; MorvilError when it cannot.
+  FileIdentity Commit();
 
  private:
   std::string path_;
   platform::OutputTarget target_;
   std::string staged_;
   int fd_ = -1;
+  int lockFd_ = -1;  // the output read to add to (ReadExistingOutput), locked until the commit
 };
 
 // Writes all of `bytes` to the open descriptor `fd`; false when a write fails first.

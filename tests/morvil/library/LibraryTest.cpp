@@ -10,6 +10,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -32,6 +34,7 @@
 #include "load/SpectrumReader.h"
 #include "morvil/SpoiledRecords.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Files.h"
 #include "platform/ScratchFolder.h"
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
@@ -314,6 +317,85 @@ TEST_F(MorvilLibrary, AllRecordsIntoAPcfKeepEveryRecordInItsOwnPlace) {
   const std::vector<std::string> both = PcfRecords(ReadFile(folder / "both.pcf"));
   EXPECT_EQ(both.size(), 2u);
   EXPECT_TRUE(both == alone);
+}
+
+// Runs once, inside the program's append, with the file locked and before its bytes are written.
+std::function<void(int fd)> g_InsideAppend;
+ssize_t WriteAfterInsideAppend(int fd, const void* data, size_t bytes) {
+  if (g_InsideAppend) {
+    std::exchange(g_InsideAppend, nullptr)(fd);
+  }
+  return write(fd, data, bytes);
+}
+
+// Whether process `pid` waits for a file lock (a "->" line of /proc/locks).
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  const std::string waiter = " " + std::to_string(pid) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The library rewrites a PCF to add a record (it reads the file, rebuilds it and renames the copy
+// over it) while the program appends a record to the same file: the library waits for the lock
+// the program's append holds, then reads the file again, so both records are kept.
+TEST_F(MorvilLibrary, APcfRewriteWaitsForTheProgramsAppendAndKeepsItsRecord) {
+  const std::string input = Fixture(kTeeth, "teeth.n42");
+  const std::string two = folder / "two.pcf";
+  ASSERT_EQ(Answer(Convert(input, "ALL", two, "PCF"), "ErrorMessage"), "No errors found");
+  const std::string twoBytes = ReadFile(two);
+  const std::vector<std::string> alone = PcfRecords(twoBytes);
+  ASSERT_EQ(alone.size(), 2u);
+  const size_t slot = (twoBytes.size() - 256) / 2;
+  const std::string secondSlot = twoBytes.substr(256 + slot, slot);
+  // A three-record input whose third record goes to the end of a file of two.
+  const std::string three = folder / "three.pcf";
+  WriteFile(three, twoBytes + secondSlot);
+  const std::string out = folder / "shared.pcf";
+  WriteFile(out, twoBytes.substr(0, 256 + slot));  // record 1 only
+
+  pid_t child = -1;
+  g_InsideAppend = [&](int appendFd) {
+    child = fork();
+    if (child == 0) {
+      close(appendFd);  // the lock is the program's, not this copy's
+      const std::string answers = Convert(three, "3", out, "PCF");
+      _exit(Answer(answers, "ErrorMessage") == "No errors found" ? 0 : 1);
+    }
+    // The library has either finished (it took no lock) or waits for this one.
+    for (;;) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
+        child = -status - 1;  // reaped
+        return;
+      }
+      if (WaitsForALock(child)) {
+        return;
+      }
+      sched_yield();
+    }
+  };
+  platform::SetAppendPieceWriter(WriteAfterInsideAppend);
+  const bool appended = platform::AppendWholeFile(out, secondSlot);
+  platform::SetAppendPieceWriter(nullptr);
+  g_InsideAppend = nullptr;
+  EXPECT_TRUE(appended);
+  int status = 0;
+  if (child > 0) {
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  } else {
+    status = -(child + 1);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::vector<std::string> records = PcfRecords(ReadFile(out));
+  ASSERT_EQ(records.size(), 3u) << "a record said saved is missing";
+  EXPECT_EQ(records[0], alone[0]);
+  EXPECT_EQ(records[1], alone[1]);  // the program's, as it appended it
+  EXPECT_EQ(records[2].size(), alone[1].size());
 }
 
 TEST_F(MorvilLibrary, APcfOutputPathHoldingAnotherFileIsLeftAlone) {
