@@ -44,9 +44,11 @@ void SetTimeFlags(TSpectrum& s) {
   s.LiveTimeRead = CheckLiveTime(s);
 }
 
-// The acquisition block's time area, or else the first place in the block where a plausible start
-// is followed by plausible real and live times.
-void ReadTimes(TSpectrum& s, const LayoutFields& f, int64_t s0, int64_t times) {
+// The acquisition block's time area, or else the first place in the block (`s0` up to `end`) where
+// a plausible start is followed by plausible real and live times.  Where the block holds no such
+// place, the time area's values stand, each read only when plausible: a start found in another
+// block (among the counts, say), or one without its times, is no reading of this spectrum.
+void ReadTimes(TSpectrum& s, const LayoutFields& f, int64_t s0, int64_t end, int64_t times) {
   s.AcquisitionDateTime = CamTime(f, times + 49);
   s.TrueTime = CamDuration(f, times + 57);
   s.LiveTime = CamDuration(f, times + 65);
@@ -54,19 +56,21 @@ void ReadTimes(TSpectrum& s, const LayoutFields& f, int64_t s0, int64_t times) {
     SetTimeFlags(s);
   } else {
     ShowMessage(AskForTheFile("Reverting to old search system for DT, LT, and RT."));
-    double accepted = s.AcquisitionDateTime;
-    for (int64_t at = s0 + kFirstScanOffset; at + 24 <= static_cast<int64_t>(f.Size()); ++at) {
+    const double area[3] = {s.AcquisitionDateTime, s.TrueTime, s.LiveTime};
+    bool found = false;
+    for (int64_t at = s0 + kFirstScanOffset; at + 24 <= std::min<int64_t>(end, static_cast<int64_t>(f.Size())) && !found; ++at) {
       s.AcquisitionDateTime = CamTime(f, at);
-      if (!CheckAcquisitionDate(s)) {
-        s.AcquisitionDateTime = accepted;
-        continue;
-      }
-      accepted = s.AcquisitionDateTime;
+      if (!CheckAcquisitionDate(s)) continue;
       s.TrueTime = CamDuration(f, at + 8);
       s.LiveTime = CamDuration(f, at + 16);
-      SetTimeFlags(s);
-      if (s.DateTimeRead && s.TrueTimeRead && s.LiveTimeRead) break;
+      found = TimesPlausible(s);
     }
+    if (!found) {
+      s.AcquisitionDateTime = area[0];
+      s.TrueTime = area[1];
+      s.LiveTime = area[2];
+    }
+    SetTimeFlags(s);
   }
   if (s.DateTimeRead) s.DateTimeText = DateTimeToStr(s.AcquisitionDateTime);
 }
@@ -128,7 +132,12 @@ void ReadCanberraCnf(TSpectrum& s) {
 
     const int64_t parameters = acquisition + f.Get<uint16_t>(acquisition + 34);
     const int64_t times = acquisition + f.Get<uint16_t>(acquisition + 36);
-    ReadTimes(s, f, acquisition, times);
+    // The acquisition block ends where the next block of the file starts.
+    int64_t blockEnd = static_cast<int64_t>(bytes.size());
+    for (const size_t other : {s1, s5}) {
+      if (other > s0) blockEnd = std::min(blockEnd, static_cast<int64_t>(other));
+    }
+    ReadTimes(s, f, acquisition, blockEnd, times);
 
     const int64_t n = f.Get<int32_t>(acquisition + kChannelCountField);
     if (!SpectrumFits(s, n)) return;

@@ -241,7 +241,10 @@ void ReadRadSmartCsv(TSpectrum& s) {
     const std::string tenth = Line(*file, 9);
     s.RecordCount = static_cast<int32_t>(std::count(tenth.begin(), tenth.end(), ','));
     LimitRecordNumber(s);
-    if (!IsRadSmart(*file) || s.RecordCount <= 0) return;
+    if (!IsRadSmart(*file)) return;
+    // A RadSMART file whose first row is not where its header puts it (a header line added or lost)
+    // is a damaged one of this layout: another reader would take all its columns for one spectrum.
+    if (s.RecordCount <= 0) RefuseRecord("The tenth line of the RadSMART file is not its first row of counts");
     if (s.RecordNumber < 1) return;
     const size_t r = static_cast<size_t>(s.RecordNumber);
     std::string start = r < file->starts.size() ? file->starts[r] : std::string();
@@ -338,9 +341,17 @@ void ReadIcs4000Csv(TSpectrum& s) {
     line = text.Find("Comment:");
     if (line >= 0) s.Title = Copy(text[line], 9, static_cast<int>(text[line].size()));
     const int rate = text.Find("Rate:");
+    // Without the line that heads the counts there is nothing to read them from: the file is damaged
+    // or cut before them, and 512 channels of 0 would be a spectrum the file does not hold.
+    if (correction && rate < 0) RefuseRecord("The ICS 4000 file has no \"Rate:\" line before its counts");
     CountFiller counts(s);
     ReadChannelRows(text, rate, counts, [](const std::string& count) { return RecordValue(WithoutThousandsCommas(count)); });
     if (counts.Refuse()) return;
+    if (correction && counts.Count() == 0) RefuseRecord("The ICS 4000 file holds no counts after its \"Rate:\" line");
+    if (counts.Count() < 512)
+      AddWarning(s, "The file ends early, or holds fewer than the 512 channels of its layout: it holds " +
+                        std::to_string(counts.Count()) + ", and channels " + std::to_string(counts.Count() + 1) +
+                        " to 512 were set to 0.");
     for (int k = counts.Count() + 1; k <= 512; ++k) PutCount(s, k, 0.0);
     s.ChannelCount = std::max(counts.Count(), 512);
     FinishSpectrumRead(s);

@@ -381,6 +381,39 @@ std::vector<std::string> Tk2CountTokens(const LineText& whole, int first) {
   return {};
 }
 
+namespace {
+
+// Where a file's records stop being its own: the first record holding a second count line (the
+// next record's "RUN NUMBER" line lost: its counts would go unread and the records after it be
+// numbered down) or none before the next record, or a count line before any "RUN NUMBER" line (0
+// when none); and the lines of text after the last record's count line.
+struct FileRecords {
+  int firstBad = 0;
+  int64_t linesAfter = 0;
+};
+
+FileRecords CheckTk2Records(const LineText& whole) {
+  int record = 0, countLines = 0;
+  int64_t after = 0;
+  for (int i = 0; i < whole.Count(); ++i) {
+    const std::string& line = whole[i];
+    if (line.find(kTk2RecordKey) != std::string::npos) {
+      // A record without a count line before the next: its "RUN NUMBER" line doubled.
+      if (record > 0 && countLines == 0) return {record, 0};
+      ++record;
+      countLines = 0;
+      after = 0;
+    } else if (line.find("DD.") != std::string::npos || line.size() > 256) {
+      if (record == 0 || ++countLines > 1) return {std::max(record, 1), 0};
+    } else if (countLines > 0 && !TrimText(line).empty()) {
+      ++after;
+    }
+  }
+  return {0, after};
+}
+
+}  // namespace
+
 void ReadTk2Text(TSpectrum& s) {
   ResetSpectrum(s);
   try {
@@ -394,6 +427,11 @@ void ReadTk2Text(TSpectrum& s) {
     s.RecordCount = whole.CountHolding(kTk2RecordKey);
     LimitRecordNumber(s);
     if (s.RecordCount == 0) return;
+    const std::shared_ptr<const FileRecords> records = KeptParse<FileRecords>(
+        s.InputPath, "TK-2 records", [&whole](const std::shared_ptr<const std::string>&) { return CheckTk2Records(whole); });
+    if (records->firstBad > 0 && s.RecordNumber >= records->firstBad)
+      RefuseRecord("Record " + std::to_string(records->firstBad) +
+                   " holds two count lines: a \"RUN NUMBER\" line is lost, and the records from there on cannot be told apart");
     const int first = whole.FindNth(kTk2RecordKey, s.RecordNumber);
     if (first < 0) return;
     const LineText text = LinesOf(whole, first, ThroughNext(whole, kTk2RecordKey, first));
@@ -432,12 +470,61 @@ void ReadTk2Text(TSpectrum& s) {
     s.ChannelCount = n;
     FinishSpectrumRead(s);
     s.ReadOk = s.RecordCount > 0 && s.LiveTimeRead && CheckChannelCount(s);
+    if (s.RecordNumber == s.RecordCount) NoteAfterLastRecord(s, records->linesAfter);
     s.ParentFileType = "QRDL TK-2";
   } catch (const std::exception&) {
     s.ReadOk = 0;
   }
   RefuseUnreadRecord(s);
 }
+
+namespace {
+
+// Whether the 512 lines after the table head at `head` each hold three fields (blanks, tabs and
+// commas between them), the first of them numbers in order: a whole table of counts.
+bool WholeTk3Table(const KeyedLines& file, size_t head) {
+  double first = 0.0;
+  size_t at = file.NextLine(head);
+  for (int k = 1; k <= 512; ++k, at = file.NextLine(at)) {
+    if (at >= file.bytes->size()) return false;
+    std::string line = file.Line(at);
+    for (char& c : line) {
+      if (c == '\t' || c == ',') c = ' ';
+    }
+    const std::vector<std::string> tokens = SplitBlanks(line);
+    double index = 0.0;
+    if (tokens.size() != 3 || !TryStrToFloat(tokens[0], index)) return false;
+    if (k == 1) first = index;
+    if (index != first + k - 1) return false;
+  }
+  return true;
+}
+
+// The first record holding two whole tables of counts (the next record's "TEMPERATURE" line lost
+// or changed: its counts would go unread and the records after it be numbered down) or none before
+// the next record, or a table before the first marker; 0 when none.
+FileRecords CheckTk3Records(const std::shared_ptr<const std::string>& bytes) {
+  KeyedLines file;
+  file.bytes = bytes;
+  int record = 0, tables = 0;
+  bool headed = false;
+  for (size_t at = 0; at < bytes->size(); at = file.NextLine(at)) {
+    const std::string line = file.Line(at);
+    if (line.find("TEMPERATURE") != std::string::npos) {
+      // A record without a table head before the next: its "TEMPERATURE" line doubled.
+      if (record > 0 && !headed) return {record, 0};
+      ++record;
+      tables = 0;
+      headed = false;
+    } else if (line.find("INDEX ENERGY COUNTS") != std::string::npos) {
+      headed = true;
+      if (WholeTk3Table(file, at) && (record == 0 || ++tables > 1)) return {std::max(record, 1), 0};
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 std::string AssumeTk3Year(const std::string& monthDayTime, double now) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
@@ -467,6 +554,11 @@ void ReadTk3Text(TSpectrum& s) {
     s.RecordCount = static_cast<int32_t>(markers->starts.size());
     LimitRecordNumber(s);
     if (s.RecordCount == 0 || s.RecordNumber < 1) return;
+    const std::shared_ptr<const FileRecords> records = KeptParse<FileRecords>(s.InputPath, "TK-3 records", CheckTk3Records);
+    if (records->firstBad > 0 && s.RecordNumber >= records->firstBad)
+      RefuseRecord("Record " + std::to_string(records->firstBad) +
+                   " holds two tables of counts: a \"TEMPERATURE\" line is lost or changed, and the records from there on "
+                   "cannot be told apart");
     const size_t n = static_cast<size_t>(s.RecordNumber);
     const size_t from = markers->LineBefore(markers->starts[n - 1]);
     const size_t to = n < markers->starts.size() ? markers->LineEnd(markers->starts[n]) : std::string::npos;

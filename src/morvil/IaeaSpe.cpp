@@ -189,6 +189,9 @@ int ReadData(TSpectrum& s, const SpeText& text) {
   const int head = text.Find("$DATA:");
   if (head < 0) return -1;
   const int64_t declared = RangeChannels(text.LineAfter(head));
+  // Without its range line the first count would be taken for it, and every count after it read a
+  // channel low.
+  if (declared < 0) RefuseRecord("The line after \"$DATA:\" is not the range of channels (\"first last\")");
   int line = head + 2;
   int64_t stored = 0;
   bool blank = false;

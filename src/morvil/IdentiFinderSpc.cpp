@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
 #include "morvil/FreeFormatText.h"
 #include "morvil/LineText.h"
@@ -146,6 +147,45 @@ bool ReadCounts(TSpectrum& s, const KeyedLines& file, size_t at, int announced, 
   return true;
 }
 
+// How a file's "<Record>" ... "</Record>" sections pair up: the first record whose start or end
+// line was lost, doubled or changed (0 when they all pair), and the lines of text after the last
+// record's end.  From a damaged marker on, the records the file counts are no longer its own: a
+// lost start folds its record into no section and numbers the next ones down, a doubled one makes
+// two of one.
+struct RecordMarkers {
+  int firstBad = 0;
+  int64_t linesAfter = 0;
+};
+
+RecordMarkers CheckRecordMarkers(const std::shared_ptr<const std::string>& bytes) {
+  KeyedLines file;
+  file.bytes = bytes;
+  int record = 0;
+  bool inside = false;
+  int64_t outside = 0;  // lines of text outside every section since the last one ended
+  for (size_t at = 0; at < bytes->size(); at = file.NextLine(at)) {
+    const std::string line = file.Line(at);
+    if (line.find(kRecordStart) != std::string::npos) {
+      if (inside) return {record, 0};
+      if (outside > 0) return {record + 1, 0};
+      ++record;
+      inside = true;
+    } else if (line.find(kRecordEnd) != std::string::npos) {
+      // An end without its start: this record's end doubled, or the next record's start lost
+      // (after the last record, its lines are text after the records, named as such).
+      if (!inside && outside == 0) return {std::max(record, 1), 0};
+      if (!inside) ++outside;
+      inside = false;
+    } else if (!inside && !TrimText(line).empty()) {
+      ++outside;
+    }
+  }
+  // A file without sections is one record; one whose last section does not end was cut, which the
+  // count of its counts tells.
+  if (record == 0 || inside) return {};
+  return {0, outside};
+}
+
 }  // namespace
 
 void ReadIdentiFinderSpcText(TSpectrum& s) {
@@ -157,6 +197,11 @@ void ReadIdentiFinderSpcText(TSpectrum& s) {
     const int records = static_cast<int>(starts.size());
     s.RecordCount = std::max(records, 1);
     if (s.RecordCount < s.RecordNumber) s.RecordNumber = s.RecordCount;
+    const std::shared_ptr<const RecordMarkers> markers =
+        KeptParse<RecordMarkers>(s.InputPath, "identiFINDER record markers", CheckRecordMarkers);
+    if (markers->firstBad > 0 && s.RecordNumber >= markers->firstBad)
+      RefuseRecord("The \"<Record>\" or \"</Record>\" line of record " + std::to_string(markers->firstBad) +
+                   " is lost, doubled or changed: the records from there on cannot be told apart");
     size_t at = 0;
     if (s.RecordCount > 1 && s.RecordNumber > 1) at = file->NextLine(starts[static_cast<size_t>(s.RecordNumber) - 1]);
     Instrument instrument = Instrument::Unknown;
@@ -175,6 +220,7 @@ void ReadIdentiFinderSpcText(TSpectrum& s) {
     if (!ReadCounts(s, *file, at, announced, stored)) return;
     s.ChannelCount = announced == kUnknownLength ? stored : announced;
     FinishSpectrumRead(s);
+    if (s.RecordNumber == s.RecordCount) NoteAfterLastRecord(s, markers->linesAfter);
     s.ReadOk = CheckChannelCount(s);
     s.ParentFileType = instrument == Instrument::Interceptor    ? "Thermo Interceptor SPC (CZT)"
                        : instrument == Instrument::IdentiFinder ? "ICx Radiation SPC (identiFINDER)"

@@ -509,6 +509,7 @@ void ReadN42Text(TSpectrum& s) {
     AddWarning(s, "The file ends early: the spectrum stops after " + std::to_string(s.ChannelCount) +
                       " channels, and the rest of it is missing.");
   }
+  if (s.ReadOk && static_cast<int>(n) + 1 == records && n < ends.size()) NoteAfterLastRecord(s, LinesAfterLastTag(text));
   s.NeutronsPresent = neutronsFound;
   if (neutronsFound) s.NeutronCounts = neutrons;
   s.RecordCount = records;

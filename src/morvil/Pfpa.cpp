@@ -46,19 +46,28 @@ const RecordKind* KindOf(uint32_t word) {
   return nullptr;
 }
 
-// Every record of the file, stepping over words that are no marker.
-std::vector<Record> FindRecords(const LayoutFields& f) {
+// The records of a file, and the bytes after the last whole word that follows them: a file cut
+// inside a record's marker leaves some.
+struct Records {
   std::vector<Record> records;
+  int64_t partWord = 0;
+};
+
+// Every record of the file, stepping over words that are no marker.
+Records FindRecords(const LayoutFields& f) {
+  Records found;
   const int64_t size = static_cast<int64_t>(f.Size());
-  for (int64_t at = 0; at < size - 1;) {
+  int64_t at = 0;
+  while (at + 4 <= size) {
     const RecordKind* kind = KindOf(f.Get<uint32_t>(at));
     at += 4;
     if (!kind) continue;
     Record r{kind, at, at + kind->headerBytes, f.Get<uint32_t>(at + kind->lengthField)};
-    records.push_back(r);
+    found.records.push_back(r);
     at = r.payload + (r.codedBytes ? static_cast<int64_t>(r.codedBytes) : kind->plainBytes);
   }
-  return records;
+  found.partWord = at < size ? size - at : 0;
+  return found;
 }
 
 // The record's channel bytes, expanded when coded; false when the coded block is refused.
@@ -76,6 +85,14 @@ bool Payload(const std::string& bytes, const Record& r, std::string& payload) {
 
 void ReadRecord(TSpectrum& s, const std::string& bytes, const LayoutFields& f, const Record& r, uint32_t& timeOfDay) {
   timeOfDay = f.Get<uint32_t>(r.header) & 0xFFFFFFu;
+  // A record the file ends inside (an interrupted copy): its header's fields or counts past the end
+  // would read as 0, a spectrum the file does not hold.
+  const int64_t end = r.payload + (r.codedBytes ? static_cast<int64_t>(r.codedBytes) : r.kind->plainBytes);
+  if (end > static_cast<int64_t>(bytes.size())) {
+    RefuseRead();
+    FailRead(s, "Record " + std::to_string(s.RecordNumber) + " of " + s.InputPath + " is cut short: the file ends inside it");
+    return;
+  }
   std::string payload;
   if (!Payload(bytes, r, payload)) {
     FailRead(s, "Record " + std::to_string(s.RecordNumber) + " of " + s.InputPath +
@@ -123,11 +140,11 @@ void ReadPfpaBinary(TSpectrum& s) {
     const std::shared_ptr<const std::string> loaded = LoadSharedInput(s.InputPath);
     const std::string& bytes = *loaded;
     const LayoutFields f(bytes);
-    const std::shared_ptr<const std::vector<Record>> kept = KeptParse<std::vector<Record>>(
+    const std::shared_ptr<const Records> kept = KeptParse<Records>(
         s.InputPath, "PFPA records", [](const std::shared_ptr<const std::string>& all) {
           return FindRecords(LayoutFields(*all));
         });
-    const std::vector<Record>& records = *kept;
+    const std::vector<Record>& records = kept->records;
     s.RecordCount = static_cast<int32_t>(records.size());
     uint32_t timeOfDay = 0;
     if (s.RecordNumber >= 1 && s.RecordNumber <= s.RecordCount) {
@@ -135,6 +152,9 @@ void ReadPfpaBinary(TSpectrum& s) {
     }
     ApplyDefaults(s, timeOfDay);
     FinishSpectrumRead(s);
+    if (s.ReadOk && s.RecordNumber == s.RecordCount && kept->partWord > 0)
+      AddWarning(s, "The file ends early: its last " + std::to_string(kept->partWord) +
+                        " bytes are part of a word, as a record's marker cut short leaves them.");
   } catch (const std::exception&) {
     FailRead(s, "Error reading the PFPA spectrum file");
   }

@@ -1,8 +1,11 @@
 #include "morvil/RangerTxt.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "morvil/BinaryFields.h"
 #include "morvil/CountStore.h"
 #include "morvil/LineText.h"
 #include "morvil/rtl/Rtl.h"
@@ -37,6 +40,26 @@ void ReadCalibration(TSpectrum& s, std::string line) {
   s.CalibrationValid = gain > 0.0;
 }
 
+// The first record holding two count blocks (the next record's "FILE#" line lost or changed: its
+// counts would go unread and the records after it be numbered down), or none before the next
+// record's line (that line doubled), or a block before the first "FILE#" line; 0 when none.
+int FirstUnsoundRecord(const std::shared_ptr<const std::string>& bytes) {
+  KeyedLines file;
+  file.bytes = bytes;
+  int record = 0, blocks = 0;
+  for (size_t at = 0; at < bytes->size(); at = file.NextLine(at)) {
+    const std::string line = file.Line(at);
+    if (line.find("FILE#") != std::string::npos) {
+      if (record > 0 && blocks == 0) return record;
+      ++record;
+      blocks = 0;
+    } else if (line.find("ADC COUNTS =") != std::string::npos && (record == 0 || ++blocks > 1)) {
+      return std::max(record, 1);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void ReadRangerTxt(TSpectrum& s) {
@@ -49,6 +72,11 @@ void ReadRangerTxt(TSpectrum& s) {
     s.RecordCount = static_cast<int32_t>(headers->starts.size());
     if (s.RecordCount == 0) return;
     ClampRecordNumber(s);
+    const std::shared_ptr<const int> unsound = KeptParse<int>(s.InputPath, "Ranger records", FirstUnsoundRecord);
+    if (*unsound > 0 && s.RecordNumber >= *unsound)
+      RefuseRecord("Record " + std::to_string(*unsound) +
+                   " holds two count blocks or none: a \"FILE#\" line is lost, doubled or changed, and the records "
+                   "from there on cannot be told apart");
     const size_t record = static_cast<size_t>(s.RecordNumber);
     const LineText kept = headers->Between(headers->starts[record - 1],
                                            record < headers->starts.size() ? headers->starts[record] : std::string::npos);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -335,6 +336,53 @@ size_t PaddingAfterText(std::string_view bytes, const std::string& path) {
   return bytes.size() - end;
 }
 
+// The text of a file saved with a byte order mark, as UTF-8 without it: a UTF-8 mark left out, a
+// UTF-16 text (either byte order) recoded.  "" when the file starts with no mark, or what follows
+// the mark is no text: the readers would take the mark for part of the first line, and the NULs of
+// UTF-16 for a binary file.
+std::string TextWithoutByteOrderMark(std::string_view bytes, const std::string& path) {
+  const auto starts = [&bytes](const char* mark) { return bytes.size() >= 2 && bytes.compare(0, std::strlen(mark), mark) == 0; };
+  std::string text;
+  if (starts("\xEF\xBB\xBF")) {
+    text = bytes.substr(3);
+  } else if ((starts("\xFF\xFE") || starts("\xFE\xFF")) && bytes.size() % 2 == 0) {
+    const bool little = bytes[0] == '\xFF';
+    const auto unit = [&bytes, little](size_t at) {
+      const auto b = [&bytes](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+      return little ? b(at) | b(at + 1) << 8 : b(at) << 8 | b(at + 1);
+    };
+    text.reserve(bytes.size() / 2);
+    for (size_t at = 2; at < bytes.size(); at += 2) {
+      uint32_t c = unit(at);
+      if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+        at += 2;
+      } else if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) {
+        return {};  // a NUL or half a pair: no UTF-16 text
+      }
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | c >> 6);
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | c >> 12);
+        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        text += static_cast<char>(0xF0 | c >> 18);
+        text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  } else {
+    return {};
+  }
+  if (text.empty() || text.find('\0') != std::string::npos || !ProbeBytes(text, path).text) return {};
+  return text;
+}
+
 }  // namespace
 
 int FileProbe::Pos(const char* sub) const { return morvil::Pos(sub, probeText); }
@@ -366,13 +414,17 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
   static std::weak_ptr<const std::string> looked;
   static bool cnfBlocks = false;
   static size_t padding = 0;
+  static std::string unmarked;
   if (looked.lock() != loaded) {
     cnfBlocks = HasCnfBlocks(*loaded);
     padding = PaddingAfterText(*loaded, userPath);
+    unmarked = TextWithoutByteOrderMark(std::string_view(*loaded).substr(0, loaded->size() - padding), userPath);
     looked = loaded;
   }
-  // What the readers are given: the file without the padding after the end of its text.
-  const std::string_view bytes = std::string_view(*loaded).substr(0, loaded->size() - padding);
+  // What the readers are given: the file without the padding after the end of its text, and as
+  // UTF-8 without a byte order mark.
+  const std::string_view bytes =
+      unmarked.empty() ? std::string_view(*loaded).substr(0, loaded->size() - padding) : std::string_view(unmarked);
   // A text file may be smaller: the library's own ASC and Tessan SP files of 125 channels of small
   // counts are.
   if (bytes.size() < kSmallestFile && !ProbeBytes(bytes, userPath).text) return nullptr;
@@ -394,7 +446,7 @@ const ReaderRow* ReadAnySpectrumFile(TSpectrum& s, const DispatchTables& tables,
     if (!copy) {
       copy = std::make_shared<RepairedCopy>();
       std::string repaired = RepairedText(probe, bytes);
-      if (repaired.empty() && padding > 0) repaired = std::string(bytes);
+      if (repaired.empty() && (padding > 0 || !unmarked.empty())) repaired = std::string(bytes);
       if (!repaired.empty()) copy->Make(userPath, repaired);
       KeepReading(loaded, kRepair, copy);
     }

@@ -202,28 +202,53 @@ bool TabsCommasToBlanks(const std::string& source, const std::string& destinatio
   return WriteOwnFile(destination, bytes);
 }
 
+namespace {
+
+// The line with its separators made blanks, trimmed and a blank after it, when it is wholly
+// numbers; "" when it is not.
+std::string NumericLine(std::string line) {
+  if (line.empty()) return {};
+  for (char& c : line) {
+    if (c == ',' || c == '\t' || c == ':') c = ' ';
+  }
+  line = TrimView(line) + " ";
+  std::istringstream tokens(line);
+  std::string token;
+  // A line of only separators holds no number: it is dropped like any other non-number line.
+  if (line.size() <= 1) return {};
+  double value = 0;
+  while (tokens >> token) {
+    if (!TryStrToFloat(token, value)) return {};
+  }
+  return line;
+}
+
+}  // namespace
+
+bool IsNumericLine(const std::string& line) { return !NumericLine(line).empty(); }
+
+int64_t LinesAfterLastTag(std::string_view text) {
+  const size_t end = text.rfind('>');
+  int64_t lines = 0;
+  bool holding = false;
+  for (size_t at = end == std::string_view::npos ? text.size() : end + 1; at <= text.size(); ++at) {
+    if (at == text.size() || text[at] == '\r' || text[at] == '\n') {
+      lines += holding ? 1 : 0;
+      holding = false;
+    } else if (static_cast<unsigned char>(text[at]) > ' ') {
+      holding = true;
+    }
+  }
+  return lines;
+}
+
 bool CleanNumericLines(const std::string& source, const std::string& destination) {
   std::vector<std::string> lines;
   if (!ReadLines(source, lines)) return false;
   std::vector<std::string> kept;
-  for (std::string line : lines) {
-    if (line.empty()) continue;
-    for (char& c : line) {
-      if (c == ',' || c == '\t' || c == ':') c = ' ';
-    }
-    line = TrimView(line) + " ";
-    std::istringstream tokens(line);
-    std::string token;
-    // A line of only separators holds no number: it is dropped like any other non-number line.
-    bool numeric = line.size() > 1;
-    double value = 0;
-    while (tokens >> token) {
-      if (!TryStrToFloat(token, value)) {
-        numeric = false;
-        break;
-      }
-    }
-    if (numeric) kept.push_back(line);
+  for (const std::string& line : lines) {
+    std::string numeric = NumericLine(line);
+    if (!numeric.empty()) kept.push_back(std::move(numeric));
   }
   return WriteLines(destination, kept);
 }

@@ -44,6 +44,11 @@ void CollapseBlanksAfterTags(std::string& stream);  // blanks right after a '>' 
 // replacement is never searched again.
 void ReplaceInStream(std::string& stream, std::string_view from, std::string_view to);
 
+// Whether a line is wholly numbers (commas, tabs and colons between them), as CleanNumericLines keeps.
+bool IsNumericLine(const std::string& line);
+// The lines holding text after a markup text's last tag.
+int64_t LinesAfterLastTag(std::string_view text);
+
 // File-to-file clean-ups; false when the source cannot be read or the destination written.
 bool TabsCommasToBlanks(const std::string& source, const std::string& destination);
 // Keeps only lines that are wholly numbers once ',', tab and ':' are blanks; each kept line is

@@ -23,6 +23,9 @@ void ReadToolkitTka(TSpectrum& s) {
       s.TrueTime = value;
       s.TrueTimeRead = 1;
     }
+    // A file of this layout whose time lines are not its times is damaged: another reader would
+    // take its every line for a count.
+    if (!s.LiveTimeRead || !s.TrueTimeRead) RefuseRecord("The first two lines of the TKA file are not its live and real times");
     if (CheckTrueTime(s) && CheckLiveTime(s)) {
       // Each count stays on the channel of its line number: the two time lines make channels 1
       // and 2, which hold nothing.

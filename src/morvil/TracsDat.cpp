@@ -62,7 +62,22 @@ std::vector<std::string> TableFields(std::string line) {
 bool ReadChannelValueTable(TSpectrum& s, const std::vector<std::string>& lines) {
   size_t first = 0;
   while (first < lines.size() && TrimText(lines[first]).empty()) ++first;
-  if (first == lines.size() || (lines[first].rfind("1\t", 0) != 0 && lines[first].rfind("1,", 0) != 0)) return false;
+  if (first == lines.size()) return false;
+  if (lines[first].rfind("1\t", 0) != 0 && lines[first].rfind("1,", 0) != 0) {
+    // The table from a later channel on (its first lines lost): read as counts from channel 1, every
+    // count would sit that many channels low.
+    const auto channelOf = [&lines](size_t i) -> int64_t {
+      if (lines[i].find_first_of("\t,") == std::string::npos) return -1;
+      const std::vector<std::string> fields = TableFields(lines[i]);
+      if (fields.size() != 2 || fields[0].size() > 9 || fields[0].find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+      return std::stoll(fields[0]);
+    };
+    const int64_t channel = channelOf(first);
+    if (channel > 1 && first + 1 < lines.size() && channelOf(first + 1) == channel + 1)
+      RefuseRecord("The channel table starts at channel " + std::to_string(channel) + ": the channels before it are missing");
+    return false;
+  }
   int64_t channel = 0;
   bool blank = false;
   for (size_t i = first; i < lines.size(); ++i) {
@@ -179,8 +194,24 @@ void ReadUnknownText(TSpectrum& s) {
   try {
     std::vector<std::string> lines;
     int indexStart = 0;
-    if (!ReadChannelValueTable(s, ReadTextLines(s.InputPath))) {
+    const std::vector<std::string> text = ReadTextLines(s.InputPath);
+    if (!ReadChannelValueTable(s, text)) {
       if (!PrepareNumbers(s, lines, indexStart)) return;
+      // The counts are the numeric lines from the index column's first on (all of them without
+      // one).  Lines of words among them make them a layout's fields (a header's times and range,
+      // a key's values), which read in a row from channel 1 would be taken in with its counts.
+      const size_t firstCounted = indexStart > 1 ? static_cast<size_t>(indexStart) - 1 : 0;
+      size_t numeric = 0;
+      bool words = false;
+      for (const std::string& line : text) {
+        if (TrimText(line).empty()) continue;
+        if (!IsNumericLine(line)) {
+          words = words || numeric > firstCounted;
+          continue;
+        }
+        if (words) RefuseRecord("Lines of words stand among the lines of numbers: the text is of a layout not known here");
+        ++numeric;
+      }
       // Numeric lines before the index column are a header of numbers, not counts.
       NumberCursor cursor(lines, indexStart > 1 ? indexStart - 1 : 0);
       s.ChannelCount = static_cast<int32_t>(StoreNumbers(s, cursor, 1));

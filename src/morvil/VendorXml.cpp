@@ -244,7 +244,24 @@ struct AramFile {
   std::vector<size_t> samples;        // where each "<sample>" tag starts
   std::vector<size_t> backgrounds;    // where each "<background>" tag starts
   std::vector<size_t> coefficients;   // where each "<Coefficients>" tag ends
+  // The first record whose "<channels>" or "</channels>" tag was lost or changed (0 when they all
+  // pair): from there on the file's records are no longer told apart.
+  int firstBad = 0;
 };
+
+// Each closing tag must follow its own opening one and come before the next; an opening tag
+// without its closing one before the next is a record that lost its end (the last may have been
+// cut, which is named when it is read).
+int FirstUnpairedChannels(std::string_view text, const std::vector<StreamMatch>& opens) {
+  size_t i = 0;
+  for (StreamMatch m = FindBytes(text, "</channels>", 0); m.found; m = FindBytes(text, "</channels>", m.after), ++i) {
+    // A closing tag past the last opening one: the last record's opening tag was lost, and the
+    // records end at the last the file still counts.
+    if (i >= opens.size()) return std::max(static_cast<int>(opens.size()), 1);
+    if (m.at < opens[i].after || (i + 1 < opens.size() && m.at > opens[i + 1].at)) return static_cast<int>(i) + 1;
+  }
+  return i + 1 < opens.size() ? static_cast<int>(i) + 1 : 0;
+}
 
 std::vector<StreamMatch> AllTags(std::string_view stream, std::string_view tag) {
   std::vector<StreamMatch> found;
@@ -297,6 +314,7 @@ void ReadAramXml(TSpectrum& s) {
           made.samples = TagStarts(text, "<sample>");
           made.backgrounds = TagStarts(text, "<background>");
           made.coefficients = TagEnds(text, "<Coefficients>");
+          made.firstBad = FirstUnpairedChannels(text, made.channels);
           return made;
         });
     const std::string& stream = *file->stream;
@@ -322,6 +340,9 @@ void ReadAramXml(TSpectrum& s) {
     if (s.RecordCount == 0) return;
     LimitRecordNumber(s);
     if (s.RecordNumber < 1) return;
+    if (file->firstBad > 0 && s.RecordNumber >= file->firstBad)
+      RefuseRecord("The <channels> or </channels> tag of record " + std::to_string(file->firstBad) +
+                   " is lost or changed: the records from there on cannot be told apart");
     if (event) ReadAramStart(s, event->attributes);
     s.ParentFileType = event && GetXmlAttribute(event->attributes, "version") == "2" ? "ARAM Version 2"
                                                                                     : "ARAM Unknown Version";
@@ -355,6 +376,12 @@ void ReadAramXml(TSpectrum& s) {
     if (!FillCountsFromList(s, stream, own->after)) return;
     FinishSpectrumRead(s);
     s.ReadOk = CheckChannelCount(s);
+    // A spectrum without its closing tag is one the file was cut off in.
+    const bool closed = stream.find("</channels>", own->after) != std::string::npos;
+    if (s.ReadOk && !closed)
+      AddWarning(s, "The file ends early: the spectrum stops after " + std::to_string(s.ChannelCount) +
+                        " channels, and the rest of it is missing.");
+    if (s.ReadOk && closed && s.RecordNumber == s.RecordCount) NoteAfterLastRecord(s, LinesAfterLastTag(stream));
   } catch (const std::exception& e) {
     ReadFailed(s, e);
   }
@@ -376,7 +403,9 @@ void ReadNucSafeXml(TSpectrum& s) {
     ReadNucSafeNeutrons(s, stream, cursor);
 
     const StreamMatch data = FindXmlTag(stream, "<SpectrumData", 0);
-    if (!data.found) return;
+    // A file of this layout without its spectrum's tag is damaged: another reader would take the
+    // numbers of its markup for counts.
+    if (!data.found) RefuseRecord("The NucSafe file has no <SpectrumData> element");
     double total = 0.0;
     s.TrueTimeRead = TryStrToFloat(GetXmlAttribute(data.attributes, "LiveTime"), total);
     if (s.TrueTimeRead) s.TrueTime = total;

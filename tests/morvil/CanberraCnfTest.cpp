@@ -193,6 +193,27 @@ TEST_F(MorvilCnf, FallbackScansFindTimesAndCalibrationElsewhere) {
   EXPECT_EQ(s.WarningText, kCorrupted);
 }
 
+// A start with its times found only in another block (here among the counts) is no reading of the
+// spectrum: the date stays absent and the file is said to be damaged.
+TEST_F(MorvilCnf, TheFallbackScanTakesNoStartFromAnotherBlock) {
+  CnfLayout cnf;
+  cnf.start = 0.0;
+  cnf.realSeconds = 0.0;
+  cnf.liveSeconds = 0.0;
+  platform::ByteWriter w(cnf.Build());
+  const int64_t counts = cnf.CountsOffset() + 40;
+  CnfLayout::PutWords(w, counts, CnfLayout::CamTime(EncodeDateTime(2015, 3, 4, 5, 6, 7)));
+  CnfLayout::PutWords(w, counts + 8, CnfLayout::CamDuration(90.0));
+  CnfLayout::PutWords(w, counts + 16, CnfLayout::CamDuration(80.0));
+  Read(w.Bytes());
+  ASSERT_EQ(s.ReadOk, 1);
+  EXPECT_EQ(BoxesStartingWith(kTimesBox), 1);
+  EXPECT_EQ(s.DateTimeRead, 0);
+  EXPECT_EQ(s.DateTimeText.find("2015"), std::string::npos) << s.DateTimeText;
+  EXPECT_EQ(s.TrueTimeRead, 0);
+  EXPECT_EQ(s.WarningText, kCorrupted);
+}
+
 TEST_F(MorvilCnf, FilesWithoutTheThreeBlocksStayReset) {
   std::string bytes = CnfLayout().Build();
   bytes[CnfLayout::kData] = 6;

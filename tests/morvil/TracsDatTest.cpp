@@ -43,11 +43,12 @@ TEST_F(SmallFormatReaderTest, PrecheckDatFileWantsFourNumbersAndThreeSeparators)
 }
 
 TEST_F(SmallFormatReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
-  const auto indexed = [](int lines) {
-    std::string t = "Spectrum of something\r\nchannel count\r\n";
+  const auto rows = [](int lines) {
+    std::string t;
     for (int i = 0; i < lines; ++i) t += std::to_string(i) + " " + std::to_string(1000 + i) + "\r\n";
     return t;
   };
+  const auto indexed = [&rows](int lines) { return "Spectrum of something\r\nchannel count\r\n" + rows(lines); };
   const struct {
     std::string text;
     int channels;
@@ -59,7 +60,7 @@ TEST_F(SmallFormatReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
       // Too short a run to be an index column: channel numbers and counts alternate.
       {indexed(100) + "5 5\r\n", 202, 0.0f, 5.0f},
       // A first number far past any channel index: the lines are read as they stand.
-      {"1e20 4\r\n" + indexed(300), 602, 1e20f, 1299.0f},
+      {"1e20 4\r\n" + rows(300), 602, 1e20f, 1299.0f},
       {"header\r\n" + std::string("5\r\n7,8\r\n") + [] {
          std::string t;
          for (int i = 0; i < 300; ++i) t += "3\r\n";
@@ -75,6 +76,24 @@ TEST_F(SmallFormatReaderTest, UnknownTextTakesEveryNumberOfItsNumericLines) {
     EXPECT_EQ(s.Counts[1], c.first);
     EXPECT_EQ(s.Counts[c.channels], c.last);
   }
+}
+
+// Lines of words among the numbers read as counts (an SPE whose data key was damaged, its header's
+// times, range and the sections after its counts all numbers) make them a layout's fields: the text
+// is refused, not read as one spectrum of all its numbers.  Words before the counted numbers (a
+// title, or a header of numbers before an index column) and after them are no such lines.
+TEST_F(SmallFormatReaderTest, UnknownTextWithWordsAmongItsCountedNumbersIsRefused) {
+  std::string counts;
+  for (int i = 0; i < 300; ++i) counts += std::to_string(i % 7) + "\r\n";
+  for (const std::string& text : {"$MEAS_TIM:\r\n300 300\r\n$DAT#:\r\n0 299\r\n" + counts + "$ROI:\r\n0\r\n",
+                                  counts + "$ROI:\r\n0\r\n", "1e20 4\r\nSpectrum of something\r\n" + counts}) {
+    Read(ReadUnknownText, text, "a.txt");
+    EXPECT_EQ(s.ReadOk, 0) << text.substr(0, 40);
+    EXPECT_TRUE(ReadRefused()) << text.substr(0, 40);
+  }
+  Read(ReadUnknownText, "A title\r\n" + counts + "End of the export\r\n", "a.txt");
+  EXPECT_EQ(s.ReadOk, 1);
+  EXPECT_EQ(s.ChannelCount, 300);
 }
 
 TEST_F(SmallFormatReaderTest, UnknownTextLongerThanTheRecordIsRefused) {

@@ -39,6 +39,7 @@
 #include "stores/LoadStores.h"
 #include "stores/ReadResultStores.h"
 #include "support/MorvilXmlFixtures.h"
+#include "support/PfpaLayout.h"
 #include "support/ReaderFuzzDriver.h"
 
 std::vector<std::string> PcfRecordCounts(const std::string& bytes);
@@ -1447,12 +1448,17 @@ namespace {
 // One damage of a file's text, drawn from a grammar over its counts: a count replaced by any
 // string, split by a separator, joined with the next, a count or a line inserted or deleted, a line
 // end changed, the text cut short, bytes of NUL or 0xFF after its end (an unfinished copy's).
+// Over the whole file: a byte order mark before it, the file as UTF-16, a line holding no count (a
+// header, key or record marker line) garbled, deleted or doubled, a line of 1 MB, a record doubled
+// or two records swapped.
 enum class Damage {
-  kReplace, kSplit, kJoin, kInsertCount, kDeleteCount, kInsertLine, kDeleteLine, kLineEnd, kTruncate, kPadEnd
+  kReplace, kSplit, kJoin, kInsertCount, kDeleteCount, kInsertLine, kDeleteLine, kLineEnd, kTruncate, kPadEnd,
+  kByteOrderMark, kUtf16, kHeaderLine, kLongLine, kDuplicateRecord, kSwapRecords
 };
 const char* const kDamageNames[] = {"replace a count", "split a count", "join two counts", "insert a count",
                                     "delete a count", "insert a line", "delete a line", "change a line end",
-                                    "cut the file", "pad the end"};
+                                    "cut the file", "pad the end", "a byte order mark", "UTF-16",
+                                    "a header line damaged", "a long line", "a record doubled", "two records swapped"};
 
 // A valid input of one reader, where its counts lie, and the damages it cannot tell from data.
 struct DamageSource {
@@ -1472,6 +1478,8 @@ struct DamageSource {
   bool thousands = false;
   // A count is the text before its line's comma: what follows the comma is no count.
   bool beforeComma = false;
+  // Records are columns of rows: a header line holds a cell of every record.
+  bool rows = false;
   bool Allows(Damage d) const {
     return std::none_of(without.begin(), without.end(), [d](const auto& w) { return w.first == d; });
   }
@@ -1544,10 +1552,46 @@ bool LinesOfNumbers(const std::string& text) {
   return numbers >= 2;
 }
 
+// The record of the first count at or after `at` (the last record after the last count).
+int RecordAt(const std::vector<spoiled::CountSpan>& counts, size_t at) {
+  const auto next = std::find_if(counts.begin(), counts.end(), [at](const spoiled::CountSpan& c) { return c.at >= at; });
+  return next == counts.end() ? counts.back().record : next->record;
+}
+
+// Where record `r` (from 2) starts: at the line after the last count of the record before; the
+// file's end past the last record.
+size_t RecordStart(const spoiled::SpannedText& good, int r) {
+  size_t end = std::string::npos;
+  for (const spoiled::CountSpan& c : good.counts) {
+    if (c.record == r - 1) end = c.at + c.size;
+  }
+  if (end == std::string::npos) return good.text.size();
+  end = std::min(good.text.find_first_of("\r\n", end), good.text.size());
+  if (good.text.compare(end, 2, "\r\n") == 0) return end + 2;
+  return std::min(end + 1, good.text.size());
+}
+
+// The lines holding no count (header, key and marker lines): where each starts and where the next
+// starts.
+std::vector<std::pair<size_t, size_t>> LinesWithoutCounts(const spoiled::SpannedText& good) {
+  std::vector<std::pair<size_t, size_t>> lines;
+  const std::string& t = good.text;
+  auto count = good.counts.begin();
+  for (size_t at = 0; at < t.size();) {
+    size_t end = std::min(t.find_first_of("\r\n", at), t.size());
+    const size_t next = t.compare(end, 2, "\r\n") == 0 ? end + 2 : std::min(end + 1, t.size());
+    while (count != good.counts.end() && count->at < at) ++count;
+    const bool holds = count != good.counts.end() && count->at < end;
+    if (!holds && end > at && t.find_first_not_of(" \t", at) < end) lines.emplace_back(at, next);
+    at = next;
+  }
+  return lines;
+}
+
 DamagedText Draw(const DamageSource& source) {
   const std::vector<spoiled::CountSpan>& counts = source.good.counts;
   std::vector<Damage> kinds;
-  for (int d = 0; d <= static_cast<int>(Damage::kPadEnd); ++d) {
+  for (int d = 0; d <= static_cast<int>(Damage::kSwapRecords); ++d) {
     if (source.Allows(static_cast<Damage>(d))) kinds.push_back(static_cast<Damage>(d));
   }
   const size_t i = *rc::gen::inRange<size_t>(0, counts.size());
@@ -1621,8 +1665,76 @@ DamagedText Draw(const DamageSource& source) {
       break;
     }
     case Damage::kTruncate:
-      t.resize(c.at + *rc::gen::inRange<size_t>(0, c.size + 1));
+      // Inside a count, or at any byte.
+      if (*rc::gen::arbitrary<bool>()) {
+        t.resize(c.at + *rc::gen::inRange<size_t>(0, c.size + 1));
+      } else {
+        t.resize(*rc::gen::inRange<size_t>(0, t.size()));
+        d.record = RecordAt(counts, t.size());
+      }
       break;
+    case Damage::kByteOrderMark:
+      t.insert(0, "\xEF\xBB\xBF");
+      break;
+    case Damage::kUtf16: {
+      RC_PRE(std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+      std::string wide = "\xFF\xFE";
+      for (char ch : t) wide += std::string{ch, '\0'};
+      t.swap(wide);
+      break;
+    }
+    case Damage::kHeaderLine: {
+      const std::vector<std::pair<size_t, size_t>> lines = LinesWithoutCounts(source.good);
+      RC_PRE(!lines.empty());
+      const auto [from, to] = *rc::gen::elementOf(lines);
+      const std::string line = t.substr(from, to - from);
+      d.record = source.rows ? source.records : RecordAt(counts, from);
+      // A line deleted or doubled where the layout cannot tell a line more or less is that damage's.
+      std::vector<int> hows = {0};
+      if (source.Allows(Damage::kDeleteLine)) hows.push_back(1);
+      if (source.Allows(Damage::kInsertLine)) hows.push_back(2);
+      switch (*rc::gen::elementOf(hows)) {
+        case 0: {
+          const size_t text = std::min(line.find_first_of("\r\n"), line.size());
+          RC_PRE(text > 0);
+          t[from + *rc::gen::inRange<size_t>(0, text)] = '#';
+          d.what = "garbled";
+          break;
+        }
+        case 1:
+          t.erase(from, to - from);
+          d.what = "deleted";
+          break;
+        default:
+          t.insert(from, line);
+          d.what = "doubled";
+      }
+      d.what += " '" + line.substr(0, std::min(line.find_first_of("\r\n"), size_t{40})) + "'";
+      break;
+    }
+    case Damage::kLongLine: {
+      const size_t at = lineStart;
+      // 1 MB now and then; 16 kB otherwise, to keep the run short.
+      const size_t size = *rc::gen::inRange(0, 6) == 0 ? size_t{1} << 20 : size_t{1} << 14;
+      t.insert(at, std::string(size, *rc::gen::elementOf(std::string("x7 ,"))) + "\r\n");
+      d.record = RecordAt(counts, at);
+      break;
+    }
+    case Damage::kDuplicateRecord:
+    case Damage::kSwapRecords: {
+      const bool swap = d.kind == Damage::kSwapRecords;
+      RC_PRE(source.records >= 4);
+      d.record = *rc::gen::inRange(2, source.records - (swap ? 1 : 0));
+      const size_t from = RecordStart(source.good, d.record), middle = RecordStart(source.good, d.record + 1);
+      const std::string first = t.substr(from, middle - from);
+      if (swap) {
+        const size_t end = RecordStart(source.good, d.record + 2);
+        t.replace(from, end - from, t.substr(middle, end - middle) + first);
+      } else {
+        t.insert(middle, first);
+      }
+      break;
+    }
     case Damage::kPadEnd: {
       const size_t n = *rc::gen::inRange<size_t>(1, 1025);
       for (size_t k = 0; k < n; ++k) t += *rc::gen::elementOf(std::vector<char>{'\0', '\xFF'});
@@ -1673,15 +1785,19 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
     const std::string reader = layout.reader;
     if (reader == "ReadN42File" || reader == "ReadAramXml") {
       source.whiteSpace = true;
-      for (D d : {D::kSplit, D::kJoin, D::kInsertCount, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate})
-        source.without.emplace_back(d, d == D::kTruncate ? kNoCount : kSpace);
+      // A cut file names its cut: a spectrum without its closing tag is the one the file ends in.
+      for (D d : {D::kSplit, D::kJoin, D::kInsertCount, D::kDeleteCount, D::kInsertLine, D::kDeleteLine})
+        source.without.emplace_back(d, kSpace);
     } else if (reader == "ReadBertholdText" || reader == "ReadPagerXText") {
       for (D d : {D::kJoin, D::kDeleteCount, D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kNoCount);
       // A Pager-X line may end with a comma: the last count of a line emptied is that count deleted.
       source.emptiedIsNone = reader == "ReadPagerXText";
       source.beforeComma = reader == "ReadBertholdText";
     } else if (layout.rows) {
+      source.rows = true;
       for (D d : {D::kInsertLine, D::kDeleteLine, D::kTruncate}) source.without.emplace_back(d, kRowsAreChannels);
+      // Its records are columns: a row doubled or swapped is a channel's (a test of its own).
+      for (D d : {D::kDuplicateRecord, D::kSwapRecords}) source.without.emplace_back(d, "a record is a column of every row");
     }
     sources.push_back(std::move(source));
   }
@@ -1804,6 +1920,16 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
     sources.push_back(std::move(source));
   }
 
+  // Layouts known by one header line alone: that line changed, no reader knows the file for its
+  // own, and the reader of unknown text takes it as a title line before a table of numbers.
+  const char* const kSignature =
+      "the layout is known by one header line: changed, the file is a text of a title and a table to every reader";
+  for (DamageSource& source : sources) {
+    if (source.reader == "ReadYugoCsv" || source.reader == "ReadRadSmartCsv" || source.reader == "ReadIcs4000Csv" ||
+        source.reader == "ReadNanoSpecCsv" || source.reader == "ReadNucSafeXml")
+      source.without.emplace_back(D::kHeaderLine, kSignature);
+  }
+
   // Every reader the dispatch holds has a source here or a reason for none (tests/morvil checks).
   for (const DamageSource& s : sources) EXPECT_EQ(spoiled::DamageSourceReaders().count(s.reader), 1u) << s.reader;
 
@@ -1829,6 +1955,27 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       for (size_t r = 0; r < got.size() && r < good.size(); ++r) {
         if (got[r] != good[r]) RC_LOG() << "  record " << r + 1 << " differs from the good file's" << std::endl;
       }
+      if (d.kind == D::kDuplicateRecord || d.kind == D::kSwapRecords) {
+        // Records whose layout holds no order of them: the file's records as they now stand, or
+        // ended at the damage with those before it exact.
+        std::vector<std::string> expected = good;
+        const size_t r = static_cast<size_t>(d.record) - 1;
+        if (d.kind == D::kSwapRecords) {
+          std::swap(expected[r], expected[r + 1]);
+        } else {
+          expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(r) + 1, good[r]);
+        }
+        if (error == "No errors found") {
+          RC_ASSERT(got == expected);
+        } else {
+          const std::string prefix = "Could not read Record ";
+          RC_ASSERT(error.rfind(prefix, 0) == 0);
+          const int ended = std::atoi(error.c_str() + prefix.size());
+          RC_ASSERT(ended >= 1 && ended <= d.record + 1);
+          RC_ASSERT(got == std::vector<std::string>(expected.begin(), expected.begin() + ended - 1));
+        }
+        return;
+      }
       if (error == "No errors found") {
         // A cut file gives the records it still holds whole, or names its loss; so may a
         // single-record file whose counts end before its announced count.
@@ -1840,8 +1987,8 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
         }
         // A line end changes no value, and no damage may leave a record another length unnamed.
       } else {
-        // Padding after the end and a line end change nothing.
-        RC_ASSERT(d.kind != D::kLineEnd && d.kind != D::kPadEnd);
+        // Padding after the end, a line end, a byte order mark and UTF-16 change nothing.
+        RC_ASSERT(d.kind != D::kLineEnd && d.kind != D::kPadEnd && d.kind != D::kByteOrderMark && d.kind != D::kUtf16);
         const std::string prefix = "Could not read Record ";
         RC_ASSERT(error.rfind(prefix, 0) == 0);
         const int ended = std::atoi(error.c_str() + prefix.size());
@@ -1858,6 +2005,17 @@ TEST_F(MorvilLibrary, ADamageOfAnyShapeEndsItsRecordOrChangesNothing) {
       if (alone == "No errors found") {
         RC_ASSERT(one.size() == 1u);
         RC_ASSERT(SameOrTakesTheNumber(one[0], good[static_cast<size_t>(d.record) - 1], d) || d.kind == D::kTruncate);
+      } else if (d.kind == D::kTruncate && alone.rfind("Requested record number ", 0) == 0) {
+        // The cut took the record's start: the file's last record is read instead, and said so.
+        RC_ASSERT(one.size() <= 1u);
+      } else if (d.kind == D::kHeaderLine) {
+        // A marker lost: the record may now be past the file's count, its records ended before it.
+        const std::string prefix = "Could not read Record ";
+        RC_ASSERT(alone.rfind(prefix, 0) == 0);
+        const int ended = std::atoi(alone.c_str() + prefix.size());
+        RC_ASSERT(alone == prefix + std::to_string(ended) + " of " + input);
+        RC_ASSERT(ended >= 1 && ended <= d.record);
+        RC_ASSERT(one.empty());
       } else {
         RC_ASSERT(alone == "Could not read Record " + std::to_string(d.record) + " of " + input);
         RC_ASSERT(one.empty());
@@ -2273,7 +2431,9 @@ TEST_F(MorvilLibrary, ACalibrationCountsFromTheRecordsFirstValueInEveryDirection
 // without its cells, which ends record 1.)
 TEST_F(MorvilLibrary, TextAfterTheLastRecordLeavesItWholeAndIsNamed) {
   const std::string output = folder / "trailing.pcf";
-  const std::set<std::string> named = {"ReadTalmirAsc", "ReadRangerTxt", "ReadBertholdText", "ReadPagerXText"};
+  // TK-3 aside: after a record's table come its results lines, which the layout does not bound.
+  const std::set<std::string> named = {"ReadTalmirAsc",  "ReadRangerTxt", "ReadBertholdText",        "ReadPagerXText",
+                                       "ReadTk2Text",    "ReadN42File",   "ReadIdentiFinderSpcText", "ReadAramXml"};
   for (const spoiled::Layout& layout : spoiled::Layouts()) {
     if (!layout.text || layout.rows) continue;
     const std::string input = folder / layout.file;
@@ -2360,11 +2520,21 @@ TEST_F(MorvilLibrary, WhatTheHostIsToldOfAReadIsInItsAnswer) {
 // record whose missing counts pass for zeros.
 TEST_F(MorvilLibrary, ABinaryFileCutInsideItsLastRecordNamesTheCutOrEndsTheRecord) {
   const std::string output = folder / "cut.pcf";
-  // Each fixture and where its last record starts.
+  // Three PFPA records, plain, coded and plain.
+  std::vector<PfpaRecord> pfpa(3);
+  for (size_t r = 0; r < 3; ++r) {
+    for (int k = 1; k <= 1024; ++k) pfpa[r].counts.push_back(static_cast<uint16_t>((k * 7 + static_cast<int>(r) * 5) % 97));
+    pfpa[r].coded = r == 1;
+  }
+  const std::string pfpaFile = BuildPfpa(pfpa);
+  const size_t pfpaLast = BuildPfpa({pfpa[0], pfpa[1]}).size();
+  // Each file and where its last record starts.
   for (const auto& [fixture, last] : {std::pair{"morvil/multi/three.dat", size_t{2 * 2124}},
-                                      std::pair{"morvil/multi/three.pcc", size_t{32 + 2 * 2112}}}) {
+                                      std::pair{"morvil/multi/three.pcc", size_t{32 + 2 * 2112}},
+                                      std::pair{"three.bin", pfpaLast}}) {
     const std::string name = std::filesystem::path(fixture).filename();
-    const std::string whole = ReadFile(std::string(VANTOREL_FIXTURES) + "/" + fixture);
+    const std::string whole =
+        name == "three.bin" ? pfpaFile : ReadFile(std::string(VANTOREL_FIXTURES) + "/" + fixture);
     const std::string input = folder / name;
     WriteFile(input, whole);
     std::filesystem::remove(output);
@@ -2428,6 +2598,147 @@ TEST_F(MorvilLibrary, ARowOutOfItsChannelsPlaceEndsTheRecords) {
             << reader << ", " << what << ", record " << record;
         EXPECT_FALSE(std::filesystem::exists(output)) << reader << ", " << what;
       }
+    }
+  }
+}
+
+// A record marker line lost, doubled or changed (identiFINDER's "<Record>" and "</Record>", TK-2's
+// "RUN NUMBER", TK-3's "TEMPERATURE", Ranger's "FILE#") ends the records at the damage: no record read, "ALL" or
+// alone, is another record's spectrum or two records' lines taken as one.
+TEST_F(MorvilLibrary, ARecordMarkerLostDoubledOrChangedEndsTheRecords) {
+  struct Marker {
+    const char* reader;
+    const char* line;  // the marker line's text, of record 3
+    int nth;           // the marker's occurrence that starts or ends record 3
+  } markers[] = {{"ReadIdentiFinderSpcText", "<Record>", 3},
+                 {"ReadIdentiFinderSpcText", "</Record>", 3},
+                 {"ReadTk2Text", "RUN NUMBER", 3},
+                 {"ReadTk3Text", "TEMPERATURE", 3},
+                 {"ReadRangerTxt", "FILE#", 3}};
+  const std::string output = folder / "markers.pcf";
+  for (const Marker& m : markers) {
+    const spoiled::Layout& layout = spoiled::LayoutOf(m.reader);
+    const std::string input = folder / layout.file;
+    const std::string good = spoiled::Input(layout, spoiled::Spoil::kNone);
+    WriteFile(input, good);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage"), "No errors found") << m.reader;
+    const std::vector<std::string> records = PcfRecordCounts(ReadFile(output));
+    ASSERT_EQ(records.size(), 5u) << m.reader;
+    size_t at = 0;
+    for (int n = 0; n < m.nth; ++n) at = good.find(m.line, n == 0 ? 0 : at + 1);
+    const size_t start = good.rfind('\n', at) + 1, end = good.find('\n', at) + 1;
+    const std::string line = good.substr(start, end - start);
+    std::string garbled = line;
+    garbled[at - start + 1] = '#';
+    for (const auto& [how, by] : {std::pair{"lost", std::string()}, {"doubled", line + line}, {"changed", garbled}}) {
+      const std::string what = std::string(m.reader) + " with record 3's '" + m.line + "' " + how;
+      WriteFile(input, good.substr(0, start) + by + good.substr(end));
+      std::filesystem::remove(output);
+      const std::string error = Answer(Convert(input, "ALL", output, "PCF"), "ErrorMessage");
+      const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+      const std::string prefix = "Could not read Record ";
+      EXPECT_EQ(error.rfind(prefix, 0), 0u) << what << ": " << error;
+      const int ended = error.rfind(prefix, 0) == 0 ? std::atoi(error.c_str() + prefix.size()) : 0;
+      EXPECT_TRUE(ended >= 1 && ended <= 3) << what << ": " << error;
+      EXPECT_TRUE(got == std::vector<std::string>(records.begin(), records.begin() + std::max(ended - 1, 0)))
+          << what << ": " << got.size() << " records";
+      for (int r = 1; r <= 5; ++r) {
+        std::filesystem::remove(output);
+        const std::string alone = Answer(Convert(input, std::to_string(r), output, "PCF"), "ErrorMessage");
+        const std::vector<std::string> one = PcfRecordCounts(ReadFile(output));
+        if (alone == "No errors found") {
+          EXPECT_TRUE(one.size() == 1u && one[0] == records[static_cast<size_t>(r) - 1])
+              << what << ": record " << r << " alone reads as another";
+        } else {
+          EXPECT_TRUE(one.empty()) << what << ": record " << r << " alone";
+        }
+      }
+    }
+  }
+}
+
+// A header line damaged, lost or added where the file's own reader knows its layout, or a byte
+// order mark an editor put before it, never hands the file to the reader of unknown text, which
+// took the header's numbers for counts or every count a channel low: the file reads as it was, or
+// it is refused with nothing written.
+TEST_F(MorvilLibrary, AHeaderLineDamagedOrAByteOrderMarkNeverGivesAnotherSpectrum) {
+  const std::string spe = Fixture("spe/1110C NAA cave background May 2017.spe", "cave.spe");
+  const std::string speText = ReadFile(spe);
+  const std::string output = folder / "header.pcf";
+  auto lineAt = [](const std::string& text, size_t n) {  // where line n (from 0) starts
+    size_t at = 0;
+    for (size_t k = 0; k < n; ++k) at = text.find('\n', at) + 1;
+    return at;
+  };
+  auto withoutLine = [&lineAt](const std::string& text, size_t n) {
+    return text.substr(0, lineAt(text, n)) + text.substr(lineAt(text, n + 1));
+  };
+  auto utf16 = [](const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (char c : text) out += std::string{c, '\0'};
+    return out;
+  };
+  const size_t data = static_cast<size_t>(std::count(speText.begin(), speText.begin() + static_cast<std::ptrdiff_t>(speText.find("$DATA:")), '\n'));
+  std::string badData = speText;
+  badData.replace(badData.find("$DATA:"), 6, "$DAT#:");
+  const std::string radsmart = spoiled::Input(spoiled::LayoutOf("ReadRadSmartCsv"), spoiled::Spoil::kNone);
+  const std::string tka = ReadFile(std::string(VANTOREL_FIXTURES) + "/fuzz/morvil_tka/a.tka");
+  const std::string ics = ReadFile(std::string(VANTOREL_FIXTURES) + "/fuzz/morvil_ics4000/ics.csv");
+  std::string badRate = ics;
+  badRate.replace(badRate.find("Rate:"), 5, "Ra#e:");
+  struct Source {
+    std::string name, good;
+    const char* record;
+  };
+  std::vector<Source> sources = {{"cave.spe", speText, "1"}, {"radsmart.csv", radsmart, "ALL"}, {"a.tka", tka, "1"},
+                                 {"ics.csv", ics, "1"}};
+  for (const auto& [type, name] : {std::pair{"ChnTabVal", "cave.txt"}, {"ExcelCsv", "cave.csv"}}) {
+    ASSERT_EQ(Answer(Convert(spe, "1", folder / name, type), "ErrorMessage"), "No errors found") << type;
+    sources.push_back({name, ReadFile(folder / name), "1"});
+  }
+  struct Case {
+    size_t source;
+    const char* what;
+    std::string text;
+    bool exact;  // reads as the good file; else it may be refused
+  } cases[] = {
+      {0, "$DATA: damaged", badData, false},
+      {0, "a line added at line 2", speText.substr(0, lineAt(speText, 1)) + "extra\r\n" + speText.substr(lineAt(speText, 1)), false},
+      {0, "its range line lost", withoutLine(speText, data + 1), false},
+      {0, "a UTF-8 byte order mark", "\xEF\xBB\xBF" + speText, true},
+      {1, "a line added after the first", radsmart.substr(0, lineAt(radsmart, 1)) + "extra\r\n" + radsmart.substr(lineAt(radsmart, 1)), false},
+      {2, "a UTF-8 byte order mark", "\xEF\xBB\xBF" + tka, true},
+      {2, "its real time damaged", tka.substr(0, lineAt(tka, 1)) + "12x.25" + tka.substr(lineAt(tka, 2) - 1), false},
+      {3, "its Rate: line damaged", badRate, false},
+      {3, "cut at 31 bytes", ics.substr(0, 31), false},
+      {4, "a UTF-8 byte order mark", "\xEF\xBB\xBF" + sources[4].good, true},
+      {4, "UTF-16", utf16(sources[4].good), true},
+      {4, "its first line lost", withoutLine(sources[4].good, 0), false},
+      {5, "a UTF-8 byte order mark", "\xEF\xBB\xBF" + sources[5].good, true},
+      {5, "its first line lost", withoutLine(sources[5].good, 0), false},
+  };
+  for (const Case& c : cases) {
+    const Source& source = sources[c.source];
+    const std::string input = folder / ("in-" + source.name);
+    WriteFile(input, source.good);
+    std::filesystem::remove(output);
+    ASSERT_EQ(Answer(Convert(input, source.record, output, "PCF"), "ErrorMessage"), "No errors found") << source.name;
+    const std::vector<std::string> good = PcfRecordCounts(ReadFile(output));
+    WriteFile(input, c.text);
+    std::filesystem::remove(output);
+    const std::string error = Answer(Convert(input, source.record, output, "PCF"), "ErrorMessage");
+    const std::vector<std::string> got = PcfRecordCounts(ReadFile(output));
+    const std::string what = source.name + " with " + c.what;
+    if (c.exact) {
+      EXPECT_EQ(error, "No errors found") << what;
+    }
+    if (error == "No errors found") {
+      EXPECT_TRUE(got == good) << what << ": " << got.size() << " records, " << (got.empty() ? 0 : got[0].size() / 4)
+                               << " channels in the first, against " << (good.empty() ? 0 : good[0].size() / 4);
+    } else {
+      EXPECT_EQ(error.rfind("Could not read Record 1 of ", 0), 0u) << what << ": " << error;
+      EXPECT_TRUE(got.empty()) << what << ": " << got.size() << " records written";
     }
   }
 }
