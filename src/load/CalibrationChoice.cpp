@@ -181,6 +181,9 @@ void ChooseLoadCalibration(bool emptySpectrum) {
     // An undo's reload chooses as every opening does: the file's later records and the default gain
     // of an uncalibrated file follow from the choice (the saved calibration goes over it after).
     if (ModuleOrRaiderShortXml()) {
+      // The instrument's default is this file's calibration: the channel view or a stored choice
+      // the file before was left in does not carry over.
+      g_StoredCalibrationChoice = 1;
       TakeInstrumentDefault(slot);
       showFields = false;
       ShowOffsetAndGain();

@@ -326,21 +326,10 @@ namespace {
 
 // Why a folder given as the work folder is not used, or "" when it may be: the job would read its
 // request from, and write its answers and scratch files into, a place another user controls.
-std::string SpecialFolderRefusal(const std::string& folder, const std::string& parentAtFault) {
-  if (!parentAtFault.empty()) {
-    return "The folder " + folder + " is not kept private: the folder " + parentAtFault +
-           " above it belongs to another user or other users may write it without the sticky bit, so they "
-           "could put a folder of theirs in its place; no job is read from it";
-  }
-  return "The folder " + folder +
-         " is not a private folder of yours (it is another user's, other users may write it, or it is a link); "
-         "no job is read from it";
-}
-
 std::string SpecialFolderRefusal(const std::string& folder) {
   std::string parentAtFault;
   const int fd = OpenPrivateFolder(folder, parentAtFault);
-  if (fd < 0) return SpecialFolderRefusal(folder, parentAtFault);
+  if (fd < 0) return FolderRefusal(folder, parentAtFault);
   close(fd);
   return {};
 }
@@ -398,7 +387,7 @@ void AnswerRefusal(const std::string& folder, const std::string& why) {
       }
       if (!inAnswers) kept += line + "\r\n";
     }
-    kept += std::string("[") + kAnswerSection + "]\r\nErrorMessage=" + why + "\r\nVersion=" + kVersion + "\r\n";
+    kept += std::string("[") + kAnswerSection + "]\r\nErrorMessage=" + OneLine(why) + "\r\nVersion=" + kVersion + "\r\n";
     answered = lseek(fd, 0, SEEK_SET) == 0 && WriteAllBytes(fd, kept) &&
                ftruncate(fd, static_cast<off_t>(kept.size())) == 0;
   }
@@ -420,7 +409,7 @@ void RunConversionJob(const std::string& section) {
     // as ChooseWorkFolder refuses one.  The folder checked is held, and the job works in it alone.
     std::string parentAtFault;
     if (!HoldWorkFolder(g_SpecialPath, parentAtFault)) {
-      AnswerRefusal(g_SpecialPath, SpecialFolderRefusal(g_SpecialPath, parentAtFault));
+      AnswerRefusal(g_SpecialPath, FolderRefusal(g_SpecialPath, parentAtFault));
       return;
     }
   } else if (!ChooseWorkFolder()) {

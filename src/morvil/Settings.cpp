@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "morvil/Messages.h"
@@ -21,14 +22,6 @@ int s_heldFolder = -1;
 std::string s_heldName;  // the folder's own name, for messages
 
 // Makes `folder` when missing (0700); true when it then is a private folder.
-bool EnsurePrivateFolder(const std::string& folder) {
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) {
-    if (mkdir(folder.c_str(), 0700) != 0) return false;
-  }
-  return IsPrivateFolder(folder);
-}
-
 std::string CacheFolder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   if (cache && *cache == '/') return cache;
@@ -37,6 +30,17 @@ std::string CacheFolder() {
 }
 
 }  // namespace
+
+std::string FolderRefusal(const std::string& folder, const std::string& parentAtFault) {
+  if (!parentAtFault.empty()) {
+    return "The folder " + folder + " is not kept private: the folder " + parentAtFault +
+           " above it belongs to another user or other users may write it without the sticky bit, so they "
+           "could put a folder of theirs in its place; no job is read from it";
+  }
+  return "The folder " + folder +
+         " is not a private folder of yours (it is another user's, other users may write it, or it is a link); "
+         "no job is read from it";
+}
 
 bool IsPrivateFolder(const std::string& folder) {
   std::string parentAtFault;
@@ -75,13 +79,21 @@ bool ChooseWorkFolder() {
   const std::string temp = CacheFolder() + "/Temp/";
   const std::string work = temp + "Morvil/";
   for (const std::string& folder : {temp, work}) {
-    if (!EnsurePrivateFolder(folder)) {
-      ShowMessage("Could not create " + folder);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 && mkdir(folder.c_str(), 0700) != 0) {
+      ShowMessage("Could not create " + folder + " (" + platform::SystemErrorText(errno) + ")");
       return false;
     }
+    // A folder that is there but not private is refused for that, not as one not made.
+    const int fd = OpenPrivateFolder(folder, parentAtFault);
+    if (fd < 0) {
+      ShowMessage(FolderRefusal(folder, parentAtFault));
+      return false;
+    }
+    close(fd);
   }
   if (!HoldWorkFolder(work, parentAtFault)) {
-    ShowMessage("Could not create " + work);
+    ShowMessage(FolderRefusal(work, parentAtFault));
     return false;
   }
   if (!CanWriteFile(g_WorkFolder + "Scratch3.txt")) {

@@ -25,6 +25,8 @@ const std::string& WorkFolderName();
 void SetDefaultSettings();
 // Creates or empties `path` and writes the line "foo"; false on any error.
 bool CanWriteFile(const std::string& path);
+// Why `folder` is not used as a work folder, after OpenPrivateFolder refused it.
+std::string FolderRefusal(const std::string& folder, const std::string& parentAtFault);
 // Whether `folder` passes OpenPrivateFolder.
 bool IsPrivateFolder(const std::string& folder);
 // The outside ASP converter is a Windows program: nothing is ever started.

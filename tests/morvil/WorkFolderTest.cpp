@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "MorvilTestSupport.h"
 #include "morvil/BinaryFields.h"
@@ -145,6 +148,28 @@ TEST_F(MorvilWorkFolder, ARefusalIsNeverWrittenThroughALinkOrIntoAnotherNameOfAF
         << morvil_test::Messages()[0].text;
   }
   ASSERT_EQ(chmod(shared.c_str(), 0700), 0);
+}
+
+// A refusal written into the job file names the folder on one line: line breaks in the folder's
+// name cannot add answers of their own.
+TEST_F(MorvilWorkFolder, ARefusedFoldersNameCannotAddAnswers) {
+  const std::string forged = home / "bad\r\nErrorMessage=No errors found\r\nX=";
+  ASSERT_EQ(mkdir(forged.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(forged.c_str(), 0777), 0);  // others may write it: refused
+  morvil_test::WriteFile(forged + "/MorvilDll.ini", Request());
+  EXPECT_EQ(morvil::SetSpecialWorkFolder(forged + "/"), 0);
+  morvil::RunConversionJob("ReadAnyWriteAny");
+  const std::string answer = morvil_test::ReadFile(forged + "/MorvilDll.ini");
+  std::vector<std::string> keys;
+  std::istringstream lines(answer);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  }
+  // The request's own keys, then one answer and the version.
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), "ErrorMessage"), 1) << answer;
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), "X"), 0) << answer;
+  EXPECT_NE(answer.find("is not a private folder"), std::string::npos) << answer;
+  ASSERT_EQ(chmod(forged.c_str(), 0700), 0);
 }
 
 // The output an ALL job keeps in memory, when its last save fails, answers why.

@@ -20,6 +20,7 @@
 #include "app/PromptDialogs.h"
 #include "app/Undo.h"
 #include "calibration/CalibrationCheck.h"
+#include "calibration/CalibrationPage.h"
 #include "calibration/CalibrationPageView.h"
 #include "calibration/CalibrationUpcalls.h"
 #include "calibration/StoredCalibrations.h"
@@ -665,7 +666,8 @@ enum class StepOnBefore {
   OpenedAndUndone,
   BatchRun,
   SecondKept,
-  SecondRetried
+  SecondRetried,
+  ChannelView
 };
 
 void showValue(StepOnBefore step, std::ostream& os) {
@@ -791,6 +793,7 @@ void FileLooks::TakeStep(StepOnBefore step) {
   switch (step) {
     case StepOnBefore::None: break;
     case StepOnBefore::RecordStep: OnNextRecord(); break;
+    case StepOnBefore::ChannelView: ToggleChannelEnergyAxis(); break;
     case StepOnBefore::SecondLoaded:
       LoadSecond(Fixture("spe/nai_detector.spe"));
       ClearSecondSpectrumNow();
@@ -947,6 +950,9 @@ TEST_F(FileLooks, AFileShowsWhatItShowsAloneAfterTheseFiles) {
       // either, was offered the check, and ticking it installed the table of the file before.
       {"fuzz/text_columns/edges.csv", "spe/nai_detector.spe", StepOnBefore::PageCheckOff},
       {"edges.spe", "csv/nai_detector.csv", StepOnBefore::PageCheckOff},
+      // A module file takes its instrument's default gain: it opened in the channel view the file
+      // before was left in, and going back to energies put that file's calibration on it.
+      {"spe/nai_detector.spe", "fuzz/module/plus.txt", StepOnBefore::ChannelView},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " after " + c.before);

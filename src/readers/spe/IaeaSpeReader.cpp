@@ -50,6 +50,26 @@ std::string PreparedValue(std::string_view line) {
   return value;
 }
 
+// Whether the range line (blanks already for tabs) is one or more whole numbers, an optional
+// sign before each, separated by blanks and nothing else.
+bool RangeIsWholeNumbers(std::string_view range) {
+  bool digit = false;
+  for (size_t i = 0; i < range.size(); ++i) {
+    const char c = range[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == ' ') {
+      if (i > 0 && range[i - 1] != ' ' && !digit) return false;
+      digit = false;
+    } else if ((c == '-' || c == '+') && (i == 0 || range[i - 1] == ' ')) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 // Detection's test of the line after "$DATA:": two numbers, ascending, the second above 0,
 // separated by a blank or a tab after the first character.
 bool IsRangeLine(char* line) {
@@ -332,6 +352,11 @@ class RecordReader {
   void ReadData() {
     if (!ValueOrKey(kRangeLimit)) return;
     const std::string range = PreparedValue(line_.View());
+    if (!RangeIsWholeNumbers(range)) {
+      // "0 100\x01" would read as 0..100 and leave every later count line unread without a word.
+      NoteReadDamage(platform::FormatPrintf("Record %d: the range line \"%s\" is not whole numbers; the counts read "
+                                            "may not be all the record holds.", record_, range.c_str()));
+    }
     const int blank = platform::Find(range, ' ');
     int first = platform::Atol(range);
     int last = 0;

@@ -4,7 +4,6 @@
 // "Energy, Data" layout, whose first column becomes the channel-energy table.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,18 +199,19 @@ class RowNumberRun {
  public:
   void Take(int row, std::string_view first) {
     if (first.empty() || first.size() > 12 || first.find_first_not_of("0123456789") != std::string_view::npos) {
-      last_.reset();
+      hasLast_ = false;
       return;
     }
     const long long value = std::stoll(std::string(first));
-    if (last_.has_value()) {
-      if (value == *last_ + 1) {
+    if (hasLast_) {
+      if (value == last_ + 1) {
         ++steps_;
       } else if (breaks_++ == 0) {
-        breakRow_ = row, breakFrom_ = *last_, breakTo_ = value;
+        breakRow_ = row, breakFrom_ = last_, breakTo_ = value;
       }
     }
     last_ = value;
+    hasLast_ = true;
   }
   void NoteBreak() const {
     if (breaks_ == 0 || steps_ < 10 * breaks_) return;
@@ -221,7 +221,9 @@ class RowNumberRun {
   }
 
  private:
-  std::optional<long long> last_;
+  // A plain flag and value: GCC's flow check warns of an optional's value as maybe unset here.
+  bool hasLast_ = false;
+  long long last_ = 0;
   long long steps_ = 0, breaks_ = 0;
   int breakRow_ = 0;
   long long breakFrom_ = 0, breakTo_ = 0;

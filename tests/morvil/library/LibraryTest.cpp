@@ -480,7 +480,10 @@ TEST_F(MorvilLibrary, AWorkFolderTheLibraryRefusesIsNeverUsed) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-  EXPECT_EQ(ReadFile(folder / "shown.txt"), "Could not create " + (folder / "cache/Temp/Morvil/") + "\n");
+  // Refused for what it is (a link), not said to be missing.
+  EXPECT_EQ(ReadFile(folder / "shown.txt"), "The folder " + (folder / "cache/Temp/Morvil/") +
+                                                 " is not a private folder of yours (it is another user's, other users "
+                                                 "may write it, or it is a link); no job is read from it\n");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(target)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"MorvilDll.ini"});

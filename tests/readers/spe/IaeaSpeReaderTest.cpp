@@ -132,6 +132,10 @@ TEST_F(IaeaSpeReader, DamagedCountsAreNamed) {
       {"NUL bytes", "$DATA:\n0 3\n1\n" + std::string("\0\0\0\010\n", 5) + "3\n4\n",
        {"Record 1: the line of channel 1 holds a NUL byte, not a count."}, 1},
       {"a blank line", "$DATA:\n0 3\n1\n\n3\n4\n", {"Record 1: the line of channel 1 holds no count: \"\"."}, 1},
+      // A changed byte in the range's last digit: the range reads short and later counts go unread.
+      {"a stray byte in the range", "$DATA:\n0 3\x01\n1\n2\n3\n4\n5\n",
+       {"Record 1: the range line \"0 3\x01\" is not whole numbers; the counts read may not be all the record holds."},
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
