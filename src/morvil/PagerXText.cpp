@@ -96,8 +96,31 @@ void ReadPagerXText(TSpectrum& s) {
           }
           return MostCommonOrNone(fields);
         });
+    // Each header starts with its record's number, one above the one before: the first record whose
+    // header breaks that run, or whose header is gone (counts before the first header), begins the
+    // records a damaged header line ends; 0 when the run is whole.
+    const std::shared_ptr<const int64_t> keptBroken =
+        KeptParse<int64_t>(s.InputPath, "PagerX numbering", [&file, &headers](const std::shared_ptr<const std::string>&) {
+          if (headers.empty()) return int64_t{0};
+          for (size_t at = 0; at < headers[0] && at < file->bytes->size(); at = file->NextLine(at)) {
+            const std::string line = TrimText(file->Line(at));
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9') return int64_t{1};
+          }
+          int previous = 0;
+          for (size_t h = 0; h < headers.size(); ++h) {
+            const std::string line = TrimText(file->Line(headers[h]));
+            const size_t equals = line.find('=');
+            int number = 0;
+            if (equals == std::string::npos || !TryStrToInt(line.substr(0, equals), number) || (h > 0 && number != previous + 1))
+              return static_cast<int64_t>(h + 1);
+            previous = number;
+          }
+          return int64_t{0};
+        });
     s.RecordCount = static_cast<int32_t>(headers.size());
     ClampRecordNumber(s);
+    if (*keptBroken > 0 && s.RecordNumber >= *keptBroken)
+      RefuseRecord("The header line of record " + std::to_string(*keptBroken) + " is damaged or lost");
     size_t next = 0;
     if (!headers.empty()) {
       const size_t header = headers[static_cast<size_t>(s.RecordNumber) - 1];

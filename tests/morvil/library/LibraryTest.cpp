@@ -2606,7 +2606,7 @@ TEST_F(MorvilLibrary, ARowOutOfItsChannelsPlaceEndsTheRecords) {
 }
 
 // A record marker line lost, doubled or changed (identiFINDER's "<Record>" and "</Record>", TK-2's
-// "RUN NUMBER", TK-3's "TEMPERATURE", Ranger's "FILE#") ends the records at the damage: no record read, "ALL" or
+// "RUN NUMBER", TK-3's "TEMPERATURE", Ranger's "FILE#", Pager-X's numbered "=STE" header) ends the records at the damage: no record read, "ALL" or
 // alone, is another record's spectrum or two records' lines taken as one.
 TEST_F(MorvilLibrary, ARecordMarkerLostDoubledOrChangedEndsTheRecords) {
   struct Marker {
@@ -2617,7 +2617,8 @@ TEST_F(MorvilLibrary, ARecordMarkerLostDoubledOrChangedEndsTheRecords) {
                  {"ReadIdentiFinderSpcText", "</Record>", 3},
                  {"ReadTk2Text", "RUN NUMBER", 3},
                  {"ReadTk3Text", "TEMPERATURE", 3},
-                 {"ReadRangerTxt", "FILE#", 3}};
+                 {"ReadRangerTxt", "FILE#", 3},
+                 {"ReadPagerXText", "=STE", 3}};
   const std::string output = folder / "markers.pcf";
   for (const Marker& m : markers) {
     const spoiled::Layout& layout = spoiled::LayoutOf(m.reader);
