@@ -96,7 +96,7 @@ void ReadPagerXText(TSpectrum& s) {
           }
           return MostCommonOrNone(fields);
         });
-    // Each header starts with its record's number, one above the one before: the first record whose
+    // Each header starts with its record's number, one above the one before (0 after 9, 99, ...): the first record whose
     // header breaks that run, or whose header is gone (counts before the first header), begins the
     // records a damaged header line ends; 0 when the run is whole.
     const std::shared_ptr<const int64_t> keptBroken =
@@ -111,8 +111,11 @@ void ReadPagerXText(TSpectrum& s) {
             const std::string line = TrimText(file->Line(headers[h]));
             const size_t equals = line.find('=');
             int number = 0;
-            if (equals == std::string::npos || !TryStrToInt(line.substr(0, equals), number) || (h > 0 && number != previous + 1))
-              return static_cast<int64_t>(h + 1);
+            if (equals == std::string::npos || !TryStrToInt(line.substr(0, equals), number)) return static_cast<int64_t>(h + 1);
+            // The number field is as wide as the instrument's record store: after 99 (or 9, 999)
+            // it starts again at 0.
+            const bool wrapped = number == 0 && (previous == 9 || previous == 99 || previous == 999 || previous == 9999);
+            if (h > 0 && number != previous + 1 && !wrapped) return static_cast<int64_t>(h + 1);
             previous = number;
           }
           return int64_t{0};
